@@ -1,0 +1,17 @@
+# solvenar_add_test(<name> SOURCES ... LIBS ...)
+# One GoogleTest executable per module test suite; every test case is registered with CTest.
+include(GoogleTest)
+
+# Tests never see the real home, settings or temp folder of whoever runs them.
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/testhome/.config ${CMAKE_BINARY_DIR}/testtmp)
+
+function(solvenar_add_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES} ${PROJECT_SOURCE_DIR}/cmake/test_main.cpp)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock Qt6::Core)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  gtest_discover_tests(${name}
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+    PROPERTIES ENVIRONMENT "SOLVENAR_HOME=${SOLVENAR_BIN_DIR};QT_QPA_PLATFORM=offscreen;HOME=${CMAKE_BINARY_DIR}/testhome;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/testhome/.config;TMPDIR=${CMAKE_BINARY_DIR}/testtmp"
+    DISCOVERY_TIMEOUT 60)
+endfunction()

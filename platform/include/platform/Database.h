@@ -1,0 +1,124 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+struct sqlite3;
+
+namespace platform {
+
+// A failure of the run-file database: the file cannot be opened, a statement fails.
+class DatabaseError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A query result read whole into memory. Field names are looked up without regard to case.
+// Values are QVariant: null, qint64, double, QString or QByteArray.
+class Recordset {
+public:
+    Recordset() = default;
+    Recordset(QStringList fields, std::vector<QVariantList> rows);
+
+    int fieldCount() const { return static_cast<int>(fields_.size()); }
+    const QStringList& fieldNames() const { return fields_; }
+    // Index of a field, or -1.
+    int fieldIndex(const QString& name) const;
+    int rowCount() const { return static_cast<int>(rows_.size()); }
+    bool isEmpty() const { return rows_.empty(); }
+
+    const QVariant& value(int row, int field) const;
+    // Throws DatabaseError for an unknown field.
+    const QVariant& value(int row, const QString& field) const;
+    const QVariantList& row(int r) const { return rows_.at(static_cast<size_t>(r)); }
+
+private:
+    QStringList fields_;
+    std::vector<QVariantList> rows_;
+};
+
+enum class OpenMode { ReadWrite, ReadOnly };
+
+// A connection to one encrypted run file. Values are always bound as parameters ("?" placeholders),
+// never spliced into the SQL text. Transactions nest: the outermost is a transaction, inner ones
+// are savepoints that commit or roll back alone.
+class Database {
+public:
+    // Opens an existing file keyed with `password`. Never creates a file: a missing file, a file
+    // that is not a database, or one keyed with another password throws DatabaseError.
+    static Database open(const QString& path, const QString& password, OpenMode mode = OpenMode::ReadWrite);
+    // Opens an existing run file with the program-wide run-file password.
+    static Database openRunFile(const QString& path, OpenMode mode = OpenMode::ReadWrite);
+    // Creates a new, empty encrypted file; fails when the path exists already.
+    static Database create(const QString& path, const QString& password);
+
+    Database(Database&&) noexcept;
+    Database& operator=(Database&&) noexcept;
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+    ~Database();
+
+    bool isOpen() const { return db_ != nullptr; }
+    const QString& path() const { return path_; }
+    void close();
+
+    // Runs one statement (or, with no parameters, a script of several) and returns the rows changed.
+    int execute(const QString& sql, const QVariantList& params = {});
+    Recordset query(const QString& sql, const QVariantList& params = {});
+    // The first value of the first row, or a null QVariant when there is no row.
+    QVariant scalar(const QString& sql, const QVariantList& params = {});
+    qint64 lastInsertId() const;
+    bool tableExists(const QString& name);
+
+    void begin();
+    void commit();
+    void rollback();
+    int transactionDepth() const { return depth_; }
+
+    // Writes a compacted copy of the whole database, keyed with the same password, to a new file
+    // and then renames it over `target` in one step.
+    void compactTo(const QString& target);
+
+    // Quotes an identifier for SQL text ("index" -> "\"index\"").
+    static QString quoteIdentifier(const QString& name);
+
+private:
+    Database(sqlite3* db, QString path, QString password);
+    [[noreturn]] void fail(const QString& what) const;
+
+    sqlite3* db_ = nullptr;
+    QString path_;
+    QString password_;
+    int depth_ = 0;
+};
+
+// Commits on commit(), rolls back when it leaves scope without one.
+class Transaction {
+public:
+    explicit Transaction(Database& db) : db_(db) { db_.begin(); }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    ~Transaction()
+    {
+        if (!done_) {
+            try { db_.rollback(); } catch (...) {}
+        }
+    }
+    void commit()
+    {
+        db_.commit();
+        done_ = true;
+    }
+
+private:
+    Database& db_;
+    bool done_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QJSValue>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class QJSEngine;
+
+namespace platform {
+
+class ScriptWatchdog;
+
+// The outcome of AddCode or Eval: a value, or the failure text (syntax error, exception, time-out).
+struct ScriptResult {
+    bool ok = false;
+    bool timedOut = false;
+    QJSValue value;
+    QString error;
+};
+
+// One script engine (JScript-like: ECMAScript) with nothing of the host exposed to scripts.
+// Every AddCode and Eval runs under the time-out; a script still running at the limit is
+// interrupted and the host stays usable.
+class ScriptHost {
+public:
+    static constexpr int DefaultTimeoutMs = 3000;
+
+    // A time-out of 0 or below means DefaultTimeoutMs, never "no limit".
+    explicit ScriptHost(int timeoutMs = 0);
+    ~ScriptHost();
+    ScriptHost(const ScriptHost&) = delete;
+    ScriptHost& operator=(const ScriptHost&) = delete;
+
+    void setTimeout(int timeoutMs);
+    int timeout() const { return timeoutMs_; }
+
+    // Adds program text to the global code.
+    ScriptResult addCode(const QString& code);
+    // Evaluates an expression or statement list and returns its value.
+    ScriptResult eval(const QString& code);
+    // Evaluates and converts the result with scriptValueToDouble; nullopt on any failure.
+    std::optional<double> evalNumber(const QString& code, QString* error = nullptr);
+    // Drops every global defined by added code.
+    void reset();
+
+    QJSEngine& engine() { return *engine_; }
+
+private:
+    ScriptResult run(const QString& code);
+
+    int timeoutMs_;
+    std::unique_ptr<QJSEngine> engine_;
+    std::unique_ptr<ScriptWatchdog> watchdog_;
+};
+
+// Text of a double for script code: 16 significant digits, "." as decimal point, fixed notation for
+// decimal exponents -1..15, otherwise a signed three-digit exponent; trailing fraction zeros are
+// dropped but the point stays: 3.0 -> "3.", 1.5e-5 -> "1.5e-005", 1e20 -> "1.e+020".
+QString doubleToScriptText(double value);
+QString longToScriptText(long long value);
+
+// The one conversion of a script result to a double: a number as is; undefined -> 0;
+// true -> -1, false -> 0; a string that reads as a number -> that number; anything else (null,
+// objects, other strings) nullopt.
+std::optional<double> scriptValueToDouble(const QJSValue& value);
+
+}  // namespace platform

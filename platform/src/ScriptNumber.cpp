@@ -1,0 +1,76 @@
+#include "platform/ScriptHost.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace platform {
+
+namespace {
+
+// Drops trailing zeros of a fraction but keeps the decimal point: "3.000" -> "3.", "1.50" -> "1.5".
+void trimFraction(std::string& digits)
+{
+    const auto point = digits.find('.');
+    if (point == std::string::npos) {
+        digits += '.';
+        return;
+    }
+    auto last = digits.find_last_not_of('0');
+    digits.erase(std::max(last, point) + 1);
+}
+
+}  // namespace
+
+QString doubleToScriptText(double value)
+{
+    if (std::isnan(value))
+        return QStringLiteral("NaN");
+    if (std::isinf(value))
+        return value > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
+
+    // 16 significant digits; the exponent is the one after rounding to them.
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.15e", value);
+    const char* e = std::strchr(buffer, 'e');
+    const int exponent = std::atoi(e + 1);
+
+    std::string text;
+    if (exponent >= -1 && exponent <= 15) {
+        std::snprintf(buffer, sizeof buffer, "%.*f", 15 - exponent, value);
+        text = buffer;
+        trimFraction(text);
+    } else {
+        text.assign(buffer, static_cast<size_t>(e - buffer));
+        trimFraction(text);
+        std::snprintf(buffer, sizeof buffer, "e%c%03d", exponent < 0 ? '-' : '+', std::abs(exponent));
+        text += buffer;
+    }
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString longToScriptText(long long value)
+{
+    return QString::number(value);
+}
+
+std::optional<double> scriptValueToDouble(const QJSValue& value)
+{
+    if (value.isNumber())
+        return value.toNumber();
+    if (value.isUndefined())
+        return 0.0;
+    if (value.isBool())
+        return value.toBool() ? -1.0 : 0.0;
+    if (value.isString()) {
+        bool ok = false;
+        const double number = value.toString().trimmed().toDouble(&ok);
+        if (ok)
+            return number;
+    }
+    return std::nullopt;
+}
+
+}  // namespace platform

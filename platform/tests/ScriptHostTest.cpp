@@ -1,0 +1,64 @@
+#include "platform/ScriptHost.h"
+
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+using platform::ScriptHost;
+
+TEST(ScriptHostTest, AddedCodeDefinesGlobalFunctions)
+{
+    ScriptHost host;
+    ASSERT_TRUE(host.addCode("function MyUdf() { return terminals[0] * 2 + terminals[1]; }").ok);
+    EXPECT_EQ(host.evalNumber("terminals = new Array();terminals[0]=1.5;terminals[1]=3.;MyUdf();"), 6.0);
+}
+
+TEST(ScriptHostTest, ErrorsAreReportedNotThrown)
+{
+    ScriptHost host;
+    const auto syntax = host.addCode("function broken( {");
+    EXPECT_FALSE(syntax.ok);
+    EXPECT_FALSE(syntax.error.isEmpty());
+    const auto thrown = host.eval("throw new Error('boom')");
+    EXPECT_FALSE(thrown.ok);
+    EXPECT_TRUE(thrown.error.contains("boom"));
+    QString error;
+    EXPECT_FALSE(host.evalNumber("'not a number'", &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(ScriptHostTest, HostIsNotExposed)
+{
+    ScriptHost host;
+    for (const char* name : {"Qt", "console", "print", "gc", "qsTr"})
+        EXPECT_EQ(host.eval(QString("typeof %1").arg(name)).value.toString(), "undefined") << name;
+}
+
+TEST(ScriptHostTest, EndlessLoopIsInterruptedAndHostStaysUsable)
+{
+    ScriptHost host(200);
+    ASSERT_TRUE(host.addCode("function f(x) { return x + 1; }").ok);
+    QElapsedTimer timer;
+    timer.start();
+    const auto result = host.eval("while (true) {}");
+    EXPECT_LT(timer.elapsed(), 1000);
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.timedOut);
+    EXPECT_EQ(host.evalNumber("f(41)"), 42.0);
+}
+
+TEST(ScriptHostTest, ZeroTimeoutMeansTheDefaultLimit)
+{
+    EXPECT_EQ(ScriptHost(0).timeout(), ScriptHost::DefaultTimeoutMs);
+    EXPECT_EQ(ScriptHost(-5).timeout(), ScriptHost::DefaultTimeoutMs);
+    EXPECT_EQ(ScriptHost(250).timeout(), 250);
+}
+
+TEST(ScriptHostTest, ResetDropsAddedCode)
+{
+    ScriptHost host;
+    ASSERT_TRUE(host.addCode("var answer = 42;").ok);
+    EXPECT_EQ(host.evalNumber("answer"), 42.0);
+    host.reset();
+    EXPECT_FALSE(host.evalNumber("answer"));
+}

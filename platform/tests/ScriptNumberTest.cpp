@@ -1,0 +1,68 @@
+#include "platform/ScriptHost.h"
+
+#include <QJSEngine>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using platform::doubleToScriptText;
+using platform::scriptValueToDouble;
+
+TEST(ScriptNumberTest, DoubleTexts)
+{
+    const std::pair<double, const char*> cases[] = {
+        {3.0, "3."},
+        {1.5, "1.5"},
+        {-3.0, "-3."},
+        {0.0, "0."},
+        {0.5, "0.5"},
+        {0.05, "5.e-002"},
+        {1.5e-5, "1.5e-005"},
+        {1e20, "1.e+020"},
+        {-2.5e-300, "-2.5e-300"},
+        {1e15, "1000000000000000."},
+        {1e16, "1.e+016"},
+        {123456.789, "123456.789"},
+        {1.0 / 3.0, "0.3333333333333333"},
+        {200.0 / 3.0, "66.66666666666667"},
+        {9.9999999999999999e15, "1.e+016"},
+    };
+    for (const auto& [value, text] : cases)
+        EXPECT_EQ(doubleToScriptText(value).toStdString(), text) << value;
+    EXPECT_EQ(platform::longToScriptText(-42).toStdString(), "-42");
+}
+
+TEST(ScriptNumberTest, TextsEvaluateBackToTheSameDouble)
+{
+    QJSEngine engine;
+    for (double v : {1.0 / 3.0, 1e-7, 123.456, -9.87654321e200}) {
+        const double back = engine.evaluate(doubleToScriptText(v)).toNumber();
+        EXPECT_NEAR(back, v, std::abs(v) * 1e-15);
+    }
+}
+
+TEST(ScriptNumberTest, ResultConversion)
+{
+    QJSEngine engine;
+    struct Case {
+        const char* script;
+        std::optional<double> expected;
+    };
+    const Case cases[] = {
+        {"2.5", 2.5},
+        {"undefined", 0.0},
+        {"true", -1.0},
+        {"false", 0.0},
+        {"'  12.5 '", 12.5},
+        {"'1e3'", 1000.0},
+        {"'abc'", std::nullopt},
+        {"''", std::nullopt},
+        {"null", std::nullopt},
+        {"({a: 1})", std::nullopt},
+        {"[1, 2]", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(scriptValueToDouble(engine.evaluate(c.script)), c.expected) << c.script;
+}

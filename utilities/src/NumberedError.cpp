@@ -1,0 +1,9 @@
+#include "utilities/NumberedError.h"
+
+NumberedError::NumberedError(long number, QString source, QString description)
+    : std::runtime_error(description.toStdString()),
+      number_(number),
+      source_(std::move(source)),
+      description_(std::move(description))
+{
+}
