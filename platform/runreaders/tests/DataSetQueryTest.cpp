@@ -1,0 +1,90 @@
+#include "TestRunFile.h"
+
+#include "runreaders/DataSetQuery.h"
+#include "runreaders/RunReaderError.h"
+
+using platform::readDataSet;
+using platform::RunReaderError;
+using platform::startsAsQuery;
+
+namespace {
+
+class DataSetQueryTest : public TestRunFile {
+protected:
+    void SetUp() override
+    {
+        TestRunFile::SetUp();
+        db->execute("CREATE TABLE Samples (\"row\" INTEGER, d0 REAL, y REAL)");
+        db->execute("INSERT INTO Samples VALUES (2, 3.5, 1), (1, 1.5, 0)");
+    }
+
+    void storeQuery(int type, const QVariant& sql)
+    {
+        db->execute("UPDATE DataSets SET query = ? WHERE type = ?", {sql, type});
+    }
+};
+
+TEST(StartsAsQueryTest, OnlyReadingStatementsPass)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"SELECT d0, y FROM Samples", true},
+        {"  select d0 FROM Samples", true},
+        {"-- samples\n/* all */ SELECT 1", true},
+        {"WITH s AS (SELECT 1) SELECT * FROM s", true},
+        {"VALUES (1, 2)", true},
+        {"DELETE FROM Samples", false},
+        {"UPDATE DataSets SET query = ''", false},
+        {"ATTACH DATABASE 'x.db' AS x", false},
+        {"PRAGMA journal_mode = DELETE", false},
+        {"SELECTED", false},
+        {"/* SELECT */ DROP TABLE Samples", false},
+        {"", false},
+    };
+    for (const auto& [sql, expected] : cases)
+        EXPECT_EQ(startsAsQuery(sql), expected) << sql;
+}
+
+TEST_F(DataSetQueryTest, RunsTheStoredQueryOfTheType)
+{
+    storeQuery(2, "SELECT d0, y FROM Samples ORDER BY \"row\"");
+    db.reset();
+    const platform::Recordset rows = readDataSet(path, 2);
+    ASSERT_EQ(rows.rowCount(), 2);
+    EXPECT_EQ(rows.value(0, 0).toDouble(), 1.5);
+    EXPECT_EQ(rows.value(1, 1).toDouble(), 1.0);
+}
+
+TEST_F(DataSetQueryTest, AMissingRowOrAnEmptyQueryIsRefused)
+{
+    storeQuery(1, QVariant());
+    db->execute("DELETE FROM DataSets WHERE type = 2");
+    db.reset();
+    EXPECT_THROW(readDataSet(path, 1), RunReaderError);
+    EXPECT_THROW(readDataSet(path, 2), RunReaderError);
+    EXPECT_THROW(readDataSet(path, 5), RunReaderError);
+}
+
+TEST_F(DataSetQueryTest, AQueryThatWritesOrRunsTwoStatementsLeavesTheFileUnchanged)
+{
+    const QString queries[] = {
+        "DELETE FROM Samples",
+        "SELECT d0, y FROM Samples; DELETE FROM Samples",
+        "WITH s AS (SELECT 1) DELETE FROM Samples",
+        "WITH s AS (SELECT 1) INSERT INTO Samples SELECT 9, 9, 9 FROM s",
+        "ATTACH DATABASE '" + dir.filePath("other.dov") + "' AS other",
+        "PRAGMA user_version = 7",
+    };
+    for (const QString& sql : queries) {
+        SCOPED_TRACE(sql.toStdString());
+        storeQuery(1, sql);
+        db.reset();
+        const QByteArray before = fileHash();
+        EXPECT_ANY_THROW(readDataSet(path, 1));
+        EXPECT_EQ(fileHash(), before);
+        db.emplace(platform::Database::openRunFile(path));
+        EXPECT_EQ(db->scalar("SELECT count(*) FROM Samples").toInt(), 2);
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath("other.dov")));
+}
+
+}  // namespace
