@@ -1,0 +1,31 @@
+#pragma once
+
+#include "datasets/DataSetEnums.h"
+#include "datasets/Export.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+// Checks a data text file before it is parsed and remembers where it last rejected one. A data set
+// owns one checker and answers IsValidDataSet and InvalidPosition through it.
+class TABBREN_EXPORT DataFileChecker {
+public:
+    // Longest data file that passes.
+    static constexpr int kMaxRows = 5000;
+
+    // True when the file passes every check, outMessage untouched; else false with the reason in
+    // outMessage, in which callers replace "<DATASET>" by the set's name. Never raises.
+    bool IsValidDataSet(const QString& pPath, bool pHasLabels, SeparatorEnum& pSeparator,
+                        QString& outMessage);
+
+    // The 1-based column and row of the last rejected value; a check that passes leaves them.
+    void InvalidPosition(std::int32_t& pColumn, std::int32_t& pRow) const;
+
+private:
+    std::optional<QString> check(const QString& path, bool hasLabels, SeparatorEnum separator);
+
+    std::int32_t rejectedRow_ = 0;
+    std::int32_t rejectedColumn_ = 0;
+};

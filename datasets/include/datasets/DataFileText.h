@@ -1,0 +1,39 @@
+#pragma once
+
+#include "datasets/Export.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <optional>
+
+// How both data sets read a data text file: one sample per line, values cut at single spaces.
+namespace datafile {
+
+// The whole file decoded, with every line end (CR LF, LF or CR) made CR LF; nullopt when the file
+// cannot be read.
+TABBREN_EXPORT std::optional<QString> readText(const QString& path);
+
+// The first line of a text as read by readText.
+TABBREN_EXPORT QString firstLine(const QString& text);
+
+// Every separator text made a space, runs of spaces and of line ends collapsed, TAB and ";"
+// deleted, and with `hasLabels` the first line dropped.
+TABBREN_EXPORT QString normalise(QString text, const QString& separatorText, bool hasLabels);
+
+// A normalised text cut at its line ends, without the empty lines at its end.
+TABBREN_EXPORT QStringList dataLines(const QString& normalised);
+
+// The values of a data line: the line without leading and trailing spaces, cut at every space.
+TABBREN_EXPORT QList<QStringView> lineValues(QStringView line);
+
+// The line without leading and trailing spaces.
+TABBREN_EXPORT QStringView trimSpaces(QStringView line);
+
+// The labels of a labels line: every separator text made a space, runs of spaces collapsed, cut at
+// every space; with `trim` the line loses its leading and trailing spaces first.
+TABBREN_EXPORT QStringList labels(QString line, const QString& separatorText, bool trim);
+
+}  // namespace datafile

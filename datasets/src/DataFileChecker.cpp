@@ -1,0 +1,114 @@
+#include "datasets/DataFileChecker.h"
+
+#include "datasets/DataFileText.h"
+#include "datasets/LocaleNumber.h"
+#include "datasets/SharedFunctions.h"
+
+#include <utilities/NumberedError.h>
+
+#include <platform/TextFile.h>
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <exception>
+
+namespace {
+
+constexpr int kLinesSearchedForText = 100;
+constexpr qsizetype kShownValueLength = 15;
+
+}  // namespace
+
+bool DataFileChecker::IsValidDataSet(const QString& pPath, bool pHasLabels, SeparatorEnum& pSeparator,
+                                     QString& outMessage)
+{
+    std::optional<QString> message;
+    try {
+        message = check(pPath, pHasLabels, pSeparator);
+    } catch (const NumberedError& e) {
+        message = e.description();
+    } catch (const std::exception& e) {
+        message = QString::fromUtf8(e.what());
+    }
+    if (!message)
+        return true;
+    outMessage = *message;
+    return false;
+}
+
+void DataFileChecker::InvalidPosition(std::int32_t& pColumn, std::int32_t& pRow) const
+{
+    pColumn = rejectedColumn_;
+    pRow = rejectedRow_;
+}
+
+// The reason the file fails, or nullopt when it passes.
+std::optional<QString> DataFileChecker::check(const QString& path, bool hasLabels, SeparatorEnum separator)
+{
+    if (!QFileInfo(path).isFile())
+        return QStringLiteral("File not found.");
+
+    // A file that cannot be read counts as one without text.
+    const std::optional<QString> text = datafile::readText(path);
+    const QStringList lines = text ? platform::splitLines(*text) : QStringList();
+    qsizetype firstText = -1;
+    for (qsizetype i = 0; i < std::min<qsizetype>(lines.size(), kLinesSearchedForText); ++i) {
+        if (!lines[i].isEmpty()) {
+            firstText = i;
+            break;
+        }
+    }
+    if (firstText < 0)
+        return QStringLiteral("File is empty (the initial 100 lines are empty).");
+    if (firstText != 0)
+        return QStringLiteral("Invalid file.");
+
+    if (hasLabels && lines.size() < 2)
+        return QStringLiteral("Input past end of file");
+    const QString& dataLine = lines[hasLabels ? 1 : 0];
+
+    LocaleNumber number;
+    qsizetype columns = 1;
+    QString separatorText;
+    if (separator != seNone) {
+        try {
+            separatorText = SeparatorToString(separator);
+        } catch (const NumberedError&) {
+            return QStringLiteral("Invalid separator.");
+        }
+        columns = dataLine.count(separatorText) + 1;
+        if (hasLabels && lines[0].count(separatorText) + 1 != columns)
+            return QStringLiteral("The number of labels is different from the number of data columns.");
+        const qsizetype firstEnd = dataLine.indexOf(separatorText);
+        const QStringView firstValue = QStringView(dataLine).left(firstEnd < 0 ? dataLine.size() : firstEnd);
+        if (!number.read(firstValue.trimmed()))
+            return QStringLiteral("Either the separator is invalid or there are non-numeric values in the first data row.");
+    }
+
+    const QString normalised = datafile::normalise(*text, separatorText, hasLabels);
+    if (normalised.contains(QStringLiteral("\r\n\r\n")))
+        return QStringLiteral("Invalid <DATASET>. The data contains empty rows.");
+
+    const QStringList rows = datafile::dataLines(normalised);
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        const QList<QStringView> values = datafile::lineValues(rows[r]);
+        const auto row = static_cast<std::int32_t>(r + 1);
+        if (values.size() != columns) {
+            rejectedRow_ = row;
+            return QStringLiteral("Invalid <DATASET>. The row %1 has an invalid number of columns.").arg(row);
+        }
+        for (qsizetype c = 0; c < values.size(); ++c) {
+            if (number.read(values[c]))
+                continue;
+            rejectedColumn_ = static_cast<std::int32_t>(c + 1);
+            rejectedRow_ = row;
+            return QStringLiteral("Invalid <DATASET>. Value in row %1, column %2. is invalid: %3")
+                .arg(QString::number(row), QString::number(rejectedColumn_),
+                     values[c].left(kShownValueLength).toString());
+        }
+    }
+    if (rows.size() > kMaxRows)
+        return QStringLiteral("The number of rows must be less than or equal to %1.").arg(kMaxRows);
+    return std::nullopt;
+}

@@ -1,0 +1,116 @@
+#include "DataFileFixture.h"
+
+#include "datasets/DataFileChecker.h"
+
+namespace {
+
+struct CheckCase {
+    const char* name;
+    QByteArray bytes;
+    SeparatorEnum separator;
+    bool hasLabels;
+    QString message;  // empty: the file passes
+};
+
+class DataFileCheckerTest : public DataFileFixture {
+protected:
+    // Checks a file and returns the message, or "" when it passes.
+    QString check(const QString& filePath, SeparatorEnum separator, bool hasLabels)
+    {
+        QString message = "untouched";
+        SeparatorEnum given = separator;
+        const bool valid = checker.IsValidDataSet(filePath, hasLabels, given, message);
+        EXPECT_EQ(given, separator);
+        if (valid) {
+            EXPECT_EQ(message, "untouched");
+            return "";
+        }
+        return message;
+    }
+
+    DataFileChecker checker;
+};
+
+QByteArray repeated(const QByteArray& line, int count)
+{
+    QByteArray bytes;
+    for (int i = 0; i < count; ++i)
+        bytes += line;
+    return bytes;
+}
+
+}  // namespace
+
+TEST_F(DataFileCheckerTest, EveryMessageInItsOrder)
+{
+    const QString badValue = "Invalid <DATASET>. Value in row %1, column %2. is invalid: %3";
+    const QString badColumns = "Invalid <DATASET>. The row %1 has an invalid number of columns.";
+    const CheckCase cases[] = {
+        {"empty file", "", seComma, false, "File is empty (the initial 100 lines are empty)."},
+        {"100 empty lines", repeated("\r\n", 100) + "1,2\r\n", seComma, false,
+         "File is empty (the initial 100 lines are empty)."},
+        {"first line empty", "\r\n1,2\r\n", seComma, false, "Invalid file."},
+        {"data on line 100", repeated("\r\n", 99) + "1,2\r\n", seComma, false, "Invalid file."},
+        {"labels but no data", "a,b\r\n", seComma, true, "Input past end of file"},
+        {"bad separator", "1,2\r\n", static_cast<SeparatorEnum>(5), false, "Invalid separator."},
+        {"one label too many", "a,b,c,d\r\n1,2,3\r\n", seComma, true,
+         "The number of labels is different from the number of data columns."},
+        {"comma file read as tabs", "1.5,2,3\r\n4,5,6\r\n7,8,9\r\n", seTab, false,
+         "Either the separator is invalid or there are non-numeric values in the first data row."},
+        {"labels row read as data", "x,y\r\n1,2\r\n", seComma, false,
+         "Either the separator is invalid or there are non-numeric values in the first data row."},
+        {"line of TAB and ;", "1,2\r\n\t;\r\n3,4\r\n", seComma, false, "Invalid <DATASET>. The data contains empty rows."},
+        {"missing value", "1,2,3\r\n4,,6\r\n", seComma, false, badColumns.arg(2)},
+        {"two blanks make three columns", "1  2\r\n3 4\r\n", seSpace, false, badColumns.arg(1)},
+        {"short last row", "1;2\r\n3;4\r\n5\r\n", seSemiColon, false, badColumns.arg(3)},
+        {"letter in row 4", "1 2\r\n3 4\r\n5 6\r\n7 x\r\n", seSpace, false, badValue.arg(4).arg(2).arg("x")},
+        {"long value cut to 15", "1\r\nabcdefghijklmnopqrstuvwxyz\r\n", seNone, false,
+         badValue.arg(2).arg(1).arg("abcdefghijklmno")},
+        {"empty value", "1,\t,3\r\n", seComma, false, badValue.arg(1).arg(2).arg("")},
+        {"5001 rows", numberedLines(5001), seSpace, false, "The number of rows must be less than or equal to 5000."},
+        {"5001 rows, one bad", numberedLines(5000) + "1 2\r\n", seSpace, false, badColumns.arg(5001)},
+        {"5000 rows", numberedLines(5000), seSpace, false, ""},
+        {"three comma rows", "1.5,2,3\r\n4,5,6\r\n7,8,9\r\n", seComma, false, ""},
+        {"LF line ends", "x\ty\n1\t2\n\n3\t4\n", seTab, true, ""},
+        {"CR line ends", "1;2\r3;4\r", seSemiColon, false, ""},
+        {"one column, one label", "y\r\n1\r\n2\r\n", seNone, true, ""},
+        {"one column, comma separator", "1\r\n2\r\n", seComma, false, ""},
+        {"signs and exponents", "-1 +2.5 3e-2\r\n.5 6. -7E+3\r\n", seSpace, false, ""},
+        {"Windows-1252 labels", "temp \xB0" "C;\x80\r\n1;2\r\n", seSemiColon, true, ""},
+        {"UTF-8 labels with mark", "\xEF\xBB\xBF\xC3\xA9t\xC3\xA9,b\r\n1,2\r\n", seComma, true, ""},
+    };
+    for (const CheckCase& c : cases)
+        EXPECT_EQ(check(writeFile("case.txt", c.bytes), c.separator, c.hasLabels), c.message) << c.name;
+    EXPECT_EQ(check(path("missing.txt"), seComma, false), "File not found.");
+    EXPECT_EQ(check(path(""), seComma, false), "File not found.");
+}
+
+TEST_F(DataFileCheckerTest, DecimalCommaFollowsTheLocale)
+{
+    const QString file = writeFile("comma.txt", "a;b\n1,5;2,25\n-3,5;4E2\n");
+    EXPECT_EQ(check(file, seSemiColon, true),
+              "Either the separator is invalid or there are non-numeric values in the first data row.");
+    useLocale(QLocale::German, QLocale::Germany);
+    EXPECT_EQ(check(file, seSemiColon, true), "");
+    // Under a decimal comma a point is no decimal separator, and no grouping character either.
+    EXPECT_EQ(check(writeFile("point.txt", "1,5;2\n3;4.5\n"), seSemiColon, false),
+              "Invalid <DATASET>. Value in row 2, column 2. is invalid: 4.5");
+}
+
+TEST_F(DataFileCheckerTest, InvalidPositionKeepsTheLastRejectedValue)
+{
+    const auto position = [this] {
+        std::int32_t column = -1;
+        std::int32_t row = -1;
+        checker.InvalidPosition(column, row);
+        return std::pair(column, row);
+    };
+    EXPECT_EQ(position(), std::pair(0, 0));
+    check(writeFile("bad.txt", "1 2\r\n3 4\r\n5 6\r\n7 x\r\n"), seSpace, false);
+    EXPECT_EQ(position(), std::pair(2, 4));
+    EXPECT_EQ(check(writeFile("good.txt", "1 2\r\n"), seSpace, false), "");
+    EXPECT_EQ(position(), std::pair(2, 4));
+    // A row with another column count moves only the row.
+    check(writeFile("short.txt", "1 2\r\n3 4\r\n5\r\n"), seSpace, false);
+    EXPECT_EQ(position(), std::pair(2, 3));
+}

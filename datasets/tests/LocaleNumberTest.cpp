@@ -1,0 +1,78 @@
+#include "datasets/LocaleNumber.h"
+#include "datasets/RoundHalfEven.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+struct NumberCase {
+    const char16_t* text;
+    std::optional<double> value;
+};
+
+void expectReads(const LocaleNumber& number, std::initializer_list<NumberCase> cases)
+{
+    for (const NumberCase& c : cases) {
+        const auto read = number.read(QStringView(c.text));
+        EXPECT_EQ(read, c.value) << QString::fromUtf16(c.text).toStdString();
+    }
+}
+
+}  // namespace
+
+TEST(LocaleNumberTest, FormsReadWithADecimalPoint)
+{
+    expectReads(LocaleNumber(QLocale(QLocale::English, QLocale::UnitedStates)),
+                {{u"0", 0.0},       {u"12", 12.0},       {u"-3.25", -3.25},  {u"+4", 4.0},
+                 {u".5", 0.5},      {u"5.", 5.0},        {u"1e3", 1000.0},   {u"2.5E-2", 0.025},
+                 {u"-1e+2", -100.0}, {u"", std::nullopt}, {u"-", std::nullopt}, {u".", std::nullopt},
+                 {u"1,5", std::nullopt}, {u"1,000", std::nullopt}, {u" 1", std::nullopt},
+                 {u"1 ", std::nullopt}, {u"1e", std::nullopt}, {u"e5", std::nullopt},
+                 {u"1.2.3", std::nullopt}, {u"0x10", std::nullopt}, {u"inf", std::nullopt},
+                 {u"nan", std::nullopt}, {u"1e999", std::nullopt}, {u"x", std::nullopt},
+                 {u"\u0661", std::nullopt}});
+}
+
+TEST(LocaleNumberTest, FormsReadWithADecimalComma)
+{
+    expectReads(LocaleNumber(QLocale(QLocale::German, QLocale::Germany)),
+                {{u"1,5", 1.5}, {u"-0,25", -0.25}, {u"3,5E2", 350.0}, {u"1.5", std::nullopt},
+                 {u"1.000,5", std::nullopt}});
+    // A locale whose minus sign is not the hyphen reads both.
+    expectReads(LocaleNumber(QLocale(QLocale::Swedish, QLocale::Sweden)),
+                {{u"\u22122,5", -2.5}, {u"-2,5", -2.5}});
+}
+
+TEST(LocaleNumberTest, WrittenNumbersReadBack)
+{
+    for (const QLocale& locale : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany),
+                                  QLocale(QLocale::Swedish, QLocale::Sweden), QLocale::c()}) {
+        const LocaleNumber number(locale);
+        for (double value : {0.0, -1.5, 0.1, 1234567.25, 1e20, -2.5e-7, 1.0 / 3.0, 123456789012345.0}) {
+            const QString text = number.write(value);
+            const auto read = number.read(text);
+            ASSERT_TRUE(read) << text.toStdString();
+            EXPECT_DOUBLE_EQ(*read, std::stod(QString::number(value, 'g', 15).toStdString()));
+        }
+    }
+    const LocaleNumber german(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(german.write(-2.5), "-2,5");
+    EXPECT_EQ(german.write(1e20), "1E+20");
+    EXPECT_EQ(german.write(1234567.0), "1234567");
+}
+
+TEST(LocaleNumberTest, RoundHalfEven)
+{
+    const std::pair<double, double> cases[] = {{0.5, 0.0},  {1.5, 2.0},   {2.5, 2.0},   {-2.5, -2.0}, {-3.5, -4.0},
+                                               {2.4, 2.0},  {2.6, 3.0},   {-2.6, -3.0}, {7.0, 7.0},   {3.5, 4.0},
+                                               {1e300, 1e300}};
+    for (const auto& [x, rounded] : cases)
+        EXPECT_EQ(roundHalfEven(x), rounded) << x;
+    EXPECT_EQ(roundToLong(2147483647.4), 2147483647);
+    EXPECT_EQ(roundToLong(-2147483648.5), -2147483648);
+    EXPECT_EQ(roundToLong(2147483647.5), std::nullopt);
+    EXPECT_EQ(roundToLong(std::numeric_limits<double>::quiet_NaN()), std::nullopt);
+}

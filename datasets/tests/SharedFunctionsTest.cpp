@@ -1,0 +1,61 @@
+#include "datasets/DataFileText.h"
+#include "datasets/DataSetErrors.h"
+#include "datasets/SharedFunctions.h"
+
+#include <gtest/gtest.h>
+
+TEST(SharedFunctionsTest, SeparatorTexts)
+{
+    EXPECT_EQ(SeparatorToString(seSpace), " ");
+    EXPECT_EQ(SeparatorToString(seTab), "\t");
+    EXPECT_EQ(SeparatorToString(seComma), ",");
+    EXPECT_EQ(SeparatorToString(seSemiColon), ";");
+    EXPECT_EQ(SeparatorToString(seNone), "");
+    for (int outside : {5, -1}) {
+        try {
+            SeparatorToString(static_cast<SeparatorEnum>(outside));
+            FAIL() << "no error for " << outside;
+        } catch (const NumberedError& e) {
+            EXPECT_EQ(e.number(), 41012);
+            EXPECT_EQ(e.description(), genericErrorDescription());
+        }
+    }
+}
+
+TEST(SharedFunctionsTest, CollapseRepeatsAndStrip)
+{
+    QString text = "a     b  c";
+    CollapseRepeats(" ", text);
+    EXPECT_EQ(text, "a b c");
+    text = "x\r\n\r\n\r\n\r\n\r\ny";
+    CollapseRepeats("\r\n", text);
+    EXPECT_EQ(text, "x\r\ny");
+    text = "AAaa";
+    CollapseRepeats("a", text);
+    EXPECT_EQ(text, "AAa");  // case-sensitive
+    text = "1\t;2;";
+    StripTabsAndSemicolons(text);
+    EXPECT_EQ(text, "12");
+}
+
+TEST(SharedFunctionsTest, NormalisationKeepsTheOrderOfItsSteps)
+{
+    // Separators become spaces, runs collapse, empty lines vanish, labels line dropped.
+    EXPECT_EQ(datafile::normalise("a,b\r\n1,,2\r\n\r\n3,4\r\n", ",", true), "1 2\r\n3 4\r\n");
+    // A TAB between two separators is deleted after the collapse: two spaces, so an empty value.
+    const QString text = datafile::normalise("1,\t,3\r\n", ",", false);
+    EXPECT_EQ(text, "1  3\r\n");
+    const QList<QStringView> values = datafile::lineValues(datafile::dataLines(text).front());
+    ASSERT_EQ(values.size(), 3);
+    EXPECT_TRUE(values[1].isEmpty());
+    // Leading and trailing spaces of a line are no values; trailing empty lines are dropped.
+    EXPECT_EQ(datafile::lineValues(u"  1 2 ").size(), 2);
+    EXPECT_EQ(datafile::dataLines("1\r\n2\r\n\r\n"), QStringList({"1", "2"}));
+}
+
+TEST(SharedFunctionsTest, LabelsRow)
+{
+    EXPECT_EQ(datafile::labels("x,,y\tz", ",", false), QStringList({"x", "y\tz"}));
+    EXPECT_EQ(datafile::labels(",x,y", ",", false), QStringList({"", "x", "y"}));
+    EXPECT_EQ(datafile::labels(",x,y ", ",", true), QStringList({"x", "y"}));
+}
