@@ -1,0 +1,385 @@
+#include "datasets/InMemorySet.h"
+
+#include "datasets/DataFileText.h"
+#include "datasets/DataSetErrors.h"
+#include "datasets/LocaleNumber.h"
+#include "datasets/RoundHalfEven.h"
+#include "datasets/SharedFunctions.h"
+
+#include <platform/TextFile.h>
+
+#include <algorithm>
+
+namespace {
+
+const QString kSeparatorKey = QStringLiteral("Separator");
+const QString kCrLf = QStringLiteral("\r\n");
+constexpr qsizetype kShownValueLength = 15;
+
+// The message for a value that is no number; column and row counted from 0.
+QString sampleMessage(qsizetype column, qsizetype row, QStringView value)
+{
+    if (value.isEmpty())
+        return QStringLiteral("Sample %1 in row %2 is empty.").arg(column + 1).arg(row + 1);
+    return QStringLiteral("Sample %1 in row %2 is invalid: %3")
+        .arg(QString::number(column + 1), QString::number(row + 1), value.left(kShownValueLength).toString());
+}
+
+[[noreturn]] void raiseOutside(DataSetErrors number, const char* source)
+{
+    throw NumberedError(number, QString::fromLatin1(source), QStringLiteral("Invalid Row or Column"));
+}
+
+// The text of a value in rows; a position outside them raises `number`.
+QStringView valueAt(const QStringList& rows, std::int32_t column, std::int32_t row, DataSetErrors number,
+                    const char* source)
+{
+    if (row < 0 || row >= rows.size())
+        raiseOutside(number, source);
+    const QList<QStringView> values = datafile::lineValues(rows[row]);
+    if (column < 0 || column >= values.size())
+        raiseOutside(number, source);
+    return values[column];
+}
+
+double toNumber(const LocaleNumber& number, QStringView text, qsizetype column, qsizetype row, const char* source)
+{
+    const std::optional<double> value = number.read(text);
+    if (!value)
+        throw NumberedError(InvalidSample, QString::fromLatin1(source), sampleMessage(column, row, text));
+    return *value;
+}
+
+double numberAt(const QStringList& rows, std::int32_t column, std::int32_t row, const char* source)
+{
+    return toNumber(LocaleNumber(), valueAt(rows, column, row, InvalidParameter, source), column, row, source);
+}
+
+QString trimmedRow(const QString& row)
+{
+    return datafile::trimSpaces(row).toString();
+}
+
+}  // namespace
+
+// ---- IDataSet3 ----
+
+DataSetEnum InMemorySet::DataSetType()
+{
+    return dataSetType_;
+}
+
+void InMemorySet::SetDataSetType(DataSetEnum value)
+{
+    dataSetType_ = value;
+}
+
+bool InMemorySet::HasLabels()
+{
+    return hasLabels_;
+}
+
+std::int32_t InMemorySet::DataSetRows()
+{
+    if (rows_.isEmpty())
+        throw NumberedError(InvalidRow, QStringLiteral("Rows"), QStringLiteral("The data set holds no samples."));
+    return static_cast<std::int32_t>(rows_.size());
+}
+
+std::int32_t InMemorySet::DataSetColumns()
+{
+    if (columnCount_ == -1) {
+        if (rows_.isEmpty())
+            throw NumberedError(ErrDataSetNotReady, QStringLiteral("Columns"),
+                                QStringLiteral("The data set holds no samples."));
+        columnCount_ = static_cast<std::int32_t>(datafile::lineValues(rows_.front()).size());
+    }
+    return columnCount_;
+}
+
+std::int32_t InMemorySet::TerminalCount()
+{
+    return reportFailureAs(InvalidTerminal, [this] { return DataSetColumns() - 1; });
+}
+
+QString InMemorySet::SetProperty(const QString& pValue, const QString& pKey)
+{
+    const auto found = std::find_if(properties_.begin(), properties_.end(),
+                                    [&](const auto& property) { return property.first == pKey; });
+    if (found == properties_.end())
+        properties_.append({pKey, pValue});
+    else
+        found->second = pValue;
+    isDirty_ = true;
+    return pValue;
+}
+
+QString InMemorySet::GetProperty(const QString& pKey)
+{
+    for (const auto& [key, value] : properties_) {
+        if (key == pKey)
+            return value;
+    }
+    throw NumberedError(PropertyNotFound, QStringLiteral("GetProperty"),
+                        QStringLiteral("The property \"%1\" is not set.").arg(pKey));
+}
+
+void InMemorySet::Parse(const QString& pDataFilePath, SeparatorEnum pSeparator, bool pHasLabels,
+                        DataSetEnum pSetType)
+{
+    if (pDataFilePath.isEmpty())
+        raiseDataSetError(InvalidParameter, QStringLiteral("Parse"));
+    hasLabels_ = false;
+    dataSetType_ = pSetType;
+    const QString separator = SetProperty(::SeparatorToString(pSeparator), kSeparatorKey);
+
+    const std::optional<QString> text = datafile::readText(pDataFilePath);
+    if (!text || (pHasLabels && text->isEmpty()))
+        throw NumberedError(DiskError, QStringLiteral("Parse"),
+                            QStringLiteral("The data file \"%1\" cannot be read.").arg(pDataFilePath));
+    if (pHasLabels) {
+        labels_ = datafile::labels(datafile::firstLine(*text), separator, false);
+        hasLabels_ = true;
+    }
+    rows_ = datafile::dataLines(datafile::normalise(*text, separator, pHasLabels));
+    columnCount_ = -1;
+
+    const LocaleNumber number;
+    for (qsizetype r = 0; r < rows_.size(); ++r) {
+        const QList<QStringView> values = datafile::lineValues(rows_[r]);
+        for (qsizetype c = 0; c < values.size(); ++c)
+            toNumber(number, values[c], c, r, "Init2");
+    }
+    isDirty_ = true;
+}
+
+bool InMemorySet::FormatDataAs(DataTypeEnum pDataType)
+{
+    const bool done = reportFailureAs(TransformationFailed, [&] {
+        if (pDataType == dtTimeSeries)
+            return embedSeries();
+        columnCount_ = -1;
+        return true;
+    });
+    isDirty_ = true;
+    return done;
+}
+
+// Replaces a series by its embedding windows, the last TestingSamples samples (DelayTime apart)
+// set aside as extra rows. False, with nothing changed, when the windows do not fit.
+bool InMemorySet::embedSeries()
+{
+    const std::int64_t testing = wholeProperty(QStringLiteral("TestingSamples"));
+    const std::int64_t dimension = wholeProperty(QStringLiteral("EmbeddingDimension"));
+    const std::int64_t delay = wholeProperty(QStringLiteral("DelayTime"));
+    const std::int64_t samples = DataSetRows();
+    if (delay == 0)
+        throw NumberedError(TransformationFailed, QStringLiteral("FormatDataAs"),
+                            QStringLiteral("DelayTime must not be 0."));
+    if (testing < 0 || dimension < 0)
+        throw NumberedError(TransformationFailed, QStringLiteral("FormatDataAs"),
+                            QStringLiteral("TestingSamples and EmbeddingDimension must not be negative."));
+
+    const double perDelay = static_cast<double>(samples) / static_cast<double>(delay);
+    const double windowCount = roundHalfEven(perDelay - static_cast<double>(testing + dimension));
+    if (windowCount < 1)
+        return false;
+    const auto windows = static_cast<std::int64_t>(windowCount);
+    const auto entries = static_cast<std::int64_t>(roundHalfEven(perDelay - 1)) + 1;
+    if (windows > entries - testing - dimension)
+        return false;
+
+    QStringList extra;
+    for (std::int64_t k = 0; k < testing; ++k)
+        extra.append(trimmedRow(rows_.at(samples - 1 - (testing - 1 - k) * delay)));
+
+    // The series every DelayTime samples, ending with the last sample.
+    QStringList series(entries);
+    for (std::int64_t j = 0; j < entries && samples - 1 - j * delay >= 0; ++j)
+        series[entries - 1 - j] = trimmedRow(rows_.at(samples - 1 - j * delay));
+
+    QStringList embedded;
+    embedded.reserve(windows);
+    for (std::int64_t r = 0; r < windows; ++r) {
+        const std::int64_t last = entries - 1 - testing - (windows - 1 - r);
+        embedded.append(series.mid(last - dimension, dimension + 1).join(u' '));
+    }
+
+    rows_ = std::move(embedded);
+    if (testing > 0)
+        extraRows_ = std::move(extra);
+    columnCount_ = -1;
+    return true;
+}
+
+// A property read as a 32-bit whole number.
+std::int32_t InMemorySet::wholeProperty(const QString& key)
+{
+    const QString text = GetProperty(key);
+    const std::optional<double> value = LocaleNumber().read(text.trimmed());
+    const std::optional<std::int32_t> whole = value ? roundToLong(*value) : std::nullopt;
+    if (!whole)
+        throw NumberedError(TransformationFailed, QStringLiteral("FormatDataAs"),
+                            QStringLiteral("The property \"%1\" is no whole number: %2").arg(key, text));
+    return *whole;
+}
+
+double InMemorySet::DataSetGetItem(std::int32_t pColumn, std::int32_t pRow)
+{
+    return reportFailureAs(InvalidParameter, [&] { return numberAt(rows_, pColumn, pRow, "GetItem"); });
+}
+
+QString InMemorySet::GetItemString(std::int32_t pColumn, std::int32_t pRow)
+{
+    return reportFailureAs(InvalidParameter,
+                           [&] { return valueAt(rows_, pColumn, pRow, InvalidParameter, "GetItemString").toString(); });
+}
+
+QString InMemorySet::GetLabel(std::int32_t pColumn)
+{
+    return reportFailureAs(InvalidParameter, [&] {
+        if (hasLabels_) {
+            if (pColumn < 0 || pColumn >= labels_.size())
+                throw NumberedError(InvalidParameter, QStringLiteral("GetLabel"), QStringLiteral("Invalid Column"));
+            return labels_[pColumn];
+        }
+        return pColumn == DataSetColumns() - 1 ? QStringLiteral("D.V.") : QStringLiteral("d%1").arg(pColumn);
+    });
+}
+
+void InMemorySet::ResetColumns()
+{
+    columnCount_ = -1;
+}
+
+void InMemorySet::ResetProperties()
+{
+    properties_.clear();
+    isDirty_ = true;
+}
+
+QString InMemorySet::SeparatorToString(SeparatorEnum pType)
+{
+    return ::SeparatorToString(pType);
+}
+
+bool InMemorySet::IsValidDataSet(const QString& pPath, bool pHasLabels, SeparatorEnum& pSeparator,
+                                 QString& outMessage)
+{
+    return checker_.IsValidDataSet(pPath, pHasLabels, pSeparator, outMessage);
+}
+
+void InMemorySet::InvalidPosition(std::int32_t& pColumn, std::int32_t& pRow)
+{
+    checker_.InvalidPosition(pColumn, pRow);
+}
+
+void InMemorySet::Replace(const QString&, SeparatorEnum, bool)
+{
+}
+
+// ---- IIterator ----
+
+bool InMemorySet::GetCurrentSample(std::vector<double>& pArr)
+{
+    return reportFailureAs(ErrDataSetNotReady, [&] {
+        if (currentRow_ == -1)
+            throw NumberedError(IteratorNotReady, QStringLiteral("GetCurrentSample"),
+                                QStringLiteral("The iteration has not been started."));
+        if (currentRow_ < 0 || currentRow_ >= rows_.size())
+            return false;
+        const QList<QStringView> values = datafile::lineValues(rows_[currentRow_]);
+        if (pArr.size() < static_cast<size_t>(values.size()))
+            throw NumberedError(ErrDataSetNotReady, QStringLiteral("GetCurrentSample"),
+                                QStringLiteral("The sample array holds fewer elements than the sample."));
+        const LocaleNumber number;
+        std::vector<double> sample;
+        sample.reserve(values.size());
+        for (qsizetype c = 0; c < values.size(); ++c)
+            sample.push_back(toNumber(number, values[c], c, currentRow_, "GetCurrentSample"));
+        std::copy(sample.begin(), sample.end(), pArr.begin());
+        ++currentRow_;
+        return true;
+    });
+}
+
+std::int32_t InMemorySet::CurrentRow()
+{
+    return currentRow_;
+}
+
+void InMemorySet::ResetIterator()
+{
+    currentRow_ = 0;
+}
+
+// ---- IExtraSet ----
+
+std::int32_t InMemorySet::ExtraRows()
+{
+    return static_cast<std::int32_t>(extraRows_.size());
+}
+
+std::int32_t InMemorySet::ExtraColumns()
+{
+    return extraRows_.isEmpty() ? 0 : static_cast<std::int32_t>(datafile::lineValues(extraRows_.front()).size());
+}
+
+bool InMemorySet::Exists()
+{
+    return !extraRows_.isEmpty();
+}
+
+double InMemorySet::ExtraGetItem(std::int32_t pColumn, std::int32_t pRow)
+{
+    return reportFailureAs(InvalidParameter, [&] { return numberAt(extraRows_, pColumn, pRow, "GetItem"); });
+}
+
+void InMemorySet::SetItem(std::int32_t pColumn, std::int32_t pRow, double pValue)
+{
+    reportFailureAs(InvalidParameter, [&] {
+        valueAt(extraRows_, pColumn, pRow, InvalidParameter, "SetItem");
+        QStringList values;
+        for (QStringView value : datafile::lineValues(extraRows_[pRow]))
+            values.append(value.toString());
+        values[pColumn] = LocaleNumber().write(pValue);
+        extraRows_[pRow] = values.join(u' ');
+    });
+}
+
+// ---- IIsDirty ----
+
+bool InMemorySet::IsDirty()
+{
+    return isDirty_;
+}
+
+void InMemorySet::SetIsDirty(bool value)
+{
+    isDirty_ = value;
+}
+
+// ---- persistence and cloning ----
+
+bool InMemorySet::Save(const QVariant& pStream, const QVariant&)
+{
+    const QString path = pStream.toString();
+    if (path.isEmpty())
+        return false;
+    const bool rowsSaved = platform::writeTextFile(path, rows_.join(kCrLf) + kCrLf);
+    const bool extraSaved = platform::writeTextFile(path + QStringLiteral(".extra"), extraRows_.join(kCrLf) + kCrLf);
+    return rowsSaved && extraSaved;
+}
+
+bool InMemorySet::Load(const QVariant&, const QVariant&)
+{
+    return false;
+}
+
+std::shared_ptr<IDataSet3> InMemorySet::Clone() const
+{
+    auto copy = std::make_shared<InMemorySet>(*this);
+    copy->columnCount_ = -1;
+    copy->checker_ = DataFileChecker();
+    return copy;
+}
