@@ -6,8 +6,6 @@
 
 #include <utilities/NumberedError.h>
 
-#include <platform/TextFile.h>
-
 #include <QFileInfo>
 
 #include <algorithm>
@@ -17,6 +15,19 @@ namespace {
 
 constexpr int kLinesSearchedForText = 100;
 constexpr qsizetype kShownValueLength = 15;
+
+// The first `count` lines of a text whose lines end with CR LF.
+QStringList leadingLines(const QString& text, int count)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    while (lines.size() < count && start < text.size()) {
+        const qsizetype end = text.indexOf(QLatin1String("\r\n"), start);
+        lines.append(text.mid(start, end < 0 ? -1 : end - start));
+        start = end < 0 ? text.size() : end + 2;
+    }
+    return lines;
+}
 
 }  // namespace
 
@@ -51,7 +62,7 @@ std::optional<QString> DataFileChecker::check(const QString& path, bool hasLabel
 
     // A file that cannot be read counts as one without text.
     const std::optional<QString> text = datafile::readText(path);
-    const QStringList lines = text ? platform::splitLines(*text) : QStringList();
+    const QStringList lines = text ? leadingLines(*text, kLinesSearchedForText) : QStringList();
     qsizetype firstText = -1;
     for (qsizetype i = 0; i < std::min<qsizetype>(lines.size(), kLinesSearchedForText); ++i) {
         if (!lines[i].isEmpty()) {
