@@ -1,0 +1,221 @@
+#include "utilities/FileShared.h"
+
+#include "PrivateTempFolder.h"
+#include "utilities/NumberedError.h"
+
+#include "platform/TextFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMetaObject>
+#include <QObject>
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+const QString kSource = QStringLiteral("FileShared");
+
+NumberedError writeError(const QString& path)
+{
+    if (!QFileInfo(path).absoluteDir().exists())
+        return NumberedError(76, kSource, QStringLiteral("Path not found: ") + path);
+    return NumberedError(75, kSource, QStringLiteral("Path/File access error: ") + path);
+}
+
+void writeWhole(const QString& path, const QString& text, bool deleteExisting)
+{
+    if (deleteExisting)
+        QFile::remove(path);
+    if (!platform::writeTextFile(path, text))
+        throw writeError(path);
+}
+
+// Offset just past the count-th line end (CR LF, LF or CR) of bytes; -1 when bytes do not yet
+// hold that many complete lines.
+qsizetype endOfLines(const QByteArray& bytes, int32_t count)
+{
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes.at(i);
+        if (c != '\r' && c != '\n')
+            continue;
+        if (c == '\r') {
+            if (i + 1 == bytes.size())
+                return -1;  // an LF may follow in the next block
+            if (bytes.at(i + 1) == '\n')
+                ++i;
+        }
+        if (--count == 0)
+            return i + 1;
+    }
+    return -1;
+}
+
+// The first `count` lines of a text file, reading no further than they reach.
+QStringList readFirstLines(const QString& path, int32_t count)
+{
+    QFile file(path);
+    if (count < 1 || !file.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray bytes;
+    qsizetype end = -1;
+    while ((end = endOfLines(bytes, count)) < 0 && !file.atEnd()) {
+        const QByteArray block = file.read(1 << 16);
+        if (block.isEmpty())
+            break;
+        bytes += block;
+    }
+    return platform::splitLines(platform::decodeText(end < 0 ? bytes : bytes.left(end)))
+        .mid(0, count);
+}
+
+QVariant lateBoundProperty(const QObject* object, const char* name)
+{
+    const QVariant value = object != nullptr ? object->property(name) : QVariant();
+    if (!value.isValid())
+        throw NumberedError(438, kSource,
+                            QStringLiteral("Object doesn't support this property or method: ") +
+                                QLatin1String(name));
+    return value;
+}
+
+QString lateBoundTextMatrix(QObject* grid, int row, int col)
+{
+    QString text;
+    if (!QMetaObject::invokeMethod(grid, "TextMatrix", Qt::DirectConnection,
+                                   Q_RETURN_ARG(QString, text), Q_ARG(int, row), Q_ARG(int, col)))
+        throw NumberedError(
+            438, kSource,
+            QStringLiteral("Object doesn't support this property or method: TextMatrix"));
+    return text;
+}
+
+}  // namespace
+
+QString FileShared::GetUniqueTempFilePath() const
+{
+    return GetTempFilePath();
+}
+
+void FileShared::SaveTextFile(const QString& pContents, const QString& pPath,
+                              bool pDeleteExisting) const
+{
+    writeWhole(pPath, pContents + kCrLf, pDeleteExisting);
+}
+
+void FileShared::SaveGridToTextFile(QObject* pGrid, const QString& pPath, bool pDeleteExisting,
+                                    int32_t pStartCol, int32_t pStartRow) const
+{
+    const int rows = lateBoundProperty(pGrid, "Rows").toInt();
+    const int cols = lateBoundProperty(pGrid, "Cols").toInt();
+    QString text;
+    for (int r = pStartRow; r < rows; ++r) {
+        QStringList cells;
+        for (int c = pStartCol; c < cols; ++c)
+            cells.append(lateBoundTextMatrix(pGrid, r, c));
+        text += cells.join(u'\t') + kCrLf;
+    }
+    writeWhole(pPath, text, pDeleteExisting);
+}
+
+QString FileShared::GetFileAsString(const QString& pPath, int16_t& pOutError) const
+{
+    const QFileInfo info(pPath);
+    if (!info.exists()) {
+        pOutError = 53;  // File not found
+        return {};
+    }
+    const std::optional<QString> text = info.isFile() ? platform::readTextFile(pPath)
+                                                      : std::nullopt;
+    if (!text) {
+        pOutError = 75;  // Path/File access error
+        return {};
+    }
+    pOutError = 0;
+    return *text;
+}
+
+QString FileShared::GetTemporaryPath() const
+{
+    const QString path = PrivateTempFolder::ofProcess().path();
+    return path.isEmpty() ? QString() : path + u'/';
+}
+
+QString FileShared::GetTempFilePath() const
+{
+    PrivateTempFolder& folder = PrivateTempFolder::ofProcess();
+    if (!folder.isValid())
+        throw NumberedError(2600, QStringLiteral("Win32Calls_GetTempFilePath"),
+                            QStringLiteral("Error creating temporary file."));
+    return folder.newFilePath();
+}
+
+QString FileShared::SaveToTempFile(const QString& pContents) const
+{
+    const QString path = GetTempFilePath();
+    SaveTextFile(pContents, path, true);
+    return path;
+}
+
+QString FileShared::PathWithoutFileName(const QString& pPath) const
+{
+    return pPath.left(pPath.lastIndexOf(u'/') + 1);
+}
+
+QString FileShared::FileNameWithoutExtension(const QString& pFileName) const
+{
+    const qsizetype dot = pFileName.lastIndexOf(u'.');
+    return dot < 0 ? QString() : pFileName.left(dot);
+}
+
+QString FileShared::FileExtension(const QString& pPath) const
+{
+    return pPath.mid(pPath.lastIndexOf(u'.') + 1);
+}
+
+QString FileShared::FileNameFromPath(const QString& pPath) const
+{
+    return pPath.mid(pPath.lastIndexOf(u'/') + 1);
+}
+
+bool FileShared::FileExists(const QString& pPath) const
+{
+    if (pPath.isEmpty())
+        return false;
+    const QFileInfo info(pPath);
+    const QString name = info.fileName();
+    if (!name.contains(u'*') && !name.contains(u'?'))
+        return info.isFile();
+    return !info.dir().entryList({name}, QDir::Files | QDir::Hidden).isEmpty();
+}
+
+bool FileShared::OpenFile(const QString& pPath, QString& pContents) const
+{
+    if (!FileExists(pPath))
+        return false;
+    const std::optional<QString> text = platform::readTextFile(pPath);
+    if (!text)
+        return false;
+    pContents = *text;
+    return true;
+}
+
+QString FileShared::ReadFirstLine(const QString& pPath) const
+{
+    return ReadLines(pPath, 1);
+}
+
+QString FileShared::ReadLines(const QString& pPath, int32_t pCount) const
+{
+    if (!FileExists(pPath))
+        return {};
+    const QStringList lines = readFirstLines(pPath, pCount);
+    QString text;
+    QString line;
+    for (int32_t i = 0; i < pCount; ++i) {
+        if (i < lines.size())
+            line = lines.at(i);
+        text += line + kCrLf;
+    }
+    return text;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <atomic>
+
+// A folder for the process's temporary files, open to its user alone, made inside the system's
+// temporary folder and named "QEL", the process id and a random part. It is removed with
+// everything in it when the object goes.
+class PrivateTempFolder {
+public:
+    PrivateTempFolder();
+
+    // The folder of this process: made at first use, removed at exit.
+    static PrivateTempFolder& ofProcess();
+
+    bool isValid() const { return dir_.isValid(); }
+    // The folder's path, without a closing separator; empty when it could not be made.
+    QString path() const;
+    // A path in the folder that no file has yet: "QEL", the process id, a hexadecimal serial
+    // number and ".tmp".
+    QString newFilePath();
+
+private:
+    QTemporaryDir dir_;
+    std::atomic<quint32> serial_{0};
+};
