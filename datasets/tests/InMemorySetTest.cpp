@@ -357,6 +357,7 @@ TEST_F(InMemorySetTest, CompanionInterfacesKeepTheirOwnMembers)
     ASSERT_TRUE(asSet->FormatDataAs(dtTimeSeries));
     const auto asExtra = std::dynamic_pointer_cast<IExtraSet>(asSet);
     ASSERT_TRUE(asExtra);
+    EXPECT_TRUE(std::dynamic_pointer_cast<IPersistable>(asSet));
     EXPECT_EQ(asSet->Rows(), 2);
     EXPECT_EQ(asSet->Columns(), 3);
     EXPECT_EQ(asExtra->Rows(), 1);

@@ -6,6 +6,8 @@
 #include "datasets/IIterator.h"
 #include "datasets/MemberRouting.h"
 
+#include <utilities/IPersistable.h>
+
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -20,7 +22,8 @@
 class TABBREN_EXPORT InMemorySet final : public DataSetRouter,
                                          public IIterator,
                                          public ExtraSetRouter,
-                                         public IIsDirty {
+                                         public IIsDirty,
+                                         public IPersistable {
 public:
     // IDataSet3
     DataSetEnum DataSetType() override;
@@ -56,11 +59,12 @@ public:
     bool IsDirty() override;
     void SetIsDirty(bool value) override;
 
-    // Writes the sample rows to the path pStream and the extra rows to that path followed by
-    // ".extra", each line ended by CR LF; pParams is not used. True when both files were written.
-    bool Save(const QVariant& pStream, const QVariant& pParams);
+    // IPersistable: writes the sample rows to the path pStream and the extra rows to that path
+    // followed by ".extra", each line ended by CR LF; pParams is not used. True when both files
+    // were written; a failure is no error.
+    bool Save(const QVariant& pStream, const QVariant& pParams) override;
     // Does nothing: an in-memory set is never loaded.
-    bool Load(const QVariant& pStream, const QVariant& pParams);
+    bool Load(const QVariant& pStream, const QVariant& pParams) override;
 
     // A copy with the labels, rows, extra rows, properties, flags, type and cursor.
     std::shared_ptr<IDataSet3> Clone() const;
