@@ -1,0 +1,65 @@
+#include "Raise.h"
+
+#include "utilities/NumberedError.h"
+
+namespace objectmodel {
+
+namespace {
+
+const QString kLibrary = QStringLiteral("Marrowin");
+
+}  // namespace
+
+void raiseDictionaryError(DictionaryErrors number)
+{
+    switch (number) {
+    case ErrorKeyExists:
+        throw NumberedError(number, kLibrary, QStringLiteral("Key already exists in dictionary."));
+    case ErrorOutOfBounds:
+        throw NumberedError(number, kLibrary, QStringLiteral("Out of bounds."));
+    case ErrorKeyNotFound:
+        throw NumberedError(number, kLibrary, QStringLiteral("Key not found."));
+    case ErrorInvalidXml:
+        break;
+    }
+    throw NumberedError(ErrorInvalidXml, QStringLiteral("Invalid XML."), QStringLiteral("Invalid XML."));
+}
+
+void raiseSubscriptOutOfRange()
+{
+    throw NumberedError(ErrorSubscriptOutOfRange, kLibrary, QStringLiteral("Subscript out of range"));
+}
+
+void raiseTypeMismatch(const QString& detail)
+{
+    throw NumberedError(ErrorTypeMismatch, kLibrary, QStringLiteral("Type mismatch: ") + detail);
+}
+
+void raiseObjectNotSet()
+{
+    throw NumberedError(ErrorObjectNotSet, kLibrary, QStringLiteral("Object variable or With block variable not set"));
+}
+
+void raiseSymbolNotFound(const QString& symbol)
+{
+    throw NumberedError(fseFunctionNotFound, kLibrary, QStringLiteral("Illegal symbol ") + symbol);
+}
+
+void raiseIndexNotFound(int index)
+{
+    throw NumberedError(fseFunctionNotFound, kLibrary, QStringLiteral("Function not found. Index: ") + QString::number(index));
+}
+
+void raiseMissingFunctionSet()
+{
+    throw NumberedError(fseMissingFunctionSet, QStringLiteral("FunctionSet_Init"),
+                        QStringLiteral("FunctionSetErrors.fseMissingFunctionSet"));
+}
+
+void raiseDuplicateFunction()
+{
+    throw NumberedError(fseDuplicateFunction, QStringLiteral("AddFunction"),
+                        QStringLiteral("Cannot add a function that is already in the Function Set"));
+}
+
+}  // namespace objectmodel
