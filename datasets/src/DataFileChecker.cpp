@@ -8,7 +8,6 @@
 
 #include <QFileInfo>
 
-#include <algorithm>
 #include <exception>
 
 namespace {
@@ -64,7 +63,7 @@ std::optional<QString> DataFileChecker::check(const QString& path, bool hasLabel
     const std::optional<QString> text = datafile::readText(path);
     const QStringList lines = text ? leadingLines(*text, kLinesSearchedForText) : QStringList();
     qsizetype firstText = -1;
-    for (qsizetype i = 0; i < std::min<qsizetype>(lines.size(), kLinesSearchedForText); ++i) {
+    for (qsizetype i = 0; i < lines.size(); ++i) {
         if (!lines[i].isEmpty()) {
             firstText = i;
             break;
