@@ -1,5 +1,6 @@
 #include "runreaders/RunSettingsReader.h"
 
+#include "runreaders/FunctionSetXml.h"
 #include "runreaders/RunReaderError.h"
 #include "runreaders/RunValue.h"
 
@@ -21,8 +22,6 @@ std::string keyText(const QString& section, const QString& key)
 // Appends one "item" per FunctionSet row of `part`, in the order the rows were written.
 void appendItems(Database& db, FunctionSetPart part, pugi::xml_node parent)
 {
-    static const char* const attributes[] = {"index", "name", "arity", "selected", "editable",
-                                             "shortdef", "symbol", "weight", "itemtype", "paramlst"};
     const Recordset rows = db.query(
         QStringLiteral("SELECT \"index\", name, arity, selected, editable, shortdef, symbol, weight, itemtype, "
                        "paramlst, definition FROM FunctionSet WHERE type = ? ORDER BY Id"),
@@ -30,7 +29,7 @@ void appendItems(Database& db, FunctionSetPart part, pugi::xml_node parent)
     for (int r = 0; r < rows.rowCount(); ++r) {
         pugi::xml_node item = parent.append_child("item");
         int column = 0;
-        for (const char* name : attributes)
+        for (const char* name : FunctionSetAttributeNames)
             item.append_attribute(name).set_value(toText(rows.value(r, column++)).toUtf8().constData());
         item.text().set(toText(rows.value(r, column)).toUtf8().constData());
     }

@@ -22,8 +22,7 @@ public:
     QString GetString(const QString& section, const QString& key);
 
     // The function-set XML: root "FunctionSet" with "Dynamic" and "Static", one "item" per row,
-    // attributes in the order index, name, arity, selected, editable, shortdef, symbol, weight,
-    // itemtype, paramlst, the definition as text.
+    // attributes in the order of FunctionSetAttributes, the definition as text.
     QString GetFunctionSetXml();
     // The user functions alone: a root "Static" whose children are the Static items.
     QString GetUdfXml();
