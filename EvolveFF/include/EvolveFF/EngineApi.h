@@ -1,0 +1,125 @@
+#pragma once
+
+// The boundary between the engine libraries and their hosts: libOstrel.so (plain engine) and
+// libOstrelnc.so (engine with random numerical constants), bound by name with dlsym. Texts are
+// zero-terminated UTF-8, Booleans 16-bit (true -1, false 0), arrays a pointer to their first
+// element, owned and sized by the caller.
+
+#include <cstdint>
+
+extern "C" {
+
+// Callbacks: the engine sets *Continue to 1 before each call and reads it back afterwards; 0 asks it
+// to stop. A null callback is skipped and counts as a flag of 1.
+typedef void (*EvolveProgressCallback)(double BestFitness, double AverageFitness, double BestRSquare,
+                                       double MaxFitness, int32_t Generation, int32_t TP, int32_t FN, int32_t FP,
+                                       int32_t TN, int32_t* Continue);
+typedef void (*EvolveNotifyCallback)(void);
+typedef void (*SampleOutputCallback)(int32_t SampleIndex, double ModelOutput, int32_t Undefined, int32_t* Continue);
+typedef void (*TestingResultCallback)(double TestingFitness, double TestingRSquare, double TestingMaxFitness);
+
+// One laid-out expression-tree node, filled by get_Position and get_NextPosition.
+struct TreeNodeRecord {
+    int32_t Gene;        // gene of the node, from 0
+    int32_t Kind;        // 1 terminal or static user function, 2 function, 3 constant reference, -1 empty
+    int32_t FunctionId;  // function node: its symbol code; otherwise -1
+    int32_t LeafId;      // leaf: its symbol code, or the constant reference code; function node: -1
+    float X;             // column
+    float Y;             // level
+    float ChildX1;       // columns of the children; -10000 where there is none
+    float ChildX2;
+    float ChildX3;
+    float ChildX4;
+    float Spare;  // never written by the engine
+};
+
+}  // extern "C"
+
+static_assert(sizeof(TreeNodeRecord) == 44, "TreeNodeRecord is a 44-byte record");
+
+namespace EngineResult {
+constexpr int32_t Done = 0;                          // done
+constexpr int32_t HostStopped = 1;                   // the generation progress cleared its flag
+constexpr int32_t TestingStopped = 2;                // the per-sample callback of the testing pass stopped
+constexpr int32_t TestingUndefined = 3;              // the best model is undefined on a testing sample
+constexpr int32_t ZeroSize = -3;                     // a required size is zero
+constexpr int32_t UserFunctionsNotPrepared = -4;     // the user functions cannot be prepared
+constexpr int32_t SettingsNotRead = -5;              // reading the settings failed
+constexpr int32_t UserFunctionFailed = -6;           // a user function failed on the samples
+constexpr int32_t SamplesNotRead = -7;               // reading the samples failed
+constexpr int32_t UnknownSymbol = -12001;            // plain build: a host symbol code has no entry
+constexpr int32_t InitialPopulationStopped = -12004; // the initial-population progress cleared its flag
+constexpr int32_t ScriptCodeNotLoaded = -12005;      // the code of the dynamically defined functions failed
+constexpr int32_t NoInitialPopulation = -12006;      // 1000 attempts gave no usable initial population
+constexpr int32_t InvalidModel = -12007;             // the host model is not a valid chromosome
+constexpr int32_t OutOfMemory = static_cast<int32_t>(0x8007000EU);
+}  // namespace EngineResult
+
+// Number of Doubles of an EvaluationResults record.
+constexpr int EvaluationResultsSize = 23;
+
+// Function types of the exports, for binding them by name.
+namespace EngineExports {
+
+// Exported by both libraries with the same arguments.
+using CreateTreeFF_Init = int32_t (*)(int32_t Reserved, const char* RunPath, const int32_t* ModelCodes);
+using CreateTreeFF = void (*)(int32_t Gene);
+using get_NextPosition = int32_t (*)(TreeNodeRecord* Record);
+using get_Position = int32_t (*)(int32_t Level, int32_t Index, TreeNodeRecord* Record);
+using CreateTreeFF_End = void (*)(void);
+using TimeSeriesPrediction = int32_t (*)(int32_t Reserved, int32_t PointsToPredict, double* Values, int32_t* Defined);
+
+// libOstrel.so, the plain engine.
+namespace Plain {
+using EvolveMainFF = int32_t (*)(EvolveProgressCallback InitProgress, EvolveProgressCallback GenerationProgress,
+                                 EvolveNotifyCallback RunDone, EvolveNotifyCallback TestingStarts,
+                                 SampleOutputCallback TestingSample, TestingResultCallback TestingDone,
+                                 double StopValue, int32_t StopType, int16_t StartFromModel,
+                                 int16_t EvaluateTestingSet, int32_t Reserved, const char* RunPath,
+                                 const char* BestModelsPath, const int32_t* ModelCodes, int32_t* ModelCount);
+using TestingMainFF = int32_t (*)(SampleOutputCallback SampleCallback, int32_t DataSetType, const char* RunPath,
+                                  double* Results, const int32_t* ModelCodes);
+using TestModel = int32_t (*)(const char* SettingsRunPath, const char* DataRunPath, const int32_t* ModelCodes,
+                              double* Fitness);
+using TimeSeriesPredictionInit = int32_t (*)(const char* SettingsRunPath, int32_t PointsToPredict,
+                                             const char* DataRunPath, const int32_t* ModelCodes);
+using CalculateError = double (*)(double Target, double Model, double SelectionRange, double Precision,
+                                  int32_t* ExceedsBound, int32_t* Undefined, int32_t ErrorType);
+using CalculateStats = int32_t (*)(int32_t Count, const double* Target, const double* Model, double* Results);
+using CalculateFitness = int32_t (*)(SampleOutputCallback Callback, int32_t Count, const double* Target,
+                                     const double* Model, int32_t* Defined, double SelectionRange, double Precision,
+                                     double Threshold, int32_t ErrorType, double* Results,
+                                     const char* CustomFitnessCode);
+using CalcularRSquare = double (*)(int32_t Reserved, int32_t Count, int32_t* Error, const double* Series1,
+                                   const double* Series2);
+using GetBestModel = void (*)(int32_t* Buffer);
+}  // namespace Plain
+
+// libOstrelnc.so, the engine with random numerical constants: the model's constants follow its codes.
+namespace Constants {
+using EvolveMainFF = int32_t (*)(EvolveProgressCallback InitProgress, EvolveProgressCallback GenerationProgress,
+                                 EvolveNotifyCallback RunDone, EvolveNotifyCallback TestingStarts,
+                                 SampleOutputCallback TestingSample, TestingResultCallback TestingDone,
+                                 double StopValue, int32_t StopType, int16_t StartFromModel,
+                                 int16_t EvaluateTestingSet, int32_t Reserved, const char* RunPath,
+                                 const char* BestModelsPath, const int32_t* ModelCodes,
+                                 const double* RandomConstants, int32_t* ModelCount);
+using TestingMainFF = int32_t (*)(SampleOutputCallback SampleCallback, int32_t DataSetType, const char* RunPath,
+                                  double* Results, const int32_t* ModelCodes, const double* RandomConstants);
+using TestModel = int32_t (*)(const char* SettingsRunPath, const char* DataRunPath, const int32_t* ModelCodes,
+                              const double* RandomConstants, double* Fitness);
+using TimeSeriesPredictionInit = int32_t (*)(const char* SettingsRunPath, int32_t PointsToPredict,
+                                             const char* DataRunPath, const int32_t* ModelCodes,
+                                             const double* RandomConstants);
+}  // namespace Constants
+
+// The names each library exports, and nothing else.
+inline constexpr const char* PlainNames[] = {
+    "EvolveMainFF", "TestingMainFF", "TestModel", "CreateTreeFF_Init", "CreateTreeFF", "get_NextPosition",
+    "get_Position", "CreateTreeFF_End", "TimeSeriesPredictionInit", "TimeSeriesPrediction", "CalculateError",
+    "CalculateStats", "CalculateFitness", "CalcularRSquare", "GetBestModel"};
+inline constexpr const char* ConstantsNames[] = {
+    "EvolveMainFF", "TestingMainFF", "TestModel", "CreateTreeFF_Init", "CreateTreeFF", "get_NextPosition",
+    "get_Position", "CreateTreeFF_End", "TimeSeriesPredictionInit", "TimeSeriesPrediction"};
+
+}  // namespace EngineExports

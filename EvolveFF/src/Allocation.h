@@ -1,0 +1,52 @@
+#pragma once
+
+#include "EngineDefs.h"
+
+#include <cstddef>
+#include <initializer_list>
+#include <limits>
+#include <new>
+#include <stdexcept>
+#include <vector>
+
+namespace engine {
+
+// Product of array dimensions; SIZE_MAX (which no allocation can satisfy) for a negative
+// dimension or an overflow.
+inline size_t ElementCount(std::initializer_list<long long> dimensions)
+{
+    size_t count = 1;
+    for (const long long d : dimensions) {
+        if (d < 0)
+            return std::numeric_limits<size_t>::max();
+        const size_t n = static_cast<size_t>(d);
+        if (n != 0 && count > std::numeric_limits<size_t>::max() / n)
+            return std::numeric_limits<size_t>::max();
+        count *= n;
+    }
+    return count;
+}
+
+// Replaces `array` by `count` value-initialised elements; false, with `array` empty, when the
+// memory cannot be had.
+template <typename T>
+bool TryAllocate(std::vector<T>& array, size_t count)
+{
+    try {
+        std::vector<T>(count).swap(array);
+        return true;
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {  // more elements than an array can hold
+    }
+    std::vector<T>().swap(array);
+    return false;
+}
+
+// Releases the memory of `array`.
+template <typename T>
+void Release(std::vector<T>& array)
+{
+    std::vector<T>().swap(array);
+}
+
+}  // namespace engine

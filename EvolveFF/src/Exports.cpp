@@ -1,0 +1,175 @@
+// The exported functions of the engine libraries. The same source makes libOstrel.so (plain) and
+// libOstrelnc.so (with random numerical constants); the statistics functions and GetBestModel are
+// exported by the plain build only. The exports that start from a run file rebuild the engine
+// state from it first; their remaining steps answer NotImplemented until they are in place.
+
+#include "EngineState.h"
+#include "Random.h"
+#include "RunLoad.h"
+#include "WorkingArrays.h"
+
+#include <type_traits>
+
+#define ENGINE_EXPORT extern "C" __attribute__((visibility("default")))
+
+using namespace engine;
+
+namespace {
+
+#if ENGINE_RNC
+namespace Api = EngineExports::Constants;
+#else
+namespace Api = EngineExports::Plain;
+#endif
+
+// Reset, settings, dimensions, samples, symbol table and working arrays.
+Long PrepareRun(const RunLoadPlan& plan)
+{
+    if (const Long code = LoadRunFile(plan); code != EngineResult::Done)
+        return code;
+    return AllocateArrays();
+}
+
+}  // namespace
+
+ENGINE_EXPORT int32_t EvolveMainFF(EvolveProgressCallback InitProgress, EvolveProgressCallback GenerationProgress,
+                                   EvolveNotifyCallback RunDone, EvolveNotifyCallback TestingStarts,
+                                   SampleOutputCallback TestingSample, TestingResultCallback TestingDone,
+                                   double StopValue, int32_t StopType, int16_t StartFromModel,
+                                   int16_t EvaluateTestingSet, int32_t Reserved, const char* RunPath,
+                                   const char* BestModelsPath, const int32_t* ModelCodes,
+#if ENGINE_RNC
+                                   const double* RandomConstants,
+#endif
+                                   int32_t* ModelCount)
+{
+    ArraysRelease release;
+    if (const Long code = LoadRunFile({RunPath, RunPath, 1}); code != EngineResult::Done)
+        return code;
+    SeedRandomFromTime();
+    if (const Long code = AllocateArrays(); code != EngineResult::Done)
+        return code;
+    return NotImplemented;
+}
+
+ENGINE_EXPORT int32_t TestingMainFF(SampleOutputCallback SampleCallback, int32_t DataSetType, const char* RunPath,
+                                    double* Results, const int32_t* ModelCodes
+#if ENGINE_RNC
+                                    , const double* RandomConstants
+#endif
+)
+{
+    ArraysRelease release;
+    if (const Long code = PrepareRun({RunPath, RunPath, DataSetType}); code != EngineResult::Done)
+        return code;
+    return NotImplemented;
+}
+
+ENGINE_EXPORT int32_t TestModel(const char* SettingsRunPath, const char* DataRunPath, const int32_t* ModelCodes,
+#if ENGINE_RNC
+                                const double* RandomConstants,
+#endif
+                                double* Fitness)
+{
+    ArraysRelease release;
+    const RunLoadPlan plan{SettingsRunPath, DataRunPath, 1, false, WithConstants ? SampleLoad::Once : SampleLoad::Retry};
+    if (const Long code = LoadRunFile(plan); code != EngineResult::Done)
+        return code;
+    return NotImplemented;
+}
+
+ENGINE_EXPORT int32_t CreateTreeFF_Init(int32_t Reserved, const char* RunPath, const int32_t* ModelCodes)
+{
+    ArraysRelease release;
+    if (const Long code = PrepareRun({RunPath, RunPath, 1, true, SampleLoad::Skip}); code != EngineResult::Done)
+        return code;
+    return NotImplemented;
+}
+
+ENGINE_EXPORT void CreateTreeFF(int32_t Gene) {}
+
+ENGINE_EXPORT int32_t get_NextPosition(TreeNodeRecord* Record)
+{
+    return -1;
+}
+
+ENGINE_EXPORT int32_t get_Position(int32_t Level, int32_t Index, TreeNodeRecord* Record)
+{
+    return -1;
+}
+
+ENGINE_EXPORT void CreateTreeFF_End()
+{
+    FreeArrays();
+}
+
+ENGINE_EXPORT int32_t TimeSeriesPredictionInit(const char* SettingsRunPath, int32_t PointsToPredict,
+                                               const char* DataRunPath, const int32_t* ModelCodes
+#if ENGINE_RNC
+                                               , const double* RandomConstants
+#endif
+)
+{
+    ArraysRelease release;
+    if (const Long code = LoadRunFile({SettingsRunPath, DataRunPath, 1}); code != EngineResult::Done)
+        return code;
+    return NotImplemented;
+}
+
+ENGINE_EXPORT int32_t TimeSeriesPrediction(int32_t Reserved, int32_t PointsToPredict, double* Values,
+                                           int32_t* Defined)
+{
+    ArraysRelease release;
+    return NotImplemented;
+}
+
+static_assert(std::is_same_v<decltype(&EvolveMainFF), Api::EvolveMainFF>);
+static_assert(std::is_same_v<decltype(&TestingMainFF), Api::TestingMainFF>);
+static_assert(std::is_same_v<decltype(&TestModel), Api::TestModel>);
+static_assert(std::is_same_v<decltype(&TimeSeriesPredictionInit), Api::TimeSeriesPredictionInit>);
+static_assert(std::is_same_v<decltype(&CreateTreeFF_Init), EngineExports::CreateTreeFF_Init>);
+static_assert(std::is_same_v<decltype(&CreateTreeFF), EngineExports::CreateTreeFF>);
+static_assert(std::is_same_v<decltype(&get_NextPosition), EngineExports::get_NextPosition>);
+static_assert(std::is_same_v<decltype(&get_Position), EngineExports::get_Position>);
+static_assert(std::is_same_v<decltype(&CreateTreeFF_End), EngineExports::CreateTreeFF_End>);
+static_assert(std::is_same_v<decltype(&TimeSeriesPrediction), EngineExports::TimeSeriesPrediction>);
+
+#if !ENGINE_RNC
+
+ENGINE_EXPORT double CalculateError(double Target, double Model, double SelectionRange, double Precision,
+                                    int32_t* ExceedsBound, int32_t* Undefined, int32_t ErrorType)
+{
+    *ExceedsBound = 0;
+    *Undefined = 1;
+    return 0.0;
+}
+
+ENGINE_EXPORT int32_t CalculateStats(int32_t Count, const double* Target, const double* Model, double* Results)
+{
+    return NotImplemented;
+}
+
+ENGINE_EXPORT int32_t CalculateFitness(SampleOutputCallback Callback, int32_t Count, const double* Target,
+                                       const double* Model, int32_t* Defined, double SelectionRange,
+                                       double Precision, double Threshold, int32_t ErrorType, double* Results,
+                                       const char* CustomFitnessCode)
+{
+    return -1;
+}
+
+ENGINE_EXPORT double CalcularRSquare(int32_t Reserved, int32_t Count, int32_t* Error, const double* Series1,
+                                     const double* Series2)
+{
+    *Error = 1;
+    return -1.0;
+}
+
+ENGINE_EXPORT void GetBestModel(int32_t* Buffer) {}
+
+static_assert(std::is_same_v<decltype(&CalculateError), Api::CalculateError>);
+static_assert(std::is_same_v<decltype(&CalculateStats), Api::CalculateStats>);
+static_assert(std::is_same_v<decltype(&CalculateFitness), Api::CalculateFitness>);
+static_assert(std::is_same_v<decltype(&CalcularRSquare), Api::CalcularRSquare>);
+static_assert(std::is_same_v<decltype(&GetBestModel), Api::GetBestModel>);
+
+#endif

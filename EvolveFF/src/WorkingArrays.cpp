@@ -1,0 +1,84 @@
+#include "WorkingArrays.h"
+
+#include "Allocation.h"
+#include "EngineOutput.h"
+#include "EngineState.h"
+
+namespace engine {
+
+namespace {
+
+template <typename T>
+bool AllocateNamed(std::vector<T>& array, size_t count, const char* name, bool alsoStandardError = false)
+{
+    if (TryAllocate(array, count))
+        return true;
+    ReportNoMemory(name, alsoStandardError);
+    return false;
+}
+
+}  // namespace
+
+Long AllocateArrays()
+{
+    WorkingArrays& a = state.arrays;
+    const RunSettings& s = state.settings;
+    const long long n = s.Chromosomes;
+    const long long g = s.Genes;
+    const long long l = state.dims.chromosomeLength;
+    const long long samples = s.nSamples;
+    const long long levels = state.dims.nLevels;
+    const long long nc = WithConstants ? s.NCnumconsts : 0;
+    // The plain build also reports these four on the standard error stream.
+    const bool plainAlsoStandardError = !WithConstants;
+
+    a.chromosomeLength = static_cast<size_t>(l);
+    a.genes = static_cast<size_t>(g);
+    a.chromosomes = static_cast<size_t>(n);
+    a.constantsPerGene = static_cast<size_t>(nc);
+
+    const bool allocated =
+        AllocateNamed(a.pCromossomaNumerico, ElementCount({n, l}), "pCromossomaNumerico", plainAlsoStandardError) &&
+        (!WithConstants || AllocateNamed(a.pCromossomaSimbolico, ElementCount({l}), "pCromossomaSimbolico")) &&
+        AllocateNamed(a.pIsErrorFree, ElementCount({n}), "pIsErrorFree", plainAlsoStandardError) &&
+        AllocateNamed(a.pIsDefined, ElementCount({samples}), "pIsDefined", plainAlsoStandardError) &&
+        AllocateNamed(a.pParseTreeCalc, ElementCount({levels, ParseTreeWidth}), "pParseTreeCalc",
+                      plainAlsoStandardError) &&
+        AllocateNamed(a.pParseTreeAri, ElementCount({levels + LayoutExtraLevels, LayoutGridWidth}), "pParseTreeAri") &&
+        AllocateNamed(a.pParseTreeDir, ElementCount({levels + LayoutExtraLevels, LayoutGridWidth}), "pParseTreeDir") &&
+        AllocateNamed(a.pParseTreePos, ElementCount({levels + LayoutExtraLevels, LayoutGridWidth}), "pParseTreePos") &&
+        AllocateNamed(a.pResultadoGene, ElementCount({samples, g}), "pResultadoGene") &&
+        AllocateNamed(a.pResultadoMultigenes, ElementCount({samples, n}), "pResultadoMultigenes") &&
+        AllocateNamed(a.pParseTreeRef, ElementCount({levels, ParseTreeWidth}), "pParseTreeRef") &&
+        AllocateNamed(a.pArrayFitnesses, ElementCount({n}), "pArrayFitnesses") &&
+        AllocateNamed(a.pMelhorCromossoma, ElementCount({l}), "pMelhorCromossoma") &&
+        (!WithConstants ||
+         (AllocateNamed(a.valoresRandomConstants, ElementCount({n, g, nc}), "valoresRandomConstants") &&
+          AllocateNamed(a.pValoresRandConstMelhorPrograma, ElementCount({g, nc}), "pValoresRandConstMelhorPrograma")));
+    return allocated ? EngineResult::Done : EngineResult::OutOfMemory;
+}
+
+void FreeArrays()
+{
+    WorkingArrays& a = state.arrays;
+    Release(a.pParseTreeRef);
+    Release(a.pResultadoGene);
+    Release(a.pParseTreeCalc);
+    Release(a.pParseTreeAri);
+    Release(a.pParseTreeDir);
+    Release(a.pParseTreePos);
+    Release(a.pIsErrorFree);
+    Release(a.pResultadoMultigenes);
+    Release(a.pArrayFitnesses);
+    Release(a.pMelhorCromossoma);
+    Release(a.pCromossomaNumerico);
+    Release(a.pCromossomaSimbolico);
+    FreeSampleMatrix();
+    Release(a.valoresRandomConstants);
+    Release(a.pValoresRandConstMelhorPrograma);
+    Release(state.pValuesUDFs);
+    Release(a.pIsDefined);
+    Release(state.symbols.symbolTable);
+}
+
+}  // namespace engine

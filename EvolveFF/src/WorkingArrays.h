@@ -1,0 +1,77 @@
+#pragma once
+
+#include "EngineDefs.h"
+#include "LayoutNode.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+
+// The working arrays of one run, each one contiguous block, sized by the run's population (N),
+// genes (G), chromosome length (L), constants per gene (NC), samples (S) and levels (lv).
+// Use the accessors: they hide the strides.
+struct WorkingArrays {
+    std::vector<Long> pCromossomaNumerico;      // N chromosomes of L internal symbols
+    std::vector<char> pCromossomaSimbolico;     // L characters; constants build only
+    std::vector<uint8_t> pIsErrorFree;          // N flags
+    std::vector<uint8_t> pIsDefined;            // S flags
+    std::vector<double> pParseTreeCalc;         // lv rows of ParseTreeWidth
+    std::vector<Long> pParseTreeAri;            // lv + 100 rows of LayoutGridWidth
+    std::vector<Long> pParseTreeDir;            // lv + 100 rows of LayoutGridWidth
+    std::vector<LayoutNode> pParseTreePos;      // lv + 100 rows of LayoutGridWidth
+    std::vector<double> pResultadoGene;         // S rows of G gene values
+    std::vector<double> pResultadoMultigenes;   // S rows of N model outputs
+    std::vector<Long> pParseTreeRef;            // lv rows of ParseTreeWidth
+    std::vector<double> pArrayFitnesses;        // N fitnesses
+    std::vector<Long> pMelhorCromossoma;        // L internal symbols of the saved best chromosome
+    std::vector<double> valoresRandomConstants; // N × G × NC; constants build only
+    std::vector<double> pValoresRandConstMelhorPrograma; // G × NC; constants build only
+
+    // Strides fixed by AllocateArrays.
+    size_t chromosomeLength = 0;
+    size_t genes = 0;
+    size_t chromosomes = 0;
+    size_t constantsPerGene = 0;
+
+    Long* chromosome(size_t i) { return pCromossomaNumerico.data() + i * chromosomeLength; }
+    double& geneValue(size_t sample, size_t gene) { return pResultadoGene[sample * genes + gene]; }
+    double& modelOutput(size_t sample, size_t chromosome) { return pResultadoMultigenes[sample * chromosomes + chromosome]; }
+    double* constants(size_t chromosome, size_t gene)
+    {
+        return valoresRandomConstants.data() + (chromosome * genes + gene) * constantsPerGene;
+    }
+    double* bestConstants(size_t gene) { return pValoresRandConstMelhorPrograma.data() + gene * constantsPerGene; }
+    double* parseTreeCalc(size_t level) { return pParseTreeCalc.data() + level * ParseTreeWidth; }
+    Long* parseTreeRef(size_t level) { return pParseTreeRef.data() + level * ParseTreeWidth; }
+    size_t layoutSlot(size_t level, size_t index) const { return level * LayoutGridWidth + index; }
+};
+
+// Allocates the working arrays for the loaded run: 0, or 0x8007000E (the message naming the array
+// goes to the error stream).
+Long AllocateArrays();
+
+// Releases every working array, the sample matrix, the user-function values and the symbol table.
+// Safe when nothing is allocated.
+void FreeArrays();
+
+// Calls FreeArrays when it leaves scope, on every way out of an export, unless kept: the sequences
+// that hold their arrays between calls keep them on success.
+class ArraysRelease {
+public:
+    ArraysRelease() = default;
+    ArraysRelease(const ArraysRelease&) = delete;
+    ArraysRelease& operator=(const ArraysRelease&) = delete;
+    ~ArraysRelease()
+    {
+        if (!kept_)
+            FreeArrays();
+    }
+    void keep() { kept_ = true; }
+
+private:
+    bool kept_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "EngineState.h"
+#include "RunFileFixture.h"
+#include "RunLoad.h"
+
+#include <QByteArray>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+// Test suites of the engine's code carry the build in their names: the same tests run on both.
+#if ENGINE_RNC
+#define ENGINE_SUITE(name) Ostrelnc##name
+#else
+#define ENGINE_SUITE(name) Ostrel##name
+#endif
+
+namespace enginetest {
+
+// Engine tests on fixture run files; the working arrays are released after each test.
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    void TearDown() override { engine::FreeArrays(); }
+
+    // Writes the fixture to a new file of this test and returns its path.
+    QByteArray write(const RunFileFixture& fixture)
+    {
+        return fixture.write(dir.filePath(QString("run%1.dov").arg(++files))).toUtf8();
+    }
+
+    // Reset, settings, dimensions, samples and symbol table of a run file written from `fixture`.
+    engine::Long load(const RunFileFixture& fixture, engine::Long dataSetType = 1)
+    {
+        const QByteArray path = write(fixture);
+        return engine::LoadRunFile({path.constData(), path.constData(), dataSetType});
+    }
+
+    engine::EngineState& state = engine::state;
+    QTemporaryDir dir;
+    int files = 0;
+};
+
+}  // namespace enginetest
