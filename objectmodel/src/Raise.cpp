@@ -62,4 +62,9 @@ void raiseDuplicateFunction()
                         QStringLiteral("Cannot add a function that is already in the Function Set"));
 }
 
+void raiseItemListError(const QString& description)
+{
+    throw NumberedError(ErrModelError, kLibrary, description);
+}
+
 }  // namespace objectmodel

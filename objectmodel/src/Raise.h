@@ -19,4 +19,7 @@ namespace objectmodel {
 [[noreturn]] void raiseMissingFunctionSet();
 [[noreturn]] void raiseDuplicateFunction();
 
+// 42003 for an item list that cannot be encrypted, decrypted or read.
+[[noreturn]] void raiseItemListError(const QString& description);
+
 }  // namespace objectmodel

@@ -16,6 +16,17 @@ enum FunctionSetErrors : long {
     fseDuplicateFunction = 26504,
 };
 
+// Numbers of the errors of a run, its models and its history.
+enum RunErrors : long {
+    ErrLoadingDovFile = 42000,
+    ErrParametersNotReady = 42001,
+    ErrParametersNotImplemented = 42002,
+    ErrModelError = 42003,
+    ErrFileSysAccess = 42004,
+    ErrTypeofErrorNotFound = 42006,
+    ErrSavingRun = 42007,
+};
+
 // The platform's own numbers for a cursor or position outside an array, a value that does not
 // convert, and a function set used before it has a document.
 enum PlatformErrors : long {
