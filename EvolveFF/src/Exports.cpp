@@ -37,9 +37,9 @@ ENGINE_EXPORT int32_t EvolveMainFF(EvolveProgressCallback InitProgress, EvolvePr
                                    SampleOutputCallback TestingSample, TestingResultCallback TestingDone,
                                    double StopValue, int32_t StopType, int16_t StartFromModel,
                                    int16_t EvaluateTestingSet, int32_t Reserved, const char* RunPath,
-                                   const char* BestModelsPath, const int32_t* ModelCodes,
+                                   const char* BestModelsPath, const int32_t* ModelCodes, int32_t ModelLength,
 #if ENGINE_RNC
-                                   const double* RandomConstants,
+                                   const double* RandomConstants, int32_t ConstantCount,
 #endif
                                    int32_t* ModelCount)
 {
@@ -53,9 +53,9 @@ ENGINE_EXPORT int32_t EvolveMainFF(EvolveProgressCallback InitProgress, EvolvePr
 }
 
 ENGINE_EXPORT int32_t TestingMainFF(SampleOutputCallback SampleCallback, int32_t DataSetType, const char* RunPath,
-                                    double* Results, const int32_t* ModelCodes
+                                    double* Results, const int32_t* ModelCodes, int32_t ModelLength
 #if ENGINE_RNC
-                                    , const double* RandomConstants
+                                    , const double* RandomConstants, int32_t ConstantCount
 #endif
 )
 {
@@ -66,8 +66,9 @@ ENGINE_EXPORT int32_t TestingMainFF(SampleOutputCallback SampleCallback, int32_t
 }
 
 ENGINE_EXPORT int32_t TestModel(const char* SettingsRunPath, const char* DataRunPath, const int32_t* ModelCodes,
+                                int32_t ModelLength,
 #if ENGINE_RNC
-                                const double* RandomConstants,
+                                const double* RandomConstants, int32_t ConstantCount,
 #endif
                                 double* Fitness)
 {
@@ -78,7 +79,8 @@ ENGINE_EXPORT int32_t TestModel(const char* SettingsRunPath, const char* DataRun
     return NotImplemented;
 }
 
-ENGINE_EXPORT int32_t CreateTreeFF_Init(int32_t Reserved, const char* RunPath, const int32_t* ModelCodes)
+ENGINE_EXPORT int32_t CreateTreeFF_Init(int32_t Reserved, const char* RunPath, const int32_t* ModelCodes,
+                                        int32_t ModelLength)
 {
     ArraysRelease release;
     if (const Long code = PrepareRun({RunPath, RunPath, 1, true, SampleLoad::Skip}); code != EngineResult::Done)
@@ -104,9 +106,10 @@ ENGINE_EXPORT void CreateTreeFF_End()
 }
 
 ENGINE_EXPORT int32_t TimeSeriesPredictionInit(const char* SettingsRunPath, int32_t PointsToPredict,
-                                               const char* DataRunPath, const int32_t* ModelCodes
+                                               const char* DataRunPath, const int32_t* ModelCodes,
+                                               int32_t ModelLength
 #if ENGINE_RNC
-                                               , const double* RandomConstants
+                                               , const double* RandomConstants, int32_t ConstantCount
 #endif
 )
 {
@@ -164,7 +167,7 @@ ENGINE_EXPORT double CalcularRSquare(int32_t Reserved, int32_t Count, int32_t* E
     return -1.0;
 }
 
-ENGINE_EXPORT void GetBestModel(int32_t* Buffer) {}
+ENGINE_EXPORT void GetBestModel(int32_t* Buffer, int32_t BufferLength) {}
 
 static_assert(std::is_same_v<decltype(&CalculateError), Api::CalculateError>);
 static_assert(std::is_same_v<decltype(&CalculateStats), Api::CalculateStats>);

@@ -101,12 +101,12 @@ protected:
 
     int32_t testPlain(const QByteArray& path)
     {
-        return plainTesting(nullptr, 1, path.constData(), results, codes);
+        return plainTesting(nullptr, 1, path.constData(), results, codes, 64);
     }
 
     int32_t testConstants(const QByteArray& path)
     {
-        return constantsTesting(nullptr, 1, path.constData(), results, codes, constantValues);
+        return constantsTesting(nullptr, 1, path.constData(), results, codes, 64, constantValues, 64);
     }
 
     QTemporaryDir dir;

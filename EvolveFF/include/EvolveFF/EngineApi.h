@@ -4,6 +4,11 @@
 // libOstrelnc.so (engine with random numerical constants), bound by name with dlsym. Texts are
 // zero-terminated UTF-8, Booleans 16-bit (true -1, false 0), arrays a pointer to their first
 // element, owned and sized by the caller.
+//
+// A host model travels as ModelCodes with ModelLength, its number of symbol codes (the run's
+// chromosome length, Dc positions included), and in libOstrelnc.so RandomConstants with
+// ConstantCount, its number of constants (genes times constants per gene). A model whose counts
+// differ from the run's is refused with InvalidModel; the engine never reads past the counts.
 
 #include <cstdint>
 
@@ -51,7 +56,8 @@ constexpr int32_t UnknownSymbol = -12001;            // plain build: a host symb
 constexpr int32_t InitialPopulationStopped = -12004; // the initial-population progress cleared its flag
 constexpr int32_t ScriptCodeNotLoaded = -12005;      // the code of the dynamically defined functions failed
 constexpr int32_t NoInitialPopulation = -12006;      // 1000 attempts gave no usable initial population
-constexpr int32_t InvalidModel = -12007;             // the host model is not a valid chromosome
+constexpr int32_t InvalidModel = -12007;             // the host model is not a valid chromosome (or not of the run's size)
+constexpr int32_t BestModelsNotWritten = -12009;     // the best-models file could not be created or fully written
 constexpr int32_t OutOfMemory = static_cast<int32_t>(0x8007000EU);
 }  // namespace EngineResult
 
@@ -62,7 +68,8 @@ constexpr int EvaluationResultsSize = 23;
 namespace EngineExports {
 
 // Exported by both libraries with the same arguments.
-using CreateTreeFF_Init = int32_t (*)(int32_t Reserved, const char* RunPath, const int32_t* ModelCodes);
+using CreateTreeFF_Init = int32_t (*)(int32_t Reserved, const char* RunPath, const int32_t* ModelCodes,
+                                     int32_t ModelLength);
 using CreateTreeFF = void (*)(int32_t Gene);
 using get_NextPosition = int32_t (*)(TreeNodeRecord* Record);
 using get_Position = int32_t (*)(int32_t Level, int32_t Index, TreeNodeRecord* Record);
@@ -76,13 +83,15 @@ using EvolveMainFF = int32_t (*)(EvolveProgressCallback InitProgress, EvolveProg
                                  SampleOutputCallback TestingSample, TestingResultCallback TestingDone,
                                  double StopValue, int32_t StopType, int16_t StartFromModel,
                                  int16_t EvaluateTestingSet, int32_t Reserved, const char* RunPath,
-                                 const char* BestModelsPath, const int32_t* ModelCodes, int32_t* ModelCount);
+                                 const char* BestModelsPath, const int32_t* ModelCodes, int32_t ModelLength,
+                                 int32_t* ModelCount);
 using TestingMainFF = int32_t (*)(SampleOutputCallback SampleCallback, int32_t DataSetType, const char* RunPath,
-                                  double* Results, const int32_t* ModelCodes);
+                                  double* Results, const int32_t* ModelCodes, int32_t ModelLength);
 using TestModel = int32_t (*)(const char* SettingsRunPath, const char* DataRunPath, const int32_t* ModelCodes,
-                              double* Fitness);
+                              int32_t ModelLength, double* Fitness);
 using TimeSeriesPredictionInit = int32_t (*)(const char* SettingsRunPath, int32_t PointsToPredict,
-                                             const char* DataRunPath, const int32_t* ModelCodes);
+                                             const char* DataRunPath, const int32_t* ModelCodes,
+                                             int32_t ModelLength);
 using CalculateError = double (*)(double Target, double Model, double SelectionRange, double Precision,
                                   int32_t* ExceedsBound, int32_t* Undefined, int32_t ErrorType);
 using CalculateStats = int32_t (*)(int32_t Count, const double* Target, const double* Model, double* Results);
@@ -92,7 +101,10 @@ using CalculateFitness = int32_t (*)(SampleOutputCallback Callback, int32_t Coun
                                      const char* CustomFitnessCode);
 using CalcularRSquare = double (*)(int32_t Reserved, int32_t Count, int32_t* Error, const double* Series1,
                                    const double* Series2);
-using GetBestModel = void (*)(int32_t* Buffer);
+// Writes the symbol codes of the current best chromosome into Buffer when called during an
+// evolution (from a progress callback) and BufferLength is the run's chromosome length; otherwise
+// it writes nothing.
+using GetBestModel = void (*)(int32_t* Buffer, int32_t BufferLength);
 }  // namespace Plain
 
 // libOstrelnc.so, the engine with random numerical constants: the model's constants follow its codes.
@@ -102,15 +114,18 @@ using EvolveMainFF = int32_t (*)(EvolveProgressCallback InitProgress, EvolveProg
                                  SampleOutputCallback TestingSample, TestingResultCallback TestingDone,
                                  double StopValue, int32_t StopType, int16_t StartFromModel,
                                  int16_t EvaluateTestingSet, int32_t Reserved, const char* RunPath,
-                                 const char* BestModelsPath, const int32_t* ModelCodes,
-                                 const double* RandomConstants, int32_t* ModelCount);
+                                 const char* BestModelsPath, const int32_t* ModelCodes, int32_t ModelLength,
+                                 const double* RandomConstants, int32_t ConstantCount, int32_t* ModelCount);
 using TestingMainFF = int32_t (*)(SampleOutputCallback SampleCallback, int32_t DataSetType, const char* RunPath,
-                                  double* Results, const int32_t* ModelCodes, const double* RandomConstants);
+                                  double* Results, const int32_t* ModelCodes, int32_t ModelLength,
+                                  const double* RandomConstants, int32_t ConstantCount);
 using TestModel = int32_t (*)(const char* SettingsRunPath, const char* DataRunPath, const int32_t* ModelCodes,
-                              const double* RandomConstants, double* Fitness);
+                              int32_t ModelLength, const double* RandomConstants, int32_t ConstantCount,
+                              double* Fitness);
 using TimeSeriesPredictionInit = int32_t (*)(const char* SettingsRunPath, int32_t PointsToPredict,
                                              const char* DataRunPath, const int32_t* ModelCodes,
-                                             const double* RandomConstants);
+                                             int32_t ModelLength, const double* RandomConstants,
+                                             int32_t ConstantCount);
 }  // namespace Constants
 
 // The names each library exports, and nothing else.
