@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EngineDefs.h"
+#include "EngineOutput.h"
 
 #include <cstddef>
 #include <initializer_list>
@@ -39,6 +40,17 @@ bool TryAllocate(std::vector<T>& array, size_t count)
     } catch (const std::length_error&) {  // more elements than an array can hold
     }
     std::vector<T>().swap(array);
+    return false;
+}
+
+// TryAllocate that reports a failure as "Error! No memory for <name>!!" on the error stream (and on
+// standard error when asked).
+template <typename T>
+bool AllocateNamed(std::vector<T>& array, size_t count, const char* name, bool alsoStandardError = false)
+{
+    if (TryAllocate(array, count))
+        return true;
+    ReportNoMemory(name, alsoStandardError);
     return false;
 }
 

@@ -1,23 +1,9 @@
 #include "WorkingArrays.h"
 
 #include "Allocation.h"
-#include "EngineOutput.h"
 #include "EngineState.h"
 
 namespace engine {
-
-namespace {
-
-template <typename T>
-bool AllocateNamed(std::vector<T>& array, size_t count, const char* name, bool alsoStandardError = false)
-{
-    if (TryAllocate(array, count))
-        return true;
-    ReportNoMemory(name, alsoStandardError);
-    return false;
-}
-
-}  // namespace
 
 Long AllocateArrays()
 {
