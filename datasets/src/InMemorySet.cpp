@@ -3,8 +3,10 @@
 #include "datasets/DataFileText.h"
 #include "datasets/DataSetErrors.h"
 #include "datasets/LocaleNumber.h"
-#include "datasets/RoundHalfEven.h"
 #include "datasets/SharedFunctions.h"
+
+#include "SampleValue.h"
+#include "SeriesLayout.h"
 
 #include <platform/TextFile.h>
 
@@ -14,16 +16,6 @@ namespace {
 
 const QString kSeparatorKey = QStringLiteral("Separator");
 const QString kCrLf = QStringLiteral("\r\n");
-constexpr qsizetype kShownValueLength = 15;
-
-// The message for a value that is no number; column and row counted from 0.
-QString sampleMessage(qsizetype column, qsizetype row, QStringView value)
-{
-    if (value.isEmpty())
-        return QStringLiteral("Sample %1 in row %2 is empty.").arg(column + 1).arg(row + 1);
-    return QStringLiteral("Sample %1 in row %2 is invalid: %3")
-        .arg(QString::number(column + 1), QString::number(row + 1), value.left(kShownValueLength).toString());
-}
 
 [[noreturn]] void raiseOutside(DataSetErrors number, const char* source)
 {
@@ -42,17 +34,9 @@ QStringView valueAt(const QStringList& rows, std::int32_t column, std::int32_t r
     return values[column];
 }
 
-double toNumber(const LocaleNumber& number, QStringView text, qsizetype column, qsizetype row, const char* source)
-{
-    const std::optional<double> value = number.read(text);
-    if (!value)
-        throw NumberedError(InvalidSample, QString::fromLatin1(source), sampleMessage(column, row, text));
-    return *value;
-}
-
 double numberAt(const QStringList& rows, std::int32_t column, std::int32_t row, const char* source)
 {
-    return toNumber(LocaleNumber(), valueAt(rows, column, row, InvalidParameter, source), column, row, source);
+    return sampleValue(LocaleNumber(), valueAt(rows, column, row, InvalidParameter, source), column, row, source);
 }
 
 QString trimmedRow(const QString& row)
@@ -104,24 +88,14 @@ std::int32_t InMemorySet::TerminalCount()
 
 QString InMemorySet::SetProperty(const QString& pValue, const QString& pKey)
 {
-    const auto found = std::find_if(properties_.begin(), properties_.end(),
-                                    [&](const auto& property) { return property.first == pKey; });
-    if (found == properties_.end())
-        properties_.append({pKey, pValue});
-    else
-        found->second = pValue;
+    properties_.set(pKey, pValue, PropertyList::Existing::KeepPlace);
     isDirty_ = true;
     return pValue;
 }
 
 QString InMemorySet::GetProperty(const QString& pKey)
 {
-    for (const auto& [key, value] : properties_) {
-        if (key == pKey)
-            return value;
-    }
-    throw NumberedError(PropertyNotFound, QStringLiteral("GetProperty"),
-                        QStringLiteral("The property \"%1\" is not set.").arg(pKey));
+    return properties_.get(pKey);
 }
 
 void InMemorySet::Parse(const QString& pDataFilePath, SeparatorEnum pSeparator, bool pHasLabels,
@@ -148,7 +122,7 @@ void InMemorySet::Parse(const QString& pDataFilePath, SeparatorEnum pSeparator, 
     for (qsizetype r = 0; r < rows_.size(); ++r) {
         const QList<QStringView> values = datafile::lineValues(rows_[r]);
         for (qsizetype c = 0; c < values.size(); ++c)
-            toNumber(number, values[c], c, r, "Init2");
+            sampleValue(number, values[c], c, r, "Init2");
     }
     isDirty_ = true;
 }
@@ -169,59 +143,26 @@ bool InMemorySet::FormatDataAs(DataTypeEnum pDataType)
 // set aside as extra rows. False, with nothing changed, when the windows do not fit.
 bool InMemorySet::embedSeries()
 {
-    const std::int64_t testing = wholeProperty(QStringLiteral("TestingSamples"));
-    const std::int64_t dimension = wholeProperty(QStringLiteral("EmbeddingDimension"));
-    const std::int64_t delay = wholeProperty(QStringLiteral("DelayTime"));
-    const std::int64_t samples = DataSetRows();
-    if (delay == 0)
-        throw NumberedError(TransformationFailed, QStringLiteral("FormatDataAs"),
-                            QStringLiteral("DelayTime must not be 0."));
-    if (testing < 0 || dimension < 0)
-        throw NumberedError(TransformationFailed, QStringLiteral("FormatDataAs"),
-                            QStringLiteral("TestingSamples and EmbeddingDimension must not be negative."));
-
-    const double perDelay = static_cast<double>(samples) / static_cast<double>(delay);
-    const double windowCount = roundHalfEven(perDelay - static_cast<double>(testing + dimension));
-    if (windowCount < 1)
+    const std::optional<SeriesLayout> layout = planSeriesLayout(DataSetRows(), properties_);
+    if (!layout)
         return false;
-    const auto windows = static_cast<std::int64_t>(windowCount);
-    const auto entries = static_cast<std::int64_t>(roundHalfEven(perDelay - 1)) + 1;
-    if (windows > entries - testing - dimension)
-        return false;
-
-    QStringList extra;
-    for (std::int64_t k = 0; k < testing; ++k)
-        extra.append(trimmedRow(rows_.at(samples - 1 - (testing - 1 - k) * delay)));
-
-    // The series every DelayTime samples, ending with the last sample.
-    QStringList series(entries);
-    for (std::int64_t j = 0; j < entries && samples - 1 - j * delay >= 0; ++j)
-        series[entries - 1 - j] = trimmedRow(rows_.at(samples - 1 - j * delay));
-
     QStringList embedded;
-    embedded.reserve(windows);
-    for (std::int64_t r = 0; r < windows; ++r) {
-        const std::int64_t last = entries - 1 - testing - (windows - 1 - r);
-        embedded.append(series.mid(last - dimension, dimension + 1).join(u' '));
+    embedded.reserve(layout->windows);
+    for (std::int64_t r = 0; r < layout->windows; ++r) {
+        QStringList window;
+        for (std::int64_t k = 0; k < layout->width; ++k)
+            window.append(trimmedRow(rows_.at(layout->windowRecords[r * layout->width + k])));
+        embedded.append(window.join(u' '));
     }
+    QStringList extra;
+    for (const std::int64_t record : layout->testingRecords)
+        extra.append(trimmedRow(rows_.at(record)));
 
     rows_ = std::move(embedded);
-    if (testing > 0)
+    if (!extra.isEmpty())
         extraRows_ = std::move(extra);
     columnCount_ = -1;
     return true;
-}
-
-// A property read as a 32-bit whole number.
-std::int32_t InMemorySet::wholeProperty(const QString& key)
-{
-    const QString text = GetProperty(key);
-    const std::optional<double> value = LocaleNumber().read(text.trimmed());
-    const std::optional<std::int32_t> whole = value ? roundToLong(*value) : std::nullopt;
-    if (!whole)
-        throw NumberedError(TransformationFailed, QStringLiteral("FormatDataAs"),
-                            QStringLiteral("The property \"%1\" is no whole number: %2").arg(key, text));
-    return *whole;
 }
 
 double InMemorySet::DataSetGetItem(std::int32_t pColumn, std::int32_t pRow)
@@ -296,7 +237,7 @@ bool InMemorySet::GetCurrentSample(std::vector<double>& pArr)
         std::vector<double> sample;
         sample.reserve(values.size());
         for (qsizetype c = 0; c < values.size(); ++c)
-            sample.push_back(toNumber(number, values[c], c, currentRow_, "GetCurrentSample"));
+            sample.push_back(sampleValue(number, values[c], c, currentRow_, "GetCurrentSample"));
         std::copy(sample.begin(), sample.end(), pArr.begin());
         ++currentRow_;
         return true;

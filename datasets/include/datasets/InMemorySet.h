@@ -5,11 +5,10 @@
 #include "datasets/IIsDirty.h"
 #include "datasets/IIterator.h"
 #include "datasets/MemberRouting.h"
+#include "datasets/PropertyList.h"
 
 #include <utilities/IPersistable.h>
 
-#include <QList>
-#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -79,14 +78,13 @@ protected:
 
 private:
     bool embedSeries();
-    std::int32_t wholeProperty(const QString& key);
 
     QStringList rows_;
     QStringList labels_;
     QStringList extraRows_;
     bool hasLabels_ = false;
     DataSetEnum dataSetType_ = static_cast<DataSetEnum>(0);
-    QList<QPair<QString, QString>> properties_;
+    PropertyList properties_;
     std::int32_t columnCount_ = -1;
     std::int32_t currentRow_ = -1;
     bool isDirty_ = false;
