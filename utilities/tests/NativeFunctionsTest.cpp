@@ -5,6 +5,8 @@
 
 #include "platform/ScriptHost.h"
 
+#include "EvolveFF/BuiltInFunctions.h"
+
 #include "TestSupport.h"
 
 #include <QSet>
@@ -13,18 +15,8 @@
 
 namespace {
 
-// Arity of each built-in function of the engine's calculator, by function number.
-// TODO: read the engine's own table once EvolveFF exports it.
-constexpr int kCalculatorArity[] = {
-    2, 2, 2, 2, 2, 2, 1, 1, 1, 1,  // 0-9
-    1, 1, 1, 1, 1, 1, 1, 1, 1, 1,  // 10-19
-    1, 1, 1, 1, 1, 1, 1, 1, 1, 1,  // 20-29
-    1, 1, 1, 1, 1, 1, 1, 1, 1, 1,  // 30-39
-    1, 1, 2, 2, 2, 2, 2, 2, 2, 2,  // 40-49
-    2, 2, 2, 2, 2, 2, 2, 2, 3, 3,  // 50-59
-    3, 3, 3, 3, 4, 4, 4, 4, 4, 4,  // 60-69
-};
-constexpr int kFunctionCount = std::size(kCalculatorArity);
+using EngineFunctions::NativeFunctionArity;
+constexpr int kFunctionCount = EngineFunctions::NativeFunctionCount;
 
 QString attributeAt(pugi::xml_node node, int position)
 {
@@ -70,7 +62,7 @@ TEST_F(NativeFunctionsTest, EveryFunctionAgreesWithTheCalculator)
         const int arity = attributeAt(f, 3).toInt(&arityOk);
         ASSERT_TRUE(indexOk && arityOk);
         ASSERT_TRUE(index >= 0 && index < kFunctionCount) << index;
-        EXPECT_EQ(arity, kCalculatorArity[index]) << "function " << index;
+        EXPECT_EQ(arity, NativeFunctionArity(index)) << "function " << index;
         EXPECT_FALSE(indexes.contains(index));
         indexes.insert(index);
 
