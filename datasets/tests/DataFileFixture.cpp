@@ -45,3 +45,14 @@ QByteArray numberedLines(int count)
         bytes += QByteArray::number(i) + " 2 3\r\n";
     return bytes;
 }
+
+NumberedError raised(const std::function<void()>& call)
+{
+    try {
+        call();
+    } catch (const NumberedError& e) {
+        return e;
+    }
+    ADD_FAILURE() << "no error raised";
+    return NumberedError(0, "", "");
+}

@@ -1,11 +1,15 @@
 #pragma once
 
+#include <utilities/NumberedError.h>
+
 #include <QByteArray>
 #include <QLocale>
 #include <QString>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 // A private folder for data files and the user's locale, both restored after each test.
 class DataFileFixture : public ::testing::Test {
@@ -25,3 +29,6 @@ private:
 
 // `count` lines "<first value> 2 3" ended by CR LF.
 QByteArray numberedLines(int count);
+
+// Runs `call` and returns the numbered error it raises.
+NumberedError raised(const std::function<void()>& call);

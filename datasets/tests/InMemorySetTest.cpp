@@ -3,8 +3,6 @@
 #include "datasets/DataSetErrors.h"
 #include "datasets/InMemorySet.h"
 
-#include <functional>
-
 namespace {
 
 class InMemorySetTest : public DataFileFixture {
@@ -63,18 +61,6 @@ protected:
     IIterator& iterator = data;
     IIsDirty& dirty = data;
 };
-
-// Runs `call` and returns the numbered error it raises.
-NumberedError raised(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const NumberedError& e) {
-        return e;
-    }
-    ADD_FAILURE() << "no error raised";
-    return NumberedError(0, "", "");
-}
 
 }  // namespace
 
