@@ -117,10 +117,11 @@ TEST(ENGINE_SUITE(CalculatorTest), EveryBuiltInFunctionGivesItsValue)
         std::vector<double> args = c.args;
         args.resize(4, std::nan(""));
         const double value = calculadora(c.number, args.data());
-        if (c.exact)
+        if (c.exact) {
             EXPECT_EQ(value, c.expected) << "function " << c.number;
-        else
+        } else {
             EXPECT_NEAR(value, c.expected, 1e-12 * std::fabs(c.expected)) << "function " << c.number;
+        }
         covered[static_cast<size_t>(c.number)] = true;
     }
     for (Long n = 0; n < NativeFunctionCount; ++n)
