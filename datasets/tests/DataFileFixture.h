@@ -10,6 +10,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
+
+// Failure messages show texts as text.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 // A private folder for data files and the user's locale, both restored after each test.
 class DataFileFixture : public ::testing::Test {

@@ -34,7 +34,7 @@ std::unique_ptr<DataSet3> RunFileFixture::loadedSet(DataSetEnum type)
 
 QStringList RunFileFixture::tableNames()
 {
-    const platform::Recordset rows = db->query("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name");
+    const platform::Recordset rows = db->query("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite!_%' ESCAPE '!' ORDER BY name");
     QStringList names;
     for (int r = 0; r < rows.rowCount(); ++r)
         names.append(rows.value(r, 0).toString());

@@ -41,5 +41,11 @@ protected:
 QByteArray gridFile(int rows, int columns, bool withLabels = false);
 double valueAt(int row, int column);
 
+// The data side of a set, whose Rows, Columns and GetItem IExtraSet also has.
+inline IDataSet3& asSet(DataSet3& set)
+{
+    return set;
+}
+
 // The values of every sample of a set, in row order.
 std::vector<std::vector<double>> samplesOf(IDataSet3& set);
