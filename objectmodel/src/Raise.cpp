@@ -1,5 +1,6 @@
 #include "Raise.h"
 
+#include "datasets/DataSetErrors.h"
 #include "utilities/NumberedError.h"
 
 namespace objectmodel {
@@ -65,6 +66,26 @@ void raiseDuplicateFunction()
 void raiseItemListError(const QString& description)
 {
     throw NumberedError(ErrModelError, kLibrary, description);
+}
+
+void raiseRunNotReady()
+{
+    throw NumberedError(ErrTypeofErrorNotFound, kLibrary, QStringLiteral("Run not ready."));
+}
+
+void raiseParametersNotReady(const QString& description)
+{
+    throw NumberedError(ErrParametersNotReady, kLibrary, description.isEmpty() ? genericErrorDescription() : description);
+}
+
+void raiseInvalidArgument()
+{
+    throw NumberedError(5, kLibrary, QStringLiteral("Invalid procedure call or argument"));
+}
+
+void raiseDuplicateKey()
+{
+    throw NumberedError(457, kLibrary, QStringLiteral("This key is already associated with an element of this collection"));
 }
 
 }  // namespace objectmodel

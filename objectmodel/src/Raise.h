@@ -22,4 +22,14 @@ namespace objectmodel {
 // 42003 for an item list that cannot be encrypted, decrypted or read.
 [[noreturn]] void raiseItemListError(const QString& description);
 
+// 42006 "Run not ready.": the run lacks its fitness function.
+[[noreturn]] void raiseRunNotReady();
+// 42001 with the given description, or the generic one when it is empty.
+[[noreturn]] void raiseParametersNotReady(const QString& description = {});
+
+// 5: an argument that the member cannot take, such as an unknown key of the model history.
+[[noreturn]] void raiseInvalidArgument();
+// 457: a key that the model history holds already.
+[[noreturn]] void raiseDuplicateKey();
+
 }  // namespace objectmodel
