@@ -1,0 +1,99 @@
+#include "Selection.h"
+
+#include "Allocation.h"
+#include "GeneLayout.h"
+#include "Random.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace engine {
+
+namespace {
+
+// Whether draws in 1 … total can pick a slice: a positive average and a total of at least 1 that
+// RandomInt can take. NaN fails every comparison and so counts as unusable.
+bool WheelUsable(double average, double total)
+{
+    return average > 0.0 && total >= 1.0 && total <= static_cast<double>(std::numeric_limits<Long>::max());
+}
+
+// The first i with r ≤ slices[i], the chromosome whose slice holds r. Slices become a running
+// maximum first so that a binary search finds it also where a negative fitness makes them fall.
+Long SliceOf(const std::vector<double>& runningMaximum, Long r)
+{
+    const auto it = std::lower_bound(runningMaximum.begin(), runningMaximum.end(), static_cast<double>(r));
+    return static_cast<Long>(it - runningMaximum.begin());
+}
+
+}  // namespace
+
+void SaveBest(Long slot)
+{
+    WorkingArrays& a = state.arrays;
+    const GeneLayout g = CurrentGeneLayout();
+    std::copy_n(a.chromosome(static_cast<size_t>(slot)), g.length, a.pMelhorCromossoma.begin());
+    if constexpr (WithConstants)
+        std::copy_n(a.constants(static_cast<size_t>(slot), 0), g.chromosomeConstants(), a.bestConstants(0));
+}
+
+void RestoreBest()
+{
+    WorkingArrays& a = state.arrays;
+    const GeneLayout g = CurrentGeneLayout();
+    std::copy_n(a.pMelhorCromossoma.begin(), g.length, a.chromosome(0));
+    if constexpr (WithConstants)
+        std::copy_n(a.bestConstants(0), g.chromosomeConstants(), a.constants(0, 0));
+}
+
+double FillRouletteSlices(std::span<const double> fitness, double average, std::span<double> slices)
+{
+    const double n = static_cast<double>(fitness.size());
+    double previous = 0.0;
+    for (size_t i = 0; i < fitness.size(); ++i) {
+        slices[i] = std::trunc(10.0 * n * fitness[i] / (n * average) + previous);
+        previous = slices[i];
+    }
+    return previous;
+}
+
+bool RouletteSelection()
+{
+    WorkingArrays& a = state.arrays;
+    const GeneLayout g = CurrentGeneLayout();
+    const size_t n = static_cast<size_t>(g.chromosomes);
+    const size_t rowLength = static_cast<size_t>(g.length);
+    const size_t rowConstants = static_cast<size_t>(g.chromosomeConstants());
+
+    std::vector<double> slices;
+    std::vector<Long> population;
+    std::vector<double> constants;
+    if (!AllocateNamed(slices, n, "pFatiaRoleta") ||
+        !AllocateNamed(population, ElementCount({g.chromosomes, g.length}), "pCromossomaSorteado") ||
+        (WithConstants &&
+         !AllocateNamed(constants, ElementCount({g.chromosomes, g.chromosomeConstants()}), "valoresRandConstSorteadas")))
+        return false;
+
+    const double average = state.run.averageFitness;
+    const double total = FillRouletteSlices({a.pArrayFitnesses.data(), n}, average, slices);
+    const bool wheel = WheelUsable(average, total);
+    if (wheel) {
+        for (size_t i = 1; i < n; ++i)
+            slices[i] = std::max(slices[i], slices[i - 1]);
+    }
+    const Long last = g.chromosomes - 1;
+    for (size_t j = 0; j < n; ++j) {
+        const Long chosen = wheel ? SliceOf(slices, RandomInt(1, static_cast<Long>(total))) : RandomInt(0, last);
+        std::copy_n(a.chromosome(static_cast<size_t>(chosen)), rowLength, population.begin() + j * rowLength);
+        if constexpr (WithConstants)
+            std::copy_n(a.constants(static_cast<size_t>(chosen), 0), rowConstants, constants.begin() + j * rowConstants);
+    }
+    std::copy(population.begin(), population.end(), a.chromosome(0));
+    if constexpr (WithConstants)
+        std::copy(constants.begin(), constants.end(), a.constants(0, 0));
+    return true;
+}
+
+}  // namespace engine
