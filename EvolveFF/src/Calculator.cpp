@@ -34,6 +34,9 @@ void ReportUnknownFunction(Long number)
 
 }  // namespace
 
+// Intermediate values are doubles, so at extreme arguments a result follows double arithmetic:
+// beyond about 1.34e154 functions 27, 28, 36, 37 and 39 overflow in x × x, and beyond about
+// ±709.78 function 35 gives NaN.
 double calculadora(Long numeroFuncao, const double* args)
 {
     switch (numeroFuncao) {
