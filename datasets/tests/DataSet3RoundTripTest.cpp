@@ -1,6 +1,5 @@
+#include "EngineSamples.h"
 #include "RunFileFixture.h"
-
-#include <runreaders/DataSetQuery.h>
 
 namespace {
 
@@ -52,14 +51,13 @@ TEST_P(RoundTrip, ParseSaveReopenLoadAndTheEngineQuery)
     }
     EXPECT_EQ(db->scalar("SELECT count(*) FROM DataSetLabels WHERE SetId = 1").toInt(), columns);
 
-    // The engine reads the stored query on a connection of its own: one row per sample, in order.
+    // The engine's loader reads the stored query on a connection of its own: every sample in order,
+    // and no more.
     db->close();
-    const platform::Recordset rows = platform::readDataSet(runPath, dsTrainingSet);
-    ASSERT_EQ(rows.rowCount(), kRows);
-    ASSERT_EQ(rows.fieldCount(), columns);
-    for (int r = 0; r < kRows; ++r)
-        for (int c = 0; c < columns; ++c)
-            ASSERT_EQ(rows.value(r, c), QVariant(valueAt(r, c))) << r << " " << c;
+    const auto samplesRead = engineSamples(runPath, dsTrainingSet, kRows, columns - 1);
+    ASSERT_TRUE(samplesRead.has_value());
+    EXPECT_EQ(*samplesRead, samples);
+    EXPECT_FALSE(engineSamples(runPath, dsTrainingSet, kRows + 1, columns - 1).has_value());
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, RoundTrip, ::testing::Values(3, 300, 512));
