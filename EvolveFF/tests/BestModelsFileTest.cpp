@@ -1,0 +1,144 @@
+#include "BreedingFixture.h"
+
+#include "BestModelsFile.h"
+#include "SymbolMapping.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <bit>
+#include <cstdint>
+
+using namespace engine;
+using namespace enginetest;
+
+namespace {
+
+// Reads little-endian fields from the bytes of a best-models file.
+class FileReader {
+public:
+    explicit FileReader(QByteArray bytes) : bytes_(std::move(bytes)) {}
+    int32_t nextLong() { return static_cast<int32_t>(static_cast<uint32_t>(next(4))); }
+    double nextDouble() { return std::bit_cast<double>(next(8)); }
+    bool atEnd() const { return offset_ == bytes_.size(); }
+
+private:
+    uint64_t next(int size)
+    {
+        uint64_t value = 0;
+        for (int i = 0; i < size; ++i)
+            value |= static_cast<uint64_t>(static_cast<uint8_t>(bytes_.at(offset_ + i))) << (8 * i);
+        offset_ += size;
+        return value;
+    }
+    QByteArray bytes_;
+    qsizetype offset_ = 0;
+};
+
+class ENGINE_SUITE(BestModelsFileTest) : public BreedingTest {
+protected:
+    // Three genes of head 4 and maximum arity 2: tail 5, L = 27 (42 with the Dc).
+    void installRun(Long constantsPerGene = 2)
+    {
+        SyntheticRun run;
+        run.chromosomes = 3;
+        run.genes = 3;
+        run.head = 4;
+        run.constantsPerGene = constantsPerGene;
+        ASSERT_NO_FATAL_FAILURE(install(run));
+    }
+
+    QByteArray writeAndRead(const ModelList& list)
+    {
+        const QByteArray path = dir.filePath("best.bin").toUtf8();
+        EXPECT_EQ(WriteBestModelsFile(path.constData(), list), EngineResult::Done);
+        QFile file(QString::fromUtf8(path));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    }
+};
+
+TEST_F(ENGINE_SUITE(BestModelsFileTest), ARecordTakesItsFixedPartItsCodesAndItsConstants)
+{
+    ASSERT_NO_FATAL_FAILURE(installRun());
+    ModelList list;
+    RecordBestModel(list, 0);
+    // 56 + 4 × 27 bytes; with constants 56 + 4 × 42 + 16 × 3 × 2.
+    EXPECT_EQ(writeAndRead(list).size(), WithConstants ? 320 : 164);
+}
+
+TEST_F(ENGINE_SUITE(BestModelsFileTest), FieldsFollowEachOtherInFileOrder)
+{
+    ASSERT_NO_FATAL_FAILURE(installRun());
+    state.run.bestIndex = 1;
+    state.run.bestFitness = 812.5;
+    state.run.bestRSquare = 0.75;
+    state.run.maxFitness = 1000.0;
+    state.arrays.chromosome(1)[5] = 999;  // no entry in the symbol table
+    std::vector<Long> expectedCodes = row(1);
+    for (Long& code : expectedCodes)
+        code = InternalToExternal(code);
+    ModelList list;
+    RecordBestModel(list, 17);
+    list.back().testingFitness = 40.0;
+    list.back().testingRSquare = 0.5;
+    list.back().testingMaxFitness = 500.0;
+    state.run.bestIndex = 2;
+    RecordBestModel(list, 18);
+
+    FileReader file(writeAndRead(list));
+    for (const Long generation : {17, 18}) {
+        const Long slot = generation - 16;
+        EXPECT_EQ(file.nextLong(), state.dims.chromosomeLength);
+        EXPECT_EQ(file.nextLong(), generation);
+        EXPECT_EQ(file.nextDouble(), 812.5);  // training fitness, R-square, maximum fitness
+        EXPECT_EQ(file.nextDouble(), 0.75);
+        EXPECT_EQ(file.nextDouble(), 1000.0);
+        EXPECT_EQ(file.nextDouble(), generation == 17 ? 40.0 : 0.0);  // testing fitness, R-square, maximum
+        EXPECT_EQ(file.nextDouble(), generation == 17 ? 0.5 : 0.0);
+        EXPECT_EQ(file.nextDouble(), generation == 17 ? 500.0 : 0.0);
+        std::vector<Long> codes;
+        for (Long p = 0; p < state.dims.chromosomeLength; ++p)
+            codes.push_back(file.nextLong());
+        if (generation == 17) {
+            EXPECT_EQ(codes, expectedCodes);
+            EXPECT_EQ(codes[5], -999999);
+        }
+        if constexpr (WithConstants) {
+            for (Long j = 0; j < 3; ++j)  // gene by gene
+                for (Long k = 0; k < 2; ++k) {
+                    EXPECT_EQ(file.nextLong(), j);
+                    EXPECT_EQ(file.nextLong(), k);
+                    EXPECT_EQ(file.nextDouble(), state.arrays.constants(slot, j)[k]);
+                }
+        }
+    }
+    EXPECT_TRUE(file.atEnd());
+}
+
+TEST_F(ENGINE_SUITE(BestModelsFileTest), WritingAgainReplacesTheFile)
+{
+    ASSERT_NO_FATAL_FAILURE(installRun());
+    ModelList list;
+    RecordBestModel(list, 0);
+    RecordBestModel(list, 0);
+    const qsizetype once = writeAndRead(list).size();
+    EXPECT_EQ(writeAndRead(list).size(), once);
+    EXPECT_EQ(writeAndRead({}).size(), 0);
+}
+
+TEST_F(ENGINE_SUITE(BestModelsFileTest), AFileThatCannotBeCreatedOrFullyWrittenIsAFailure)
+{
+    ASSERT_NO_FATAL_FAILURE(installRun());
+    ModelList list;
+    RecordBestModel(list, 0);
+    const QByteArray missingFolder = dir.filePath("missing/best.bin").toUtf8();
+    EXPECT_EQ(WriteBestModelsFile(missingFolder.constData(), list), EngineResult::BestModelsNotWritten);
+    EXPECT_EQ(WriteBestModelsFile(nullptr, list), EngineResult::BestModelsNotWritten);
+    EXPECT_FALSE(QFileInfo::exists(QString::fromUtf8(missingFolder)));
+    if (QFileInfo::exists("/dev/full")) {  // every write there fails for want of space
+        EXPECT_EQ(WriteBestModelsFile("/dev/full", list), EngineResult::BestModelsNotWritten);
+    }
+}
+
+}  // namespace
