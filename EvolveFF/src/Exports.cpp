@@ -4,6 +4,7 @@
 // state from it first; their remaining steps answer NotImplemented until they are in place.
 
 #include "EngineState.h"
+#include "HostModel.h"
 #include "Random.h"
 #include "RunLoad.h"
 #include "WorkingArrays.h"
@@ -167,7 +168,11 @@ ENGINE_EXPORT double CalcularRSquare(int32_t Reserved, int32_t Count, int32_t* E
     return -1.0;
 }
 
-ENGINE_EXPORT void GetBestModel(int32_t* Buffer, int32_t BufferLength) {}
+ENGINE_EXPORT void GetBestModel(int32_t* Buffer, int32_t BufferLength)
+{
+    if (Buffer != nullptr && BufferLength >= 0)
+        WriteBestModelCodes({Buffer, static_cast<size_t>(BufferLength)});
+}
 
 static_assert(std::is_same_v<decltype(&CalculateError), Api::CalculateError>);
 static_assert(std::is_same_v<decltype(&CalculateStats), Api::CalculateStats>);

@@ -144,6 +144,13 @@ TEST_F(EngineLibrariesTest, BothLibrariesInOneProcessAnswerForTheirOwnBuild)
     }
 }
 
+TEST_F(EngineLibrariesTest, GetBestModelOutsideAnEvolutionWritesNothing)
+{
+    int32_t buffer[4] = {7, 7, 7, 7};
+    plain.bind<EngineExports::Plain::GetBestModel>("GetBestModel")(buffer, 4);
+    EXPECT_TRUE(std::all_of(std::begin(buffer), std::end(buffer), [](int32_t v) { return v == 7; }));
+}
+
 TEST_F(EngineLibrariesTest, TheSequenceExportsAreSafeWithoutAStartedSequence)
 {
     TreeNodeRecord record{};
