@@ -2,44 +2,15 @@
 #include "datasets/DataFileChecker.h"
 #include "datasets/InMemorySet.h"
 
-#include <QFile>
-#include <QTemporaryDir>
+#include "LargeDataFile.h"
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
-constexpr int kRows = 100000;
-constexpr int kColumns = 20;
-
-// A comma-separated file of numbers with decimals and signs, written once per process.
-const QString& largeFile()
-{
-    static QTemporaryDir dir;
-    static const QString path = [] {
-        const QString filePath = dir.filePath("large.txt");
-        QByteArray bytes;
-        bytes.reserve(kRows * kColumns * 10);
-        unsigned seed = 12345;
-        for (int r = 0; r < kRows; ++r) {
-            for (int c = 0; c < kColumns; ++c) {
-                seed = seed * 1103515245u + 12345u;
-                const double value = static_cast<int>(seed >> 8) % 2000001 / 1000.0 - 1000.0;
-                bytes += QByteArray::number(value, 'g', 7);
-                bytes += c + 1 < kColumns ? "," : "\r\n";
-            }
-        }
-        QFile file(filePath);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-            qFatal("cannot write %s", qPrintable(filePath));
-        return filePath;
-    }();
-    return path;
-}
-
 void BM_Check(benchmark::State& state)
 {
-    const QString& path = largeFile();
+    const QString& path = largeDataFile();
     for (auto _ : state) {
         DataFileChecker checker;
         SeparatorEnum separator = seComma;
@@ -53,18 +24,18 @@ void BM_Check(benchmark::State& state)
 
 void BM_Parse(benchmark::State& state)
 {
-    const QString& path = largeFile();
+    const QString& path = largeDataFile();
     for (auto _ : state) {
         InMemorySet set;
         set.Parse(path, seComma, false, dsTrainingSet);
-        if (static_cast<IDataSet3&>(set).Rows() != kRows)
+        if (static_cast<IDataSet3&>(set).Rows() != kLargeFileRows)
             state.SkipWithError("wrong row count");
     }
 }
 
 void BM_CheckAndParse(benchmark::State& state)
 {
-    const QString& path = largeFile();
+    const QString& path = largeDataFile();
     for (auto _ : state) {
         InMemorySet set;
         SeparatorEnum separator = seComma;
