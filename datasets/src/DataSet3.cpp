@@ -145,6 +145,8 @@ bool DataSet3::GetCurrentSample(std::vector<double>& pArr)
         if (contents_.currentRow == -1)
             throw NumberedError(IteratorNotReady, QStringLiteral("GetCurrentSample"),
                                 QStringLiteral("The iteration has not been started."));
+        if (!contents_.dataTable)
+            raiseNoTables("GetCurrentSample");
         const std::int32_t columns = contents_.columnCount == -1 ? DataSetColumns() : contents_.columnCount;
         if (pArr.size() < static_cast<size_t>(columns))
             throw NumberedError(ErrDataSetNotReady, QStringLiteral("GetCurrentSample"),

@@ -142,8 +142,10 @@ bool DataSet3::Save(const QVariant& pStream, const QVariant& pParams)
                             QStringLiteral("Run path is empty or the file does not exist."));
     const auto type = static_cast<DataSetEnum>(pParams.toInt());
     RunConnection db = reportFailureAs(InvalidParameter, [&] { return connectionFor(pStream); });
-    if (!db)
+    if (!db) {
+        connection();
         db = connection_;
+    }
     platform::Transaction transaction(*db);
     reportFailureAs(static_cast<DataSetErrors>(ChildTableSaveFailed), [&] {
         contents_.dataTable->save(db);
@@ -205,14 +207,8 @@ QVariant DataSet3::Init(const QVariantList& pParams)
 
 void DataSet3::Dispose(bool pIsDisposing)
 {
-    if (!pIsDisposing)
-        return;
-    for (const auto& table : {contents_.dataTable, contents_.seriesTestingTable}) {
-        if (table)
-            table->release();
-    }
-    finishUndo();
-    connection_.reset();
+    if (pIsDisposing)
+        release();
 }
 
 void DataSet3::Connect(const QVariant& pConnection, const QVariant&)
@@ -222,10 +218,21 @@ void DataSet3::Connect(const QVariant& pConnection, const QVariant&)
 
 void DataSet3::Disconnect(const QVariant&)
 {
+    release();
+}
+
+// Lets the tables and the connection go; a connection of the set's own closes with them.
+void DataSet3::release()
+{
     finishUndo();
-    connection_.reset();
+    for (const auto& table : {contents_.dataTable, contents_.seriesTestingTable}) {
+        if (table)
+            table->release();
+    }
     contents_.dataTable.reset();
     contents_.seriesTestingTable.reset();
+    contents_.columnCount = -1;
+    connection_.reset();
 }
 
 void DataSet3::DoDispose(IDisposable* pObj, bool pDisposing)

@@ -84,6 +84,12 @@ std::vector<TableEx::ControlRow> TableEx::readControl(const QString& name) const
 
 void TableEx::parse(const ValueGrid& samples)
 {
+    if (samples.columns != columns_)
+        throw platform::DatabaseError(QStringLiteral("%1 has %2 columns, the samples %3.")
+                                          .arg(name_)
+                                          .arg(columns_)
+                                          .arg(samples.columns)
+                                          .toStdString());
     if (readControl(name_).size() != children_.size())
         throw platform::DatabaseError(
             QStringLiteral("The Control table of %1 does not list its child tables.").arg(name_).toStdString());
@@ -101,9 +107,10 @@ bool TableEx::load(const QString& name)
     std::int32_t columns = 0;
     try {
         for (const ControlRow& row : readControl(name)) {
-            // Children are numbered 0 to n - 1 and hold the columns one after the other.
-            if (row.index != static_cast<std::int32_t>(children.size()) || row.childStart != columns ||
-                row.childColumns < 1 || row.childColumns > Table::kMaxColumns)
+            // Children are numbered 0 to n - 1, named after the base name and their index, and hold
+            // the columns one after the other.
+            if (row.index != static_cast<std::int32_t>(children.size()) || row.childName != tablenames::child(name, row.index) ||
+                row.childStart != columns || row.childColumns < 1 || row.childColumns > Table::kMaxColumns)
                 return false;
             children.emplace_back(db_, row.childName, row.index, row.childStart, row.childColumns);
             if (!children.back().load() || children.back().loadedRows() != children.front().loadedRows())
@@ -197,7 +204,7 @@ void TableEx::updateQueryTable(std::int32_t dataSet) const
         tables += QStringLiteral(" JOIN %1 ON %1.%2 = %3").arg(name, tablenames::rowColumn(), firstRow);
     }
     const QString query = QStringLiteral("SELECT %1 FROM %2 ORDER BY %3").arg(fields.join(QStringLiteral(", ")), tables, firstRow);
-    db_->execute(QStringLiteral("UPDATE DataSets SET query = ? WHERE type = ?"), {query, dataSet});
+    db_->execute(QStringLiteral("UPDATE DataSets SET \"query\" = ? WHERE \"type\" = ?"), {query, dataSet});
 }
 
 void TableEx::release()

@@ -60,6 +60,6 @@ TEST_P(RoundTrip, ParseSaveReopenLoadAndTheEngineQuery)
     EXPECT_FALSE(engineSamples(runPath, dsTrainingSet, kRows + 1, columns - 1).has_value());
 }
 
-INSTANTIATE_TEST_SUITE_P(Widths, RoundTrip, ::testing::Values(3, 300, 512));
+INSTANTIATE_TEST_SUITE_P(Widths, RoundTrip, ::testing::Values(3, 256, 300, 512));
 
 }  // namespace

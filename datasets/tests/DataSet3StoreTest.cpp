@@ -161,6 +161,7 @@ TEST_F(DataSet3Store, LoadRefusesMissingOrInconsistentTablesAndKeepsTheSet)
     refused("DELETE FROM TrainingSetControl");
     refused("UPDATE TrainingSetControl SET \"index\" = 1");
     refused("UPDATE TrainingSetControl SET childcolumns = 3");
+    refused("UPDATE TrainingSetControl SET childname = 'TestingSet000000'");
     refused("DELETE FROM TrainingSet000000");
     refused("UPDATE TrainingSet000000 SET \"row\" = 5 WHERE \"row\" = 1");
     refused("UPDATE TrainingSet000000 SET d1 = 'text'");
@@ -185,6 +186,11 @@ TEST_F(DataSet3Store, TheRunsConnectionIsNeverClosed)
         set->Connect(lent, {});
         EXPECT_EQ(asSet(*set).Rows(), 1);
         set->Init({lent});
+        set->Dispose(true);
+        EXPECT_FALSE(set->Save(lent, dsTrainingSet));
+        std::vector<double> sample(2);
+        set->ResetIterator();
+        EXPECT_EQ(raised([&] { set->GetCurrentSample(sample); }).number(), 41000);
         set.reset();
         EXPECT_TRUE(db->isOpen());
         EXPECT_EQ(db->scalar("SELECT count(*) FROM TrainingSet000000").toInt(), 1);

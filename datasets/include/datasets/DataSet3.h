@@ -103,10 +103,10 @@ public:
 
     // IConstructor: pParams[0] is the run's connection.
     QVariant Init(const QVariantList& pParams) override;
-    // IDisposable: forgets the loaded tables; with pIsDisposing also lets the connection go.
+    // IDisposable: with pIsDisposing lets the tables and the connection go.
     void Dispose(bool pIsDisposing) override;
     // IConnectable: Connect reloads the set of its own type from pConnection; Disconnect lets the
-    // connection and the tables go.
+    // tables and the connection go.
     void Connect(const QVariant& pConnection, const QVariant& pParams) override;
     void Disconnect(const QVariant& pParams) override;
 
@@ -149,6 +149,7 @@ private:
     std::shared_ptr<TableEx> createTable(std::int32_t columns, DataSetEnum type) const;
     void layOutSeries();
     void finishUndo();
+    void release();
     platform::Database& connection() const;
 
     std::shared_ptr<platform::Database> connection_;
