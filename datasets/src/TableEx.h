@@ -19,10 +19,8 @@ public:
 
     const QString& name() const { return name_; }
     std::int32_t columns() const { return columns_; }
-    std::int32_t tableCount() const { return static_cast<std::int32_t>(children_.size()); }
     // The records in the file (those of the first child).
     std::int32_t rows() const;
-    const Table& child(std::int32_t index) const { return children_.at(static_cast<size_t>(index)); }
 
     // Makes empty children with their Backup tables and the Control table for `columns` columns
     // under the base name `name`, and points the query of DataSets row `dataSet` at them.
