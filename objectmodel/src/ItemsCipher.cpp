@@ -19,9 +19,10 @@ constexpr int kSaltSize = 16;
 constexpr int kNonceSize = 12;
 constexpr int kTagSize = 16;
 constexpr int kKeySize = 32;
-// The password is a program setting, not a user's secret; the stretching keeps the format a
-// standard one while loading and saving a long history stays fast.
-constexpr int kIterations = 1000;
+// The password is a program setting shipped with the program, not a user's secret, so stretching
+// adds no strength; a short one keeps the format standard while every model of a history has a
+// password of its own and a history of a thousand models loads in a fraction of a second.
+constexpr int kIterations = 256;
 
 using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
 

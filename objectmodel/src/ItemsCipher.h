@@ -4,9 +4,9 @@
 #include <QHash>
 #include <QString>
 
-// Password-based authenticated encryption of item lists: AES-256-GCM under a key stretched from
-// the password with PBKDF2-HMAC-SHA256 and a random salt. The text form is "v1:" followed by the
-// Base64 of salt, nonce, ciphertext and tag.
+// Password-based authenticated encryption of item lists: the text as UTF-8 sealed with AES-256-GCM
+// under a key stretched from the password with PBKDF2-HMAC-SHA256 and a random salt. The text form
+// is "v1:" followed by the Base64 of salt, nonce, ciphertext and tag.
 //
 // Derived keys are kept per password: texts encrypted under one password share the salt of the
 // first key made for it (each still gets its own nonce), and a text whose salt is the cached one

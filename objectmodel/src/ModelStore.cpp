@@ -12,14 +12,23 @@
 
 #include <pugixml.hpp>
 
+#include <QStringList>
+#include <QVariantList>
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
 #include <limits>
 
 using namespace objectmodel;
 
 namespace {
 
-const QString kInsertConstant = QStringLiteral(
-    "INSERT INTO ModelRndConsts (\"ModelId\", \"index\", \"gene\", \"character\", \"value\") VALUES (?, ?, ?, ?, ?)");
+const QString kInsertConstants =
+    QStringLiteral("INSERT INTO ModelRndConsts (\"ModelId\", \"index\", \"gene\", \"character\", \"value\") VALUES ");
+const QString kConstantRow = QStringLiteral("(?, ?, ?, ?, ?)");
+// Rows per statement: the database binds at most 999 values to one statement.
+constexpr size_t kRowsPerInsert = 199;
 
 int32_t wholeColumn(const platform::Recordset& rows, int row, const QString& column)
 {
@@ -40,9 +49,15 @@ double realColumn(const platform::Recordset& rows, int row, const QString& colum
     return *number;
 }
 
+// A value of the item list: decimal digits with an optional minus sign, nothing else.
 int32_t wholeText(const char* text)
 {
-    return requireWholeNumber(QString::fromUtf8(text), QStringLiteral("item list"));
+    const char* end = text + std::strlen(text);
+    int32_t value = 0;
+    const auto [stop, error] = std::from_chars(text, end, value);
+    if (error != std::errc() || stop != end || text == end)
+        raiseTypeMismatch(QStringLiteral("item list"));
+    return value;
 }
 
 }  // namespace
@@ -50,14 +65,20 @@ int32_t wholeText(const char* text)
 QString Model::ItemListText() const
 {
     QString text;
-    text.reserve(static_cast<qsizetype>(items_.size()) * 40);
-    for (const ModelItem& item : items_)
-        text += QStringLiteral("<itm i=\"%1\" t=\"%2\" g=\"%3\" l=\"%4\">%5</itm>")
-                    .arg(item.Position)
-                    .arg(item.SymbolType)
-                    .arg(item.Gene)
-                    .arg(item.Region)
-                    .arg(item.Code);
+    text.reserve(static_cast<qsizetype>(items_.size()) * 48);
+    for (const ModelItem& item : items_) {
+        text += QLatin1String("<itm i=\"");
+        text += QString::number(item.Position);
+        text += QLatin1String("\" t=\"");
+        text += QString::number(item.SymbolType);
+        text += QLatin1String("\" g=\"");
+        text += QString::number(item.Gene);
+        text += QLatin1String("\" l=\"");
+        text += QString::number(item.Region);
+        text += QLatin1String("\">");
+        text += QString::number(item.Code);
+        text += QLatin1String("</itm>");
+    }
     return text;
 }
 
@@ -125,9 +146,17 @@ void Model::WriteConstantRows(int64_t pModelId, platform::Database& pDb) const
 {
     if (constants_.empty())
         raiseSubscriptOutOfRange();
-    for (const RndConstant& constant : constants_)
-        pDb.execute(kInsertConstant, {QVariant::fromValue<qint64>(pModelId), constant.Index, constant.Gene, constant.Char,
-                                      constant.Value});
+    for (size_t first = 0; first < constants_.size(); first += kRowsPerInsert) {
+        const size_t last = std::min(first + kRowsPerInsert, constants_.size());
+        QStringList rows;
+        QVariantList values;
+        for (size_t k = first; k < last; ++k) {
+            const RndConstant& constant = constants_[k];
+            rows << kConstantRow;
+            values << QVariant::fromValue<qint64>(pModelId) << constant.Index << constant.Gene << constant.Char << constant.Value;
+        }
+        pDb.execute(kInsertConstants + rows.join(QStringLiteral(", ")), values);
+    }
 }
 
 void Model::TakeConstants(std::vector<RndConstant> pConstants)

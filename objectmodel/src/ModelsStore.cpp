@@ -11,6 +11,8 @@
 #include "ItemsPassword.h"
 #include "Raise.h"
 
+#include <QHash>
+
 #include <exception>
 
 using namespace objectmodel;
@@ -23,8 +25,23 @@ const QString kInsertModel = QStringLiteral(
     "\"testfitness\", \"testrsquare\", \"testmaxfitness\", \"rndconstpergene\", \"items\") "
     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
 const QString kSelectModels = QStringLiteral("SELECT * FROM Models ORDER BY \"index\"");
+// All constants at once, each model's in the order gene ascending, index descending.
 const QString kSelectConstants =
-    QStringLiteral("SELECT * FROM ModelRndConsts WHERE \"ModelId\" = ? ORDER BY \"gene\" ASC, \"index\" DESC");
+    QStringLiteral("SELECT * FROM ModelRndConsts ORDER BY \"ModelId\", \"gene\" ASC, \"index\" DESC");
+
+// The constant rows of each model, by its Models.Id.
+QHash<qint64, platform::Recordset> constantsByModel(platform::Database& db)
+{
+    const platform::Recordset rows = db.query(kSelectConstants);
+    const int modelId = rows.fieldIndex(QStringLiteral("ModelId"));
+    QHash<qint64, std::vector<QVariantList>> grouped;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        grouped[rows.value(r, modelId).toLongLong()].push_back(rows.row(r));
+    QHash<qint64, platform::Recordset> result;
+    for (auto it = grouped.begin(); it != grouped.end(); ++it)
+        result.insert(it.key(), platform::Recordset(rows.fieldNames(), std::move(it.value())));
+    return result;
+}
 
 QString describe(const std::exception& error)
 {
@@ -75,15 +92,18 @@ bool Models::Load(const QVariant& pStream, const QVariant& pParams)
     }
 
     const QString constant = modelItemsPasswordConstant();
+    const QHash<qint64, platform::Recordset> constants = constantsByModel(db);
+    const platform::Recordset noConstants;
     std::vector<Entry> loaded;
     int32_t current = 0;
     bool flagged = false;
     for (int r = 0; r < rows.rowCount(); ++r) {
         auto model = std::make_shared<Model>();
         try {
-            const platform::Recordset constants = db.query(kSelectConstants, {rows.value(r, QStringLiteral("Id"))});
+            const auto found = constants.constFind(rows.value(r, QStringLiteral("Id")).toLongLong());
             model->Init(run);
-            model->LoadFromRow(rows, r, rows.value(r, QStringLiteral("items")).toString(), constants, cipher(), constant);
+            model->LoadFromRow(rows, r, rows.value(r, QStringLiteral("items")).toString(),
+                               found == constants.constEnd() ? noConstants : *found, cipher(), constant);
         } catch (const std::exception& error) {
             const QVariant index = rows.value(r, QStringLiteral("index"));
             throw NumberedError(ErrModelError, QStringLiteral("Models"),
