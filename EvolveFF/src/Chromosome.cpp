@@ -1,5 +1,7 @@
 #include "Chromosome.h"
 
+#include "ConstantPool.h"
+
 #include "Allocation.h"
 #include "EngineOutput.h"
 #include "EngineState.h"
@@ -80,104 +82,6 @@ void WriteSymbolList(std::ostream& out)
     out << "\n\n";
 }
 
-// A whole bound as the Long that RandomInt takes, saturated at the ends of the range.
-Long Whole(double value)
-{
-    const double t = std::trunc(value);
-    if (t >= static_cast<double>(std::numeric_limits<Long>::max()))
-        return std::numeric_limits<Long>::max();
-    if (t <= static_cast<double>(std::numeric_limits<Long>::min()))
-        return std::numeric_limits<Long>::min();
-    return static_cast<Long>(t);
-}
-
-double SixDecimalFraction()
-{
-    return RandomInt(0, 1000000) * 0.000001;
-}
-
-// Calls draw(constant) for constant j < N of every gene of every chromosome, in that nesting.
-template <typename Draw>
-void ForEveryConstant(Draw draw)
-{
-    WorkingArrays& a = state.arrays;
-    const Long n = state.settings.NCnumconsts;
-    for (Long c = 0; c < state.settings.Chromosomes; ++c)
-        for (Long g = 0; g < state.settings.Genes; ++g) {
-            double* constants = a.constants(static_cast<size_t>(c), static_cast<size_t>(g));
-            for (Long j = 0; j < n; ++j)
-                draw(constants[j]);
-        }
-}
-
-// Whole bounds with lb < 0 < ub, |lb| ≠ ub, decimals: a pool with as many negative entries as the
-// share of the negative side, from which every constant is drawn with replacement.
-void DrawFromSignBalancedPool(double lb, double ub)
-{
-    const RunSettings& s = state.settings;
-    const long long total = static_cast<long long>(s.NCnumconsts) * s.Genes * s.Chromosomes;
-    if (total < 1)
-        return;
-    const long long p = static_cast<long long>(std::trunc(100.0 * ub / (std::fabs(lb) + ub)));
-    const long long negative = (100 - p) * total / 100;
-    const double negativeRange = std::trunc(std::fabs(lb) - 1.0);
-    const double positiveRange = std::trunc(ub - 1.0);
-    auto entry = [&](long long index) {
-        if (index < negative) {
-            const double whole = std::trunc(RandomDouble(0.0, negativeRange));
-            return -(whole + SixDecimalFraction());
-        }
-        const double whole = std::trunc(RandomDouble(0.0, positiveRange));
-        return whole + SixDecimalFraction();
-    };
-    const Long last = static_cast<Long>(total - 1);
-
-    std::vector<double> pool;
-    if (!TryAllocate(pool, static_cast<size_t>(total))) {
-        // Without room for the pool every constant is an entry of a random pool position, drawn
-        // when it is needed: the same distribution.
-        ForEveryConstant([&](double& constant) { constant = entry(RandomInt(0, last)); });
-        return;
-    }
-    for (long long i = 0; i < total; ++i)
-        pool[static_cast<size_t>(i)] = entry(i);
-    ForEveryConstant([&](double& constant) { constant = pool[static_cast<size_t>(RandomInt(0, last))]; });
-}
-
-void DrawWithWholeBounds(double lb, double ub, bool decimals)
-{
-    if (lb == ub) {
-        ForEveryConstant([&](double& constant) { constant = lb; });
-        return;
-    }
-    if (lb >= 0.0 && ub > 0.0) {
-        ForEveryConstant([&](double& constant) {
-            constant = decimals ? RandomInt(Whole(lb), Whole(ub - 1.0)) + SixDecimalFraction()
-                                : RandomInt(Whole(lb), Whole(ub));
-        });
-        return;
-    }
-    if (lb < 0.0 && ub <= 0.0) {
-        ForEveryConstant([&](double& constant) {
-            constant = decimals ? -(RandomInt(Whole(std::fabs(ub)), Whole(std::fabs(lb) - 1.0)) + SixDecimalFraction())
-                                : -static_cast<double>(RandomInt(Whole(std::fabs(ub)), Whole(std::fabs(lb))));
-        });
-        return;
-    }
-    if (!decimals) {
-        ForEveryConstant([&](double& constant) { constant = std::floor(lb + RandomDouble(0.0, std::fabs(lb) + ub)); });
-        return;
-    }
-    if (std::fabs(lb) == ub) {
-        ForEveryConstant([&](double& constant) {
-            const double magnitude = RandomInt(0, Whole(ub - 1.0)) + SixDecimalFraction();
-            constant = RandomInt(0, 1) == 0 ? -magnitude : magnitude;
-        });
-        return;
-    }
-    DrawFromSignBalancedPool(lb, ub);
-}
-
 }  // namespace
 
 SymbolDomains CurrentSymbolDomains()
@@ -219,14 +123,27 @@ void CreateRandomConstants()
 {
     if constexpr (!WithConstants)
         return;
-    const double lb = state.settings.NClbound;
-    const double ub = state.settings.NCubound;
-    const bool whole = std::floor(lb) == lb && std::floor(ub) == ub && lb >= -2147483648.0 && ub <= 2147483647.0;
-    if (whole) {
-        DrawWithWholeBounds(lb, ub, state.settings.NCtype == 'F');
+    std::vector<double>& constants = state.arrays.valoresRandomConstants;
+    if (!UsesSignBalancedPool()) {
+        FillConstantPool(constants);
         return;
     }
-    ForEveryConstant([&](double& constant) { constant = lb == ub ? lb : RandomDouble(lb, ub); });
+    // Every constant is drawn, with replacement, from a sign-balanced pool of as many entries.
+    const long long total = static_cast<long long>(constants.size());
+    if (total < 1)
+        return;
+    const Long last = static_cast<Long>(total - 1);
+    std::vector<double> pool;
+    if (!TryAllocate(pool, static_cast<size_t>(total))) {
+        // Without room for the pool each constant is the entry of a random pool position, drawn
+        // when it is needed: the same distribution.
+        for (double& constant : constants)
+            constant = SignBalancedEntry(RandomInt(0, last), total);
+        return;
+    }
+    FillConstantPool(pool);
+    for (double& constant : constants)
+        constant = pool[static_cast<size_t>(RandomInt(0, last))];
 }
 
 Long IsValidChromosome()

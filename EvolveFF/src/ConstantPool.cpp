@@ -50,22 +50,25 @@ double WholeBoundsConstant(double lb, double ub, bool decimals)
     return RandomInt(0, 1) == 0 ? -magnitude : magnitude;
 }
 
-void FillSignBalanced(std::span<double> values, double lb, double ub)
+void FillSignBalanced(std::span<double> values)
 {
     const long long count = static_cast<long long>(values.size());
-    const long long p = static_cast<long long>(std::trunc(100.0 * ub / (std::fabs(lb) + ub)));
-    const long long negative = (100 - p) * count / 100;
-    const double negativeRange = std::trunc(std::fabs(lb) - 1.0);
-    const double positiveRange = std::trunc(ub - 1.0);
-    for (long long i = 0; i < count; ++i) {
-        if (i < negative)
-            values[static_cast<size_t>(i)] = -(std::trunc(RandomDouble(0.0, negativeRange)) + SixDecimalFraction());
-        else
-            values[static_cast<size_t>(i)] = std::trunc(RandomDouble(0.0, positiveRange)) + SixDecimalFraction();
-    }
+    for (long long i = 0; i < count; ++i)
+        values[static_cast<size_t>(i)] = SignBalancedEntry(i, count);
 }
 
 }  // namespace
+
+double SignBalancedEntry(long long index, long long count)
+{
+    const double lb = state.settings.NClbound;
+    const double ub = state.settings.NCubound;
+    const long long p = static_cast<long long>(std::trunc(100.0 * ub / (std::fabs(lb) + ub)));
+    const long long negative = (100 - p) * count / 100;
+    if (index < negative)
+        return -(std::trunc(RandomDouble(0.0, std::trunc(std::fabs(lb) - 1.0))) + SixDecimalFraction());
+    return std::trunc(RandomDouble(0.0, std::trunc(ub - 1.0))) + SixDecimalFraction();
+}
 
 bool UsesSignBalancedPool()
 {
@@ -81,7 +84,7 @@ void FillConstantPool(std::span<double> values)
     const double lb = s.NClbound;
     const double ub = s.NCubound;
     if (UsesSignBalancedPool()) {
-        FillSignBalanced(values, lb, ub);
+        FillSignBalanced(values);
         return;
     }
     const bool whole = WholeBounds(lb, ub);

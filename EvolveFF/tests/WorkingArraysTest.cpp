@@ -124,6 +124,7 @@ TEST_F(ENGINE_SUITE(WorkingArraysTest), ResetClearsSizesAndRatesButKeepsWhatEver
               EngineResult::Done);
     state.run.bestFitness = 7.0;
     state.targets.majorityCount = 3;
+    const double lowerBound = state.settings.NClbound;
     ResetEngineState();
     EXPECT_EQ(state.settings.Chromosomes, 0);
     EXPECT_EQ(state.settings.Head, 0);
@@ -139,7 +140,7 @@ TEST_F(ENGINE_SUITE(WorkingArraysTest), ResetClearsSizesAndRatesButKeepsWhatEver
     EXPECT_EQ(state.settings.ProblemCategory, 1);
     EXPECT_EQ(state.settings.ErrorType, 5);
     EXPECT_EQ(state.settings.CFFTrainMaxFitness, 1000.0);
-    EXPECT_EQ(state.settings.NClbound, WithConstants ? -10.0 : 0.0);
+    EXPECT_EQ(state.settings.NClbound, lowerBound);
     EXPECT_FALSE(state.symbols.symbolTable.empty());  // frees nothing
 }
 
