@@ -83,9 +83,14 @@ void ScriptHost::setTimeout(int timeoutMs)
 
 ScriptResult ScriptHost::run(const QString& code)
 {
+    return watch([&] { return engine_->evaluate(code); });
+}
+
+ScriptResult ScriptHost::watch(const std::function<QJSValue()>& work)
+{
     ScriptResult result;
     watchdog_->arm(engine_.get(), timeoutMs_);
-    QJSValue value = engine_->evaluate(code);
+    QJSValue value = work();
     result.timedOut = watchdog_->disarm();
     engine_->setInterrupted(false);
 
@@ -112,6 +117,16 @@ ScriptResult ScriptHost::addCode(const QString& code)
 ScriptResult ScriptHost::eval(const QString& code)
 {
     return run(code);
+}
+
+ScriptResult ScriptHost::call(const QJSValue& function, const QJSValueList& args)
+{
+    if (!function.isCallable()) {
+        ScriptResult result;
+        result.error = QStringLiteral("Object expected");
+        return result;
+    }
+    return watch([&] { return function.call(args); });
 }
 
 std::optional<double> ScriptHost::evalNumber(const QString& code, QString* error)

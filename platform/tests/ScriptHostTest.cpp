@@ -1,6 +1,7 @@
 #include "platform/ScriptHost.h"
 
 #include <QElapsedTimer>
+#include <QJSEngine>
 
 #include <gtest/gtest.h>
 
@@ -61,4 +62,30 @@ TEST(ScriptHostTest, ResetDropsAddedCode)
     EXPECT_EQ(host.evalNumber("answer"), 42.0);
     host.reset();
     EXPECT_FALSE(host.evalNumber("answer"));
+}
+
+TEST(ScriptHostTest, CallRunsAScriptFunctionUnderTheTimeout)
+{
+    ScriptHost host(200);
+    ASSERT_TRUE(host.addCode("function add(a, b) { return a + b; } function spin() { while (true) {} }"
+                             "function fail() { throw new Error('boom'); }").ok);
+    const QJSValue global = host.engine().globalObject();
+
+    const auto sum = host.call(global.property("add"), {QJSValue(1.5), QJSValue(2)});
+    ASSERT_TRUE(sum.ok);
+    EXPECT_EQ(sum.value.toNumber(), 3.5);
+
+    const auto thrown = host.call(global.property("fail"), {});
+    EXPECT_FALSE(thrown.ok);
+    EXPECT_TRUE(thrown.error.contains("boom"));
+
+    QElapsedTimer timer;
+    timer.start();
+    const auto spun = host.call(global.property("spin"), {});
+    EXPECT_LT(timer.elapsed(), 1000);
+    EXPECT_FALSE(spun.ok);
+    EXPECT_TRUE(spun.timedOut);
+    EXPECT_TRUE(host.call(global.property("add"), {QJSValue(1), QJSValue(2)}).ok);
+
+    EXPECT_FALSE(host.call(global.property("missing"), {}).ok);
 }

@@ -3,6 +3,7 @@
 #include <QJSValue>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -40,6 +41,8 @@ public:
     ScriptResult addCode(const QString& code);
     // Evaluates an expression or statement list and returns its value.
     ScriptResult eval(const QString& code);
+    // Calls a script function (this: the global object) with `args`.
+    ScriptResult call(const QJSValue& function, const QJSValueList& args);
     // Evaluates and converts the result with scriptValueToDouble; nullopt on any failure.
     std::optional<double> evalNumber(const QString& code, QString* error = nullptr);
     // Drops every global defined by added code.
@@ -49,6 +52,8 @@ public:
 
 private:
     ScriptResult run(const QString& code);
+    // Runs `work` under the time-out and turns its value into a result.
+    ScriptResult watch(const std::function<QJSValue()>& work);
 
     int timeoutMs_;
     std::unique_ptr<QJSEngine> engine_;
