@@ -4,9 +4,6 @@
 
 #include "runreaders/RunValue.h"
 
-#include <cmath>
-#include <limits>
-
 namespace objectmodel {
 
 std::optional<QVariant> findParameter(IDictionary& dict, const QString& key)

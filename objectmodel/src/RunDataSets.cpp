@@ -3,7 +3,7 @@
 
 #include "objectmodel/RunConnection.h"
 
-#include "datasets/IDataSet3.h"
+#include "datasets/DataSet3.h"
 #include "utilities/DictionaryRecords.h"
 #include "utilities/IConnectable.h"
 #include "utilities/IDictionary.h"
@@ -69,15 +69,25 @@ void Run::ReadSetsInformation()
     }
 }
 
+void Run::InitDataSet(DataSetEnum pType)
+{
+    if (pType != dsTrainingSet && pType != dsTestingSet)
+        return;
+    auto set = std::make_shared<DataSet3>();
+    platform::Database* connection = Connection();
+    set->Init(connection ? QVariantList{runConnection(*connection)} : QVariantList{});
+    (pType == dsTrainingSet ? trainingSet_ : testingSet_) = std::move(set);
+}
+
 void Run::SetDataSet(std::shared_ptr<IDataSet3> pDataSet, DataSetEnum pType)
 {
     if (!pDataSet)
         raiseObjectNotSet();
     const bool training = pType == dsTrainingSet;
     std::shared_ptr<IDataSet3>& slot = training ? trainingSet_ : testingSet_;
-    // The set only borrows the run's connection: it releases its tables and leaves the connection open.
+    // The set only borrows the run's connection: it lets its tables go and leaves the connection open.
     if (auto* disposable = dynamic_cast<IDisposable*>(slot.get()))
-        disposable->Dispose(false);
+        disposable->Dispose(true);
     slot = std::move(pDataSet);
 
     platform::Database* connection = Connection();

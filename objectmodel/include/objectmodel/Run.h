@@ -77,6 +77,9 @@ public:
     // Installs a data set built by the caller into the training slot (1) or the testing slot
     // (any other type), connects it to the run file and saves the dictionary at once.
     void SetDataSet(std::shared_ptr<IDataSet3> pDataSet, DataSetEnum pType);
+    // Puts a new run-file data set (DataSet3) that borrows the run's connection into slot 1 or 2;
+    // any other type does nothing.
+    void InitDataSet(DataSetEnum pType);
     // The training set for 1, the testing set for any other type; null when the slot is empty.
     std::shared_ptr<IDataSet3> GetDataSet(DataSetEnum pType) const;
 
