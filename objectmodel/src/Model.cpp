@@ -30,11 +30,6 @@ double finiteOrZero(double value)
 
 }  // namespace
 
-ITested::~ITested() = default;
-bool ITested::IsTested(DataSetEnum) const { return false; }
-void ITested::SetTested(DataSetEnum) {}
-void ITested::SetUnTested(DataSetEnum) {}
-
 Model::Model() = default;
 Model::~Model() = default;
 
