@@ -24,6 +24,13 @@ struct RunScalars {
     Long countFN = 0;
     Long countFP = 0;
     Long countTN = 0;
+    // Percentages of the classification counts of a tested model.
+    double accuracy = 0.0;
+    double errorRate = 0.0;
+    double sensitivity = 0.0;
+    double specificity = 0.0;
+    double ppv = 0.0;
+    double npv = 0.0;
 };
 
 // Everything the engine keeps between the steps of an export, one set per library.

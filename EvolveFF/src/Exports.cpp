@@ -156,7 +156,7 @@ ENGINE_EXPORT int32_t CalculateStats(int32_t Count, const double* Target, const 
 ENGINE_EXPORT int32_t CalculateFitness(SampleOutputCallback Callback, int32_t Count, const double* Target,
                                        const double* Model, int32_t* Defined, double SelectionRange,
                                        double Precision, double Threshold, int32_t ErrorType, double* Results,
-                                       const char* CustomFitnessCode)
+                                       const char* CustomFitnessCode, double CustomMaxFitness)
 {
     return -1;
 }

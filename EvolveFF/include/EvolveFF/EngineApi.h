@@ -64,6 +64,38 @@ constexpr int32_t OutOfMemory = static_cast<int32_t>(0x8007000EU);
 // Number of Doubles of an EvaluationResults record.
 constexpr int EvaluationResultsSize = 23;
 
+// The fields of an EvaluationResults record by index; index 0 is never written. A field that the
+// filling function does not compute keeps what the caller put there.
+namespace EvaluationResults {
+constexpr int Fitness = 1;           // UndefinedFigure when the model is undefined on a sample
+constexpr int RSquare = 2;           // UndefinedFigure likewise; NoSpread for a series without spread
+constexpr int MaxFitness = 3;
+constexpr int UndefinedSamples = 4;  // counts are whole numbers stored as doubles
+constexpr int Accuracy = 5;          // 5 to 14: classification runs, percentages then counts
+constexpr int ErrorRate = 6;
+constexpr int Sensitivity = 7;
+constexpr int Specificity = 8;
+constexpr int PPV = 9;
+constexpr int NPV = 10;
+constexpr int TP = 11;
+constexpr int FN = 12;
+constexpr int FP = 13;
+constexpr int TN = 14;
+constexpr int Outliers = 15;  // samples whose error exceeds the bound (fitness functions 0 to 3)
+constexpr int MSE = 16;
+constexpr int RMSE = 17;
+constexpr int MAE = 18;
+constexpr int RAE = 19;  // RAE, RSE, RRSE and the correlation are NoSpread for a series without spread
+constexpr int RSE = 20;
+constexpr int RRSE = 21;
+constexpr int Correlation = 22;
+
+// A fitness or R-square that cannot be given: the model is undefined on some sample.
+constexpr double UndefinedFigure = -11111.0;
+// An R-square, relative error or correlation of a series without spread.
+constexpr double NoSpread = -1.0;
+}  // namespace EvaluationResults
+
 // Function types of the exports, for binding them by name.
 namespace EngineExports {
 
@@ -95,10 +127,12 @@ using TimeSeriesPredictionInit = int32_t (*)(const char* SettingsRunPath, int32_
 using CalculateError = double (*)(double Target, double Model, double SelectionRange, double Precision,
                                   int32_t* ExceedsBound, int32_t* Undefined, int32_t ErrorType);
 using CalculateStats = int32_t (*)(int32_t Count, const double* Target, const double* Model, double* Results);
+// CalculateFitness reports CustomMaxFitness, the custom maximum of the caller's run and data set,
+// as the maximum of the custom fitness function (ErrorType 13).
 using CalculateFitness = int32_t (*)(SampleOutputCallback Callback, int32_t Count, const double* Target,
                                      const double* Model, int32_t* Defined, double SelectionRange, double Precision,
                                      double Threshold, int32_t ErrorType, double* Results,
-                                     const char* CustomFitnessCode);
+                                     const char* CustomFitnessCode, double CustomMaxFitness);
 using CalcularRSquare = double (*)(int32_t Reserved, int32_t Count, int32_t* Error, const double* Series1,
                                    const double* Series2);
 // Writes the symbol codes of the current best chromosome into Buffer when called during an
