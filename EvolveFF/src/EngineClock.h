@@ -1,0 +1,23 @@
+#pragma once
+
+#include "EngineDefs.h"
+
+#include <cstdint>
+#include <optional>
+
+namespace engine {
+
+// A seed for the engine's generator taken from the system clock at nanosecond grain, so that two
+// runs started within the same second draw different numbers.
+uint32_t ClockSeed();
+
+// Seeds the engine's generator from the clock, or with the seed a test fixed.
+void SeedRandomFromClock();
+
+namespace testhook {
+// Makes SeedRandomFromClock use `seed` from now on; nullopt returns it to the clock. For the
+// engine's own tests: the libraries do not export it.
+void FixSeed(std::optional<uint32_t> seed);
+}  // namespace testhook
+
+}  // namespace engine
