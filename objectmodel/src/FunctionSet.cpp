@@ -14,9 +14,6 @@ using namespace objectmodel;
 
 namespace {
 
-const char* const kAttributeNames[] = {"index", "name", "arity", "selected", "editable",
-                                       "shortdef", "symbol", "weight", "itemtype", "paramlst"};
-
 // The ten attributes of a record, in their order.
 std::vector<std::pair<QString, QString>> attributesOf(const FunctionItem& item)
 {
@@ -27,7 +24,7 @@ std::vector<std::pair<QString, QString>> attributesOf(const FunctionItem& item)
                              QString::number(item.ItemType), item.ParameterList};
     std::vector<std::pair<QString, QString>> attributes;
     for (int i = 0; i < 10; ++i)
-        attributes.emplace_back(QString::fromLatin1(kAttributeNames[i]), texts[i]);
+        attributes.emplace_back(QString::fromLatin1(platform::FunctionSetAttributeNames[i]), texts[i]);
     return attributes;
 }
 

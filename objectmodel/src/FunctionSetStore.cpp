@@ -4,6 +4,7 @@
 
 #include "objectmodel/RunConnection.h"
 
+#include "runreaders/FunctionSetXml.h"
 #include "runreaders/RunValue.h"
 #include "XmlText.h"
 
@@ -17,8 +18,13 @@ using namespace objectmodel;
 
 namespace {
 
-const QStringList kItemColumns = {"index", "name", "arity", "selected", "editable",
-                                  "shortdef", "symbol", "weight", "itemtype", "paramlst"};
+// The attribute columns, in the order of the attributes.
+const QStringList kItemColumns = [] {
+    QStringList columns;
+    for (const char* name : platform::FunctionSetAttributeNames)
+        columns << QString::fromLatin1(name);
+    return columns;
+}();
 
 // The column of an attribute, matched without regard to case; nullopt for any other name.
 std::optional<QString> columnOf(const QString& attribute)

@@ -76,8 +76,9 @@ protected:
             EXPECT_EQ(back.TestingFitnessMax(), saved.TestingFitnessMax());
             EXPECT_EQ(back.TrainingRSquare(), saved.TrainingRSquare());
             EXPECT_EQ(std::isnan(back.TestingRSquare()), std::isnan(saved.TestingRSquare()));
-            if (!std::isnan(saved.TestingRSquare()))
+            if (!std::isnan(saved.TestingRSquare())) {
                 EXPECT_EQ(back.TestingRSquare(), saved.TestingRSquare());
+            }
             EXPECT_EQ(back.ItemListText(), saved.ItemListText());
             EXPECT_EQ(back.ToKarvaWithRcs(BreakGenes), saved.ToKarvaWithRcs(BreakGenes));
             std::vector<double> savedValues;

@@ -192,8 +192,9 @@ TEST(RunTest, IsReadyToRunChecksInOrder)
             EXPECT_EQ(valueOf(*run, "set_ncs#NClbound"), QVariant(-2147483647 - 1));
             EXPECT_EQ(run->Parameters()->Value().Type, vbLong);
         }
-        if (row.name == std::string("real lower bound kept"))
+        if (row.name == std::string("real lower bound kept")) {
             EXPECT_EQ(valueOf(*run, "set_ncs#NClbound"), QVariant(-3e9));
+        }
     }
 }
 

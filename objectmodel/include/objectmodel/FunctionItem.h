@@ -1,32 +1,17 @@
 #pragma once
 
+#include "runreaders/FunctionSetXml.h"
+
 #include <QString>
 
 #include <cstdint>
 
-// Kind of a function-set entry; also the "itemtype" attribute of an item.
-enum FunctionType : std::int32_t {
-    ftNative = 0,
-    ftDDF = 1,
-    ftUDF = 2,
-    ftSymbol = 3,
-    ftTerminal = 1000,
-    ftTerminalDc = 1001,
-};
-
-// Positions of the attributes of a function-set item; readers take them by position.
-enum FunctionSetAttributes : int {
-    fsaIndex = 0,
-    fsaName = 1,
-    fsaArity = 2,
-    fsaSelected = 3,
-    fsaEditable = 4,
-    fsaShortDef = 5,
-    fsaSymbol = 6,
-    fsaWeight = 7,
-    fsaItemType = 8,
-    fsaParameterList = 9,
-};
+// The kinds of function-set entries and the positions of an item's attributes: the run-file
+// readers' own enumerations.
+using platform::FunctionType;
+using enum platform::FunctionType;
+using platform::FunctionSetAttributes;
+using enum platform::FunctionSetAttributes;
 
 enum FSItemAttrsEnum : int {
     fiaIndex = 0,
