@@ -1,0 +1,154 @@
+#include "CustomFitness.h"
+
+#include "EngineState.h"
+#include "UserFunctions.h"
+
+#include <QJSEngine>
+#include <QJSValueIterator>
+#include <QStringList>
+
+#include <cmath>
+#include <exception>
+
+namespace engine {
+
+namespace {
+
+const QString TargetsName = QStringLiteral("aOutputTarget");
+const QString OutputsName = QStringLiteral("aOutputModel");
+const QString ParametersName = QStringLiteral("params");
+
+}  // namespace
+
+double ScriptTextValue(double value)
+{
+    return std::isfinite(value) ? DoubleToScriptText(value).toDouble() : value;
+}
+
+double CustomFitnessValue(const std::optional<double>& result)
+{
+    return result && std::isfinite(*result) && *result >= 0.0 ? *result : 0.0;
+}
+
+CustomFitnessScript::CustomFitnessScript(Long timeoutMs, const std::string& body, Values targets)
+    : script_(static_cast<int>(timeoutMs))
+{
+    targets_.reserve(static_cast<size_t>(targets.size()));
+    for (Long i = 0; i < targets.size(); ++i)
+        targets_.push_back(ScriptTextValue(targets[i]));
+
+    const QString declaration =
+        QStringLiteral("function CustomFitness(aParameters){") + QString::fromStdString(body) + u'}';
+    QJSValue global = script_.engine().globalObject();
+    if (script_.addCode(declaration).ok)
+        function_ = global.property(QStringLiteral("CustomFitness"));
+    for (const QString& name : {TargetsName, OutputsName, ParametersName})
+        global.setProperty(name, QJSValue());
+    for (QJSValueIterator it(global); it.hasNext();) {
+        it.next();
+        globals_.insert(it.name());
+    }
+}
+
+QJSValue CustomFitnessScript::newArray(const std::vector<double>& values)
+{
+    QJSValue array = script_.engine().newArray(static_cast<uint>(values.size()));
+    for (size_t i = 0; i < values.size(); ++i)
+        array.setProperty(static_cast<quint32>(i), values[i]);
+    return array;
+}
+
+QJSValue CustomFitnessScript::newArray(Values values)
+{
+    QJSValue array = script_.engine().newArray(static_cast<uint>(values.size()));
+    for (Long i = 0; i < values.size(); ++i)
+        array.setProperty(static_cast<quint32>(i), ScriptTextValue(values[i]));
+    return array;
+}
+
+void CustomFitnessScript::removeNewGlobals()
+{
+    QJSValue global = script_.engine().globalObject();
+    QStringList added;
+    for (QJSValueIterator it(global); it.hasNext();) {
+        it.next();
+        if (!globals_.contains(it.name()))
+            added.append(it.name());
+    }
+    for (const QString& name : added)
+        global.deleteProperty(name);
+}
+
+std::optional<double> CustomFitnessScript::evaluate(Values outputs, const CustomFitnessParameters& p)
+{
+    if (!function_.isCallable())
+        return std::nullopt;
+    QJSValue global = script_.engine().globalObject();
+    global.setProperty(TargetsName, newArray(targets_));
+    global.setProperty(OutputsName, newArray(outputs));
+    const std::vector<double> figures{static_cast<double>(p.count), ScriptTextValue(p.mean),
+                                      ScriptTextValue(p.variance), ScriptTextValue(p.threshold), p.majorityCount};
+    const QJSValue parameters = newArray(figures);
+    global.setProperty(ParametersName, parameters);
+    const platform::ScriptResult result = script_.call(function_, {parameters});
+    removeNewGlobals();
+    if (!result.ok)
+        return std::nullopt;
+    return platform::scriptValueToDouble(result.value);
+}
+
+void EvaluateCustomFitnessPopulation()
+{
+    RunScalars& run = state.run;
+    run.bestFitness = 0.0;
+    run.bestIndex = 0;
+    const RunSettings& s = state.settings;
+    const TargetStatistics& t = state.targets;
+    WorkingArrays& a = state.arrays;
+    const CustomFitnessParameters parameters{s.nSamples, t.targetMean, t.targetSumSquares / s.nSamples, s.Threshold,
+                                             static_cast<double>(t.majorityCount)};
+    Long c = 0;
+    try {
+        CustomFitnessScript script(s.CFFTimeout, s.CustomFitnessFunction, LoadedTargets());
+        for (; c < s.Chromosomes; ++c) {
+            const size_t slot = static_cast<size_t>(c);
+            if (a.pIsErrorFree[slot] != 1) {
+                a.pArrayFitnesses[slot] = 0.0;
+                continue;
+            }
+            const double fitness = CustomFitnessValue(script.evaluate(ChromosomeOutputs(c), parameters));
+            a.pArrayFitnesses[slot] = fitness;
+            if (fitness >= run.bestFitness) {
+                run.bestFitness = fitness;
+                run.bestIndex = c;
+            }
+        }
+    } catch (const std::exception&) {
+        // The script engine could not be had: the chromosomes not yet rated score 0.
+        for (; c < s.Chromosomes; ++c)
+            a.pArrayFitnesses[static_cast<size_t>(c)] = 0.0;
+    }
+}
+
+double EvaluateCustomFitnessModel(SampleOutputCallback, const double* targets, const double* outputs, Long count,
+                                  Long& errorFlag, double mean, double sumOfSquares, double threshold,
+                                  double majorityCount, const char* code)
+{
+    errorFlag = 1;
+    try {
+        CustomFitnessScript script(state.settings.CFFTimeout, code != nullptr ? code : "",
+                                   ArrayValues(targets, count));
+        // The larger class is a whole number; + 0.0 turns a truncated -0 into 0.
+        const CustomFitnessParameters parameters{count, mean, sumOfSquares / count, threshold,
+                                                 std::trunc(majorityCount) + 0.0};
+        const std::optional<double> result = script.evaluate(ArrayValues(outputs, count), parameters);
+        if (!result)
+            return 0.0;
+        errorFlag = 0;
+        return CustomFitnessValue(result);
+    } catch (const std::exception&) {
+        return 0.0;
+    }
+}
+
+}  // namespace engine
