@@ -108,7 +108,7 @@ namespace {
 int32_t remembered(const std::weak_ptr<Run>& parent, const QString& key, int32_t& value)
 {
     if (const std::shared_ptr<Run> run = parent.lock())
-        if (const std::optional<QVariant> stored = findParameter(*run->Parameters(), key))
+        if (const std::optional<QVariant> stored = findParameter(requireDictionary(run->Parameters()), key))
             value = requireWholeNumber(*stored, key);
     return value;
 }
@@ -142,7 +142,7 @@ QString Model::LinkingFunction() const
 {
     if (linking_.isEmpty())
         if (const std::shared_ptr<Run> run = parent_.lock())
-            if (const std::optional<QVariant> stored = findParameter(*run->Parameters(), kLinkingFunction))
+            if (const std::optional<QVariant> stored = findParameter(requireDictionary(run->Parameters()), kLinkingFunction))
                 linking_ = QChar(static_cast<char16_t>(requireWholeNumber(*stored, kLinkingFunction)));
     return linking_;
 }
@@ -151,21 +151,21 @@ void Model::SetLinkingFunction(const QString& pValue)
 {
     if (pValue.isEmpty())
         raiseInvalidArgument();
-    putParameter(*parent()->Parameters(), kLinkingFunction, static_cast<int16_t>(pValue.front().unicode()), vbInteger);
+    putParameter(requireDictionary(parent()->Parameters()), kLinkingFunction, static_cast<int16_t>(pValue.front().unicode()), vbInteger);
     linking_ = pValue;
     markDirty();
 }
 
 void Model::SetGenes(int32_t pValue)
 {
-    putParameter(*parent()->Parameters(), kGenes, pValue, vbLong);
+    putParameter(requireDictionary(parent()->Parameters()), kGenes, pValue, vbLong);
     genes_ = pValue;
     markDirty();
 }
 
 void Model::SetRandomConstantsPerGene(int32_t pValue)
 {
-    putParameter(*parent()->Parameters(), kConstantsPerGene, pValue, vbLong);
+    putParameter(requireDictionary(parent()->Parameters()), kConstantsPerGene, pValue, vbLong);
     constantsPerGene_ = pValue;
     markDirty();
 }

@@ -6,6 +6,13 @@
 
 namespace objectmodel {
 
+IDictionary& requireDictionary(const std::shared_ptr<IDictionary>& pDictionary)
+{
+    if (!pDictionary)
+        raiseObjectNotSet();
+    return *pDictionary;
+}
+
 std::optional<QVariant> findParameter(IDictionary& dict, const QString& key)
 {
     if (!dict.FindOrdinal(key))

@@ -6,10 +6,14 @@
 #include <QVariant>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 // Reading and writing single run parameters by their text key ("set_gen#Head").
 namespace objectmodel {
+
+// The dictionary that pDictionary holds; raises 91 when it holds none.
+IDictionary& requireDictionary(const std::shared_ptr<IDictionary>& pDictionary);
 
 // The value stored under the key, or nullopt when the dictionary lacks it.
 std::optional<QVariant> findParameter(IDictionary& dict, const QString& key);

@@ -78,6 +78,27 @@ void raiseParametersNotReady(const QString& description)
     throw NumberedError(ErrParametersNotReady, kLibrary, description.isEmpty() ? genericErrorDescription() : description);
 }
 
+void raiseInvalidRun(const QString& cause)
+{
+    const QString description = QStringLiteral("Invalid Run.");
+    throw NumberedError(ErrLoadingDovFile, kLibrary, cause.isEmpty() ? description : description + QLatin1Char(' ') + cause);
+}
+
+void raiseNoPartSelector()
+{
+    throw NumberedError(ErrParametersNotReady, QString(), QStringLiteral("lWhat is empty."));
+}
+
+void raiseSavingRun()
+{
+    throw NumberedError(ErrSavingRun, kLibrary, genericErrorDescription());
+}
+
+void raiseFileSysAccess(const QString& description)
+{
+    throw NumberedError(ErrFileSysAccess, kLibrary, description);
+}
+
 void raiseInvalidArgument()
 {
     throw NumberedError(5, kLibrary, QStringLiteral("Invalid procedure call or argument"));

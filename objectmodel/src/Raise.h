@@ -27,6 +27,15 @@ namespace objectmodel {
 // 42001 with the given description, or the generic one when it is empty.
 [[noreturn]] void raiseParametersNotReady(const QString& description = {});
 
+// 42000 "Invalid Run.", followed by the cause when one is given.
+[[noreturn]] void raiseInvalidRun(const QString& cause = {});
+// 42001 "lWhat is empty.": a save of a run without a part selector.
+[[noreturn]] void raiseNoPartSelector();
+// 42007: a part of the run answered false to its save.
+[[noreturn]] void raiseSavingRun();
+// 42004: a file of the run cannot be read, written, copied or deleted.
+[[noreturn]] void raiseFileSysAccess(const QString& description);
+
 // 5: an argument that the member cannot take, such as an unknown key of the model history.
 [[noreturn]] void raiseInvalidArgument();
 // 457: a key that the model history holds already.

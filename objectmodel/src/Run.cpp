@@ -35,10 +35,20 @@ Run::Run()
 
 Run::~Run()
 {
+    try {
+        Dispose(true);
+    } catch (...) {
+        // A data set that fails to let go is released all the same.
+    }
     // The data sets borrow the connection: they go first.
     trainingSet_.reset();
     testingSet_.reset();
     Utility::ReleaseSharedObjects();
+}
+
+IDictionary& Run::dictionary() const
+{
+    return requireDictionary(parameters_);
 }
 
 // ---- change flag ----
@@ -59,7 +69,7 @@ void Run::SetIsDirty(bool pDirty)
 
 ProblemCategoryEnum Run::ProblemCategory() const
 {
-    const std::optional<QVariant> value = findParameter(*parameters_, QStringLiteral("set_gen#ProblemCategory"));
+    const std::optional<QVariant> value = findParameter(dictionary(), QStringLiteral("set_gen#ProblemCategory"));
     if (!value)
         return UnKnown;
     return static_cast<ProblemCategoryEnum>(requireWholeNumber(*value, QStringLiteral("set_gen#ProblemCategory")));
@@ -67,7 +77,7 @@ ProblemCategoryEnum Run::ProblemCategory() const
 
 TypeOfErrorEnum Run::ErrorType() const
 {
-    const std::optional<QVariant> value = findParameter(*parameters_, QStringLiteral("set_ff#ErrorType"));
+    const std::optional<QVariant> value = findParameter(dictionary(), QStringLiteral("set_ff#ErrorType"));
     if (!value)
         raiseRunNotReady();
     return static_cast<TypeOfErrorEnum>(requireWholeNumber(*value, QStringLiteral("set_ff#ErrorType")));
@@ -75,7 +85,7 @@ TypeOfErrorEnum Run::ErrorType() const
 
 AlgorithmType Run::Algorithm() const
 {
-    const std::optional<QVariant> value = findParameter(*parameters_, QStringLiteral("set_ncs#NCuse"));
+    const std::optional<QVariant> value = findParameter(dictionary(), QStringLiteral("set_ncs#NCuse"));
     return value && wholeNumberOf(*value) == 1 ? atBasicRand : atBasic;
 }
 
@@ -86,14 +96,14 @@ bool Run::HasModels() const
 
 QString Run::textParameter(const QString& key) const
 {
-    const std::optional<QVariant> value = findParameter(*parameters_, key);
+    const std::optional<QVariant> value = findParameter(dictionary(), key);
     return value ? valueText(*value) : QString();
 }
 
 void Run::setExistingText(const QString& key, const QString& value)
 {
-    if (parameters_->FindOrdinal(key))
-        parameters_->SetValue(Quantity{value, vbString});
+    if (dictionary().FindOrdinal(key))
+        dictionary().SetValue(Quantity{value, vbString});
     dirty_ = true;
 }
 
@@ -105,7 +115,7 @@ QString Run::Comments() const { return textParameter(kComments); }
 void Run::SetComments(const QString& pValue) { setExistingText(kComments, pValue); }
 
 QString Run::WorkPath() const { return textParameter(kWorkPath); }
-void Run::SetWorkPath(const QString& pValue) { putParameter(*parameters_, kWorkPath, pValue, vbString); }
+void Run::SetWorkPath(const QString& pValue) { putParameter(dictionary(), kWorkPath, pValue, vbString); }
 
 void Run::SetPath(const QString& pValue)
 {

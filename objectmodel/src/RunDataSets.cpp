@@ -49,7 +49,7 @@ std::shared_ptr<IDataSet3> Run::GetDataSet(DataSetEnum pType) const
 
 void Run::ReadSetsInformation()
 {
-    IDictionary& dict = *parameters_;
+    IDictionary& dict = dictionary();
     if (trainingSet_) {
         writeTrainingSizes(dict, *trainingSet_);
         dirty_ = true;
@@ -94,9 +94,9 @@ void Run::SetDataSet(std::shared_ptr<IDataSet3> pDataSet, DataSetEnum pType)
     if (auto* connectable = dynamic_cast<IConnectable*>(slot.get()); connectable && connection)
         connectable->Connect(runConnection(*connection), 0);
     if (training)
-        writeTrainingSizes(*parameters_, *slot);
+        writeTrainingSizes(dictionary(), *slot);
     else
-        writeTestingSizes(*parameters_, *slot);
+        writeTestingSizes(dictionary(), *slot);
     if (auto* persistable = dynamic_cast<IPersistable*>(parameters_.get()); persistable && connection)
         persistable->Save(runConnection(*connection), 0);
     dirty_ = true;

@@ -70,7 +70,7 @@ std::optional<QString> checkBound(IDictionary& dict, const QString& key, const Q
 bool Run::IsReadyToRun(QString& outError)
 {
     try {
-        IDictionary& dict = *parameters_;
+        IDictionary& dict = dictionary();
         if (Algorithm() == atBasicRand) {
             for (const auto& [key, message] :
                  {std::pair{QStringLiteral("set_ncs#NClbound"), QStringLiteral("The Random Constants Lower Bound is invalid: ")},
@@ -117,7 +117,7 @@ bool Run::IsReadyToRun(QString& outError)
 
 double Run::MaxFitness(DataSetEnum pSampleSet)
 {
-    IDictionary& dict = *parameters_;
+    IDictionary& dict = dictionary();
     const bool training = pSampleSet == dsTrainingSet;
     double samples = 0;
     if (training) {

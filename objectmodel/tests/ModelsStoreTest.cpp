@@ -9,10 +9,10 @@
 #include "utilities/NumberedError.h"
 
 #include "ErrorMatchers.h"
+#include "ModelExpectations.h"
 #include "RunFileFixture.h"
 #include "RunFixtures.h"
 
-#include <cmath>
 #include <limits>
 
 namespace {
@@ -59,36 +59,6 @@ protected:
         history.SetModelCurrent(2);
     }
 
-    void expectSameModels(Models& loaded)
-    {
-        ASSERT_EQ(loaded.count(), history.count());
-        EXPECT_EQ(loaded.CurrentModelIndex(), history.CurrentModelIndex());
-        for (int32_t k = 1; k <= history.count(); ++k) {
-            const Model& saved = *history.Item(k);
-            const Model& back = *loaded.Item(k);
-            EXPECT_EQ(back.Id(), saved.Id());
-            EXPECT_EQ(back.Selected(), saved.Selected());
-            EXPECT_EQ(back.TestedText(), saved.TestedText());
-            EXPECT_EQ(back.Generations(), saved.Generations());
-            EXPECT_EQ(back.TrainingFitness(), saved.TrainingFitness());
-            EXPECT_EQ(back.TestingFitness(), saved.TestingFitness());
-            EXPECT_EQ(back.TrainingFitnessMax(), saved.TrainingFitnessMax());
-            EXPECT_EQ(back.TestingFitnessMax(), saved.TestingFitnessMax());
-            EXPECT_EQ(back.TrainingRSquare(), saved.TrainingRSquare());
-            EXPECT_EQ(std::isnan(back.TestingRSquare()), std::isnan(saved.TestingRSquare()));
-            if (!std::isnan(saved.TestingRSquare())) {
-                EXPECT_EQ(back.TestingRSquare(), saved.TestingRSquare());
-            }
-            EXPECT_EQ(back.ItemListText(), saved.ItemListText());
-            EXPECT_EQ(back.ToKarvaWithRcs(BreakGenes), saved.ToKarvaWithRcs(BreakGenes));
-            std::vector<double> savedValues;
-            std::vector<double> backValues;
-            saved.GetRandomConstants(savedValues);
-            back.GetRandomConstants(backValues);
-            EXPECT_EQ(backValues, savedValues);
-        }
-    }
-
     // Loads into a history that holds one model already; the load must raise and keep it.
     void expectLoadFails(const QString& what)
     {
@@ -130,7 +100,7 @@ TEST_F(ModelsStoreTest, SavedHistoryLoadsBackWhole)
     const std::shared_ptr<::Run> other = makeRun(2, 2, '+', 10);
     Models loaded;
     ASSERT_TRUE(loaded.Load(stream(), parent(other)));
-    expectSameModels(loaded);
+    expectSameModels(loaded, history);
     EXPECT_EQ(loaded.Item(3)->TerminalDcToString(1, c(9)), "c9");
 
     // Two saves leave one row per model and constant.
@@ -231,6 +201,6 @@ TEST_F(ModelsStoreTest, RunPartsSaveAndReloadLosslessly)
     ASSERT_TRUE(reopened->RunModels()->Load(stream(), parent(reopened)));
     EXPECT_EQ(reopened->Name(), "constants");
     EXPECT_EQ(reopened->Algorithm(), atBasicRand);
-    expectSameModels(*reopened->RunModels());
+    expectSameModels(*reopened->RunModels(), history);
     EXPECT_EQ(reopened->RunModels()->CurrentModel()->ToHtml(), history.CurrentModel()->ToHtml());
 }

@@ -6,8 +6,6 @@
 #include "RunFileFixture.h"
 #include "RunFixtures.h"
 
-#include <QFile>
-
 namespace {
 
 // A run bound to the empty run file of the fixture.
@@ -19,17 +17,7 @@ protected:
         run->OpenConnection(path);
     }
 
-    QString dataFile(const QByteArray& text)
-    {
-        const QString file = dir.filePath(QStringLiteral("data%1.txt").arg(++files));
-        QFile out(file);
-        out.open(QIODevice::WriteOnly);
-        out.write(text);
-        return file;
-    }
-
     std::shared_ptr<::Run> run = std::make_shared<::Run>();
-    int files = 0;
 };
 
 }  // namespace
@@ -39,7 +27,7 @@ TEST_F(RunFileSetsTest, InitDataSetLendsTheRunsConnection)
     run->InitDataSet(dsTrainingSet);
     const std::shared_ptr<IDataSet3> training = run->GetDataSet(dsTrainingSet);
     ASSERT_TRUE(std::dynamic_pointer_cast<DataSet3>(training));
-    training->Parse(dataFile("1 2 3\r\n4 5 6\r\n"), seSpace, false, dsTrainingSet);
+    training->Parse(textFile("1 2 3\r\n4 5 6\r\n"), seSpace, false, dsTrainingSet);
     run->ReadSetsInformation();
     EXPECT_EQ(valueOf(*run, "data#train_Samples"), QVariant(2));
     EXPECT_EQ(valueOf(*run, "data#train_TerminalCount"), QVariant(2));
@@ -49,14 +37,14 @@ TEST_F(RunFileSetsTest, InitDataSetLendsTheRunsConnection)
 TEST_F(RunFileSetsTest, SetDataSetKeepsTheConnectionOpenAndSavesTheParameters)
 {
     run->InitDataSet(dsTrainingSet);
-    run->GetDataSet(dsTrainingSet)->Parse(dataFile("1 2 3\r\n4 5 6\r\n"), seSpace, false, dsTrainingSet);
+    run->GetDataSet(dsTrainingSet)->Parse(textFile("1 2 3\r\n4 5 6\r\n"), seSpace, false, dsTrainingSet);
 
     // The data panel builds a testing set into the file and installs it; then a new training set.
     for (const auto& [type, text] : {std::pair{dsTestingSet, QByteArray("7 8 9\r\n")},
                                      std::pair{dsTrainingSet, QByteArray("1 1 1\r\n2 2 2\r\n3 3 3\r\n")}}) {
         auto set = std::make_shared<DataSet3>();
         set->Init({runConnection(*run->Connection())});
-        set->Parse(dataFile(text), seSpace, false, type);
+        set->Parse(textFile(text), seSpace, false, type);
         run->SetDataSet(set, type);
         ASSERT_NE(run->Connection(), nullptr);
         EXPECT_EQ(run->GetDataSet(type), set);

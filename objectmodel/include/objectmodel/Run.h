@@ -4,6 +4,10 @@
 #include "objectmodel/RunEnums.h"
 
 #include "datasets/DataSetEnums.h"
+#include "utilities/ICloneable.h"
+#include "utilities/IConnectable.h"
+#include "utilities/IDisposable.h"
+#include "utilities/IPersistable.h"
 
 #include <QString>
 
@@ -24,11 +28,16 @@ class Database;
 // that their models can refer back to them.
 //
 // Errors: 42006 "Run not ready." from ErrorType when set_ff#ErrorType is absent; 12002 "Key not
-// found." from MaxFitness when the sample count it needs is absent.
-class MARROWIN_EXPORT Run final : public std::enable_shared_from_this<Run> {
+// found." from MaxFitness when the sample count it needs is absent; 91 from the members that need
+// the parameter dictionary after Dispose has released it. Saving and loading: see Save and Load.
+class MARROWIN_EXPORT Run final : public std::enable_shared_from_this<Run>,
+                                  public IPersistable,
+                                  public IConnectable,
+                                  public IDisposable,
+                                  public ICloneable {
 public:
     Run();
-    ~Run();
+    ~Run() override;
     Run(const Run&) = delete;
     Run& operator=(const Run&) = delete;
 
@@ -88,6 +97,30 @@ public:
     // The best fitness a model can reach on the set.
     double MaxFitness(DataSetEnum pSampleSet);
 
+    // Writes the parts that pParams (an IPersistSaveWhat) selects into the run file at pStream, in
+    // one transaction on a new connection that becomes the run's. True, or raises: 42001 "lWhat is
+    // empty." without a selector (nothing is opened), 42007 when a part answers false, 91 when a
+    // selected function set or training set is missing, and the database's own error when the
+    // file cannot be opened; any failure rolls the whole save back.
+    bool Save(const QVariant& pStream, const QVariant& pParams) override;
+    // Reads the run from the run file at pStream on a new connection: parameters, function set,
+    // models and, unless pParams is false, the data sets (a testing set that cannot be read is
+    // dropped). True, or raises 42000 "Invalid Run."; a history that cannot be read adds its own
+    // message naming the model. A failed load leaves the run without a connection. The models
+    // are read only for a run held by std::shared_ptr.
+    bool Load(const QVariant& pStream, const QVariant& pParams) override;
+    bool Load(const QString& pPath, bool pLoadDataSets);
+
+    // Disconnect lets the data sets and the connection go; Connect reloads the whole run from the
+    // run file whose path pParams holds (pConnection is not used), raising 42000 on failure.
+    void Connect(const QVariant& pConnection, const QVariant& pParams) override;
+    void Disconnect(const QVariant& pParams) override;
+    // Disconnects and releases every part; only the paths, the hash code and the change flag stay.
+    void Dispose(bool pIsDisposing) override;
+    // A Run saved whole (pwAll) and loaded from a copy of its file in a new temporary file, which
+    // the caller deletes; null when the copy cannot be loaded. 42004 when the file cannot be copied.
+    std::shared_ptr<ICloneable> Clone() override;
+
     // The open connection to the run file, or nullptr when there is none.
     platform::Database* Connection() const;
     // Opens the run file and makes it the run's connection. The connection object stays the same
@@ -96,6 +129,10 @@ public:
     void CloseConnection();
 
 private:
+    // The parameter dictionary; raises 91 when the run holds none.
+    IDictionary& dictionary() const;
+    void savePart(int part, platform::Database& db);
+    void loadParts(bool pLoadDataSets);
     QString textParameter(const QString& key) const;
     void setExistingText(const QString& key, const QString& value);
 
