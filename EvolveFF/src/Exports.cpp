@@ -7,6 +7,7 @@
 #include "HostModel.h"
 #include "Random.h"
 #include "RunLoad.h"
+#include "StatisticsExports.h"
 #include "WorkingArrays.h"
 
 #include <type_traits>
@@ -143,14 +144,12 @@ static_assert(std::is_same_v<decltype(&TimeSeriesPrediction), EngineExports::Tim
 ENGINE_EXPORT double CalculateError(double Target, double Model, double SelectionRange, double Precision,
                                     int32_t* ExceedsBound, int32_t* Undefined, int32_t ErrorType)
 {
-    *ExceedsBound = 0;
-    *Undefined = 1;
-    return 0.0;
+    return CalculateSampleError(Target, Model, SelectionRange, Precision, *ExceedsBound, *Undefined, ErrorType);
 }
 
 ENGINE_EXPORT int32_t CalculateStats(int32_t Count, const double* Target, const double* Model, double* Results)
 {
-    return NotImplemented;
+    return CalculateSeriesStats(Count, Target, Model, Results);
 }
 
 ENGINE_EXPORT int32_t CalculateFitness(SampleOutputCallback Callback, int32_t Count, const double* Target,
@@ -158,14 +157,14 @@ ENGINE_EXPORT int32_t CalculateFitness(SampleOutputCallback Callback, int32_t Co
                                        double Precision, double Threshold, int32_t ErrorType, double* Results,
                                        const char* CustomFitnessCode, double CustomMaxFitness)
 {
-    return -1;
+    return CalculateSeriesFitness(Callback, Count, Target, Model, Defined, SelectionRange, Precision, Threshold,
+                                  ErrorType, Results, CustomFitnessCode, CustomMaxFitness);
 }
 
 ENGINE_EXPORT double CalcularRSquare(int32_t Reserved, int32_t Count, int32_t* Error, const double* Series1,
                                      const double* Series2)
 {
-    *Error = 1;
-    return -1.0;
+    return CalculateSeriesRSquare(Count, *Error, Series1, Series2);
 }
 
 ENGINE_EXPORT void GetBestModel(int32_t* Buffer, int32_t BufferLength)
