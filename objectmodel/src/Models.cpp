@@ -19,53 +19,23 @@ ItemsCipher& Models::cipher()
     return *cipher_;
 }
 
-size_t Models::indexOf(int32_t pPosition) const
-{
-    if (pPosition < 1 || pPosition > count())
-        raiseSubscriptOutOfRange();
-    return static_cast<size_t>(pPosition - 1);
-}
-
-size_t Models::indexOf(const QString& pKey) const
-{
-    const auto found = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& entry) {
-        return !entry.key.isEmpty() && entry.key.compare(pKey, Qt::CaseInsensitive) == 0;
-    });
-    if (found == entries_.end())
-        raiseInvalidArgument();
-    return static_cast<size_t>(found - entries_.begin());
-}
-
-std::shared_ptr<Model> Models::Item(int32_t pPosition) const { return entries_[indexOf(pPosition)].model; }
-std::shared_ptr<Model> Models::Item(const QString& pKey) const { return entries_[indexOf(pKey)].model; }
+std::shared_ptr<Model> Models::Item(int32_t pPosition) const { return entries_.Item(pPosition); }
+std::shared_ptr<Model> Models::Item(const QString& pKey) const { return entries_.Item(pKey); }
 std::shared_ptr<Model> Models::CurrentModel() const { return Item(current_); }
-std::shared_ptr<Model> Models::BestTrainingModel() const { return Item(count()); }
-
-std::vector<std::shared_ptr<Model>> Models::NewEnum() const
-{
-    std::vector<std::shared_ptr<Model>> models;
-    for (const Entry& entry : entries_)
-        models.push_back(entry.model);
-    return models;
-}
+std::shared_ptr<Model> Models::BestTrainingModel() const { return entries_.last(); }
+std::vector<std::shared_ptr<Model>> Models::NewEnum() const { return entries_.items(); }
 
 std::shared_ptr<Model> Models::Add(std::shared_ptr<Model> pModel, QString& sKey)
 {
-    if (!pModel)
-        raiseObjectNotSet();
     if (sKey.isEmpty()) {
-        sKey = QStringLiteral("%1").arg(count() + 1, 9, 10, QLatin1Char('0'));
-        entries_.push_back(Entry{QString(), std::move(pModel)});
+        const QString number = QStringLiteral("%1").arg(count() + 1, 9, 10, QLatin1Char('0'));
+        entries_.add(std::move(pModel));
+        sKey = number;
     } else {
-        const bool taken = std::any_of(entries_.begin(), entries_.end(), [&](const Entry& entry) {
-            return entry.key.compare(sKey, Qt::CaseInsensitive) == 0;
-        });
-        if (taken)
-            raiseDuplicateKey();
-        entries_.push_back(Entry{sKey, std::move(pModel)});
+        entries_.add(std::move(pModel), sKey);
     }
     dirty_ = true;
-    return entries_.back().model;
+    return entries_.last();
 }
 
 std::shared_ptr<Model> Models::Add(std::shared_ptr<Model> pModel)
@@ -79,15 +49,15 @@ std::shared_ptr<Model> Models::CreateModel(const std::shared_ptr<Run>& pParent)
     auto model = std::make_shared<Model>();
     model->Init(pParent);
     Add(model);
-    entries_.back().model->SetId(count());
+    entries_.last()->SetId(count());
     SetModelCurrent(count());
-    return entries_.back().model;
+    return entries_.last();
 }
 
 void Models::SetModelCurrent(int32_t pIndex)
 {
-    for (const Entry& entry : entries_)
-        entry.model->SetSelected(entry.model->Id() == pIndex);
+    for (const std::shared_ptr<Model>& model : NewEnum())
+        model->SetSelected(model->Id() == pIndex);
     current_ = pIndex;
     dirty_ = true;
 }
@@ -96,19 +66,20 @@ bool Models::Replace(const std::shared_ptr<Model>& pOldModel, const std::shared_
 {
     if (!pOldModel || !pNewModel)
         return false;
-    const auto found = std::find_if(entries_.begin(), entries_.end(),
-                                    [&](const Entry& entry) { return entry.model->Id() == pOldModel->Id(); });
-    if (found == entries_.end())
-        return false;
-    pNewModel->SetId(pOldModel->Id());
-    *found = Entry{QString(), pNewModel};
-    return true;
+    for (size_t i = 0; i < static_cast<size_t>(count()); ++i)
+        if (entries_.itemAt(i)->Id() == pOldModel->Id()) {
+            pNewModel->SetId(pOldModel->Id());
+            entries_.replace(i, pNewModel);
+            return true;
+        }
+    return false;
 }
 
 void Models::ClearAllExceptCurrent()
 {
     const std::shared_ptr<Model> current = CurrentModel();
-    entries_.assign(1, Entry{QString(), current});
+    entries_.clear();
+    entries_.add(current);
     current->SetId(1);
     SetModelCurrent(1);
     current->SetGenerations(0);
@@ -122,24 +93,25 @@ void Models::Clear()
 
 void Models::Remove(int32_t pPosition)
 {
-    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(indexOf(pPosition)));
+    entries_.removeAt(entries_.indexOf(pPosition));
     dirty_ = true;
 }
 
 void Models::Remove(const QString& pKey)
 {
-    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(indexOf(pKey)));
+    entries_.removeAt(entries_.indexOf(pKey));
     dirty_ = true;
 }
 
 bool Models::IsDirty() const
 {
-    return dirty_ || std::any_of(entries_.begin(), entries_.end(), [](const Entry& entry) { return entry.model->IsDirty(); });
+    const std::vector<std::shared_ptr<Model>> models = NewEnum();
+    return dirty_ || std::any_of(models.begin(), models.end(), [](const auto& model) { return model->IsDirty(); });
 }
 
 void Models::SetIsDirty(bool pDirty)
 {
     dirty_ = pDirty;
-    for (const Entry& entry : entries_)
-        entry.model->SetIsDirty(pDirty);
+    for (const std::shared_ptr<Model>& model : NewEnum())
+        model->SetIsDirty(pDirty);
 }

@@ -61,8 +61,8 @@ bool Models::Save(const QVariant& pStream, const QVariant& /*pParams*/)
         platform::Transaction transaction(db);
         db.execute(QStringLiteral("DELETE FROM ModelRndConsts"));
         db.execute(QStringLiteral("DELETE FROM Models"));
-        for (const Entry& entry : entries_) {
-            const Model& model = *entry.model;
+        for (const std::shared_ptr<Model>& entry : NewEnum()) {
+            const Model& model = *entry;
             const QString items = cipher().encrypt(model.ItemListText(), modelItemsPassword(model.Generations(), constant));
             db.execute(kInsertModel,
                        {model.Id(), model.Selected() ? QStringLiteral("1") : QStringLiteral("0"), model.TestedText(),
@@ -94,7 +94,7 @@ bool Models::Load(const QVariant& pStream, const QVariant& pParams)
     const QString constant = modelItemsPasswordConstant();
     const QHash<qint64, platform::Recordset> constants = constantsByModel(db);
     const platform::Recordset noConstants;
-    std::vector<Entry> loaded;
+    KeyedCollection<Model> loaded;
     int32_t current = 0;
     bool flagged = false;
     for (int r = 0; r < rows.rowCount(); ++r) {
@@ -111,15 +111,15 @@ bool Models::Load(const QVariant& pStream, const QVariant& pParams)
                                     .arg(index.isNull() ? QString::number(r + 1) : index.toString(), describe(error)));
         }
         if (model->Selected()) {
-            for (const Entry& entry : loaded)
-                entry.model->SetSelected(entry.model->Id() == model->Id());
+            for (const std::shared_ptr<Model>& earlier : loaded.items())
+                earlier->SetSelected(earlier->Id() == model->Id());
             current = model->Id();
             flagged = true;
         }
-        loaded.push_back(Entry{QString(), std::move(model)});
+        loaded.add(std::move(model));
     }
 
     entries_ = std::move(loaded);
-    SetModelCurrent(flagged ? current : entries_.back().model->Id());
+    SetModelCurrent(flagged ? current : entries_.last()->Id());
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "objectmodel/Export.h"
+#include "objectmodel/KeyedCollection.h"
 
 #include "utilities/IPersistable.h"
 
@@ -54,7 +55,7 @@ public:
     void Clear();
     std::shared_ptr<Model> Item(std::int32_t pPosition) const;
     std::shared_ptr<Model> Item(const QString& pKey) const;
-    std::int32_t count() const { return static_cast<std::int32_t>(entries_.size()); }
+    std::int32_t count() const { return entries_.count(); }
     void Remove(std::int32_t pPosition);
     void Remove(const QString& pKey);
     // The models in order.
@@ -74,17 +75,9 @@ public:
     bool Load(const QVariant& pStream, const QVariant& pParams) override;
 
 private:
-    struct Entry {
-        QString key;
-        std::shared_ptr<Model> model;
-    };
-
-    // The entry at a position from 1; raises 9 outside the history.
-    std::size_t indexOf(std::int32_t pPosition) const;
-    std::size_t indexOf(const QString& pKey) const;
     objectmodel::ItemsCipher& cipher();
 
-    std::vector<Entry> entries_;
+    KeyedCollection<Model> entries_;
     std::int32_t current_ = 0;
     bool dirty_ = false;
     // Keeps the keys derived from the items passwords from one load or save to the next.
