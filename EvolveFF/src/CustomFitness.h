@@ -28,8 +28,9 @@ struct CustomFitnessParameters {
 // function CustomFitness(aParameters), the targets are converted once, and each model then costs
 // one call. The function sees the globals aOutputTarget, aOutputModel and params as the program
 // text of one model would set them: every value is the number that its 16-digit text gives. Each
-// call starts from fresh arrays, and globals that a call creates are removed after it, so one
-// model's call cannot change what the next one sees.
+// call starts from fresh arrays, and globals that a call creates are removed after it, so what one
+// model's call does to the arrays or leaves in new globals does not reach the next. (Changes a
+// script makes to the built-in objects do stay for the rest of the pass.)
 class CustomFitnessScript {
 public:
     CustomFitnessScript(Long timeoutMs, const std::string& body, Values targets);
