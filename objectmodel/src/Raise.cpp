@@ -3,6 +3,8 @@
 #include "datasets/DataSetErrors.h"
 #include "utilities/NumberedError.h"
 
+#include <QFileInfo>
+
 namespace objectmodel {
 
 namespace {
@@ -97,6 +99,13 @@ void raiseSavingRun()
 void raiseFileSysAccess(const QString& description)
 {
     throw NumberedError(ErrFileSysAccess, kLibrary, description);
+}
+
+void raiseFileOpenError(const QString& path)
+{
+    if (!QFileInfo::exists(path))
+        throw NumberedError(53, kLibrary, QStringLiteral("File not found: ") + path);
+    throw NumberedError(75, kLibrary, QStringLiteral("Path/File access error: ") + path);
 }
 
 void raiseInvalidArgument()

@@ -36,6 +36,9 @@ namespace objectmodel {
 // 42004: a file of the run cannot be read, written, copied or deleted.
 [[noreturn]] void raiseFileSysAccess(const QString& description);
 
+// 53 "File not found" or 75 "Path/File access error" for a file that cannot be opened to read.
+[[noreturn]] void raiseFileOpenError(const QString& path);
+
 // 5: an argument that the member cannot take, such as an unknown key of the model history.
 [[noreturn]] void raiseInvalidArgument();
 // 457: a key that the model history holds already.

@@ -66,6 +66,25 @@ struct RndConstant {
     friend bool operator==(const RndConstant&, const RndConstant&) = default;
 };
 
+// The figures of a model on its way into the history.
+struct ModelResults {
+    double TrainingFitness = 0.0;
+    double TestingFitness = 0.0;
+    double TrainingFitnessMax = 0.0;
+    double TestingFitnessMax = 0.0;
+    double TrainingRSquare = 0.0;
+    double TestingRSquare = 0.0;
+    std::int32_t Generations = 0;
+    std::int32_t RandomConstantsPerGene = 0;
+};
+
+// One model on its way into the history: its symbol codes, constants and figures.
+struct ModelInfoEx {
+    std::vector<std::int32_t> Model;
+    std::vector<RndConstant> RandomConstants;
+    ModelResults Results;
+};
+
 // One chromosome of a run: its item list, its random constants and its figures. Head, gene count,
 // linking function and constants per gene are the parent run's parameters; the setters of gene
 // count, linking function and constants per gene write through to the run.

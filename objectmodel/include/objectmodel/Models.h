@@ -38,6 +38,12 @@ public:
     std::shared_ptr<Model> CurrentModel() const;
     // A new model bound to the run, appended with the next Id and made current.
     std::shared_ptr<Model> CreateModel(const std::shared_ptr<Run>& pParent);
+    // Appends a model per record of the engine's best-models file at pPath, each made current in
+    // turn, and deletes the file. Raises 12002 when the run lacks set_gen#Genes or
+    // set_ncs#NCnumconsts, 53 or 75 when the file cannot be opened (the file stays), and 42003 for
+    // a record that does not fit the run: a wrong number of codes, constants out of place, or a
+    // file that ends inside the record; the models appended before it stay, and so does the file.
+    void FromScratch(const std::shared_ptr<Run>& pParent, const QString& pPath);
     // Selects the model whose Id is pIndex (and unselects the others) and makes it current.
     void SetModelCurrent(std::int32_t pIndex);
     // Puts pNewModel, with the Id of pOldModel, in the place of the first model with that Id;
