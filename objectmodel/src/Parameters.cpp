@@ -31,6 +31,21 @@ void putParameter(IDictionary& dict, const QString& key, const QVariant& value, 
     dict.Add(dict.CreateKey(key.left(hash), key.mid(hash + 1)), quantity);
 }
 
+std::optional<Quantity> storedQuantity(IDictionary& dict, const QString& key)
+{
+    if (!dict.FindOrdinal(key))
+        return std::nullopt;
+    return dict.Value();
+}
+
+void restoreQuantity(IDictionary& dict, const QString& key, const std::optional<Quantity>& quantity)
+{
+    if (quantity)
+        putParameter(dict, key, quantity->Value, quantity->Type);
+    else if (dict.FindOrdinal(key))
+        dict.Remove();
+}
+
 std::optional<double> numberOf(const QVariant& value)
 {
     switch (value.typeId()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "utilities/DictionaryRecords.h"
 #include "utilities/IDictionary.h"
 
 #include <QString>
@@ -19,6 +20,11 @@ IDictionary& requireDictionary(const std::shared_ptr<IDictionary>& pDictionary);
 std::optional<QVariant> findParameter(IDictionary& dict, const QString& key);
 // Replaces the value and type of the key, adding the key when it is absent.
 void putParameter(IDictionary& dict, const QString& key, const QVariant& value, int32_t type);
+
+// The value and type stored under the key, or nullopt when the dictionary lacks it.
+std::optional<Quantity> storedQuantity(IDictionary& dict, const QString& key);
+// Puts back what storedQuantity gave: that value and type, or no entry at all.
+void restoreQuantity(IDictionary& dict, const QString& key, const std::optional<Quantity>& quantity);
 
 // A value as a number: numbers as they are, Booleans 1 or 0, texts read with "." as decimal
 // point; nullopt for anything else and for infinite or NaN results.

@@ -19,23 +19,29 @@ protected:
     void SetUp() override
     {
         RunFileFixture::SetUp();
-        putValue(*run, "run_gen", "RunName", "sales", vbString);
-        putValue(*run, "data", "UseTestSet", 0, vbLong);
-        run->SetPath(path);
-        run->OpenConnection(path);
+        bind(run);
     }
 
-    void addSet(DataSetEnum type, const QByteArray& text)
+    // Binds a run to the fixture's file.
+    void bind(const std::shared_ptr<::Run>& target)
     {
-        run->InitDataSet(type);
-        run->GetDataSet(type)->Parse(textFile(text), seSpace, false, type);
-        run->ReadSetsInformation();
+        putValue(*target, "run_gen", "RunName", "sales", vbString);
+        putValue(*target, "data", "UseTestSet", 0, vbLong);
+        target->SetPath(path);
+        target->OpenConnection(path);
+    }
+
+    void addSet(const std::shared_ptr<::Run>& target, DataSetEnum type, const QByteArray& text)
+    {
+        target->InitDataSet(type);
+        target->GetDataSet(type)->Parse(textFile(text), seSpace, false, type);
+        target->ReadSetsInformation();
     }
 
     void addSets()
     {
-        addSet(dsTrainingSet, "1 2 3\r\n4 5 6\r\n7 8 9\r\n");
-        addSet(dsTestingSet, "2 2 2\r\n");
+        addSet(run, dsTrainingSet, "1 2 3\r\n4 5 6\r\n7 8 9\r\n");
+        addSet(run, dsTestingSet, "2 2 2\r\n");
     }
 
     // Models with the given generations; the second is current.

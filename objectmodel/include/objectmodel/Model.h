@@ -4,9 +4,12 @@
 #include "objectmodel/ITested.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class Run;
@@ -165,6 +168,20 @@ public:
     QString ToKarva(ParserOptions pParserOptions) const;
     QString ToKarvaWithRcs(ParserOptions pParserOptions) const;
 
+    // A seed typed in Karva notation, lines joined by CR LF, LF or CR, replacing the chromosome
+    // (FromString) or, in runs with random constants, the head and tail positions and the
+    // constant references they choose (FromStringRand). The seed's linking function and gene count
+    // are written into the run, which is saved into its file, and the engine rates the seed on the
+    // training set; a seed it rates 0 or undefined is refused. On success the model holds the
+    // seed with its fitness (also in pFitness) and no other figures. A refused seed sets pError
+    // and leaves the model, the run's linking function and gene count and the run file's copy of
+    // them as they were. Never raises. In a run with random constants FromString takes the seed
+    // without the engine, with the fitness given in pFitness.
+    bool FromString(const QString& pModel, QString& pError, double& pFitness);
+    bool FromString(const QString& pModel, QString& pError);
+    bool FromStringRand(const QString& pModel, QString& pError, double& pFitness);
+    bool FromStringRand(const QString& pModel, QString& pError);
+
     // ITested
     bool IsTested(DataSetEnum pDataSet) const override;
     void SetTested(DataSetEnum pDataSet) override;
@@ -207,6 +224,16 @@ private:
     // Throws the 42001 of the text forms when the linking function is empty.
     QString linkingForText() const;
     void markDirty() { dirty_ = true; }
+
+    // Seed parsing: the codes of the gene lines, or a copy of the item list with the seed laid over
+    // its head and tail positions; then the seed written into the run, rated through score(), and
+    // taken through take() when the answer is 0. Refusals throw the seed's message; a refusal after
+    // the run was saved with pSaveSelector saves it again with the run's own values.
+    std::vector<std::int32_t> seedChromosome(const QStringList& pGenes) const;
+    std::vector<ModelItem> seedItems(const QStringList& pGenes) const;
+    void acceptSeed(const QString& pLinking, std::int32_t pGenes, std::optional<std::int32_t> pSaveSelector,
+                    const std::function<std::int32_t(double&)>& score, const std::function<void()>& take,
+                    double& pFitness);
 
     // Storage, for the model history.
     void LoadFromRow(const platform::Recordset& pRows, int pRow, const QString& pItems,
