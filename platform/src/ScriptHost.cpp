@@ -83,20 +83,25 @@ void ScriptHost::setTimeout(int timeoutMs)
 
 ScriptResult ScriptHost::run(const QString& code)
 {
-    return watch([&] { return engine_->evaluate(code); });
+    return watch([&] {
+        // A thrown value that is no Error object is only seen through the stack trace.
+        QStringList stack;
+        QJSValue value = engine_->evaluate(code, QString(), 1, &stack);
+        return Completion{std::move(value), !stack.isEmpty()};
+    });
 }
 
-ScriptResult ScriptHost::watch(const std::function<QJSValue()>& work)
+ScriptResult ScriptHost::watch(const std::function<Completion()>& work)
 {
     ScriptResult result;
     watchdog_->arm(engine_.get(), timeoutMs_);
-    QJSValue value = work();
+    auto [value, thrown] = work();
     result.timedOut = watchdog_->disarm();
     engine_->setInterrupted(false);
 
     if (result.timedOut) {
         result.error = QStringLiteral("Script timed out");
-    } else if (value.isError()) {
+    } else if (thrown || value.isError()) {
         result.error = value.toString();
     } else if (engine_->hasError()) {
         result.error = engine_->catchError().toString();
@@ -126,7 +131,17 @@ ScriptResult ScriptHost::call(const QJSValue& function, const QJSValueList& args
         result.error = QStringLiteral("Object expected");
         return result;
     }
-    return watch([&] { return function.call(args); });
+    // Calls go through a script-side try/catch: QJSValue::call does not tell a thrown value from
+    // a returned one.
+    return watch([&] {
+        QJSValue array = engine_->newArray(static_cast<uint>(args.size()));
+        for (qsizetype i = 0; i < args.size(); ++i)
+            array.setProperty(static_cast<quint32>(i), args.at(i));
+        const QJSValue outcome = callTrampoline().call({function, array});
+        if (outcome.isError())
+            return Completion{outcome, true};
+        return Completion{outcome.property(QStringLiteral("v")), outcome.property(QStringLiteral("thrown")).toBool()};
+    });
 }
 
 std::optional<double> ScriptHost::evalNumber(const QString& code, QString* error)
@@ -143,8 +158,18 @@ std::optional<double> ScriptHost::evalNumber(const QString& code, QString* error
     return number;
 }
 
+QJSValue& ScriptHost::callTrampoline()
+{
+    if (!trampoline_.isCallable())
+        trampoline_ = engine_->evaluate(QStringLiteral(
+            "(function (f, a) { try { return { v: f.apply(null, a), thrown: false }; }"
+            " catch (e) { return { v: e, thrown: true }; } })"));
+    return trampoline_;
+}
+
 void ScriptHost::reset()
 {
+    trampoline_ = QJSValue();
     engine_ = std::make_unique<QJSEngine>();
 }
 

@@ -23,6 +23,8 @@ TEST(ScriptHostTest, ErrorsAreReportedNotThrown)
     const auto thrown = host.eval("throw new Error('boom')");
     EXPECT_FALSE(thrown.ok);
     EXPECT_TRUE(thrown.error.contains("boom"));
+    EXPECT_FALSE(host.eval("throw 5").ok);
+    EXPECT_FALSE(host.evalNumber("throw 'text'"));
     QString error;
     EXPECT_FALSE(host.evalNumber("'not a number'", &error));
     EXPECT_FALSE(error.isEmpty());
@@ -68,7 +70,7 @@ TEST(ScriptHostTest, CallRunsAScriptFunctionUnderTheTimeout)
 {
     ScriptHost host(200);
     ASSERT_TRUE(host.addCode("function add(a, b) { return a + b; } function spin() { while (true) {} }"
-                             "function fail() { throw new Error('boom'); }").ok);
+                             "function fail() { throw new Error('boom'); } function five() { throw 5; }").ok);
     const QJSValue global = host.engine().globalObject();
 
     const auto sum = host.call(global.property("add"), {QJSValue(1.5), QJSValue(2)});
@@ -78,6 +80,9 @@ TEST(ScriptHostTest, CallRunsAScriptFunctionUnderTheTimeout)
     const auto thrown = host.call(global.property("fail"), {});
     EXPECT_FALSE(thrown.ok);
     EXPECT_TRUE(thrown.error.contains("boom"));
+    const auto thrownValue = host.call(global.property("five"), {});
+    EXPECT_FALSE(thrownValue.ok);
+    EXPECT_EQ(thrownValue.error, "5");
 
     QElapsedTimer timer;
     timer.start();

@@ -53,11 +53,18 @@ public:
 private:
     ScriptResult run(const QString& code);
     // Runs `work` under the time-out and turns its value into a result.
-    ScriptResult watch(const std::function<QJSValue()>& work);
+    // The outcome of one piece of work: its value, and whether that value was thrown.
+    struct Completion {
+        QJSValue value;
+        bool thrown = false;
+    };
+    ScriptResult watch(const std::function<Completion()>& work);
+    QJSValue& callTrampoline();
 
     int timeoutMs_;
     std::unique_ptr<QJSEngine> engine_;
     std::unique_ptr<ScriptWatchdog> watchdog_;
+    QJSValue trampoline_;
 };
 
 // Text of a double for script code: 16 significant digits, "." as decimal point, fixed notation for
