@@ -1,5 +1,7 @@
 #include "RunSettings.h"
 
+#include "Fitness.h"
+
 #include "Allocation.h"
 #include "EngineOutput.h"
 #include "EngineState.h"
@@ -118,25 +120,8 @@ Long ReadSettings(platform::RunSettingsReader& reader, Long dataSetType)
 void SetMaxFitness()
 {
     const RunSettings& s = state.settings;
-    const double n = s.nSamples;
-    switch (s.ErrorType) {
-    case 0:
-    case 2:
-        state.run.maxFitness = n * s.SelectionRange;
-        break;
-    case 1:
-    case 3:
-    case NumberOfHits:
-        state.run.maxFitness = n;
-        break;
-    case CustomErrorType:
-        state.run.maxFitness = s.CFFTrainMaxFitness;
-        break;
-    default:
-        if (s.ErrorType >= 4 && s.ErrorType <= LastErrorType)
-            state.run.maxFitness = 1000.0;
-        break;
-    }
+    if (s.ErrorType >= 0 && s.ErrorType <= LastErrorType)
+        state.run.maxFitness = CalculateMaxFitness(s.nSamples, s.SelectionRange, s.ErrorType);
 }
 
 }  // namespace
