@@ -264,15 +264,15 @@ std::vector<ModelItem> Model::seedItems(const QStringList& pGenes) const
         } else if (symbol.startsWith(QLatin1Char('c')) && number) {
             if (*number < 0 || *number >= perGene)
                 throw SeedRefused{QStringLiteral("Invalid random constant ") + symbol + where(gene, position)};
-            // The gene's Dc domain has room for Tail constant references.
-            const int32_t offset = placeholders[gene]++;
-            if (offset >= shape.tail)
-                throw SeedRefused{QStringLiteral("Invalid symbol ") + symbol + where(gene, position)};
             item.SymbolType = 2;
             item.Code = SymbolCode::Placeholder;
-            ModelItem& reference = items.at(static_cast<size_t>(gene * shape.geneLength + shape.head + shape.tail + offset));
-            reference.SymbolType = 3;
-            reference.Code = SymbolCode::FirstConstant - static_cast<int32_t>(*number);
+            // The gene's Dc domain has room for Tail references; a constant after those has none.
+            const int32_t offset = placeholders[gene]++;
+            if (offset < shape.tail) {
+                ModelItem& reference = items.at(static_cast<size_t>(gene * shape.geneLength + shape.head + shape.tail + offset));
+                reference.SymbolType = 3;
+                reference.Code = SymbolCode::FirstConstant - static_cast<int32_t>(*number);
+            }
         } else {
             throw SeedRefused{QStringLiteral("Invalid symbol ") + symbol + where(gene, position)};
         }

@@ -84,6 +84,7 @@ TEST_F(SeedTest, ASeedSetsTheLinkingFunctionOnlyWhenTheModelHasNone)
 
 TEST_F(SeedTest, FromStringRandRefusesSeedsWithTheirMessages)
 {
+    const ProgramFolderWithoutEngines folder;
     const std::shared_ptr<Model> model = run->RunModels()->Item(2);
     const std::vector<int32_t> codes = codesOf(*model);
     const SeedCase cases[] = {
@@ -96,9 +97,10 @@ TEST_F(SeedTest, FromStringRandRefusesSeedsWithTheirMessages)
         {"+.c0.dd.c2.c1\n*\n-.d0.d1.d0.d1", "Invalid symbol dd in gene 0, position 3."},
         {"+.c0.c.c2.c1\n*\n-.d0.d1.d0.d1", "Invalid symbol c in gene 0, position 3."},
         {"+.c0.c1e0.c2.c1\n*\n-.d0.d1.d0.d1", "Invalid symbol c1e0 in gene 0, position 3."},
-        // A gene's Dc domain holds three references: a fourth constant has none.
-        {"+.c0.c1.c2.c0\n*\n-.d0.d1.d0.d1", "Invalid symbol c0 in gene 0, position 5."},
-        {"+.c0.d1.c2.c1\n*\n-.c0.c1.c2.c0", "Invalid symbol c0 in gene 1, position 5."},
+        // A gene's Dc domain holds three references: a fourth constant has none of its own, and the
+        // seed goes on to be rated, which needs the missing engine.
+        {"+.c0.c1.c2.c0\n*\n-.d0.d1.d0.d1", "Unknown error."},
+        {"+.c0.d1.c2.c1\n*\n-.c0.c1.c2.c0", "Unknown error."},
         {"+.c0.d1.c2.c1", "The seed is too short."},
         {"+.c0.d1.c2.c1\n*\n-.d0.d1.d0.d1\n*\n-.d0.d1.d0.d1", "The seed is too long."},
         {"+.c0.d1.c2\n*\n-.d0.d1.d0.d1.d0", "Gene number 1 is shorter than expected."},
