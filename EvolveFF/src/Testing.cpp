@@ -1,0 +1,246 @@
+#include "Testing.h"
+
+#include "EngineCallbacks.h"
+#include "EngineState.h"
+#include "Fitness.h"
+#include "GeneExpression.h"
+#include "GeneLayout.h"
+#include "HostModel.h"
+#include "ModelEvaluation.h"
+#include "RunLoad.h"
+#include "Statistics.h"
+#include "UserFunctions.h"
+
+#include "platform/ScriptHost.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace engine {
+
+namespace {
+
+// Gene g of chromosome 0 on sample s, with its function nodes through the script when there is one.
+void EvaluateModelGene(Long g, Long s, platform::ScriptHost* script)
+{
+    if (script != nullptr)
+        EvaluateGeneWithScript(0, g, s, *script);
+    else
+        EvaluateGene(0, g, s);
+}
+
+Long LoadModel(const ModelInput& model)
+{
+#if ENGINE_RNC
+    return LoadTestModel(model.codes, model.constants);
+#else
+    return LoadTestModel(model.codes);
+#endif
+}
+
+// The maximum fitness of a custom fitness function for the data set scored.
+void UseCustomMaximum(Long dataSetType)
+{
+    const RunSettings& s = state.settings;
+    if (s.ErrorType == CustomErrorType)
+        state.run.maxFitness = dataSetType == 1 ? s.CFFTrainMaxFitness : s.CFFTestMaxFitness;
+}
+
+bool IsClassification()
+{
+    return state.settings.ProblemCategory == Classification;
+}
+
+// Preparation of TestingMainFF up to the loaded model: the script component is created here and
+// holds the code of the dynamically defined functions when `useScript` comes back true.
+Long PrepareTesting(Long dataSetType, const char* runPath, const ModelInput& model,
+                    std::unique_ptr<platform::ScriptHost>& script, bool& useScript)
+{
+    if (const Long code = LoadRunFile({runPath, runPath, dataSetType}); code != EngineResult::Done)
+        return code;
+    if (const Long code = AllocateArrays(); code != EngineResult::Done)
+        return code;
+    useScript = HasDynamicFunctionCode();
+    script = std::make_unique<platform::ScriptHost>();
+    if (useScript) {
+        if (const Long code = LoadDynamicFunctionCode(*script); code != EngineResult::Done)
+            return code;
+    }
+    if (const Long code = PrepareUserFunctionValues(runPath, dataSetType); code != EngineResult::Done)
+        return code;
+    return LoadModel(model);
+}
+
+// Evaluates the model in slot 0 sample by sample, each sample's genes then their linking, and
+// reports every sample: 0, or 2 when the callback stops it. Counts the undefined samples.
+Long EvaluateAndReport(SampleOutputCallback callback, platform::ScriptHost* script, Long& undefinedCount)
+{
+    WorkingArrays& a = state.arrays;
+    const Long samples = state.settings.nSamples;
+    uint8_t& errorFree = a.pIsErrorFree[0];
+    errorFree = 1;
+    for (Long s = 0; s < samples; ++s) {
+        a.modelOutput(static_cast<size_t>(s), 0) = 0.0;
+        a.pIsDefined[static_cast<size_t>(s)] = 1;
+    }
+    undefinedCount = 0;
+    for (Long s = 0; s < samples; ++s) {
+        uint8_t& defined = a.pIsDefined[static_cast<size_t>(s)];
+        errorFree = 1;
+        // A failed gene leaves the sample undefined whatever the later genes give.
+        for (Long g = 0; g < state.settings.Genes && errorFree == 1; ++g) {
+            ExpressGene(0, g);
+            EvaluateModelGene(g, s, script);
+        }
+        if (errorFree == 1)
+            linking(0, s);
+        defined = errorFree == 1 ? 1 : 0;
+
+        double output = 0.0;
+        if (defined == 1) {
+            output = a.modelOutput(static_cast<size_t>(s), 0);
+            if (IsClassification())
+                output = output >= state.settings.Threshold ? 1.0 : 0.0;
+        } else {
+            ++undefinedCount;
+        }
+        if (!CallAndContinue(callback, s, output, defined == 1 ? 0 : 1))
+            return EngineResult::TestingStopped;
+    }
+    return EngineResult::Done;
+}
+
+}  // namespace
+
+Long TestingMain(SampleOutputCallback callback, Long dataSetType, const char* runPath, double* results,
+                 const ModelInput& model)
+{
+    std::unique_ptr<platform::ScriptHost> script;
+    bool useScript = false;
+    if (const Long code = PrepareTesting(dataSetType, runPath, model, script, useScript); code != EngineResult::Done)
+        return code;
+
+    Long undefinedCount = 0;
+    if (const Long code = EvaluateAndReport(callback, useScript ? script.get() : nullptr, undefinedCount);
+        code != EngineResult::Done)
+        return code;
+
+    Long outliers = 0;
+    CalculateTestingFitness(outliers);
+    CalculateTestingStats();
+    UseCustomMaximum(dataSetType);
+    if (results != nullptr)
+        FillTestingResults(results, state.arrays.pArrayFitnesses[0], undefinedCount, outliers);
+    return EngineResult::Done;
+}
+
+Long TestingPass(SampleOutputCallback callback, const char* runPath, bool useScript,
+                 std::span<const Long> bestChromosome, std::span<const double> bestConstants)
+{
+    constexpr Long TestingSet = 2;
+    if (const Long code = LoadRunFile({runPath, runPath, TestingSet}); code != EngineResult::Done)
+        return code;
+    if (const Long code = AllocateArrays(); code != EngineResult::Done)
+        return code;
+    const GeneLayout layout = CurrentGeneLayout();
+    if (bestChromosome.size() != static_cast<size_t>(layout.length) ||
+        bestConstants.size() != static_cast<size_t>(layout.chromosomeConstants()))
+        return EngineResult::InvalidModel;
+    WorkingArrays& a = state.arrays;
+    std::copy(bestChromosome.begin(), bestChromosome.end(), a.chromosome(0));
+    if constexpr (WithConstants)
+        std::copy(bestConstants.begin(), bestConstants.end(), a.constants(0, 0));
+
+    const auto script = std::make_unique<platform::ScriptHost>();
+    if (useScript) {
+        if (const Long code = LoadDynamicFunctionCode(*script); code != EngineResult::Done)
+            return code;
+    }
+    if (const Long code = PrepareUserFunctionValues(runPath, TestingSet); code != EngineResult::Done)
+        return code;
+
+    // Gene by gene over the samples before the first one on which some gene is undefined: every
+    // gene is evaluated on every sample that is reported.
+    const Long samples = state.settings.nSamples;
+    uint8_t& errorFree = a.pIsErrorFree[0];
+    Long evaluated = samples;
+    for (Long g = 0; g < layout.genes; ++g) {
+        ExpressGene(0, g);
+        for (Long s = 0; s < evaluated; ++s) {
+            errorFree = 1;
+            EvaluateModelGene(g, s, useScript ? script.get() : nullptr);
+            if (errorFree == 0) {
+                evaluated = s;
+                break;
+            }
+        }
+    }
+    for (Long s = 0; s < samples; ++s) {
+        uint8_t& defined = a.pIsDefined[static_cast<size_t>(s)];
+        if (s == evaluated)
+            return EngineResult::TestingUndefined;
+        errorFree = 1;
+        linking(0, s);
+        defined = errorFree;
+        if (defined != 1)
+            return EngineResult::TestingUndefined;
+        if (!CallAndContinue(callback, s, a.modelOutput(static_cast<size_t>(s), 0), Long{0}))
+            return EngineResult::TestingStopped;
+    }
+
+    Long outliers = 0;
+    CalculateTestingFitness(outliers);
+    CalculatePopulationStats();
+    return EngineResult::Done;
+}
+
+Long TestModelFitness(const char* settingsPath, const char* dataPath, const ModelInput& model, double* fitness)
+{
+    // Without the reset: the settings run's state is read anew all the same.
+    const RunLoadPlan plan{settingsPath, dataPath, 1, false, WithConstants ? SampleLoad::Once : SampleLoad::Retry};
+    if (const Long code = LoadRunFile(plan); code != EngineResult::Done)
+        return code;
+    // The user functions take the samples that are scored.
+    if (const Long code = EvaluateUserFunctionsFromMatrix(); code != EngineResult::Done)
+        return code;
+    platform::ScriptHost script;
+    if (const Long code = LoadDynamicFunctionCode(script); code != EngineResult::Done)
+        return code;
+    if (const Long code = AllocateArrays(); code != EngineResult::Done)
+        return code;
+    if (LoadModel(model) != EngineResult::Done)
+        return EngineResult::InvalidModel;
+    state.run.bestIndex = 0;  // the model under test
+
+    WorkingArrays& a = state.arrays;
+    const Long samples = state.settings.nSamples;
+    uint8_t& errorFree = a.pIsErrorFree[0];
+    std::fill(a.pIsDefined.begin(), a.pIsDefined.end(), uint8_t{1});
+    for (Long g = 0; g < state.settings.Genes; ++g) {
+        ExpressGene(0, g);
+        for (Long s = 0; s < samples; ++s) {
+            errorFree = 1;
+            EvaluateGeneWithScript(0, g, s, script);
+            if (errorFree == 0)
+                a.pIsDefined[static_cast<size_t>(s)] = 0;
+        }
+    }
+    for (Long s = 0; s < samples; ++s) {
+        uint8_t& defined = a.pIsDefined[static_cast<size_t>(s)];
+        if (defined != 1)
+            continue;
+        errorFree = 1;
+        linking(0, s);
+        if (errorFree != 1 || !std::isfinite(a.modelOutput(static_cast<size_t>(s), 0)))
+            defined = 0;
+    }
+
+    Long outliers = 0;
+    CalculateTestingFitness(outliers);
+    if (fitness != nullptr)
+        *fitness = a.pArrayFitnesses[0];
+    return EngineResult::Done;
+}
+
+}  // namespace engine
