@@ -1,3 +1,4 @@
+#include "BestModelsReader.h"
 #include "BreedingFixture.h"
 
 #include "BestModelsFile.h"
@@ -13,27 +14,6 @@ using namespace engine;
 using namespace enginetest;
 
 namespace {
-
-// Reads little-endian fields from the bytes of a best-models file.
-class FileReader {
-public:
-    explicit FileReader(QByteArray bytes) : bytes_(std::move(bytes)) {}
-    int32_t nextLong() { return static_cast<int32_t>(static_cast<uint32_t>(next(4))); }
-    double nextDouble() { return std::bit_cast<double>(next(8)); }
-    bool atEnd() const { return offset_ == bytes_.size(); }
-
-private:
-    uint64_t next(int size)
-    {
-        uint64_t value = 0;
-        for (int i = 0; i < size; ++i)
-            value |= static_cast<uint64_t>(static_cast<uint8_t>(bytes_.at(offset_ + i))) << (8 * i);
-        offset_ += size;
-        return value;
-    }
-    QByteArray bytes_;
-    qsizetype offset_ = 0;
-};
 
 class ENGINE_SUITE(BestModelsFileTest) : public BreedingTest {
 protected:
