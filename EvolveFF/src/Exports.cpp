@@ -1,13 +1,15 @@
 // The exported functions of the engine libraries. The same source makes libOstrel.so (plain) and
 // libOstrelnc.so (with random numerical constants); the statistics functions and GetBestModel are
 // exported by the plain build only. The exports that start from a run file rebuild the engine
-// state from it first; their remaining steps answer NotImplemented until they are in place.
+// state from it first; the tree-layout and prediction steps answer NotImplemented until they are
+// in place.
 
 #include "EngineState.h"
+#include "Evolution.h"
 #include "HostModel.h"
-#include "Random.h"
 #include "RunLoad.h"
 #include "StatisticsExports.h"
+#include "Testing.h"
 #include "WorkingArrays.h"
 
 #include <type_traits>
@@ -32,6 +34,34 @@ Long PrepareRun(const RunLoadPlan& plan)
     return AllocateArrays();
 }
 
+// Booleans of the host: true is -1.
+constexpr int16_t HostTrue = -1;
+
+ModelInput ModelOf(const int32_t* codes, int32_t length, const double* constants, int32_t constantCount)
+{
+    return {HostArray(codes, length), HostArray(constants, constantCount)};
+}
+
+// The host model of an export's arguments; the plain build has no constants.
+#if ENGINE_RNC
+#define HOST_MODEL ModelOf(ModelCodes, ModelLength, RandomConstants, ConstantCount)
+#else
+#define HOST_MODEL ModelOf(ModelCodes, ModelLength, nullptr, 0)
+#endif
+
+// Runs an export's work; no exception leaves the engine. What can still be thrown at this point is
+// a failed allocation (the script component, the best-models list); the work's own scope guards
+// have released the arrays by then.
+template <typename Work>
+int32_t Guarded(Work work)
+{
+    try {
+        return work();
+    } catch (...) {
+        return EngineResult::OutOfMemory;
+    }
+}
+
 }  // namespace
 
 ENGINE_EXPORT int32_t EvolveMainFF(EvolveProgressCallback InitProgress, EvolveProgressCallback GenerationProgress,
@@ -45,13 +75,16 @@ ENGINE_EXPORT int32_t EvolveMainFF(EvolveProgressCallback InitProgress, EvolvePr
 #endif
                                    int32_t* ModelCount)
 {
-    ArraysRelease release;
-    if (const Long code = LoadRunFile({RunPath, RunPath, 1}); code != EngineResult::Done)
-        return code;
-    SeedRandomFromTime();
-    if (const Long code = AllocateArrays(); code != EngineResult::Done)
-        return code;
-    return NotImplemented;
+    EvolutionRequest request;
+    request.callbacks = {InitProgress, GenerationProgress, RunDone, TestingStarts, TestingSample, TestingDone};
+    request.stopValue = StopValue;
+    request.stopType = StopType;
+    request.startFromModel = StartFromModel == HostTrue;
+    request.evaluateTestingSet = EvaluateTestingSet == HostTrue;
+    request.runPath = RunPath;
+    request.bestModelsPath = BestModelsPath;
+    request.model = HOST_MODEL;
+    return Guarded([&] { return Evolve(request, ModelCount); });
 }
 
 ENGINE_EXPORT int32_t TestingMainFF(SampleOutputCallback SampleCallback, int32_t DataSetType, const char* RunPath,
@@ -61,10 +94,11 @@ ENGINE_EXPORT int32_t TestingMainFF(SampleOutputCallback SampleCallback, int32_t
 #endif
 )
 {
-    ArraysRelease release;
-    if (const Long code = PrepareRun({RunPath, RunPath, DataSetType}); code != EngineResult::Done)
-        return code;
-    return NotImplemented;
+    const ModelInput model = HOST_MODEL;
+    return Guarded([&] {
+        ArraysRelease release;
+        return TestingMain(SampleCallback, DataSetType, RunPath, Results, model);
+    });
 }
 
 ENGINE_EXPORT int32_t TestModel(const char* SettingsRunPath, const char* DataRunPath, const int32_t* ModelCodes,
@@ -74,11 +108,11 @@ ENGINE_EXPORT int32_t TestModel(const char* SettingsRunPath, const char* DataRun
 #endif
                                 double* Fitness)
 {
-    ArraysRelease release;
-    const RunLoadPlan plan{SettingsRunPath, DataRunPath, 1, false, WithConstants ? SampleLoad::Once : SampleLoad::Retry};
-    if (const Long code = LoadRunFile(plan); code != EngineResult::Done)
-        return code;
-    return NotImplemented;
+    const ModelInput model = HOST_MODEL;
+    return Guarded([&] {
+        ArraysRelease release;
+        return TestModelFitness(SettingsRunPath, DataRunPath, model, Fitness);
+    });
 }
 
 ENGINE_EXPORT int32_t CreateTreeFF_Init(int32_t Reserved, const char* RunPath, const int32_t* ModelCodes,

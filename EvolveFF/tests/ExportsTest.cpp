@@ -1,3 +1,4 @@
+#include "EngineLibrary.h"
 #include "EvolveFF/EngineApi.h"
 #include "RunFileFixture.h"
 
@@ -8,38 +9,12 @@
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <iterator>
 
 using namespace enginetest;
 
 namespace {
-
-// One engine library loaded the way the host loads it: absolute path, RTLD_NOW | RTLD_LOCAL.
-class EngineLibrary {
-public:
-    explicit EngineLibrary(const char* path) : handle_(dlopen(path, RTLD_NOW | RTLD_LOCAL)) {}
-    ~EngineLibrary()
-    {
-        if (handle_ != nullptr)
-            dlclose(handle_);
-    }
-    EngineLibrary(const EngineLibrary&) = delete;
-    EngineLibrary& operator=(const EngineLibrary&) = delete;
-
-    bool isLoaded() const { return handle_ != nullptr; }
-    void* find(const char* name) const { return dlsym(handle_, name); }
-    template <typename Function>
-    Function bind(const char* name) const
-    {
-        return reinterpret_cast<Function>(find(name));
-    }
-
-private:
-    void* handle_;
-};
 
 // The defined dynamic symbols of a library, sorted.
 QStringList DefinedDynamicSymbols(const QString& path)
@@ -129,12 +104,11 @@ TEST_F(EngineLibrariesTest, BothLibrariesInOneProcessAnswerForTheirOwnBuild)
     const QByteArray missingSamples = write(RunFileFixture().setQuery(1, QVariant()));
     const QByteArray nothingSelected = write(RunFileFixture().setFunctions({}));
 
-    const int32_t notYet = static_cast<int32_t>(0x80004001U);
     for (int round = 0; round < 2; ++round) {
         EXPECT_EQ(testConstants(noRange), EngineResult::ZeroSize);
-        EXPECT_EQ(testPlain(noRange), notYet);
+        EXPECT_EQ(testPlain(noRange), EngineResult::InvalidModel);  // 64 codes are not the run's
         EXPECT_EQ(testConstants(noConstants), EngineResult::SettingsNotRead);
-        EXPECT_EQ(testPlain(noConstants), notYet);
+        EXPECT_EQ(testPlain(noConstants), EngineResult::InvalidModel);
         EXPECT_EQ(testPlain(missingKey), EngineResult::SettingsNotRead);
         EXPECT_EQ(testConstants(missingKey), EngineResult::SettingsNotRead);
         EXPECT_EQ(testPlain(missingSamples), EngineResult::SamplesNotRead);
