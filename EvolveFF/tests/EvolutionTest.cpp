@@ -150,7 +150,9 @@ TEST_F(ENGINE_SUITE(EvolutionTest), EachStopTypeEndsTheRunAtTheFirstGenerationIt
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "stop type " << c.stopType << ", value " << c.stopValue);
-        Reset().stopGeneration = [](const ProgressCall& call) { return call.generation == 100; };
+        CallbackRecorder& r = Reset();
+        r.stopGeneration = [](const ProgressCall& call) { return call.generation == 100; };
+        r.goOnFlag = -3;  // any value but 0 goes on
         EXPECT_EQ(evolve(request(HardRun(), c.stopType, c.stopValue)), EngineResult::Done);
         ASSERT_FALSE(Recorder().generations.empty());
         EXPECT_EQ(Recorder().generations.back().generation, c.lastGeneration);
