@@ -2,14 +2,7 @@
 
 #include "EngineState.h"
 
-#include <ctime>
-
 namespace engine {
-
-void SeedRandomFromTime()
-{
-    state.random.seed(static_cast<uint32_t>(std::time(nullptr)));
-}
 
 Long RandomInt(Long a, Long b)
 {

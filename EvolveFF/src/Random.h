@@ -4,9 +4,6 @@
 
 namespace engine {
 
-// Seeds the engine's generator with the current time in seconds.
-void SeedRandomFromTime();
-
 // Uniform over a … b inclusive; a when b = a - 1.
 Long RandomInt(Long a, Long b);
 // Uniform over [a, b], both ends reachable.
