@@ -1,15 +1,16 @@
 // The exported functions of the engine libraries. The same source makes libOstrel.so (plain) and
 // libOstrelnc.so (with random numerical constants); the statistics functions and GetBestModel are
 // exported by the plain build only. The exports that start from a run file rebuild the engine
-// state from it first; the tree-layout and prediction steps answer NotImplemented until they are
-// in place.
+// state from it first, which ends a started tree layout or prediction.
 
+#include "EngineSequence.h"
 #include "EngineState.h"
 #include "Evolution.h"
 #include "HostModel.h"
-#include "RunLoad.h"
 #include "StatisticsExports.h"
 #include "Testing.h"
+#include "TimeSeriesPrediction.h"
+#include "TreeLayout.h"
 #include "WorkingArrays.h"
 
 #include <type_traits>
@@ -26,14 +27,6 @@ namespace Api = EngineExports::Constants;
 namespace Api = EngineExports::Plain;
 #endif
 
-// Reset, settings, dimensions, samples, symbol table and working arrays.
-Long PrepareRun(const RunLoadPlan& plan)
-{
-    if (const Long code = LoadRunFile(plan); code != EngineResult::Done)
-        return code;
-    return AllocateArrays();
-}
-
 // Booleans of the host: true is -1.
 constexpr int16_t HostTrue = -1;
 
@@ -49,12 +42,14 @@ ModelInput ModelOf(const int32_t* codes, int32_t length, const double* constants
 #define HOST_MODEL ModelOf(ModelCodes, ModelLength, nullptr, 0)
 #endif
 
-// Runs an export's work; no exception leaves the engine. What can still be thrown at this point is
+// Runs the work of an export that rebuilds the engine state, which ends any started tree layout or
+// prediction first; no exception leaves the engine. What can still be thrown at this point is
 // a failed allocation (the script component, the best-models list); the work's own scope guards
 // have released the arrays by then.
 template <typename Work>
 int32_t Guarded(Work work)
 {
+    CloseSequence();
     try {
         return work();
     } catch (...) {
@@ -118,27 +113,32 @@ ENGINE_EXPORT int32_t TestModel(const char* SettingsRunPath, const char* DataRun
 ENGINE_EXPORT int32_t CreateTreeFF_Init(int32_t Reserved, const char* RunPath, const int32_t* ModelCodes,
                                         int32_t ModelLength)
 {
-    ArraysRelease release;
-    if (const Long code = PrepareRun({RunPath, RunPath, 1, true, SampleLoad::Skip}); code != EngineResult::Done)
-        return code;
-    return NotImplemented;
+    const std::span<const Long> codes = HostArray(ModelCodes, ModelLength);
+    return Guarded([&] { return InitTreeLayout(RunPath, codes); });
 }
 
-ENGINE_EXPORT void CreateTreeFF(int32_t Gene) {}
+ENGINE_EXPORT void CreateTreeFF(int32_t Gene)
+{
+    try {
+        LayOutGene(Gene);
+    } catch (...) {
+        // Without memory for the walk the gene is not laid out.
+    }
+}
 
 ENGINE_EXPORT int32_t get_NextPosition(TreeNodeRecord* Record)
 {
-    return -1;
+    return GetNextLayoutPosition(Record);
 }
 
 ENGINE_EXPORT int32_t get_Position(int32_t Level, int32_t Index, TreeNodeRecord* Record)
 {
-    return -1;
+    return GetLayoutPosition(Level, Index, Record);
 }
 
 ENGINE_EXPORT void CreateTreeFF_End()
 {
-    FreeArrays();
+    EndTreeLayout();
 }
 
 ENGINE_EXPORT int32_t TimeSeriesPredictionInit(const char* SettingsRunPath, int32_t PointsToPredict,
@@ -149,17 +149,19 @@ ENGINE_EXPORT int32_t TimeSeriesPredictionInit(const char* SettingsRunPath, int3
 #endif
 )
 {
-    ArraysRelease release;
-    if (const Long code = LoadRunFile({SettingsRunPath, DataRunPath, 1}); code != EngineResult::Done)
-        return code;
-    return NotImplemented;
+    const ModelInput model = HOST_MODEL;
+    return Guarded([&] { return InitPrediction(SettingsRunPath, PointsToPredict, DataRunPath, model); });
 }
 
 ENGINE_EXPORT int32_t TimeSeriesPrediction(int32_t Reserved, int32_t PointsToPredict, double* Values,
-                                           int32_t* Defined)
+                                           int32_t* Defined, int32_t ValueCount)
 {
-    ArraysRelease release;
-    return NotImplemented;
+    const size_t count = Values != nullptr && Defined != nullptr && ValueCount > 0 ? static_cast<size_t>(ValueCount) : 0;
+    try {
+        return PredictTimeSeries(PointsToPredict, {Values, count}, {Defined, count});
+    } catch (...) {
+        return EngineResult::OutOfMemory;
+    }
 }
 
 static_assert(std::is_same_v<decltype(&EvolveMainFF), Api::EvolveMainFF>);

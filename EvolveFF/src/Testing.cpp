@@ -8,6 +8,7 @@
 #include "HostModel.h"
 #include "ModelEvaluation.h"
 #include "RunLoad.h"
+#include "SampleEvaluation.h"
 #include "Statistics.h"
 #include "UserFunctions.h"
 
@@ -28,15 +29,6 @@ void EvaluateModelGene(Long g, Long s, platform::ScriptHost* script)
         EvaluateGeneWithScript(0, g, s, *script);
     else
         EvaluateGene(0, g, s);
-}
-
-Long LoadModel(const ModelInput& model)
-{
-#if ENGINE_RNC
-    return LoadTestModel(model.codes, model.constants);
-#else
-    return LoadTestModel(model.codes);
-#endif
 }
 
 // The maximum fitness of a custom fitness function for the data set scored.
@@ -69,7 +61,7 @@ Long PrepareTesting(Long dataSetType, const char* runPath, const ModelInput& mod
     }
     if (const Long code = PrepareUserFunctionValues(runPath, dataSetType); code != EngineResult::Done)
         return code;
-    return LoadModel(model);
+    return LoadTestModel(model);
 }
 
 // Evaluates the model in slot 0 sample by sample, each sample's genes then their linking, and
@@ -112,6 +104,15 @@ Long EvaluateAndReport(SampleOutputCallback callback, platform::ScriptHost* scri
 }
 
 }  // namespace
+
+Long LoadTestModel(const ModelInput& model)
+{
+#if ENGINE_RNC
+    return LoadTestModel(model.codes, model.constants);
+#else
+    return LoadTestModel(model.codes);
+#endif
+}
 
 Long TestingMain(SampleOutputCallback callback, Long dataSetType, const char* runPath, double* results,
                  const ModelInput& model)
@@ -209,37 +210,15 @@ Long TestModelFitness(const char* settingsPath, const char* dataPath, const Mode
         return code;
     if (const Long code = AllocateArrays(); code != EngineResult::Done)
         return code;
-    if (LoadModel(model) != EngineResult::Done)
+    if (LoadTestModel(model) != EngineResult::Done)
         return EngineResult::InvalidModel;
     state.run.bestIndex = 0;  // the model under test
 
-    WorkingArrays& a = state.arrays;
-    const Long samples = state.settings.nSamples;
-    uint8_t& errorFree = a.pIsErrorFree[0];
-    std::fill(a.pIsDefined.begin(), a.pIsDefined.end(), uint8_t{1});
-    for (Long g = 0; g < state.settings.Genes; ++g) {
-        ExpressGene(0, g);
-        for (Long s = 0; s < samples; ++s) {
-            errorFree = 1;
-            EvaluateGeneWithScript(0, g, s, script);
-            if (errorFree == 0)
-                a.pIsDefined[static_cast<size_t>(s)] = 0;
-        }
-    }
-    for (Long s = 0; s < samples; ++s) {
-        uint8_t& defined = a.pIsDefined[static_cast<size_t>(s)];
-        if (defined != 1)
-            continue;
-        errorFree = 1;
-        linking(0, s);
-        if (errorFree != 1 || !std::isfinite(a.modelOutput(static_cast<size_t>(s), 0)))
-            defined = 0;
-    }
-
+    EvaluateModelOnEachSample(script);
     Long outliers = 0;
     CalculateTestingFitness(outliers);
     if (fitness != nullptr)
-        *fitness = a.pArrayFitnesses[0];
+        *fitness = state.arrays.pArrayFitnesses[0];
     return EngineResult::Done;
 }
 

@@ -13,6 +13,9 @@ struct ModelInput {
     std::span<const double> constants;
 };
 
+// LoadTestModel of the host's model: into slot 0 and checked (-12007 when invalid).
+Long LoadTestModel(const ModelInput& model);
+
 // TestingMainFF: scores the model on the training (1) or testing (2) set of the run file, reports
 // every sample's output through `callback` and fills the EvaluationResults record `results`.
 // 0; 2 when the callback stopped the evaluation (`results` is then left as it was); a failure code

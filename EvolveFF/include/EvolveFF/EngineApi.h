@@ -10,6 +10,7 @@
 // ConstantCount, its number of constants (genes times constants per gene). A model whose counts
 // differ from the run's is refused with InvalidModel; the engine never reads past the counts.
 
+#include <cstddef>
 #include <cstdint>
 
 extern "C" {
@@ -23,15 +24,18 @@ typedef void (*EvolveNotifyCallback)(void);
 typedef void (*SampleOutputCallback)(int32_t SampleIndex, double ModelOutput, int32_t Undefined, int32_t* Continue);
 typedef void (*TestingResultCallback)(double TestingFitness, double TestingRSquare, double TestingMaxFitness);
 
-// One laid-out expression-tree node, filled by get_Position and get_NextPosition.
+// One laid-out expression-tree node, filled by get_Position and get_NextPosition: 44 bytes, the
+// same record for the engine and the program's drawing code. For an empty slot only Kind is
+// written (-1); the other fields keep what the caller had in them.
 struct TreeNodeRecord {
     int32_t Gene;        // gene of the node, from 0
     int32_t Kind;        // 1 terminal or static user function, 2 function, 3 constant reference, -1 empty
-    int32_t FunctionId;  // function node: its symbol code; otherwise -1
-    int32_t LeafId;      // leaf: its symbol code, or the constant reference code; function node: -1
-    float X;             // column
-    float Y;             // level
-    float ChildX1;       // columns of the children; -10000 where there is none
+    int32_t FunctionId;  // function node: its symbol code (-999999 when unknown); otherwise -1
+    int32_t LeafId;      // terminal or user function: its symbol code (-999999 when unknown);
+                         // constant reference: its code, -50000 - i; function node: -1
+    float X;             // column: leaves in 0, 2, 4, … from left to right
+    float Y;             // level: the node's depth, the root at 0
+    float ChildX1;       // columns of the first to fourth child; -10000 where there is none
     float ChildX2;
     float ChildX3;
     float ChildX4;
@@ -41,6 +45,9 @@ struct TreeNodeRecord {
 }  // extern "C"
 
 static_assert(sizeof(TreeNodeRecord) == 44, "TreeNodeRecord is a 44-byte record");
+static_assert(offsetof(TreeNodeRecord, LeafId) == 12 && offsetof(TreeNodeRecord, X) == 16 &&
+                  offsetof(TreeNodeRecord, ChildX1) == 24 && offsetof(TreeNodeRecord, Spare) == 40,
+              "TreeNodeRecord keeps its field offsets");
 
 namespace EngineResult {
 constexpr int32_t Done = 0;                          // done
@@ -58,6 +65,7 @@ constexpr int32_t ScriptCodeNotLoaded = -12005;      // the code of the dynamica
 constexpr int32_t NoInitialPopulation = -12006;      // 1000 attempts gave no usable initial population
 constexpr int32_t InvalidModel = -12007;             // the host model is not a valid chromosome (or not of the run's size)
 constexpr int32_t BestModelsNotWritten = -12009;     // the best-models file could not be created or fully written
+constexpr int32_t SequenceNotStarted = -12010;       // a sequence's call without a successful init call before it
 constexpr int32_t OutOfMemory = static_cast<int32_t>(0x8007000EU);
 }  // namespace EngineResult
 
@@ -100,13 +108,24 @@ constexpr double NoSpread = -1.0;
 namespace EngineExports {
 
 // Exported by both libraries with the same arguments.
+//
+// Tree layout: CreateTreeFF_Init once (0 opens the layout; -12007 for a model whose genes do not
+// express into complete trees of the run's symbols), then per gene CreateTreeFF and
+// get_NextPosition until it answers -1, then CreateTreeFF_End. get_NextPosition reports every slot
+// of levels 0 to nLevels, levelWidth slots each; get_Position reads one slot without moving on.
+// Both answer -1, writing nothing, for a slot outside the grid or while no layout is open.
 using CreateTreeFF_Init = int32_t (*)(int32_t Reserved, const char* RunPath, const int32_t* ModelCodes,
                                      int32_t ModelLength);
 using CreateTreeFF = void (*)(int32_t Gene);
 using get_NextPosition = int32_t (*)(TreeNodeRecord* Record);
 using get_Position = int32_t (*)(int32_t Level, int32_t Index, TreeNodeRecord* Record);
 using CreateTreeFF_End = void (*)(void);
-using TimeSeriesPrediction = int32_t (*)(int32_t Reserved, int32_t PointsToPredict, double* Values, int32_t* Defined);
+// Prediction: after a TimeSeriesPredictionInit that answered 0, and only then (else -12010).
+// Values and Defined each hold ValueCount elements; the engine writes none at or beyond it. With
+// S training samples and n points to predict (set_gen#tsTestSamples when set_gen#tsIsTesting is 1,
+// else PointsToPredict), S + n elements take every output.
+using TimeSeriesPrediction = int32_t (*)(int32_t Reserved, int32_t PointsToPredict, double* Values, int32_t* Defined,
+                                         int32_t ValueCount);
 
 // libOstrel.so, the plain engine.
 namespace Plain {

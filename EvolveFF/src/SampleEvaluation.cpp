@@ -1,0 +1,38 @@
+#include "SampleEvaluation.h"
+
+#include "EngineState.h"
+#include "GeneExpression.h"
+#include "ModelEvaluation.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+void EvaluateModelOnEachSample(platform::ScriptHost& script)
+{
+    WorkingArrays& a = state.arrays;
+    const Long samples = state.settings.nSamples;
+    uint8_t& errorFree = a.pIsErrorFree[0];
+    std::fill_n(a.pIsDefined.begin(), samples, uint8_t{1});
+    for (Long g = 0; g < state.settings.Genes; ++g) {
+        ExpressGene(0, g);
+        for (Long s = 0; s < samples; ++s) {
+            errorFree = 1;
+            EvaluateGeneWithScript(0, g, s, script);
+            if (errorFree == 0)
+                a.pIsDefined[static_cast<size_t>(s)] = 0;
+        }
+    }
+    for (Long s = 0; s < samples; ++s) {
+        uint8_t& defined = a.pIsDefined[static_cast<size_t>(s)];
+        if (defined != 1)
+            continue;
+        errorFree = 1;
+        linking(0, s);
+        if (errorFree != 1 || !std::isfinite(a.modelOutput(static_cast<size_t>(s), 0)))
+            defined = 0;
+    }
+}
+
+}  // namespace engine
