@@ -1,0 +1,115 @@
+// Node-sample evaluations per second of a population evaluation: the sum over the chromosomes of
+// the nodes of their expressed genes, times the samples, per second of CPU time.
+#include "BenchRun.h"
+
+#include "EngineState.h"
+#include "ModelEvaluation.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <ctime>
+#include <vector>
+
+namespace {
+
+using namespace enginebench;
+
+double ThreadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+void SetNodeSampleRate(benchmark::State& st, long long nodes, int samples)
+{
+    st.counters["node_samples_per_s"] =
+        benchmark::Counter(static_cast<double>(nodes) * samples, benchmark::Counter::kIsIterationInvariantRate);
+    st.counters["in_error"] = ShareInError();
+}
+
+// The evaluator measured: the per-sample evaluator.
+void Reference()
+{
+    engine::EvaluatePopulation(nullptr);
+}
+
+template <void (*Evaluate)()>
+void BM_Evaluation(benchmark::State& st)
+{
+    const auto set = static_cast<FunctionSet>(st.range(0));
+    const int samples = static_cast<int>(st.range(1));
+    if (!Install({set, samples})) {
+        st.SkipWithError("the run could not be installed");
+        return;
+    }
+    const long long nodes = ExpressedNodes();
+    st.SetLabel(FunctionSetName(set));
+    for (auto _ : st)
+        Evaluate();
+    SetNodeSampleRate(st, nodes, samples);
+}
+
+// Node-sample rate of the hand-written expression, by thread CPU time over at least 0.2 s (the
+// clock is read between batches of a millisecond or more: reading it costs a system call).
+double HandWrittenRate(int samples)
+{
+    const std::vector<std::vector<double>> rows = SampleRows(samples);
+    std::vector<std::vector<double>> columns(Inputs, std::vector<double>(static_cast<size_t>(samples)));
+    for (int s = 0; s < samples; ++s)
+        for (int k = 0; k < Inputs; ++k)
+            columns[static_cast<size_t>(k)][static_cast<size_t>(s)] = rows[static_cast<size_t>(s)][static_cast<size_t>(k)];
+    std::vector<double> out(static_cast<size_t>(samples));
+    const long long batch = std::max(1, 10000000 / (HandWrittenNodes * samples));
+    long long runs = 0;
+    const double start = ThreadSeconds();
+    double elapsed = 0.0;
+    while (elapsed < 0.2) {
+        for (long long i = 0; i < batch; ++i) {
+            HandWrittenExpression(columns, out);
+            benchmark::DoNotOptimize(out.data());
+            benchmark::ClobberMemory();
+        }
+        runs += batch;
+        elapsed = ThreadSeconds() - start;
+    }
+    return static_cast<double>(HandWrittenNodes) * samples * static_cast<double>(runs) / elapsed;
+}
+
+// A population of copies of the hand-written chromosome, evaluated by the engine; the hand-written
+// code's own rate and how many times slower the engine is.
+template <void (*Evaluate)()>
+void BM_HandWrittenChromosome(benchmark::State& st)
+{
+    const int samples = static_cast<int>(st.range(0));
+    if (!Install({FunctionSet::Arithmetic, samples})) {
+        st.SkipWithError("the run could not be installed");
+        return;
+    }
+    FillWithHandWrittenChromosome();
+    const long long nodes = ExpressedNodes();
+    const double start = ThreadSeconds();
+    long long runs = 0;
+    for (auto _ : st) {
+        Evaluate();
+        ++runs;
+    }
+    const double engineRate = static_cast<double>(nodes) * samples * static_cast<double>(runs) / (ThreadSeconds() - start);
+    const double handRate = HandWrittenRate(samples);
+    SetNodeSampleRate(st, nodes, samples);
+    st.counters["hand_written_per_s"] = handRate;
+    st.counters["times_slower"] = handRate / engineRate;
+}
+
+void EvaluationSizes(benchmark::internal::Benchmark* b)
+{
+    for (const int set : {0, 1})
+        for (const int samples : {100, 1000, 100000})
+            b->Args({set, samples});
+}
+
+}  // namespace
+
+BENCHMARK_TEMPLATE(BM_Evaluation, Reference)->Apply(EvaluationSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_HandWrittenChromosome, Reference)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,209 @@
+// Whole evolutions through EvolveMainFF's code on run files: generations per second (evaluation,
+// fitness, statistics, records and breeding between two progress reports) and peak memory.
+#include "BenchRun.h"
+#include "EvolutionBench.h"
+
+#include "EngineClock.h"
+#include "Evolution.h"
+#include "RunFileFixture.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <map>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using namespace enginebench;
+using enginetest::FixtureItem;
+using enginetest::RunFileFixture;
+
+constexpr uint32_t EvolutionSeed = 20240601u;
+
+QTemporaryDir& Folder()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+// A run file of the arithmetic set, head 10, 3 genes, `chromosomes` and `samples`; written once
+// per shape.
+const QByteArray& RunFile(int chromosomes, int samples)
+{
+    static std::map<std::pair<int, int>, QByteArray> files;
+    QByteArray& path = files[{chromosomes, samples}];
+    if (!path.isEmpty())
+        return path;
+    std::vector<FixtureItem> functions;
+    for (const NativeFunction& f : Functions(FunctionSet::Arithmetic))
+        functions.push_back(enginetest::NativeFunction(f.number, f.arity, f.symbol));
+    RunFileFixture fixture;
+    fixture.set("set_gen#Chromosomes", chromosomes)
+        .set("set_gen#Head", 10)
+        .set("set_gen#Genes", 3)
+        .setFunctions(functions)
+        .setSamples(1, SampleRows(samples))
+        .setSamples(2, SampleRows(10));
+    path = fixture.write(Folder().filePath(QString("run-%1-%2.dov").arg(chromosomes).arg(samples))).toUtf8();
+    return path;
+}
+
+double ThreadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+struct Progress {
+    std::vector<double> seconds;  // thread CPU time at each generation report
+    double bestFitness = 0.0;
+};
+Progress progress;
+
+void RecordGeneration(double bestFitness, double, double, double, int32_t, int32_t, int32_t, int32_t, int32_t,
+                      int32_t*)
+{
+    progress.seconds.push_back(ThreadSeconds());
+    progress.bestFitness = bestFitness;
+}
+
+engine::Long Evolve(const QByteArray& runPath, const QByteArray& bestPath, int generations,
+                    EvolveProgressCallback report)
+{
+    engine::EvolutionRequest request;
+    request.callbacks.generationProgress = report;
+    request.stopType = engine::StopType::Generations;
+    request.stopValue = generations;
+    request.runPath = runPath.constData();
+    request.bestModelsPath = bestPath.constData();
+    engine::testhook::FixSeed(EvolutionSeed);
+    int32_t models = 0;
+    const engine::Long code = engine::Evolve(request, &models);
+    engine::testhook::FixSeed(std::nullopt);
+    return code;
+}
+
+// Generations per second of CPU time between the first and the last progress report of an
+// evolution of 1,000 samples; the time of the iteration is that span.
+void BM_EvolutionGenerations(benchmark::State& st)
+{
+    const int chromosomes = static_cast<int>(st.range(0));
+    const int generations = static_cast<int>(st.range(1));
+    const QByteArray& runPath = RunFile(chromosomes, 1000);
+    const QByteArray bestPath = Folder().filePath("best.bin").toUtf8();
+    double spans = 0.0;
+    long long bred = 0;
+    for (auto _ : st) {
+        progress = Progress{};
+        if (Evolve(runPath, bestPath, generations, RecordGeneration) != EngineResult::Done ||
+            progress.seconds.size() < 2) {
+            st.SkipWithError("the evolution failed");
+            return;
+        }
+        const double span = progress.seconds.back() - progress.seconds.front();
+        st.SetIterationTime(span);
+        spans += span;
+        bred += static_cast<long long>(progress.seconds.size()) - 1;
+    }
+    st.counters["generations_per_s"] = static_cast<double>(bred) / spans;
+    st.counters["best_fitness"] = progress.bestFitness;
+}
+
+// The high-water mark of this process's resident memory in kB (VmHWM: a fresh count after exec).
+long PeakResidentKilobytes()
+{
+    FILE* status = std::fopen("/proc/self/status", "r");
+    if (status == nullptr)
+        return -1;
+    char line[256];
+    long kilobytes = -1;
+    while (std::fgets(line, sizeof line, status) != nullptr)
+        if (std::strncmp(line, "VmHWM:", 6) == 0)
+            kilobytes = std::atol(line + 6);
+    std::fclose(status);
+    return kilobytes;
+}
+
+// Peak resident memory of a child that runs `generations` of the run, in MB; -1 on failure.
+double ChildPeakMegabytes(const QByteArray& runPath, int generations)
+{
+    const QByteArray bestPath = Folder().filePath("best-child.bin").toUtf8();
+    const QByteArray resultPath = Folder().filePath("peak.txt").toUtf8();
+    const std::string count = std::to_string(generations);
+    char self[] = "/proc/self/exe";
+    std::vector<char*> args{self,
+                            const_cast<char*>(PeakMemoryChildFlag),
+                            const_cast<char*>(runPath.constData()),
+                            const_cast<char*>(bestPath.constData()),
+                            const_cast<char*>(count.c_str()),
+                            const_cast<char*>(resultPath.constData()),
+                            nullptr};
+    pid_t child = 0;
+    if (posix_spawn(&child, self, nullptr, nullptr, args.data(), environ) != 0)
+        return -1.0;
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1.0;
+    FILE* result = std::fopen(resultPath.constData(), "r");
+    if (result == nullptr)
+        return -1.0;
+    long kilobytes = -1;
+    if (std::fscanf(result, "%ld", &kilobytes) != 1)
+        kilobytes = -1;
+    std::fclose(result);
+    return kilobytes < 0 ? -1.0 : static_cast<double>(kilobytes) / 1024.0;
+}
+
+// Peak memory of an evolution of 5 generations at 100,000 samples and population 100, and of the
+// same program started without evolving.
+void BM_EvolutionPeakMemory(benchmark::State& st)
+{
+    const QByteArray& runPath = RunFile(100, 100000);
+    double peak = 0.0;
+    double idle = 0.0;
+    for (auto _ : st) {
+        peak = ChildPeakMegabytes(runPath, 5);
+        idle = ChildPeakMegabytes(runPath, -1);
+        if (peak < 0.0 || idle < 0.0) {
+            st.SkipWithError("the child evolution failed");
+            return;
+        }
+    }
+    st.counters["peak_MB"] = peak;
+    st.counters["idle_MB"] = idle;
+}
+
+}  // namespace
+
+int RunPeakMemoryChild(int argc, char** argv)
+{
+    if (argc != 6)
+        return 2;
+    QCoreApplication app(argc, argv);
+    const int generations = std::atoi(argv[4]);
+    if (generations >= 0 && Evolve(argv[2], argv[3], generations, nullptr) != EngineResult::Done)
+        return 1;
+    FILE* result = std::fopen(argv[5], "w");
+    if (result == nullptr)
+        return 1;
+    std::fprintf(result, "%ld\n", PeakResidentKilobytes());
+    return std::fclose(result) == 0 ? 0 : 1;
+}
+
+BENCHMARK(BM_EvolutionGenerations)->Args({100, 40})->Args({1000, 10})->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EvolutionPeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
