@@ -30,31 +30,6 @@ bool AllRates(std::initializer_list<double> rates)
     return true;
 }
 
-// Whether the settings fit what the working arrays and tables hold; a zero head, arity, terminal
-// or sample count is left to InitRunDimensions.
-bool WithinEngineLimits()
-{
-    const RunSettings& s = state.settings;
-    const SymbolTables& t = state.symbols;
-    const char link = s.LinkingFunction;
-    bool fits = s.Chromosomes >= 1 && s.Chromosomes <= MaxChromosomes && s.Genes >= 1 && s.Genes <= MaxGenes &&
-                s.Head >= 0 && s.nTerminals >= 0 && s.nSamples >= 0 &&
-                (link == '+' || link == '-' || link == '*' || link == '/') && s.ErrorType >= 0 &&
-                s.ErrorType <= LastErrorType &&
-                AllRates({s.Mutation, s.TwoPointRec, s.OnePointRec, s.GeneRec, s.GeneTransp, s.RIS, s.IS, s.Inversion}) &&
-                SymbolTableEntries() <= SymbolTableSize;
-    if constexpr (WithConstants) {
-        fits = fits && s.NCnumconsts >= 1 && s.NCnumconsts <= MaxConstantsPerGene && s.NClbound <= s.NCubound &&
-               AllRates({s.NCmutation, s.NCdcMutation, s.NCdcTransp, s.NCdcInversion});
-    }
-    if (fits && s.Head > 0 && t.maxArity > 0) {
-        const long long tail = static_cast<long long>(s.Head) * (t.maxArity - 1) + 1;
-        const long long gene = s.Head + tail + (WithConstants ? tail : 0);
-        fits = gene * s.Genes <= MaxChromosomeLength;
-    }
-    return fits;
-}
-
 Long ReadSettings(platform::RunSettingsReader& reader, Long dataSetType)
 {
     RunSettings& s = state.settings;
@@ -125,6 +100,29 @@ void SetMaxFitness()
 }
 
 }  // namespace
+
+bool WithinEngineLimits()
+{
+    const RunSettings& s = state.settings;
+    const SymbolTables& t = state.symbols;
+    const char link = s.LinkingFunction;
+    bool fits = s.Chromosomes >= 1 && s.Chromosomes <= MaxChromosomes && s.Genes >= 1 && s.Genes <= MaxGenes &&
+                s.Head >= 0 && s.nTerminals >= 0 && s.nSamples >= 0 &&
+                (link == '+' || link == '-' || link == '*' || link == '/') && s.ErrorType >= 0 &&
+                s.ErrorType <= LastErrorType &&
+                AllRates({s.Mutation, s.TwoPointRec, s.OnePointRec, s.GeneRec, s.GeneTransp, s.RIS, s.IS, s.Inversion}) &&
+                SymbolTableEntries() <= SymbolTableSize;
+    if constexpr (WithConstants) {
+        fits = fits && s.NCnumconsts >= 1 && s.NCnumconsts <= MaxConstantsPerGene && s.NClbound <= s.NCubound &&
+               AllRates({s.NCmutation, s.NCdcMutation, s.NCdcTransp, s.NCdcInversion});
+    }
+    if (fits && s.Head > 0 && t.maxArity > 0) {
+        const long long tail = static_cast<long long>(s.Head) * (t.maxArity - 1) + 1;
+        const long long gene = s.Head + tail + (WithConstants ? tail : 0);
+        fits = gene * s.Genes <= MaxChromosomeLength;
+    }
+    return fits;
+}
 
 Long ReadRunSettings(const char* runPath, Long dataSetType)
 {

@@ -66,6 +66,10 @@ inline constexpr Long Classification = 1;
 // what the engine's arrays and tables hold.
 Long ReadRunSettings(const char* runPath, Long dataSetType);
 
+// Whether the settings and the function counts fit what the working arrays and tables hold; a zero
+// head, arity, terminal or sample count is left to InitRunDimensions.
+bool WithinEngineLimits();
+
 // Derives the gene geometry, allocates the per-sample arrays and sets the maximum fitness:
 // 0, -3 when a required size is zero, 0x8007000E without memory.
 Long InitRunDimensions();

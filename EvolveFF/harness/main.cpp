@@ -1,0 +1,6 @@
+#include "ConsoleTestDriver.h"
+
+int main()
+{
+    return engine::ConsoleTestDriver();
+}
