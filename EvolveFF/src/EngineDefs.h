@@ -32,7 +32,5 @@ inline constexpr Long UserFunctionStride = 100; // user-function values per samp
 
 // Codes used inside the engine only.
 inline constexpr Long SampleMatrixOutOfMemory = -12003;
-// What an export answers until its work is in place.
-inline constexpr Long NotImplemented = static_cast<Long>(0x80004001U);
 
 }  // namespace engine

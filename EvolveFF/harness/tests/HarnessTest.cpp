@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 using namespace engine;
@@ -221,6 +222,25 @@ TEST_F(HARNESS_SUITE(HarnessTest), TheTestUserFunctionsTakeTheFirstInput)
     const double* values = state.pValuesUDFs.data() + UserFunctionStride;  // sample 1: x = 2
     EXPECT_EQ(values[0], WithConstants ? 80.0 : 16.0);
     EXPECT_EQ(values[1], WithConstants ? 129.0 : 24.0);
+}
+
+TEST_F(HARNESS_SUITE(HarnessTest), AHeadSymbolBeyondTheRunsSymbolsListsItsChromosome)
+{
+    writeFile("init.txt", InitText());
+    writeFile("data.txt", SumData());
+    ASSERT_EQ(ReadInitFile(), HarnessFile::Read);
+    ASSERT_EQ(InitRunDimensions(), EngineResult::Done);
+    ASSERT_EQ(BuildSymbolTable(), EngineResult::Done);
+    ASSERT_EQ(AllocateArrays(), EngineResult::Done);
+    std::fill(state.arrays.pCromossomaNumerico.begin(), state.arrays.pCromossomaNumerico.end(), 1);
+    state.arrays.chromosome(3)[2] = 9;  // beyond 4 functions, 2 terminals and the placeholder
+    ASSERT_TRUE(OpenDiagnosticStream("OutputFile.doc"));
+    CheckHeadSymbols();
+    CloseDiagnosticStream();
+    QFile log(dir.filePath("OutputFile.doc"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString symbols = WithConstants ? "1 1 9 1 1 1 1 1 1 1 1 " : "1 1 9 1 1 1 1 ";
+    EXPECT_EQ(QString::fromUtf8(log.readAll()), "Cromossoma 3 - > " + symbols + "\n");
 }
 
 TEST_F(HARNESS_SUITE(HarnessTest), ASeriesIsEmbeddedInLaggedSamples)
