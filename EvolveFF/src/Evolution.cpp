@@ -6,6 +6,7 @@
 #include "EngineCallbacks.h"
 #include "EngineClock.h"
 #include "EngineState.h"
+#include "FastEvaluator.h"
 #include "Fitness.h"
 #include "GeneLayout.h"
 #include "HostModel.h"
@@ -105,6 +106,7 @@ private:
     const EvolutionRequest& request_;
     std::unique_ptr<platform::ScriptHost> script_;
     bool useScript_ = false;
+    BlockEvaluator evaluator_;
     ModelList models_;
     // The training run's symbols: the file's codes come from them even after the testing pass
     // loaded the testing set.
@@ -136,7 +138,7 @@ Long EvolutionRun::loadSeedModel()
 
 void EvolutionRun::evaluateGeneration()
 {
-    EvaluatePopulation(evaluationScript());
+    evaluator_.evaluatePopulation(evaluationScript());
     CalculateTrainingFitness();
 }
 

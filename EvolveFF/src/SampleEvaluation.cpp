@@ -1,11 +1,13 @@
 #include "SampleEvaluation.h"
 
 #include "EngineState.h"
+#include "FastEvaluator.h"
 #include "GeneExpression.h"
 #include "ModelEvaluation.h"
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace engine {
 
@@ -15,7 +17,16 @@ void EvaluateModelOnEachSample(platform::ScriptHost& script)
     const Long samples = state.settings.nSamples;
     uint8_t& errorFree = a.pIsErrorFree[0];
     std::fill_n(a.pIsDefined.begin(), samples, uint8_t{1});
-    for (Long g = 0; g < state.settings.Genes; ++g) {
+    std::vector<uint64_t> failedGenes;
+    const bool blocks = EvaluateModelGenesInBlocks(&script, failedGenes);
+    if (blocks && samples > 0 && state.settings.Genes > 0) {
+        for (Long s = 0; s < samples; ++s)
+            if (failedGenes[static_cast<size_t>(s)] != 0)
+                a.pIsDefined[static_cast<size_t>(s)] = 0;
+        // The flag as the last gene left it on the last sample.
+        errorFree = (failedGenes.back() >> (state.settings.Genes - 1) & 1) == 0 ? 1 : 0;
+    }
+    for (Long g = 0; !blocks && g < state.settings.Genes; ++g) {
         ExpressGene(0, g);
         for (Long s = 0; s < samples; ++s) {
             errorFree = 1;

@@ -2,6 +2,7 @@
 
 #include "EngineCallbacks.h"
 #include "EngineState.h"
+#include "FastEvaluator.h"
 #include "Fitness.h"
 #include "GeneExpression.h"
 #include "GeneLayout.h"
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace engine {
 
@@ -77,11 +79,15 @@ Long EvaluateAndReport(SampleOutputCallback callback, platform::ScriptHost* scri
         a.pIsDefined[static_cast<size_t>(s)] = 1;
     }
     undefinedCount = 0;
+    std::vector<uint64_t> failedGenes;
+    const bool blocks = EvaluateModelGenesInBlocks(script, failedGenes);
     for (Long s = 0; s < samples; ++s) {
         uint8_t& defined = a.pIsDefined[static_cast<size_t>(s)];
         errorFree = 1;
+        if (blocks)
+            errorFree = failedGenes[static_cast<size_t>(s)] == 0 ? 1 : 0;
         // A failed gene leaves the sample undefined whatever the later genes give.
-        for (Long g = 0; g < state.settings.Genes && errorFree == 1; ++g) {
+        for (Long g = 0; !blocks && g < state.settings.Genes && errorFree == 1; ++g) {
             ExpressGene(0, g);
             EvaluateModelGene(g, s, script);
         }
@@ -166,7 +172,13 @@ Long TestingPass(SampleOutputCallback callback, const char* runPath, bool useScr
     const Long samples = state.settings.nSamples;
     uint8_t& errorFree = a.pIsErrorFree[0];
     Long evaluated = samples;
-    for (Long g = 0; g < layout.genes; ++g) {
+    std::vector<uint64_t> failedGenes;
+    const bool blocks = EvaluateModelGenesInBlocks(useScript ? script.get() : nullptr, failedGenes);
+    if (blocks)
+        evaluated = static_cast<Long>(std::find_if(failedGenes.begin(), failedGenes.end(),
+                                                   [](uint64_t failed) { return failed != 0; }) -
+                                      failedGenes.begin());
+    for (Long g = 0; !blocks && g < layout.genes; ++g) {
         ExpressGene(0, g);
         for (Long s = 0; s < evaluated; ++s) {
             errorFree = 1;

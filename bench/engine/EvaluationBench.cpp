@@ -3,6 +3,7 @@
 #include "BenchRun.h"
 
 #include "EngineState.h"
+#include "FastEvaluator.h"
 #include "ModelEvaluation.h"
 
 #include <benchmark/benchmark.h>
@@ -29,10 +30,16 @@ void SetNodeSampleRate(benchmark::State& st, long long nodes, int samples)
     st.counters["in_error"] = ShareInError();
 }
 
-// The evaluator measured: the per-sample evaluator.
+// The evaluators compared: the per-sample reference and the block evaluator of the loop.
 void Reference()
 {
     engine::EvaluatePopulation(nullptr);
+}
+// One evaluator for all its calls, as an evolution keeps one for its generations.
+void Blocks()
+{
+    static engine::BlockEvaluator evaluator;
+    evaluator.evaluatePopulation(nullptr);
 }
 
 template <void (*Evaluate)()>
@@ -112,4 +119,6 @@ void EvaluationSizes(benchmark::internal::Benchmark* b)
 }  // namespace
 
 BENCHMARK_TEMPLATE(BM_Evaluation, Reference)->Apply(EvaluationSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Evaluation, Blocks)->Apply(EvaluationSizes)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_HandWrittenChromosome, Reference)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_HandWrittenChromosome, Blocks)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);

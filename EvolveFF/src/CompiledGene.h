@@ -1,0 +1,67 @@
+#pragma once
+
+// An expressed gene as a flat program that evaluates whole blocks of samples: its function nodes
+// in an order that puts every child before its parent, each writing the values of its node into a
+// slot of block buffers, with the leaves resolved once into columns of samples or constants.
+
+#include "Chromosome.h"
+#include "EngineDefs.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+
+// Where the values of a node's argument come from.
+struct Operand {
+    enum class Kind : uint8_t {
+        Slot,      // the values of an earlier node: index is its slot
+        Column,    // samples: index k < nTerminals is input k, nTerminals + u is user function u
+        Constant,  // index is the position in CompiledGene::constants
+    };
+    Kind kind = Kind::Slot;
+    Long index = 0;
+};
+
+struct CompiledNode {
+    Long function = 0;  // the calculadora number
+    Long arity = 0;
+    std::array<Operand, MaxArity> args{};
+    Long slot = 0;
+    // Whether its values must be checked for infinite and NaN values; when not, its parent's
+    // values are non-finite wherever its own are.
+    bool check = true;
+};
+
+struct CompiledGene {
+    std::vector<CompiledNode> nodes;
+    Operand root;
+    Long slotCount = 0;
+    std::vector<double> constants;
+    std::vector<Long> columns;      // the columns that its leaves read, each once
+    bool leafWithoutValue = false;  // some leaf has no finite value: the gene fails on every sample
+    Long nodeCount = 0;             // nodes of the expressed tree, leaves included
+};
+
+// What compiling needs to know of the loaded run, taken once per evaluation.
+struct CompileContext {
+    SymbolDomains domains;
+    Long terminals = 0;
+    // Per function entry: 1 when its node is computed by calculadora with exactly the arguments
+    // that the per-sample evaluator hands it (a built-in function of its own arity that no
+    // dynamically defined function of the same number takes to the script).
+    std::vector<uint8_t> builtIn;
+};
+
+// The context for an evaluation with function nodes through CalculateWithScript (`scriptCalls`)
+// or through calculadora.
+CompileContext CurrentCompileContext(bool scriptCalls);
+
+// Compiles the gene of chromosome c that ExpressGene(c, g) left in pParseTreeRef, the constants
+// of the constants build included. False when only the per-sample evaluator gives its values: a
+// function node outside the built-in table, or a tree that does not fill its levels exactly (a
+// function node whose children are cut off).
+bool CompileExpressedGene(const CompileContext& context, Long c, Long g, CompiledGene& gene);
+
+}  // namespace engine

@@ -1,0 +1,57 @@
+#pragma once
+
+// The evaluation of the evolution loop and of the testing paths, over blocks of samples: each gene
+// is compiled once (CompiledGene) and its function nodes run one at a time over a block of
+// samples held by column. Flags in pIsErrorFree and outputs in pResultadoMultigenes are those of
+// the per-sample evaluator of ModelEvaluation bit for bit, which stays the reference and takes
+// over every chromosome with a function node that runs in the script or lies outside the built-in
+// table, and every run whose levels can cut a tree off. pResultadoGene, pParseTreeRef and
+// pParseTreeCalc serve as scratch of one chromosome and are not kept as the reference leaves them.
+
+#include "EngineDefs.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace platform {
+class ScriptHost;
+}
+
+namespace engine {
+
+// Keeps its buffers from one evaluation to the next: an evolution holds one for all its
+// generations. The samples are taken anew by every call.
+class BlockEvaluator {
+public:
+    BlockEvaluator();
+    ~BlockEvaluator();
+    BlockEvaluator(const BlockEvaluator&) = delete;
+    BlockEvaluator& operator=(const BlockEvaluator&) = delete;
+
+    // EvaluatePopulation: marks every chromosome free of error and evaluates the population; with
+    // a script host the function nodes go through CalculateWithScript.
+    void evaluatePopulation(platform::ScriptHost* script);
+
+    // The genes of the model in slot 0 on every sample, for the testing paths: bit g of
+    // failedGenes[s] is set when gene g meets a non-finite value on sample s (as EvaluateGene
+    // would clear the flag); every other gene value is in pResultadoGene. False, with nothing
+    // evaluated, when the model needs the per-sample evaluator.
+    bool evaluateModelGenes(platform::ScriptHost* script, std::vector<uint64_t>& failedGenes);
+
+private:
+    class Workspace;
+    std::unique_ptr<Workspace> workspace_;
+};
+
+// One evaluation with buffers of its own.
+void EvaluatePopulationInBlocks(platform::ScriptHost* script);
+bool EvaluateModelGenesInBlocks(platform::ScriptHost* script, std::vector<uint64_t>& failedGenes);
+
+namespace testhook {
+// Sends every evaluation to the per-sample evaluator (true) or back to the blocks (false), so that
+// the engine's tests can compare whole runs. The libraries do not export it.
+void UseReferenceEvaluation(bool reference);
+}  // namespace testhook
+
+}  // namespace engine

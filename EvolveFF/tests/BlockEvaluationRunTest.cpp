@@ -1,0 +1,342 @@
+// Whole runs with the block evaluator and with the per-sample evaluator: the same seed gives the
+// same callbacks, result codes and best-models file byte for byte, and the testing exports give
+// the same figures for the models found.
+#include "BestModelsReader.h"
+#include "EngineCallbackRecorder.h"
+#include "EngineTest.h"
+
+#include "EngineClock.h"
+#include "Evolution.h"
+#include "FastEvaluator.h"
+#include "ModelCodes.h"
+#include "NativeFunctions.h"
+#include "Testing.h"
+
+#include <QFile>
+
+#include <bit>
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace engine;
+using namespace enginetest;
+
+namespace {
+
+constexpr int ConstantsPerGene = 10;  // the fixture's set_ncs#NCnumconsts
+
+bool SameBits(double a, double b)
+{
+    return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
+}
+
+// Rows of two inputs with zeros, negatives and large values, and a target of them.
+SampleRows Rows(int count, bool classes)
+{
+    SampleRows rows;
+    for (int i = 0; i < count; ++i) {
+        const double d0 = (i % 7) - 3.0;
+        const double d1 = i % 11 == 0 ? 0.0 : std::sin(i * 0.37) * (i % 5 == 0 ? 1e150 : 4.0);
+        const double y = classes ? (d0 * d1 > 0.5 ? 1.0 : 0.0) : d0 * d0 - d1 / (i + 1.0);
+        rows.push_back({d0, d1, y});
+    }
+    return rows;
+}
+
+// Testing rows that few models survive: after ordinary rows, inputs of 0 and of 1e110 to 1e300.
+SampleRows HarshRows(int count)
+{
+    SampleRows rows = Rows(count, false);
+    for (const double d : {0.0, 1e300, -1e300, 1e160, -1e110})
+        rows.push_back({d == 0.0 ? 2.0 : d, d, 1.0});
+    return rows;
+}
+
+std::vector<FixtureItem> Natives(std::initializer_list<int> numbers)
+{
+    std::vector<FixtureItem> items;
+    for (const int n : numbers)
+        items.push_back(NativeFunction(n, NativeFunctionArity(n), QString("f%1").arg(n)));
+    return items;
+}
+
+struct Case {
+    const char* name;
+    RunFileFixture fixture;
+    int generations;
+};
+
+std::vector<Case> Cases()
+{
+    std::vector<Case> cases;
+    cases.push_back({"error-provoking functions, relative error with SR",
+                     RunFileFixture()
+                         .setFunctions(Natives({0, 1, 2, 3, 4, 5, 6, 9, 7, 15, 20, 24}))
+                         .setSamples(1, Rows(300, false))
+                         .setSamples(2, HarshRows(40)),
+                     12});
+    cases.push_back({"classification by sensitivity and specificity, linking by products",
+                     RunFileFixture()
+                         .set("set_gen#ProblemCategory", 1, 2)
+                         .set("set_ff#ErrorType", 12, 2)
+                         .set("set_gen#LinkingFunction", int('*'), 2)
+                         .setFunctions(Natives({0, 1, 2, 3, 42, 45, 53, 58, 61, 17}))
+                         .setSamples(1, Rows(260, true))
+                         .setSamples(2, Rows(30, true)),
+                     10});
+    cases.push_back({"mean squared error, linking by quotients",
+                     RunFileFixture()
+                         .set("set_ff#ErrorType", 5, 2)
+                         .set("set_gen#LinkingFunction", int('/'), 2)
+                         .setFunctions(Natives({0, 1, 2, 46, 47, 50, 64, 69, 11, 14}))
+                         .setSamples(1, Rows(120, false))
+                         .setSamples(2, Rows(20, false)),
+                     10});
+    cases.push_back({"one gene scored by R-square",
+                     RunFileFixture()
+                         .set("set_ff#ErrorType", 4, 2)
+                         .set("set_gen#Genes", 1)
+                         .set("set_gen#LinkingFunction", int('-'), 2)
+                         .setFunctions(Natives({0, 1, 2, 3, 18, 19, 26, 32, 36, 41}))
+                         .setSamples(1, Rows(257, false))
+                         .setSamples(2, Rows(9, false)),
+                     10});
+    RunFileFixture scripted;
+    scripted.set("set_gen#Chromosomes", 10)
+        .set("set_gen#Genes", 2)
+        .set("UDF#UseUDFs", "1", 11)
+        .setFunctions({NativeFunction(0, 2, "+"), NativeFunction(3, 2, "/"),
+                       DynamicFunction(300, 2, "g", "(a, b)", "{ return a - 2 * b; }")},
+                      {UserFunction(400, "u", "{ return terminals[0] * terminals[1]; }")})
+        .setSamples(1, Rows(12, false))
+        .setSamples(2, Rows(6, false));
+    cases.push_back({"a dynamically defined and a static user function", scripted, 4});
+    return cases;
+}
+
+// What the testing exports tell of a model.
+struct ModelOutcome {
+    std::vector<double> testingResults;  // TestingMainFF on the testing set, then its code
+    std::vector<SampleCall> testingSamples;
+    std::vector<double> modelFitness;    // TestModel's code and fitness
+};
+
+// Everything a run tells its host, and the testing figures of its last model.
+struct RunOutcome {
+    Long result = 0;
+    int32_t models = 0;
+    CallbackRecorder calls;
+    QByteArray file;
+    ModelOutcome lastModel;
+};
+
+// A valid random model of a run of head 7 and two inputs whose functions have at most two
+// arguments; with constants, 10 per gene.
+struct RandomModel {
+    std::vector<int32_t> codes;
+    std::vector<double> constants;
+};
+
+RandomModel RandomModelOf(std::mt19937& rng, const std::vector<int>& functions, int genes)
+{
+    const ModelShape shape{genes, 7, 2, WithConstants};
+    std::vector<int32_t> leaves{Terminal(0), Terminal(1)};
+    if (WithConstants)
+        leaves.push_back(Placeholder);
+    const auto pick = [&rng](const auto& from) { return from[rng() % from.size()]; };
+    RandomModel model;
+    for (int g = 0; g < genes; ++g) {
+        for (int i = 0; i < shape.head; ++i)
+            model.codes.push_back(i == 0 || rng() % 5 < 3 ? pick(functions) : pick(leaves));
+        for (int i = 0; i < shape.tail(); ++i)
+            model.codes.push_back(pick(leaves));
+        for (int i = 0; i < shape.dc(); ++i)
+            model.codes.push_back(ConstantRef(static_cast<int>(rng() % ConstantsPerGene)));
+    }
+    if (WithConstants)
+        for (int i = 0; i < genes * ConstantsPerGene; ++i)
+            model.constants.push_back(static_cast<double>(rng() % 2001) / 100.0 - 10.0);
+    return model;
+}
+
+void ExpectSameModelOutcome(const ModelOutcome& a, const ModelOutcome& b, const char* name);
+
+void ExpectSameProgress(const std::vector<ProgressCall>& a, const std::vector<ProgressCall>& b, const char* name)
+{
+    ASSERT_EQ(a.size(), b.size()) << name;
+    for (size_t i = 0; i < a.size(); ++i) {
+        EXPECT_TRUE(SameBits(a[i].bestFitness, b[i].bestFitness) && SameBits(a[i].averageFitness, b[i].averageFitness) &&
+                    SameBits(a[i].bestRSquare, b[i].bestRSquare) && SameBits(a[i].maxFitness, b[i].maxFitness) &&
+                    a[i].generation == b[i].generation && a[i].counts == b[i].counts)
+            << name << ", report " << i;
+    }
+}
+
+void ExpectSameSamples(const std::vector<SampleCall>& a, const std::vector<SampleCall>& b, const char* name)
+{
+    ASSERT_EQ(a.size(), b.size()) << name;
+    for (size_t i = 0; i < a.size(); ++i)
+        EXPECT_TRUE(a[i].index == b[i].index && SameBits(a[i].output, b[i].output) && a[i].undefined == b[i].undefined)
+            << name << ", sample " << i;
+}
+
+void ExpectSameValues(const std::vector<double>& a, const std::vector<double>& b, const char* name)
+{
+    ASSERT_EQ(a.size(), b.size()) << name;
+    for (size_t i = 0; i < a.size(); ++i)
+        EXPECT_TRUE(SameBits(a[i], b[i])) << name << ", value " << i << ": " << a[i] << " and " << b[i];
+}
+
+void ExpectSameModelOutcome(const ModelOutcome& a, const ModelOutcome& b, const char* name)
+{
+    ExpectSameValues(a.testingResults, b.testingResults, name);
+    ExpectSameSamples(a.testingSamples, b.testingSamples, name);
+    EXPECT_FALSE(a.testingSamples.empty()) << name;
+    ExpectSameValues(a.modelFitness, b.modelFitness, name);
+}
+
+class ENGINE_SUITE(BlockEvaluationRunTest) : public EngineTest {
+protected:
+    void TearDown() override
+    {
+        testhook::UseReferenceEvaluation(false);
+        testhook::FixSeed(std::nullopt);
+        EngineTest::TearDown();
+    }
+
+    // The run evolved for `generations`, or, given a seed, its generation 0 from that model.
+    RunOutcome outcome(const QByteArray& runPath, int generations, bool reference, const ModelInput* seed = nullptr)
+    {
+        testhook::UseReferenceEvaluation(reference);
+        testhook::FixSeed(424242u);
+        Reset();
+        RunOutcome o;
+        const QByteArray bestPath = dir.filePath(QString("best%1.bin").arg(++files)).toUtf8();
+        EvolutionRequest r;
+        r.callbacks = {RecordInit, RecordGeneration, RecordRunDone, RecordTestingStarts, RecordSample, RecordTestingDone};
+        r.stopType = StopType::Generations;
+        r.stopValue = generations;
+        r.evaluateTestingSet = true;
+        r.runPath = runPath.constData();
+        r.bestModelsPath = bestPath.constData();
+        if (seed != nullptr) {
+            r.startFromModel = true;
+            r.model = *seed;
+        }
+        o.result = Evolve(r, &o.models);
+        o.calls = Recorder();
+        QFile file(QString::fromUtf8(bestPath));
+        if (file.open(QIODevice::ReadOnly))
+            o.file = file.readAll();
+
+        // The last model, the one the testing pass scored.
+        const int genes = state.settings.Genes;
+        const std::vector<FileRecord> records =
+            ReadBestModels(QString::fromUtf8(bestPath), WithConstants ? genes * ConstantsPerGene : 0);
+        if (!records.empty())
+            o.lastModel = tested(runPath, {records.back().codes, records.back().constants}, reference);
+        return o;
+    }
+
+    // The model through TestingMainFF on the testing set and through TestModel.
+    ModelOutcome tested(const QByteArray& runPath, const ModelInput& model, bool reference)
+    {
+        testhook::UseReferenceEvaluation(reference);
+        Reset();
+        ModelOutcome o;
+        o.testingResults.assign(EvaluationResultsSize, 0.0);
+        o.testingResults.push_back(TestingMain(RecordSample, 2, runPath.constData(), o.testingResults.data(), model));
+        o.testingSamples = Recorder().samples;
+        double fitness = -1.0;
+        o.modelFitness.push_back(TestModelFitness(runPath.constData(), runPath.constData(), model, &fitness));
+        o.modelFitness.push_back(fitness);
+        return o;
+    }
+
+    // Runs case `index` of Cases() with both evaluators, then tests its models with both.
+    void compare(size_t index)
+    {
+        const Case c = Cases()[index];
+        const QByteArray path = write(c.fixture);
+        expectSameRuns(outcome(path, c.generations, true), outcome(path, c.generations, false), c.name);
+    }
+
+    void expectSameRuns(const RunOutcome& reference, const RunOutcome& blocks, const char* name)
+    {
+        EXPECT_EQ(reference.result, blocks.result) << name;
+        EXPECT_EQ(reference.models, blocks.models) << name;
+        EXPECT_FALSE(reference.file.isEmpty()) << name;
+        EXPECT_EQ(reference.file, blocks.file) << name;
+        EXPECT_EQ(reference.calls.events, blocks.calls.events) << name;
+        ExpectSameProgress(reference.calls.init, blocks.calls.init, name);
+        ExpectSameProgress(reference.calls.generations, blocks.calls.generations, name);
+        ExpectSameSamples(reference.calls.samples, blocks.calls.samples, name);
+        ASSERT_EQ(reference.calls.testingDone.size(), blocks.calls.testingDone.size()) << name;
+        for (size_t i = 0; i < reference.calls.testingDone.size(); ++i)
+            ExpectSameValues({reference.calls.testingDone[i].begin(), reference.calls.testingDone[i].end()},
+                             {blocks.calls.testingDone[i].begin(), blocks.calls.testingDone[i].end()}, name);
+        ExpectSameModelOutcome(reference.lastModel, blocks.lastModel, name);
+    }
+};
+
+// Each case of Cases() on its own, so that they can run side by side.
+TEST_F(ENGINE_SUITE(BlockEvaluationRunTest), ErrorProvokingFunctions)
+{
+    compare(0);
+}
+
+TEST_F(ENGINE_SUITE(BlockEvaluationRunTest), Classification)
+{
+    compare(1);
+}
+
+TEST_F(ENGINE_SUITE(BlockEvaluationRunTest), MeanSquaredErrorLinkedByQuotients)
+{
+    compare(2);
+}
+
+TEST_F(ENGINE_SUITE(BlockEvaluationRunTest), OneGene)
+{
+    compare(3);
+}
+
+TEST_F(ENGINE_SUITE(BlockEvaluationRunTest), ScriptAndUserFunctions)
+{
+    compare(4);
+}
+
+// Models of the error-provoking run scored by MSE, undefined on some testing samples: random ones,
+// one whose first gene and one whose last gene fail on every sample. Each seeds a run of one
+// chromosome, so that the testing pass and then the exports test it.
+TEST_F(ENGINE_SUITE(BlockEvaluationRunTest), ModelsUndefinedOnSamplesScoreAsTheReference)
+{
+    const std::vector<int> functions{0, 1, 2, 3, 4, 5, 6, 9, 7, 15, 20, 24};
+    const QByteArray path = write(Cases()[0].fixture.set("set_ff#ErrorType", 5, 2).set("set_gen#Chromosomes", 1));
+    std::mt19937 rng(99);
+    std::vector<RandomModel> models;
+    for (int m = 0; m < 2; ++m)
+        models.push_back(RandomModelOf(rng, functions, 3));
+    const std::vector<int32_t> zeroByZero{Divide, Minus, Minus, Terminal(0), Terminal(0), Terminal(0), Terminal(0)};
+    const ModelShape shape{3, 7, 2, WithConstants};
+    for (const auto& genes : {std::vector<std::vector<int32_t>>{zeroByZero, {Terminal(1)}, {Terminal(0)}},
+                              std::vector<std::vector<int32_t>>{{Terminal(1)}, {Terminal(0)}, zeroByZero}})
+        models.push_back({ModelOf(shape, genes), std::vector<double>(WithConstants ? 30 : 0, 1.5)});
+
+    size_t undefined = 0;
+    size_t undefinedPasses = 0;
+    for (size_t m = 0; m < models.size(); ++m) {
+        const ModelInput input{models[m].codes, models[m].constants};
+        const std::string name = "model " + std::to_string(m);
+        const RunOutcome reference = outcome(path, 0, true, &input);
+        expectSameRuns(reference, outcome(path, 0, false, &input), name.c_str());
+        undefinedPasses += reference.result == EngineResult::TestingUndefined ? 1 : 0;
+        for (const SampleCall& sample : reference.lastModel.testingSamples)
+            undefined += sample.undefined != 0 ? 1 : 0;
+    }
+    EXPECT_GT(undefined, 0u);
+    EXPECT_GT(undefinedPasses, 0u);
+}
+
+}  // namespace

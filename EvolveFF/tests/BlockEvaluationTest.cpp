@@ -1,0 +1,378 @@
+// The block evaluator against the per-sample evaluator on many random runs: flags, outputs (also
+// the stale ones a chromosome in error leaves), fitnesses, the best chromosome and the statistics
+// must be the same bit for bit; and the model genes of the testing paths sample by sample.
+#include "EngineTest.h"
+#include "SyntheticRun.h"
+
+#include "BlockKernels.h"
+#include "Calculator.h"
+#include "Chromosome.h"
+#include "EngineClock.h"
+#include "FastEvaluator.h"
+#include "Fitness.h"
+#include "GeneExpression.h"
+#include "ModelEvaluation.h"
+#include "NativeFunctions.h"
+#include "Statistics.h"
+#include "UserFunctions.h"
+
+#include "platform/ScriptHost.h"
+
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace engine;
+using namespace enginetest;
+
+namespace {
+
+constexpr double Infinity = std::numeric_limits<double>::infinity();
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+
+// Random runs: their function sets, shapes and samples.
+class RunMaker {
+public:
+    explicit RunMaker(uint32_t seed) : rng_(seed) {}
+
+    int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
+    bool chance(double p) { return std::uniform_real_distribution<double>(0.0, 1.0)(rng_) < p; }
+    double uniform(double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng_); }
+
+    // A value of the kinds that make functions fail or reach their edges.
+    double sampleValue()
+    {
+        switch (below(10)) {
+        case 0:
+            return 0.0;
+        case 1:
+            return below(5) - 2.0;
+        case 2:
+            return (chance(0.5) ? 1.0 : -1.0) * std::pow(10.0, uniform(150.0, 308.0));
+        case 3:
+            return (chance(0.5) ? 1.0 : -1.0) * std::pow(10.0, uniform(-310.0, -290.0));
+        case 4:
+            return uniform(-1.5, 1.5);
+        case 5:
+            return (chance(0.5) ? 1.0 : -1.0) * uniform(700.0, 720.0);
+        default:
+            return uniform(-10.0, 10.0);
+        }
+    }
+
+    static std::string Name(char letter, Long number) { return std::string(1, letter) += std::to_string(number); }
+
+    SyntheticRun run()
+    {
+        SyntheticRun r;
+        r.functions.clear();
+        if (chance(0.7))
+            for (const Long f : {0, 1, 2, 3})
+                if (chance(0.6))
+                    r.functions.push_back(NativeItem(f, 2, Name('f', f)));
+        for (int k = 1 + below(5); k > 0 || r.functions.empty(); --k) {
+            const Long f = below(NativeFunctionCount);
+            r.functions.push_back(NativeItem(f, NativeFunctionArity(f), Name('f', f)));
+            r.functions.back().weight = 1 + below(2);
+        }
+        for (int u = below(3); u > 0; --u)
+            r.userFunctions.push_back(UserItem(100 + u, Name('u', u), "{ return 1; }"));
+        const int inputs = 1 + below(3);
+        static const int counts[] = {1, 2, 7, 100, 255, 256, 257, 600};
+        const int samples = counts[below(8)];
+        r.samples.assign(static_cast<size_t>(samples), std::vector<double>(static_cast<size_t>(inputs) + 1));
+        for (std::vector<double>& row : r.samples)
+            for (double& v : row)
+                v = sampleValue();
+        if (chance(0.1))
+            r.samples[static_cast<size_t>(below(samples))][static_cast<size_t>(below(inputs))] =
+                chance(0.5) ? Infinity : NaN;
+        r.head = 1 + below(6);
+        r.genes = 1 + below(4);
+        r.chromosomes = 1 + below(24);
+        r.constantsPerGene = 1 + below(4);
+        r.lowerBound = -uniform(0.0, 10.0);
+        r.upperBound = uniform(0.0, 10.0);
+        r.linking = chance(0.05) ? '?' : "+-*/"[below(4)];
+        if (r.linking == '?')
+            r.samples.resize(std::min<size_t>(r.samples.size(), 7));
+        return r;
+    }
+
+    // Values of the static user functions, now and then not finite.
+    void fillUserFunctionValues()
+    {
+        for (double& v : state.pValuesUDFs)
+            v = chance(0.002) ? Infinity : sampleValue();
+    }
+
+    // Values of an output left by an earlier generation.
+    void fillStaleOutputs()
+    {
+        for (double& v : state.arrays.pResultadoMultigenes)
+            v = uniform(-1e6, 1e6);
+    }
+
+    // A fitness function and problem category for the run.
+    void chooseFitness()
+    {
+        RunSettings& s = state.settings;
+        do
+            s.ErrorType = below(LastErrorType + 1);
+        while (s.ErrorType == CustomErrorType);
+        s.ProblemCategory = s.ErrorType >= NumberOfHits ? Classification : 0;
+        s.Threshold = uniform(-1.0, 1.0);
+        s.Precision = chance(0.5) ? 0.01 : uniform(0.0, 50.0);
+        s.SelectionRange = uniform(1.0, 200.0);
+        if (chance(0.5)) {
+            for (Long r = 0; r < s.nSamples; ++r)
+                state.sampleMatrix.row(r)[s.nTerminals] = below(2);
+        }
+        ComputeTargetStatistics();
+    }
+
+private:
+    std::mt19937 rng_;
+};
+
+// What an evaluation and the passes after it leave.
+struct Outcome {
+    std::vector<uint8_t> flags;
+    std::vector<double> outputs;
+    std::vector<double> fitnesses;
+    RunScalars run;
+
+    static Outcome Take()
+    {
+        const WorkingArrays& a = state.arrays;
+        return {a.pIsErrorFree, a.pResultadoMultigenes, a.pArrayFitnesses, state.run};
+    }
+};
+
+bool SameBits(const std::vector<double>& a, const std::vector<double>& b)
+{
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+}
+
+bool SameBits(double a, double b)
+{
+    return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
+}
+
+void ExpectSame(const Outcome& reference, const Outcome& blocks, const std::string& trial)
+{
+    EXPECT_EQ(reference.flags, blocks.flags) << trial;
+    EXPECT_TRUE(SameBits(reference.outputs, blocks.outputs)) << trial;
+    EXPECT_TRUE(SameBits(reference.fitnesses, blocks.fitnesses)) << trial;
+    const RunScalars& r = reference.run;
+    const RunScalars& b = blocks.run;
+    EXPECT_EQ(r.bestIndex, b.bestIndex) << trial;
+    EXPECT_TRUE(SameBits(r.bestFitness, b.bestFitness)) << trial;
+    EXPECT_TRUE(SameBits(r.averageFitness, b.averageFitness)) << trial;
+    EXPECT_TRUE(SameBits(r.bestRSquare, b.bestRSquare)) << trial;
+    EXPECT_EQ(std::vector<Long>({r.countTP, r.countFN, r.countFP, r.countTN}),
+              std::vector<Long>({b.countTP, b.countFN, b.countFP, b.countTN}))
+        << trial;
+}
+
+// Evaluates the installed population with `evaluate` from the same stale outputs, then scores it.
+template <typename Evaluate>
+Outcome Generation(const std::vector<double>& staleOutputs, Evaluate evaluate)
+{
+    state.arrays.pResultadoMultigenes = staleOutputs;
+    evaluate();
+    CalculateTrainingFitness();
+    CalculatePopulationStats();
+    return Outcome::Take();
+}
+
+// Per gene and sample as the testing paths evaluate slot 0 one sample at a time: bit g set when
+// gene g fails; the values of the others in `values` (sample by sample, gene by gene).
+std::vector<uint64_t> ReferenceModelGenes(std::vector<double>& values)
+{
+    WorkingArrays& a = state.arrays;
+    const Long samples = state.settings.nSamples;
+    const Long genes = state.settings.Genes;
+    std::vector<uint64_t> failed(static_cast<size_t>(samples), 0);
+    values.assign(static_cast<size_t>(samples * genes), 0.0);
+    for (Long g = 0; g < genes; ++g) {
+        ExpressGene(0, g);
+        for (Long s = 0; s < samples; ++s) {
+            a.pIsErrorFree[0] = 1;
+            EvaluateGene(0, g, s);
+            if (a.pIsErrorFree[0] == 0)
+                failed[static_cast<size_t>(s)] |= uint64_t{1} << g;
+            else
+                values[static_cast<size_t>(s * genes + g)] = a.geneValue(static_cast<size_t>(s), static_cast<size_t>(g));
+        }
+    }
+    return failed;
+}
+
+class ENGINE_SUITE(BlockEvaluationTest) : public EngineTest {
+protected:
+    void TearDown() override
+    {
+        testhook::FixSeed(std::nullopt);
+        EngineTest::TearDown();
+    }
+
+    // Installs a random run of `maker` with a random population; false when it did not install.
+    bool install(RunMaker& maker, uint32_t seed)
+    {
+        const SyntheticRun run = maker.run();
+        Install(run);
+        if (::testing::Test::HasFatalFailure())
+            return false;
+        maker.fillUserFunctionValues();
+        testhook::FixSeed(seed);
+        SeedRandomFromClock();
+        CreateRandomPopulation();
+        CreateRandomConstants();
+        return true;
+    }
+};
+
+TEST_F(ENGINE_SUITE(BlockEvaluationTest), RandomPopulationsGiveTheReferenceFlagsOutputsAndFitnesses)
+{
+    BlockEvaluator evaluator;
+    for (uint32_t trial = 0; trial < 150; ++trial) {
+        RunMaker maker(1000 + trial);
+        ASSERT_TRUE(install(maker, trial));
+        maker.chooseFitness();
+        maker.fillStaleOutputs();
+        const std::vector<double> stale = state.arrays.pResultadoMultigenes;
+        const std::string name = "trial " + std::to_string(trial);
+        const Outcome reference = Generation(stale, [] { EvaluatePopulation(nullptr); });
+        const Outcome blocks = Generation(stale, [&] { evaluator.evaluatePopulation(nullptr); });
+        ExpectSame(reference, blocks, name);
+        if (::testing::Test::HasFailure())
+            return;
+    }
+}
+
+TEST_F(ENGINE_SUITE(BlockEvaluationTest), ModelGenesFailAndHoldValuesOnTheReferenceSamples)
+{
+    for (uint32_t trial = 0; trial < 150; ++trial) {
+        RunMaker maker(5000 + trial);
+        ASSERT_TRUE(install(maker, trial));
+        std::vector<double> expectedValues;
+        const std::vector<uint64_t> expected = ReferenceModelGenes(expectedValues);
+        std::vector<uint64_t> failed;
+        ASSERT_TRUE(EvaluateModelGenesInBlocks(nullptr, failed));
+        const std::string name = "trial " + std::to_string(trial);
+        ASSERT_EQ(failed, expected) << name;
+        const Long genes = state.settings.Genes;
+        for (size_t s = 0; s < failed.size(); ++s)
+            for (Long g = 0; g < genes; ++g)
+                if ((failed[s] >> g & 1) == 0) {
+                    ASSERT_TRUE(SameBits(state.arrays.geneValue(s, static_cast<size_t>(g)),
+                                         expectedValues[s * static_cast<size_t>(genes) + static_cast<size_t>(g)]))
+                        << name << ", sample " << s << ", gene " << g;
+                }
+    }
+}
+
+// A dynamically defined function logs its arguments: the script sees the same calls in the same
+// order, and the chromosomes without it are evaluated in blocks beside it.
+TEST_F(ENGINE_SUITE(BlockEvaluationTest), ScriptFunctionsAreCalledInTheReferenceOrder)
+{
+    BlockEvaluator evaluator;
+    for (uint32_t trial = 0; trial < 4; ++trial) {
+        RunMaker maker(9000 + trial);
+        SyntheticRun run;
+        run.functions = {NativeItem(0, 2, "+"), NativeItem(3, 2, "/"), NativeItem(9, 1, "Ln"),
+                         DynamicItem(500, 2, "g", "(a, b)", "{ trace.push(a); return a - 2 * b; }"),
+                         NativeItem(2, 2, "*")};
+        run.samples.assign(20, std::vector<double>(3));
+        for (std::vector<double>& row : run.samples)
+            for (double& v : row)
+                v = maker.sampleValue();
+        run.head = 4;
+        run.genes = 2;
+        run.chromosomes = 12;
+        ASSERT_NO_FATAL_FAILURE(Install(run));
+        testhook::FixSeed(trial);
+        SeedRandomFromClock();
+        CreateRandomPopulation();
+        CreateRandomConstants();
+        platform::ScriptHost script;
+        ASSERT_TRUE(script.addCode("var trace = [];").ok);
+        ASSERT_EQ(LoadDynamicFunctionCode(script), EngineResult::Done);
+        maker.fillStaleOutputs();
+        const std::vector<double> stale = state.arrays.pResultadoMultigenes;
+
+        const Outcome reference = Generation(stale, [&] { EvaluatePopulation(&script); });
+        const QString referenceTrace = script.eval("trace.join(' ')").value.toString();
+        ASSERT_TRUE(script.eval("trace = [];").ok);
+        const Outcome blocks = Generation(stale, [&] { evaluator.evaluatePopulation(&script); });
+        EXPECT_EQ(script.eval("trace.join(' ')").value.toString(), referenceTrace);
+        EXPECT_FALSE(referenceTrace.isEmpty());
+        ExpectSame(reference, blocks, "trial " + std::to_string(trial));
+    }
+}
+
+// Every built-in function on values at its edges: the block loops give calculadora's values (NaN
+// for NaN) and the same verdict on finiteness.
+TEST_F(ENGINE_SUITE(BlockEvaluationTest), BlockFunctionsGiveTheCalculatorValues)
+{
+    const std::vector<double> edges{0.0,     -0.0,     1.0,      -1.0,     0.5,     -0.5,     2.0,      -3.0,
+                                    1e308,   -1e308,   4.9e-324, 1.5e154,  -1.5e154, 709.9,   -709.9,   1.5707963267948966,
+                                    Infinity, -Infinity, NaN,      0.999999, 100.0,   -1e-300};
+    std::mt19937 rng(7);
+    for (Long f = 0; f < NativeFunctionCount; ++f) {
+        const Long arity = NativeFunctionArity(f);
+        const size_t n = arity <= 2 ? edges.size() * edges.size() : 2000;
+        std::vector<std::vector<double>> columns(static_cast<size_t>(arity), std::vector<double>(n));
+        for (size_t k = 0; k < n; ++k)
+            for (Long i = 0; i < arity; ++i) {
+                const size_t pick = arity == 1   ? k % edges.size()
+                                    : arity == 2 ? (i == 0 ? k / edges.size() : k % edges.size())
+                                                 : rng() % edges.size();
+                columns[static_cast<size_t>(i)][k] = edges[pick];
+            }
+        const double* args[MaxArity] = {};
+        for (Long i = 0; i < arity; ++i)
+            args[i] = columns[static_cast<size_t>(i)].data();
+        std::vector<double> out(n);
+        const bool nonFinite = ApplyFunctionChecked(f, args, out.data(), n);
+        bool expectedNonFinite = false;
+        for (size_t k = 0; k < n; ++k) {
+            double x[MaxArity] = {};
+            for (Long i = 0; i < arity; ++i)
+                x[i] = columns[static_cast<size_t>(i)][k];
+            const double expected = calculadora(f, x);
+            expectedNonFinite = expectedNonFinite || !std::isfinite(expected);
+            ASSERT_TRUE(SameBits(out[k], expected) || (std::isnan(out[k]) && std::isnan(expected)))
+                << "function " << f << " on " << x[0] << ", " << x[1] << ": " << out[k] << " for " << expected;
+        }
+        EXPECT_EQ(nonFinite, expectedNonFinite) << "function " << f;
+    }
+}
+
+// A function that passes a non-finite argument on gives a non-finite value for every such
+// argument whatever the others are.
+TEST_F(ENGINE_SUITE(BlockEvaluationTest), FunctionsThatPassOnNonFiniteArgumentsDo)
+{
+    const std::vector<double> any{0.0, -0.0, 1.0, -2.5, 1e308, 4.9e-324, Infinity, -Infinity, NaN};
+    for (Long f = 0; f < NativeFunctionCount; ++f) {
+        const Long arity = NativeFunctionArity(f);
+        for (Long position = 0; position < arity; ++position) {
+            if (!PassesOnNonFinite(f, position))
+                continue;
+            for (const double bad : {Infinity, -Infinity, NaN})
+                for (const double other : any) {
+                    double x[MaxArity] = {other, other, other, other};
+                    x[position] = bad;
+                    EXPECT_FALSE(std::isfinite(calculadora(f, x)))
+                        << "function " << f << ", argument " << position << " " << bad << ", others " << other;
+                }
+        }
+    }
+}
+
+}  // namespace
