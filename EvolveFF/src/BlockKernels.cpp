@@ -30,6 +30,7 @@ uint64_t Loop(const double* const* args, double* __restrict out, size_t n, F f, 
 {
     const std::array<const double*, sizeof...(I)> x{args[I]...};
     uint64_t bits = 0;
+#pragma GCC unroll 4
     for (size_t k = 0; k < n; ++k) {
         const double v = f(x[I][k]...);
         out[k] = v;
@@ -167,14 +168,195 @@ uint64_t Apply(Long number, const double* const* args, double* out, size_t n)
 
 }  // namespace
 
-void ApplyFunction(Long number, const double* const* args, double* out, size_t n)
+// Each loop is compiled for the baseline and for AVX2, chosen once by the processor at load time.
+#define ENGINE_KERNEL [[gnu::target_clones("avx512f", "avx2", "default"), gnu::flatten]]
+
+ENGINE_KERNEL void ApplyFunction(Long number, const double* const* args, double* out, size_t n)
 {
     Apply<false>(number, args, out, n);
 }
 
-bool ApplyFunctionChecked(Long number, const double* const* args, double* out, size_t n)
+ENGINE_KERNEL bool ApplyFunctionChecked(Long number, const double* const* args, double* out, size_t n)
 {
     return (Apply<true>(number, args, out, n) >> 63) != 0;
+}
+
+namespace {
+
+template <int Op>
+inline double Arithmetic(double x, double y)
+{
+    if constexpr (Op == 0)
+        return x + y;
+    else if constexpr (Op == 1)
+        return x - y;
+    else if constexpr (Op == 2)
+        return x * y;
+    else
+        return x / y;
+}
+
+// One arithmetic node and the children it takes in (L, R ≥ 0), or reads as they stand (-1).
+template <bool Check, int P, int L, int R>
+uint64_t ArithmeticLoop(const double* const* in, double* __restrict out, size_t n, uint64_t leftMask,
+                        uint64_t rightMask, uint64_t mask)
+{
+    constexpr size_t right = L < 0 ? 1 : 2;
+    const double* x0 = in[0];
+    const double* x1 = in[L < 0 ? 0 : 1];
+    const double* y0 = in[right];
+    const double* y1 = in[R < 0 ? right : right + 1];
+    uint64_t bits = 0;
+    for (size_t k = 0; k < n; ++k) {
+        double l;
+        double r;
+        if constexpr (L < 0)
+            l = x0[k];
+        else
+            l = Arithmetic<L>(x0[k], x1[k]);
+        if constexpr (R < 0)
+            r = y0[k];
+        else
+            r = Arithmetic<R>(y0[k], y1[k]);
+        const double v = Arithmetic<P>(l, r);
+        out[k] = v;
+        if constexpr (Check)
+            bits |= (NonFiniteBit(l) & leftMask) | (NonFiniteBit(r) & rightMask) | (NonFiniteBit(v) & mask);
+    }
+    return bits;
+}
+
+struct ArithmeticCall {
+    const double* const* in;
+    double* out;
+    size_t n;
+    uint64_t leftMask;
+    uint64_t rightMask;
+    uint64_t mask;
+
+    template <bool Check, int P, int L, int R>
+    uint64_t run() const
+    {
+        return ArithmeticLoop<Check, P, L, R>(in, out, n, leftMask, rightMask, mask);
+    }
+};
+
+template <bool Check, int P, int L>
+uint64_t ByRight(Long right, const ArithmeticCall& call)
+{
+    switch (right) {
+    case 0: return call.run<Check, P, L, 0>();
+    case 1: return call.run<Check, P, L, 1>();
+    case 2: return call.run<Check, P, L, 2>();
+    case 3: return call.run<Check, P, L, 3>();
+    default: return call.run<Check, P, L, -1>();
+    }
+}
+
+template <bool Check, int P>
+uint64_t ByLeft(Long left, Long right, const ArithmeticCall& call)
+{
+    switch (left) {
+    case 0: return ByRight<Check, P, 0>(right, call);
+    case 1: return ByRight<Check, P, 1>(right, call);
+    case 2: return ByRight<Check, P, 2>(right, call);
+    case 3: return ByRight<Check, P, 3>(right, call);
+    default: return ByRight<Check, P, -1>(right, call);
+    }
+}
+
+template <bool Check>
+uint64_t ByParent(Long number, Long left, Long right, const ArithmeticCall& call)
+{
+    switch (number) {
+    case 0: return ByLeft<Check, 0>(left, right, call);
+    case 1: return ByLeft<Check, 1>(left, right, call);
+    case 2: return ByLeft<Check, 2>(left, right, call);
+    default: return ByLeft<Check, 3>(left, right, call);
+    }
+}
+
+uint64_t MaskOf(bool check)
+{
+    return check ? ~uint64_t{0} : uint64_t{0};
+}
+
+}  // namespace
+
+ENGINE_KERNEL bool ApplyArithmetic(Long number, Long left, Long right, const double* const* inputs, double* out,
+                                   size_t n, bool checkLeft, bool checkRight, bool check)
+{
+    const ArithmeticCall call{inputs, out, n, MaskOf(checkLeft && left >= 0), MaskOf(checkRight && right >= 0),
+                              MaskOf(check)};
+    const bool checked = (call.leftMask | call.rightMask | call.mask) != 0;
+    const uint64_t bits =
+        checked ? ByParent<true>(number, left, right, call) : ByParent<false>(number, left, right, call);
+    return (bits >> 63) != 0;
+}
+
+namespace {
+
+// The linked values of a fixed number of genes in one pass.
+template <char Op, size_t... I>
+uint64_t LinkFixed(const double* const* genes, double* __restrict out, size_t n, std::index_sequence<I...>)
+{
+    const double* first = genes[0];
+    const std::array<const double*, sizeof...(I)> next{genes[I + 1]...};
+    uint64_t bits = 0;
+    for (size_t k = 0; k < n; ++k) {
+        double v = first[k];
+        ((v = LinkStep<Op>(v, next[I][k])), ...);
+        out[k] = v;
+        bits |= NonFiniteBit(v);
+    }
+    return bits;
+}
+
+template <char Op>
+uint64_t LinkAny(const double* const* genes, size_t count, double* __restrict out, size_t n)
+{
+    switch (count) {
+    case 2:
+        return LinkFixed<Op>(genes, out, n, std::make_index_sequence<1>{});
+    case 3:
+        return LinkFixed<Op>(genes, out, n, std::make_index_sequence<2>{});
+    case 4:
+        return LinkFixed<Op>(genes, out, n, std::make_index_sequence<3>{});
+    default:
+        break;
+    }
+    std::memcpy(out, genes[0], n * sizeof(double));
+    for (size_t g = 1; g < count; ++g) {
+        const double* __restrict v = genes[g];
+        for (size_t k = 0; k < n; ++k)
+            out[k] = LinkStep<Op>(out[k], v[k]);
+    }
+    uint64_t bits = 0;
+    for (size_t k = 0; k < n; ++k)
+        bits |= NonFiniteBit(out[k]);
+    return bits;
+}
+
+}  // namespace
+
+ENGINE_KERNEL bool LinkBlock(char linking, const double* const* genes, size_t count, double* out, size_t n)
+{
+    uint64_t bits = 0;
+    switch (linking) {
+    case '+':
+        bits = LinkAny<'+'>(genes, count, out, n);
+        break;
+    case '-':
+        bits = LinkAny<'-'>(genes, count, out, n);
+        break;
+    case '*':
+        bits = LinkAny<'*'>(genes, count, out, n);
+        break;
+    default:
+        bits = LinkAny<'/'>(genes, count, out, n);
+        break;
+    }
+    return (bits >> 63) != 0;
 }
 
 bool PassesOnNonFinite(Long number, Long position)

@@ -18,10 +18,47 @@ void ApplyFunction(Long number, const double* const* args, double* out, size_t n
 // ApplyFunction that also tells whether some value it gave is infinite or NaN.
 bool ApplyFunctionChecked(Long number, const double* const* args, double* out, size_t n);
 
+// The four arithmetic functions (0 +, 1 −, 2 ×, 3 ÷) compute in place the arithmetic children
+// that they take in: whether built-in function `number` is one of them.
+inline bool IsArithmetic(Long number)
+{
+    return number >= 0 && number <= 3;
+}
+
+// An arithmetic node with its arithmetic children computed in place, over a block: `left` and
+// `right` are the functions of the children taken in (-1 for an argument read as it stands).
+// `inputs` holds the arguments in order: the left child's two (or the left argument), then the
+// right child's two (or the right argument). Whether a value that is checked (the left child's
+// when `checkLeft`, the right child's when `checkRight`, the node's when `check`) is infinite
+// or NaN.
+bool ApplyArithmetic(Long number, Long left, Long right, const double* const* inputs, double* out, size_t n,
+                     bool checkLeft, bool checkRight, bool check);
+
 // Whether a non-finite value as argument `position` of built-in function `number` always gives a
 // non-finite value, whatever the other arguments: then the argument needs no check of its own,
 // the function's value shows it.
 bool PassesOnNonFinite(Long number, Long position);
+
+// One step of linking() with the value v of the next gene, for the linking characters '+', '-',
+// '*' and '/'.
+template <char Op>
+inline double LinkStep(double output, double v)
+{
+    if constexpr (Op == '+')
+        return v + output;
+    else if constexpr (Op == '-')
+        return output - v;
+    else if constexpr (Op == '*')
+        return v * output;
+    else
+        return output / v;
+}
+
+// out[k] = the linked value of genes[0][k] … genes[count − 1][k] for k < n (count ≥ 2), by linking
+// character `linking` (one of the four): whether some value it gave is infinite or NaN. A linked value is
+// non-finite when some step of it is, as long as every gene value is finite. `out` overlaps no
+// gene.
+bool LinkBlock(char linking, const double* const* genes, size_t count, double* out, size_t n);
 
 // Whether some of the n values is infinite or NaN.
 bool AnyNonFinite(const double* values, size_t n);

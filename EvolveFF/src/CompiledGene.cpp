@@ -13,15 +13,11 @@ namespace engine {
 
 namespace {
 
-// The expressed tree: its nodes in level order with the first child of each function node.
-struct ExpressedTree {
-    std::vector<Long> numbers;
-    std::vector<Long> firstChild;  // -1 for a leaf
-};
+using Scratch = GeneCompiler::Scratch;
 
 // Reads the rows of pParseTreeRef; false when some level holds fewer or more nodes than the
 // function nodes above it take.
-bool ReadExpressedTree(Long nFunctions, ExpressedTree& tree)
+bool ReadExpressedTree(Long nFunctions, Scratch& tree)
 {
     WorkingArrays& a = state.arrays;
     const SymbolTables& t = state.symbols;
@@ -58,8 +54,9 @@ bool ReadExpressedTree(Long nFunctions, ExpressedTree& tree)
 
 class Compiler {
 public:
-    Compiler(const CompileContext& context, Long c, Long g, const ExpressedTree& tree, CompiledGene& gene)
-        : context_(context), c_(c), g_(g), tree_(tree), gene_(gene)
+    Compiler(const CompileContext& context, Long c, Long g, Scratch& scratch, CompiledGene& gene)
+        : context_(context), c_(c), g_(g), tree_(scratch), leaves_(scratch.leaves), freeSlots_(scratch.freeSlots),
+          gene_(gene)
     {
     }
 
@@ -74,6 +71,7 @@ public:
         freeSlots_.clear();
         if (!resolveLeaves())
             return false;
+        markTakenIn();
         if (tree_.firstChild[0] < 0) {
             gene_.root = leaves_[0];
             return true;
@@ -138,8 +136,47 @@ private:
         return slot;
     }
 
-    // Places function node i after its function children; its slot is taken before the children's
-    // are given back, so that no node writes over its own arguments.
+    // The calculadora number of function node i, or -1 for a leaf.
+    Long functionOf(size_t i) const
+    {
+        return tree_.firstChild[i] < 0 ? -1 : state.symbols.functionNumber[static_cast<size_t>(tree_.numbers[i] - 1)];
+    }
+
+    // From the leaves up: an arithmetic node takes in each arithmetic child that takes in none of
+    // its own, so that up to three arithmetic nodes run as one.
+    void markTakenIn()
+    {
+        tree_.takenIn.assign(tree_.numbers.size(), 0);
+        if (!context_.takeChildrenIn)
+            return;
+        for (size_t i = tree_.numbers.size(); i-- > 0;) {
+            if (!IsArithmetic(functionOf(i)))
+                continue;
+            const size_t first = static_cast<size_t>(tree_.firstChild[i]);
+            for (size_t child = first; child < first + 2; ++child)
+                if (IsArithmetic(functionOf(child)) && !takesInAny(child))
+                    tree_.takenIn[child] = 1;
+        }
+    }
+
+    // Whether arithmetic node i takes in a child (only arithmetic nodes take any in).
+    bool takesInAny(size_t i) const
+    {
+        const size_t first = static_cast<size_t>(tree_.firstChild[i]);
+        return tree_.takenIn[first] != 0 || tree_.takenIn[first + 1] != 0;
+    }
+
+    // The operand of a child: a leaf's, or the slot of the function node placed for it.
+    Operand argument(size_t child, bool check)
+    {
+        if (tree_.firstChild[child] < 0)
+            return leaves_[child];
+        return Operand{Operand::Kind::Slot, place(child, check)};
+    }
+
+    // Places function node i after its function children (and those of the children it takes in);
+    // its slot is taken before the children's are given back, so that no node writes over its own
+    // arguments.
     Long place(size_t i, bool check)
     {
         const SymbolTables& t = state.symbols;
@@ -151,13 +188,21 @@ private:
         const size_t first = static_cast<size_t>(tree_.firstChild[i]);
         for (Long k = 0; k < node.arity; ++k) {
             const size_t child = first + static_cast<size_t>(k);
-            node.args[static_cast<size_t>(k)] =
-                tree_.firstChild[child] < 0
-                    ? leaves_[child]
-                    : Operand{Operand::Kind::Slot, place(child, !PassesOnNonFinite(node.function, k))};
+            const bool childCheck = !PassesOnNonFinite(node.function, k);
+            if (tree_.takenIn[child] == 0) {
+                node.args[static_cast<size_t>(node.inputs++)] = argument(child, childCheck);
+                continue;
+            }
+            const Long inner = functionOf(child);
+            node.inner[static_cast<size_t>(k)] = inner;
+            node.innerCheck[static_cast<size_t>(k)] = childCheck;
+            const size_t grandchild = static_cast<size_t>(tree_.firstChild[child]);
+            for (Long m = 0; m < 2; ++m)
+                node.args[static_cast<size_t>(node.inputs++)] =
+                    argument(grandchild + static_cast<size_t>(m), !PassesOnNonFinite(inner, m));
         }
         node.slot = takeSlot();
-        for (Long k = 0; k < node.arity; ++k) {
+        for (Long k = 0; k < node.inputs; ++k) {
             const Operand& arg = node.args[static_cast<size_t>(k)];
             if (arg.kind == Operand::Kind::Slot)
                 freeSlots_.push_back(arg.index);
@@ -169,17 +214,18 @@ private:
     const CompileContext& context_;
     Long c_;
     Long g_;
-    const ExpressedTree& tree_;
+    Scratch& tree_;
+    std::vector<Operand>& leaves_;
+    std::vector<Long>& freeSlots_;
     CompiledGene& gene_;
-    std::vector<Operand> leaves_;
-    std::vector<Long> freeSlots_;
 };
 
 }  // namespace
 
-CompileContext CurrentCompileContext(bool scriptCalls)
+CompileContext CurrentCompileContext(bool scriptCalls, bool takeChildrenIn)
 {
     CompileContext context;
+    context.takeChildrenIn = takeChildrenIn;
     context.domains = CurrentSymbolDomains();
     context.terminals = state.settings.nTerminals;
     const SymbolTables& t = state.symbols;
@@ -196,12 +242,11 @@ CompileContext CurrentCompileContext(bool scriptCalls)
     return context;
 }
 
-bool CompileExpressedGene(const CompileContext& context, Long c, Long g, CompiledGene& gene)
+bool GeneCompiler::compile(const CompileContext& context, Long c, Long g, CompiledGene& gene)
 {
-    ExpressedTree tree;
-    if (!ReadExpressedTree(context.domains.lastFunction, tree) || tree.numbers.empty())
+    if (!ReadExpressedTree(context.domains.lastFunction, scratch_) || scratch_.numbers.empty())
         return false;
-    return Compiler(context, c, g, tree, gene).compile();
+    return Compiler(context, c, g, scratch_, gene).compile();
 }
 
 }  // namespace engine

@@ -27,11 +27,20 @@ struct Operand {
 struct CompiledNode {
     Long function = 0;  // the calculadora number
     Long arity = 0;
+    // Its arguments; for an arithmetic node that takes in arithmetic children, the arguments of
+    // each child taken in stand in its place, two for one.
     std::array<Operand, MaxArity> args{};
+    Long inputs = 0;  // the operands of args in use
     Long slot = 0;
     // Whether its values must be checked for infinite and NaN values; when not, its parent's
     // values are non-finite wherever its own are.
     bool check = true;
+    // Arithmetic nodes: the function of the arithmetic child taken in as argument 0 or 1, or -1,
+    // and whether that child's values must be checked.
+    std::array<Long, 2> inner{-1, -1};
+    std::array<bool, 2> innerCheck{false, false};
+
+    bool takesChildrenIn() const { return inner[0] >= 0 || inner[1] >= 0; }
 };
 
 struct CompiledGene {
@@ -52,16 +61,36 @@ struct CompileContext {
     // that the per-sample evaluator hands it (a built-in function of its own arity that no
     // dynamically defined function of the same number takes to the script).
     std::vector<uint8_t> builtIn;
+    // Whether arithmetic nodes take in their arithmetic children (the values of those are then
+    // not kept, so they cannot be checked sample by sample).
+    bool takeChildrenIn = true;
 };
 
 // The context for an evaluation with function nodes through CalculateWithScript (`scriptCalls`)
-// or through calculadora.
-CompileContext CurrentCompileContext(bool scriptCalls);
+// or through calculadora; `takeChildrenIn` as there.
+CompileContext CurrentCompileContext(bool scriptCalls, bool takeChildrenIn);
 
-// Compiles the gene of chromosome c that ExpressGene(c, g) left in pParseTreeRef, the constants
-// of the constants build included. False when only the per-sample evaluator gives its values: a
-// function node outside the built-in table, or a tree that does not fill its levels exactly (a
-// function node whose children are cut off).
-bool CompileExpressedGene(const CompileContext& context, Long c, Long g, CompiledGene& gene);
+// Compiles expressed genes, keeping its scratch from one gene to the next.
+class GeneCompiler {
+public:
+    // Compiles the gene of chromosome c that ExpressGene(c, g) left in pParseTreeRef, the
+    // constants of the constants build included. False when only the per-sample evaluator gives
+    // its values: a function node outside the built-in table, or a tree that does not fill its
+    // levels exactly (a function node whose children are cut off).
+    bool compile(const CompileContext& context, Long c, Long g, CompiledGene& gene);
+
+    // The expressed tree: its nodes in level order with the first child of each function node
+    // (-1 for a leaf), the leaves' operands and the slots given back.
+    struct Scratch {
+        std::vector<Long> numbers;
+        std::vector<Long> firstChild;
+        std::vector<Operand> leaves;
+        std::vector<Long> freeSlots;
+        std::vector<uint8_t> takenIn;  // per node: computed in place by its parent
+    };
+
+private:
+    Scratch scratch_;
+};
 
 }  // namespace engine

@@ -9,15 +9,44 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 namespace engine {
 
 namespace {
 
 // Samples per block: the buffers of a chromosome's nodes stay in the first-level cache.
-constexpr size_t BlockLength = 256;
+constexpr size_t BlockLength = 512;
+// Doubles from one block buffer to the next: a cache line more than a block, so that no two
+// buffers lie a multiple of 4 kB apart (a load from one would wait for a store to the other).
+constexpr size_t BufferStride = BlockLength + 8;
 // Chromosomes whose outputs are written together, a row of pResultadoMultigenes at a time.
 constexpr size_t GroupSize = 8;
+
+// Storage that starts on a cache line: the vector loops then never split a load or store.
+template <typename T>
+struct CacheLineAllocator {
+    using value_type = T;
+    static constexpr std::align_val_t Alignment{64};
+
+    CacheLineAllocator() = default;
+    template <typename U>
+    CacheLineAllocator(const CacheLineAllocator<U>&)
+    {
+    }
+    T* allocate(size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), Alignment)); }
+    void deallocate(T* p, size_t n) { ::operator delete(p, n * sizeof(T), Alignment); }
+    template <typename U>
+    bool operator==(const CacheLineAllocator<U>&) const
+    {
+        return true;
+    }
+};
+
+using Buffer = std::vector<double, CacheLineAllocator<double>>;
+
+// Doubles per cache line: columns start on one.
+constexpr size_t LineDoubles = 8;
 
 // Set by the engine's tests: every evaluation goes to the per-sample evaluator.
 bool referenceOnly = false;
@@ -25,31 +54,6 @@ bool referenceOnly = false;
 bool IsLinkingCharacter(char c)
 {
     return c == '+' || c == '-' || c == '*' || c == '/';
-}
-
-// One linking step as linking() takes it, with v the value of the next gene.
-template <char Op>
-inline double LinkStep(double output, double v)
-{
-    if constexpr (Op == '+')
-        return v + output;
-    else if constexpr (Op == '-')
-        return output - v;
-    else if constexpr (Op == '*')
-        return v * output;
-    else
-        return output / v;
-}
-
-template <char Op>
-void LinkGenes(const double* const* genes, size_t count, double* __restrict out, size_t n)
-{
-    std::memcpy(out, genes[0], n * sizeof(double));
-    for (size_t g = 1; g < count; ++g) {
-        const double* __restrict v = genes[g];
-        for (size_t k = 0; k < n; ++k)
-            out[k] = LinkStep<Op>(out[k], v[k]);
-    }
 }
 
 // The first sample whose linking meets a non-finite value and that value; n when there is none.
@@ -85,20 +89,6 @@ auto WithLinking(char linking, F f)
     }
 }
 
-// A compiled node with its argument pointers for block 0; a column argument moves with the block.
-struct BoundNode {
-    const double* args[MaxArity] = {};
-    bool moves[MaxArity] = {};
-    double* out = nullptr;
-    Long function = 0;
-    bool check = true;
-};
-
-struct BoundValues {
-    const double* values = nullptr;
-    bool moves = false;
-};
-
 // What one chromosome evaluated in blocks leaves to write: its first `written` staged outputs and,
 // when its linking failed, the value at sample `written`.
 struct StagedOutputs {
@@ -111,10 +101,11 @@ struct StagedOutputs {
 
 class BlockEvaluator::Workspace {
 public:
-    // Takes the run as it is loaded now: its sizes, function table and samples.
-    void prepare(bool scriptCalls)
+    // Takes the run as it is loaded now: its sizes, function table and samples. Arithmetic nodes
+    // take in their arithmetic children unless the nodes are checked sample by sample.
+    void prepare(bool scriptCalls, bool bySample)
     {
-        context_ = CurrentCompileContext(scriptCalls);
+        context_ = CurrentCompileContext(scriptCalls, !bySample);
         samples_ = static_cast<size_t>(std::max<Long>(state.settings.nSamples, 0));
         genes_.resize(static_cast<size_t>(std::max<Long>(state.settings.Genes, 0)));
         usable_ = runSuitsBlocks();
@@ -129,7 +120,7 @@ public:
     {
         for (size_t g = 0; g < genes_.size(); ++g) {
             ExpressGene(c, static_cast<Long>(g));
-            if (!CompileExpressedGene(context_, c, static_cast<Long>(g), genes_[g]))
+            if (!compiler_.compile(context_, c, static_cast<Long>(g), genes_[g]))
                 return false;
         }
         return true;
@@ -190,11 +181,11 @@ public:
                     if (columnFinite_[static_cast<size_t>(k)] == 0)
                         MarkNonFinite(column(k) + b0, n, failed);
                 runGeneMarking(g, b0, n, failed);
-                const double* values = at(roots_[g], b0);
+                const double* root = values(g, gene.root, b0);
                 for (size_t k = 0; k < n; ++k) {
                     failedGenes[b0 + k] |= static_cast<uint64_t>(failed[k]) << g;
                     if (failed[k] == 0)
-                        a.geneValue(b0 + k, g) = values[k];
+                        a.geneValue(b0 + k, g) = root[k];
                 }
             }
         }
@@ -202,12 +193,13 @@ public:
 
     size_t samples() const { return samples_; }
 
-    // Staging rows for `count` chromosomes.
+    // Staging rows for `count` chromosomes, stagingStride() apart.
     double* staging(size_t count)
     {
-        staging_.resize(count * samples_);
+        staging_.resize(count * stagingStride());
         return staging_.data();
     }
+    size_t stagingStride() const { return (samples_ + LineDoubles - 1) / LineDoubles * LineDoubles; }
 
 private:
     // Blocks give the reference's values when every tree fits its levels and every leaf's samples
@@ -226,7 +218,8 @@ private:
     {
         const Long terminals = state.settings.nTerminals;
         const Long columns = terminals + state.symbols.nUDFs;
-        columns_.resize(static_cast<size_t>(columns) * samples_);
+        columnStride_ = (samples_ + LineDoubles - 1) / LineDoubles * LineDoubles;
+        columns_.resize(static_cast<size_t>(columns) * columnStride_);
         columnFinite_.assign(static_cast<size_t>(columns), 1);
         for (size_t s = 0; s < samples_; ++s) {
             const double* row = state.sampleMatrix.row(static_cast<Long>(s));
@@ -240,7 +233,7 @@ private:
             columnFinite_[static_cast<size_t>(k)] = AnyNonFinite(column(k), samples_) ? 0 : 1;
     }
 
-    double* column(Long k) { return columns_.data() + static_cast<size_t>(k) * samples_; }
+    double* column(Long k) { return columns_.data() + static_cast<size_t>(k) * columnStride_; }
 
     // Some gene fails on every sample: a leaf without a value. Or a column that it reads is not
     // finite on some sample, which fails too: every sample is evaluated unless a node fails first.
@@ -256,91 +249,80 @@ private:
         return false;
     }
 
-    // Gives every gene slots and constant blocks of its own and binds the argument pointers.
+    // Gives every gene slots and constant blocks of its own.
     void bind()
     {
         size_t slots = 0;
         size_t constants = 0;
+        bases_.clear();
         for (const CompiledGene& gene : genes_) {
+            bases_.push_back({slots, constants});
             slots += static_cast<size_t>(gene.slotCount);
             constants += gene.constants.size();
         }
+        slotValues_.resize(slots * BufferStride);
+        constantValues_.resize(constants * BufferStride);
         const size_t fill = std::min(BlockLength, samples_);
-        slotValues_.resize(slots * BlockLength);
-        constantValues_.resize(constants * BlockLength);
-        bound_.clear();
-        geneStart_.clear();
-        roots_.clear();
-        size_t slotBase = 0;
-        size_t constantBase = 0;
-        for (const CompiledGene& gene : genes_) {
-            for (size_t i = 0; i < gene.constants.size(); ++i)
-                std::fill_n(constantValues_.data() + (constantBase + i) * BlockLength, fill, gene.constants[i]);
-            const auto bindOperand = [&](const Operand& o) -> BoundValues {
-                switch (o.kind) {
-                case Operand::Kind::Slot:
-                    return {slotValues_.data() + (slotBase + static_cast<size_t>(o.index)) * BlockLength, false};
-                case Operand::Kind::Column:
-                    return {column(o.index), true};
-                default:
-                    return {constantValues_.data() + (constantBase + static_cast<size_t>(o.index)) * BlockLength, false};
-                }
-            };
-            geneStart_.push_back(bound_.size());
-            for (const CompiledNode& node : gene.nodes) {
-                BoundNode b;
-                for (Long i = 0; i < node.arity; ++i) {
-                    const BoundValues arg = bindOperand(node.args[static_cast<size_t>(i)]);
-                    b.args[i] = arg.values;
-                    b.moves[i] = arg.moves;
-                }
-                b.out = slotValues_.data() + (slotBase + static_cast<size_t>(node.slot)) * BlockLength;
-                b.function = node.function;
-                b.check = node.check;
-                bound_.push_back(b);
-            }
-            roots_.push_back(bindOperand(gene.root));
-            slotBase += static_cast<size_t>(gene.slotCount);
-            constantBase += gene.constants.size();
+        for (size_t g = 0; g < genes_.size(); ++g) {
+            const std::vector<double>& values = genes_[g].constants;
+            for (size_t i = 0; i < values.size(); ++i)
+                std::fill_n(constantValues_.data() + (bases_[g].constant + i) * BufferStride, fill, values[i]);
         }
-        geneStart_.push_back(bound_.size());
     }
 
-    static const double* at(const BoundValues& v, size_t b0) { return v.moves ? v.values + b0 : v.values; }
-
-    static void argumentsAt(const BoundNode& node, size_t b0, const double** args)
+    // The values of an operand of gene g for the block at b0.
+    const double* values(size_t g, const Operand& o, size_t b0)
     {
-        for (size_t k = 0; k < MaxArity; ++k)
-            args[k] = node.moves[k] ? node.args[k] + b0 : node.args[k];
+        const size_t index = static_cast<size_t>(o.index);
+        switch (o.kind) {
+        case Operand::Kind::Slot:
+            return slotValues_.data() + (bases_[g].slot + index) * BufferStride;
+        case Operand::Kind::Column:
+            return column(o.index) + b0;
+        default:
+            return constantValues_.data() + (bases_[g].constant + index) * BufferStride;
+        }
+    }
+
+    double* out(size_t g, const CompiledNode& node)
+    {
+        return slotValues_.data() + (bases_[g].slot + static_cast<size_t>(node.slot)) * BufferStride;
     }
 
     // Runs gene g on samples b0 … b0 + n − 1: false at the first checked node with a non-finite
     // value.
     bool runGene(size_t g, size_t b0, size_t n)
     {
-        for (size_t i = geneStart_[g]; i < geneStart_[g + 1]; ++i) {
-            const BoundNode& node = bound_[i];
+        for (const CompiledNode& node : genes_[g].nodes) {
             const double* args[MaxArity];
-            argumentsAt(node, b0, args);
-            if (!node.check)
-                ApplyFunction(node.function, args, node.out, n);
-            else if (ApplyFunctionChecked(node.function, args, node.out, n))
+            for (Long k = 0; k < node.inputs; ++k)
+                args[k] = values(g, node.args[static_cast<size_t>(k)], b0);
+            double* result = out(g, node);
+            if (node.takesChildrenIn()) {
+                if (ApplyArithmetic(node.function, node.inner[0], node.inner[1], args, result, n, node.innerCheck[0],
+                                    node.innerCheck[1], node.check))
+                    return false;
+            } else if (!node.check) {
+                ApplyFunction(node.function, args, result, n);
+            } else if (ApplyFunctionChecked(node.function, args, result, n)) {
                 return false;
+            }
         }
         return true;
     }
 
     // Runs gene g on samples b0 … b0 + n − 1, marking in `failed` the samples on which a checked
-    // node is not finite.
+    // node is not finite; no node takes children in here.
     void runGeneMarking(size_t g, size_t b0, size_t n, uint8_t* failed)
     {
-        for (size_t i = geneStart_[g]; i < geneStart_[g + 1]; ++i) {
-            const BoundNode& node = bound_[i];
+        for (const CompiledNode& node : genes_[g].nodes) {
             const double* args[MaxArity];
-            argumentsAt(node, b0, args);
-            ApplyFunction(node.function, args, node.out, n);
+            for (Long k = 0; k < node.inputs; ++k)
+                args[k] = values(g, node.args[static_cast<size_t>(k)], b0);
+            double* result = out(g, node);
+            ApplyFunction(node.function, args, result, n);
             if (node.check)
-                MarkNonFinite(node.out, n, failed);
+                MarkNonFinite(result, n, failed);
         }
     }
 
@@ -350,39 +332,42 @@ private:
     {
         const double* genes[MaxGenes] = {};
         for (size_t g = 0; g < genes_.size(); ++g)
-            genes[g] = at(roots_[g], b0);
+            genes[g] = values(g, genes_[g].root, b0);
         double* out = staged + b0;
         if (genes_.size() == 1) {
             std::memcpy(out, genes[0], n * sizeof(double));  // one gene: its values, unchecked
             return samples_;
         }
-        return WithLinking(linking, [&]<char Op>() {
-            LinkGenes<Op>(genes, genes_.size(), out, n);
-            if (!AnyNonFinite(out, n))
-                return samples_;
-            return b0 + FirstLinkFailure<Op>(genes, genes_.size(), n, failedValue);
-        });
+        if (!LinkBlock(linking, genes, genes_.size(), out, n))
+            return samples_;
+        return WithLinking(linking, [&]<char Op>() { return b0 + FirstLinkFailure<Op>(genes, genes_.size(), n, failedValue); });
     }
 
     CompileContext context_;
+    GeneCompiler compiler_;
     size_t samples_ = 0;
     bool usable_ = false;
     std::vector<CompiledGene> genes_;
-    std::vector<double> columns_;
+    Buffer columns_;
+    size_t columnStride_ = 0;
     std::vector<uint8_t> columnFinite_;
-    std::vector<double> slotValues_;
-    std::vector<double> constantValues_;
-    std::vector<BoundNode> bound_;
-    std::vector<size_t> geneStart_;
-    std::vector<BoundValues> roots_;
-    std::vector<double> staging_;
+    Buffer slotValues_;
+    Buffer constantValues_;
+    // Where each gene's slots and constant blocks start, in buffers.
+    struct Bases {
+        size_t slot;
+        size_t constant;
+    };
+    std::vector<Bases> bases_;
+    Buffer staging_;
 };
 
 namespace {
 
 // Writes the staged outputs of chromosomes c0 … c0 + count − 1 into pResultadoMultigenes; a row at
 // a time when all of them wrote every sample.
-void WriteStaged(size_t c0, size_t count, const StagedOutputs* results, const double* staged, size_t samples)
+void WriteStaged(size_t c0, size_t count, const StagedOutputs* results, const double* staged, size_t stride,
+                 size_t samples)
 {
     WorkingArrays& a = state.arrays;
     bool whole = true;
@@ -392,14 +377,14 @@ void WriteStaged(size_t c0, size_t count, const StagedOutputs* results, const do
         for (size_t s = 0; s < samples; ++s) {
             double* row = &a.modelOutput(s, c0);
             for (size_t j = 0; j < count; ++j)
-                row[j] = staged[j * samples + s];
+                row[j] = staged[j * stride + s];
         }
         return;
     }
     for (size_t j = 0; j < count; ++j) {
         const StagedOutputs& r = results[j];
         for (size_t s = 0; s < r.written; ++s)
-            a.modelOutput(s, c0 + j) = staged[j * samples + s];
+            a.modelOutput(s, c0 + j) = staged[j * stride + s];
         if (r.linkFailed)
             a.modelOutput(r.written, c0 + j) = r.failedValue;
     }
@@ -420,7 +405,7 @@ void BlockEvaluator::evaluatePopulation(platform::ScriptHost* script)
     std::vector<uint8_t>& flags = state.arrays.pIsErrorFree;
     std::fill(flags.begin(), flags.end(), 1);
     Workspace& w = *workspace_;
-    w.prepare(script != nullptr);
+    w.prepare(script != nullptr, false);
     // Another linking character writes its message for every sample: the reference does that.
     const bool blocks =
         w.usable() && (state.settings.Genes == 1 || IsLinkingCharacter(state.settings.LinkingFunction));
@@ -433,11 +418,11 @@ void BlockEvaluator::evaluatePopulation(platform::ScriptHost* script)
             const Long c = static_cast<Long>(c0 + j);
             results[j] = StagedOutputs{};
             if (blocks && w.compile(c))
-                results[j] = w.evaluateChromosome(c, staged + j * w.samples());
+                results[j] = w.evaluateChromosome(c, staged + j * w.stagingStride());
             else
                 EvaluateChromosome(c, script);  // writes its own outputs
         }
-        WriteStaged(c0, count, results, staged, w.samples());
+        WriteStaged(c0, count, results, staged, w.stagingStride(), w.samples());
     }
 }
 
@@ -446,7 +431,7 @@ bool BlockEvaluator::evaluateModelGenes(platform::ScriptHost* script, std::vecto
     if (referenceOnly)
         return false;
     Workspace& w = *workspace_;
-    w.prepare(script != nullptr);
+    w.prepare(script != nullptr, true);
     if (!w.usable() || !w.compile(0))
         return false;
     w.evaluateModelGenes(failedGenes);

@@ -277,6 +277,31 @@ TEST_F(ENGINE_SUITE(BlockEvaluationTest), ModelGenesFailAndHoldValuesOnTheRefere
     }
 }
 
+// x / (y × y) with y × y infinite is 0, finite: the divisor computed in place inside the division
+// still puts the chromosome in error, as its own node does for the reference.
+TEST_F(ENGINE_SUITE(BlockEvaluationTest), ANonFiniteDivisorComputedInPlaceIsAnError)
+{
+    SyntheticRun run;
+    run.functions = {NativeItem(0, 2, "+"), NativeItem(2, 2, "*"), NativeItem(3, 2, "/")};
+    run.samples = {{2.0, 3.0, 1.0}, {1e200, 3.0, 1.0}};
+    run.head = 3;
+    run.chromosomes = 3;
+    ASSERT_NO_FATAL_FAILURE(Install(run));
+    enum : Long { Plus = 1, Times, Divide, D0, D1 };
+    const std::vector<std::vector<Long>> genes{
+        {Divide, D1, Times, D0, D0, D0, D0},  // d1 / (d0 × d0): infinite divisor on sample 1
+        {Divide, Times, D1, D0, D0, D0, D0},  // (d0 × d0) / d1: infinite dividend
+        {Plus, D1, Times, D1, D1, D0, D0},    // d1 + d1 × d1: finite
+    };
+    for (Long c = 0; c < 3; ++c)
+        std::copy(genes[static_cast<size_t>(c)].begin(), genes[static_cast<size_t>(c)].end(),
+                  state.arrays.chromosome(static_cast<size_t>(c)));
+    EvaluatePopulationInBlocks(nullptr);
+    EXPECT_EQ(state.arrays.pIsErrorFree, std::vector<uint8_t>({0, 0, 1}));
+    EvaluatePopulation(nullptr);
+    EXPECT_EQ(state.arrays.pIsErrorFree, std::vector<uint8_t>({0, 0, 1}));
+}
+
 // A dynamically defined function logs its arguments: the script sees the same calls in the same
 // order, and the chromosomes without it are evaluated in blocks beside it.
 TEST_F(ENGINE_SUITE(BlockEvaluationTest), ScriptFunctionsAreCalledInTheReferenceOrder)
