@@ -359,33 +359,6 @@ ENGINE_KERNEL bool LinkBlock(char linking, const double* const* genes, size_t co
     return (bits >> 63) != 0;
 }
 
-bool PassesOnNonFinite(Long number, Long position)
-{
-    switch (number) {
-    case 0:   // x + y
-    case 1:   // x − y
-    case 2:   // x × y: ∞ × 0 is NaN
-        return true;
-    case 3:   // x / y: only the dividend; x / ∞ is 0
-    case 4:   // fmod(x, y): fmod(x, ∞) is x
-        return position == 0;
-    case 6:   // √x
-    case 9:   // ln x
-    case 10:  // log x
-    case 12:  // floor
-    case 13:  // ceil
-    case 14:  // |x|
-    case 16:  // x
-    case 17:  // −x
-    case 18:  // sin
-    case 19:  // cos
-    case 20:  // tan
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool AnyNonFinite(const double* values, size_t n)
 {
     uint64_t bits = 0;

@@ -37,7 +37,32 @@ bool ApplyArithmetic(Long number, Long left, Long right, const double* const* in
 // Whether a non-finite value as argument `position` of built-in function `number` always gives a
 // non-finite value, whatever the other arguments: then the argument needs no check of its own,
 // the function's value shows it.
-bool PassesOnNonFinite(Long number, Long position);
+inline bool PassesOnNonFinite(Long number, Long position)
+{
+    switch (number) {
+    case 0:   // x + y
+    case 1:   // x − y
+    case 2:   // x × y: ∞ × 0 is NaN
+        return true;
+    case 3:   // x / y: only the dividend; x / ∞ is 0
+    case 4:   // fmod(x, y): fmod(x, ∞) is x
+        return position == 0;
+    case 6:   // √x
+    case 9:   // ln x
+    case 10:  // log x
+    case 12:  // floor
+    case 13:  // ceil
+    case 14:  // |x|
+    case 16:  // x
+    case 17:  // −x
+    case 18:  // sin
+    case 19:  // cos
+    case 20:  // tan
+        return true;
+    default:
+        return false;
+    }
+}
 
 // One step of linking() with the value v of the next gene, for the linking characters '+', '-',
 // '*' and '/'.

@@ -15,41 +15,45 @@ namespace {
 
 using Scratch = GeneCompiler::Scratch;
 
-// Reads the rows of pParseTreeRef; false when some level holds fewer or more nodes than the
-// function nodes above it take.
-bool ReadExpressedTree(Long nFunctions, Scratch& tree)
+// Reads gene g of chromosome c in Karva notation level by level, as ExpressGene reads it, with
+// the first child of each function node. False for a tree that ExpressGene would cut off (its
+// levels run past the chromosome, the last level row or a row's width) and for a 0, which would
+// end a level there.
+bool ReadGene(Long c, Long g, Long nFunctions, Scratch& tree)
 {
-    WorkingArrays& a = state.arrays;
     const SymbolTables& t = state.symbols;
     const Long levels = state.dims.nLevels;
     const Long width = state.dims.levelWidth;
+    const Long end = state.dims.chromosomeLength;
     tree.numbers.clear();
     tree.firstChild.clear();
-    Long wanted = 1;  // nodes that the level above asks for
-    for (Long level = 0; level < levels && wanted > 0; ++level) {
-        const Long* row = a.parseTreeRef(static_cast<size_t>(level));
-        Long count = 0;
-        while (count < width && row[count] != 0)
-            ++count;
-        if (count != wanted)
+    Long p = g * state.dims.geneLength;
+    if (p < 0 || p >= end)
+        return false;
+    const Long* chromosome = state.arrays.chromosome(static_cast<size_t>(c));
+    Long next = 1;    // the node that the next function node's first child is
+    Long toRead = 1;  // nodes of the level being read
+    for (Long level = 0; toRead > 0; ++level) {
+        if (level >= levels || toRead > width || toRead > end - p)
             return false;
-        const Long childStart = static_cast<Long>(tree.numbers.size()) + count;
-        Long next = childStart;
-        wanted = 0;
-        for (Long i = 0; i < count; ++i) {
-            const Long number = row[i];
+        Long arities = 0;
+        for (Long i = 0; i < toRead; ++i, ++p) {
+            const Long number = chromosome[p];
+            if (number == 0)
+                return false;
             tree.numbers.push_back(number);
             if (IsFunctionNode(number, nFunctions)) {
                 const Long arity = t.functionArity[static_cast<size_t>(number - 1)];
                 tree.firstChild.push_back(next);
                 next += arity;
-                wanted += arity;
+                arities += arity;
             } else {
                 tree.firstChild.push_back(-1);
             }
         }
+        toRead = arities;
     }
-    return wanted == 0;
+    return true;
 }
 
 class Compiler {
@@ -119,11 +123,7 @@ private:
 
     Operand column(Long index)
     {
-        bool seen = false;
-        for (const Long k : gene_.columns)
-            seen = seen || k == index;
-        if (!seen)
-            gene_.columns.push_back(index);
+        gene_.columns.push_back(index);
         return Operand{Operand::Kind::Column, index};
     }
 
@@ -244,7 +244,7 @@ CompileContext CurrentCompileContext(bool scriptCalls, bool takeChildrenIn)
 
 bool GeneCompiler::compile(const CompileContext& context, Long c, Long g, CompiledGene& gene)
 {
-    if (!ReadExpressedTree(context.domains.lastFunction, scratch_) || scratch_.numbers.empty())
+    if (!ReadGene(c, g, context.domains.lastFunction, scratch_))
         return false;
     return Compiler(context, c, g, scratch_, gene).compile();
 }

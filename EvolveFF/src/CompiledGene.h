@@ -1,8 +1,8 @@
 #pragma once
 
-// An expressed gene as a flat program that evaluates whole blocks of samples: its function nodes
-// in an order that puts every child before its parent, each writing the values of its node into a
-// slot of block buffers, with the leaves resolved once into columns of samples or constants.
+// A gene's expression tree as a flat program that evaluates whole blocks of samples: its function
+// nodes in an order that puts every child before its parent, each writing the values of its node
+// into a slot of block buffers, with the leaves resolved once into columns of samples or constants.
 
 #include "Chromosome.h"
 #include "EngineDefs.h"
@@ -48,7 +48,7 @@ struct CompiledGene {
     Operand root;
     Long slotCount = 0;
     std::vector<double> constants;
-    std::vector<Long> columns;      // the columns that its leaves read, each once
+    std::vector<Long> columns;      // the column of each leaf that reads one
     bool leafWithoutValue = false;  // some leaf has no finite value: the gene fails on every sample
     Long nodeCount = 0;             // nodes of the expressed tree, leaves included
 };
@@ -73,10 +73,10 @@ CompileContext CurrentCompileContext(bool scriptCalls, bool takeChildrenIn);
 // Compiles expressed genes, keeping its scratch from one gene to the next.
 class GeneCompiler {
 public:
-    // Compiles the gene of chromosome c that ExpressGene(c, g) left in pParseTreeRef, the
-    // constants of the constants build included. False when only the per-sample evaluator gives
-    // its values: a function node outside the built-in table, or a tree that does not fill its
-    // levels exactly (a function node whose children are cut off).
+    // Compiles gene g of chromosome c, read as ExpressGene reads it, the constants of the constants
+    // build included. False when only the per-sample evaluator gives its values: a function node
+    // outside the built-in table, or a tree that ExpressGene cuts off (a function node whose
+    // children lie beyond the chromosome or the levels).
     bool compile(const CompileContext& context, Long c, Long g, CompiledGene& gene);
 
     // The expressed tree: its nodes in level order with the first child of each function node

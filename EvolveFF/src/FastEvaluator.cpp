@@ -3,7 +3,6 @@
 #include "BlockKernels.h"
 #include "CompiledGene.h"
 #include "EngineState.h"
-#include "GeneExpression.h"
 #include "ModelEvaluation.h"
 
 #include <algorithm>
@@ -115,14 +114,12 @@ public:
 
     bool usable() const { return usable_; }
 
-    // Expresses and compiles every gene of chromosome c.
+    // Compiles every gene of chromosome c.
     bool compile(Long c)
     {
-        for (size_t g = 0; g < genes_.size(); ++g) {
-            ExpressGene(c, static_cast<Long>(g));
+        for (size_t g = 0; g < genes_.size(); ++g)
             if (!compiler_.compile(context_, c, static_cast<Long>(g), genes_[g]))
                 return false;
-        }
         return true;
     }
 
