@@ -156,12 +156,12 @@ uint64_t Apply(Long number, const double* const* args, double* out, size_t n)
     case 61: return Ternary<Check>(args, out, n, [](double x, double y, double z) { return x >= 0.0 ? y : z; });
     case 62: return Ternary<Check>(args, out, n, [](double x, double y, double z) { return x == 0.0 ? y : z; });
     case 63: return Ternary<Check>(args, out, n, [](double x, double y, double z) { return x != 0.0 ? y : z; });
-    case 64: return Quaternary<Check>(args, out, n, [](double x, double y, double z, double w) { return x < y ? z : w; });
-    case 65: return Quaternary<Check>(args, out, n, [](double x, double y, double z, double w) { return x > y ? z : w; });
-    case 66: return Quaternary<Check>(args, out, n, [](double x, double y, double z, double w) { return x <= y ? z : w; });
-    case 67: return Quaternary<Check>(args, out, n, [](double x, double y, double z, double w) { return x >= y ? z : w; });
-    case 68: return Quaternary<Check>(args, out, n, [](double x, double y, double z, double w) { return x == y ? z : w; });
-    case 69: return Quaternary<Check>(args, out, n, [](double x, double y, double z, double w) { return x != y ? z : w; });
+    case 64: return Quaternary<Check>(args, out, n, [](auto x, auto y, auto z, auto w) { return x < y ? z : w; });
+    case 65: return Quaternary<Check>(args, out, n, [](auto x, auto y, auto z, auto w) { return x > y ? z : w; });
+    case 66: return Quaternary<Check>(args, out, n, [](auto x, auto y, auto z, auto w) { return x <= y ? z : w; });
+    case 67: return Quaternary<Check>(args, out, n, [](auto x, auto y, auto z, auto w) { return x >= y ? z : w; });
+    case 68: return Quaternary<Check>(args, out, n, [](auto x, auto y, auto z, auto w) { return x == y ? z : w; });
+    case 69: return Quaternary<Check>(args, out, n, [](auto x, auto y, auto z, auto w) { return x != y ? z : w; });
     default: return EachSample<Check>(number, args, out, n);
     }
 }

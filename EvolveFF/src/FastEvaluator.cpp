@@ -14,7 +14,8 @@ namespace engine {
 
 namespace {
 
-// Samples per block: the buffers of a chromosome's nodes stay in the first-level cache.
+// Samples per block: the buffers of a chromosome's nodes stay in the nearest caches, and a block
+// is long enough for the choice of loop per node not to count.
 constexpr size_t BlockLength = 512;
 // Doubles from one block buffer to the next: a cache line more than a block, so that no two
 // buffers lie a multiple of 4 kB apart (a load from one would wait for a store to the other).
@@ -47,7 +48,7 @@ using Buffer = std::vector<double, CacheLineAllocator<double>>;
 // Doubles per cache line: columns start on one.
 constexpr size_t LineDoubles = 8;
 
-// Set by the engine's tests: every evaluation goes to the per-sample evaluator.
+// Set by the engine's tests and benchmarks: every evaluation goes to the per-sample evaluator.
 bool referenceOnly = false;
 
 bool IsLinkingCharacter(char c)
@@ -337,7 +338,9 @@ private:
         }
         if (!LinkBlock(linking, genes, genes_.size(), out, n))
             return samples_;
-        return WithLinking(linking, [&]<char Op>() { return b0 + FirstLinkFailure<Op>(genes, genes_.size(), n, failedValue); });
+        return WithLinking(linking, [&]<char Op>() {
+            return b0 + FirstLinkFailure<Op>(genes, genes_.size(), n, failedValue);
+        });
     }
 
     CompileContext context_;

@@ -50,7 +50,7 @@ bool EvaluateModelGenesInBlocks(platform::ScriptHost* script, std::vector<uint64
 
 namespace testhook {
 // Sends every evaluation to the per-sample evaluator (true) or back to the blocks (false), so that
-// the engine's tests can compare whole runs. The libraries do not export it.
+// the engine's tests and benchmarks can compare whole runs. The libraries do not export it.
 void UseReferenceEvaluation(bool reference);
 }  // namespace testhook
 

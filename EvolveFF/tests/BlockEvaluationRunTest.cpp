@@ -167,7 +167,8 @@ void ExpectSameProgress(const std::vector<ProgressCall>& a, const std::vector<Pr
 {
     ASSERT_EQ(a.size(), b.size()) << name;
     for (size_t i = 0; i < a.size(); ++i) {
-        EXPECT_TRUE(SameBits(a[i].bestFitness, b[i].bestFitness) && SameBits(a[i].averageFitness, b[i].averageFitness) &&
+        EXPECT_TRUE(SameBits(a[i].bestFitness, b[i].bestFitness) &&
+                    SameBits(a[i].averageFitness, b[i].averageFitness) &&
                     SameBits(a[i].bestRSquare, b[i].bestRSquare) && SameBits(a[i].maxFitness, b[i].maxFitness) &&
                     a[i].generation == b[i].generation && a[i].counts == b[i].counts)
             << name << ", report " << i;
@@ -215,7 +216,8 @@ protected:
         RunOutcome o;
         const QByteArray bestPath = dir.filePath(QString("best%1.bin").arg(++files)).toUtf8();
         EvolutionRequest r;
-        r.callbacks = {RecordInit, RecordGeneration, RecordRunDone, RecordTestingStarts, RecordSample, RecordTestingDone};
+        r.callbacks = {RecordInit,          RecordGeneration, RecordRunDone,
+                       RecordTestingStarts, RecordSample,     RecordTestingDone};
         r.stopType = StopType::Generations;
         r.stopValue = generations;
         r.evaluateTestingSet = true;

@@ -207,7 +207,8 @@ std::vector<uint64_t> ReferenceModelGenes(std::vector<double>& values)
             if (a.pIsErrorFree[0] == 0)
                 failed[static_cast<size_t>(s)] |= uint64_t{1} << g;
             else
-                values[static_cast<size_t>(s * genes + g)] = a.geneValue(static_cast<size_t>(s), static_cast<size_t>(g));
+                values[static_cast<size_t>(s * genes + g)] =
+                    a.geneValue(static_cast<size_t>(s), static_cast<size_t>(g));
         }
     }
     return failed;
@@ -345,9 +346,10 @@ TEST_F(ENGINE_SUITE(BlockEvaluationTest), ScriptFunctionsAreCalledInTheReference
 // for NaN) and the same verdict on finiteness.
 TEST_F(ENGINE_SUITE(BlockEvaluationTest), BlockFunctionsGiveTheCalculatorValues)
 {
-    const std::vector<double> edges{0.0,     -0.0,     1.0,      -1.0,     0.5,     -0.5,     2.0,      -3.0,
-                                    1e308,   -1e308,   4.9e-324, 1.5e154,  -1.5e154, 709.9,   -709.9,   1.5707963267948966,
-                                    Infinity, -Infinity, NaN,      0.999999, 100.0,   -1e-300};
+    const std::vector<double> edges{0.0,     -0.0,    1.0,      -1.0,      0.5,      -0.5,   2.0,
+                                    -3.0,    1e308,   -1e308,   4.9e-324,  1.5e154,  -1.5e154,
+                                    709.9,   -709.9,  1.5707963267948966, Infinity, -Infinity,
+                                    NaN,     0.999999, 100.0,   -1e-300};
     std::mt19937 rng(7);
     for (Long f = 0; f < NativeFunctionCount; ++f) {
         const Long arity = NativeFunctionArity(f);

@@ -43,6 +43,9 @@ struct RunShape {
 // seed. False, with a message on standard error, when a step fails.
 bool Install(const RunShape& shape);
 
+// CPU time of the calling thread in seconds (a system call: read it between batches of work).
+double ThreadSeconds();
+
 // Σ over the chromosomes of the nodes of their expressed genes.
 long long ExpressedNodes();
 // Share of the population in error after an evaluation.

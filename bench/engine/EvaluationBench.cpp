@@ -9,19 +9,11 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <ctime>
 #include <vector>
 
 namespace {
 
 using namespace enginebench;
-
-double ThreadSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
 
 void SetNodeSampleRate(benchmark::State& st, long long nodes, int samples)
 {
@@ -66,7 +58,8 @@ double HandWrittenRate(int samples)
     std::vector<std::vector<double>> columns(Inputs, std::vector<double>(static_cast<size_t>(samples)));
     for (int s = 0; s < samples; ++s)
         for (int k = 0; k < Inputs; ++k)
-            columns[static_cast<size_t>(k)][static_cast<size_t>(s)] = rows[static_cast<size_t>(s)][static_cast<size_t>(k)];
+            columns[static_cast<size_t>(k)][static_cast<size_t>(s)] =
+                rows[static_cast<size_t>(s)][static_cast<size_t>(k)];
     std::vector<double> out(static_cast<size_t>(samples));
     const long long batch = std::max(1, 10000000 / (HandWrittenNodes * samples));
     long long runs = 0;
@@ -102,7 +95,8 @@ void BM_HandWrittenChromosome(benchmark::State& st)
         Evaluate();
         ++runs;
     }
-    const double engineRate = static_cast<double>(nodes) * samples * static_cast<double>(runs) / (ThreadSeconds() - start);
+    const double seconds = ThreadSeconds() - start;
+    const double engineRate = static_cast<double>(nodes) * samples * static_cast<double>(runs) / seconds;
     const double handRate = HandWrittenRate(samples);
     SetNodeSampleRate(st, nodes, samples);
     st.counters["hand_written_per_s"] = handRate;

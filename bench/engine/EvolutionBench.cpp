@@ -1,10 +1,12 @@
-// Whole evolutions through EvolveMainFF's code on run files: generations per second (evaluation,
-// fitness, statistics, records and breeding between two progress reports) and peak memory.
+// Whole evolutions through EvolveMainFF's code on run files, with either evaluator: generations per
+// second (evaluation, fitness, statistics, records and breeding between two progress reports) and
+// peak memory.
 #include "BenchRun.h"
 #include "EvolutionBench.h"
 
 #include "EngineClock.h"
 #include "Evolution.h"
+#include "FastEvaluator.h"
 #include "RunFileFixture.h"
 
 #include <QByteArray>
@@ -19,7 +21,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <map>
 #include <string>
 #include <vector>
@@ -33,6 +34,10 @@ using enginetest::FixtureItem;
 using enginetest::RunFileFixture;
 
 constexpr uint32_t EvolutionSeed = 20240601u;
+
+// The evaluators compared: the per-sample reference and the blocks of the evolution loop.
+constexpr bool Reference = true;
+constexpr bool Blocks = false;
 
 QTemporaryDir& Folder()
 {
@@ -62,13 +67,6 @@ const QByteArray& RunFile(int chromosomes, int samples)
     return path;
 }
 
-double ThreadSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
 struct Progress {
     std::vector<double> seconds;  // thread CPU time at each generation report
     double bestFitness = 0.0;
@@ -83,8 +81,9 @@ void RecordGeneration(double bestFitness, double, double, double, int32_t, int32
 }
 
 engine::Long Evolve(const QByteArray& runPath, const QByteArray& bestPath, int generations,
-                    EvolveProgressCallback report)
+                    EvolveProgressCallback report, bool reference)
 {
+    engine::testhook::UseReferenceEvaluation(reference);
     engine::EvolutionRequest request;
     request.callbacks.generationProgress = report;
     request.stopType = engine::StopType::Generations;
@@ -95,11 +94,13 @@ engine::Long Evolve(const QByteArray& runPath, const QByteArray& bestPath, int g
     int32_t models = 0;
     const engine::Long code = engine::Evolve(request, &models);
     engine::testhook::FixSeed(std::nullopt);
+    engine::testhook::UseReferenceEvaluation(false);
     return code;
 }
 
 // Generations per second of CPU time between the first and the last progress report of an
 // evolution of 1,000 samples; the time of the iteration is that span.
+template <bool ReferenceEvaluation>
 void BM_EvolutionGenerations(benchmark::State& st)
 {
     const int chromosomes = static_cast<int>(st.range(0));
@@ -110,7 +111,7 @@ void BM_EvolutionGenerations(benchmark::State& st)
     long long bred = 0;
     for (auto _ : st) {
         progress = Progress{};
-        if (Evolve(runPath, bestPath, generations, RecordGeneration) != EngineResult::Done ||
+        if (Evolve(runPath, bestPath, generations, RecordGeneration, ReferenceEvaluation) != EngineResult::Done ||
             progress.seconds.size() < 2) {
             st.SkipWithError("the evolution failed");
             return;
@@ -140,7 +141,7 @@ long PeakResidentKilobytes()
 }
 
 // Peak resident memory of a child that runs `generations` of the run, in MB; -1 on failure.
-double ChildPeakMegabytes(const QByteArray& runPath, int generations)
+double ChildPeakMegabytes(const QByteArray& runPath, int generations, bool reference)
 {
     const QByteArray bestPath = Folder().filePath("best-child.bin").toUtf8();
     const QByteArray resultPath = Folder().filePath("peak.txt").toUtf8();
@@ -152,6 +153,7 @@ double ChildPeakMegabytes(const QByteArray& runPath, int generations)
                             const_cast<char*>(bestPath.constData()),
                             const_cast<char*>(count.c_str()),
                             const_cast<char*>(resultPath.constData()),
+                            const_cast<char*>(reference ? "reference" : "blocks"),
                             nullptr};
     pid_t child = 0;
     if (posix_spawn(&child, self, nullptr, nullptr, args.data(), environ) != 0)
@@ -171,14 +173,15 @@ double ChildPeakMegabytes(const QByteArray& runPath, int generations)
 
 // Peak memory of an evolution of 5 generations at 100,000 samples and population 100, and of the
 // same program started without evolving.
+template <bool ReferenceEvaluation>
 void BM_EvolutionPeakMemory(benchmark::State& st)
 {
     const QByteArray& runPath = RunFile(100, 100000);
     double peak = 0.0;
     double idle = 0.0;
     for (auto _ : st) {
-        peak = ChildPeakMegabytes(runPath, 5);
-        idle = ChildPeakMegabytes(runPath, -1);
+        peak = ChildPeakMegabytes(runPath, 5, ReferenceEvaluation);
+        idle = ChildPeakMegabytes(runPath, -1, ReferenceEvaluation);
         if (peak < 0.0 || idle < 0.0) {
             st.SkipWithError("the child evolution failed");
             return;
@@ -192,11 +195,12 @@ void BM_EvolutionPeakMemory(benchmark::State& st)
 
 int RunPeakMemoryChild(int argc, char** argv)
 {
-    if (argc != 6)
+    if (argc != 7)
         return 2;
     QCoreApplication app(argc, argv);
     const int generations = std::atoi(argv[4]);
-    if (generations >= 0 && Evolve(argv[2], argv[3], generations, nullptr) != EngineResult::Done)
+    const bool reference = std::strcmp(argv[6], "reference") == 0;
+    if (generations >= 0 && Evolve(argv[2], argv[3], generations, nullptr, reference) != EngineResult::Done)
         return 1;
     FILE* result = std::fopen(argv[5], "w");
     if (result == nullptr)
@@ -205,5 +209,15 @@ int RunPeakMemoryChild(int argc, char** argv)
     return std::fclose(result) == 0 ? 0 : 1;
 }
 
-BENCHMARK(BM_EvolutionGenerations)->Args({100, 40})->Args({1000, 10})->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EvolutionPeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_EvolutionGenerations, Reference)
+    ->Args({100, 40})
+    ->Args({1000, 10})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_EvolutionGenerations, Blocks)
+    ->Args({100, 40})
+    ->Args({1000, 10})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_EvolutionPeakMemory, Reference)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_EvolutionPeakMemory, Blocks)->Iterations(1)->Unit(benchmark::kMillisecond);
