@@ -168,8 +168,14 @@ uint64_t Apply(Long number, const double* const* args, double* out, size_t n)
 
 }  // namespace
 
-// Each loop is compiled for the baseline and for AVX2, chosen once by the processor at load time.
+// On x86-64 each loop is compiled for the baseline, for AVX2 and for AVX-512, and the processor's
+// best is chosen once at load time: the build stays portable. Every variant computes the same
+// IEEE operations on the same values, so the results do not depend on the choice.
+#if defined(__x86_64__)
 #define ENGINE_KERNEL [[gnu::target_clones("avx512f", "avx2", "default"), gnu::flatten]]
+#else
+#define ENGINE_KERNEL [[gnu::flatten]]
+#endif
 
 ENGINE_KERNEL void ApplyFunction(Long number, const double* const* args, double* out, size_t n)
 {
