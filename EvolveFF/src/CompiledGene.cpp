@@ -71,7 +71,6 @@ public:
         gene_.columns.clear();
         gene_.slotCount = 0;
         gene_.leafWithoutValue = false;
-        gene_.nodeCount = static_cast<Long>(tree_.numbers.size());
         freeSlots_.clear();
         if (!resolveLeaves())
             return false;

@@ -50,7 +50,6 @@ struct CompiledGene {
     std::vector<double> constants;
     std::vector<Long> columns;      // the column of each leaf that reads one
     bool leafWithoutValue = false;  // some leaf has no finite value: the gene fails on every sample
-    Long nodeCount = 0;             // nodes of the expressed tree, leaves included
 };
 
 // What compiling needs to know of the loaded run, taken once per evaluation.

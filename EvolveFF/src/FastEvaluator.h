@@ -5,8 +5,9 @@
 // samples held by column. Flags in pIsErrorFree and outputs in pResultadoMultigenes are those of
 // the per-sample evaluator of ModelEvaluation bit for bit, which stays the reference and takes
 // over every chromosome with a function node that runs in the script or lies outside the built-in
-// table, and every run whose levels can cut a tree off. pResultadoGene, pParseTreeRef and
-// pParseTreeCalc serve as scratch of one chromosome and are not kept as the reference leaves them.
+// table, every chromosome whose trees expression cuts off (none of a valid chromosome is), and
+// every run whose levels can cut a tree off. pResultadoGene, pParseTreeRef and pParseTreeCalc
+// serve as scratch of one chromosome and are not kept as the reference leaves them.
 
 #include "EngineDefs.h"
 
