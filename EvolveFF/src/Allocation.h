@@ -30,23 +30,23 @@ inline size_t ElementCount(std::initializer_list<long long> dimensions)
 
 // Replaces `array` by `count` value-initialised elements; false, with `array` empty, when the
 // memory cannot be had.
-template <typename T>
-bool TryAllocate(std::vector<T>& array, size_t count)
+template <typename T, typename A>
+bool TryAllocate(std::vector<T, A>& array, size_t count)
 {
     try {
-        std::vector<T>(count).swap(array);
+        std::vector<T, A>(count).swap(array);
         return true;
     } catch (const std::bad_alloc&) {
     } catch (const std::length_error&) {  // more elements than an array can hold
     }
-    std::vector<T>().swap(array);
+    std::vector<T, A>().swap(array);
     return false;
 }
 
 // TryAllocate that reports a failure as "Error! No memory for <name>!!" on the error stream (and on
 // standard error when asked).
-template <typename T>
-bool AllocateNamed(std::vector<T>& array, size_t count, const char* name, bool alsoStandardError = false)
+template <typename T, typename A>
+bool AllocateNamed(std::vector<T, A>& array, size_t count, const char* name, bool alsoStandardError = false)
 {
     if (TryAllocate(array, count))
         return true;
@@ -55,10 +55,10 @@ bool AllocateNamed(std::vector<T>& array, size_t count, const char* name, bool a
 }
 
 // Releases the memory of `array`.
-template <typename T>
-void Release(std::vector<T>& array)
+template <typename T, typename A>
+void Release(std::vector<T, A>& array)
 {
-    std::vector<T>().swap(array);
+    std::vector<T, A>().swap(array);
 }
 
 }  // namespace engine

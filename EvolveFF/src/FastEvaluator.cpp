@@ -1,14 +1,15 @@
 #include "FastEvaluator.h"
 
 #include "BlockKernels.h"
+#include "CacheLineBuffer.h"
 #include "CompiledGene.h"
 #include "EngineState.h"
 #include "ModelEvaluation.h"
+#include "OutputLines.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <new>
 
 namespace engine {
 
@@ -20,33 +21,11 @@ constexpr size_t BlockLength = 512;
 // Doubles from one block buffer to the next: a cache line more than a block, so that no two
 // buffers lie a multiple of 4 kB apart (a load from one would wait for a store to the other).
 constexpr size_t BufferStride = BlockLength + 8;
-// Chromosomes whose outputs are written together, a row of pResultadoMultigenes at a time.
-constexpr size_t GroupSize = 8;
-
-// Storage that starts on a cache line: the vector loops then never split a load or store.
-template <typename T>
-struct CacheLineAllocator {
-    using value_type = T;
-    static constexpr std::align_val_t Alignment{64};
-
-    CacheLineAllocator() = default;
-    template <typename U>
-    CacheLineAllocator(const CacheLineAllocator<U>&)
-    {
-    }
-    T* allocate(size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), Alignment)); }
-    void deallocate(T* p, size_t n) { ::operator delete(p, n * sizeof(T), Alignment); }
-    template <typename U>
-    bool operator==(const CacheLineAllocator<U>&) const
-    {
-        return true;
-    }
-};
-
-using Buffer = std::vector<double, CacheLineAllocator<double>>;
-
-// Doubles per cache line: columns start on one.
-constexpr size_t LineDoubles = 8;
+// Chromosomes whose outputs are written together, a line of a row of pResultadoMultigenes at a time.
+constexpr size_t GroupSize = LineGroup;
+// An output matrix larger than this goes to memory past the caches: it would only push out of
+// them what the next chromosomes read.
+constexpr size_t StreamingBytes = size_t{16} << 20;
 
 // Set by the engine's tests and benchmarks: every evaluation goes to the per-sample evaluator.
 bool referenceOnly = false;
@@ -197,7 +176,7 @@ public:
         staging_.resize(count * stagingStride());
         return staging_.data();
     }
-    size_t stagingStride() const { return (samples_ + LineDoubles - 1) / LineDoubles * LineDoubles; }
+    size_t stagingStride() const { return WholeLines(samples_); }
 
 private:
     // Blocks give the reference's values when every tree fits its levels and every leaf's samples
@@ -216,7 +195,7 @@ private:
     {
         const Long terminals = state.settings.nTerminals;
         const Long columns = terminals + state.symbols.nUDFs;
-        columnStride_ = (samples_ + LineDoubles - 1) / LineDoubles * LineDoubles;
+        columnStride_ = WholeLines(samples_);
         columns_.resize(static_cast<size_t>(columns) * columnStride_);
         columnFinite_.assign(static_cast<size_t>(columns), 1);
         for (size_t s = 0; s < samples_; ++s) {
@@ -348,46 +327,45 @@ private:
     size_t samples_ = 0;
     bool usable_ = false;
     std::vector<CompiledGene> genes_;
-    Buffer columns_;
+    LineBuffer columns_;
     size_t columnStride_ = 0;
     std::vector<uint8_t> columnFinite_;
-    Buffer slotValues_;
-    Buffer constantValues_;
+    LineBuffer slotValues_;
+    LineBuffer constantValues_;
     // Where each gene's slots and constant blocks start, in buffers.
     struct Bases {
         size_t slot;
         size_t constant;
     };
     std::vector<Bases> bases_;
-    Buffer staging_;
+    LineBuffer staging_;
 };
 
 namespace {
 
-// Writes the staged outputs of chromosomes c0 … c0 + count − 1 into pResultadoMultigenes; a row at
-// a time when all of them wrote every sample.
-void WriteStaged(size_t c0, size_t count, const StagedOutputs* results, const double* staged, size_t stride,
+// Writes the staged outputs of the group at c0 into pResultadoMultigenes, a whole line per row. The
+// samples a chromosome leaves unwritten (every one when it failed, or when the per-sample evaluator
+// wrote its outputs itself) are staged from the matrix first, so that they keep their values.
+void WriteStaged(size_t c0, size_t count, const StagedOutputs* results, double* staged, size_t stride,
                  size_t samples)
 {
     WorkingArrays& a = state.arrays;
-    bool whole = true;
+    bool any = false;
     for (size_t j = 0; j < count; ++j)
-        whole = whole && results[j].written == samples;
-    if (whole) {
-        for (size_t s = 0; s < samples; ++s) {
-            double* row = &a.modelOutput(s, c0);
-            for (size_t j = 0; j < count; ++j)
-                row[j] = staged[j * stride + s];
-        }
+        any = any || results[j].written > 0 || results[j].linkFailed;
+    if (!any)
         return;
-    }
     for (size_t j = 0; j < count; ++j) {
         const StagedOutputs& r = results[j];
-        for (size_t s = 0; s < r.written; ++s)
-            a.modelOutput(s, c0 + j) = staged[j * stride + s];
+        double* row = staged + j * stride;
+        size_t s = r.written;
         if (r.linkFailed)
-            a.modelOutput(r.written, c0 + j) = r.failedValue;
+            row[s++] = r.failedValue;
+        for (; s < samples; ++s)
+            row[s] = a.modelOutput(s, c0 + j);
     }
+    const bool stream = a.pResultadoMultigenes.size() * sizeof(double) > StreamingBytes;
+    WriteOutputLines(staged, stride, a.pResultadoMultigenes.data(), a.outputStride, c0, samples, stream);
 }
 
 }  // namespace

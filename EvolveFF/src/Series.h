@@ -50,7 +50,7 @@ inline MutableValues ChromosomeOutputs(Long c)
     const Long n = state.settings.nSamples;
     if (n < 1 || a.pResultadoMultigenes.empty())
         return MutableValues(nullptr, 0, 0);
-    return MutableValues(&a.modelOutput(0, static_cast<size_t>(c)), a.chromosomes, n);
+    return MutableValues(&a.modelOutput(0, static_cast<size_t>(c)), a.outputStride, n);
 }
 
 }  // namespace engine

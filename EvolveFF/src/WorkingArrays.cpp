@@ -22,6 +22,9 @@ Long AllocateArrays()
     a.genes = static_cast<size_t>(g);
     a.chromosomes = static_cast<size_t>(n);
     a.constantsPerGene = static_cast<size_t>(nc);
+    // A negative population keeps its sign, so that ElementCount refuses it.
+    const long long outputStride = n < 0 ? n : static_cast<long long>(WholeLines(static_cast<size_t>(n)));
+    a.outputStride = static_cast<size_t>(outputStride);
 
     const bool allocated =
         AllocateNamed(a.pCromossomaNumerico, ElementCount({n, l}), "pCromossomaNumerico", plainAlsoStandardError) &&
@@ -34,7 +37,7 @@ Long AllocateArrays()
         AllocateNamed(a.pParseTreeDir, ElementCount({levels + LayoutExtraLevels, LayoutGridWidth}), "pParseTreeDir") &&
         AllocateNamed(a.pParseTreePos, ElementCount({levels + LayoutExtraLevels, LayoutGridWidth}), "pParseTreePos") &&
         AllocateNamed(a.pResultadoGene, ElementCount({samples, g}), "pResultadoGene") &&
-        AllocateNamed(a.pResultadoMultigenes, ElementCount({samples, n}), "pResultadoMultigenes") &&
+        AllocateNamed(a.pResultadoMultigenes, ElementCount({samples, outputStride}), "pResultadoMultigenes") &&
         AllocateNamed(a.pParseTreeRef, ElementCount({levels, ParseTreeWidth}), "pParseTreeRef") &&
         AllocateNamed(a.pArrayFitnesses, ElementCount({n}), "pArrayFitnesses") &&
         AllocateNamed(a.pMelhorCromossoma, ElementCount({l}), "pMelhorCromossoma") &&

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CacheLineBuffer.h"
 #include "EngineDefs.h"
 #include "LayoutNode.h"
 
@@ -22,7 +23,7 @@ struct WorkingArrays {
     std::vector<Long> pParseTreeDir;            // lv + 100 rows of LayoutGridWidth
     std::vector<LayoutNode> pParseTreePos;      // lv + 100 rows of LayoutGridWidth
     std::vector<double> pResultadoGene;         // S rows of G gene values
-    std::vector<double> pResultadoMultigenes;   // S rows of N model outputs
+    LineBuffer pResultadoMultigenes;            // S rows of N model outputs, padded to whole lines
     std::vector<Long> pParseTreeRef;            // lv rows of ParseTreeWidth
     std::vector<double> pArrayFitnesses;        // N fitnesses
     std::vector<Long> pMelhorCromossoma;        // L internal symbols of the saved best chromosome
@@ -34,10 +35,11 @@ struct WorkingArrays {
     size_t genes = 0;
     size_t chromosomes = 0;
     size_t constantsPerGene = 0;
+    size_t outputStride = 0;  // N rounded up to whole cache lines: rows are written a line at a time
 
     Long* chromosome(size_t i) { return pCromossomaNumerico.data() + i * chromosomeLength; }
     double& geneValue(size_t sample, size_t gene) { return pResultadoGene[sample * genes + gene]; }
-    double& modelOutput(size_t sample, size_t chromosome) { return pResultadoMultigenes[sample * chromosomes + chromosome]; }
+    double& modelOutput(size_t sample, size_t chromosome) { return pResultadoMultigenes[sample * outputStride + chromosome]; }
     double* constants(size_t chromosome, size_t gene)
     {
         return valoresRandomConstants.data() + (chromosome * genes + gene) * constantsPerGene;

@@ -146,10 +146,15 @@ struct Outcome {
     std::vector<double> fitnesses;
     RunScalars run;
 
+    // The outputs of the chromosomes only: the padding of the rows holds nothing.
     static Outcome Take()
     {
-        const WorkingArrays& a = state.arrays;
-        return {a.pIsErrorFree, a.pResultadoMultigenes, a.pArrayFitnesses, state.run};
+        WorkingArrays& a = state.arrays;
+        std::vector<double> outputs;
+        for (size_t s = 0; s < a.pResultadoMultigenes.size() / a.outputStride; ++s)
+            for (size_t c = 0; c < a.chromosomes; ++c)
+                outputs.push_back(a.modelOutput(s, c));
+        return {a.pIsErrorFree, outputs, a.pArrayFitnesses, state.run};
     }
 };
 
@@ -183,7 +188,7 @@ void ExpectSame(const Outcome& reference, const Outcome& blocks, const std::stri
 template <typename Evaluate>
 Outcome Generation(const std::vector<double>& staleOutputs, Evaluate evaluate)
 {
-    state.arrays.pResultadoMultigenes = staleOutputs;
+    state.arrays.pResultadoMultigenes.assign(staleOutputs.begin(), staleOutputs.end());
     evaluate();
     CalculateTrainingFitness();
     CalculatePopulationStats();
@@ -246,7 +251,7 @@ TEST_F(ENGINE_SUITE(BlockEvaluationTest), RandomPopulationsGiveTheReferenceFlags
         ASSERT_TRUE(install(maker, trial));
         maker.chooseFitness();
         maker.fillStaleOutputs();
-        const std::vector<double> stale = state.arrays.pResultadoMultigenes;
+        const std::vector<double> stale(state.arrays.pResultadoMultigenes.begin(), state.arrays.pResultadoMultigenes.end());
         const std::string name = "trial " + std::to_string(trial);
         const Outcome reference = Generation(stale, [] { EvaluatePopulation(nullptr); });
         const Outcome blocks = Generation(stale, [&] { evaluator.evaluatePopulation(nullptr); });
@@ -330,7 +335,7 @@ TEST_F(ENGINE_SUITE(BlockEvaluationTest), ScriptFunctionsAreCalledInTheReference
         ASSERT_TRUE(script.addCode("var trace = [];").ok);
         ASSERT_EQ(LoadDynamicFunctionCode(script), EngineResult::Done);
         maker.fillStaleOutputs();
-        const std::vector<double> stale = state.arrays.pResultadoMultigenes;
+        const std::vector<double> stale(state.arrays.pResultadoMultigenes.begin(), state.arrays.pResultadoMultigenes.end());
 
         const Outcome reference = Generation(stale, [&] { EvaluatePopulation(&script); });
         const QString referenceTrace = script.eval("trace.join(' ')").value.toString();

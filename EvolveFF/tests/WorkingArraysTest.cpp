@@ -50,7 +50,7 @@ TEST_F(ENGINE_SUITE(WorkingArraysTest), ArraysAreSizedByTheRun)
     EXPECT_EQ(a.pParseTreePos.size(), 108u * 1639u);
     EXPECT_EQ(a.pParseTreePos.back().Kind, -1);
     EXPECT_EQ(a.pResultadoGene.size(), 10u * 3u);
-    EXPECT_EQ(a.pResultadoMultigenes.size(), 10u * 30u);
+    EXPECT_EQ(a.pResultadoMultigenes.size(), 10u * 32u);  // rows padded to whole cache lines
     EXPECT_EQ(a.pArrayFitnesses.size(), 30u);
     EXPECT_EQ(a.pMelhorCromossoma.size(), 45u);
     EXPECT_EQ(a.valoresRandomConstants.size(), constants * 30u * 3u * 10u);
@@ -58,7 +58,7 @@ TEST_F(ENGINE_SUITE(WorkingArraysTest), ArraysAreSizedByTheRun)
 
     WorkingArrays& w = state.arrays;
     EXPECT_EQ(w.chromosome(2) - w.chromosome(0), 90);
-    EXPECT_EQ(&w.modelOutput(1, 0) - &w.modelOutput(0, 0), 30);
+    EXPECT_EQ(&w.modelOutput(1, 0) - &w.modelOutput(0, 0), 32);
     EXPECT_EQ(&w.geneValue(1, 0) - &w.geneValue(0, 0), 3);
     if (WithConstants) {
         EXPECT_EQ(w.constants(1, 0) - w.constants(0, 0), 30);
