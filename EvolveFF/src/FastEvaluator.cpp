@@ -8,6 +8,7 @@
 #include "OutputLines.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -86,7 +87,9 @@ public:
     {
         context_ = CurrentCompileContext(scriptCalls, !bySample);
         samples_ = static_cast<size_t>(std::max<Long>(state.settings.nSamples, 0));
-        genes_.resize(static_cast<size_t>(std::max<Long>(state.settings.Genes, 0)));
+        genes_ = static_cast<size_t>(std::max<Long>(state.settings.Genes, 0));
+        for (Member& m : members_)
+            m.genes.resize(genes_);
         usable_ = runSuitsBlocks();
         if (usable_)
             takeColumns();
@@ -94,71 +97,89 @@ public:
 
     bool usable() const { return usable_; }
 
-    // Compiles every gene of chromosome c.
-    bool compile(Long c)
+    // Compiles every gene of chromosome c as member j of the group.
+    bool compile(size_t j, Long c)
     {
-        for (size_t g = 0; g < genes_.size(); ++g)
-            if (!compiler_.compile(context_, c, static_cast<Long>(g), genes_[g]))
+        Member& m = members_[j];
+        for (size_t g = 0; g < genes_; ++g)
+            if (!compiler_.compile(context_, c, static_cast<Long>(g), m.genes[g]))
                 return false;
         return true;
     }
 
-    // The compiled chromosome c: sets its flag as EvaluateChromosome would and stages its outputs
-    // in `staged`, to be written as the result says.
-    StagedOutputs evaluateChromosome(Long c, double* staged)
+    // Evaluates the compiled members listed in `chromosomes` (member j is chromosome
+    // chromosomes[j], -1 for none) block by block, so that every block of the columns serves all
+    // of them while it is in the nearest caches. Sets their flags as EvaluateChromosome would and
+    // stages the outputs of member j in row j of the staging rows, to be written as results[j]
+    // says.
+    void evaluateGroup(const Long* chromosomes, StagedOutputs* results)
     {
-        uint8_t& flag = state.arrays.pIsErrorFree[static_cast<size_t>(c)];
-        StagedOutputs result;
+        const size_t count = members_.size();
         if (samples_ == 0)
-            return result;
-        if (failsEverywhere()) {
-            flag = 0;
-            return result;
+            return;
+        Long listed[GroupSize];
+        for (size_t j = 0; j < count; ++j) {
+            listed[j] = chromosomes[j];
+            if (listed[j] >= 0 && failsEverywhere(members_[j])) {
+                state.arrays.pIsErrorFree[static_cast<size_t>(listed[j])] = 0;
+                listed[j] = -1;
+            }
         }
-        bind();
+        bind(listed);
         const char linking = state.settings.LinkingFunction;
-        size_t linkFailure = samples_;
         for (size_t b0 = 0; b0 < samples_; b0 += BlockLength) {
             const size_t n = std::min(BlockLength, samples_ - b0);
-            for (size_t g = 0; g < genes_.size(); ++g) {
-                if (!runGene(g, b0, n)) {
-                    flag = 0;
-                    return result;
+            for (size_t j = 0; j < count; ++j) {
+                Member& m = members_[j];
+                if (!m.running)
+                    continue;
+                if (!runGenes(m, b0, n)) {
+                    m.running = false;
+                    m.linkFailure = samples_;
+                    state.arrays.pIsErrorFree[static_cast<size_t>(chromosomes[j])] = 0;
+                    continue;
                 }
+                if (m.linkFailure == samples_)
+                    m.linkFailure = link(m, linking, b0, n, stagingRow(j), m.failedValue);
             }
-            if (linkFailure == samples_)
-                linkFailure = link(linking, b0, n, staged, result.failedValue);
         }
-        result.written = linkFailure;
-        if (linkFailure < samples_) {
-            result.linkFailed = true;
-            flag = 0;
-            if constexpr (!WithConstants)
-                result.failedValue = 0.0;
+        for (size_t j = 0; j < count; ++j) {
+            Member& m = members_[j];
+            if (!m.running)
+                continue;
+            StagedOutputs& r = results[j];
+            r.written = m.linkFailure;
+            if (m.linkFailure < samples_) {
+                r.linkFailed = true;
+                r.failedValue = WithConstants ? m.failedValue : 0.0;
+                state.arrays.pIsErrorFree[static_cast<size_t>(chromosomes[j])] = 0;
+            }
         }
-        return result;
     }
 
-    // The compiled genes of slot 0 sample by sample: bit g of failedGenes[s] tells whether gene g
-    // meets a non-finite value on sample s; the finite values go to pResultadoGene.
+    // The compiled genes of member 0 (the model in slot 0) sample by sample: bit g of
+    // failedGenes[s] tells whether gene g meets a non-finite value on sample s; the finite values
+    // go to pResultadoGene.
     void evaluateModelGenes(std::vector<uint64_t>& failedGenes)
     {
         WorkingArrays& a = state.arrays;
         failedGenes.assign(samples_, 0);
         if (samples_ == 0)
             return;
-        bind();
+        const Long model[GroupSize] = {0, -1, -1, -1, -1, -1, -1, -1};
+        bind(model);
+        const Member& m = members_[0];
         uint8_t failed[BlockLength];
         for (size_t b0 = 0; b0 < samples_; b0 += BlockLength) {
             const size_t n = std::min(BlockLength, samples_ - b0);
-            for (size_t g = 0; g < genes_.size(); ++g) {
-                const CompiledGene& gene = genes_[g];
+            for (size_t g = 0; g < genes_; ++g) {
+                const CompiledGene& gene = m.genes[g];
                 std::fill_n(failed, n, static_cast<uint8_t>(gene.leafWithoutValue));
                 for (const Long k : gene.columns)
                     if (columnFinite_[static_cast<size_t>(k)] == 0)
                         MarkNonFinite(column(k) + b0, n, failed);
-                runGeneMarking(g, b0, n, failed);
-                const double* root = values(g, gene.root, b0);
+                runGeneMarking(m, g, b0, n, failed);
+                const double* root = values(m, g, gene.root, b0);
                 for (size_t k = 0; k < n; ++k) {
                     failedGenes[b0 + k] |= static_cast<uint64_t>(failed[k]) << g;
                     if (failed[k] == 0)
@@ -170,15 +191,31 @@ public:
 
     size_t samples() const { return samples_; }
 
-    // Staging rows for `count` chromosomes, stagingStride() apart.
-    double* staging(size_t count)
+    // The staging rows of the group, stagingStride() apart.
+    double* staging()
     {
-        staging_.resize(count * stagingStride());
+        staging_.resize(GroupSize * stagingStride());
         return staging_.data();
     }
     size_t stagingStride() const { return WholeLines(samples_); }
 
 private:
+    // A chromosome of the group evaluated together: its compiled genes, where their slots and
+    // constant blocks start, and how its evaluation stands.
+    struct Bases {
+        size_t slot;
+        size_t constant;
+    };
+    struct Member {
+        std::vector<CompiledGene> genes;
+        std::vector<Bases> bases;
+        bool running = false;  // its genes met no non-finite value so far
+        size_t linkFailure = 0;  // the first sample whose linking failed, or the sample count
+        double failedValue = 0.0;
+    };
+
+    double* stagingRow(size_t j) { return staging_.data() + j * stagingStride(); }
+
     // Blocks give the reference's values when every tree fits its levels and every leaf's samples
     // are there to read.
     bool runSuitsBlocks() const
@@ -214,9 +251,9 @@ private:
 
     // Some gene fails on every sample: a leaf without a value. Or a column that it reads is not
     // finite on some sample, which fails too: every sample is evaluated unless a node fails first.
-    bool failsEverywhere() const
+    bool failsEverywhere(const Member& m) const
     {
-        for (const CompiledGene& gene : genes_) {
+        for (const CompiledGene& gene : m.genes) {
             if (gene.leafWithoutValue)
                 return true;
             for (const Long k : gene.columns)
@@ -226,118 +263,131 @@ private:
         return false;
     }
 
-    // Gives every gene slots and constant blocks of its own.
-    void bind()
+    // Starts the members that `chromosomes` lists: the genes of each take slots of their own (the
+    // members run one after the other on a block, so they share them) and constant blocks of their
+    // own.
+    void bind(const Long* chromosomes)
     {
         size_t slots = 0;
         size_t constants = 0;
-        bases_.clear();
-        for (const CompiledGene& gene : genes_) {
-            bases_.push_back({slots, constants});
-            slots += static_cast<size_t>(gene.slotCount);
-            constants += gene.constants.size();
+        for (size_t j = 0; j < members_.size(); ++j) {
+            Member& m = members_[j];
+            m.running = chromosomes[j] >= 0;
+            m.linkFailure = samples_;
+            m.failedValue = 0.0;
+            if (!m.running)
+                continue;
+            size_t memberSlots = 0;
+            m.bases.clear();
+            for (const CompiledGene& gene : m.genes) {
+                m.bases.push_back({memberSlots, constants});
+                memberSlots += static_cast<size_t>(gene.slotCount);
+                constants += gene.constants.size();
+            }
+            slots = std::max(slots, memberSlots);
         }
         slotValues_.resize(slots * BufferStride);
         constantValues_.resize(constants * BufferStride);
         const size_t fill = std::min(BlockLength, samples_);
-        for (size_t g = 0; g < genes_.size(); ++g) {
-            const std::vector<double>& values = genes_[g].constants;
-            for (size_t i = 0; i < values.size(); ++i)
-                std::fill_n(constantValues_.data() + (bases_[g].constant + i) * BufferStride, fill, values[i]);
+        for (const Member& m : members_) {
+            if (!m.running)
+                continue;
+            for (size_t g = 0; g < genes_; ++g) {
+                const std::vector<double>& values = m.genes[g].constants;
+                for (size_t i = 0; i < values.size(); ++i)
+                    std::fill_n(constantValues_.data() + (m.bases[g].constant + i) * BufferStride, fill, values[i]);
+            }
         }
     }
 
-    // The values of an operand of gene g for the block at b0.
-    const double* values(size_t g, const Operand& o, size_t b0)
+    // The values of an operand of gene g of member m for the block at b0.
+    const double* values(const Member& m, size_t g, const Operand& o, size_t b0)
     {
         const size_t index = static_cast<size_t>(o.index);
         switch (o.kind) {
         case Operand::Kind::Slot:
-            return slotValues_.data() + (bases_[g].slot + index) * BufferStride;
+            return slotValues_.data() + (m.bases[g].slot + index) * BufferStride;
         case Operand::Kind::Column:
             return column(o.index) + b0;
         default:
-            return constantValues_.data() + (bases_[g].constant + index) * BufferStride;
+            return constantValues_.data() + (m.bases[g].constant + index) * BufferStride;
         }
     }
 
-    double* out(size_t g, const CompiledNode& node)
+    double* out(const Member& m, size_t g, const CompiledNode& node)
     {
-        return slotValues_.data() + (bases_[g].slot + static_cast<size_t>(node.slot)) * BufferStride;
+        return slotValues_.data() + (m.bases[g].slot + static_cast<size_t>(node.slot)) * BufferStride;
     }
 
-    // Runs gene g on samples b0 … b0 + n − 1: false at the first checked node with a non-finite
-    // value.
-    bool runGene(size_t g, size_t b0, size_t n)
+    // Runs the genes of member m on samples b0 … b0 + n − 1: false at the first checked node with
+    // a non-finite value.
+    bool runGenes(const Member& m, size_t b0, size_t n)
     {
-        for (const CompiledNode& node : genes_[g].nodes) {
-            const double* args[MaxArity];
-            for (Long k = 0; k < node.inputs; ++k)
-                args[k] = values(g, node.args[static_cast<size_t>(k)], b0);
-            double* result = out(g, node);
-            if (node.takesChildrenIn()) {
-                if (ApplyArithmetic(node.function, node.inner[0], node.inner[1], args, result, n, node.innerCheck[0],
-                                    node.innerCheck[1], node.check))
+        for (size_t g = 0; g < genes_; ++g) {
+            for (const CompiledNode& node : m.genes[g].nodes) {
+                const double* args[MaxArity];
+                for (Long k = 0; k < node.inputs; ++k)
+                    args[k] = values(m, g, node.args[static_cast<size_t>(k)], b0);
+                double* result = out(m, g, node);
+                if (node.takesChildrenIn()) {
+                    if (ApplyArithmetic(node.function, node.inner[0], node.inner[1], args, result, n,
+                                        node.innerCheck[0], node.innerCheck[1], node.check))
+                        return false;
+                } else if (!node.check) {
+                    ApplyFunction(node.function, args, result, n);
+                } else if (ApplyFunctionChecked(node.function, args, result, n)) {
                     return false;
-            } else if (!node.check) {
-                ApplyFunction(node.function, args, result, n);
-            } else if (ApplyFunctionChecked(node.function, args, result, n)) {
-                return false;
+                }
             }
         }
         return true;
     }
 
-    // Runs gene g on samples b0 … b0 + n − 1, marking in `failed` the samples on which a checked
-    // node is not finite; no node takes children in here.
-    void runGeneMarking(size_t g, size_t b0, size_t n, uint8_t* failed)
+    // Runs gene g of member m on samples b0 … b0 + n − 1, marking in `failed` the samples on which
+    // a checked node is not finite; no node takes children in here.
+    void runGeneMarking(const Member& m, size_t g, size_t b0, size_t n, uint8_t* failed)
     {
-        for (const CompiledNode& node : genes_[g].nodes) {
+        for (const CompiledNode& node : m.genes[g].nodes) {
             const double* args[MaxArity];
             for (Long k = 0; k < node.inputs; ++k)
-                args[k] = values(g, node.args[static_cast<size_t>(k)], b0);
-            double* result = out(g, node);
+                args[k] = values(m, g, node.args[static_cast<size_t>(k)], b0);
+            double* result = out(m, g, node);
             ApplyFunction(node.function, args, result, n);
             if (node.check)
                 MarkNonFinite(result, n, failed);
         }
     }
 
-    // Links the genes of the block into the staged outputs: the first sample whose linking meets a
-    // non-finite value (with that value), or samples_ when there is none.
-    size_t link(char linking, size_t b0, size_t n, double* staged, double& failedValue)
+    // Links the genes of member m on the block into its staging row: the first sample whose
+    // linking meets a non-finite value (with that value), or samples_ when there is none.
+    size_t link(const Member& m, char linking, size_t b0, size_t n, double* staged, double& failedValue)
     {
         const double* genes[MaxGenes] = {};
-        for (size_t g = 0; g < genes_.size(); ++g)
-            genes[g] = values(g, genes_[g].root, b0);
+        for (size_t g = 0; g < genes_; ++g)
+            genes[g] = values(m, g, m.genes[g].root, b0);
         double* out = staged + b0;
-        if (genes_.size() == 1) {
+        if (genes_ == 1) {
             std::memcpy(out, genes[0], n * sizeof(double));  // one gene: its values, unchecked
             return samples_;
         }
-        if (!LinkBlock(linking, genes, genes_.size(), out, n))
+        if (!LinkBlock(linking, genes, genes_, out, n))
             return samples_;
         return WithLinking(linking, [&]<char Op>() {
-            return b0 + FirstLinkFailure<Op>(genes, genes_.size(), n, failedValue);
+            return b0 + FirstLinkFailure<Op>(genes, genes_, n, failedValue);
         });
     }
 
     CompileContext context_;
     GeneCompiler compiler_;
     size_t samples_ = 0;
+    size_t genes_ = 0;
     bool usable_ = false;
-    std::vector<CompiledGene> genes_;
+    std::array<Member, GroupSize> members_;
     LineBuffer columns_;
     size_t columnStride_ = 0;
     std::vector<uint8_t> columnFinite_;
     LineBuffer slotValues_;
     LineBuffer constantValues_;
-    // Where each gene's slots and constant blocks start, in buffers.
-    struct Bases {
-        size_t slot;
-        size_t constant;
-    };
-    std::vector<Bases> bases_;
     LineBuffer staging_;
 };
 
@@ -388,18 +438,23 @@ void BlockEvaluator::evaluatePopulation(platform::ScriptHost* script)
     const bool blocks =
         w.usable() && (state.settings.Genes == 1 || IsLinkingCharacter(state.settings.LinkingFunction));
     const size_t chromosomes = static_cast<size_t>(std::max<Long>(state.settings.Chromosomes, 0));
-    double* staged = w.staging(blocks ? GroupSize : 0);
-    StagedOutputs results[GroupSize];
+    double* staged = blocks ? w.staging() : nullptr;
     for (size_t c0 = 0; c0 < chromosomes; c0 += GroupSize) {
         const size_t count = std::min(GroupSize, chromosomes - c0);
-        for (size_t j = 0; j < count; ++j) {
+        Long members[GroupSize];
+        StagedOutputs results[GroupSize];
+        for (size_t j = 0; j < GroupSize; ++j) {
             const Long c = static_cast<Long>(c0 + j);
-            results[j] = StagedOutputs{};
-            if (blocks && w.compile(c))
-                results[j] = w.evaluateChromosome(c, staged + j * w.stagingStride());
+            members[j] = -1;
+            if (j >= count)
+                continue;
+            if (blocks && w.compile(j, c))
+                members[j] = c;
             else
                 EvaluateChromosome(c, script);  // writes its own outputs
         }
+        if (blocks)
+            w.evaluateGroup(members, results);
         WriteStaged(c0, count, results, staged, w.stagingStride(), w.samples());
     }
 }
@@ -410,7 +465,7 @@ bool BlockEvaluator::evaluateModelGenes(platform::ScriptHost* script, std::vecto
         return false;
     Workspace& w = *workspace_;
     w.prepare(script != nullptr, true);
-    if (!w.usable() || !w.compile(0))
+    if (!w.usable() || !w.compile(0, 0))
         return false;
     w.evaluateModelGenes(failedGenes);
     return true;
