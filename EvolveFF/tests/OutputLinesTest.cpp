@@ -13,7 +13,7 @@ namespace {
 TEST(ENGINE_SUITE(OutputLinesTest), StagedRowsBecomeTheGroupsColumns)
 {
     for (const bool stream : {false, true}) {
-        for (const size_t samples : {size_t{1}, size_t{2}, size_t{7}, size_t{64}}) {
+        for (const size_t samples : {size_t{1}, size_t{2}, size_t{7}, size_t{17}, size_t{64}}) {
             const size_t rowStride = 3 * LineGroup;
             const size_t c0 = LineGroup;
             const size_t stagedStride = WholeLines(samples);
