@@ -4,6 +4,7 @@
 #include "NativeFunctions.h"
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -16,12 +17,11 @@ namespace engine {
 
 namespace {
 
-// A value whose bits reach bit 63 once its exponent field is all ones: infinite or NaN.
-inline uint64_t NonFiniteBit(double value)
+// Zero exactly when the value is finite: x − x is +0 for every finite x, NaN for infinities and
+// NaN. One subtraction per value, and the bits of a whole block gather with OR.
+inline uint64_t NonFiniteBits(double value)
 {
-    uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return (bits & 0x7FF0000000000000ULL) + 0x0010000000000000ULL;
+    return std::bit_cast<uint64_t>(value - value);
 }
 
 // out[k] = f(args[0][k], …) over the block; when checking, also the non-finite bits of every value.
@@ -35,7 +35,7 @@ uint64_t Loop(const double* const* args, double* __restrict out, size_t n, F f, 
         const double v = f(x[I][k]...);
         out[k] = v;
         if constexpr (Check)
-            bits |= NonFiniteBit(v);
+            bits |= NonFiniteBits(v);
     }
     return bits;
 }
@@ -76,7 +76,7 @@ uint64_t EachSample(Long number, const double* const* args, double* out, size_t 
             x[i] = args[i][k];
         out[k] = calculadora(number, x);
         if constexpr (Check)
-            bits |= NonFiniteBit(out[k]);
+            bits |= NonFiniteBits(out[k]);
     }
     return bits;
 }
@@ -96,7 +96,7 @@ uint64_t SquareRoot(const double* const* args, double* __restrict out, size_t n)
     uint64_t bits = 0;
     if constexpr (Check)
         for (k = 0; k < n; ++k)
-            bits |= NonFiniteBit(out[k]);
+            bits |= NonFiniteBits(out[k]);
     return bits;
 }
 
@@ -184,7 +184,7 @@ ENGINE_KERNEL void ApplyFunction(Long number, const double* const* args, double*
 
 ENGINE_KERNEL bool ApplyFunctionChecked(Long number, const double* const* args, double* out, size_t n)
 {
-    return (Apply<true>(number, args, out, n) >> 63) != 0;
+    return Apply<true>(number, args, out, n) != 0;
 }
 
 namespace {
@@ -202,8 +202,11 @@ inline double Arithmetic(double x, double y)
         return x / y;
 }
 
+// What an arithmetic loop checks: nothing, the node's values, or also its children's as masked.
+enum class Checks { None, Node, Masked };
+
 // One arithmetic node and the children it takes in (L, R ≥ 0), or reads as they stand (-1).
-template <bool Check, int P, int L, int R>
+template <Checks Check, int P, int L, int R>
 uint64_t ArithmeticLoop(const double* const* in, double* __restrict out, size_t n, uint64_t leftMask,
                         uint64_t rightMask, uint64_t mask)
 {
@@ -226,8 +229,10 @@ uint64_t ArithmeticLoop(const double* const* in, double* __restrict out, size_t 
             r = Arithmetic<R>(y0[k], y1[k]);
         const double v = Arithmetic<P>(l, r);
         out[k] = v;
-        if constexpr (Check)
-            bits |= (NonFiniteBit(l) & leftMask) | (NonFiniteBit(r) & rightMask) | (NonFiniteBit(v) & mask);
+        if constexpr (Check == Checks::Node)
+            bits |= NonFiniteBits(v);
+        else if constexpr (Check == Checks::Masked)
+            bits |= (NonFiniteBits(l) & leftMask) | (NonFiniteBits(r) & rightMask) | (NonFiniteBits(v) & mask);
     }
     return bits;
 }
@@ -240,14 +245,14 @@ struct ArithmeticCall {
     uint64_t rightMask;
     uint64_t mask;
 
-    template <bool Check, int P, int L, int R>
+    template <Checks Check, int P, int L, int R>
     uint64_t run() const
     {
         return ArithmeticLoop<Check, P, L, R>(in, out, n, leftMask, rightMask, mask);
     }
 };
 
-template <bool Check, int P, int L>
+template <Checks Check, int P, int L>
 uint64_t ByRight(Long right, const ArithmeticCall& call)
 {
     switch (right) {
@@ -259,7 +264,7 @@ uint64_t ByRight(Long right, const ArithmeticCall& call)
     }
 }
 
-template <bool Check, int P>
+template <Checks Check, int P>
 uint64_t ByLeft(Long left, Long right, const ArithmeticCall& call)
 {
     switch (left) {
@@ -271,7 +276,7 @@ uint64_t ByLeft(Long left, Long right, const ArithmeticCall& call)
     }
 }
 
-template <bool Check>
+template <Checks Check>
 uint64_t ByParent(Long number, Long left, Long right, const ArithmeticCall& call)
 {
     switch (number) {
@@ -294,10 +299,14 @@ ENGINE_KERNEL bool ApplyArithmetic(Long number, Long left, Long right, const dou
 {
     const ArithmeticCall call{inputs, out, n, MaskOf(checkLeft && left >= 0), MaskOf(checkRight && right >= 0),
                               MaskOf(check)};
-    const bool checked = (call.leftMask | call.rightMask | call.mask) != 0;
-    const uint64_t bits =
-        checked ? ByParent<true>(number, left, right, call) : ByParent<false>(number, left, right, call);
-    return (bits >> 63) != 0;
+    uint64_t bits = 0;
+    if ((call.leftMask | call.rightMask) != 0)
+        bits = ByParent<Checks::Masked>(number, left, right, call);
+    else if (call.mask != 0)
+        bits = ByParent<Checks::Node>(number, left, right, call);
+    else
+        bits = ByParent<Checks::None>(number, left, right, call);
+    return bits != 0;
 }
 
 namespace {
@@ -313,7 +322,7 @@ uint64_t LinkFixed(const double* const* genes, double* __restrict out, size_t n,
         double v = first[k];
         ((v = LinkStep<Op>(v, next[I][k])), ...);
         out[k] = v;
-        bits |= NonFiniteBit(v);
+        bits |= NonFiniteBits(v);
     }
     return bits;
 }
@@ -339,7 +348,7 @@ uint64_t LinkAny(const double* const* genes, size_t count, double* __restrict ou
     }
     uint64_t bits = 0;
     for (size_t k = 0; k < n; ++k)
-        bits |= NonFiniteBit(out[k]);
+        bits |= NonFiniteBits(out[k]);
     return bits;
 }
 
@@ -362,21 +371,21 @@ ENGINE_KERNEL bool LinkBlock(char linking, const double* const* genes, size_t co
         bits = LinkAny<'/'>(genes, count, out, n);
         break;
     }
-    return (bits >> 63) != 0;
+    return bits != 0;
 }
 
 bool AnyNonFinite(const double* values, size_t n)
 {
     uint64_t bits = 0;
     for (size_t k = 0; k < n; ++k)
-        bits |= NonFiniteBit(values[k]);
-    return (bits >> 63) != 0;
+        bits |= NonFiniteBits(values[k]);
+    return bits != 0;
 }
 
 void MarkNonFinite(const double* values, size_t n, uint8_t* flags)
 {
     for (size_t k = 0; k < n; ++k)
-        flags[k] |= static_cast<uint8_t>(NonFiniteBit(values[k]) >> 63);
+        flags[k] |= static_cast<uint8_t>(NonFiniteBits(values[k]) != 0);
 }
 
 }  // namespace engine
