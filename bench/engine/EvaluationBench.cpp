@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -50,9 +51,8 @@ void BM_Evaluation(benchmark::State& st)
     SetNodeSampleRate(st, nodes, samples);
 }
 
-// Node-sample rate of the hand-written expression, by thread CPU time over at least 0.2 s (the
-// clock is read between batches of a millisecond or more: reading it costs a system call).
-double HandWrittenRate(int samples)
+// The sample columns of the installed run, for the hand-written expression.
+std::vector<std::vector<double>> SampleColumns(int samples)
 {
     const std::vector<std::vector<double>> rows = SampleRows(samples);
     std::vector<std::vector<double>> columns(Inputs, std::vector<double>(static_cast<size_t>(samples)));
@@ -60,25 +60,22 @@ double HandWrittenRate(int samples)
         for (int k = 0; k < Inputs; ++k)
             columns[static_cast<size_t>(k)][static_cast<size_t>(s)] =
                 rows[static_cast<size_t>(s)][static_cast<size_t>(k)];
-    std::vector<double> out(static_cast<size_t>(samples));
-    const long long batch = std::max(1, 10000000 / (HandWrittenNodes * samples));
-    long long runs = 0;
-    const double start = ThreadSeconds();
-    double elapsed = 0.0;
-    while (elapsed < 0.2) {
-        for (long long i = 0; i < batch; ++i) {
-            HandWrittenExpression(columns, out);
-            benchmark::DoNotOptimize(out.data());
-            benchmark::ClobberMemory();
-        }
-        runs += batch;
-        elapsed = ThreadSeconds() - start;
-    }
-    return static_cast<double>(HandWrittenNodes) * samples * static_cast<double>(runs) / elapsed;
+    return columns;
 }
 
-// A population of copies of the hand-written chromosome, evaluated by the engine; the hand-written
-// code's own rate and how many times slower the engine is.
+// Thread CPU seconds of one call of f.
+template <typename F>
+double Seconds(F f)
+{
+    const double start = ThreadSeconds();
+    f();
+    return ThreadSeconds() - start;
+}
+
+// A population of copies of the hand-written chromosome evaluated by the engine, against the
+// hand-written code evaluating the expression once per chromosome. The two alternate round by
+// round, so that both meet the machine in the same state, and each keeps its fastest round: the
+// figures are the rates of those rounds and how many times slower the engine is.
 template <void (*Evaluate)()>
 void BM_HandWrittenChromosome(benchmark::State& st)
 {
@@ -88,17 +85,27 @@ void BM_HandWrittenChromosome(benchmark::State& st)
         return;
     }
     FillWithHandWrittenChromosome();
-    const long long nodes = ExpressedNodes();
-    const double start = ThreadSeconds();
-    long long runs = 0;
+    const double engineWork = static_cast<double>(ExpressedNodes()) * samples;
+    const std::vector<std::vector<double>> columns = SampleColumns(samples);
+    std::vector<double> out(static_cast<size_t>(samples));
+    const engine::Long copies = engine::state.settings.Chromosomes;
+    const double handWork = static_cast<double>(HandWrittenNodes) * samples * static_cast<double>(copies);
+    double engineBest = std::numeric_limits<double>::infinity();
+    double handBest = std::numeric_limits<double>::infinity();
     for (auto _ : st) {
-        Evaluate();
-        ++runs;
+        engineBest = std::min(engineBest, Seconds(Evaluate));
+        handBest = std::min(handBest, Seconds([&] {
+                                for (engine::Long c = 0; c < copies; ++c) {
+                                    HandWrittenExpression(columns, out);
+                                    benchmark::DoNotOptimize(out.data());
+                                    benchmark::ClobberMemory();
+                                }
+                            }));
     }
-    const double seconds = ThreadSeconds() - start;
-    const double engineRate = static_cast<double>(nodes) * samples * static_cast<double>(runs) / seconds;
-    const double handRate = HandWrittenRate(samples);
-    SetNodeSampleRate(st, nodes, samples);
+    const double engineRate = engineWork / engineBest;
+    const double handRate = handWork / handBest;
+    st.counters["node_samples_per_s"] = engineRate;
+    st.counters["in_error"] = ShareInError();
     st.counters["hand_written_per_s"] = handRate;
     st.counters["times_slower"] = handRate / engineRate;
 }
