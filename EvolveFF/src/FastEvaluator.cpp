@@ -5,7 +5,7 @@
 #include "CompiledGene.h"
 #include "EngineState.h"
 #include "ModelEvaluation.h"
-#include "OutputLines.h"
+#include "GroupOutputs.h"
 
 #include <algorithm>
 #include <array>
@@ -22,11 +22,8 @@ constexpr size_t BlockLength = 512;
 // Doubles from one block buffer to the next: a cache line more than a block, so that no two
 // buffers lie a multiple of 4 kB apart (a load from one would wait for a store to the other).
 constexpr size_t BufferStride = BlockLength + 8;
-// Chromosomes whose outputs are written together, a line of a row of pResultadoMultigenes at a time.
+// Chromosomes evaluated together, whose outputs make a line of a row of pResultadoMultigenes.
 constexpr size_t GroupSize = LineGroup;
-// An output matrix larger than this goes to memory past the caches: it would only push out of
-// them what the next chromosomes read.
-constexpr size_t StreamingBytes = size_t{16} << 20;
 
 // Set by the engine's tests and benchmarks: every evaluation goes to the per-sample evaluator.
 bool referenceOnly = false;
@@ -69,14 +66,6 @@ auto WithLinking(char linking, F f)
     }
 }
 
-// What one chromosome evaluated in blocks leaves to write: its first `written` staged outputs and,
-// when its linking failed, the value at sample `written`.
-struct StagedOutputs {
-    size_t written = 0;
-    bool linkFailed = false;
-    double failedValue = 0.0;
-};
-
 }  // namespace
 
 class BlockEvaluator::Workspace {
@@ -107,54 +96,51 @@ public:
         return true;
     }
 
-    // Evaluates the compiled members listed in `chromosomes` (member j is chromosome
-    // chromosomes[j], -1 for none) block by block, so that every block of the columns serves all
-    // of them while it is in the nearest caches. Sets their flags as EvaluateChromosome would and
-    // stages the outputs of member j in row j of the staging rows, to be written as results[j]
-    // says.
-    void evaluateGroup(const Long* chromosomes, StagedOutputs* results)
+    // Evaluates the group at c0 of `count` chromosomes, of which those compiled as members are
+    // listed in `chromosomes` (member j is chromosome chromosomes[j], -1 for none), block by
+    // block, so that every block of the columns serves all of them while it is in the nearest
+    // caches. Sets their flags as EvaluateChromosome would; their outputs go to `outputs`.
+    void evaluateGroup(size_t c0, size_t count, const Long* chromosomes, GroupOutputs& outputs)
     {
-        const size_t count = members_.size();
         if (samples_ == 0)
             return;
+        MemberOutcome outcomes[GroupSize];
         Long listed[GroupSize];
-        for (size_t j = 0; j < count; ++j) {
+        for (size_t j = 0; j < GroupSize; ++j) {
             listed[j] = chromosomes[j];
             if (listed[j] >= 0 && failsEverywhere(members_[j])) {
                 state.arrays.pIsErrorFree[static_cast<size_t>(listed[j])] = 0;
                 listed[j] = -1;
             }
+            outcomes[j] = MemberOutcome{listed[j] >= 0, samples_, 0.0};
         }
         bind(listed);
         const char linking = state.settings.LinkingFunction;
         for (size_t b0 = 0; b0 < samples_; b0 += BlockLength) {
             const size_t n = std::min(BlockLength, samples_ - b0);
-            for (size_t j = 0; j < count; ++j) {
-                Member& m = members_[j];
-                if (!m.running)
+            for (size_t j = 0; j < GroupSize; ++j) {
+                MemberOutcome& outcome = outcomes[j];
+                if (!outcome.writes)
                     continue;
+                const Member& m = members_[j];
                 if (!runGenes(m, b0, n)) {
-                    m.running = false;
-                    m.linkFailure = samples_;
-                    state.arrays.pIsErrorFree[static_cast<size_t>(chromosomes[j])] = 0;
+                    outcome.writes = false;
+                    state.arrays.pIsErrorFree[static_cast<size_t>(listed[j])] = 0;
+                    outputs.memberFailed(c0, j);
                     continue;
                 }
-                if (m.linkFailure == samples_)
-                    m.linkFailure = link(m, linking, b0, n, stagingRow(j), m.failedValue);
+                if (outcome.linkFailure == samples_) {
+                    outcome.linkFailure = link(m, linking, b0, n, outputs.row(j, b0), outcome.failedValue);
+                    if (outcome.linkFailure < samples_ && !WithConstants)
+                        outcome.failedValue = 0.0;
+                }
             }
+            outputs.endBlock(c0, count, b0, n, outcomes);
         }
-        for (size_t j = 0; j < count; ++j) {
-            Member& m = members_[j];
-            if (!m.running)
-                continue;
-            StagedOutputs& r = results[j];
-            r.written = m.linkFailure;
-            if (m.linkFailure < samples_) {
-                r.linkFailed = true;
-                r.failedValue = WithConstants ? m.failedValue : 0.0;
-                state.arrays.pIsErrorFree[static_cast<size_t>(chromosomes[j])] = 0;
-            }
-        }
+        for (size_t j = 0; j < GroupSize; ++j)
+            if (outcomes[j].writes && outcomes[j].linkFailure < samples_)
+                state.arrays.pIsErrorFree[static_cast<size_t>(listed[j])] = 0;
+        outputs.endGroup(c0, count, outcomes);
     }
 
     // The compiled genes of member 0 (the model in slot 0) sample by sample: bit g of
@@ -190,18 +176,11 @@ public:
     }
 
     size_t samples() const { return samples_; }
-
-    // The staging rows of the group, stagingStride() apart.
-    double* staging()
-    {
-        staging_.resize(GroupSize * stagingStride());
-        return staging_.data();
-    }
-    size_t stagingStride() const { return WholeLines(samples_); }
+    GroupOutputs& outputs() { return outputs_; }
 
 private:
-    // A chromosome of the group evaluated together: its compiled genes, where their slots and
-    // constant blocks start, and how its evaluation stands.
+    // A chromosome of the group evaluated together: its compiled genes and where their slots and
+    // constant blocks start.
     struct Bases {
         size_t slot;
         size_t constant;
@@ -209,12 +188,8 @@ private:
     struct Member {
         std::vector<CompiledGene> genes;
         std::vector<Bases> bases;
-        bool running = false;  // its genes met no non-finite value so far
-        size_t linkFailure = 0;  // the first sample whose linking failed, or the sample count
-        double failedValue = 0.0;
     };
 
-    double* stagingRow(size_t j) { return staging_.data() + j * stagingStride(); }
 
     // Blocks give the reference's values when every tree fits its levels and every leaf's samples
     // are there to read.
@@ -272,10 +247,7 @@ private:
         size_t constants = 0;
         for (size_t j = 0; j < members_.size(); ++j) {
             Member& m = members_[j];
-            m.running = chromosomes[j] >= 0;
-            m.linkFailure = samples_;
-            m.failedValue = 0.0;
-            if (!m.running)
+            if (chromosomes[j] < 0)
                 continue;
             size_t memberSlots = 0;
             m.bases.clear();
@@ -289,9 +261,10 @@ private:
         slotValues_.resize(slots * BufferStride);
         constantValues_.resize(constants * BufferStride);
         const size_t fill = std::min(BlockLength, samples_);
-        for (const Member& m : members_) {
-            if (!m.running)
+        for (size_t j = 0; j < members_.size(); ++j) {
+            if (chromosomes[j] < 0)
                 continue;
+            const Member& m = members_[j];
             for (size_t g = 0; g < genes_; ++g) {
                 const std::vector<double>& values = m.genes[g].constants;
                 for (size_t i = 0; i < values.size(); ++i)
@@ -358,14 +331,13 @@ private:
         }
     }
 
-    // Links the genes of member m on the block into its staging row: the first sample whose
+    // Links the genes of member m on the block at b0 into `out`: the first sample whose
     // linking meets a non-finite value (with that value), or samples_ when there is none.
-    size_t link(const Member& m, char linking, size_t b0, size_t n, double* staged, double& failedValue)
+    size_t link(const Member& m, char linking, size_t b0, size_t n, double* out, double& failedValue)
     {
         const double* genes[MaxGenes] = {};
         for (size_t g = 0; g < genes_; ++g)
             genes[g] = values(m, g, m.genes[g].root, b0);
-        double* out = staged + b0;
         if (genes_ == 1) {
             std::memcpy(out, genes[0], n * sizeof(double));  // one gene: its values, unchecked
             return samples_;
@@ -388,37 +360,8 @@ private:
     std::vector<uint8_t> columnFinite_;
     LineBuffer slotValues_;
     LineBuffer constantValues_;
-    LineBuffer staging_;
+    GroupOutputs outputs_;
 };
-
-namespace {
-
-// Writes the staged outputs of the group at c0 into pResultadoMultigenes, a whole line per row. The
-// samples a chromosome leaves unwritten (every one when it failed, or when the per-sample evaluator
-// wrote its outputs itself) are staged from the matrix first, so that they keep their values.
-void WriteStaged(size_t c0, size_t count, const StagedOutputs* results, double* staged, size_t stride,
-                 size_t samples)
-{
-    WorkingArrays& a = state.arrays;
-    bool any = false;
-    for (size_t j = 0; j < count; ++j)
-        any = any || results[j].written > 0 || results[j].linkFailed;
-    if (!any)
-        return;
-    for (size_t j = 0; j < count; ++j) {
-        const StagedOutputs& r = results[j];
-        double* row = staged + j * stride;
-        size_t s = r.written;
-        if (r.linkFailed)
-            row[s++] = r.failedValue;
-        for (; s < samples; ++s)
-            row[s] = a.modelOutput(s, c0 + j);
-    }
-    const bool stream = a.pResultadoMultigenes.size() * sizeof(double) > StreamingBytes;
-    WriteOutputLines(staged, stride, a.pResultadoMultigenes.data(), a.outputStride, c0, samples, stream);
-}
-
-}  // namespace
 
 BlockEvaluator::BlockEvaluator() : workspace_(std::make_unique<Workspace>()) {}
 
@@ -438,11 +381,11 @@ void BlockEvaluator::evaluatePopulation(platform::ScriptHost* script)
     const bool blocks =
         w.usable() && (state.settings.Genes == 1 || IsLinkingCharacter(state.settings.LinkingFunction));
     const size_t chromosomes = static_cast<size_t>(std::max<Long>(state.settings.Chromosomes, 0));
-    double* staged = blocks ? w.staging() : nullptr;
+    if (blocks)
+        w.outputs().begin(w.samples(), BlockLength);
     for (size_t c0 = 0; c0 < chromosomes; c0 += GroupSize) {
         const size_t count = std::min(GroupSize, chromosomes - c0);
         Long members[GroupSize];
-        StagedOutputs results[GroupSize];
         for (size_t j = 0; j < GroupSize; ++j) {
             const Long c = static_cast<Long>(c0 + j);
             members[j] = -1;
@@ -454,9 +397,10 @@ void BlockEvaluator::evaluatePopulation(platform::ScriptHost* script)
                 EvaluateChromosome(c, script);  // writes its own outputs
         }
         if (blocks)
-            w.evaluateGroup(members, results);
-        WriteStaged(c0, count, results, staged, w.stagingStride(), w.samples());
+            w.evaluateGroup(c0, count, members, w.outputs());
     }
+    if (blocks)
+        w.outputs().finish();
 }
 
 bool BlockEvaluator::evaluateModelGenes(platform::ScriptHost* script, std::vector<uint64_t>& failedGenes)

@@ -11,6 +11,7 @@
 #include "FastEvaluator.h"
 #include "Fitness.h"
 #include "GeneExpression.h"
+#include "GroupOutputs.h"
 #include "ModelEvaluation.h"
 #include "NativeFunctions.h"
 #include "Statistics.h"
@@ -82,8 +83,8 @@ public:
         for (int u = below(3); u > 0; --u)
             r.userFunctions.push_back(UserItem(100 + u, Name('u', u), "{ return 1; }"));
         const int inputs = 1 + below(3);
-        static const int counts[] = {1, 2, 7, 100, 255, 256, 257, 600};
-        const int samples = counts[below(8)];
+        static const int counts[] = {1, 2, 7, 100, 255, 256, 257, 600, 1100};
+        const int samples = counts[below(9)];
         r.samples.assign(static_cast<size_t>(samples), std::vector<double>(static_cast<size_t>(inputs) + 1));
         for (std::vector<double>& row : r.samples)
             for (double& v : row)
@@ -243,10 +244,24 @@ protected:
     }
 };
 
+// Sets the largest spare output matrix for its lifetime.
+class SpareOutputsLimit {
+public:
+    explicit SpareOutputsLimit(size_t bytes) { testhook::LimitSpareOutputs(bytes); }
+    ~SpareOutputsLimit() { testhook::LimitSpareOutputs(saved_); }
+    SpareOutputsLimit(const SpareOutputsLimit&) = delete;
+    SpareOutputsLimit& operator=(const SpareOutputsLimit&) = delete;
+
+private:
+    size_t saved_ = testhook::SpareOutputsLimit();
+};
+
+// Every other trial has no spare output matrix: its groups are staged whole.
 TEST_F(ENGINE_SUITE(BlockEvaluationTest), RandomPopulationsGiveTheReferenceFlagsOutputsAndFitnesses)
 {
     BlockEvaluator evaluator;
     for (uint32_t trial = 0; trial < 150; ++trial) {
+        const SpareOutputsLimit limit(trial % 2 == 0 ? testhook::SpareOutputsLimit() : 0);
         RunMaker maker(1000 + trial);
         ASSERT_TRUE(install(maker, trial));
         maker.chooseFitness();
@@ -306,6 +321,49 @@ TEST_F(ENGINE_SUITE(BlockEvaluationTest), ANonFiniteDivisorComputedInPlaceIsAnEr
     EXPECT_EQ(state.arrays.pIsErrorFree, std::vector<uint8_t>({0, 0, 1}));
     EvaluatePopulation(nullptr);
     EXPECT_EQ(state.arrays.pIsErrorFree, std::vector<uint8_t>({0, 0, 1}));
+}
+
+// Failures on a sample of the second block, after the first block's outputs are out: a gene that
+// fails leaves its chromosome's whole column as it was, a linking that fails leaves the samples
+// after it; with and without a spare output matrix.
+TEST_F(ENGINE_SUITE(BlockEvaluationTest), FailuresInALaterBlockLeaveTheOutputsTheReferenceLeaves)
+{
+    for (const size_t spareLimit : {testhook::SpareOutputsLimit(), size_t{0}}) {
+        const SpareOutputsLimit limit(spareLimit);
+        SyntheticRun run;
+        run.functions = {NativeItem(0, 2, "+"), NativeItem(2, 2, "*"), NativeItem(3, 2, "/")};
+        run.samples.assign(1100, std::vector<double>(3));
+        for (size_t s = 0; s < run.samples.size(); ++s)
+            run.samples[s] = {1.0 + 0.001 * static_cast<double>(s), s == 1000 ? 0.0 : 2.0, 0.0};
+        run.head = 1;
+        run.genes = 2;
+        run.linking = '/';
+        run.chromosomes = 3;
+        ASSERT_NO_FATAL_FAILURE(Install(run));
+        enum : Long { Plus = 1, Times, Divide, D0, D1 };
+        const std::vector<std::vector<Long>> chromosomes{
+            {Divide, D0, D1, Plus, D0, D1},  // (d0 / d1) / (d0 + d1): gene 0 fails on sample 1000
+            {Plus, D0, D1, D1, D1, D1},      // (d0 + d1) / d1: the linking fails on sample 1000
+            {Times, D0, D1, D0, D0, D0},     // (d0 × d1) / d0
+        };
+        const size_t geneLength = static_cast<size_t>(state.dims.geneLength);
+        for (size_t c = 0; c < chromosomes.size(); ++c)
+            for (size_t g = 0; g < 2; ++g)
+                std::copy_n(chromosomes[c].begin() + static_cast<std::ptrdiff_t>(3 * g), 3,
+                            state.arrays.chromosome(c) + g * geneLength);
+        std::vector<double> stale(state.arrays.pResultadoMultigenes.size());
+        for (size_t i = 0; i < stale.size(); ++i)
+            stale[i] = -1.0 - static_cast<double>(i);
+        BlockEvaluator evaluator;
+        const Outcome blocks = Generation(stale, [&] { evaluator.evaluatePopulation(nullptr); });
+        const Outcome reference = Generation(stale, [] { EvaluatePopulation(nullptr); });
+        ExpectSame(reference, blocks, "spare limit " + std::to_string(spareLimit));
+        EXPECT_EQ(blocks.flags, std::vector<uint8_t>({0, 0, 1}));
+        const size_t stride = state.arrays.outputStride;
+        EXPECT_EQ(blocks.outputs[3 * 10], stale[stride * 10]);         // the failed gene's column
+        EXPECT_EQ(blocks.outputs[3 * 10 + 1], ((1.0 + 0.001 * 10.0) + 2.0) / 2.0);  // before the failed linking
+        EXPECT_EQ(blocks.outputs[3 * 1050 + 1], stale[stride * 1050 + 1]);  // after it
+    }
 }
 
 // A dynamically defined function logs its arguments: the script sees the same calls in the same
