@@ -99,8 +99,8 @@ public:
     // Evaluates the group at c0 of `count` chromosomes, of which those compiled as members are
     // listed in `chromosomes` (member j is chromosome chromosomes[j], -1 for none), block by
     // block, so that every block of the columns serves all of them while it is in the nearest
-    // caches. Sets their flags as EvaluateChromosome would; their outputs go to `outputs`.
-    void evaluateGroup(size_t c0, size_t count, const Long* chromosomes, GroupOutputs& outputs)
+    // caches. Sets their flags as EvaluateChromosome would; their outputs go to outputs().
+    void evaluateGroup(size_t c0, size_t count, const Long* chromosomes)
     {
         if (samples_ == 0)
             return;
@@ -126,21 +126,21 @@ public:
                 if (!runGenes(m, b0, n)) {
                     outcome.writes = false;
                     state.arrays.pIsErrorFree[static_cast<size_t>(listed[j])] = 0;
-                    outputs.memberFailed(c0, j);
+                    outputs_.memberFailed(j);
                     continue;
                 }
                 if (outcome.linkFailure == samples_) {
-                    outcome.linkFailure = link(m, linking, b0, n, outputs.row(j, b0), outcome.failedValue);
+                    outcome.linkFailure = link(m, linking, b0, n, outputs_.row(j, b0), outcome.failedValue);
                     if (outcome.linkFailure < samples_ && !WithConstants)
                         outcome.failedValue = 0.0;
                 }
             }
-            outputs.endBlock(c0, count, b0, n, outcomes);
+            outputs_.endBlock(c0, count, b0, n, outcomes);
         }
         for (size_t j = 0; j < GroupSize; ++j)
             if (outcomes[j].writes && outcomes[j].linkFailure < samples_)
                 state.arrays.pIsErrorFree[static_cast<size_t>(listed[j])] = 0;
-        outputs.endGroup(c0, count, outcomes);
+        outputs_.endGroup(c0, count, outcomes);
     }
 
     // The compiled genes of member 0 (the model in slot 0) sample by sample: bit g of
@@ -189,7 +189,6 @@ private:
         std::vector<CompiledGene> genes;
         std::vector<Bases> bases;
     };
-
 
     // Blocks give the reference's values when every tree fits its levels and every leaf's samples
     // are there to read.
@@ -397,7 +396,7 @@ void BlockEvaluator::evaluatePopulation(platform::ScriptHost* script)
                 EvaluateChromosome(c, script);  // writes its own outputs
         }
         if (blocks)
-            w.evaluateGroup(c0, count, members, w.outputs());
+            w.evaluateGroup(c0, count, members);
     }
     if (blocks)
         w.outputs().finish();

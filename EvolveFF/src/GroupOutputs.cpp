@@ -36,6 +36,7 @@ void GroupOutputs::begin(size_t samples, size_t blockLength)
     rowLength_ = WholeLines(spare_ ? std::min(blockLength, samples) : samples);
     rows_.resize(LineGroup * rowLength_);
     written_.fill(0);
+    restore_.fill(0);
 }
 
 void GroupOutputs::keepValues(size_t c0, size_t j, const MemberOutcome& outcome, double* row, size_t base,
@@ -74,19 +75,30 @@ void GroupOutputs::endBlock(size_t c0, size_t count, size_t b0, size_t n, const 
     write(c0, b0, b0 + n, spareMatrix_.data());
 }
 
-void GroupOutputs::memberFailed(size_t c0, size_t j)
+void GroupOutputs::memberFailed(size_t j)
 {
-    if (!spare_)
-        return;
-    WorkingArrays& a = state.arrays;
-    for (size_t s = 0; s < written_[j]; ++s)
-        spareMatrix_[s * a.outputStride + c0 + j] = a.modelOutput(s, c0 + j);
+    restore_[j] = written_[j];
     written_[j] = 0;
+}
+
+void GroupOutputs::restoreFailed(size_t c0)
+{
+    WorkingArrays& a = state.arrays;
+    const size_t rows = *std::max_element(restore_.begin(), restore_.end());
+    for (size_t s = 0; s < rows; ++s) {
+        double* spareRow = spareMatrix_.data() + s * a.outputStride + c0;
+        for (size_t j = 0; j < LineGroup; ++j)
+            if (s < restore_[j])
+                spareRow[j] = a.modelOutput(s, c0 + j);
+    }
 }
 
 void GroupOutputs::endGroup(size_t c0, size_t count, const MemberOutcome* outcomes)
 {
+    if (spare_)
+        restoreFailed(c0);
     written_.fill(0);
+    restore_.fill(0);
     if (spare_)
         return;
     bool any = false;

@@ -36,8 +36,9 @@ public:
     // After the block at b0 (n samples) of the group at c0 with `count` chromosomes.
     void endBlock(size_t c0, size_t count, size_t b0, size_t n, const MemberOutcome* outcomes);
 
-    // Member j of the group at c0 has failed: the rows it wrote take the matrix's values again.
-    void memberFailed(size_t c0, size_t j);
+    // Member j of the group has failed: the rows it wrote take the matrix's values again when the
+    // group ends, in one pass for all its members.
+    void memberFailed(size_t j);
 
     // After the last block of the group at c0.
     void endGroup(size_t c0, size_t count, const MemberOutcome* outcomes);
@@ -53,14 +54,18 @@ private:
                     size_t to) const;
     // Writes the rows, which start at sample `from`, into rows from … to − 1 of `matrix`.
     void write(size_t c0, size_t from, size_t to, double* matrix);
+    // Gives the rows of the spare that failed members of the group at c0 wrote the matrix's values.
+    void restoreFailed(size_t c0);
 
     bool spare_ = false;
     size_t samples_ = 0;
     size_t rowLength_ = 0;
     LineBuffer rows_;
     LineBuffer spareMatrix_;
-    // With a spare: the leading rows of each member's column that it has written.
+    // With a spare: the leading rows of each member's column that it has written, and that a
+    // member that failed had written.
     std::array<size_t, LineGroup> written_{};
+    std::array<size_t, LineGroup> restore_{};
 };
 
 namespace testhook {

@@ -46,6 +46,7 @@ void BM_Evaluation(benchmark::State& st)
     }
     const long long nodes = ExpressedNodes();
     st.SetLabel(FunctionSetName(set));
+    Evaluate();  // once untimed, as an evolution's earlier generations: buffers are in place
     for (auto _ : st)
         Evaluate();
     SetNodeSampleRate(st, nodes, samples);
