@@ -175,39 +175,51 @@ private:
 
     // Places function node i after its function children (and those of the children it takes in);
     // its slot is taken before the children's are given back, so that no node writes over its own
-    // arguments.
+    // arguments. The node is gathered in locals and written into its element field by field: a
+    // whole node built on the stack and copied would be read back in wide loads right after the
+    // narrow stores that built it.
     Long place(size_t i, bool check)
     {
         const SymbolTables& t = state.symbols;
         const Long number = tree_.numbers[i];
-        CompiledNode node;
-        node.function = t.functionNumber[static_cast<size_t>(number - 1)];
-        node.arity = t.functionArity[static_cast<size_t>(number - 1)];
-        node.check = check;
+        const Long function = t.functionNumber[static_cast<size_t>(number - 1)];
+        const Long arity = t.functionArity[static_cast<size_t>(number - 1)];
+        std::array<Operand, MaxArity> args;
+        Long inputs = 0;
+        std::array<Long, 2> inner{-1, -1};
+        std::array<bool, 2> innerCheck{false, false};
         const size_t first = static_cast<size_t>(tree_.firstChild[i]);
-        for (Long k = 0; k < node.arity; ++k) {
+        for (Long k = 0; k < arity; ++k) {
             const size_t child = first + static_cast<size_t>(k);
-            const bool childCheck = !PassesOnNonFinite(node.function, k);
+            const bool childCheck = !PassesOnNonFinite(function, k);
             if (tree_.takenIn[child] == 0) {
-                node.args[static_cast<size_t>(node.inputs++)] = argument(child, childCheck);
+                args[static_cast<size_t>(inputs++)] = argument(child, childCheck);
                 continue;
             }
-            const Long inner = functionOf(child);
-            node.inner[static_cast<size_t>(k)] = inner;
-            node.innerCheck[static_cast<size_t>(k)] = childCheck;
+            const Long innerFunction = functionOf(child);
+            inner[static_cast<size_t>(k)] = innerFunction;
+            innerCheck[static_cast<size_t>(k)] = childCheck;
             const size_t grandchild = static_cast<size_t>(tree_.firstChild[child]);
             for (Long m = 0; m < 2; ++m)
-                node.args[static_cast<size_t>(node.inputs++)] =
-                    argument(grandchild + static_cast<size_t>(m), !PassesOnNonFinite(inner, m));
+                args[static_cast<size_t>(inputs++)] =
+                    argument(grandchild + static_cast<size_t>(m), !PassesOnNonFinite(innerFunction, m));
         }
-        node.slot = takeSlot();
-        for (Long k = 0; k < node.inputs; ++k) {
-            const Operand& arg = node.args[static_cast<size_t>(k)];
+        const Long slot = takeSlot();
+        CompiledNode& node = gene_.nodes.emplace_back();
+        node.function = function;
+        node.arity = arity;
+        node.inputs = inputs;
+        node.slot = slot;
+        node.check = check;
+        node.inner = inner;
+        node.innerCheck = innerCheck;
+        for (Long k = 0; k < inputs; ++k) {
+            const Operand arg = args[static_cast<size_t>(k)];
+            node.args[static_cast<size_t>(k)] = arg;
             if (arg.kind == Operand::Kind::Slot)
                 freeSlots_.push_back(arg.index);
         }
-        gene_.nodes.push_back(node);
-        return node.slot;
+        return slot;
     }
 
     const CompileContext& context_;
