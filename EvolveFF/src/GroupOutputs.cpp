@@ -29,10 +29,11 @@ void GroupOutputs::begin(size_t samples, size_t blockLength)
         try {
             spareMatrix_.resize(a.pResultadoMultigenes.size());
         } catch (const std::bad_alloc&) {
-            LineBuffer().swap(spareMatrix_);
             spare_ = false;
         }
     }
+    if (!spare_)
+        LineBuffer().swap(spareMatrix_);  // no memory held for a spare that is not used
     rowLength_ = WholeLines(spare_ ? std::min(blockLength, samples) : samples);
     rows_.resize(LineGroup * rowLength_);
     written_.fill(0);
