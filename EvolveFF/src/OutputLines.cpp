@@ -106,7 +106,15 @@ struct StreamLine {
     return done;
 }
 
-const bool lineStores = __builtin_cpu_supports("avx512f");
+// Whether the processor has AVX-512, asked once.
+bool LineStores()
+{
+    static const bool supported = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx512f") != 0;
+    }();
+    return supported;
+}
 #endif
 
 }  // namespace
@@ -117,7 +125,7 @@ void WriteOutputLines(const double* staged, size_t stagedStride, double* matrix,
     size_t done = 0;
 #if defined(__x86_64__)
     if (stream)
-        done = lineStores ? WriteStreamedTiles(staged, stagedStride, matrix, rowStride, c0, samples)
+        done = LineStores() ? WriteStreamedTiles(staged, stagedStride, matrix, rowStride, c0, samples)
                           : WritePairs(staged, stagedStride, matrix, rowStride, c0, samples);
 #endif
     if (!stream)
