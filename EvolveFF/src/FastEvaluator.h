@@ -7,7 +7,9 @@
 // over every chromosome with a function node that runs in the script or lies outside the built-in
 // table, every chromosome whose trees expression cuts off (none of a valid chromosome is), and
 // every run whose levels can cut a tree off. pResultadoGene, pParseTreeRef and pParseTreeCalc
-// serve as scratch of one chromosome and are not kept as the reference leaves them.
+// serve as scratch of one chromosome and are not kept as the reference leaves them. A population's
+// evaluation may leave pResultadoMultigenes in another buffer (GroupOutputs): hold no pointer
+// into it across one.
 
 #include "EngineDefs.h"
 
