@@ -4,8 +4,8 @@
 #include "CacheLineBuffer.h"
 #include "CompiledGene.h"
 #include "EngineState.h"
-#include "ModelEvaluation.h"
 #include "GroupOutputs.h"
+#include "ModelEvaluation.h"
 
 #include <algorithm>
 #include <array>
@@ -152,7 +152,9 @@ public:
         failedGenes.assign(samples_, 0);
         if (samples_ == 0)
             return;
-        const Long model[GroupSize] = {0, -1, -1, -1, -1, -1, -1, -1};
+        Long model[GroupSize];
+        std::fill_n(model, GroupSize, Long{-1});
+        model[0] = 0;
         bind(model);
         const Member& m = members_[0];
         uint8_t failed[BlockLength];
