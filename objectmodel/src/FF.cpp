@@ -4,12 +4,12 @@
 
 #include "EvolveFF/EngineApi.h"
 
-#include "EngineLibrary.h"
+#include "platform/EngineLibrary.h"
 
 #include <array>
 #include <exception>
 
-using namespace objectmodel;
+using platform::engineFunction;
 
 namespace {
 

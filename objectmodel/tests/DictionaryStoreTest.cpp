@@ -1,7 +1,7 @@
 #include "objectmodel/Dictionary.h"
 
 #include "DictionaryFixtures.h"
-#include "RunFileFixture.h"
+#include "testruns/RunFileFixture.h"
 
 #include <QStringList>
 

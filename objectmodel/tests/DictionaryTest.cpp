@@ -1,7 +1,7 @@
 #include "objectmodel/Dictionary.h"
 
 #include "DictionaryFixtures.h"
-#include "ErrorMatchers.h"
+#include "testruns/ErrorMatchers.h"
 
 #include <QStringList>
 

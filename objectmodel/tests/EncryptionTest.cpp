@@ -1,7 +1,7 @@
 #include "objectmodel/CommonModule01.h"
 #include "objectmodel/Errors.h"
 
-#include "ErrorMatchers.h"
+#include "testruns/ErrorMatchers.h"
 
 #include "platform/AppXml.h"
 

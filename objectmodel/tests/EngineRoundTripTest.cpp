@@ -1,69 +1,31 @@
-#include "objectmodel/Dictionary.h"
 #include "objectmodel/FF.h"
-#include "objectmodel/FunctionSet.h"
 #include "objectmodel/Model.h"
 #include "objectmodel/Models.h"
 #include "objectmodel/Run.h"
 
 #include "datasets/IDataSet3.h"
-#include "platform/ProgramFolder.h"
-#include "platform/TextFile.h"
+#include "platform/EngineLibrary.h"
 
 #include "EvolveFF/EngineApi.h"
 
-#include "ModelExpectations.h"
-#include "RunFileFixture.h"
-#include "RunFixtures.h"
+#include "testruns/ModelExpectations.h"
+#include "testruns/RunFixtures.h"
+#include "testruns/SmallRun.h"
 
-#include <QFile>
 #include <QFileInfo>
-
-#include <pugixml.hpp>
-
-#include <dlfcn.h>
+#include <QTemporaryDir>
 
 namespace {
 
-QString testData(const char* name)
-{
-    return QStringLiteral(OBJECTMODEL_TEST_DATA "/") + QString::fromLatin1(name);
-}
-
-QString readTestData(const char* name)
-{
-    return platform::readTextFile(testData(name)).value_or(QString());
-}
-
-// An export of an engine library of the program folder.
-template <typename Function>
-Function engineExport(const char* library, const char* name)
-{
-    const QByteArray path = QFile::encodeName(platform::programFile(QString::fromLatin1(library)));
-    void* handle = dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL);
-    return handle != nullptr ? reinterpret_cast<Function>(dlsym(handle, name)) : nullptr;
-}
-
-// A run of y = x + y built from the text files of the test data, with or without random constants
-// (head 6, three genes, three constants a gene), through the engine of its kind.
-class EngineRoundTripTest : public RunFileFixture, public ::testing::WithParamInterface<bool> {
+// The small run of target = x + y with a testing set, with or without random constants, through
+// the engine of its kind.
+class EngineRoundTripTest : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override
     {
-        RunFileFixture::SetUp();
-        ASSERT_TRUE(dynamic_cast<Dictionary*>(run->Parameters().get()));
-        dynamic_cast<Dictionary&>(*run->Parameters()).FromXml(readTestData("parameters.xml"));
-        if (constants())
-            putValue(*run, "set_ncs", "NCuse", true, vbBoolean);
-        pugi::xml_document functions;
-        ASSERT_TRUE(functions.load_string(readTestData("functions.xml").toUtf8().constData()));
-        run->FunctionSet()->Init(functions);
-        ASSERT_TRUE(run->Save(path, pwAllMinusSetsModels));
-        for (const auto& [type, file] : {std::pair{dsTrainingSet, "training.txt"}, std::pair{dsTestingSet, "testing.txt"}}) {
-            run->InitDataSet(type);
-            run->GetDataSet(type)->Parse(testData(file), seSpace, true, type);
-        }
-        run->ReadSetsInformation();
-        ASSERT_TRUE(run->Save(path, pwAll));
+        ASSERT_TRUE(dir.isValid());
+        path = dir.filePath("run.dov");
+        run = testruns::createSmallRun(path, {.constants = constants(), .testingSet = true});
     }
 
     bool constants() const { return GetParam(); }
@@ -75,13 +37,13 @@ protected:
         const QByteArray bestPath = bestModels.toUtf8();
         int32_t count = 0;
         if (constants()) {
-            const auto evolveMain = engineExport<EngineExports::Constants::EvolveMainFF>("libOstrelnc.so", "EvolveMainFF");
+            const auto evolveMain = platform::engineFunction<EngineExports::Constants::EvolveMainFF>("libOstrelnc.so", "EvolveMainFF");
             if (evolveMain == nullptr)
                 return -1;
             return evolveMain(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 40, 0, 0, -1, 0, runPath.constData(),
                               bestPath.constData(), nullptr, 0, nullptr, 0, &count);
         }
-        const auto evolveMain = engineExport<EngineExports::Plain::EvolveMainFF>("libOstrel.so", "EvolveMainFF");
+        const auto evolveMain = platform::engineFunction<EngineExports::Plain::EvolveMainFF>("libOstrel.so", "EvolveMainFF");
         if (evolveMain == nullptr)
             return -1;
         return evolveMain(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 40, 0, 0, -1, 0, runPath.constData(),
@@ -108,7 +70,9 @@ protected:
         ASSERT_TRUE(run->Save(path, pwAllMinusSets));
     }
 
-    std::shared_ptr<::Run> run = std::make_shared<::Run>();
+    QTemporaryDir dir;
+    QString path;
+    std::shared_ptr<::Run> run;
 };
 
 }  // namespace

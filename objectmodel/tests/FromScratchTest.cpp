@@ -4,9 +4,9 @@
 
 #include "utilities/NumberedError.h"
 
-#include "BestModelsFileWriter.h"
-#include "ErrorMatchers.h"
-#include "RunFixtures.h"
+#include "testruns/BestModelsFileWriter.h"
+#include "testruns/ErrorMatchers.h"
+#include "testruns/RunFixtures.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 #include "objectmodel/FunctionSet.h"
 
-#include "FunctionSetFixtures.h"
-#include "RunFileFixture.h"
+#include "testruns/FunctionSetFixtures.h"
+#include "testruns/RunFileFixture.h"
 
 namespace {
 

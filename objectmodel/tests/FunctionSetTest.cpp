@@ -1,7 +1,7 @@
 #include "objectmodel/FunctionSet.h"
 
-#include "ErrorMatchers.h"
-#include "FunctionSetFixtures.h"
+#include "testruns/ErrorMatchers.h"
+#include "testruns/FunctionSetFixtures.h"
 
 #include <QStringList>
 

@@ -2,8 +2,8 @@
 #include "objectmodel/Model.h"
 #include "objectmodel/Run.h"
 
-#include "ErrorMatchers.h"
-#include "RunFixtures.h"
+#include "testruns/ErrorMatchers.h"
+#include "testruns/RunFixtures.h"
 
 namespace {
 

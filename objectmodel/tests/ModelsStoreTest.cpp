@@ -8,10 +8,10 @@
 #include "platform/AppXml.h"
 #include "utilities/NumberedError.h"
 
-#include "ErrorMatchers.h"
-#include "ModelExpectations.h"
-#include "RunFileFixture.h"
-#include "RunFixtures.h"
+#include "testruns/ErrorMatchers.h"
+#include "testruns/ModelExpectations.h"
+#include "testruns/RunFileFixture.h"
+#include "testruns/RunFixtures.h"
 
 #include <limits>
 

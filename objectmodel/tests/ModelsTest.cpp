@@ -3,8 +3,8 @@
 #include "objectmodel/Models.h"
 #include "objectmodel/Run.h"
 
-#include "ErrorMatchers.h"
-#include "RunFixtures.h"
+#include "testruns/ErrorMatchers.h"
+#include "testruns/RunFixtures.h"
 
 namespace {
 

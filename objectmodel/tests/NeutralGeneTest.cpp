@@ -1,7 +1,7 @@
 #include "objectmodel/Model.h"
 #include "objectmodel/Run.h"
 
-#include "RunFixtures.h"
+#include "testruns/RunFixtures.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include "datasets/DataSet3.h"
 
-#include "RunFileFixture.h"
-#include "RunFixtures.h"
+#include "testruns/RunFileFixture.h"
+#include "testruns/RunFixtures.h"
 
 namespace {
 

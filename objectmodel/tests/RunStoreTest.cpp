@@ -5,9 +5,9 @@
 #include "utilities/FileShared.h"
 #include "utilities/NumberedError.h"
 
-#include "ErrorMatchers.h"
-#include "ModelExpectations.h"
-#include "RunStoreFixture.h"
+#include "testruns/ErrorMatchers.h"
+#include "testruns/ModelExpectations.h"
+#include "testruns/RunStoreFixture.h"
 
 #include <QFileInfo>
 

@@ -6,8 +6,8 @@
 
 #include "utilities/FileShared.h"
 
-#include "ErrorMatchers.h"
-#include "RunFixtures.h"
+#include "testruns/ErrorMatchers.h"
+#include "testruns/RunFixtures.h"
 
 #include <pugixml.hpp>
 

@@ -4,7 +4,7 @@
 
 #include "utilities/FileShared.h"
 
-#include "ErrorMatchers.h"
+#include "testruns/ErrorMatchers.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 #include "objectmodel/Dictionary.h"
 #include "objectmodel/FF.h"
 
-#include "ProgramFolderWithoutEngines.h"
-#include "RunStoreFixture.h"
+#include "testruns/ProgramFolderWithoutEngines.h"
+#include "testruns/RunStoreFixture.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "objectmodel/Dictionary.h"
 #include "objectmodel/Model.h"
 
-#include "RunStoreFixture.h"
-#include "ProgramFolderWithoutEngines.h"
+#include "testruns/RunStoreFixture.h"
+#include "testruns/ProgramFolderWithoutEngines.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "runreaders/RunSettingsReader.h"
 
 #include "DictionaryFixtures.h"
-#include "FunctionSetFixtures.h"
-#include "RunFileFixture.h"
+#include "testruns/FunctionSetFixtures.h"
+#include "testruns/RunFileFixture.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include "datasets/IDataSet3.h"
 
-#include "RunFileFixture.h"
-#include "RunFixtures.h"
+#include "testruns/RunFileFixture.h"
+#include "testruns/RunFixtures.h"
 
 constexpr int32_t P = SymbolCode::Placeholder;
 constexpr int32_t c(int32_t i) { return SymbolCode::FirstConstant - i; }

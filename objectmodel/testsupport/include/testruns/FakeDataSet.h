@@ -1,82 +1,15 @@
 #pragma once
 
-#include "objectmodel/FunctionSet.h"
-#include "objectmodel/Model.h"
-#include "objectmodel/Run.h"
-
 #include "datasets/IIsDirty.h"
 #include "datasets/MemberRouting.h"
 #include "utilities/IConnectable.h"
-#include "utilities/IDictionary.h"
 #include "utilities/IDisposable.h"
-
-#include "FunctionSetFixtures.h"
-
-#include <gtest/gtest.h>
 
 #include <QHash>
 #include <QStringList>
+#include <QVariant>
 
-#include <memory>
 #include <vector>
-
-// Function-set indexes of the runs below.
-enum TestFunctions : int32_t { fPlus = 0, fMinus = 1, fTimes = 2, fDivide = 3, fLess = 4, fSqrt = 5 };
-
-inline void putValue(Run& run, const char* nameSpace, const char* element, const QVariant& value, int32_t type)
-{
-    IDictionary& dict = *run.Parameters();
-    const Key key{QString::fromLatin1(nameSpace), QString::fromLatin1(element)};
-    if (dict.Find(key))
-        dict.SetValue(Quantity{value, type});
-    else
-        dict.Add(key, Quantity{value, type});
-}
-
-inline QVariant valueOf(Run& run, const QString& key)
-{
-    IDictionary& dict = *run.Parameters();
-    return dict.FindOrdinal(key) ? dict.Value().Value : QVariant();
-}
-
-// A run with the given head, genes and linking function and the selected functions + - * / < Sqrt;
-// with perGene > 0 it uses random constants.
-inline std::shared_ptr<Run> makeRun(int32_t head, int32_t genes, char linking = '+', int32_t perGene = 0)
-{
-    auto run = std::make_shared<Run>();
-    putValue(*run, "set_gen", "Head", head, vbLong);
-    putValue(*run, "set_gen", "Genes", genes, vbLong);
-    putValue(*run, "set_gen", "LinkingFunction", static_cast<int16_t>(linking), vbInteger);
-    if (perGene > 0) {
-        putValue(*run, "set_ncs", "NCuse", true, vbBoolean);
-        putValue(*run, "set_ncs", "NCnumconsts", perGene, vbLong);
-    }
-    FunctionSet& functions = *run->FunctionSet();
-    initEmpty(functions);
-    for (const auto& [index, symbol, arity] :
-         {std::tuple{fPlus, "+", 2}, {fMinus, "-", 2}, {fTimes, "*", 2}, {fDivide, "/", 2}, {fLess, "<", 2}, {fSqrt, "Sqrt", 1}})
-        functions.AddFunction(functionItem(index, QString::fromLatin1(symbol), arity, true, ftNative), ftNative);
-    return run;
-}
-
-// A model of the run with these codes and constant values.
-inline std::shared_ptr<Model> makeModel(const std::shared_ptr<Run>& run, const std::vector<int32_t>& codes,
-                                        const std::vector<double>& constants = {})
-{
-    auto model = std::make_shared<Model>();
-    if (constants.empty())
-        model->Init1(run, codes);
-    else
-        model->Init2(run, codes, constants);
-    return model;
-}
-
-inline std::vector<int32_t> codesOf(const Model& model)
-{
-    std::vector<int32_t> codes;
-    model.GetModel(codes);
-    return codes;
-}
 
 // A data set held as columns of values, recording what the run asks of it.
 class FakeDataSet final : public DataSetRouter,

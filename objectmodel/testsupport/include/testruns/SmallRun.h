@@ -1,0 +1,36 @@
+#pragma once
+
+#include "objectmodel/Run.h"
+
+#include <QString>
+
+#include <memory>
+
+// Small runs that the engine libraries can evolve, written into new run files.
+//
+// Unless it is a time series, a run models target = x + y from ten training samples (x 1..10,
+// y 0..4.5), with the functions + - * /, 30 chromosomes, three genes of head 6 linked by +, and
+// relative-error fitness (selection range 100, precision 0.01): a training maximum fitness of
+// 1000. With constants each gene carries three random constants in [-10, 10].
+//
+// A time series is the series 10, 11.5, 13, ... of 24 values laid out with embedding dimension 3
+// and delay 1 (21 training samples); with a testing set its last four values are held back as
+// testing samples (17 training samples).
+namespace testruns {
+
+struct SmallRunOptions {
+    bool constants = false;   // random numerical constants, run by libOstrelnc.so
+    bool testingSet = false;  // five testing samples (data#UseTestSet 1), or held-back series values
+    bool timeSeries = false;  // set_gen#ProblemCategory 2
+};
+
+// Creates the run file at `path` (which must not exist yet) and saves the run into it whole. The
+// returned run has the file as its path and keeps its connection open. Raises what the object
+// model raises when a step fails.
+std::shared_ptr<Run> createSmallRun(const QString& path, const SmallRunOptions& options = {});
+
+// A file of the test data that comes with this library: parameters.xml, functions.xml,
+// training.txt, testing.txt.
+QString testDataFile(const char* name);
+
+}  // namespace testruns

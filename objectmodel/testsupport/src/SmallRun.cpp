@@ -1,0 +1,133 @@
+#include "testruns/SmallRun.h"
+
+#include "testruns/RunFixtures.h"
+
+#include "objectmodel/Dictionary.h"
+#include "objectmodel/RunConnection.h"
+#include "objectmodel/FunctionSet.h"
+
+#include "datasets/DataSet3.h"
+#include "datasets/IDataSet3.h"
+#include "platform/AppXml.h"
+#include "platform/RunFileSchema.h"
+#include "platform/TextFile.h"
+#include "utilities/NumberedError.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <pugixml.hpp>
+
+namespace testruns {
+
+namespace {
+
+constexpr int kSeriesValues = 24;
+constexpr int kHeldBackValues = 4;
+
+QString readTestData(const char* name)
+{
+    const std::optional<QString> text = platform::readTextFile(testDataFile(name));
+    if (!text)
+        throw NumberedError(53, QStringLiteral("testruns"), QStringLiteral("Missing test data ") + QLatin1String(name));
+    return *text;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        throw NumberedError(75, QStringLiteral("testruns"), QStringLiteral("Cannot write ") + path);
+}
+
+// The run's data file beside its run file, removed again once the set has read it.
+class DataFile {
+public:
+    DataFile(const QString& runPath, const char* suffix, const QByteArray& bytes) : path_(runPath + QLatin1String(suffix))
+    {
+        writeFile(path_, bytes);
+    }
+    ~DataFile() { QFile::remove(path_); }
+    DataFile(const DataFile&) = delete;
+    DataFile& operator=(const DataFile&) = delete;
+    const QString& path() const { return path_; }
+
+private:
+    QString path_;
+};
+
+QByteArray seriesText()
+{
+    QByteArray bytes;
+    for (int i = 0; i < kSeriesValues; ++i)
+        bytes += QByteArray::number(10 + 1.5 * i) + "\r\n";
+    return bytes;
+}
+
+void addRegressionSets(Run& run, bool testingSet)
+{
+    run.InitDataSet(dsTrainingSet);
+    run.GetDataSet(dsTrainingSet)->Parse(testDataFile("training.txt"), seSpace, true, dsTrainingSet);
+    if (testingSet) {
+        run.InitDataSet(dsTestingSet);
+        run.GetDataSet(dsTestingSet)->Parse(testDataFile("testing.txt"), seSpace, true, dsTestingSet);
+    }
+}
+
+// The raw series goes into the testing slot; the training set is its copy laid out as windows.
+void addSeries(Run& run, bool heldBack)
+{
+    const DataFile series(run.Path(), ".series.txt", seriesText());
+    run.InitDataSet(dsTestingSet);
+    const std::shared_ptr<IDataSet3> raw = run.GetDataSet(dsTestingSet);
+    raw->Parse(series.path(), seSpace, false, dsTestingSet);
+
+    auto* cloneable = dynamic_cast<ICloneableEx*>(raw.get());
+    QVariant trainingType = dsTrainingSet;
+    auto training = std::dynamic_pointer_cast<DataSet3>(cloneable ? cloneable->Clone(trainingType) : nullptr);
+    if (!training)
+        throw NumberedError(91, QStringLiteral("testruns"), QStringLiteral("The series cannot be copied."));
+    training->SetProperty(QStringLiteral("3"), QStringLiteral("EmbeddingDimension"));
+    training->SetProperty(QStringLiteral("1"), QStringLiteral("DelayTime"));
+    training->SetProperty(QString::number(heldBack ? kHeldBackValues : 0), QStringLiteral("TestingSamples"));
+    training->FormatDataAs(dtTimeSeries);
+    training->Save(runConnection(*run.Connection()), dsTrainingSet);
+    run.SetDataSet(training, dsTrainingSet);
+}
+
+}  // namespace
+
+QString testDataFile(const char* name)
+{
+    return QStringLiteral(TESTRUNS_DATA "/") + QLatin1String(name);
+}
+
+std::shared_ptr<Run> createSmallRun(const QString& path, const SmallRunOptions& options)
+{
+    platform::createEmptyRunFile(path, platform::runFilePassword());
+
+    auto run = std::make_shared<Run>();
+    dynamic_cast<Dictionary&>(*run->Parameters()).FromXml(readTestData("parameters.xml"));
+    putValue(*run, "set_ncs", "NCuse", options.constants, vbBoolean);
+    putValue(*run, "data", "UseTestSet", options.testingSet && !options.timeSeries ? 1 : 0, vbLong);
+    if (options.timeSeries)
+        putValue(*run, "set_gen", "ProblemCategory", static_cast<int16_t>(TimeSeries), vbInteger);
+
+    pugi::xml_document functions;
+    if (!functions.load_string(readTestData("functions.xml").toUtf8().constData()))
+        throw NumberedError(42000, QStringLiteral("testruns"), QStringLiteral("Unreadable functions.xml"));
+    run->FunctionSet()->Init(functions);
+
+    run->SetPath(path);
+    run->Save(path, pwAllMinusSetsModels);
+    if (options.timeSeries)
+        addSeries(*run, options.testingSet);
+    else
+        addRegressionSets(*run, options.testingSet);
+    run->ReadSetsInformation();
+    run->Save(path, pwAll);
+    run->SetIsDirty(false);
+    return run;
+}
+
+}  // namespace testruns
