@@ -1,13 +1,19 @@
-# solvenar_add_test(<name> SOURCES ... LIBS ...)
+# solvenar_add_test(<name> [GUI] SOURCES ... LIBS ...)
 # One GoogleTest executable per module test suite; every test case is registered with CTest.
+# GUI suites get a QApplication (offscreen) instead of a QCoreApplication.
 include(GoogleTest)
 
 # Tests never see the real home, settings or temp folder of whoever runs them.
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/testhome/.config ${CMAKE_BINARY_DIR}/testtmp)
 
 function(solvenar_add_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${T_SOURCES} ${PROJECT_SOURCE_DIR}/cmake/test_main.cpp)
+  cmake_parse_arguments(T "GUI" "" "SOURCES;LIBS" ${ARGN})
+  if(T_GUI)
+    add_executable(${name} ${T_SOURCES} ${PROJECT_SOURCE_DIR}/cmake/gui_test_main.cpp)
+    target_link_libraries(${name} PRIVATE Qt6::Widgets)
+  else()
+    add_executable(${name} ${T_SOURCES} ${PROJECT_SOURCE_DIR}/cmake/test_main.cpp)
+  endif()
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock Qt6::Core)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   gtest_discover_tests(${name}

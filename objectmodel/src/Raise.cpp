@@ -1,9 +1,8 @@
 #include "Raise.h"
 
 #include "datasets/DataSetErrors.h"
+#include "utilities/FileErrors.h"
 #include "utilities/NumberedError.h"
-
-#include <QFileInfo>
 
 namespace objectmodel {
 
@@ -101,11 +100,9 @@ void raiseFileSysAccess(const QString& description)
     throw NumberedError(ErrFileSysAccess, kLibrary, description);
 }
 
-void raiseFileOpenError(const QString& path)
+void raiseFileOpenError(const QString& path, int errnoValue)
 {
-    if (!QFileInfo::exists(path))
-        throw NumberedError(53, kLibrary, QStringLiteral("File not found: ") + path);
-    throw NumberedError(75, kLibrary, QStringLiteral("Path/File access error: ") + path);
+    throw fileError(errnoValue, kLibrary, path);
 }
 
 void raiseInvalidArgument()

@@ -36,8 +36,9 @@ namespace objectmodel {
 // 42004: a file of the run cannot be read, written, copied or deleted.
 [[noreturn]] void raiseFileSysAccess(const QString& description);
 
-// 53 "File not found" or 75 "Path/File access error" for a file that cannot be opened to read.
-[[noreturn]] void raiseFileOpenError(const QString& path);
+// The file error of a file that cannot be opened to read (53 when it is missing, 76 when its folder
+// is); errnoValue 0 when the cause is unknown.
+[[noreturn]] void raiseFileOpenError(const QString& path, int errnoValue = 0);
 
 // 5: an argument that the member cannot take, such as an unknown key of the model history.
 [[noreturn]] void raiseInvalidArgument();

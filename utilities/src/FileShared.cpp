@@ -1,6 +1,7 @@
 #include "utilities/FileShared.h"
 
 #include "PrivateTempFolder.h"
+#include "utilities/FileErrors.h"
 #include "utilities/NumberedError.h"
 
 #include "platform/TextFile.h"
@@ -11,24 +12,25 @@
 #include <QMetaObject>
 #include <QObject>
 
+#include <cerrno>
+
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kSource = QStringLiteral("FileShared");
 
-NumberedError writeError(const QString& path)
-{
-    if (!QFileInfo(path).absoluteDir().exists())
-        return NumberedError(76, kSource, QStringLiteral("Path not found: ") + path);
-    return NumberedError(75, kSource, QStringLiteral("Path/File access error: ") + path);
-}
-
 void writeWhole(const QString& path, const QString& text, bool deleteExisting)
 {
     if (deleteExisting)
         QFile::remove(path);
-    if (!platform::writeTextFile(path, text))
-        throw writeError(path);
+    errno = 0;
+    if (!platform::writeTextFile(path, text)) {
+        // A write whose cause got lost is an access error, or a missing folder.
+        int cause = errno;
+        if (cause == 0)
+            cause = QFileInfo(path).absoluteDir().exists() ? EINVAL : ENOENT;
+        throw fileError(cause, kSource, path);
+    }
 }
 
 // Offset just past the count-th line end (CR LF, LF or CR) of bytes; -1 when bytes do not yet

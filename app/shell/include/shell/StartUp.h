@@ -1,0 +1,62 @@
+#pragma once
+
+#include "shell/core/IErrorHandler.h"
+#include "shell/core/Prompter.h"
+#include "shell/core/ShellContext.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace shell {
+
+class frmMain;
+
+// The makers of the objects that start-up creates by class rather than by hand.
+struct Components {
+    // The program's error handler; a failure here ends start-up ("Error initializing QEL.
+    // Reinstall the program."). Errwarden when empty.
+    std::function<std::unique_ptr<IErrorHandler>(Prompter&)> createErrorHandler;
+};
+
+struct StartOptions {
+    // The prompter of every window: shell::WidgetPrompter in the program, a scripted one in tests.
+    std::unique_ptr<Prompter> prompter;
+    Components components;
+    // The program's first argument; a path ending in ".dov" (in any case) is opened.
+    QString commandLine;
+};
+
+// The running program: its context and its main window. The window goes before the context.
+class Program {
+public:
+    Program(std::unique_ptr<ShellContext> pContext, std::unique_ptr<frmMain> pWindow);
+    ~Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    ShellContext& context() { return *context_; }
+    frmMain& mainWindow() { return *window_; }
+
+private:
+    std::unique_ptr<ShellContext> context_;
+    std::unique_ptr<frmMain> window_;
+};
+
+struct StartResult {
+    // The program, or null when start-up failed.
+    std::unique_ptr<Program> program;
+    // The process's exit code when start-up failed: 1.
+    int exitCode = 0;
+};
+
+// Start-up: reads "app.xml" (a missing or malformed file shows why in a critical box and fails),
+// makes the context and its error handler, loads, initialises, lays out and shows the main window,
+// and opens the run named by the command line. A failure to make the error handler or the window
+// shows "Error initializing QEL. Reinstall the program." or "... Reinstall the application.",
+// writes the failure as the one line of "error.log" in the program folder, and fails.
+// Needs a QApplication.
+StartResult Main(StartOptions pOptions);
+
+}  // namespace shell

@@ -1,0 +1,102 @@
+#include "shell/WidgetPrompter.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+namespace shell {
+
+namespace {
+
+QMessageBox::StandardButtons buttonsOf(MsgButtons buttons)
+{
+    switch (buttons) {
+    case MsgButtons::OK: return QMessageBox::Ok;
+    case MsgButtons::OKCancel: return QMessageBox::Ok | QMessageBox::Cancel;
+    case MsgButtons::YesNo: return QMessageBox::Yes | QMessageBox::No;
+    case MsgButtons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case MsgButtons::RetryCancel: return QMessageBox::Retry | QMessageBox::Cancel;
+    case MsgButtons::AbortRetryIgnore: return QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
+    }
+    return QMessageBox::Ok;
+}
+
+QMessageBox::Icon iconOf(MsgIcon icon)
+{
+    switch (icon) {
+    case MsgIcon::None: return QMessageBox::NoIcon;
+    case MsgIcon::Critical: return QMessageBox::Critical;
+    case MsgIcon::Question: return QMessageBox::Question;
+    case MsgIcon::Exclamation: return QMessageBox::Warning;
+    case MsgIcon::Information: return QMessageBox::Information;
+    }
+    return QMessageBox::NoIcon;
+}
+
+MsgAnswer answerOf(int button, MsgButtons buttons)
+{
+    switch (button) {
+    case QMessageBox::Ok: return MsgAnswer::OK;
+    case QMessageBox::Yes: return MsgAnswer::Yes;
+    case QMessageBox::No: return MsgAnswer::No;
+    case QMessageBox::Retry: return MsgAnswer::Retry;
+    case QMessageBox::Abort: return MsgAnswer::Abort;
+    case QMessageBox::Ignore: return MsgAnswer::Ignore;
+    default:
+        // Escape or the close box: the box's own way out.
+        return buttons == MsgButtons::OK ? MsgAnswer::OK
+             : buttons == MsgButtons::YesNo ? MsgAnswer::No
+             : buttons == MsgButtons::AbortRetryIgnore ? MsgAnswer::Abort
+                                                       : MsgAnswer::Cancel;
+    }
+}
+
+QWidget* owner()
+{
+    return QApplication::activeWindow();
+}
+
+}  // namespace
+
+MsgAnswer WidgetPrompter::ShowMessage(const MessageBoxRequest& pRequest)
+{
+    QMessageBox box(iconOf(pRequest.icon), pRequest.title, QString(pRequest.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
+                    buttonsOf(pRequest.buttons), owner());
+    return answerOf(box.exec(), pRequest.buttons);
+}
+
+std::optional<QString> WidgetPrompter::ShowFileDialog(const FileDialogRequest& pRequest)
+{
+    QFileDialog dialog(owner(), pRequest.title);
+    dialog.setNameFilters(nameFiltersOf(pRequest.filter));
+    dialog.setDefaultSuffix(pRequest.defaultSuffix);
+    const bool save = pRequest.mode == FileDialogMode::Save;
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save || !pRequest.mustExist ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, save && !pRequest.confirmOverwrite);
+
+    // The start name: a folder and a file name, or a folder and a pattern.
+    const QFileInfo start(pRequest.fileName);
+    if (!pRequest.fileName.isEmpty()) {
+        if (start.isDir()) {
+            dialog.setDirectory(start.absoluteFilePath());
+        } else {
+            if (start.absoluteDir().exists())
+                dialog.setDirectory(start.absolutePath());
+            if (!start.fileName().contains(u'*') && !start.fileName().contains(u'?'))
+                dialog.selectFile(start.fileName());
+        }
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
+
+int WidgetPrompter::ShowModal(QDialog& pDialog)
+{
+    return pDialog.exec();
+}
+
+}  // namespace shell

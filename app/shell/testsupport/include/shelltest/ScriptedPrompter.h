@@ -1,0 +1,63 @@
+#pragma once
+
+#include "shell/core/Prompter.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace shelltest {
+
+// One prompt that the program showed.
+struct Prompt {
+    enum class Kind { Message, FileDialog, Modal };
+    Kind kind = Kind::Message;
+    shell::MessageBoxRequest message;
+    shell::FileDialogRequest file;
+    // The modal dialog's objectName.
+    QString dialog;
+};
+
+// A prompter that answers from a script and records every prompt. Answers are queued per kind
+// and used in order. A prompt with no queued answer fails the running test (it never blocks) and
+// gets the way out: Cancel, No or OK for a message box, a cancelled file dialog, a rejected modal
+// dialog. An answer that is not one of the box's buttons fails the test too, and so do answers
+// left unused when the prompter goes.
+class ScriptedPrompter final : public shell::Prompter {
+public:
+    ~ScriptedPrompter() override;
+
+    // The next message box is answered so.
+    ScriptedPrompter& answer(shell::MsgAnswer pAnswer);
+    // The next file dialog chooses the path.
+    ScriptedPrompter& chooseFile(const QString& pPath);
+    // The next file dialog is cancelled.
+    ScriptedPrompter& cancelFile();
+    // The next modal dialog is handed to pAct, whose result stands for the dialog's (the dialog is
+    // not shown); pAct may fill the dialog's controls and call its accept().
+    ScriptedPrompter& onModal(std::function<int(QDialog&)> pAct);
+
+    const std::vector<Prompt>& prompts() const { return prompts_; }
+    // The texts of the message boxes shown, in order.
+    QStringList messages() const;
+    // Forgets the prompts shown so far (queued answers stay).
+    void clearPrompts() { prompts_.clear(); }
+    // Answers not used yet.
+    std::size_t pendingAnswers() const { return messageAnswers_.size() + fileAnswers_.size() + modalActions_.size(); }
+
+    shell::MsgAnswer ShowMessage(const shell::MessageBoxRequest& pRequest) override;
+    std::optional<QString> ShowFileDialog(const shell::FileDialogRequest& pRequest) override;
+    int ShowModal(QDialog& pDialog) override;
+
+private:
+    std::vector<Prompt> prompts_;
+    std::deque<shell::MsgAnswer> messageAnswers_;
+    std::deque<std::optional<QString>> fileAnswers_;
+    std::deque<std::function<int(QDialog&)>> modalActions_;
+};
+
+}  // namespace shelltest
