@@ -12,7 +12,14 @@ using Pelgrane::Round;
 constexpr int32_t d(int32_t k) { return -1 - k; }
 constexpr int32_t constant(int32_t i) { return -50000 - i; }
 
-class Parse2Test : public TranslatorFixture {};
+class Parse2Test : public TranslatorFixture {
+public:
+    QString translate(Pelgrane::ITranslator& translator, const std::vector<int32_t>& codes, const QString& run,
+                      const QString& grammar)
+    {
+        return parse2(translator, codes, run, grammar);
+    }
+};
 
 // Head 3 and arity 2: genes of 7 codes (tail 4). Terminals d0..d2; + is "(x0+x1)" unless the row
 // gives another template, Max is "ma~(x0,x1)".
@@ -108,80 +115,27 @@ TEST_F(Parse2Test, TheConstantsFormPassesOverTheDomain)
     }
 }
 
-// Every failure carries the class's number, description and ProgID.
-TEST_F(Parse2Test, FailuresRaiseTheClassesErrors)
+struct FailureCase {
+    const char* what;
+    QString run;
+    QString grammar;
+    std::vector<int32_t> codes;
+    long number;          // FFBasic
+    long randNumber;      // FFBasicRand, given a domain of tail codes after each gene; 0: no failure
+    QString description;  // empty: the cause, only checked to be there
+};
+
+// Head 3 and arity 2: 7 codes a gene, 4 more in the constants' form.
+const std::vector<int32_t> goodGene{fAdd, d(0), d(1), d(0), d(0), d(0), d(0)};
+
+// Every failure carries the class's number, description and ProgID; the constants' form fails
+// alike, with its own numbers.
+void expectFailures(Parse2Test& test, std::span<const FailureCase> cases)
 {
-    const QString grammar = grammarFile();
-    const QString run = runFile();
-    const std::vector<int32_t> good{fAdd, d(0), d(1), d(0), d(0), d(0), d(0)};
-    const std::vector<int32_t> goodWithDomain{fAdd, d(0), d(1), d(0), d(0), d(0), d(0), 0, 0, 0, 0};
-
-    FixtureRun noFunctions;
-    noFunctions.functions = {{fAdd, "+", 2, false, ftNative}};
-    FixtureRun arity5;
-    arity5.functions = {{fAdd, "+", 5, true, ftNative}};
-    FixtureRun noTemplate;
-    noTemplate.functions.push_back({20, "Sqrt", 1, true, ftNative});
-    FixtureRun tooManyTerminals;
-    tooManyTerminals.terminals = 4096;
-    FixtureRun tooLong;
-    tooLong.head = 600;
-    tooLong.genes = 200;
-    FixtureRun noHead;
-    noHead.missing << "set_gen#Head";
-    FixtureRun noSwitch;
-    noSwitch.missing << "set_ncs#NCuse";
-    FixtureRun noUdfSwitch;
-    noUdfSwitch.missing << "UDF#UseUDFs";
-
-    const long invalidModel = Pelgrane::PARSER_E_INVALID_MODEL, randInvalidModel = Pelgrane::PARSER_RAND_E_INVALID_MODEL;
-    const QString modelText = Pelgrane::InvalidModelText, runText = Pelgrane::InvalidRunFileText;
-    struct Case {
-        const char* what;
-        QString run;
-        QString grammar;
-        std::vector<int32_t> codes;
-        long number;      // FFBasic
-        long randNumber;  // FFBasicRand, with a domain after each gene
-        QString description;  // empty: the cause, not checked
-    };
-    const Case cases[] = {
-        {"no run file", dir.filePath("none.dov"), grammar, good, Pelgrane::E_FAIL, Pelgrane::E_FAIL, ""},
-        {"a run file that is not one", grammar, grammar, good, Pelgrane::E_FAIL, Pelgrane::E_FAIL, ""},
-        {"no head setting", runFile(noHead), grammar, good, Pelgrane::E_FAIL, Pelgrane::E_FAIL, ""},
-        {"no constants switch (FFBasicRand does not ask)", runFile(noSwitch), grammar, good, Pelgrane::E_FAIL, 0, ""},
-        {"no user-function switch", runFile(noUdfSwitch), grammar, good, Pelgrane::E_FAIL, Pelgrane::E_FAIL, ""},
-        {"the reader is asked before the grammar is loaded", runFile(noHead), dir.filePath("none.xml"), good,
-         Pelgrane::E_FAIL, Pelgrane::E_FAIL, ""},
-        {"no grammar file", run, dir.filePath("none.xml"), good, Pelgrane::PARSER_E_INVALID_RUN_FILE,
-         Pelgrane::PARSER_RAND_E_INVALID_RUN_FILE, runText},
-        {"a grammar that is not XML", run, textFile("<grammar><functions>"), good, Pelgrane::PARSER_E_INVALID_RUN_FILE,
-         Pelgrane::PARSER_RAND_E_INVALID_RUN_FILE, runText},
-        {"a selected native without a template", runFile(noTemplate), grammar, good, Pelgrane::E_FAIL, Pelgrane::E_FAIL,
-         "The grammar has no template for the function with index 20."},
-        {"no selected function", runFile(noFunctions), grammar, {d(0), d(0)}, invalidModel, randInvalidModel, modelText},
-        {"an arity above 4", runFile(arity5), grammar, good, invalidModel, randInvalidModel, modelText},
-        {"more symbols than the table holds", runFile(tooManyTerminals), grammar, good, invalidModel, randInvalidModel,
-         modelText},
-        {"a chromosome beyond the capacity", runFile(tooLong), grammar, {}, invalidModel, randInvalidModel, modelText},
-        {"a chromosome too short", run, grammar, {fAdd, d(0), d(1)}, invalidModel, randInvalidModel, modelText},
-        {"a chromosome too long", run, grammar, {fAdd, d(0), d(1), d(0), d(0), d(0), d(0), d(0), d(0), d(0), d(0), d(0)},
-         invalidModel, randInvalidModel, modelText},
-        {"an unselected function", run, grammar, {fSubtract, d(0), d(1), d(0), d(0), d(0), d(0)}, invalidModel,
-         randInvalidModel, modelText},
-        {"an unselected user function", run, grammar, {fUdfOff, d(0), d(1), d(0), d(0), d(0), d(0)}, invalidModel,
-         randInvalidModel, modelText},
-        {"no such function", run, grammar, {44, d(0), d(1), d(0), d(0), d(0), d(0)}, invalidModel, randInvalidModel,
-         modelText},
-        {"no such terminal", run, grammar, {fAdd, d(3), d(1), d(0), d(0), d(0), d(0)}, invalidModel, randInvalidModel,
-         modelText},
-        {"a constant placeholder", run, grammar, {fAdd, -40000, d(1), d(0), d(0), d(0), d(0)}, invalidModel,
-         randInvalidModel, modelText},
-    };
-    for (const Case& c : cases) {
+    for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.what);
         FFBasic plain;
-        const ThrownError error = thrownBy([&] { parse2(plain, c.codes, c.run, c.grammar); });
+        const ThrownError error = thrownBy([&] { test.translate(plain, c.codes, c.run, c.grammar); });
         EXPECT_EQ(error.number, c.number);
         EXPECT_EQ(error.source, "Pelgrane.FFBasic.1");
         if (!c.description.isEmpty())
@@ -189,18 +143,83 @@ TEST_F(Parse2Test, FailuresRaiseTheClassesErrors)
         else
             EXPECT_FALSE(error.description.isEmpty());
 
-        // The constants' form takes a domain of tail codes after each gene.
         std::vector<int32_t> withDomain = c.codes;
-        if (c.codes == good)
-            withDomain = goodWithDomain;
+        if (c.codes == goodGene)
+            withDomain.insert(withDomain.end(), {0, 0, 0, 0});
         FFBasicRand rand;
-        const ThrownError randError = thrownBy([&] { parse2(rand, withDomain, c.run, c.grammar); });
+        const ThrownError randError = thrownBy([&] { test.translate(rand, withDomain, c.run, c.grammar); });
         EXPECT_EQ(randError.number, c.randNumber);
         if (c.randNumber != 0) {
             EXPECT_EQ(randError.source, "Pelgrane.FFBasicRand.1");
             EXPECT_EQ(randError.description, error.description);
         }
     }
+}
+
+TEST_F(Parse2Test, FailuresOfTheRunFileAndTheGrammar)
+{
+    const QString grammar = grammarFile();
+    const QString run = runFile();
+    FixtureRun noTemplate;
+    noTemplate.functions.push_back({20, "Sqrt", 1, true, ftNative});
+    FixtureRun noHead;
+    noHead.missing << "set_gen#Head";
+    FixtureRun noSwitch;
+    noSwitch.missing << "set_ncs#NCuse";
+    FixtureRun noUdfSwitch;
+    noUdfSwitch.missing << "UDF#UseUDFs";
+    const long fail = Pelgrane::E_FAIL;
+    const QString runText = Pelgrane::InvalidRunFileText;
+    const FailureCase cases[] = {
+        {"no run file", dir.filePath("none.dov"), grammar, goodGene, fail, fail, ""},
+        {"a run file that is not one", grammar, grammar, goodGene, fail, fail, ""},
+        {"no head setting", runFile(noHead), grammar, goodGene, fail, fail, ""},
+        {"no constants switch (the constants' form does not ask)", runFile(noSwitch), grammar, goodGene, fail, 0, ""},
+        {"no user-function switch", runFile(noUdfSwitch), grammar, goodGene, fail, fail, ""},
+        {"the reader is asked before the grammar is loaded", runFile(noHead), dir.filePath("none.xml"), goodGene, fail,
+         fail, ""},
+        {"no grammar file", run, dir.filePath("none.xml"), goodGene, Pelgrane::PARSER_E_INVALID_RUN_FILE,
+         Pelgrane::PARSER_RAND_E_INVALID_RUN_FILE, runText},
+        {"a grammar that is not XML", run, textFile("<grammar><functions>"), goodGene,
+         Pelgrane::PARSER_E_INVALID_RUN_FILE, Pelgrane::PARSER_RAND_E_INVALID_RUN_FILE, runText},
+        {"a selected native without a template", runFile(noTemplate), grammar, goodGene, fail, fail,
+         "The grammar has no template for the function with index 20."},
+    };
+    expectFailures(*this, cases);
+}
+
+TEST_F(Parse2Test, ModelsTheRunCannotReadAreInvalid)
+{
+    const QString grammar = grammarFile();
+    const QString run = runFile();
+    FixtureRun noFunctions;
+    noFunctions.functions = {{fAdd, "+", 2, false, ftNative}};
+    FixtureRun arity5;
+    arity5.functions = {{fAdd, "+", 5, true, ftNative}};
+    FixtureRun tooManyTerminals;
+    tooManyTerminals.terminals = 4096;
+    FixtureRun tooLong;
+    tooLong.head = 600;
+    tooLong.genes = 200;
+    const long invalid = Pelgrane::PARSER_E_INVALID_MODEL, randInvalid = Pelgrane::PARSER_RAND_E_INVALID_MODEL;
+    const QString text = Pelgrane::InvalidModelText;
+    const FailureCase cases[] = {
+        {"no selected function", runFile(noFunctions), grammar, {d(0), d(0)}, invalid, randInvalid, text},
+        {"an arity above 4", runFile(arity5), grammar, goodGene, invalid, randInvalid, text},
+        {"more symbols than the table holds", runFile(tooManyTerminals), grammar, goodGene, invalid, randInvalid, text},
+        {"a chromosome beyond the capacity", runFile(tooLong), grammar, {}, invalid, randInvalid, text},
+        {"a chromosome too short", run, grammar, {fAdd, d(0), d(1)}, invalid, randInvalid, text},
+        {"a chromosome too long", run, grammar, {fAdd, d(0), d(1), d(0), d(0), d(0), d(0), d(0), d(0), d(0), d(0), d(0)},
+         invalid, randInvalid, text},
+        {"an unselected function", run, grammar, {fSubtract, d(0), d(1), d(0), d(0), d(0), d(0)}, invalid, randInvalid,
+         text},
+        {"an unselected user function", run, grammar, {fUdfOff, d(0), d(1), d(0), d(0), d(0), d(0)}, invalid,
+         randInvalid, text},
+        {"no such function", run, grammar, {44, d(0), d(1), d(0), d(0), d(0), d(0)}, invalid, randInvalid, text},
+        {"no such terminal", run, grammar, {fAdd, d(3), d(1), d(0), d(0), d(0), d(0)}, invalid, randInvalid, text},
+        {"a constant placeholder", run, grammar, {fAdd, -40000, d(1), d(0), d(0), d(0), d(0)}, invalid, randInvalid, text},
+    };
+    expectFailures(*this, cases);
 }
 
 // The index text of a function-set item is compared with the grammar's idx texts, never made part

@@ -79,7 +79,7 @@ protected:
     {
         const QString file = dir.filePath(QStringLiteral("run%1.dov").arg(++runs_));
         platform::createEmptyRunFile(file, platform::runFilePassword());
-        auto run = std::make_shared<Run>();
+        auto run = std::make_shared<::Run>();
         const std::vector<std::tuple<const char*, const char*, QVariant, int32_t>> parameters{
             {"set_ncs", "NCuse", false, vbBoolean},          {"set_gen", "ProblemCategory", 0, vbLong},
             {"set_gen", "Genes", spec.genes, vbLong},        {"set_gen", "Head", spec.head, vbLong},
