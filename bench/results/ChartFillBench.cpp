@@ -4,7 +4,11 @@
 #include "results/SharedChartFunctions.h"
 #include "results/TextGrid.h"
 
+#include "shell/core/AppSettings.h"
+
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QLocale>
 
 #include <benchmark/benchmark.h>
@@ -36,7 +40,19 @@ const TextGrid& resultsGrid()
     return grid;
 }
 
-const SharedChartFunctions fillers([](const QString&) { return std::optional<QString>(QString::number(Window)); });
+// Program settings that cap the results chart at one window.
+const shell::AppSettings& settings()
+{
+    static const shell::AppSettings loaded = [] {
+        const QTemporaryDir dir;
+        QFile file(dir.filePath("app.xml"));
+        file.open(QIODevice::WriteOnly);
+        file.write("<appsettings><setting name='MaxDataChartItems'><item>500</item></setting></appsettings>");
+        file.close();
+        return shell::AppSettings::load(file.fileName());
+    }();
+    return loaded;
+}
 
 // One page further down the grid, back to the top after the last one.
 void nextPage(TextGrid& grid)
@@ -50,6 +66,7 @@ void refill(TextGrid& grid, ChartData& chart)
     nextPage(grid);
     int first = 0;
     int last = 0;
+    const SharedChartFunctions fillers(settings());
     fillers.FillResultsChart(grid, chart, {1, 2}, {2, 1}, first, last);
     SharedChartFunctions::SetValueAxisScale(chart);
     benchmark::DoNotOptimize(last);

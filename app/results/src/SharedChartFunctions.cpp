@@ -3,6 +3,8 @@
 #include "results/ChartData.h"
 #include "results/IChartGrid.h"
 
+#include "shell/core/AppSettings.h"
+
 #include "utilities/NumberedError.h"
 
 #include <cmath>
@@ -18,31 +20,32 @@ void nullTail(ChartData& chart, int column, int from)
 
 }  // namespace
 
-SharedChartFunctions::SharedChartFunctions(SettingReader settings, const QLocale& locale)
-    : settings_(std::move(settings)), number_(locale)
+SharedChartFunctions::SharedChartFunctions(const shell::AppSettings& settings, const QLocale& locale)
+    : settings_(settings), number_(locale)
 {
 }
 
-int SharedChartFunctions::cap(const QString& name, int fallback) const
+int SharedChartFunctions::cap(const char* name, int fallback) const
 {
-    if (!settings_)
-        return fallback;
-    const std::optional<QString> text = settings_(name);
-    if (!text)
-        return fallback;
+    QString text;
+    try {
+        text = settings_.GetSingleItem(QString::fromLatin1(name));
+    } catch (const NumberedError&) {
+        return fallback;  // no such setting
+    }
     bool ok = false;
-    const int value = text->trimmed().toInt(&ok);
+    const int value = text.trimmed().toInt(&ok);
     return ok && value > 0 ? value : fallback;
 }
 
 int SharedChartFunctions::MaxDataChartItems() const
 {
-    return cap(QStringLiteral("MaxDataChartItems"), DefaultMaxDataChartItems);
+    return cap(shell::appxml::MaxDataChartItems, DefaultMaxDataChartItems);
 }
 
 int SharedChartFunctions::MaxTSChartItems() const
 {
-    return cap(QStringLiteral("MaxTSChartItems"), DefaultMaxTSChartItems);
+    return cap(shell::appxml::MaxTSChartItems, DefaultMaxTSChartItems);
 }
 
 std::optional<double> SharedChartFunctions::pointOf(const IChartGrid& grid, int row, int col) const

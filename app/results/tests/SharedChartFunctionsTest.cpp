@@ -4,7 +4,12 @@
 #include "results/SharedChartFunctions.h"
 #include "results/TextGrid.h"
 
+#include "shell/core/AppSettings.h"
+
 #include "utilities/NumberedError.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -13,20 +18,25 @@
 
 namespace {
 
-// Settings that hold the given caps.
-SharedChartFunctions::SettingReader settingsWith(std::map<QString, QString> values)
+// Program settings with one item for each given name.
+shell::AppSettings settingsWith(const std::map<QString, QString>& values)
 {
-    return [values = std::move(values)](const QString& name) -> std::optional<QString> {
-        const auto it = values.find(name);
-        return it == values.end() ? std::nullopt : std::optional<QString>(it->second);
-    };
+    QByteArray xml = "<appsettings>";
+    for (const auto& [name, value] : values)
+        xml += "<setting name='" + name.toUtf8() + "'><item>" + value.toUtf8() + "</item></setting>";
+    xml += "</appsettings>";
+    const QTemporaryDir dir;
+    QFile file(dir.filePath("app.xml"));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(xml);
+    file.close();
+    return shell::AppSettings::load(file.fileName());
 }
 
-SharedChartFunctions fillersWithCaps(int dataCap, int timeSeriesCap)
+shell::AppSettings capsOf(int dataCap, int timeSeriesCap)
 {
-    return SharedChartFunctions(settingsWith({{"MaxDataChartItems", QString::number(dataCap)},
-                                              {"MaxTSChartItems", QString::number(timeSeriesCap)}}),
-                                QLocale::c());
+    return settingsWith({{"MaxDataChartItems", QString::number(dataCap)},
+                         {"MaxTSChartItems", QString::number(timeSeriesCap)}});
 }
 
 using Cell = std::tuple<int, int, QString>;
@@ -81,7 +91,8 @@ TEST_P(WindowFill, ChartsTheWindowOfTheGrid)
 {
     const FillCase& c = GetParam();
     const TextGrid grid = gridOf(c.rows, c.topRow, c.cells);
-    const SharedChartFunctions fillers = fillersWithCaps(c.cap, 1000);
+    const shell::AppSettings settings = capsOf(c.cap, 1000);
+    const SharedChartFunctions fillers(settings, QLocale::c());
     ChartData chart;
     fillWithOldPoints(chart);
     int first = -1;
@@ -143,7 +154,8 @@ TEST_P(TimeSeriesFill, ChartsEachSeriesInsideItsRows)
 {
     const TimeSeriesCase& c = GetParam();
     const TextGrid grid = gridOf(c.rows, c.topRow);
-    const SharedChartFunctions fillers = fillersWithCaps(500, 10);
+    const shell::AppSettings settings = capsOf(500, 10);
+    const SharedChartFunctions fillers(settings, QLocale::c());
     ChartData chart;
     fillWithOldPoints(chart);
     chart.SetColumnCount(static_cast<int>(c.series.size()));
@@ -218,7 +230,8 @@ TEST(ChartCaps, SettingsThatAreNoWholeNumberAboveZeroGiveTheDefaults)
         std::map<QString, QString> values;
         if (text)
             values = {{"MaxDataChartItems", *text}, {"MaxTSChartItems", *text}};
-        const SharedChartFunctions fillers(settingsWith(values), QLocale::c());
+        const shell::AppSettings settings = settingsWith(values);
+        const SharedChartFunctions fillers(settings, QLocale::c());
         EXPECT_EQ(fillers.MaxDataChartItems(), expected) << text.value_or("(absent)").toStdString();
         EXPECT_EQ(fillers.MaxTSChartItems(), expected == 500 ? 1000 : expected);
     }
@@ -229,7 +242,8 @@ TEST(ChartFillers, ReadCellsInTheGivenLocale)
     TextGrid grid(3, 2);
     grid.SetTextMatrix(1, 1, "1,5");
     grid.SetTextMatrix(2, 1, "1.5");
-    const SharedChartFunctions fillers(settingsWith({}), QLocale(QLocale::German, QLocale::Germany));
+    const shell::AppSettings settings = settingsWith({});
+    const SharedChartFunctions fillers(settings, QLocale(QLocale::German, QLocale::Germany));
     ChartData chart;
     int first = 0;
     int last = 0;
@@ -245,7 +259,8 @@ TEST(ChartFillers, ShorterChartColumnListFailsBeforeTouchingTheChart)
     int first = 0;
     int last = 0;
     try {
-        fillersWithCaps(10, 10).FillResultsChart(grid, chart, {1, 2}, {1}, first, last);
+        const shell::AppSettings settings = capsOf(10, 10);
+        SharedChartFunctions(settings, QLocale::c()).FillResultsChart(grid, chart, {1, 2}, {1}, first, last);
         FAIL() << "no error";
     } catch (const NumberedError& e) {
         EXPECT_EQ(e.number(), 9);

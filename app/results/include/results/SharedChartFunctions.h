@@ -4,14 +4,15 @@
 
 #include "datasets/LocaleNumber.h"
 
-#include <QString>
-
-#include <functional>
 #include <optional>
 #include <vector>
 
 class ChartData;
 class IChartGrid;
+
+namespace shell {
+class AppSettings;
+}
 
 // Fills charts from the text cells of a grid and scales their value axis. A chart shows a window
 // of the grid's rows, never more than a cap read from the program's settings at every call
@@ -20,13 +21,11 @@ class IChartGrid;
 // ("ERROR", "--", empty) a null point. Holds no state between calls.
 class SharedChartFunctions {
 public:
-    // The text of a program setting, nothing when the setting is absent.
-    using SettingReader = std::function<std::optional<QString>(const QString& name)>;
-
     static constexpr int DefaultMaxDataChartItems = 500;
     static constexpr int DefaultMaxTSChartItems = 1000;
 
-    explicit SharedChartFunctions(SettingReader settings, const QLocale& locale = QLocale());
+    // The settings must outlive the object.
+    explicit SharedChartFunctions(const shell::AppSettings& settings, const QLocale& locale = QLocale());
 
     // Chart column chartColumns[i] takes the points of grid column gridColumns[i]; first and last
     // give back the grid rows shown.
@@ -58,8 +57,8 @@ private:
     static bool SeriesHasPointAt(const ChartSeriesSpec& spec, int row, int chartColumn);
     static Window windowOf(const IChartGrid& grid, int cap);
     std::optional<double> pointOf(const IChartGrid& grid, int row, int col) const;
-    int cap(const QString& name, int fallback) const;
+    int cap(const char* name, int fallback) const;
 
-    SettingReader settings_;
+    const shell::AppSettings& settings_;
     LocaleNumber number_;
 };
