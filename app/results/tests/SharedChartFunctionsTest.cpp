@@ -1,6 +1,7 @@
 #include "ChartText.h"
 
 #include "results/ChartData.h"
+#include "results/ChartGridAdapter.h"
 #include "results/SharedChartFunctions.h"
 #include "results/TextGrid.h"
 
@@ -249,6 +250,28 @@ TEST(ChartFillers, ReadCellsInTheGivenLocale)
     int last = 0;
     fillers.FillVariableChart(grid, chart, 1, first, last);
     EXPECT_EQ(columnText(chart, 1), "1.5 -");
+}
+
+// A grid with the members of the program's grids and nothing else.
+struct PlainGrid {
+    int Rows() const { return 4; }
+    int Cols() const { return 2; }
+    int FixedRows() const { return 1; }
+    int TopRow() const { return 2; }
+    QString TextMatrix(int row, int col) const { return col == 1 ? QString::number(row * 1.5) : QString(); }
+};
+
+TEST(ChartFillers, ReadAnyGridWithTheGridMembersThroughTheAdapter)
+{
+    const PlainGrid plain;
+    const shell::AppSettings settings = capsOf(2, 10);
+    ChartData chart;
+    int first = 0;
+    int last = 0;
+    SharedChartFunctions(settings, QLocale::c()).FillVariableChart(ChartGridAdapter(plain), chart, 1, first, last);
+    EXPECT_EQ(columnText(chart, 1), "3 4.5");
+    EXPECT_EQ(first, 2);
+    EXPECT_EQ(last, 3);
 }
 
 TEST(ChartFillers, ShorterChartColumnListFailsBeforeTouchingTheChart)
