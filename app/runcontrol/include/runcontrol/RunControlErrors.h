@@ -1,0 +1,11 @@
+#pragma once
+
+// Error numbers the run control raises.
+namespace runcontrol::Errors {
+
+constexpr long FileNotFound = 53;           // an engine library cannot be loaded
+constexpr long EntryPointNotFound = 453;    // an engine library lacks an export
+constexpr long TestingFailed = 1111;        // "Error testing the set.", from CalculateCharts
+constexpr long EngineBusy = 1112;           // an engine call was asked for while one runs
+
+}  // namespace runcontrol::Errors

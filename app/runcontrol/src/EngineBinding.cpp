@@ -1,0 +1,90 @@
+#include "runcontrol/EngineBinding.h"
+
+#include "runcontrol/RunControlErrors.h"
+
+#include "platform/EngineLibrary.h"
+#include "utilities/NumberedError.h"
+
+namespace runcontrol {
+
+namespace {
+
+const QString kSource = QStringLiteral("EngineBinding");
+const QString kPlainLibrary = QStringLiteral("libOstrel.so");
+const QString kConstantsLibrary = QStringLiteral("libOstrelnc.so");
+
+EngineFunctions& table()
+{
+    static EngineFunctions functions;
+    return functions;
+}
+
+bool busy = false;
+
+template <typename Function>
+Function bound(Function& entry, const QString& library, const char* name)
+{
+    if (entry != nullptr)
+        return entry;
+    QString message;
+    void* handle = platform::engineLibrary(library, &message);
+    if (handle == nullptr)
+        throw NumberedError(Errors::FileNotFound, kSource, QStringLiteral("File not found: %1 (%2)").arg(library, message));
+    void* symbol = platform::engineSymbol(handle, name, &message);
+    if (symbol == nullptr)
+        throw NumberedError(Errors::EntryPointNotFound, kSource,
+                            QStringLiteral("Can't find DLL entry point %1 in %2").arg(QLatin1String(name), library));
+    entry = reinterpret_cast<Function>(symbol);
+    return entry;
+}
+
+}  // namespace
+
+EngineExports::Plain::EvolveMainFF PlainEvolveMainFF()
+{
+    return bound(table().PlainEvolveMainFF, kPlainLibrary, "EvolveMainFF");
+}
+
+EngineExports::Plain::TestingMainFF PlainTestingMainFF()
+{
+    return bound(table().PlainTestingMainFF, kPlainLibrary, "TestingMainFF");
+}
+
+EngineExports::Constants::EvolveMainFF ConstantsEvolveMainFF()
+{
+    return bound(table().ConstantsEvolveMainFF, kConstantsLibrary, "EvolveMainFF");
+}
+
+EngineExports::Constants::TestingMainFF ConstantsTestingMainFF()
+{
+    return bound(table().ConstantsTestingMainFF, kConstantsLibrary, "TestingMainFF");
+}
+
+ScopedEngineFunctions::ScopedEngineFunctions(const EngineFunctions& functions) : previous_(table())
+{
+    table() = functions;
+}
+
+ScopedEngineFunctions::~ScopedEngineFunctions()
+{
+    table() = previous_;
+}
+
+EngineCall::EngineCall()
+{
+    if (busy)
+        throw NumberedError(Errors::EngineBusy, kSource, QStringLiteral("The engine is busy with another call."));
+    busy = true;
+}
+
+EngineCall::~EngineCall()
+{
+    busy = false;
+}
+
+bool EngineCall::Busy()
+{
+    return busy;
+}
+
+}  // namespace runcontrol
