@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QChar>
+#include <QString>
+
+class LocaleNumber;
+
+// The value types of the editable grid's columns:
+//   0 any text; 1 non-negative integer; 2 non-negative real; 3 real; 4 integer.
+// Other codes count as 0.
+namespace wdgrid {
+
+// The typed character KeyAscii as the column's key filter passes it (0: refused).
+int FilterColumnKey(int columnType, int KeyAscii, QChar decimalSeparator);
+
+// The editor's text once the user leaves it: corrected by the column's type, and "0" when it
+// would be empty.
+QString CorrectColumnText(int columnType, QString text, const LocaleNumber& number);
+
+}  // namespace wdgrid

@@ -1,0 +1,43 @@
+#include "dataview/WdGridColumnTypes.h"
+
+#include <datasets/LocaleNumber.h>
+
+#include <gtest/gtest.h>
+
+using wdgrid::CorrectColumnText;
+using wdgrid::FilterColumnKey;
+
+TEST(WdGridColumnTypesTest, EachTypeFiltersKeysAndCorrectsTexts)
+{
+    const LocaleNumber number(QLocale(QLocale::English, QLocale::UnitedStates));
+    const struct {
+        int type;
+        const char* keysPassed;
+        const char* keysRefused;
+        const char* text;
+        const char* corrected;
+    } cases[] = {
+        {0, "a-.5 ", "", "", "0"},
+        {0, "", "", "abc", "abc"},
+        {1, "09", "-.ae", "-3", "3"},
+        {1, "", "", "-2.6", "3"},
+        {1, "", "", "abc", "abc"},
+        {2, "09.+eE", "-a,", "-3", "3"},
+        {2, "", "", "x", "0"},
+        {3, "09.+-eE", "a,", "-0.5", "-0.5"},
+        {3, "", "", "-", "0"},
+        {4, "09-", ".+ea", "2.5", "2.5"},
+        {4, "", "", "1e10", "0"},
+        {7, "a-", "", "", "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        for (const char* key = c.keysPassed; *key; ++key)
+            EXPECT_EQ(FilterColumnKey(c.type, *key, u'.'), *key) << *key;
+        for (const char* key = c.keysRefused; *key; ++key)
+            EXPECT_EQ(FilterColumnKey(c.type, *key, u'.'), 0) << *key;
+        EXPECT_EQ(CorrectColumnText(c.type, c.text, number), c.corrected) << c.text;
+    }
+    EXPECT_EQ(FilterColumnKey(3, ',', u','), ',');
+    EXPECT_EQ(FilterColumnKey(3, '.', u','), 0);
+}

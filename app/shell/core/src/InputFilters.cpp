@@ -1,0 +1,73 @@
+#include "shell/core/InputFilters.h"
+
+#include <datasets/LocaleNumber.h>
+#include <datasets/RoundHalfEven.h>
+
+#include <cmath>
+
+namespace {
+
+constexpr int Backspace = 8;
+constexpr int Enter = 13;
+
+bool isDigit(int key)
+{
+    return key >= '0' && key <= '9';
+}
+
+bool isFloatKey(int key, QChar decimalSeparator)
+{
+    return isDigit(key) || key == Backspace || key == Enter || key == decimalSeparator.unicode() ||
+           key == '+' || key == 'E' || key == 'e';
+}
+
+}  // namespace
+
+int FilterIntegerKey(int KeyAscii)
+{
+    return isDigit(KeyAscii) || KeyAscii == Backspace ? KeyAscii : 0;
+}
+
+int FilterSignedIntegerKey(int KeyAscii)
+{
+    return KeyAscii == '-' ? KeyAscii : FilterIntegerKey(KeyAscii);
+}
+
+int FilterFloatKey(int KeyAscii, QChar decimalSeparator)
+{
+    return isFloatKey(KeyAscii, decimalSeparator) ? KeyAscii : 0;
+}
+
+int FilterSignedFloatKey(int KeyAscii, QChar decimalSeparator)
+{
+    return KeyAscii == '-' ? KeyAscii : FilterFloatKey(KeyAscii, decimalSeparator);
+}
+
+bool FixDoubleText(QString& text, double pDefault, const LocaleNumber& number)
+{
+    if (number.read(text))
+        return false;
+    text = number.write(pDefault);
+    return true;
+}
+
+bool FixLongText(QString& text, std::int32_t pDefault, const LocaleNumber& number)
+{
+    const auto value = number.read(text);
+    if (value && roundToLong(*value))
+        return false;
+    text = QString::number(pDefault);
+    return true;
+}
+
+bool FixPositiveDoubleText(QString& text, double pDefault, const LocaleNumber& number)
+{
+    const auto value = number.read(text);
+    if (!value) {
+        text = number.write(pDefault);
+        return true;
+    }
+    if (*value < 0)
+        text = number.write(std::fabs(*value));
+    return false;
+}

@@ -1,0 +1,3 @@
+#include "grid/GridCellSource.h"
+
+GridCellSource::~GridCellSource() = default;
