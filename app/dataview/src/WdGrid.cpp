@@ -477,3 +477,15 @@ void WdGrid::resizeEvent(QResizeEvent* event)
     const int margin = twips::toPixels(MarginTwips);
     flxGrid_->setGeometry(0, 0, std::max(0, width() - margin), std::max(0, height() - margin));
 }
+
+QSize WdGrid::sizeHint() const
+{
+    const int margin = twips::toPixels(MarginTwips);
+    return flxGrid_->sizeHint() + QSize(margin, margin);
+}
+
+QSize WdGrid::minimumSizeHint() const
+{
+    const int margin = twips::toPixels(MarginTwips);
+    return flxGrid_->minimumSizeHint() + QSize(margin, margin);
+}

@@ -78,6 +78,9 @@ public:
 
     FlexGridView* grid() const { return flxGrid_; }
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 signals:
     void Click();
     void DblClick();
