@@ -1,0 +1,82 @@
+#include "runcontrol/ChartText.h"
+
+#include "datasets/LocaleNumber.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace runcontrol::ChartText {
+
+QString singleText(float value, const QLocale& locale)
+{
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.7G", static_cast<double>(value));
+    QString text = QString::fromLatin1(buffer);
+    text.replace(QLatin1Char('.'), locale.decimalPoint());
+    return text;
+}
+
+std::optional<double> readNumber(QStringView text, const QLocale& locale)
+{
+    if (const std::optional<double> value = LocaleNumber(locale).read(text))
+        return value;
+    const QChar own = locale.decimalPoint().front();
+    const QChar other = own == QLatin1Char(',') ? QLatin1Char('.') : QLatin1Char(',');
+    QString swapped = text.toString();
+    swapped.replace(other, own);
+    if (swapped == text)
+        return std::nullopt;
+    return LocaleNumber(locale).read(swapped);
+}
+
+std::optional<float> readSingle(QStringView text, const QLocale& locale)
+{
+    const std::optional<double> value = readNumber(text, locale);
+    if (!value || std::fabs(*value) > FLT_MAX)
+        return std::nullopt;
+    return static_cast<float>(*value);
+}
+
+std::optional<int32_t> readWhole(QStringView text, const QLocale& locale)
+{
+    const std::optional<double> value = readNumber(text, locale);
+    if (!value)
+        return std::nullopt;
+    const double whole = std::nearbyint(*value);
+    if (whole < std::numeric_limits<int32_t>::min() || whole > std::numeric_limits<int32_t>::max())
+        return std::nullopt;
+    return static_cast<int32_t>(whole);
+}
+
+std::optional<bool> readBoolean(QStringView text, const QLocale& locale)
+{
+    if (text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+        return false;
+    const std::optional<double> value = readNumber(text, locale);
+    if (!value)
+        return std::nullopt;
+    return *value != 0.0;
+}
+
+QString escaped(const QString& text)
+{
+    QString result;
+    result.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == QLatin1Char('&'))
+            result += QLatin1String("&amp;");
+        else if (c == QLatin1Char('<'))
+            result += QLatin1String("&lt;");
+        else if (c == QLatin1Char('\''))
+            result += QLatin1String("&apos;");
+        else
+            result += c;
+    }
+    return result;
+}
+
+}  // namespace runcontrol::ChartText
