@@ -1,20 +1,25 @@
-# solvenar_add_test(<name> [GUI] SOURCES ... LIBS ...)
+# solvenar_add_test(<name> [GUI | WITHOUT_APPLICATION] SOURCES ... LIBS ...)
 # One GoogleTest executable per module test suite; every test case is registered with CTest.
-# GUI suites get a QApplication (offscreen) instead of a QCoreApplication.
+# GUI suites get a QApplication (offscreen) instead of a QCoreApplication; WITHOUT_APPLICATION
+# suites run as a plain host, without any Qt application object.
 include(GoogleTest)
 
 # Tests never see the real home, settings or temp folder of whoever runs them.
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/testhome/.config ${CMAKE_BINARY_DIR}/testtmp)
 
 function(solvenar_add_test name)
-  cmake_parse_arguments(T "GUI" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "GUI;WITHOUT_APPLICATION" "" "SOURCES;LIBS" ${ARGN})
   if(T_GUI)
     add_executable(${name} ${T_SOURCES} ${PROJECT_SOURCE_DIR}/cmake/gui_test_main.cpp)
-    target_link_libraries(${name} PRIVATE Qt6::Widgets)
+    target_link_libraries(${name} PRIVATE Qt6::Widgets GTest::gtest)
+  elseif(T_WITHOUT_APPLICATION)
+    add_executable(${name} ${T_SOURCES})
+    target_link_libraries(${name} PRIVATE GTest::gtest_main)
   else()
     add_executable(${name} ${T_SOURCES} ${PROJECT_SOURCE_DIR}/cmake/test_main.cpp)
+    target_link_libraries(${name} PRIVATE GTest::gtest)
   endif()
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock Qt6::Core)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock Qt6::Core)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests

@@ -236,10 +236,11 @@ Long EvolutionRun::testingStage()
 
 Long EvolutionRun::run(int32_t* modelCount)
 {
-    script_ = std::make_unique<platform::ScriptHost>();
     if (const Long code = initRun(); code != EngineResult::Done)
         return code;
+    // A script engine costs more than a short call; only runs with script functions make one.
     if (useScript_) {
+        script_ = std::make_unique<platform::ScriptHost>();
         if (const Long code = LoadDynamicFunctionCode(*script_); code != EngineResult::Done)
             return code;
     }

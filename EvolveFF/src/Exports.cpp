@@ -5,6 +5,7 @@
 
 #include "EngineSequence.h"
 #include "EngineState.h"
+#include "RunFiles.h"
 #include "Evolution.h"
 #include "HostModel.h"
 #include "StatisticsExports.h"
@@ -12,6 +13,8 @@
 #include "TimeSeriesPrediction.h"
 #include "TreeLayout.h"
 #include "WorkingArrays.h"
+
+#include "platform/ApplicationScope.h"
 
 #include <type_traits>
 
@@ -42,6 +45,21 @@ ModelInput ModelOf(const int32_t* codes, int32_t length, const double* constants
 #define HOST_MODEL ModelOf(ModelCodes, ModelLength, nullptr, 0)
 #endif
 
+// What every export that may read a run file or run a script holds while it works: an application
+// object for the script engines when the host has none, and the export's run-file connections,
+// closed when it returns. The size of the larger class is computed by some runs only: each call
+// starts it from 0, so that no figure of an earlier call reaches this one.
+class ExportScope {
+public:
+    ExportScope() { state.targets.majorityCount = 0; }
+    ~ExportScope() { CloseRunFiles(); }
+    ExportScope(const ExportScope&) = delete;
+    ExportScope& operator=(const ExportScope&) = delete;
+
+private:
+    platform::ApplicationScope application_;
+};
+
 // Runs the work of an export that rebuilds the engine state, which ends any started tree layout or
 // prediction first; no exception leaves the engine. What can still be thrown at this point is
 // a failed allocation (the script component, the best-models list); the work's own scope guards
@@ -51,6 +69,7 @@ int32_t Guarded(Work work)
 {
     CloseSequence();
     try {
+        const ExportScope scope;
         return work();
     } catch (...) {
         return EngineResult::OutOfMemory;
@@ -158,6 +177,7 @@ ENGINE_EXPORT int32_t TimeSeriesPrediction(int32_t Reserved, int32_t PointsToPre
 {
     const size_t count = Values != nullptr && Defined != nullptr && ValueCount > 0 ? static_cast<size_t>(ValueCount) : 0;
     try {
+        const ExportScope scope;
         return PredictTimeSeries(PointsToPredict, {Values, count}, {Defined, count});
     } catch (...) {
         return EngineResult::OutOfMemory;
@@ -193,8 +213,13 @@ ENGINE_EXPORT int32_t CalculateFitness(SampleOutputCallback Callback, int32_t Co
                                        double Precision, double Threshold, int32_t ErrorType, double* Results,
                                        const char* CustomFitnessCode, double CustomMaxFitness)
 {
-    return CalculateSeriesFitness(Callback, Count, Target, Model, Defined, SelectionRange, Precision, Threshold,
-                                  ErrorType, Results, CustomFitnessCode, CustomMaxFitness);
+    try {
+        const ExportScope scope;
+        return CalculateSeriesFitness(Callback, Count, Target, Model, Defined, SelectionRange, Precision, Threshold,
+                                      ErrorType, Results, CustomFitnessCode, CustomMaxFitness);
+    } catch (...) {
+        return EngineResult::OutOfMemory;
+    }
 }
 
 ENGINE_EXPORT double CalcularRSquare(int32_t Reserved, int32_t Count, int32_t* Error, const double* Series1,

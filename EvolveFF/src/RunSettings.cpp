@@ -5,8 +5,10 @@
 #include "Allocation.h"
 #include "EngineOutput.h"
 #include "EngineState.h"
+#include "RunFiles.h"
 #include "SymbolTable.h"
 
+#include "platform/Database.h"
 #include "runreaders/RunSettingsReader.h"
 
 #include <cmath>
@@ -128,7 +130,7 @@ Long ReadRunSettings(const char* runPath, Long dataSetType)
 {
     try {
         platform::RunSettingsReader reader;
-        reader.Open(QString::fromUtf8(runPath));
+        reader.Open(OpenRunFile(runPath));
         return ReadSettings(reader, dataSetType);
     } catch (const std::exception&) {
         return EngineResult::SettingsNotRead;

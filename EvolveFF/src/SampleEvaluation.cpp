@@ -35,15 +35,21 @@ void EvaluateModelOnEachSample(platform::ScriptHost& script)
                 a.pIsDefined[static_cast<size_t>(s)] = 0;
         }
     }
+    // The chromosome's flag is the one the genes left; linking only clears it. Each sample's own
+    // linking is judged with a flag set for it alone.
+    uint8_t flag = errorFree;
     for (Long s = 0; s < samples; ++s) {
         uint8_t& defined = a.pIsDefined[static_cast<size_t>(s)];
         if (defined != 1)
             continue;
         errorFree = 1;
         linking(0, s);
+        if (errorFree != 1)
+            flag = 0;
         if (errorFree != 1 || !std::isfinite(a.modelOutput(static_cast<size_t>(s), 0)))
             defined = 0;
     }
+    errorFree = flag;
 }
 
 }  // namespace engine

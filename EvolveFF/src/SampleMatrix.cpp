@@ -1,7 +1,9 @@
 #include "SampleMatrix.h"
 
 #include "Allocation.h"
+#include "EngineOutput.h"
 #include "EngineState.h"
+#include "RunFiles.h"
 
 #include "runreaders/DataSetQuery.h"
 #include "runreaders/RunValue.h"
@@ -11,6 +13,8 @@
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <new>
+#include <ostream>
 
 namespace engine {
 
@@ -56,36 +60,70 @@ void FreeSampleMatrix()
     state.sampleMatrix.free();
 }
 
-Long LoadDataSetMatrix(const char* runPath, Long dataSetType)
+namespace {
+
+// The outcome of one load: its code, and whether a second attempt could fare otherwise (a query
+// stopped at its limits would only be stopped again).
+struct LoadOutcome {
+    Long code = EngineResult::Done;
+    bool worthRetrying = false;
+};
+
+void ReportLoadFailure(Long dataSetType, const char* reason)
+{
+    if (std::ostream* out = DiagnosticStream())
+        *out << "Samples of data set " << dataSetType << " not read: " << reason << std::endl;
+}
+
+LoadOutcome LoadSamples(const char* runPath, Long dataSetType)
 {
     const Long samples = state.settings.nSamples;
     const Long terminals = state.settings.nTerminals;
     if (AllocSampleMatrix(samples, terminals) != EngineResult::Done)
-        return EngineResult::OutOfMemory;
+        return {EngineResult::OutOfMemory, true};
     try {
-        const platform::Recordset rows = platform::readDataSet(QString::fromUtf8(runPath), dataSetType);
         // Every sample needs its row, and every row exactly the inputs and the dependent variable.
-        if (rows.fieldCount() != terminals + 1 || rows.rowCount() < samples)
-            return EngineResult::SamplesNotRead;
+        const platform::SampleTable rows = platform::readDataSet(OpenRunFile(runPath),
+                                                                 dataSetType, samples, terminals + 1);
+        if (rows.rows < samples) {
+            ReportLoadFailure(dataSetType, "the stored query returns fewer rows than the set has samples");
+            return {EngineResult::SamplesNotRead, true};
+        }
         for (Long r = 0; r < samples; ++r) {
             double* row = state.sampleMatrix.row(r);
             for (Long c = 0; c <= terminals; ++c) {
-                const std::optional<double> value = platform::toDouble(rows.value(r, c));
-                if (!value)
-                    return EngineResult::SamplesNotRead;
-                row[c] = *value;
+                const double value = rows.at(r, c);
+                if (std::isnan(value)) {
+                    ReportLoadFailure(dataSetType, "a value is not a number");
+                    return {EngineResult::SamplesNotRead, true};
+                }
+                row[c] = value;
             }
         }
-        return EngineResult::Done;
-    } catch (const std::exception&) {
-        return EngineResult::SamplesNotRead;
+        return {EngineResult::Done, false};
+    } catch (const platform::QueryLimitError& e) {
+        ReportLoadFailure(dataSetType, e.what());
+        return {EngineResult::SamplesNotRead, false};
+    } catch (const std::bad_alloc&) {
+        ReportLoadFailure(dataSetType, "no memory for the samples");
+        return {EngineResult::SamplesNotRead, false};
+    } catch (const std::exception& e) {
+        ReportLoadFailure(dataSetType, e.what());
+        return {EngineResult::SamplesNotRead, true};
     }
+}
+
+}  // namespace
+
+Long LoadDataSetMatrix(const char* runPath, Long dataSetType)
+{
+    return LoadSamples(runPath, dataSetType).code;
 }
 
 Long LoadDataSetMatrixRetry(const char* runPath, Long dataSetType)
 {
-    const Long first = LoadDataSetMatrix(runPath, dataSetType);
-    return first == EngineResult::Done ? first : LoadDataSetMatrix(runPath, dataSetType);
+    const LoadOutcome first = LoadSamples(runPath, dataSetType);
+    return first.code == EngineResult::Done || !first.worthRetrying ? first.code : LoadDataSetMatrix(runPath, dataSetType);
 }
 
 void ComputeTargetStatistics()

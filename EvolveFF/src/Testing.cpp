@@ -46,8 +46,8 @@ bool IsClassification()
     return state.settings.ProblemCategory == Classification;
 }
 
-// Preparation of TestingMainFF up to the loaded model: the script component is created here and
-// holds the code of the dynamically defined functions when `useScript` comes back true.
+// Preparation of TestingMainFF up to the loaded model: the script component is created here, when
+// the run has dynamically defined functions (`useScript` comes back true), and holds their code.
 Long PrepareTesting(Long dataSetType, const char* runPath, const ModelInput& model,
                     std::unique_ptr<platform::ScriptHost>& script, bool& useScript)
 {
@@ -56,8 +56,8 @@ Long PrepareTesting(Long dataSetType, const char* runPath, const ModelInput& mod
     if (const Long code = AllocateArrays(); code != EngineResult::Done)
         return code;
     useScript = HasDynamicFunctionCode();
-    script = std::make_unique<platform::ScriptHost>();
     if (useScript) {
+        script = std::make_unique<platform::ScriptHost>();
         if (const Long code = LoadDynamicFunctionCode(*script); code != EngineResult::Done)
             return code;
     }
@@ -159,8 +159,9 @@ Long TestingPass(SampleOutputCallback callback, const char* runPath, bool useScr
     if constexpr (WithConstants)
         std::copy(bestConstants.begin(), bestConstants.end(), a.constants(0, 0));
 
-    const auto script = std::make_unique<platform::ScriptHost>();
+    std::unique_ptr<platform::ScriptHost> script;
     if (useScript) {
+        script = std::make_unique<platform::ScriptHost>();
         if (const Long code = LoadDynamicFunctionCode(*script); code != EngineResult::Done)
             return code;
     }

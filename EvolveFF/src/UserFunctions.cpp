@@ -2,6 +2,7 @@
 
 #include "Chromosome.h"
 #include "EngineState.h"
+#include "RunFiles.h"
 
 #include "runreaders/RunSampleReader.h"
 
@@ -66,7 +67,7 @@ Long EvaluateUserFunctions(const char* runPath, Long dataSetType)
 {
     try {
         platform::RunSampleReader reader;
-        reader.Open(QString::fromUtf8(runPath), dataSetType);
+        reader.Open(OpenRunFile(runPath), dataSetType, state.settings.nSamples);
         const std::unique_ptr<platform::ScriptHost> script = UserFunctionScript();
         if (!script)
             return EngineResult::UserFunctionsNotPrepared;

@@ -246,7 +246,9 @@ TEST_F(ENGINE_SUITE(RunSettingsTest), MaximumFitnessFollowsTheFitnessFunction)
 
 TEST_F(ENGINE_SUITE(RunSettingsTest), UserFunctionsAreReadOnlyWhenUseUdfsIsOne)
 {
-    const std::pair<const char*, Long> cases[] = {{"0", 0}, {"2", 0}, {"True", 0}, {"1", 2}};
+    // A Boolean True, as the program writes the ticked "Use UDFs", counts as 1.
+    const std::pair<const char*, Long> cases[] = {{"0", 0}, {"2", 0}, {"-1", 0}, {"False", 0},
+                                                  {"1", 2}, {"True", 2}, {"true", 2}};
     for (const auto& [use, count] : cases) {
         RunFileFixture run;
         run.set("UDF#UseUDFs", use, 11)

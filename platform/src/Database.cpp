@@ -1,6 +1,10 @@
 #include "platform/Database.h"
 
 #include "platform/AppXml.h"
+#include "platform/SqlText.h"
+
+#include "ReadRules.h"
+#include "RunFileKey.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,7 +14,10 @@
 #include <sqlcipher/sqlite3.h>
 
 #include <cctype>
+#include <chrono>
 #include <cstdio>
+#include <optional>
+#include <string>
 
 namespace platform {
 
@@ -82,8 +89,8 @@ QVariant columnValue(sqlite3_stmt* stmt, int column)
 
 }  // namespace
 
-Database::Database(sqlite3* db, QString path, QString password)
-    : db_(db), path_(std::move(path)), password_(std::move(password))
+Database::Database(sqlite3* db, QString path, QString password, std::unique_ptr<ReadRules> rules)
+    : db_(db), path_(std::move(path)), password_(std::move(password)), rules_(std::move(rules))
 {
 }
 
@@ -91,7 +98,8 @@ Database::Database(Database&& other) noexcept
     : db_(std::exchange(other.db_, nullptr)),
       path_(std::move(other.path_)),
       password_(std::move(other.password_)),
-      depth_(std::exchange(other.depth_, 0))
+      depth_(std::exchange(other.depth_, 0)),
+      rules_(std::move(other.rules_))
 {
 }
 
@@ -103,6 +111,7 @@ Database& Database::operator=(Database&& other) noexcept
         path_ = std::move(other.path_);
         password_ = std::move(other.password_);
         depth_ = std::exchange(other.depth_, 0);
+        rules_ = std::move(other.rules_);
     }
     return *this;
 }
@@ -118,30 +127,85 @@ void Database::close()
         sqlite3_close_v2(db_);
         db_ = nullptr;
     }
+    rules_.reset();
     depth_ = 0;
 }
 
 namespace {
 
-sqlite3* openKeyed(const QString& path, const QString& password, int flags)
+std::string text(const QString& value)
 {
-    if (password.isEmpty())
-        throw DatabaseError("No run-file password is configured.");
+    return value.toStdString();
+}
+
+DatabaseError notARunFile(const QString& path)
+{
+    return DatabaseError("'" + text(path) + "' is not a run file, or its password is not the run-file password.");
+}
+
+// One connection keyed with `key`, checked by a first read; null when that read fails, with its
+// extended result code in `code`.
+sqlite3* tryKeyed(const QByteArray& file, const QByteArray& key, int flags, int& code)
+{
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
-    if (rc != SQLITE_OK) {
+    code = sqlite3_open_v2(file.constData(), &db, flags, nullptr);
+    if (code != SQLITE_OK) {
         sqlite3_close_v2(db);
-        throw DatabaseError("Cannot open '" + path.toStdString() + "'.");
+        return nullptr;
     }
-    const QByteArray key = password.toUtf8();
+    sqlite3_extended_result_codes(db, 1);
     sqlite3_key(db, key.constData(), static_cast<int>(key.size()));
     sqlite3_busy_timeout(db, 5000);
-    // The key is checked on the first read: a wrong key or a file that is no database fails here.
-    if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    // A wrong key or a file that is no database fails on this first read.
+    code = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    if (code != SQLITE_OK) {
+        code = sqlite3_extended_errcode(db);
         sqlite3_close_v2(db);
-        throw DatabaseError("'" + path.toStdString() + "' is not a run file, or its password is not the run-file password.");
+        return nullptr;
     }
+    // Pages of a damaged or hostile file are checked before use; nothing is mapped into memory.
+    sqlite3_exec(db, "PRAGMA cell_size_check = ON; PRAGMA mmap_size = 0", nullptr, nullptr, nullptr);
     return db;
+}
+
+// Keyed with the file's derived key (once per process and file) and, when that does not open it,
+// with the password as the passphrase, as files keyed otherwise need.
+sqlite3* tryFile(const QString& path, const QString& password, int flags, int& code)
+{
+    const QByteArray file = QFile::encodeName(path);
+    if (const std::optional<QByteArray> salt = runfilekey::saltOf(path)) {
+        QByteArray key = runfilekey::rawKey(password, *salt, false);
+        sqlite3* db = tryKeyed(file, key, flags, code);
+        runfilekey::wipe(key);
+        if (db != nullptr || code == SQLITE_READONLY_ROLLBACK || code == SQLITE_CANTOPEN)
+            return db;
+    }
+    QByteArray passphrase = password.toUtf8();
+    sqlite3* db = tryKeyed(file, passphrase, flags, code);
+    runfilekey::wipe(passphrase);
+    return db;
+}
+
+sqlite3* openExisting(const QString& path, const QString& password, OpenMode mode)
+{
+    const int readWrite = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
+    const int flags = mode == OpenMode::ReadOnly ? SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX : readWrite;
+    int code = SQLITE_OK;
+    if (sqlite3* db = tryFile(path, password, flags, code))
+        return db;
+    if (code != SQLITE_READONLY_ROLLBACK)
+        throw notARunFile(path);
+    // A save that did not finish left its journal: a read-write connection rolls it back, as the
+    // program's own open would, and the file then reads as it was before that save.
+    sqlite3* writer = tryFile(path, password, readWrite, code);
+    if (writer == nullptr)
+        throw DatabaseError("The last save of '" + text(path) + "' did not finish, and it cannot be rolled back: " +
+                            (code == SQLITE_READONLY || code == SQLITE_CANTOPEN ? "the file cannot be written."
+                                                                                 : "the file cannot be opened."));
+    sqlite3_close_v2(writer);
+    if (sqlite3* db = tryFile(path, password, flags, code))
+        return db;
+    throw notARunFile(path);
 }
 
 }  // namespace
@@ -151,8 +215,15 @@ Database Database::open(const QString& path, const QString& password, OpenMode m
     const QFileInfo info(path);
     if (!info.exists() || !info.isFile())
         throw DatabaseError("The file '" + path.toStdString() + "' does not exist.");
-    const int flags = (mode == OpenMode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
-    return Database(openKeyed(path, password, flags), info.absoluteFilePath(), password);
+    if (password.isEmpty())
+        throw DatabaseError("No run-file password is configured.");
+    sqlite3* db = openExisting(path, password, mode);
+    std::unique_ptr<ReadRules> rules;
+    if (mode == OpenMode::ReadOnly) {
+        limitOutsideText(db);
+        rules = ReadRules::install(db);
+    }
+    return Database(db, info.absoluteFilePath(), password, std::move(rules));
 }
 
 Database Database::openRunFile(const QString& path, OpenMode mode)
@@ -164,8 +235,16 @@ Database Database::create(const QString& path, const QString& password)
 {
     if (QFileInfo::exists(path))
         throw DatabaseError("The file '" + path.toStdString() + "' exists already.");
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-    return Database(openKeyed(path, password, flags), QFileInfo(path).absoluteFilePath(), password);
+    if (password.isEmpty())
+        throw DatabaseError("No run-file password is configured.");
+    // The salt is chosen here so that the key derived for it can be kept for later opens.
+    QByteArray key = runfilekey::rawKey(password, runfilekey::newSalt(), true);
+    int code = SQLITE_OK;
+    sqlite3* db = tryKeyed(QFile::encodeName(path), key, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, code);
+    runfilekey::wipe(key);
+    if (db == nullptr)
+        throw DatabaseError("Cannot create '" + path.toStdString() + "'.");
+    return Database(db, QFileInfo(path).absoluteFilePath(), password, nullptr);
 }
 
 void Database::fail(const QString& what) const
@@ -207,7 +286,7 @@ int Database::execute(const QString& sql, const QVariantList& params)
         Statement st;
         const Prepared prepared = prepareNext(db_, &tail, st);
         if (prepared == Prepared::Error)
-            fail(QStringLiteral("Cannot prepare \"%1\"").arg(sql));
+            fail(QStringLiteral("Cannot prepare \"%1\"").arg(sqlForMessage(sql)));
         if (prepared == Prepared::Done)
             break;
         if (!params.isEmpty()) {
@@ -221,24 +300,35 @@ int Database::execute(const QString& sql, const QVariantList& params)
         while ((rc = sqlite3_step(st.stmt)) == SQLITE_ROW) {
         }
         if (rc != SQLITE_DONE)
-            fail(QStringLiteral("\"%1\" failed").arg(sql));
+            fail(QStringLiteral("\"%1\" failed").arg(sqlForMessage(sql)));
         changed += sqlite3_changes(db_);
         first = false;
     }
     return changed;
 }
 
-Recordset Database::query(const QString& sql, const QVariantList& params)
+sqlite3_stmt* Database::prepareOne(const QString& sql)
 {
     if (db_ == nullptr)
         throw DatabaseError("The database is closed.");
     const QByteArray utf8 = sql.toUtf8();
-    Statement st;
+    sqlite3_stmt* stmt = nullptr;
     const char* tail = nullptr;
-    if (sqlite3_prepare_v2(db_, utf8.constData(), -1, &st.stmt, &tail) != SQLITE_OK || st.stmt == nullptr)
-        fail(QStringLiteral("Cannot prepare \"%1\"").arg(sql));
-    if (!isBlank(tail))
+    if (sqlite3_prepare_v2(db_, utf8.constData(), -1, &stmt, &tail) != SQLITE_OK || stmt == nullptr) {
+        sqlite3_finalize(stmt);
+        fail(QStringLiteral("Cannot prepare \"%1\"").arg(sqlForMessage(sql)));
+    }
+    if (!onlyBlanksAndComments(QString::fromUtf8(tail))) {
+        sqlite3_finalize(stmt);
         throw DatabaseError("A query must be a single statement.");
+    }
+    return stmt;
+}
+
+Recordset Database::query(const QString& sql, const QVariantList& params)
+{
+    Statement st;
+    st.stmt = prepareOne(sql);
     for (int i = 0; i < params.size(); ++i)
         if (bindValue(st.stmt, i + 1, params.at(i)) != SQLITE_OK)
             fail(QStringLiteral("Cannot bind parameter %1").arg(i + 1));
@@ -257,8 +347,100 @@ Recordset Database::query(const QString& sql, const QVariantList& params)
         rows.push_back(std::move(row));
     }
     if (rc != SQLITE_DONE)
-        fail(QStringLiteral("\"%1\" failed").arg(sql));
+        fail(QStringLiteral("\"%1\" failed").arg(sqlForMessage(sql)));
     return Recordset(std::move(fields), std::move(rows));
+}
+
+int QueryRow::fieldCount() const
+{
+    return sqlite3_column_count(stmt_);
+}
+
+QVariant QueryRow::value(int field) const
+{
+    return columnValue(stmt_, field);
+}
+
+namespace {
+
+// The running time and memory of one statement, checked by the library's progress handler.
+class StatementWatch {
+public:
+    StatementWatch(sqlite3* db, const QueryLimits& limits) : db_(db), limits_(limits)
+    {
+        if (limits.timeLimitMs > 0)
+            deadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(limits.timeLimitMs);
+        memoryAtStart_ = sqlite3_memory_used();
+        if (limits.timeLimitMs > 0 || limits.memoryLimitBytes > 0)
+            sqlite3_progress_handler(db_, CheckEvery, &StatementWatch::check, this);
+        if (limits.maxValueBytes > 0)
+            lengthBefore_ = sqlite3_limit(db_, SQLITE_LIMIT_LENGTH, limits.maxValueBytes);
+    }
+    ~StatementWatch()
+    {
+        sqlite3_progress_handler(db_, 0, nullptr, nullptr);
+        if (lengthBefore_ >= 0)
+            sqlite3_limit(db_, SQLITE_LIMIT_LENGTH, lengthBefore_);
+    }
+    StatementWatch(const StatementWatch&) = delete;
+    StatementWatch& operator=(const StatementWatch&) = delete;
+
+    // Why the handler stopped the statement; empty when it did not.
+    const std::string& reason() const { return reason_; }
+
+private:
+    // Virtual-machine steps between two checks.
+    static constexpr int CheckEvery = 100;
+
+    static int check(void* self)
+    {
+        auto* watch = static_cast<StatementWatch*>(self);
+        const QueryLimits& limits = watch->limits_;
+        if (limits.timeLimitMs > 0 && std::chrono::steady_clock::now() > watch->deadline_) {
+            watch->reason_ = "it ran longer than " + std::to_string(limits.timeLimitMs) + " ms";
+            return 1;
+        }
+        if (limits.memoryLimitBytes > 0 && sqlite3_memory_used() - watch->memoryAtStart_ > limits.memoryLimitBytes) {
+            watch->reason_ = "it needed more than " + std::to_string(limits.memoryLimitBytes / (1024 * 1024)) + " MB";
+            return 1;
+        }
+        return 0;
+    }
+
+    sqlite3* db_;
+    const QueryLimits& limits_;
+    std::chrono::steady_clock::time_point deadline_;
+    sqlite3_int64 memoryAtStart_ = 0;
+    int lengthBefore_ = -1;
+    std::string reason_;
+};
+
+}  // namespace
+
+void Database::readQuery(const QString& sql, const QueryLimits& limits, const std::function<void(const QueryRow&)>& onRow)
+{
+    const QString quoted = sqlForMessage(sql);
+    StatementWatch watch(db_, limits);
+    Statement st;
+    st.stmt = prepareOne(sql);
+    if (limits.fieldCount >= 0 && sqlite3_column_count(st.stmt) != limits.fieldCount)
+        throw DatabaseError(QStringLiteral("\"%1\" returns %2 fields instead of %3.")
+                                .arg(quoted)
+                                .arg(sqlite3_column_count(st.stmt))
+                                .arg(limits.fieldCount)
+                                .toStdString());
+    const QueryRow row(st.stmt);
+    qint64 rows = 0;
+    int rc = SQLITE_DONE;
+    while ((limits.maxRows <= 0 || rows < limits.maxRows) && (rc = sqlite3_step(st.stmt)) == SQLITE_ROW) {
+        onRow(row);
+        ++rows;
+    }
+    if (rc == SQLITE_DONE || rc == SQLITE_ROW)
+        return;
+    if (!watch.reason().empty())
+        throw QueryLimitError(QStringLiteral("\"%1\" was stopped: ").arg(quoted).toStdString() + watch.reason() + ".");
+    fail(QStringLiteral("\"%1\" failed").arg(quoted));
 }
 
 QVariant Database::scalar(const QString& sql, const QVariantList& params)
@@ -315,9 +497,16 @@ void Database::compactTo(const QString& target)
     const QString temp = info.absoluteDir().filePath(
         QStringLiteral(".%1.%2.tmp").arg(info.fileName(), QUuid::createUuid().toString(QUuid::Id128)));
     try {
-        // Connections never create files; the empty target is made first, keyed like this one.
-        create(temp, password_).close();
-        execute(QStringLiteral("ATTACH DATABASE ? AS compacted KEY ?"), {temp, password_});
+        // Connections never create files: the empty target is made first, then keyed like this one
+        // through a salt chosen here, so that its key is derived once.
+        QFile empty(temp);
+        if (!empty.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            throw DatabaseError("Cannot create '" + temp.toStdString() + "'.");
+        empty.close();
+        QByteArray key = runfilekey::rawKey(password_, runfilekey::newSalt(), true);
+        const QVariantList attach{temp, key};
+        runfilekey::wipe(key);
+        execute(QStringLiteral("ATTACH DATABASE ? AS compacted KEY ?"), attach);
         try {
             scalar(QStringLiteral("SELECT sqlcipher_export('compacted')"));
             execute(QStringLiteral("DETACH DATABASE compacted"));

@@ -2,12 +2,16 @@
 #include "platform/Database.h"
 #include "platform/RunFileSchema.h"
 
+#include "RunFileKey.h"
+
 #include <QFile>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sqlcipher/sqlite3.h>
 
 using namespace platform;
 
@@ -146,4 +150,84 @@ TEST_F(RunFileTest, CompactionKeepsDataAndPassword)
     Database copy = Database::openRunFile(target);
     EXPECT_EQ(count(copy, "FunctionSet"), 1);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(".tmp").size(), 0);
+}
+
+namespace {
+
+// A connection keyed with the password itself, as files that the database library keyed on its own
+// are: the library derives the key.
+sqlite3* openWithPassphrase(const QString& path, const QString& password, int flags)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
+    const QByteArray passphrase = password.toUtf8();
+    sqlite3_key(db, passphrase.constData(), static_cast<int>(passphrase.size()));
+    return db;
+}
+
+}  // namespace
+
+TEST_F(RunFileTest, FilesStayReadableWithThePasswordAsPassphraseBothWays)
+{
+    // Ours, keyed through the kept key, read by a connection that derives its key from the password.
+    sqlite3* library = openWithPassphrase(path, runFilePassword(), SQLITE_OPEN_READONLY);
+    EXPECT_EQ(sqlite3_exec(library, "SELECT count(*) FROM DataSets", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close_v2(library);
+
+    // One the library keyed itself, read through ours, in both modes, and after a compaction.
+    const QString theirs = dir.filePath("theirs.dov");
+    library = openWithPassphrase(theirs, runFilePassword(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    ASSERT_EQ(sqlite3_exec(library, "CREATE TABLE T (v REAL); INSERT INTO T VALUES (2.5)", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close_v2(library);
+    for (const OpenMode mode : {OpenMode::ReadWrite, OpenMode::ReadOnly})
+        EXPECT_EQ(Database::openRunFile(theirs, mode).scalar("SELECT v FROM T").toDouble(), 2.5);
+    const QString compacted = dir.filePath("compacted.dov");
+    Database::openRunFile(theirs).compactTo(compacted);
+    library = openWithPassphrase(compacted, runFilePassword(), SQLITE_OPEN_READONLY);
+    EXPECT_EQ(sqlite3_exec(library, "SELECT v FROM T", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close_v2(library);
+}
+
+TEST_F(RunFileTest, NoKeyAndNoPasswordReachAFileOrAMessage)
+{
+    const QByteArray password = runFilePassword().toUtf8();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray keyText = runfilekey::rawKey(runFilePassword(), file.read(runfilekey::SaltSize), false);
+    file.close();
+    const QByteArray keyHex = keyText.mid(2, keyText.size() - 3);
+    ASSERT_EQ(keyHex.size(), 64);
+    const QByteArray secrets[] = {password, keyText, keyHex, keyHex.toUpper(), QByteArray::fromHex(keyHex)};
+
+    // Writing, compacting and reading leave files, journals included; a wrong password leaves a message.
+    {
+        Database db = Database::openRunFile(path);
+        Transaction transaction(db);
+        db.execute("INSERT INTO FunctionSet (name) VALUES (?)", {"Plus"});
+        transaction.commit();
+        db.compactTo(dir.filePath("compacted.dov"));
+    }
+    Database::openRunFile(path, OpenMode::ReadOnly).query("SELECT * FROM DataSets");
+    QStringList messages;
+    for (const QString& candidate : {QString("wrong password"), QString(), QString::fromUtf8(password.left(5))}) {
+        try {
+            Database::open(path, candidate);
+            ADD_FAILURE() << "opened with another password";
+        } catch (const DatabaseError& e) {
+            messages << QString::fromUtf8(e.what());
+        }
+    }
+    for (const QString& name : QDir(dir.path()).entryList(QDir::Files | QDir::Hidden)) {
+        QFile written(dir.filePath(name));
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        const QByteArray content = written.readAll();
+        for (const QByteArray& secret : secrets)
+            EXPECT_FALSE(content.contains(secret)) << name.toStdString();
+    }
+    for (const QString& message : messages) {
+        for (const QByteArray& secret : secrets)
+            EXPECT_FALSE(message.toUtf8().contains(secret)) << message.toStdString();
+        EXPECT_FALSE(message.contains("wrong password")) << message.toStdString();
+    }
 }

@@ -5,6 +5,13 @@
 // zero-terminated UTF-8, Booleans 16-bit (true -1, false 0), arrays a pointer to their first
 // element, owned and sized by the caller.
 //
+// Any host may call the exports, a plain program without a Qt application object as well: the
+// script engines of user functions and the custom fitness function need one, so the engine makes
+// one for the length of each call that finds none and removes it before returning, leaving the
+// host's C locale as it was (0x8007000E when it cannot be made). The calls of one library come from
+// one thread at a time. Each call opens the run files it reads once; the key of a run file is
+// derived once per process.
+//
 // A host model travels as ModelCodes with ModelLength, its number of symbol codes (the run's
 // chromosome length, Dc positions included), and in libOstrelnc.so RandomConstants with
 // ConstantCount, its number of constants (genes times constants per gene). A model whose counts

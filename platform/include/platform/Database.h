@@ -5,11 +5,13 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace platform {
 
@@ -43,7 +45,41 @@ private:
     std::vector<QVariantList> rows_;
 };
 
+// A statement of outside SQL text stopped at one of its QueryLimits.
+class QueryLimitError : public DatabaseError {
+public:
+    using DatabaseError::DatabaseError;
+};
+
+// How far one statement of outside SQL text may go (Database::readQuery). Zero means no limit.
+struct QueryLimits {
+    qint64 maxRows = 0;           // rows handed on at most; reading ends there
+    int fieldCount = -1;          // the fields the statement must return (-1: any number)
+    int timeLimitMs = 0;          // a statement still running after this time is stopped
+    qint64 memoryLimitBytes = 0;  // a statement under which the database library's memory grows more is stopped
+    int maxValueBytes = 0;        // the longest text or blob value the statement may make or read
+};
+
+// The current row of a query that is being read.
+class QueryRow {
+public:
+    int fieldCount() const;
+    // Null, qint64, double, QString or QByteArray.
+    QVariant value(int field) const;
+
+private:
+    friend class Database;
+    explicit QueryRow(sqlite3_stmt* stmt) : stmt_(stmt) {}
+    sqlite3_stmt* stmt_;
+};
+
+// ReadWrite connections serve the program's own work on its run files. ReadOnly connections serve
+// the outside readers, which run a run file's stored SQL text: they read nothing but the file's
+// ordinary tables and views through a short list of plain functions (no virtual tables, pragmas,
+// attached files or extension functions), under tight lengths and depths.
 enum class OpenMode { ReadWrite, ReadOnly };
+
+class ReadRules;
 
 // A connection to one encrypted run file. Values are always bound as parameters ("?" placeholders),
 // never spliced into the SQL text. Transactions nest: the outermost is a transaction, inner ones
@@ -51,7 +87,9 @@ enum class OpenMode { ReadWrite, ReadOnly };
 class Database {
 public:
     // Opens an existing file keyed with `password`. Never creates a file: a missing file, a file
-    // that is not a database, or one keyed with another password throws DatabaseError.
+    // that is not a database, or one keyed with another password throws DatabaseError. A save
+    // that did not finish is rolled back first, for a read-only connection as well, so the file
+    // reads as it was before that save. Keys are derived once per process and file (in memory).
     static Database open(const QString& path, const QString& password, OpenMode mode = OpenMode::ReadWrite);
     // Opens an existing run file with the program-wide run-file password.
     static Database openRunFile(const QString& path, OpenMode mode = OpenMode::ReadWrite);
@@ -70,7 +108,12 @@ public:
 
     // Runs one statement (or, with no parameters, a script of several) and returns the rows changed.
     int execute(const QString& sql, const QVariantList& params = {});
+    // One statement; blanks and comments may follow it.
     Recordset query(const QString& sql, const QVariantList& params = {});
+    // Runs one statement of outside SQL text (blanks and comments may follow it) under `limits`
+    // and hands its rows, in order, to `onRow`. Throws QueryLimitError when a limit stops it,
+    // DatabaseError for every other failure; error texts quote at most 200 characters of `sql`.
+    void readQuery(const QString& sql, const QueryLimits& limits, const std::function<void(const QueryRow&)>& onRow);
     // The first value of the first row, or a null QVariant when there is no row.
     QVariant scalar(const QString& sql, const QVariantList& params = {});
     qint64 lastInsertId() const;
@@ -89,13 +132,15 @@ public:
     static QString quoteIdentifier(const QString& name);
 
 private:
-    Database(sqlite3* db, QString path, QString password);
+    Database(sqlite3* db, QString path, QString password, std::unique_ptr<ReadRules> rules);
     [[noreturn]] void fail(const QString& what) const;
+    sqlite3_stmt* prepareOne(const QString& sql);
 
     sqlite3* db_ = nullptr;
     QString path_;
     QString password_;
     int depth_ = 0;
+    std::unique_ptr<ReadRules> rules_;  // ReadOnly connections: what their statements may read
 };
 
 // Commits on commit(), rolls back when it leaves scope without one.

@@ -3,32 +3,11 @@
 #include "runreaders/RunReaderError.h"
 #include "runreaders/RunValue.h"
 
+#include "platform/SqlText.h"
+
+#include <limits>
+
 namespace platform {
-
-namespace {
-
-// Index of the first character after blanks and SQL comments.
-qsizetype skipBlanksAndComments(const QString& sql)
-{
-    qsizetype i = 0;
-    const qsizetype n = sql.size();
-    while (i < n) {
-        if (sql.at(i).isSpace()) {
-            ++i;
-        } else if (sql.mid(i, 2) == QLatin1String("--")) {
-            const qsizetype end = sql.indexOf(u'\n', i);
-            i = end < 0 ? n : end + 1;
-        } else if (sql.mid(i, 2) == QLatin1String("/*")) {
-            const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
-            i = end < 0 ? n : end + 2;
-        } else {
-            break;
-        }
-    }
-    return i;
-}
-
-}  // namespace
 
 bool startsAsQuery(const QString& sql)
 {
@@ -43,17 +22,30 @@ bool startsAsQuery(const QString& sql)
     return false;
 }
 
-Recordset readDataSet(const QString& runPath, int32_t dataSetType)
+SampleTable readDataSet(Database& db, int32_t dataSetType, qint64 maxRows, int fieldCount)
 {
-    Database db = Database::openRunFile(runPath, OpenMode::ReadOnly);
     const Recordset stored = db.query(QStringLiteral("SELECT query FROM DataSets WHERE type = ?"), {dataSetType});
     const QString sql = stored.isEmpty() ? QString() : toText(stored.value(0, 0));
     if (sql.trimmed().isEmpty())
         throw RunReaderError("The run file holds no query for data set " + std::to_string(dataSetType) + ".");
     if (!startsAsQuery(sql))
         throw RunReaderError("The stored query of data set " + std::to_string(dataSetType) + " does not only read.");
-    // Database::query runs exactly one statement and refuses a second one.
-    return db.query(sql);
+
+    QueryLimits limits;
+    limits.maxRows = maxRows;
+    limits.fieldCount = fieldCount;
+    limits.timeLimitMs = StoredQueryTimeLimitMs;
+    limits.memoryLimitBytes = StoredQueryMemoryLimitBytes;
+    limits.maxValueBytes = StoredQueryValueBytes;
+    SampleTable table;
+    db.readQuery(sql, limits, [&](const QueryRow& row) {
+        if (table.rows == 0)
+            table.fields = row.fieldCount();
+        for (int c = 0; c < table.fields; ++c)
+            table.values.push_back(toDouble(row.value(c)).value_or(std::numeric_limits<double>::quiet_NaN()));
+        ++table.rows;
+    });
+    return table;
 }
 
 }  // namespace platform

@@ -4,13 +4,22 @@
 #include "runreaders/RunReaderError.h"
 #include "runreaders/RunValue.h"
 
+#include <cmath>
+
 namespace platform {
 
-void RunSampleReader::Open(const QString& runPath, int32_t dataSetType)
+void RunSampleReader::Open(const QString& runPath, int32_t dataSetType, qint64 maxRows)
 {
     open_ = false;
-    rows_ = readDataSet(runPath, dataSetType);
-    if (rows_.fieldCount() < 1)
+    Database db = Database::openRunFile(runPath, OpenMode::ReadOnly);
+    Open(db, dataSetType, maxRows);
+}
+
+void RunSampleReader::Open(Database& db, int32_t dataSetType, qint64 maxRows)
+{
+    open_ = false;
+    rows_ = readDataSet(db, dataSetType, maxRows);
+    if (rows_.rows > 0 && rows_.fields < 1)
         throw RunReaderError("The stored query of data set " + std::to_string(dataSetType) + " returns no field.");
     open_ = true;
     current_ = -1;
@@ -18,14 +27,14 @@ void RunSampleReader::Open(const QString& runPath, int32_t dataSetType)
 
 void RunSampleReader::requireSample() const
 {
-    if (!open_ || current_ < 0 || current_ >= rows_.rowCount())
+    if (!open_ || current_ < 0 || current_ >= rows_.rows)
         throw RunReaderError("The sample reader has no current sample.");
 }
 
 int32_t RunSampleReader::ColumnCount() const
 {
     requireSample();
-    return rows_.fieldCount() - 1;
+    return rows_.fields - 1;
 }
 
 double RunSampleReader::Value(int32_t column) const
@@ -33,11 +42,11 @@ double RunSampleReader::Value(int32_t column) const
     requireSample();
     if (column < 1 || column > ColumnCount())
         throw RunReaderError("The sample has no column " + std::to_string(column) + ".");
-    const std::optional<double> number = toDouble(rows_.value(current_, column - 1));
-    if (!number)
+    const double number = rows_.at(current_, column - 1);
+    if (std::isnan(number))
         throw RunReaderError("Column " + std::to_string(column) + " of sample " + std::to_string(current_ + 1) +
                              " is not a number.");
-    return *number;
+    return number;
 }
 
 void RunSampleReader::Rewind()
@@ -51,8 +60,8 @@ bool RunSampleReader::NextSample()
 {
     if (!open_)
         throw RunReaderError("The sample reader has no data set open.");
-    if (current_ + 1 >= rows_.rowCount()) {
-        current_ = rows_.rowCount();
+    if (current_ + 1 >= rows_.rows) {
+        current_ = rows_.rows;
         return false;
     }
     ++current_;

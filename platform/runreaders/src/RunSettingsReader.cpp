@@ -35,13 +35,14 @@ void appendItems(Database& db, FunctionSetPart part, pugi::xml_node parent)
     }
 }
 
-// Boolean settings are stored as the text "True" or "False"; as numbers they are -1 and 0.
+// Boolean settings are stored as the text "True" or "False"; their readers switch a feature on at
+// exactly 1, so as numbers they are 1 and 0.
 QVariant numeric(const QVariant& value)
 {
     if (value.typeId() == QMetaType::QString) {
         const QString text = value.toString().trimmed();
         if (text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
-            return QVariant::fromValue<qint64>(-1);
+            return QVariant::fromValue<qint64>(1);
         if (text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
             return QVariant::fromValue<qint64>(0);
     }
@@ -59,15 +60,24 @@ QString xmlText(const pugi::xml_document& doc)
 
 void RunSettingsReader::Open(const QString& runPath)
 {
-    db_.reset();
-    db_.emplace(Database::openRunFile(runPath, OpenMode::ReadOnly));
+    borrowed_ = nullptr;
+    own_.reset();
+    own_.emplace(Database::openRunFile(runPath, OpenMode::ReadOnly));
+}
+
+void RunSettingsReader::Open(Database& db)
+{
+    own_.reset();
+    borrowed_ = &db;
 }
 
 Database& RunSettingsReader::database()
 {
-    if (!db_)
+    if (own_)
+        return *own_;
+    if (borrowed_ == nullptr)
         throw RunReaderError("The settings reader has no run file open.");
-    return *db_;
+    return *borrowed_;
 }
 
 QVariant RunSettingsReader::value(const QString& section, const QString& key)

@@ -22,6 +22,13 @@ protected:
     {
         db->execute("UPDATE DataSets SET query = ? WHERE type = ?", {sql, type});
     }
+
+    // The data set as the engine reads it: through a read-only connection of its own.
+    platform::SampleTable read(int type, qint64 maxRows = 0, int fieldCount = -1)
+    {
+        platform::Database reader = platform::Database::openRunFile(path, platform::OpenMode::ReadOnly);
+        return readDataSet(reader, type, maxRows, fieldCount);
+    }
 };
 
 TEST(StartsAsQueryTest, OnlyReadingStatementsPass)
@@ -48,10 +55,11 @@ TEST_F(DataSetQueryTest, RunsTheStoredQueryOfTheType)
 {
     storeQuery(2, "SELECT d0, y FROM Samples ORDER BY \"row\"");
     db.reset();
-    const platform::Recordset rows = readDataSet(path, 2);
-    ASSERT_EQ(rows.rowCount(), 2);
-    EXPECT_EQ(rows.value(0, 0).toDouble(), 1.5);
-    EXPECT_EQ(rows.value(1, 1).toDouble(), 1.0);
+    const platform::SampleTable rows = read(2);
+    ASSERT_EQ(rows.rows, 2);
+    ASSERT_EQ(rows.fields, 2);
+    EXPECT_EQ(rows.at(0, 0), 1.5);
+    EXPECT_EQ(rows.at(1, 1), 1.0);
 }
 
 TEST_F(DataSetQueryTest, AMissingRowOrAnEmptyQueryIsRefused)
@@ -59,22 +67,22 @@ TEST_F(DataSetQueryTest, AMissingRowOrAnEmptyQueryIsRefused)
     storeQuery(1, QVariant());
     db->execute("DELETE FROM DataSets WHERE type = 2");
     db.reset();
-    EXPECT_THROW(readDataSet(path, 1), RunReaderError);
-    EXPECT_THROW(readDataSet(path, 2), RunReaderError);
-    EXPECT_THROW(readDataSet(path, 5), RunReaderError);
+    EXPECT_THROW(read(1), RunReaderError);
+    EXPECT_THROW(read(2), RunReaderError);
+    EXPECT_THROW(read(5), RunReaderError);
 }
 
 TEST_F(DataSetQueryTest, AQueryThatWritesOrRunsTwoStatementsIsRefused)
 {
     for (const char* sql : {"DELETE FROM Samples", "SELECT d0, y FROM Samples; DELETE FROM Samples"}) {
         storeQuery(1, sql);
-        EXPECT_ANY_THROW(readDataSet(path, 1)) << sql;
+        EXPECT_ANY_THROW(read(1)) << sql;
     }
     // A WITH that writes passes the keyword test; the read-only connection refuses it.
     storeQuery(1, "WITH s AS (SELECT 1) DELETE FROM Samples");
     db.reset();
     const QByteArray before = fileHash();
-    EXPECT_THROW(readDataSet(path, 1), platform::DatabaseError);
+    EXPECT_THROW(read(1), platform::DatabaseError);
     EXPECT_EQ(fileHash(), before);
 }
 

@@ -58,7 +58,7 @@ TEST_F(RunSettingsReaderTest, ValuesAreTakenFromTheColumnOfTheirTypeAndConverted
         {"Single", 4, none, -1.25, "--", -1, -1.25},
         {"NumberText", 8, none, none, " 12 ", 12, 12.0},
         {"DecimalText", 8, none, none, "1.5", 2, 1.5},
-        {"BooleanTrue", 11, none, none, "True", -1, -1.0},
+        {"BooleanTrue", 11, none, none, "True", 1, 1.0},
         {"BooleanFalse", 11, none, none, "False", 0, 0.0},
         {"Word", 8, none, none, "abc", std::nullopt, std::nullopt},
         {"EmptyText", 8, none, none, "", std::nullopt, std::nullopt},

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Database.h"
+#include "runreaders/DataSetQuery.h"
 
 #include <QString>
 
@@ -8,11 +8,14 @@
 
 namespace platform {
 
-// Reads the samples of one data set of a run file one after the other (the stored query of
-// DataSets, read whole at Open). Failures throw RunReaderError or DatabaseError.
+// Reads the samples of one data set of a run file one after the other: the stored query of
+// DataSets, read at Open up to `maxRows` rows (0: every row). Failures throw RunReaderError or
+// DatabaseError.
 class RunSampleReader {
 public:
-    void Open(const QString& runPath, int32_t dataSetType);
+    void Open(const QString& runPath, int32_t dataSetType, qint64 maxRows = 0);
+    // The same on an open read-only connection to the run file.
+    void Open(Database& db, int32_t dataSetType, qint64 maxRows = 0);
 
     // The number of input columns of the current sample; the dependent variable is not counted.
     int32_t ColumnCount() const;
@@ -26,9 +29,9 @@ public:
 private:
     void requireSample() const;
 
-    Recordset rows_;
+    SampleTable rows_;
     bool open_ = false;
-    int current_ = -1;
+    qint64 current_ = -1;
 };
 
 }  // namespace platform

@@ -15,6 +15,10 @@ namespace platform {
 class RunSettingsReader {
 public:
     void Open(const QString& runPath);
+    // Reads through `db`, an open read-only connection to the run file that outlives the reader.
+    void Open(Database& db);
+
+    // A Boolean setting (stored as the text "True" or "False") reads as the number 1 or 0.
 
     // The run parameter section#key (namespace and element) converted to the type asked for.
     int32_t GetLong(const QString& section, const QString& key);
@@ -31,7 +35,8 @@ private:
     Database& database();
     QVariant value(const QString& section, const QString& key);
 
-    std::optional<Database> db_;
+    std::optional<Database> own_;     // opened by Open(path)
+    Database* borrowed_ = nullptr;   // given to Open(db)
 };
 
 }  // namespace platform
