@@ -1,0 +1,70 @@
+#pragma once
+
+#include "TempFile.h"
+
+#include "objectmodel/FunctionItem.h"
+
+#include "datasets/DataSetEnums.h"
+#include "utilities/DictionaryRecords.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class FunctionSet;
+class Run;
+class clsRun;
+
+// The steps that carry an old run, read into a clsRun, over into a current run: function set,
+// parameters, data sets and best model, in that order.
+namespace v2adapter {
+
+// A new function set of the old one's symbols: one selected native item a symbol, in the order
+// the symbols first occur, weighing as often as the symbol occurs. Raises 5006 for a symbol that no
+// native function has in older files.
+std::shared_ptr<FunctionSet> ConvertFunctionSet(const QString& pOldFunctionSet);
+
+// A copy of the native function whose old symbol is pSymbol (compared exactly); raises 5006
+// "Invalid character: " and the symbol when there is none.
+FunctionItem FindNativeFunction(const QString& pSymbol, const std::vector<FunctionItem>& pItems,
+                                const QStringList& pOldSymbols);
+
+// Name, comments and author, then the 35 run parameters of the old settings and results, each
+// with its type code.
+void ConvertParameters(const clsRun& pOldRun, Run& pRun);
+
+// The value and type code of the key ("namespace#element"): replaced when the run's dictionary
+// holds the key, added otherwise.
+void SetParameter(const QString& pKey, const Quantity& pValue, Run& pRun);
+
+// The old run's rows as data files of the private temporary folder, each read once as an
+// in-memory data set: the training rows must read, testing rows that do not are left out.
+struct DataSetFiles {
+    SeparatorEnum separator = seSpace;
+    bool hasLabels = false;
+    std::optional<TempFile> training;
+    std::optional<TempFile> testing;
+};
+// Raises the data sets' errors when the training rows do not read.
+DataSetFiles PrepareDataSets(const clsRun& pOldRun);
+
+// The training set, and the testing set when there is one (with "data#UseTestSet" 1), parsed
+// into the run's file from the prepared files.
+void ConvertDataSets(const QString& pOldPath, const clsRun& pOldRun, Run& pRun, const DataSetFiles& pFiles);
+
+// The chromosome of the old best K-expression: terminal "d" and its digits -1 - k, any other
+// character the index of its native function; positions it does not reach stay 0 (function 0).
+// Raises 5003 for a chromosome beyond the engine's limits (64 genes, 2049 positions), 9 for a
+// K-expression longer than the chromosome, 13 for a "d" without a digit, 5006 for a symbol that no
+// native function has.
+std::vector<std::int32_t> BuildChromosome(const clsRun& pOldRun);
+
+// Adds the old best model to the run's history as model 1, selected and current, with its
+// figures; nothing when the old run has no K-expression.
+void ConvertBestModel(const clsRun& pOldRun, const std::shared_ptr<Run>& pRun);
+
+}  // namespace v2adapter
