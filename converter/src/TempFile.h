@@ -2,8 +2,8 @@
 
 #include <QString>
 
-// A file of the process's private temporary folder holding a text and CR LF, deleted when the
-// object goes. Raises what FileShared raises when the file cannot be written.
+// A file of the process's private temporary folder holding a text and CR LF (UTF-8), deleted when
+// the object goes. Raises 2600 when the folder cannot be made, 75 when the file cannot be written.
 class TempFile {
 public:
     explicit TempFile(const QString& pContents);

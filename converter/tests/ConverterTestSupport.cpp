@@ -16,22 +16,6 @@ LocaleScope::~LocaleScope()
     QLocale::setDefault(before_);
 }
 
-std::optional<RaisedError> raisedBy(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const NumberedError& error) {
-        return RaisedError{error.number(), error.source(), error.description()};
-    }
-    return std::nullopt;
-}
-
-long errorNumberOf(const std::function<void()>& call)
-{
-    const std::optional<RaisedError> error = raisedBy(call);
-    return error ? error->number : 0;
-}
-
 QString TestFolder::write(const QString& name, const QByteArray& bytes) const
 {
     const QString file = dir_.filePath(name);

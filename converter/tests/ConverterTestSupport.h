@@ -1,14 +1,12 @@
 #pragma once
 
-#include "utilities/NumberedError.h"
+#include "testruns/ErrorMatchers.h"
 
 #include <QByteArray>
 #include <QLocale>
 #include <QString>
 #include <QTemporaryDir>
 
-#include <functional>
-#include <optional>
 #include <ostream>
 
 // The user's locale while the object lives: "." (English) or "," (German) as decimal separator.
@@ -25,18 +23,6 @@ private:
 
 // Both decimal separators, for tables that run under each.
 inline constexpr char16_t kDecimalSeparators[] = {u'.', u','};
-
-// What a failure raised: number, source and description.
-struct RaisedError {
-    long number = 0;
-    QString source;
-    QString description;
-};
-
-// The error that call raises; nullopt when it raises none.
-std::optional<RaisedError> raisedBy(const std::function<void()>& call);
-// Its number; 0 when it raises none.
-long errorNumberOf(const std::function<void()>& call);
 
 // A folder of the test's own with files written into it.
 class TestFolder {

@@ -27,7 +27,7 @@ protected:
     // The number of the error that reading the file raises; 0 when it reads.
     long loadError(const oldruns::WriteOptions& options, const oldruns::OldRun& description = {})
     {
-        return errorNumberOf([&] { load(description, options); });
+        return errorNumber([&] { load(description, options); });
     }
 
     TestFolder folder;
@@ -56,10 +56,10 @@ TEST_F(FileParserTest, VersionComesFromTheFirstLines)
     for (const Case& c : cases) {
         const QString path = folder.write(QStringLiteral("version.dov"), c.text);
         double version = 0;
-        EXPECT_EQ(errorNumberOf([&] { version = clsFileParser().Version(path); }), c.error) << c.text.constData();
+        EXPECT_EQ(errorNumber([&] { version = clsFileParser().Version(path); }), c.error) << c.text.constData();
         EXPECT_EQ(version, c.version) << c.text.constData();
     }
-    EXPECT_EQ(errorNumberOf([&] { clsFileParser().Version(folder.path(QStringLiteral("missing.dov"))); }), 53);
+    EXPECT_EQ(errorNumber([&] { clsFileParser().Version(folder.path(QStringLiteral("missing.dov"))); }), 53);
 }
 
 TEST_F(FileParserTest, ReadsEveryMemberOfAVersion2File)
@@ -74,7 +74,7 @@ TEST_F(FileParserTest, ReadsEveryMemberOfAVersion2File)
             EXPECT_EQ(run.Cromossomas(), 30);
             EXPECT_EQ(run.FunctionSet(), "+-*/");
             EXPECT_EQ(run.Genes(), 2);
-            EXPECT_EQ(run.Head(), 2);
+            EXPECT_EQ(run.Head(), 3);
             EXPECT_EQ(run.LinkingFunction(), "+");
             EXPECT_EQ(run.Category(), 0);
             EXPECT_EQ(run.ErrorType(), 0);
@@ -105,8 +105,8 @@ TEST_F(FileParserTest, ReadsEveryMemberOfAVersion2File)
             EXPECT_FALSE(run.ShowFullErrors());
             EXPECT_EQ(run.FieldNames(), "x y target");
             EXPECT_TRUE(run.FieldNamesExistem());
-            EXPECT_EQ(run.Karva(), "*d0+d0d1 + d1d0d0d0d0");
-            EXPECT_EQ(run.Kexpression(), "*d0+d0d1d1d0d0d0d0");
+            EXPECT_EQ(run.Karva(), "*d0+d0d1d0d0 + d1d0d0d0d0d0d0");
+            EXPECT_EQ(run.Kexpression(), "*d0+d0d1d0d0d1d0d0d0d0d0d0");
             EXPECT_DOUBLE_EQ(run.BestFitnessRun(), 400);
             EXPECT_DOUBLE_EQ(run.rsQuareRun(), 1);
             EXPECT_DOUBLE_EQ(run.BestFitnessVal(), 200);
@@ -125,9 +125,8 @@ TEST_F(FileParserTest, AMissingFileFailsBeforeAnythingIsRead)
 {
     clsRun run;
     run.SetKey("kept");
-    const std::optional<RaisedError> error = raisedBy([&] { clsFileParser().LoadFile(folder.path("none.dov"), run); });
-    ASSERT_TRUE(error);
-    EXPECT_EQ(error->number, 53);
+    const QString missing = folder.path("none.dov");
+    expectNumberedError([&] { clsFileParser().LoadFile(missing, run); }, 53, "Hollowmere", "File not found: " + missing);
     EXPECT_EQ(run.Key(), "kept");
 }
 
@@ -230,15 +229,13 @@ TEST_F(FileParserTest, RefusedFiles)
     for (const Case& c : cases)
         EXPECT_EQ(loadError({u'.', c.damages}, c.description), c.error) << c.name;
 
-    const std::optional<RaisedError> error = raisedBy([&] { load({}, {u'.', {Damage::dropLine("ATTR")}}); });
-    ASSERT_TRUE(error);
-    EXPECT_EQ(error->source, "clsFileParser");
-    EXPECT_EQ(error->description, "The file is invalid or was saved with a different version of QEL.");
+    expectNumberedError([&] { load({}, {u'.', {Damage::dropLine("ATTR")}}); }, 20015, "clsFileParser",
+                        "The file is invalid or was saved with a different version of QEL.");
 
     // A NAME line without its closing tag does not split.
     const QString path = folder.write(QStringLiteral("name.dov"), "<QEL>\r\n<VERSION>2.0</VERSION>\r\n<NAME>x\r\n<ATTR>\r\n");
     clsRun run;
-    EXPECT_EQ(errorNumberOf([&] { clsFileParser().LoadFile(path, run); }), 20015);
+    EXPECT_EQ(errorNumber([&] { clsFileParser().LoadFile(path, run); }), 20015);
 }
 
 // A version-2 file written by SaveDov reads back the same, also where the decimal separators of
@@ -307,7 +304,7 @@ TEST_F(FileParserTest, ARunWithoutTrainingRowsCannotBeReadBack)
     run.SetValidationValues("1 2");
     ASSERT_TRUE(clsFileParser().SaveDov(folder.path(QStringLiteral("empty.dov")), run));
     clsRun read;
-    EXPECT_EQ(errorNumberOf([&] { clsFileParser().LoadFile(folder.path(QStringLiteral("empty.dov")), read); }), 5);
+    EXPECT_EQ(errorNumber([&] { clsFileParser().LoadFile(folder.path(QStringLiteral("empty.dov")), read); }), 5);
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ using Outcome = std::variant<double, long>;
 Outcome outcomeOf(const std::function<double()>& read)
 {
     double value = 0;
-    const long error = errorNumberOf([&] { value = read(); });
+    const long error = errorNumber([&] { value = read(); });
     return error != 0 ? Outcome(error) : Outcome(value);
 }
 
@@ -216,12 +216,12 @@ TEST_F(TemplatesDocument, BadElementsFail)
         use(functions);
         std::vector<FunctionItem> items;
         QStringList oldSymbols;
-        EXPECT_EQ(errorNumberOf([&] { V3Helpers::GetNativeFunctions(items, oldSymbols); }), error) << functions.constData();
+        EXPECT_EQ(errorNumber([&] { V3Helpers::GetNativeFunctions(items, oldSymbols); }), error) << functions.constData();
     }
     openSettingsStore(QStringLiteral("Quessly"))->setValue(QStringLiteral("files/templates"), folder.path("missing.xml"));
     std::vector<FunctionItem> items;
     QStringList oldSymbols;
-    EXPECT_EQ(errorNumberOf([&] { V3Helpers::GetNativeFunctions(items, oldSymbols); }), 19000);
+    EXPECT_EQ(errorNumber([&] { V3Helpers::GetNativeFunctions(items, oldSymbols); }), 19000);
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ struct OldRun {
     int chromosomes = 30;
     QString functionSet = QStringLiteral("+-*/");
     int genes = 2;
-    int head = 2;
+    int head = 3;
     QString linking = QStringLiteral("+");
     QString category = QStringLiteral("FunctionFinding");
     QString errorType = QStringLiteral("Relative");
@@ -48,7 +48,7 @@ struct OldRun {
     bool showFullErrors = false;
     QString fieldNames = QStringLiteral("x y target");
     // Genes joined by the linking function with a blank on each side.
-    QString karva = QStringLiteral("*d0+d0d1 + d1d0d0d0d0");
+    QString karva = QStringLiteral("*d0+d0d1d0d0 + d1d0d0d0d0d0d0");
     double trainingBestFitness = 400;
     double trainingMaxFitness = 400;
     double trainingRSquare = 1;

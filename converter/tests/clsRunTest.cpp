@@ -42,7 +42,7 @@ TEST(clsRun, ChromosomeLengthFollowsHeadGenesAndTheFunctionSet)
         if (c.expected >= 0)
             EXPECT_EQ(run.TamanhoCromossoma(), c.expected);
         else
-            EXPECT_EQ(errorNumberOf([&] { run.TamanhoCromossoma(); }), -c.expected);
+            EXPECT_EQ(errorNumber([&] { run.TamanhoCromossoma(); }), -c.expected);
     }
 }
 
@@ -123,17 +123,11 @@ TEST(clsRun, ValidatingSettersKeepTheirValueOnARefusal)
 {
     clsRun run;
     run.SetErrorType(2);
-    const std::optional<RaisedError> type = raisedBy([&] { run.SetErrorType(4); });
-    ASSERT_TRUE(type);
-    EXPECT_EQ(type->number, 2001);
-    EXPECT_EQ(type->description, "Invalid Error type.");
+    expectNumberedError([&] { run.SetErrorType(4); }, 2001, "Hollowmere", "Invalid Error type.");
     EXPECT_EQ(run.ErrorType(), 2);
 
     run.SetLinkingFunction("*");
-    const std::optional<RaisedError> linking = raisedBy([&] { run.SetLinkingFunction("-"); });
-    ASSERT_TRUE(linking);
-    EXPECT_EQ(linking->number, 1001);
-    EXPECT_EQ(linking->description, "Invalid Linking Function - 1");
+    expectNumberedError([&] { run.SetLinkingFunction("-"); }, 1001, "Hollowmere", "Invalid Linking Function - 1");
     EXPECT_EQ(run.LinkingFunction(), "*");
 
     // One gene needs no linking function.
@@ -180,8 +174,8 @@ TEST(clsRun, InsertionSequenceLengths)
         clsRun run;
         run.SetISElements("9@9@9@9@9@9@9@9@9@9");
         run.SetRISElements("9@9@9@9@9@9@9@9@9@9");
-        EXPECT_EQ(errorNumberOf([&] { run.SetISElements(QString::fromLatin1(c.text)); }), c.error) << c.text;
-        EXPECT_EQ(errorNumberOf([&] { run.SetRISElements(QString::fromLatin1(c.text)); }), c.error) << c.text;
+        EXPECT_EQ(errorNumber([&] { run.SetISElements(QString::fromLatin1(c.text)); }), c.error) << c.text;
+        EXPECT_EQ(errorNumber([&] { run.SetRISElements(QString::fromLatin1(c.text)); }), c.error) << c.text;
         EXPECT_EQ(run.ISElements(), QString::fromLatin1(c.expected)) << c.text;
         EXPECT_EQ(run.RISElements(), QString::fromLatin1(c.expected)) << c.text;
     }
