@@ -247,9 +247,9 @@ TEST_F(ConversionTest, DamagedFiles)
         {"huge Head", {Damage::setValue("HEAD", "2000000000")}, 5003},
         {"unknown symbol", {Damage::setValue("FUNCSET", "+-#")}, 5006},
     };
+    // One run takes every file: what a file that converts changes is the next one's "before".
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        run = conversionRun();
         const QString path = oldFile(oldruns::writeVersion2(c.description, {u'.', c.damages}));
         const ConversionState before = stateOf(*run, path);
         EXPECT_EQ(convert(path), c.error);

@@ -160,8 +160,8 @@ TEST(GetNativeFunctions, ListsTheShippedFunctionsWithTheirOldSymbols)
     EXPECT_EQ(oldSymbols.front(), "+");
 
     // Every old symbol of the older files' function sets is there.
-    for (const QString& old : {"+", "-", "*", "/", "^", "Q", "E", "L", "A", "I", "N", "S", "C", "G", "<", ">", "%"})
-        EXPECT_TRUE(oldSymbols.contains(old)) << old.toStdString();
+    for (const char* old : {"+", "-", "*", "/", "^", "Q", "E", "L", "A", "I", "N", "S", "C", "G", "<", ">", "%"})
+        EXPECT_TRUE(oldSymbols.contains(QLatin1String(old))) << old;
     // A function that older files did not know has no old symbol.
     const auto pow10 = std::find_if(items.begin(), items.end(), [](const FunctionItem& f) { return f.Symbol == "Pow10"; });
     ASSERT_NE(pow10, items.end());

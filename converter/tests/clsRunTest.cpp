@@ -196,7 +196,7 @@ QString settingsLine(const QString& decimalMark = QStringLiteral("."))
 TEST(clsRun, ConvertValuesTakesOverTheSettingsLine)
 {
     for (const QChar locale : kDecimalSeparators) {
-        for (const QString mark : {QStringLiteral("."), QStringLiteral(",")}) {
+        for (const QString& mark : {QStringLiteral("."), QStringLiteral(",")}) {
             const LocaleScope scope(locale);
             clsRun run;
             ASSERT_TRUE(run.ConvertValues(settingsLine(mark))) << mark.toStdString();
@@ -263,8 +263,9 @@ TEST(clsRun, ConvertValuesStopsAtTheFirstFieldThatFails)
         EXPECT_EQ(run.Genes(), c.genes) << c.line.toStdString();
         EXPECT_EQ(run.NumeroTerminais(), c.terminals) << c.line.toStdString();
         EXPECT_EQ(run.FunctionSet(), c.functions) << c.line.toStdString();
-        if (!converted)
+        if (!converted) {
             EXPECT_FALSE(run.ShowInteractive());
+        }
     }
     clsRun halves;
     ASSERT_TRUE(halves.ConvertValues(with(10, QStringLiteral("2.5"))));
