@@ -21,12 +21,6 @@ const QString ErrorSource = QStringLiteral("WdGrid");
 // The margin that the grid leaves to the control's right and bottom edges.
 constexpr int MarginTwips = 65;
 
-QChar decimalSeparator(const QLocale& locale)
-{
-    const QString point = locale.decimalPoint();
-    return point.size() == 1 ? point.front() : QChar(u'.');
-}
-
 // A character typed into a box, as opposed to a key that moves, deletes or runs a command.
 bool isTypedCharacter(const QKeyEvent& event)
 {
@@ -314,7 +308,7 @@ void WdGrid::GridEdit(short& KeyAscii)
         openEditor(flxGrid_->Text(), false);
         return;
     }
-    if (wdgrid::FilterColumnKey(typeOf(flxGrid_->Col()), typed.unicode(), decimalSeparator(locale_)) == 0) {
+    if (wdgrid::FilterColumnKey(typeOf(flxGrid_->Col()), typed.unicode(), locale_.decimalPoint()) == 0) {
         KeyAscii = 0;
         return;
     }
@@ -400,7 +394,7 @@ bool WdGrid::editorKeyPress(QKeyEvent& event)
         break;
     }
     return isTypedCharacter(event) &&
-           wdgrid::FilterColumnKey(typeOf(editCol_), event.text().front().unicode(), decimalSeparator(locale_)) == 0;
+           wdgrid::FilterColumnKey(typeOf(editCol_), event.text().front().unicode(), locale_.decimalPoint()) == 0;
 }
 
 bool WdGrid::eventFilter(QObject* watched, QEvent* event)

@@ -9,7 +9,7 @@
 
 namespace wdgrid {
 
-int FilterColumnKey(int columnType, int KeyAscii, QChar decimalSeparator)
+int FilterColumnKey(int columnType, int KeyAscii, const QString& decimalSeparator)
 {
     switch (columnType) {
     case 1:

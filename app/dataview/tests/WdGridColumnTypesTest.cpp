@@ -33,11 +33,11 @@ TEST(WdGridColumnTypesTest, EachTypeFiltersKeysAndCorrectsTexts)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type);
         for (const char* key = c.keysPassed; *key; ++key)
-            EXPECT_EQ(FilterColumnKey(c.type, *key, u'.'), *key) << *key;
+            EXPECT_EQ(FilterColumnKey(c.type, *key, "."), *key) << *key;
         for (const char* key = c.keysRefused; *key; ++key)
-            EXPECT_EQ(FilterColumnKey(c.type, *key, u'.'), 0) << *key;
+            EXPECT_EQ(FilterColumnKey(c.type, *key, "."), 0) << *key;
         EXPECT_EQ(CorrectColumnText(c.type, c.text, number), c.corrected) << c.text;
     }
-    EXPECT_EQ(FilterColumnKey(3, ',', u','), ',');
-    EXPECT_EQ(FilterColumnKey(3, '.', u','), 0);
+    EXPECT_EQ(FilterColumnKey(3, ',', ","), ',');
+    EXPECT_EQ(FilterColumnKey(3, '.', ","), 0);
 }

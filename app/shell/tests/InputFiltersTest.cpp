@@ -39,9 +39,9 @@ TEST(InputFiltersTest, KeyFiltersPassOrRefuseEachCharacter)
         SCOPED_TRACE(key);
         EXPECT_EQ(FilterIntegerKey(key), c.integer ? key : 0);
         EXPECT_EQ(FilterSignedIntegerKey(key), c.signedInteger ? key : 0);
-        EXPECT_EQ(FilterFloatKey(key, u'.'), c.floatPoint ? key : 0);
-        EXPECT_EQ(FilterSignedFloatKey(key, u'.'), c.signedFloatPoint ? key : 0);
-        EXPECT_EQ(FilterFloatKey(key, u','), c.floatComma ? key : 0);
+        EXPECT_EQ(FilterFloatKey(key, "."), c.floatPoint ? key : 0);
+        EXPECT_EQ(FilterSignedFloatKey(key, "."), c.signedFloatPoint ? key : 0);
+        EXPECT_EQ(FilterFloatKey(key, ","), c.floatComma ? key : 0);
     }
     // Non-ASCII digits are no digits.
     EXPECT_EQ(FilterIntegerKey(0x0661), 0);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QChar>
 #include <QString>
 
 class LocaleNumber;
@@ -11,7 +10,7 @@ class LocaleNumber;
 namespace wdgrid {
 
 // The typed character KeyAscii as the column's key filter passes it (0: refused).
-int FilterColumnKey(int columnType, int KeyAscii, QChar decimalSeparator);
+int FilterColumnKey(int columnType, int KeyAscii, const QString& decimalSeparator);
 
 // The editor's text once the user leaves it: corrected by the column's type, and "0" when it
 // would be empty.

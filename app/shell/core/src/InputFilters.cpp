@@ -15,10 +15,11 @@ bool isDigit(int key)
     return key >= '0' && key <= '9';
 }
 
-bool isFloatKey(int key, QChar decimalSeparator)
+bool isFloatKey(int key, const QString& decimalSeparator)
 {
-    return isDigit(key) || key == Backspace || key == Enter || key == decimalSeparator.unicode() ||
-           key == '+' || key == 'E' || key == 'e';
+    const bool separator = decimalSeparator.size() == 1 && key == decimalSeparator.front().unicode();
+    return isDigit(key) || key == Backspace || key == Enter || separator || key == '+' || key == 'E' ||
+           key == 'e';
 }
 
 }  // namespace
@@ -33,12 +34,12 @@ int FilterSignedIntegerKey(int KeyAscii)
     return KeyAscii == '-' ? KeyAscii : FilterIntegerKey(KeyAscii);
 }
 
-int FilterFloatKey(int KeyAscii, QChar decimalSeparator)
+int FilterFloatKey(int KeyAscii, const QString& decimalSeparator)
 {
     return isFloatKey(KeyAscii, decimalSeparator) ? KeyAscii : 0;
 }
 
-int FilterSignedFloatKey(int KeyAscii, QChar decimalSeparator)
+int FilterSignedFloatKey(int KeyAscii, const QString& decimalSeparator)
 {
     return KeyAscii == '-' ? KeyAscii : FilterFloatKey(KeyAscii, decimalSeparator);
 }

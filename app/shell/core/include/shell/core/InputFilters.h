@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QChar>
 #include <QString>
 
 #include <cstdint>
@@ -13,8 +12,9 @@ class LocaleNumber;
 // at any place. Backspace (8) passes every filter; Enter (13) only the float ones.
 int FilterIntegerKey(int KeyAscii);
 int FilterSignedIntegerKey(int KeyAscii);
-int FilterFloatKey(int KeyAscii, QChar decimalSeparator);
-int FilterSignedFloatKey(int KeyAscii, QChar decimalSeparator);
+// The float filters take the user's decimal separator (ShellContext::decimalSeparator).
+int FilterFloatKey(int KeyAscii, const QString& decimalSeparator);
+int FilterSignedFloatKey(int KeyAscii, const QString& decimalSeparator);
 
 // Text fixers, applied when the user leaves a box. A text that does not read as a number (as
 // the user writes it) becomes the default's text; the result is True when that happened.
