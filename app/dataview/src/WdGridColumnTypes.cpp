@@ -9,6 +9,8 @@
 
 namespace wdgrid {
 
+using namespace shell;
+
 int FilterColumnKey(int columnType, int KeyAscii, const QString& decimalSeparator)
 {
     switch (columnType) {

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+namespace shell {
+
 namespace {
 
 constexpr int Backspace = 8;
@@ -72,3 +74,5 @@ bool FixPositiveDoubleText(QString& text, double pDefault, const LocaleNumber& n
         text = number.write(std::fabs(*value));
     return false;
 }
+
+}  // namespace shell

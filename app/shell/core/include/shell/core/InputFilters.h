@@ -6,6 +6,8 @@
 
 class LocaleNumber;
 
+namespace shell {
+
 // Key filters for numeric entry. Each takes the code of a typed character and returns it when
 // the character is accepted, 0 when it is refused; a key handler that assigns the result back
 // drops refused keys. They look at the one character only: a sign or an exponent letter passes
@@ -23,3 +25,5 @@ bool FixDoubleText(QString& text, double pDefault, const LocaleNumber& number);
 bool FixLongText(QString& text, std::int32_t pDefault, const LocaleNumber& number);
 // As FixDoubleText; the text of a negative number becomes the text of its absolute value.
 bool FixPositiveDoubleText(QString& text, double pDefault, const LocaleNumber& number);
+
+}  // namespace shell
