@@ -1,6 +1,7 @@
 // A data set of 100,000 samples and 20 columns in the program's grid, offscreen: the time from an
 // empty grid to its first painted frame, and dragging the scroll bar from top to bottom in 100
-// steps, each painted. Both count the cells that the grid asks for.
+// steps, each painted. Both count the cells that the grid asks for. Then a results grid of
+// 100,000 rows and 6 columns filled cell by cell and shown, filled before and while it is shown.
 #include "LargeDataFile.h"
 
 #include <grid/DataSetCellSource.h>
@@ -8,7 +9,7 @@
 
 #include <datasets/InMemorySet.h>
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QScrollBar>
 
@@ -111,18 +112,40 @@ void BM_DragScrollBar(benchmark::State& state)
     state.counters["cells_in_set"] = static_cast<double>(cells->GridRows() - 1) * (cells->GridCols() - 1);
 }
 
+// Fills 100,000 rows of 6 columns (a row number and five numbers) and shows the first frame, in
+// a grid not shown yet and in a shown one.
+void BM_FillAndShow(benchmark::State& state)
+{
+    constexpr int Rows = 100000;
+    constexpr int Cols = 6;
+    const bool shownFirst = state.range(0) != 0;
+    for (auto _ : state) {
+        FlexGridView view;
+        view.resize(1200, 800);
+        if (shownFirst) {
+            view.show();
+            paint(view);
+        }
+        view.SetRows(Rows + 1);
+        view.SetCols(Cols + 1);
+        for (int col = 1; col <= Cols; ++col)
+            view.SetTextMatrix(0, col, QStringLiteral("Column %1").arg(col));
+        for (int row = 1; row <= Rows; ++row) {
+            view.SetTextMatrix(row, 0, QString::number(row));
+            for (int col = 1; col <= Cols; ++col)
+                view.SetTextMatrix(row, col, QString::number(row * 0.001 + col, 'g', 15));
+        }
+        view.show();
+        paint(view);
+        state.PauseTiming();
+        view.hide();
+        state.ResumeTiming();
+    }
+    state.counters["cells"] = static_cast<double>(Rows) * Cols;
+}
+
 }  // namespace
 
 BENCHMARK(BM_OpenFirstFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DragScrollBar)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+BENCHMARK(BM_FillAndShow)->ArgName("shown_first")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

@@ -3,6 +3,7 @@
 #include "dataview/WdGridColumnTypes.h"
 
 #include <grid/FlexGridView.h>
+#include <shell/TextBoxes.h>
 
 #include <utilities/NumberedError.h>
 #include <utilities/Twips.h>
@@ -20,15 +21,6 @@ const QString ErrorSource = QStringLiteral("WdGrid");
 
 // The margin that the grid leaves to the control's right and bottom edges.
 constexpr int MarginTwips = 65;
-
-// A character typed into a box, as opposed to a key that moves, deletes or runs a command.
-bool isTypedCharacter(const QKeyEvent& event)
-{
-    constexpr Qt::KeyboardModifiers commandModifiers =
-        Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
-    return !event.text().isEmpty() && !(event.modifiers() & commandModifiers) &&
-           event.text().front().isPrint();
-}
 
 }  // namespace
 
@@ -61,6 +53,9 @@ WdGrid::WdGrid(QWidget* parent)
     txtGrid_->setFrame(false);
     txtGrid_->hide();
     txtGrid_->installEventFilter(this);
+    shell::InstallKeyFilter(*txtGrid_, [this](int KeyAscii) {
+        return ready_ ? wdgrid::FilterColumnKey(typeOf(editCol_), KeyAscii, locale_.decimalPoint()) : KeyAscii;
+    });
     setFocusProxy(flxGrid_);
 
     connect(flxGrid_, &FlexGridView::Click, this, &WdGrid::gridClick);
@@ -391,10 +386,8 @@ bool WdGrid::editorKeyPress(QKeyEvent& event)
         return true;
     }
     default:
-        break;
+        return false;
     }
-    return isTypedCharacter(event) &&
-           wdgrid::FilterColumnKey(typeOf(editCol_), event.text().front().unicode(), locale_.decimalPoint()) == 0;
 }
 
 bool WdGrid::eventFilter(QObject* watched, QEvent* event)

@@ -35,6 +35,12 @@ qint64 cellKey(int row, int col)
 
 constexpr int DefaultWidth = -1;
 
+void widen(int& first, int& last, int section)
+{
+    first = first < 0 ? section : std::min(first, section);
+    last = std::max(last, section);
+}
+
 }  // namespace
 
 FlexGridModel::FlexGridModel(QObject* parent) : QAbstractTableModel(parent)
@@ -164,36 +170,74 @@ void FlexGridModel::SetTextMatrix(int row, int col, const QString& text)
         overlay_.insert(cellKey(row, col), text);
     else
         texts_.write(row, col) = text;
-    cellChanged(row, col, {Qt::DisplayRole, Qt::TextAlignmentRole});
+    cellChanged(row, col);
 }
 
-void FlexGridModel::cellChanged(int row, int col, const QList<int>& roles)
+void FlexGridModel::cellChanged(int row, int col)
 {
     const bool fixedRow = row < fixedRows_;
     const bool fixedCol = col < fixedCols_;
-    if (fixedRow && fixedCol) {
-        emit CornerChanged();
-    } else if (fixedRow) {
-        emit headerDataChanged(Qt::Horizontal, col - fixedCols_, col - fixedCols_);
-    } else if (fixedCol) {
-        emit headerDataChanged(Qt::Vertical, row - fixedRows_, row - fixedRows_);
+    if (fixedRow && fixedCol)
+        pending_.corner = true;
+    else if (fixedRow)
+        widen(pending_.firstColumnHeading, pending_.lastColumnHeading, col - fixedCols_);
+    else if (fixedCol)
+        widen(pending_.firstRowHeading, pending_.lastRowHeading, row - fixedRows_);
+    else
+        pending_.cells |= QRect(col - fixedCols_, row - fixedRows_, 1, 1);
+    scheduleReport();
+}
+
+void FlexGridModel::columnChanged(int col)
+{
+    if (col < fixedCols_) {
+        if (rowCount() > 0) {
+            widen(pending_.firstRowHeading, pending_.lastRowHeading, 0);
+            widen(pending_.firstRowHeading, pending_.lastRowHeading, rowCount() - 1);
+        }
+        pending_.corner = true;
     } else {
-        const QModelIndex cell = index(row - fixedRows_, col - fixedCols_);
-        emit dataChanged(cell, cell, roles);
+        widen(pending_.firstColumnHeading, pending_.lastColumnHeading, col - fixedCols_);
+        pending_.cells |= QRect(col - fixedCols_, 0, 1, rowCount());
     }
+    scheduleReport();
+}
+
+void FlexGridModel::everyCellChanged()
+{
+    for (int col = 0; col < cols_; ++col)
+        columnChanged(col);
+}
+
+void FlexGridModel::scheduleReport()
+{
+    if (!pending_.scheduled) {
+        pending_.scheduled = true;
+        QMetaObject::invokeMethod(this, &FlexGridModel::reportChanges, Qt::QueuedConnection);
+    }
+}
+
+void FlexGridModel::reportChanges()
+{
+    const Pending pending = std::exchange(pending_, Pending());
+    // The grid may have shrunk since: only what is left of the ranges is reported.
+    const QRect cells = pending.cells & QRect(0, 0, columnCount(), rowCount());
+    if (!cells.isEmpty())
+        emit dataChanged(index(cells.top(), cells.left()), index(cells.bottom(), cells.right()));
+    if (pending.firstColumnHeading >= 0 && pending.firstColumnHeading < columnCount())
+        emit headerDataChanged(Qt::Horizontal, pending.firstColumnHeading,
+                               std::min(pending.lastColumnHeading, columnCount() - 1));
+    if (pending.firstRowHeading >= 0 && pending.firstRowHeading < rowCount())
+        emit headerDataChanged(Qt::Vertical, pending.firstRowHeading, std::min(pending.lastRowHeading, rowCount() - 1));
+    if (pending.corner)
+        emit CornerChanged();
 }
 
 void FlexGridModel::Clear()
 {
     texts_.clear();
     overlay_.clear();
-    if (rowCount() > 0 && columnCount() > 0)
-        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
-    if (columnCount() > 0)
-        emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
-    if (rowCount() > 0)
-        emit headerDataChanged(Qt::Vertical, 0, rowCount() - 1);
-    emit CornerChanged();
+    everyCellChanged();
 }
 
 void FlexGridModel::SetCellSource(std::shared_ptr<GridCellSource> source)
@@ -225,16 +269,7 @@ void FlexGridModel::SetColAlignment(int col, int code)
 {
     checkCol(col);
     alignments_[static_cast<std::size_t>(col)] = code;
-    if (col < fixedCols_) {
-        if (rowCount() > 0)
-            emit headerDataChanged(Qt::Vertical, 0, rowCount() - 1);
-        emit CornerChanged();
-        return;
-    }
-    const int section = col - fixedCols_;
-    emit headerDataChanged(Qt::Horizontal, section, section);
-    if (rowCount() > 0)
-        emit dataChanged(index(0, section), index(rowCount() - 1, section), {Qt::TextAlignmentRole});
+    columnChanged(col);
 }
 
 QColor FlexGridModel::CellBackColor(int row, int col) const
@@ -250,7 +285,7 @@ void FlexGridModel::SetCellBackColor(int row, int col, const QColor& color)
     if (!color.isValid() && qAlpha(backColors_.value(row, col)) == 0)
         return;
     backColors_.write(row, col) = color.isValid() ? color.rgb() : QRgb(0);
-    cellChanged(row, col, {Qt::BackgroundRole});
+    cellChanged(row, col);
 }
 
 QModelIndex FlexGridModel::cellIndex(int row, int col) const

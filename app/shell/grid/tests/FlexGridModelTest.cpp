@@ -74,9 +74,17 @@ TEST(FlexGridModelTest, FixedCellsAreTheHeadersAndTheCornerAndOthersTheTable)
     model.SetTextMatrix(0, 2, "heading");
     model.SetTextMatrix(2, 0, "row 2");
     model.SetTextMatrix(2, 2, "value");
+    model.SetCellBackColor(1, 1, Qt::yellow);
+    // Changes are reported once events run, each kind gathered into one range.
+    EXPECT_EQ(data.count(), 0);
+    QCoreApplication::processEvents();
     EXPECT_EQ(corner.count(), 1);
-    EXPECT_EQ(headers.count(), 2);
-    EXPECT_EQ(data.count(), 1);
+    ASSERT_EQ(headers.count(), 2);
+    EXPECT_EQ(headers[0], (QVariantList{QVariant::fromValue(Qt::Horizontal), 1, 1}));
+    EXPECT_EQ(headers[1], (QVariantList{QVariant::fromValue(Qt::Vertical), 1, 1}));
+    ASSERT_EQ(data.count(), 1);
+    EXPECT_EQ(data[0][0].toModelIndex(), model.index(0, 0));
+    EXPECT_EQ(data[0][1].toModelIndex(), model.index(1, 1));
     EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), "heading");
     EXPECT_EQ(model.headerData(1, Qt::Vertical).toString(), "row 2");
     EXPECT_EQ(model.index(1, 1).data().toString(), "value");

@@ -7,6 +7,7 @@
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QHash>
+#include <QRect>
 #include <QString>
 
 #include <memory>
@@ -24,7 +25,8 @@ class GridCellSource;
 //
 // As a table model it shows the non-fixed cells: model row = grid row - FixedRows, model column =
 // grid column - FixedCols. The fixed row is the horizontal header, the fixed column the vertical
-// header.
+// header. Changed cells are reported once the event loop runs again, gathered into one range, so
+// that filling every cell of a large grid costs no notification per cell.
 class FlexGridModel : public QAbstractTableModel {
     Q_OBJECT
     Q_PROPERTY(int Rows READ Rows WRITE SetRows)
@@ -87,13 +89,25 @@ private:
     void changeCount(Qt::Orientation orientation, int count);
     void changeFixed(int& fixed, int count);
     void resize(int rows, int cols);
-    void cellChanged(int row, int col, const QList<int>& roles);
+    void cellChanged(int row, int col);
+    void columnChanged(int col);
+    void everyCellChanged();
+    void scheduleReport();
+    void reportChanges();
     Qt::Alignment alignment(int col, const QString& text) const;
 
     int rows_ = 0;
     int cols_ = 0;
     int fixedRows_ = 0;
     int fixedCols_ = 0;
+    // Changes not reported yet: model cells, header sections, the corner.
+    struct Pending {
+        bool scheduled = false;
+        QRect cells;
+        int firstColumnHeading = -1, lastColumnHeading = -1;
+        int firstRowHeading = -1, lastRowHeading = -1;
+        bool corner = false;
+    } pending_;
     CellMatrix<QString> texts_;
     CellMatrix<QRgb> backColors_;  // alpha 0: no colour of its own
     QHash<qint64, QString> overlay_;  // texts written over a cell source

@@ -76,3 +76,6 @@ private:
     FlexGridModel* model_;
     QWidget* corner_ = nullptr;
 };
+
+// The program's flexible grid, under the name the panels know it by.
+using FlexGrid = FlexGridView;
