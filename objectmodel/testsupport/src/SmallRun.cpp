@@ -2,21 +2,17 @@
 
 #include "testruns/RunFixtures.h"
 
-#include "objectmodel/Dictionary.h"
+#include "runsources/RunFromSources.h"
+
 #include "objectmodel/RunConnection.h"
-#include "objectmodel/FunctionSet.h"
 
 #include "datasets/DataSet3.h"
 #include "datasets/IDataSet3.h"
-#include "platform/AppXml.h"
-#include "platform/RunFileSchema.h"
 #include "platform/TextFile.h"
 #include "utilities/NumberedError.h"
 
 #include <QFile>
 #include <QFileInfo>
-
-#include <pugixml.hpp>
 
 namespace testruns {
 
@@ -66,12 +62,9 @@ QByteArray seriesText()
 
 void addRegressionSets(Run& run, bool testingSet)
 {
-    run.InitDataSet(dsTrainingSet);
-    run.GetDataSet(dsTrainingSet)->Parse(testDataFile("training.txt"), seSpace, true, dsTrainingSet);
-    if (testingSet) {
-        run.InitDataSet(dsTestingSet);
-        run.GetDataSet(dsTestingSet)->Parse(testDataFile("testing.txt"), seSpace, true, dsTestingSet);
-    }
+    runsources::addDataSet(run, dsTrainingSet, testDataFile("training.txt"));
+    if (testingSet)
+        runsources::addDataSet(run, dsTestingSet, testDataFile("testing.txt"));
 }
 
 // The raw series goes into the testing slot; the training set is its copy laid out as windows.
@@ -104,29 +97,18 @@ QString testDataFile(const char* name)
 
 std::shared_ptr<Run> createSmallRun(const QString& path, const SmallRunOptions& options)
 {
-    platform::createEmptyRunFile(path, platform::runFilePassword());
-
-    auto run = std::make_shared<Run>();
-    dynamic_cast<Dictionary&>(*run->Parameters()).FromXml(readTestData("parameters.xml"));
-    putValue(*run, "set_ncs", "NCuse", options.constants, vbBoolean);
-    putValue(*run, "data", "UseTestSet", options.testingSet && !options.timeSeries ? 1 : 0, vbLong);
-    if (options.timeSeries)
-        putValue(*run, "set_gen", "ProblemCategory", static_cast<int16_t>(TimeSeries), vbInteger);
-
-    pugi::xml_document functions;
-    if (!functions.load_string(readTestData("functions.xml").toUtf8().constData()))
-        throw NumberedError(42000, QStringLiteral("testruns"), QStringLiteral("Unreadable functions.xml"));
-    run->FunctionSet()->Init(functions);
-
-    run->SetPath(path);
-    run->Save(path, pwAllMinusSetsModels);
+    std::shared_ptr<Run> run = runsources::createRunFile(
+        path, readTestData("parameters.xml"), readTestData("functions.xml"), [&](Run& adjusted) {
+            putValue(adjusted, "set_ncs", "NCuse", options.constants, vbBoolean);
+            putValue(adjusted, "data", "UseTestSet", options.testingSet && !options.timeSeries ? 1 : 0, vbLong);
+            if (options.timeSeries)
+                putValue(adjusted, "set_gen", "ProblemCategory", static_cast<int16_t>(TimeSeries), vbInteger);
+        });
     if (options.timeSeries)
         addSeries(*run, options.testingSet);
     else
         addRegressionSets(*run, options.testingSet);
-    run->ReadSetsInformation();
-    run->Save(path, pwAll);
-    run->SetIsDirty(false);
+    runsources::saveWhole(*run);
     return run;
 }
 

@@ -1,0 +1,49 @@
+#pragma once
+
+// The main window's layout, in twips, in the coordinates of the window's client area (below the
+// menu bar; the toolbar at its top, the title strip under the toolbar, the status bar at its
+// bottom). The window converts with utilities/Twips.h.
+namespace shell {
+
+struct TwipsRect {
+    double left = 0;
+    double top = 0;
+    double width = 0;
+    double height = 0;
+};
+
+struct MainLayoutInput {
+    // The requested left edge of the splitter.
+    double x = 0;
+    double outerWidth = 0;
+    double clientHeight = 0;
+    bool toolbarVisible = false;
+    double toolbarHeight = 0;
+    double titleStripTop = 0;
+    double titleStripHeight = 300;
+    bool statusBarVisible = false;
+    double statusBarHeight = 0;
+};
+
+struct MainLayout {
+    // The splitter's left edge actually used, which is also the tree's width.
+    double x = 0;
+    TwipsRect tree;
+    // The splitter handle: left and top; its width is the window's business.
+    TwipsRect splitter;
+    // The rectangle of the hidden placeholder, which the active panel takes.
+    TwipsRect placeholder;
+    double title0Width = 0;
+    double title1Left = 0;
+    double title1Width = 0;
+    // The placeholder in whole twips (halves to even), as the active panel receives it.
+    TwipsRect panel;
+};
+
+// SizeControls: the splitter is kept at least 1500 from the left and 1500 from the right edge (the
+// right bound wins in a narrow window); the placeholder starts 40 right of it and ends 160 short
+// of the window's width; tree and placeholder run from under the title strip (and the toolbar,
+// when shown) to the status bar (when shown); the splitter is 50 shorter than the tree.
+MainLayout SizeControls(const MainLayoutInput& pInput);
+
+}  // namespace shell

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+#include <cstdint>
+#include <memory>
+
+class FileShared;
+class IConnectable;
+class IDisposable;
+class IPersistable;
+class Run;
+class Runs;
+
+// The shell's run files (module RunSharedFunctions, with the run rules of RunSharedFunctions.h). The shell never works on the user's run file itself: an open run is
+// bound to a temporary work copy (Run::Path), and the user's file (Run::OriginalPath) is read once
+// when the run is opened and written only by SaveRunFile. Nothing here shows a window; failures
+// go to the caller.
+namespace shell {
+
+// The program's major version; run files of older versions need converting.
+inline constexpr int16_t ProgramMajorVersion = 3;
+
+// Numbers 52 to 76: the platform's file errors (missing file or folder, full disk, no access...),
+// for which saving offers a retry.
+bool isFileError(long pNumber);
+
+// Dispose when the object is set.
+void DisposeObject(IDisposable* pObject, bool pIsDisposing);
+// IPersistable::Load / Save; False when the object is not set.
+bool LoadPersistable(IPersistable* pObject, const QVariant& pStream, const QVariant& pParams);
+bool SavePersistable(IPersistable* pObject, const QVariant& pStream, const QVariant& pParams);
+// Disconnect when the object is set.
+void DisconnectObject(IConnectable* pObject, const QVariant& pParams);
+
+// Writes the run's work file over the user's file, pTarget:
+//  1. disconnects the run, so that the work file is closed, and lets pending events other than
+//     user input run once;
+//  2. writes the new contents beside the target, as pTarget + ".tempcopy.dov": a compacted copy
+//     of the work file (pCompact) or a byte copy, flushed to the disk, with the target's
+//     permissions;
+//  3. renames that copy over the target in one step, so that the target is at every moment
+//     either the old file or the new one, never missing or half written;
+//  4. connects the run to its work file again.
+// A target that is a symbolic link is written through: its file is replaced, the link stays.
+// On any failure the copy is removed, the run is connected again and the failure goes to the
+// caller; the target is never deleted.
+void SaveRunFile(Run& pRun, const QString& pWork, const QString& pTarget, bool pCompact);
+
+// Copies the current run file at pPath to a new work file and returns a run loaded from it with
+// its data sets, its OriginalPath being pPath. A failed load (42000 "Invalid Run.") removes the
+// work file again.
+std::shared_ptr<Run> OpenRunFile(const FileShared& pFileShared, const QString& pPath);
+
+// 0 for a missing file; 2 for a run file of the two older text formats (one of their headers in
+// the first two lines); 3 for any other file. Reads at most the first 4 KB.
+int16_t GetRunFileVersion(const QString& pPath);
+
+// Adds the run to pRuns under a unique key, the run's name or the name followed by a counter of
+// three digits ("Sales", "Sales001" ... "Sales999"), which becomes its HashCode; returns the run.
+// Raises 40105 for a run without a name and 40104 when all 1000 keys are taken (the HashCode is
+// then the last key tried); nothing is added then.
+std::shared_ptr<Run> AddRun(std::shared_ptr<Run> pRun, Runs& pRuns);
+
+// Removes the run from pRuns, which deletes its work file.
+void RemoveRun(const QString& pKey, Runs& pRuns);
+
+}  // namespace shell

@@ -1,0 +1,124 @@
+#include "DurableFile.h"
+
+#include "utilities/FileErrors.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace shell::durable {
+
+namespace {
+
+QByteArray nativePath(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+// A file descriptor closed when it goes.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+    // Closes now and reports whether the close succeeded (a late write error shows here).
+    bool close()
+    {
+        const int fd = fd_;
+        fd_ = -1;
+        return ::close(fd) == 0;
+    }
+
+private:
+    int fd_;
+};
+
+[[noreturn]] void fail(const QString& path, const QString& errorSource)
+{
+    throw fileError(errno, errorSource, path);
+}
+
+void writeAll(int fd, const char* data, ssize_t size, const QString& path, const QString& errorSource)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, static_cast<size_t>(size));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            fail(path, errorSource);
+        }
+        data += written;
+        size -= written;
+    }
+}
+
+void syncFolderOf(const QString& path)
+{
+    const Descriptor folder(::open(nativePath(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() >= 0)
+        ::fsync(folder.get());
+}
+
+}  // namespace
+
+void copyFile(const QString& source, const QString& target, const QString& permissionsFrom, const QString& errorSource)
+{
+    Descriptor in(::open(nativePath(source).constData(), O_RDONLY | O_CLOEXEC));
+    if (in.get() < 0)
+        fail(source, errorSource);
+    mode_t mode = 0644;
+    struct stat existing {};
+    if (!permissionsFrom.isEmpty() && ::stat(nativePath(permissionsFrom).constData(), &existing) == 0)
+        mode = existing.st_mode & 07777;
+    Descriptor out(::open(nativePath(target).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+    if (out.get() < 0)
+        fail(target, errorSource);
+    try {
+        char buffer[1 << 16];
+        for (;;) {
+            const ssize_t got = ::read(in.get(), buffer, sizeof buffer);
+            if (got < 0) {
+                if (errno == EINTR)
+                    continue;
+                fail(source, errorSource);
+            }
+            if (got == 0)
+                break;
+            writeAll(out.get(), buffer, got, target, errorSource);
+        }
+        ::fchmod(out.get(), mode);
+        if (::fsync(out.get()) != 0 || !out.close())
+            fail(target, errorSource);
+    } catch (...) {
+        QFile::remove(target);
+        throw;
+    }
+}
+
+void syncFile(const QString& path, const QString& errorSource)
+{
+    Descriptor file(::open(nativePath(path).constData(), O_RDONLY | O_CLOEXEC));
+    if (file.get() < 0 || ::fsync(file.get()) != 0)
+        fail(path, errorSource);
+}
+
+void replaceFile(const QString& from, const QString& to, const QString& errorSource)
+{
+    if (std::rename(nativePath(from).constData(), nativePath(to).constData()) != 0)
+        fail(to, errorSource);
+    syncFolderOf(to);
+}
+
+}  // namespace shell::durable

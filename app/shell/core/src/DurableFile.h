@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// File steps that leave nothing half written: copies and replacements reach the disk before they
+// count. Failures raise the platform's file errors (utilities/FileErrors.h) with the given source.
+namespace shell::durable {
+
+// Copies source to a new file at target (which must not exist), flushes it to the disk and gives
+// it the permissions of permissionsFrom when that file exists.
+void copyFile(const QString& source, const QString& target, const QString& permissionsFrom, const QString& errorSource);
+
+// Flushes an existing file to the disk.
+void syncFile(const QString& path, const QString& errorSource);
+
+// Renames from over to in one step and flushes the folder, so the new name survives a crash.
+void replaceFile(const QString& from, const QString& to, const QString& errorSource);
+
+}  // namespace shell::durable

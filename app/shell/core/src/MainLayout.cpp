@@ -1,0 +1,39 @@
+#include "shell/core/MainLayout.h"
+
+#include <cmath>
+
+namespace shell {
+
+MainLayout SizeControls(const MainLayoutInput& in)
+{
+    MainLayout out;
+    double x = in.x;
+    if (x < 1500)
+        x = 1500;
+    if (in.outerWidth - 1500 < x)
+        x = in.outerWidth - 1500;
+    out.x = x;
+
+    out.tree.width = x;
+    out.splitter.left = x;
+    out.placeholder.left = x + 40;
+    out.placeholder.width = in.outerWidth - (out.tree.width + 140) - 20;
+    out.title0Width = out.tree.width;
+    out.title1Left = out.placeholder.left + 20;
+    out.title1Width = out.placeholder.width - 40;
+
+    out.tree.top = in.toolbarVisible ? in.toolbarHeight + in.titleStripHeight : in.titleStripHeight;
+    out.placeholder.top = out.tree.top;
+    out.tree.height = in.statusBarVisible
+        ? in.clientHeight - (in.statusBarHeight + in.titleStripTop + in.titleStripHeight)
+        : in.clientHeight - (in.titleStripTop + in.titleStripHeight);
+    out.placeholder.height = out.tree.height;
+    out.splitter.top = out.tree.top;
+    out.splitter.height = out.tree.height - 50;
+
+    out.panel = TwipsRect{std::nearbyint(out.placeholder.left), std::nearbyint(out.placeholder.top),
+                          std::nearbyint(out.placeholder.width), std::nearbyint(out.placeholder.height)};
+    return out;
+}
+
+}  // namespace shell

@@ -1,0 +1,172 @@
+#include "shell/core/RunFiles.h"
+
+#include "DurableFile.h"
+
+#include "objectmodel/Run.h"
+#include "objectmodel/Runs.h"
+
+#include "utilities/FileErrors.h"
+#include "utilities/FileShared.h"
+#include "utilities/IConnectable.h"
+#include "utilities/IDisposable.h"
+#include "utilities/IPersistable.h"
+#include "utilities/NumberedError.h"
+
+#include "platform/Database.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+
+namespace shell {
+
+namespace {
+
+const QString kSaveSource = QStringLiteral("DOVRegressionTool_RunSharedFunctions_SaveRunFile");
+const QString kOpenSource = QStringLiteral("DOVRegressionTool_RunSharedFunctions_OpenRunFile");
+const QString kAddRunSource = QStringLiteral("DOVRegressionTool_frmMain_mnuFileNew_Click");
+const QString kUserDefinedError = QStringLiteral("Application-defined or object-defined error");
+
+// Where the user's file really lives: a symbolic link is followed to its file.
+QString fileBehind(const QString& target)
+{
+    const QFileInfo info(target);
+    if (!info.isSymLink())
+        return target;
+    const QString resolved = info.canonicalFilePath();
+    return resolved.isEmpty() ? info.symLinkTarget() : resolved;
+}
+
+void writeReplacement(const QString& work, const QString& target, const QString& replacement, bool compact)
+{
+    if (!QFileInfo(target).absoluteDir().exists())
+        throw fileError(ENOENT, kSaveSource, target);
+    if (compact) {
+        platform::Database::openRunFile(work).compactTo(replacement);
+        durable::syncFile(replacement, kSaveSource);
+    } else {
+        durable::copyFile(work, replacement, target, kSaveSource);
+    }
+}
+
+}  // namespace
+
+bool isFileError(long pNumber)
+{
+    return pNumber >= 52 && pNumber <= 76;
+}
+
+void DisposeObject(IDisposable* pObject, bool pIsDisposing)
+{
+    if (pObject != nullptr)
+        pObject->Dispose(pIsDisposing);
+}
+
+bool LoadPersistable(IPersistable* pObject, const QVariant& pStream, const QVariant& pParams)
+{
+    return pObject != nullptr && pObject->Load(pStream, pParams);
+}
+
+bool SavePersistable(IPersistable* pObject, const QVariant& pStream, const QVariant& pParams)
+{
+    return pObject != nullptr && pObject->Save(pStream, pParams);
+}
+
+void DisconnectObject(IConnectable* pObject, const QVariant& pParams)
+{
+    if (pObject != nullptr)
+        pObject->Disconnect(pParams);
+}
+
+void SaveRunFile(Run& pRun, const QString& pWork, const QString& pTarget, bool pCompact)
+{
+    const QString target = fileBehind(pTarget);
+    const QString replacement = target + QStringLiteral(".tempcopy.dov");
+    DisconnectObject(&pRun, QVariant::fromValue<qint32>(0));
+    try {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QFile::remove(replacement);
+        writeReplacement(pWork, target, replacement, pCompact);
+        durable::replaceFile(replacement, target, kSaveSource);
+    } catch (...) {
+        QFile::remove(replacement);
+        try {
+            pRun.Connect(QVariant(), pWork);
+        } catch (...) {
+            // The save's own failure says more than the reconnection's.
+        }
+        throw;
+    }
+    pRun.Connect(QVariant(), pWork);
+}
+
+std::shared_ptr<Run> OpenRunFile(const FileShared& pFileShared, const QString& pPath)
+{
+    const QString work = pFileShared.GetTempFilePath();
+    durable::copyFile(pPath, work, QString(), kOpenSource);
+    auto run = std::make_shared<Run>();
+    try {
+        if (!LoadPersistable(run.get(), work, true))
+            throw NumberedError(42000, kOpenSource, QStringLiteral("Invalid Run."));
+    } catch (...) {
+        run->Dispose(true);
+        QFile::remove(work);
+        throw;
+    }
+    run->SetOriginalPath(pPath);
+    return run;
+}
+
+int16_t GetRunFileVersion(const QString& pPath)
+{
+    const QFileInfo info(pPath);
+    if (!info.isFile())
+        return 0;
+    QFile file(pPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return 3;
+    const QByteArray head = file.read(4096);
+    // The first two lines (ended by CR LF, LF or CR): the old headers stand in one of them.
+    qsizetype end = 0;
+    for (int line = 0; line < 2 && end < head.size(); ++line) {
+        while (end < head.size() && head.at(end) != '\r' && head.at(end) != '\n')
+            ++end;
+        if (end < head.size() && head.at(end) == '\r')
+            ++end;
+        if (end < head.size() && head.at(end) == '\n')
+            ++end;
+    }
+    const QByteArray lines = head.left(end);
+    if (lines.contains("<Varnoke><QEL") || lines.contains("<VERSION>2.0</VERSION>"))
+        return 2;
+    return 3;
+}
+
+std::shared_ptr<Run> AddRun(std::shared_ptr<Run> pRun, Runs& pRuns)
+{
+    const QString name = pRun->Name();
+    if (name.isEmpty())
+        throw NumberedError(40105, kAddRunSource, kUserDefinedError);
+    QString suffix;
+    for (int n = 0; n < 1000;) {
+        const QString key = name + suffix;
+        pRun->SetHashCode(key);
+        try {
+            return pRuns.Add(pRun, key);
+        } catch (...) {
+            ++n;
+            suffix = QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'));
+        }
+    }
+    throw NumberedError(40104, kAddRunSource, kUserDefinedError);
+}
+
+void RemoveRun(const QString& pKey, Runs& pRuns)
+{
+    pRuns.Remove(pKey);
+}
+
+}  // namespace shell

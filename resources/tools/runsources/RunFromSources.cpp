@@ -1,0 +1,90 @@
+#include "runsources/RunFromSources.h"
+
+#include "objectmodel/Dictionary.h"
+#include "objectmodel/FunctionSet.h"
+#include "objectmodel/Run.h"
+
+#include "datasets/IDataSet3.h"
+#include "utilities/FileErrors.h"
+#include "utilities/NumberedError.h"
+
+#include "platform/AppXml.h"
+#include "platform/RunFileSchema.h"
+#include "platform/TextFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <pugixml.hpp>
+
+#include <cerrno>
+
+namespace runsources {
+
+namespace {
+
+const QString kSource = QStringLiteral("RunFromSources");
+
+QString readSource(const QString& path)
+{
+    const std::optional<QString> text = platform::readTextFile(path);
+    if (!text)
+        throw fileError(QFileInfo::exists(path) ? EIO : ENOENT, kSource, path);
+    return *text;
+}
+
+}  // namespace
+
+std::shared_ptr<Run> createRunFile(const QString& pPath, const QString& pParametersXml, const QString& pFunctionsXml,
+                                   const std::function<void(Run&)>& pAdjust)
+{
+    platform::createEmptyRunFile(pPath, platform::runFilePassword());
+
+    auto run = std::make_shared<Run>();
+    auto* parameters = dynamic_cast<Dictionary*>(run->Parameters().get());
+    if (parameters == nullptr)
+        throw NumberedError(91, kSource, QStringLiteral("The run has no parameter dictionary."));
+    parameters->FromXml(pParametersXml);
+    if (pAdjust)
+        pAdjust(*run);
+
+    pugi::xml_document functions;
+    if (!functions.load_string(pFunctionsXml.toUtf8().constData()))
+        throw NumberedError(26501, kSource, QStringLiteral("The function set is not well-formed XML."));
+    run->FunctionSet()->Init(functions);
+
+    run->SetPath(pPath);
+    run->Save(pPath, pwAllMinusSetsModels);
+    return run;
+}
+
+void addDataSet(Run& pRun, DataSetEnum pType, const QString& pDataFile)
+{
+    pRun.InitDataSet(pType);
+    pRun.GetDataSet(pType)->Parse(pDataFile, seSpace, true, pType);
+}
+
+void saveWhole(Run& pRun)
+{
+    pRun.ReadSetsInformation();
+    pRun.Save(pRun.Path(), pwAll);
+    pRun.SetIsDirty(false);
+}
+
+std::shared_ptr<Run> createRunFromFolder(const QString& pPath, const QString& pFolder)
+{
+    const QDir folder(pFolder);
+    const QString training = folder.filePath(QStringLiteral("training.txt"));
+    const QString testing = folder.filePath(QStringLiteral("testing.txt"));
+    if (!QFileInfo::exists(training))
+        throw fileError(ENOENT, kSource, training);
+    std::shared_ptr<Run> run = createRunFile(pPath, readSource(folder.filePath(QStringLiteral("parameters.xml"))),
+                                             readSource(folder.filePath(QStringLiteral("functions.xml"))));
+    addDataSet(*run, dsTrainingSet, training);
+    if (QFileInfo::exists(testing))
+        addDataSet(*run, dsTestingSet, testing);
+    saveWhole(*run);
+    return run;
+}
+
+}  // namespace runsources
