@@ -4,6 +4,7 @@
 
 #include "shell/core/Errwarden.h"
 #include "shell/core/ErrorReport.h"
+#include "shell/core/PathFunctions.h"
 
 #include "utilities/NumberedError.h"
 #include "utilities/SettingsStore.h"
@@ -88,6 +89,10 @@ StartResult Main(StartOptions pOptions)
     window->PostInitResise();
     QCoreApplication::processEvents();
     window->show();
+
+    const QString& commandLine = pOptions.commandLine;
+    if (commandLine.right(4).toLower() == QLatin1String(".dov"))
+        window->OpenRunCommand(GetTrueCasePath(commandLine));
 
     StartResult result;
     result.program = std::make_unique<Program>(std::move(context), std::move(window));

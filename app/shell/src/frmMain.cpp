@@ -1,47 +1,618 @@
 #include "shell/frmMain.h"
 
+#include "shell/Hourglass.h"
+#include "shell/LoadResStrings.h"
+#include "shell/SharedUIFunctions.h"
+#include "shell/TreeView.h"
+
+#include "shell/core/ErrorReport.h"
+#include "shell/core/MainLayout.h"
+#include "shell/core/PathFunctions.h"
+#include "shell/core/Prompter.h"
+#include "shell/core/RunSharedFunctions.h"
 #include "shell/core/SettingsKeys.h"
 #include "shell/core/ShellContext.h"
+#include "shell/core/StringTable.h"
 
+#include "objectmodel/Models.h"
+#include "objectmodel/Run.h"
+#include "objectmodel/RunEnums.h"
+
+#include "utilities/NumberedError.h"
 #include "utilities/Twips.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QListView>
+#include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTime>
+#include <QTimer>
 
 namespace shell {
 
 namespace {
 
-int storedTwips(const SettingsStore& store, const SettingKey& key)
+// The window's own sizes, in twips.
+constexpr double kSplitterWidth = 150;
+constexpr double kTitleStripHeight = 300;
+constexpr double kTitleTop = 12;
+constexpr double kTitleHeight = 270;
+
+const QString kOpenSource = QStringLiteral("DOVRegressionTool_frmMain_mnuFileOpen_Click");
+
+// Two paths name the same run file: the same text, or the same file behind links and case.
+bool sameRunFile(const QString& a, const QString& b)
 {
-    const std::optional<double> value = store.readNumber(key);
-    return twips::toPixels(value.value_or(SettingsStore::parseNumber(QString::fromLatin1(key.defaultValue)).value_or(0)));
+    if (a == b)
+        return true;
+    const QString canonical = QFileInfo(a).canonicalFilePath();
+    return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
+}
+
+QRect pixels(const TwipsRect& r, double topOffset = 0)
+{
+    return QRect(twips::toPixels(r.left), twips::toPixels(r.top - topOffset), twips::toPixels(r.width),
+                 twips::toPixels(r.height));
 }
 
 }  // namespace
 
+// ---- load step ----
+
 frmMain::frmMain(ShellContext& pContext, QWidget* pParent) : QMainWindow(pParent), context_(pContext)
 {
+    loading_ = true;
     setObjectName(QStringLiteral("frmMain"));
+    buildControls();
+    LoadResStrings(*this);
+    loadPlacement();
+
     const SettingsStore& store = context_.settings();
-    setGeometry(storedTwips(store, settings::MainLeft), storedTwips(store, settings::MainTop),
-                storedTwips(store, settings::MainWidth), storedTwips(store, settings::MainHeight));
+    splitterLeft_ = store.readNumber(settings::Splitter)
+                        .value_or(*SettingsStore::parseNumber(QString::fromLatin1(settings::Splitter.defaultValue)));
+    statusPanels_[0]->setText(LoadResString(1087).value_or(QStringLiteral("Status")));
+    for (QLabel* title : lblTitle_)
+        title->clear();
+    sbStatusBar_->setVisible(store.readBool(settings::StatusBar).value_or(true));
+    evolving_ = false;
+    loading_ = false;
 }
 
-frmMain::~frmMain() = default;
+frmMain::~frmMain()
+{
+    // Runs still open when the window goes without its unload step keep nothing behind.
+    for (const std::shared_ptr<Run>& run : m_Runs.NewEnum()) {
+        try {
+            releaseRun(run);
+        } catch (...) {
+        }
+    }
+}
+
+void frmMain::buildControls()
+{
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("clientArea"));
+    setCentralWidget(client);
+
+    picTitles_ = new QWidget(client);
+    picTitles_->setObjectName(QStringLiteral("picTitles"));
+    picTitles_->setAutoFillBackground(true);
+    picTitles_->setBackgroundRole(QPalette::Mid);
+    for (int i = 0; i < 2; ++i) {
+        auto* title = new QLabel(picTitles_);
+        title->setObjectName(QStringLiteral("lblTitle"));
+        title->setProperty("Index", i);
+        QFont font = title->font();
+        font.setBold(true);
+        title->setFont(font);
+        title->setForegroundRole(QPalette::BrightText);
+        lblTitle_.append(title);
+    }
+
+    tvTreeView_ = new TreeView(client);
+    tvTreeView_->setObjectName(QStringLiteral("tvTreeView"));
+    tvTreeView_->setImageList(ImageList::treeImages());
+
+    imgSplitter_ = new QWidget(client);
+    imgSplitter_->setObjectName(QStringLiteral("imgSplitter"));
+    imgSplitter_->setCursor(Qt::SplitHCursor);
+
+    lvListView_ = new QListView(client);
+    lvListView_->setObjectName(QStringLiteral("lvListView"));
+    lvListView_->hide();
+
+    sbStatusBar_ = new QStatusBar(this);
+    sbStatusBar_->setObjectName(QStringLiteral("sbStatusBar"));
+    setStatusBar(sbStatusBar_);
+    for (int i = 0; i < 5; ++i) {
+        auto* panel = new QLabel(sbStatusBar_);
+        panel->setObjectName(QStringLiteral("Panel%1").arg(i + 1));
+        panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        panel->setMargin(1);
+        statusPanels_.append(panel);
+        if (i < 3)
+            sbStatusBar_->addWidget(panel, i == 0 ? 2 : 1);
+        else
+            sbStatusBar_->addPermanentWidget(panel);
+    }
+    clock_ = new QTimer(this);
+    connect(clock_, &QTimer::timeout, this, &frmMain::updateDateAndTime);
+    clock_->start(1000);
+    updateDateAndTime();
+
+    buildRunMenu();
+}
+
+void frmMain::buildRunMenu()
+{
+    // Captions are string-table numbers until the caption loader replaces them.
+    mnuFile_ = menuBar()->addMenu(QStringLiteral("1000"));
+    mnuFile_->setObjectName(QStringLiteral("mnuFile"));
+    const auto add = [this](const char* name, const char* caption, const QKeySequence& shortcut, void (frmMain::*command)()) {
+        QAction* action = mnuFile_->addAction(QLatin1String(caption));
+        action->setObjectName(QLatin1String(name));
+        action->setShortcut(shortcut);
+        connect(action, &QAction::triggered, this, command);
+        return action;
+    };
+    mnuFileOpen_ = add("mnuFileOpen", "1001", QKeySequence(Qt::CTRL | Qt::Key_O), &frmMain::mnuFileOpen_Click);
+    mnuFileClose_ = add("mnuFileClose", "1003", QKeySequence(Qt::CTRL | Qt::Key_F4), &frmMain::mnuFileClose_Click);
+    mnuFile_->addSeparator();
+    mnuFileSave_ = add("mnuFileSave", "1027", QKeySequence(Qt::CTRL | Qt::Key_S), &frmMain::mnuFileSave_Click);
+    mnuFileSaveAs_ = add("mnuFileSaveAs", "1069", QKeySequence(), &frmMain::mnuFileSaveAs_Click);
+    mnuFile_->addSeparator();
+    mnuFileExit_ = add("mnuFileExit", "1006", QKeySequence(), &frmMain::mnuFileExit_Click);
+    connect(mnuFile_, &QMenu::aboutToShow, this, &frmMain::mnuFile_Click);
+    mnuFile_Click();
+}
+
+void frmMain::loadPlacement()
+{
+    const SettingsStore& store = context_.settings();
+    const SettingKey keys[] = {settings::MainLeft, settings::MainTop, settings::MainWidth, settings::MainHeight};
+    for (int i = 0; i < 4; ++i) {
+        // A stored value that is not a number gives way to the default.
+        placementTwips_[i] = store.readNumber(keys[i]).value_or(
+            *SettingsStore::parseNumber(QString::fromLatin1(keys[i].defaultValue)));
+    }
+    placementPixels_ = QRect(twips::toPixels(placementTwips_[0]), twips::toPixels(placementTwips_[1]),
+                             twips::toPixels(placementTwips_[2]), twips::toPixels(placementTwips_[3]));
+    move(placementPixels_.topLeft());
+    resize(placementPixels_.size());
+}
 
 void frmMain::Init() {}
 
-void frmMain::PostInitResise() {}
+void frmMain::PostInitResise()
+{
+    double x = splitterLeft_;
+    try {
+        SizeControls(x);
+    } catch (...) {
+    }
+}
+
+// ---- layout ----
+
+void frmMain::SizeControls(double& pX)
+{
+    const double menuHeight = menuBar()->isHidden() ? 0 : menuBar()->sizeHint().height();
+    const bool statusShown = !sbStatusBar_->isHidden();
+    MainLayoutInput in;
+    in.x = pX;
+    in.outerWidth = twips::fromPixels(width());
+    in.clientHeight = twips::fromPixels(height() - static_cast<int>(menuHeight));
+    in.toolbarVisible = false;
+    in.titleStripTop = 0;
+    in.titleStripHeight = kTitleStripHeight;
+    in.statusBarVisible = statusShown;
+    in.statusBarHeight = statusShown ? twips::fromPixels(sbStatusBar_->sizeHint().height()) : 0;
+    const MainLayout layout = shell::SizeControls(in);
+
+    pX = layout.x;
+    splitterLeft_ = layout.x;
+    // The client widget starts under the toolbar; the layout counts from the toolbar's top.
+    const double offset = in.toolbarVisible ? in.toolbarHeight : 0;
+    picTitles_->setGeometry(0, twips::toPixels(in.titleStripTop - offset), width(), twips::toPixels(kTitleStripHeight));
+    lblTitle_[0]->setGeometry(0, twips::toPixels(kTitleTop), twips::toPixels(layout.title0Width), twips::toPixels(kTitleHeight));
+    lblTitle_[1]->setGeometry(twips::toPixels(layout.title1Left), twips::toPixels(kTitleTop),
+                              twips::toPixels(layout.title1Width), twips::toPixels(kTitleHeight));
+    tvTreeView_->setGeometry(pixels(layout.tree, offset));
+    imgSplitter_->setGeometry(twips::toPixels(layout.splitter.left), twips::toPixels(layout.splitter.top - offset),
+                              twips::toPixels(kSplitterWidth), twips::toPixels(layout.splitter.height));
+    lvListView_->setGeometry(pixels(layout.placeholder, offset));
+    if (m_ActivePanel != nullptr)
+        m_ActivePanel->setGeometry(pixels(layout.panel, offset));
+}
+
+void frmMain::resizeEvent(QResizeEvent* pEvent)
+{
+    QMainWindow::resizeEvent(pEvent);
+    if (loading_)
+        return;
+    PostInitResise();
+}
+
+void frmMain::setPanelTitle(const QString& pTitle)
+{
+    lblTitle_[1]->setText(pTitle.isEmpty() ? QString() : QLatin1Char(' ') + pTitle);
+}
+
+// ---- status bar, menus, panels ----
+
+void frmMain::updateDateAndTime()
+{
+    const QLocale locale;
+    const QString date = locale.toString(QDate::currentDate(), QLocale::ShortFormat);
+    const QString time = locale.toString(QTime::currentTime(), QLocale::ShortFormat);
+    if (statusPanels_[3]->text() != date)
+        statusPanels_[3]->setText(date);
+    if (statusPanels_[4]->text() != time)
+        statusPanels_[4]->setText(time);
+}
+
+void frmMain::UpdateStatusBar()
+{
+    try {
+        statusPanels_[0]->setText(QStringLiteral("Status"));
+        statusPanels_[1]->clear();
+        if (!m_CurrentRun)
+            return;
+        statusPanels_[0]->setText(QStringLiteral("Name: ") + m_CurrentRun->Name());
+        statusPanels_[1]->setText(QStringLiteral("File: ") + context_.fileShared().FileNameFromPath(m_CurrentRun->OriginalPath()));
+        const std::shared_ptr<Models> models = m_CurrentRun->RunModels();
+        if (models && models->count() > 0 && models->CurrentModel())
+            statusPanels_[2]->setText(QStringLiteral("Model %1 is active").arg(models->CurrentModelIndex()));
+        else
+            statusPanels_[2]->clear();
+    } catch (...) {
+        statusPanels_[0]->setText(QStringLiteral("Status"));
+        statusPanels_[1]->clear();
+        statusPanels_[2]->clear();
+    }
+}
+
+void frmMain::EnableRunMenus(bool pEnabled)
+{
+    SetMenusEnabled(pEnabled, *this);
+}
+
+void frmMain::HideAllUserControls()
+{
+    // The hosted panels join the window with their own components.
+    m_ActivePanel = nullptr;
+}
+
+void frmMain::ShowPanelForNode(QTreeWidgetItem* /*pNode*/)
+{
+    // The hosted panels join the window with their own components.
+}
+
+void frmMain::mnuFile_Click()
+{
+    const bool runShown = m_CurrentRun != nullptr && tvTreeView_->currentItem() != nullptr;
+    mnuFileSave_->setEnabled(runShown);
+    mnuFileSaveAs_->setEnabled(runShown);
+    mnuFileClose_->setEnabled(runShown && !TreeView::tag(tvTreeView_->currentItem()).isEmpty());
+}
+
+// ---- opening ----
+
+void frmMain::OpenRunFromPath(const QString& pPath)
+{
+    Prompter& prompter = context_.prompter();
+    if (!context_.fileShared().FileExists(pPath)) {
+        MsgBox(prompter, QStringLiteral("The file ") + pPath + QStringLiteral(" does not exist."), MsgButtons::OK,
+               MsgIcon::Exclamation);
+        return;
+    }
+    for (const std::shared_ptr<Run>& open : m_Runs.NewEnum()) {
+        if (sameRunFile(open->OriginalPath(), pPath)) {
+            MsgBox(prompter, QStringLiteral("The run ") + open->Name() + QStringLiteral(" is already open."),
+                   MsgButtons::OK, MsgIcon::Information);
+            return;
+        }
+    }
+    if (GetRunFileVersion(pPath) < ProgramMajorVersion)
+        throw NumberedError(40106, QStringLiteral("DOVRegressionTool_frmMain_OpenRunFromPath"),
+                            QStringLiteral("The file ") + pPath +
+                                QStringLiteral(" is a run file of an older version, which cannot be converted yet."));
+
+    const std::shared_ptr<Run> run = OpenRunFile(context_.fileShared(), pPath);
+    context_.settings().write(settings::DOVPATH, pPath);
+    HideAllUserControls();
+    try {
+        m_CurrentRun = AddRun(run, m_Runs);
+    } catch (...) {
+        releaseRun(run);
+        throw;
+    }
+    m_CurrentRun->SetIsDirty(false);
+    RefreshRunTree(m_CurrentRun, m_Runs, *this);
+    mnuFile_Click();
+}
+
+void frmMain::OpenRunCommand(const QString& pPath)
+{
+    Hourglass hourglass;
+    runReported(context_.errObj(), kOpenSource, OnFailure::End, [&] {
+        OpenRunFromPath(pPath);
+        UpdateStatusBar();
+    });
+    EnableRunMenus(true);
+}
+
+void frmMain::mnuFileOpen_Click()
+{
+    Hourglass hourglass;
+    runReported(context_.errObj(), kOpenSource, OnFailure::End, [&] {
+        QString start = context_.settings().read(settings::DOVPATH);
+        if (start.isEmpty())
+            start = GetMyDocumentsFolder() + QStringLiteral("/*.dov");
+        hourglass.Default();
+        const QString file = ChooseFile(context_.prompter(), {.mode = FileDialogMode::Open,
+                                                              .title = QStringLiteral("Open"),
+                                                              .filter = QStringLiteral("DOV files (*.dov)|*.dov"),
+                                                              .fileName = start,
+                                                              .mustExist = true});
+        hourglass.Wait();
+        EnableRunMenus(false);
+        OpenRunFromPath(file);
+        UpdateStatusBar();
+        EnableRunMenus(true);
+    });
+    EnableRunMenus(true);
+}
+
+// ---- saving ----
+
+frmMain::Outcome frmMain::runWithRetry(const std::vector<std::function<void()>>& pSteps, Hourglass* pHourglass)
+{
+    for (const std::function<void()>& step : pSteps) {
+        for (;;) {
+            try {
+                step();
+                break;
+            } catch (...) {
+                const NumberedError error = currentError();
+                if (!isFileError(error.number()))
+                    throw error;
+                if (pHourglass != nullptr)
+                    pHourglass->Default();
+                const MsgAnswer answer = MsgBox(
+                    context_.prompter(),
+                    QStringLiteral("You are trying to save this Run to an invalid drive or a drive without enough space.") +
+                        QStringLiteral("\r\n\r\nDo you want to try again?"),
+                    MsgButtons::YesNo, MsgIcon::Critical);
+                if (pHourglass != nullptr)
+                    pHourglass->Wait();
+                if (answer != MsgAnswer::Yes)
+                    return Outcome::Declined;
+            }
+        }
+    }
+    return Outcome::Done;
+}
+
+void frmMain::saveToWorkFile(Run& pRun)
+{
+    if (!SavePersistable(&pRun, pRun.Path(), static_cast<int>(pwAllMinusSets)))
+        throw NumberedError(42007, QStringLiteral("DOVRegressionTool_frmMain_SavePersistable"),
+                            QStringLiteral("Error saving the run file."));
+}
+
+bool frmMain::SaveAsRun(const std::shared_ptr<Run>& pRun)
+{
+    const QString previous = pRun->OriginalPath();
+    QString start;
+    QString path;
+    const std::vector<std::function<void()>> steps = {
+        [&] { start = previous.isEmpty() ? GetDefaultRunFilter(context_.settings()) : previous; },
+        [&] {
+            path = ChooseFile(context_.prompter(), {.mode = FileDialogMode::Save,
+                                                    .title = QStringLiteral("Save As"),
+                                                    .filter = QStringLiteral("DOV Files (*.dov)|*.dov"),
+                                                    .fileName = start,
+                                                    .confirmOverwrite = true});
+        },
+        [&] { context_.settings().write(settings::DOVPATH, path); },
+        [&] { pRun->SetOriginalPath(path); },
+        [&] { saveToWorkFile(*pRun); },
+        [&] { QCoreApplication::processEvents(); },
+        [&] { SaveRunFile(*pRun, pRun->Path(), pRun->OriginalPath(), false); },
+    };
+    const auto keepFormerFile = [&] {
+        if (pRun->OriginalPath() != previous)
+            pRun->SetOriginalPath(previous);
+    };
+    try {
+        if (runWithRetry(steps, nullptr) == Outcome::Declined) {
+            keepFormerFile();
+            return false;
+        }
+    } catch (...) {
+        keepFormerFile();
+        auto [error, handled] = reportCurrentError(context_.errObj(), QStringLiteral("DOVRegressionTool_frmMain_SaveAsRun"));
+        if (!handled)
+            throw error;
+        return false;
+    }
+    pRun->SetIsDirty(false);
+    return true;
+}
+
+bool frmMain::saveCurrentRun()
+{
+    Hourglass hourglass;
+    const std::shared_ptr<Run> run = m_CurrentRun;
+    if (!run)
+        return false;
+    const std::vector<std::function<void()>> steps = {
+        [&] { saveToWorkFile(*run); },
+        [&] { QCoreApplication::processEvents(); },
+        [&] { SaveRunFile(*run, run->Path(), run->OriginalPath(), true); },
+    };
+    try {
+        if (runWithRetry(steps, &hourglass) == Outcome::Declined)
+            return false;
+    } catch (...) {
+        reportCurrentError(context_.errObj(), QStringLiteral("DOVRegressionTool_frmMain_mnuFileSave_Click"));
+        return false;
+    }
+    run->SetIsDirty(false);
+    return true;
+}
+
+void frmMain::mnuFileSave_Click()
+{
+    saveCurrentRun();
+}
+
+void frmMain::mnuFileSaveAs_Click()
+{
+    Hourglass hourglass;
+    if (!m_CurrentRun)
+        return;
+    runReported(context_.errObj(), QStringLiteral("DOVRegressionTool_frmMain_mnuFileSaveAs_Click"), OnFailure::End,
+                [&] { SaveAsRun(m_CurrentRun); });
+    UpdateStatusBar();
+}
+
+// ---- closing ----
+
+void frmMain::releaseRun(const std::shared_ptr<Run>& pRun)
+{
+    DisposeObject(pRun.get(), true);
+    if (!pRun->HashCode().isEmpty() && m_Runs.count() > 0) {
+        for (const std::shared_ptr<Run>& open : m_Runs.NewEnum()) {
+            if (open == pRun) {
+                RemoveRun(pRun->HashCode(), m_Runs);
+                return;
+            }
+        }
+    }
+    // Not in the collection: its work file goes all the same.
+    if (!pRun->Path().isEmpty() && pRun->Path() != pRun->OriginalPath() &&
+        QFileInfo(pRun->Path()).absolutePath() == QDir(context_.fileShared().GetTemporaryPath()).absolutePath())
+        QFile::remove(pRun->Path());
+}
+
+void frmMain::mnuFileClose_Click()
+{
+    try {
+        const std::shared_ptr<Run> run = m_CurrentRun;
+        if (run) {
+            if (run->IsDirty()) {
+                const MsgAnswer answer = MsgBox(
+                    context_.prompter(),
+                    QStringLiteral("Do you want to save the run ") + run->Name() + QStringLiteral(" before closing it?"),
+                    MsgButtons::YesNoCancel, MsgIcon::Question);
+                if (answer == MsgAnswer::Cancel)
+                    return;
+                // A save that did not happen keeps the run open.
+                if (answer == MsgAnswer::Yes && !saveCurrentRun()) {
+                    UpdateStatusBar();
+                    return;
+                }
+            }
+            DisposeObject(run.get(), true);
+            RemoveRun(run->HashCode(), m_Runs);
+            m_CurrentRun = m_Runs.count() > 0 ? m_Runs.Item(m_Runs.count()) : nullptr;
+            HideAllUserControls();
+            RefreshRunTree(m_CurrentRun, m_Runs, *this);
+        }
+    } catch (...) {
+        // The command ends quietly.
+    }
+    mnuFile_Click();
+    UpdateStatusBar();
+}
+
+void frmMain::mnuFileExit_Click()
+{
+    close();
+}
+
+void frmMain::savePlacement()
+{
+    SettingsStore& store = context_.settings();
+    const QRect now(pos(), size());
+    const int pixelsNow[] = {now.x(), now.y(), now.width(), now.height()};
+    const int pixelsRead[] = {placementPixels_.x(), placementPixels_.y(), placementPixels_.width(), placementPixels_.height()};
+    const SettingKey keys[] = {settings::MainLeft, settings::MainTop, settings::MainWidth, settings::MainHeight};
+    for (int i = 0; i < 4; ++i)
+        store.writeNumber(keys[i], pixelsNow[i] == pixelsRead[i] ? placementTwips_[i] : twips::fromPixels(pixelsNow[i]));
+    store.writeNumber(settings::Splitter, splitterLeft_);
+}
+
+void frmMain::deleteTemporaryFiles()
+{
+    const QString folder = context_.fileShared().GetTemporaryPath();
+    if (folder.isEmpty())
+        return;
+    const QDir dir(folder);
+    const QString pattern = QStringLiteral("QEL%1*").arg(QCoreApplication::applicationPid());
+    for (const QString& name : dir.entryList({pattern}, QDir::Files | QDir::Hidden))
+        QFile::remove(dir.filePath(name));
+}
 
 void frmMain::closeEvent(QCloseEvent* pEvent)
 {
-    if (!isMinimized()) {
-        SettingsStore& store = context_.settings();
-        store.writeNumber(settings::MainLeft, twips::fromPixels(geometry().x()));
-        store.writeNumber(settings::MainTop, twips::fromPixels(geometry().y()));
-        store.writeNumber(settings::MainWidth, twips::fromPixels(geometry().width()));
-        store.writeNumber(settings::MainHeight, twips::fromPixels(geometry().height()));
+    Prompter& prompter = context_.prompter();
+    if (evolving_) {
+        MsgBox(prompter, QStringLiteral("Stop all runs before exiting QEL"), MsgButtons::OK, MsgIcon::Critical);
+        pEvent->ignore();
+        return;
     }
+    try {
+        if (!isMinimized())
+            savePlacement();
+        for (const std::shared_ptr<Run>& run : m_Runs.NewEnum()) {
+            if (!run->IsDirty())
+                continue;
+            const MsgAnswer answer =
+                MsgBox(prompter, QStringLiteral("Do you want to save the run ") + run->Name() + u'?',
+                       MsgButtons::YesNoCancel, MsgIcon::Question);
+            bool keep = answer == MsgAnswer::Cancel;
+            if (answer == MsgAnswer::Yes) {
+                try {
+                    saveToWorkFile(*run);
+                    QCoreApplication::processEvents();
+                    SaveRunFile(*run, run->Path(), run->OriginalPath(), false);
+                } catch (...) {
+                    // A run that could not be written stays open, and so does the program.
+                    reportCurrentError(context_.errObj(), QStringLiteral("DOVRegressionTool_frmMain_Form_Unload"));
+                    keep = true;
+                }
+            } else if (answer == MsgAnswer::No) {
+                DisposeObject(run.get(), true);
+            }
+            if (keep) {
+                pEvent->ignore();
+                m_CurrentRun = run;
+                RefreshRunTree(m_CurrentRun, m_Runs, *this);
+                mnuFile_Click();
+                UpdateStatusBar();
+                return;
+            }
+            RemoveRun(run->HashCode(), m_Runs);
+        }
+        // Unchanged runs go too, and their work files with them.
+        for (const std::shared_ptr<Run>& run : m_Runs.NewEnum())
+            releaseRun(run);
+        m_CurrentRun.reset();
+    } catch (...) {
+        MsgBox(prompter, QStringLiteral("Unexpected error. Exiting..."), MsgButtons::OK, MsgIcon::Critical);
+    }
+    deleteTemporaryFiles();
     pEvent->accept();
 }
 

@@ -41,9 +41,9 @@ ScriptedPrompter::~ScriptedPrompter()
     EXPECT_EQ(pendingAnswers(), 0u) << "scripted answers were never asked for";
 }
 
-ScriptedPrompter& ScriptedPrompter::answer(MsgAnswer pAnswer)
+ScriptedPrompter& ScriptedPrompter::answer(MsgAnswer pAnswer, std::function<void()> pWhileShown)
 {
-    messageAnswers_.push_back(pAnswer);
+    messageAnswers_.emplace_back(pAnswer, std::move(pWhileShown));
     return *this;
 }
 
@@ -83,8 +83,10 @@ MsgAnswer ScriptedPrompter::ShowMessage(const shell::MessageBoxRequest& pRequest
         ADD_FAILURE() << "unexpected message box: " << pRequest.text.toStdString();
         return wayOut(pRequest.buttons);
     }
-    const MsgAnswer answer = messageAnswers_.front();
+    const auto [answer, whileShown] = std::move(messageAnswers_.front());
     messageAnswers_.pop_front();
+    if (whileShown)
+        whileShown();
     const std::vector<MsgAnswer> offered = answersOf(pRequest.buttons);
     if (std::find(offered.begin(), offered.end(), answer) == offered.end()) {
         ADD_FAILURE() << "the scripted answer is not a button of the box: " << pRequest.text.toStdString();

@@ -31,8 +31,9 @@ class ScriptedPrompter final : public shell::Prompter {
 public:
     ~ScriptedPrompter() override;
 
-    // The next message box is answered so.
-    ScriptedPrompter& answer(shell::MsgAnswer pAnswer);
+    // The next message box is answered so; pWhileShown, when given, runs first, as something the
+    // user does while the box is up.
+    ScriptedPrompter& answer(shell::MsgAnswer pAnswer, std::function<void()> pWhileShown = {});
     // The next file dialog chooses the path.
     ScriptedPrompter& chooseFile(const QString& pPath);
     // The next file dialog is cancelled.
@@ -55,9 +56,25 @@ public:
 
 private:
     std::vector<Prompt> prompts_;
-    std::deque<shell::MsgAnswer> messageAnswers_;
+    std::deque<std::pair<shell::MsgAnswer, std::function<void()>>> messageAnswers_;
     std::deque<std::optional<QString>> fileAnswers_;
     std::deque<std::function<int(QDialog&)>> modalActions_;
+};
+
+// Hands every prompt to another prompter that the test keeps, for code that takes a prompter over.
+class ForwardingPrompter final : public shell::Prompter {
+public:
+    explicit ForwardingPrompter(shell::Prompter& pTarget) : target_(pTarget) {}
+
+    shell::MsgAnswer ShowMessage(const shell::MessageBoxRequest& pRequest) override { return target_.ShowMessage(pRequest); }
+    std::optional<QString> ShowFileDialog(const shell::FileDialogRequest& pRequest) override
+    {
+        return target_.ShowFileDialog(pRequest);
+    }
+    int ShowModal(QDialog& pDialog) override { return target_.ShowModal(pDialog); }
+
+private:
+    shell::Prompter& target_;
 };
 
 }  // namespace shelltest

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QColor>
+#include <QHash>
+#include <QIcon>
+#include <QString>
+#include <QTreeWidget>
+
+namespace shell {
+
+// Pictures by key name, as a tree's nodes name them.
+class ImageList {
+public:
+    void add(const QString& pKey, const QIcon& pIcon) { icons_.insert(pKey, pIcon); }
+    bool contains(const QString& pKey) const { return icons_.contains(pKey); }
+    QIcon icon(const QString& pKey) const { return icons_.value(pKey); }
+
+    // The pictures of the navigation tree: "CLOSED_FOLDER", "OPEN_FOLDER", "DATA", "SETTINGS",
+    // "FUNCTIONSET", "RESULTSON", "RESULTSOFF", "HISTORY", "RESULTS", "CODE".
+    static ImageList treeImages();
+
+private:
+    QHash<QString, QIcon> icons_;
+};
+
+// A tree whose nodes carry a unique key, a tag and the key names of their pictures (the picture,
+// the one shown while the node is expanded, the one shown while it is selected), taken from the
+// tree's image list.
+class TreeView final : public QTreeWidget {
+    Q_OBJECT
+
+public:
+    enum Role {
+        KeyRole = Qt::UserRole + 1,
+        TagRole,
+        ImageRole,
+        ExpandedImageRole,
+        SelectedImageRole,
+    };
+
+    explicit TreeView(QWidget* pParent = nullptr);
+
+    void setImageList(ImageList pImages);
+    const ImageList& imageList() const { return images_; }
+
+    static QString key(const QTreeWidgetItem* pNode);
+    static QString tag(const QTreeWidgetItem* pNode);
+    static void setTag(QTreeWidgetItem* pNode, const QString& pTag);
+    static QString image(const QTreeWidgetItem* pNode);
+    // Sets the node's picture by key name; false (nothing changed) when the list has no such picture.
+    bool setImage(QTreeWidgetItem* pNode, const QString& pImage);
+    bool setExpandedImage(QTreeWidgetItem* pNode, const QString& pImage);
+    bool setSelectedImage(QTreeWidgetItem* pNode, const QString& pImage);
+
+    // The node whose key is pKey (exact), or null.
+    QTreeWidgetItem* findNode(const QString& pKey) const;
+
+private:
+    void showPicture(QTreeWidgetItem* pNode);
+
+    ImageList images_;
+};
+
+// Adds a node at the top level (AddRootNode) or as the last child of pParent (AddNode). The
+// pictures are set in the order picture, expanded picture, selected picture, each when its name
+// is not empty; then the tag; then the node is scrolled into view when pEnsureVisible, made bold
+// when pBold, and given the text colour pForeColor. Returns null, adding nothing, for a key the
+// tree holds already, a picture the image list lacks, or a missing parent.
+QTreeWidgetItem* AddRootNode(TreeView& pTree, const QString& pKey, const QString& pText, const QString& pTag,
+                             const QString& pImage, const QString& pExpandedImage, const QString& pSelectedImage,
+                             bool pEnsureVisible, bool pBold, const QColor& pForeColor);
+QTreeWidgetItem* AddNode(TreeView& pTree, QTreeWidgetItem* pParent, const QString& pKey, const QString& pText,
+                         const QString& pTag, const QString& pImage, const QString& pExpandedImage,
+                         const QString& pSelectedImage, bool pEnsureVisible, bool pBold, const QColor& pForeColor);
+// Removes every node.
+void ClearNodes(TreeView& pTree);
+
+}  // namespace shell

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "shell/TreeView.h"
+#include "shell/frmMain.h"
+
+#include "shelltest/ShellTestContext.h"
+
+#include "testruns/SmallRun.h"
+
+#include "objectmodel/Run.h"
+
+#include "TestText.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QLabel>
+#include <QStatusBar>
+#include <QTemporaryDir>
+
+#include <memory>
+
+// A main window over a test's own shell context, with run files made in a folder of the test.
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override { makeWindow(); }
+
+    void makeWindow()
+    {
+        window = std::make_unique<shell::frmMain>(shell.context());
+        window->Init();
+        window->PostInitResise();
+        window->show();
+    }
+
+    // A closed run file named "sum of two" in the test folder.
+    QString runFile(const QString& name)
+    {
+        const QString path = dir.filePath(name);
+        testruns::createSmallRun(path)->Dispose(true);
+        return path;
+    }
+
+    QString statusPanel(int index) const
+    {
+        return window->findChild<QLabel*>(QStringLiteral("Panel%1").arg(index))->text();
+    }
+
+    QString panelTitle() const
+    {
+        for (QLabel* label : window->findChildren<QLabel*>("lblTitle"))
+            if (label->property("Index").toInt() == 1)
+                return label->text();
+        return {};
+    }
+
+    shelltest::ScriptedPrompter& prompter() { return shell.prompter(); }
+
+    // Marks the current run changed, as an edit in a panel does.
+    void changeCurrentRun(const QString& newName)
+    {
+        window->currentRun()->SetName(newName);
+        window->currentRun()->SetIsDirty(true);
+    }
+
+    shelltest::ShellTestContext shell;
+    QTemporaryDir dir;
+    std::unique_ptr<shell::frmMain> window;
+};

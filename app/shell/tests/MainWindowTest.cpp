@@ -1,0 +1,458 @@
+#include "MainWindowFixture.h"
+
+#include "shell/core/PathFunctions.h"
+#include "shell/core/SettingsKeys.h"
+
+#include "objectmodel/Runs.h"
+
+#include "datasets/IDataSet3.h"
+
+#include "utilities/FileShared.h"
+#include "utilities/Twips.h"
+
+#include "platform/Database.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace settings = shell::settings;
+using shell::MsgAnswer;
+
+namespace {
+
+QString storedName(const QString& path)
+{
+    platform::Database db = platform::Database::openRunFile(path, platform::OpenMode::ReadOnly);
+    return db.scalar("SELECT longtextvalue FROM RunParameters WHERE namespace = 'run_gen' AND element = 'RunName'").toString();
+}
+
+QStringList workFiles()
+{
+    return QDir(FileShared().GetTemporaryPath()).entryList(QDir::Files);
+}
+
+}  // namespace
+
+TEST_F(MainWindowTest, AnEmptyStoreGivesTheDefaultPlacement)
+{
+    EXPECT_NEAR(twips::fromPixels(window->x()), 1000, 15);
+    EXPECT_NEAR(twips::fromPixels(window->y()), 1000, 15);
+    EXPECT_NEAR(twips::fromPixels(window->width()), 9000, 15);
+    EXPECT_NEAR(twips::fromPixels(window->height()), 7000, 15);
+    EXPECT_EQ(window->splitterLeft(), 2310);
+    EXPECT_EQ(window->findChild<QWidget*>("tvTreeView")->width(), twips::toPixels(2310));
+    EXPECT_TRUE(window->findChild<QStatusBar*>("sbStatusBar")->isVisible());
+    EXPECT_EQ(statusPanel(1), "Status");
+    EXPECT_EQ(window->windowTitle(), "");
+    EXPECT_EQ(window->findChild<QMenu*>("mnuFile")->title(), "&Run");
+    EXPECT_EQ(window->findChild<QAction*>("mnuFileSaveAs")->text(), "Save &as...");
+
+    // Closing with nothing open asks nothing and keeps the placement as it was read.
+    window->close();
+    const shell::SettingsStore& store = shell.context().settings();
+    EXPECT_EQ(store.read(settings::MainLeft), "1000");
+    EXPECT_EQ(store.read(settings::MainWidth), "9000");
+    EXPECT_EQ(store.read(settings::MainHeight), "7000");
+    EXPECT_EQ(store.read(settings::Splitter), "2310");
+}
+
+TEST_F(MainWindowTest, OpenShowsTheRunInTreeTitleAndStatusBar)
+{
+    const QString path = runFile("Sums.dov");
+    prompter().chooseFile(path);
+    window->mnuFileOpen_Click();
+
+    ASSERT_EQ(prompter().prompts().size(), 1u);
+    const shell::FileDialogRequest& dialog = prompter().prompts()[0].file;
+    EXPECT_EQ(dialog.mode, shell::FileDialogMode::Open);
+    EXPECT_EQ(dialog.title, "Open");
+    EXPECT_EQ(dialog.filter, "DOV files (*.dov)|*.dov");
+    EXPECT_EQ(dialog.fileName, shell::GetMyDocumentsFolder() + "/*.dov");
+    EXPECT_TRUE(dialog.mustExist);
+
+    ASSERT_EQ(window->openRuns().count(), 1);
+    const std::shared_ptr<::Run> run = window->currentRun();
+    ASSERT_TRUE(run);
+    EXPECT_EQ(run->HashCode(), "sum of two");
+    EXPECT_EQ(run->OriginalPath(), path);
+    EXPECT_FALSE(run->IsDirty());
+    EXPECT_EQ(shell.context().settings().read(settings::DOVPATH), path);
+
+    shell::TreeView& tree = window->tvTreeView();
+    ASSERT_EQ(tree.topLevelItemCount(), 1);
+    QTreeWidgetItem* root = tree.topLevelItem(0);
+    EXPECT_EQ(root->text(0), "Runs");
+    EXPECT_EQ(shell::TreeView::key(root), "theRoot");
+    ASSERT_EQ(root->childCount(), 1);
+    QTreeWidgetItem* runNode = root->child(0);
+    EXPECT_EQ(runNode->text(0), "sum of two");
+    EXPECT_EQ(shell::TreeView::tag(runNode), "@;MAIN;sum of two");
+    EXPECT_TRUE(runNode->font(0).bold());
+    EXPECT_TRUE(runNode->isExpanded());
+    const struct {
+        const char* text;
+        const char* key;
+        const char* tag;
+        const char* image;
+    } children[] = {
+        {"Data", "sum of two|Samples", "@;DATA;1", "DATA"},
+        {"Settings", "sum of two|Settings", "@;SETTINGS;0", "SETTINGS"},
+        {"Functions", "sum of two|Functions", "@;FUNCTIONSET;0", "FUNCTIONSET"},
+        {"Run", "sum of two|Run", "@;RUN;0", "RESULTSOFF"},
+        {"History", "sum of two|History", "@;HISTORY;0", "HISTORY"},
+        {"Results", "sum of two|Results", "@;RESULTS;TABLE0", "RESULTS"},
+        {"Model", "sum of two|Code", "@;CODE;0", "CODE"},
+    };
+    ASSERT_EQ(runNode->childCount(), 7);
+    for (int i = 0; i < 7; ++i) {
+        QTreeWidgetItem* node = runNode->child(i);
+        EXPECT_EQ(node->text(0), children[i].text);
+        EXPECT_EQ(shell::TreeView::key(node), children[i].key);
+        EXPECT_EQ(shell::TreeView::tag(node), children[i].tag);
+        EXPECT_EQ(shell::TreeView::image(node), children[i].image);
+        EXPECT_FALSE(node->font(0).bold());
+    }
+    EXPECT_EQ(tree.currentItem(), runNode->child(3));
+
+    EXPECT_EQ(panelTitle(), " sum of two");
+    EXPECT_EQ(statusPanel(1), "Name: sum of two");
+    EXPECT_EQ(statusPanel(2), "File: Sums.dov");
+    EXPECT_EQ(statusPanel(3), "");
+    EXPECT_TRUE(shell.errors().reports.empty());
+}
+
+TEST_F(MainWindowTest, TheSameFileIsOpenedOnlyOnce)
+{
+    const QString path = runFile("Sums.dov");
+    ASSERT_TRUE(QFile::link(path, dir.filePath("Linked.dov")));
+    window->OpenRunCommand(path);
+    prompter().answer(MsgAnswer::OK).answer(MsgAnswer::OK);
+    window->OpenRunCommand(path);
+    window->OpenRunCommand(dir.filePath("Linked.dov"));
+
+    EXPECT_EQ(window->openRuns().count(), 1);
+    EXPECT_EQ(prompter().messages(), QStringList({"The run sum of two is already open.", "The run sum of two is already open."}));
+    EXPECT_EQ(prompter().prompts()[0].message.icon, shell::MsgIcon::Information);
+    EXPECT_EQ(prompter().prompts()[0].message.title, "Solvenar 3.0");
+
+    // A copy of the file is another run: it gets a key of its own.
+    ASSERT_TRUE(QFile::copy(path, dir.filePath("Copy.dov")));
+    window->OpenRunCommand(dir.filePath("Copy.dov"));
+    EXPECT_EQ(window->openRuns().count(), 2);
+    EXPECT_EQ(window->currentRun()->HashCode(), "sum of two001");
+}
+
+TEST_F(MainWindowTest, AMissingFileIsNamedAndNothingOpens)
+{
+    const QString missing = dir.filePath("Gone.dov");
+    prompter().answer(MsgAnswer::OK);
+    window->OpenRunCommand(missing);
+    ASSERT_EQ(prompter().prompts().size(), 1u);
+    EXPECT_EQ(prompter().prompts()[0].message.text, "The file " + missing + " does not exist.");
+    EXPECT_EQ(prompter().prompts()[0].message.icon, shell::MsgIcon::Exclamation);
+    EXPECT_EQ(window->openRuns().count(), 0);
+    EXPECT_TRUE(shell.errors().reports.empty());
+}
+
+TEST_F(MainWindowTest, AFileThatIsNoRunIsReportedAndLeavesNoWorkFile)
+{
+    const QString garbage = dir.filePath("Garbage.dov");
+    QFile file(garbage);
+    file.open(QIODevice::WriteOnly);
+    file.write(QByteArray(5000, 'x'));
+    file.close();
+    const QStringList before = workFiles();
+
+    window->OpenRunCommand(garbage);
+
+    ASSERT_EQ(shell.errors().reports.size(), 1u);
+    EXPECT_EQ(shell.errors().reports[0].number, 42000);
+    EXPECT_EQ(shell.errors().reports[0].source, "DOVRegressionTool_frmMain_mnuFileOpen_Click");
+    EXPECT_EQ(window->openRuns().count(), 0);
+    EXPECT_EQ(workFiles(), before);
+    EXPECT_TRUE(window->findChild<QWidget*>("tvTreeView")->isEnabled());
+}
+
+TEST_F(MainWindowTest, ACancelledOpenDialogIsReportedAndOpensNothing)
+{
+    prompter().cancelFile();
+    window->mnuFileOpen_Click();
+    ASSERT_EQ(shell.errors().reports.size(), 1u);
+    EXPECT_EQ(shell.errors().reports[0].number, 32755);
+    EXPECT_EQ(window->openRuns().count(), 0);
+    EXPECT_TRUE(window->findChild<QMenu*>("mnuFile")->menuAction()->isEnabled());
+}
+
+TEST_F(MainWindowTest, SaveWritesTheChangesIntoACompactedFile)
+{
+    const QString path = runFile("Sums.dov");
+    window->OpenRunCommand(path);
+    changeCurrentRun("changed");
+
+    window->mnuFileSave_Click();
+
+    EXPECT_TRUE(shell.errors().reports.empty());
+    EXPECT_TRUE(prompter().prompts().empty());
+    EXPECT_FALSE(QFileInfo::exists(path + ".tempcopy.dov"));
+    EXPECT_EQ(platform::Database::openRunFile(path).scalar("PRAGMA integrity_check").toString(), "ok");
+    EXPECT_EQ(storedName(path), "changed");
+    EXPECT_FALSE(window->currentRun()->IsDirty());
+
+    // The file reopens equal: the same name and data.
+    window->mnuFileClose_Click();
+    window->OpenRunCommand(path);
+    ASSERT_TRUE(window->currentRun());
+    EXPECT_EQ(window->currentRun()->Name(), "changed");
+    EXPECT_EQ(window->currentRun()->GetDataSet(dsTrainingSet)->Rows(), 10);
+}
+
+TEST_F(MainWindowTest, SaveAsIntoAMissingFolderOffersARetryAndDecliningKeepsTheRun)
+{
+    const QString path = runFile("Sums.dov");
+    window->OpenRunCommand(path);
+    changeCurrentRun("changed");
+    const QString nowhere = dir.filePath("no/such/folder/Other.dov");
+    prompter().chooseFile(nowhere).answer(MsgAnswer::No);
+
+    EXPECT_FALSE(window->SaveAsRun(window->currentRun()));
+
+    ASSERT_EQ(prompter().prompts().size(), 2u);
+    const shell::FileDialogRequest& dialog = prompter().prompts()[0].file;
+    EXPECT_EQ(dialog.mode, shell::FileDialogMode::Save);
+    EXPECT_EQ(dialog.title, "Save As");
+    EXPECT_EQ(dialog.filter, "DOV Files (*.dov)|*.dov");
+    EXPECT_EQ(dialog.fileName, path);
+    EXPECT_TRUE(dialog.confirmOverwrite);
+    const shell::MessageBoxRequest& retry = prompter().prompts()[1].message;
+    EXPECT_EQ(retry.text,
+              "You are trying to save this Run to an invalid drive or a drive without enough space.\r\n\r\n"
+              "Do you want to try again?");
+    EXPECT_EQ(retry.buttons, shell::MsgButtons::YesNo);
+    EXPECT_EQ(retry.icon, shell::MsgIcon::Critical);
+    EXPECT_TRUE(shell.errors().reports.empty());
+
+    // The run keeps its file and can still be saved there.
+    EXPECT_EQ(window->currentRun()->OriginalPath(), path);
+    EXPECT_TRUE(window->currentRun()->IsDirty());
+    window->mnuFileSave_Click();
+    EXPECT_TRUE(shell.errors().reports.empty());
+    EXPECT_EQ(storedName(path), "changed");
+}
+
+TEST_F(MainWindowTest, SaveAsWritesTheChosenFileAndRetriesWhenAsked)
+{
+    const QString path = runFile("Sums.dov");
+    window->OpenRunCommand(path);
+    changeCurrentRun("elsewhere");
+    const QString other = dir.filePath("later/Other.dov");
+    // The folder appears while the retry prompt is up.
+    prompter().chooseFile(other).answer(MsgAnswer::Yes, [&] { QDir(dir.path()).mkpath("later"); });
+
+    EXPECT_TRUE(window->SaveAsRun(window->currentRun()));
+
+    EXPECT_EQ(prompter().prompts().size(), 2u);
+    EXPECT_EQ(window->currentRun()->OriginalPath(), other);
+    EXPECT_EQ(shell.context().settings().read(settings::DOVPATH), other);
+    EXPECT_EQ(storedName(other), "elsewhere");
+    EXPECT_EQ(storedName(path), "sum of two");
+    EXPECT_FALSE(window->currentRun()->IsDirty());
+}
+
+TEST_F(MainWindowTest, ACancelledSaveAsIsReportedAndKeepsTheFile)
+{
+    const QString path = runFile("Sums.dov");
+    window->OpenRunCommand(path);
+    prompter().cancelFile();
+    window->mnuFileSaveAs_Click();
+    ASSERT_EQ(shell.errors().reports.size(), 1u);
+    EXPECT_EQ(shell.errors().reports[0].number, 32755);
+    EXPECT_EQ(shell.errors().reports[0].source, "DOVRegressionTool_frmMain_SaveAsRun");
+    EXPECT_EQ(window->currentRun()->OriginalPath(), path);
+
+    // Left unhandled, the failure is raised again to the command, which reports it in its turn.
+    shell.errors().handled = false;
+    prompter().cancelFile();
+    window->mnuFileSaveAs_Click();
+    ASSERT_EQ(shell.errors().reports.size(), 3u);
+    EXPECT_EQ(shell.errors().reports[2].source, "DOVRegressionTool_frmMain_mnuFileSaveAs_Click");
+}
+
+TEST_F(MainWindowTest, CloseAsksAboutAChangedRun)
+{
+    const struct {
+        MsgAnswer answer;
+        bool closed;
+        const char* stored;
+    } cases[] = {
+        {MsgAnswer::Cancel, false, "sum of two"},
+        {MsgAnswer::No, true, "sum of two"},
+        {MsgAnswer::Yes, true, "changed"},
+    };
+    for (const auto& c : cases) {
+        const QString path = runFile(QStringLiteral("Close%1.dov").arg(int(c.answer)));
+        window->OpenRunCommand(path);
+        const QString work = window->currentRun()->Path();
+        changeCurrentRun("changed");
+        prompter().clearPrompts();
+        prompter().answer(c.answer);
+
+        window->mnuFileClose_Click();
+
+        EXPECT_EQ(prompter().messages(), QStringList({"Do you want to save the run changed before closing it?"}));
+        EXPECT_EQ(prompter().prompts()[0].message.buttons, shell::MsgButtons::YesNoCancel);
+        EXPECT_EQ(prompter().prompts()[0].message.icon, shell::MsgIcon::Question);
+        EXPECT_EQ(window->openRuns().count(), c.closed ? 0 : 1);
+        EXPECT_EQ(QFileInfo::exists(work), !c.closed);
+        EXPECT_EQ(storedName(path), c.stored);
+        if (!c.closed) {
+            window->currentRun()->SetIsDirty(false);
+            window->mnuFileClose_Click();
+        }
+        EXPECT_EQ(window->openRuns().count(), 0);
+        EXPECT_FALSE(window->currentRun());
+        EXPECT_EQ(window->tvTreeView().topLevelItemCount(), 0);
+        EXPECT_EQ(statusPanel(1), "Status");
+        EXPECT_EQ(statusPanel(2), "");
+    }
+    EXPECT_TRUE(shell.errors().reports.empty());
+}
+
+TEST_F(MainWindowTest, ClosingARunMakesTheLastOneCurrent)
+{
+    window->OpenRunCommand(runFile("A.dov"));
+    window->OpenRunCommand(runFile("B.dov"));
+    const std::shared_ptr<::Run> second = window->currentRun();
+    window->OpenRunCommand(runFile("C.dov"));
+    EXPECT_EQ(window->currentRun()->HashCode(), "sum of two002");
+
+    window->mnuFileClose_Click();
+
+    EXPECT_EQ(window->openRuns().count(), 2);
+    EXPECT_EQ(window->currentRun(), second);
+    // Exactly one run node is bold: the current run's.
+    QTreeWidgetItem* root = window->tvTreeView().topLevelItem(0);
+    ASSERT_EQ(root->childCount(), 2);
+    EXPECT_FALSE(root->child(0)->font(0).bold());
+    EXPECT_TRUE(root->child(1)->font(0).bold());
+    EXPECT_EQ(shell::TreeView::key(root->child(1)), "sum of two001");
+}
+
+TEST_F(MainWindowTest, ExitStopsAtTheRunWhoseQuestionIsCancelled)
+{
+    QStringList paths;
+    for (const char* name : {"One.dov", "Two.dov", "Three.dov"}) {
+        paths.append(runFile(name));
+        window->OpenRunCommand(paths.last());
+        changeCurrentRun(QString(name).chopped(4));
+    }
+    const std::shared_ptr<::Run> second = window->openRuns().Item(2);
+    prompter().answer(MsgAnswer::Yes).answer(MsgAnswer::Cancel);
+
+    EXPECT_FALSE(window->close());
+
+    EXPECT_EQ(prompter().messages(), QStringList({"Do you want to save the run One?", "Do you want to save the run Two?"}));
+    EXPECT_EQ(storedName(paths[0]), "One");
+    EXPECT_EQ(window->openRuns().count(), 2);
+    EXPECT_EQ(window->currentRun(), second);
+    EXPECT_TRUE(window->openRuns().Item(2)->IsDirty());
+    EXPECT_TRUE(window->tvTreeView().findNode(second->HashCode())->font(0).bold());
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(MainWindowTest, ExitRemovesEveryWorkFile)
+{
+    window->OpenRunCommand(runFile("Clean.dov"));
+    window->OpenRunCommand(runFile("Dropped.dov"));
+    changeCurrentRun("Dropped");
+    prompter().answer(MsgAnswer::No);
+    const QStringList before = workFiles();
+    ASSERT_EQ(before.size(), 2);
+
+    EXPECT_TRUE(window->close());
+
+    EXPECT_TRUE(workFiles().isEmpty());
+    EXPECT_EQ(window->openRuns().count(), 0);
+}
+
+TEST_F(MainWindowTest, AFailedSaveAtExitIsReportedAndKeepsTheProgramOpen)
+{
+    const QString path = runFile("Sums.dov");
+    window->OpenRunCommand(path);
+    changeCurrentRun("changed");
+    // The folder of the run's file is gone by the time the program ends.
+    const std::shared_ptr<::Run> run = window->currentRun();
+    run->SetOriginalPath(dir.filePath("gone/Sums.dov"));
+    prompter().answer(MsgAnswer::Yes);
+
+    EXPECT_FALSE(window->close());
+
+    ASSERT_EQ(shell.errors().reports.size(), 1u);
+    EXPECT_EQ(shell.errors().reports[0].number, 76);
+    EXPECT_EQ(window->openRuns().count(), 1);
+    EXPECT_EQ(window->currentRun(), run);
+    EXPECT_NE(run->Connection(), nullptr);
+}
+
+TEST_F(MainWindowTest, ARunningEvolutionKeepsTheWindowOpen)
+{
+    window->setEvolving(true);
+    prompter().answer(MsgAnswer::OK);
+    EXPECT_FALSE(window->close());
+    EXPECT_EQ(prompter().messages(), QStringList({"Stop all runs before exiting QEL"}));
+    EXPECT_EQ(prompter().prompts()[0].message.icon, shell::MsgIcon::Critical);
+    window->setEvolving(false);
+}
+
+TEST_F(MainWindowTest, AMinimisedExitKeepsThePlacement)
+{
+    shell::SettingsStore& store = shell.context().settings();
+    store.write(settings::MainLeft, "3000");
+    store.write(settings::MainTop, "2000");
+    store.write(settings::MainWidth, "10500");
+    store.write(settings::MainHeight, "8000");
+    store.write(settings::Splitter, "3000");
+    makeWindow();
+    EXPECT_EQ(window->splitterLeft(), 3000);
+    EXPECT_EQ(window->width(), 700);
+    window->resize(900, 600);
+    window->showMinimized();
+
+    EXPECT_TRUE(window->close());
+
+    EXPECT_EQ(store.read(settings::MainLeft), "3000");
+    EXPECT_EQ(store.read(settings::MainWidth), "10500");
+    EXPECT_EQ(store.read(settings::Splitter), "3000");
+}
+
+TEST_F(MainWindowTest, TheRunMenuFollowsTheCurrentRun)
+{
+    QMenu* menu = window->findChild<QMenu*>("mnuFile");
+    const auto enabled = [&](const char* name) { return window->findChild<QAction*>(name)->isEnabled(); };
+    emit menu->aboutToShow();
+    EXPECT_FALSE(enabled("mnuFileSave"));
+    EXPECT_FALSE(enabled("mnuFileSaveAs"));
+    EXPECT_FALSE(enabled("mnuFileClose"));
+    EXPECT_TRUE(enabled("mnuFileOpen"));
+    EXPECT_TRUE(enabled("mnuFileExit"));
+
+    window->OpenRunCommand(runFile("Sums.dov"));
+    emit menu->aboutToShow();
+    EXPECT_TRUE(enabled("mnuFileSave"));
+    EXPECT_TRUE(enabled("mnuFileSaveAs"));
+    EXPECT_TRUE(enabled("mnuFileClose"));
+
+    // The root node has no tag: nothing to close there.
+    window->tvTreeView().setCurrentItem(window->tvTreeView().topLevelItem(0));
+    emit menu->aboutToShow();
+    EXPECT_FALSE(enabled("mnuFileClose"));
+
+    window->EnableRunMenus(false);
+    EXPECT_FALSE(menu->menuAction()->isEnabled());
+    EXPECT_FALSE(window->tvTreeView().isEnabled());
+    window->EnableRunMenus(true);
+    EXPECT_TRUE(menu->menuAction()->isEnabled());
+}

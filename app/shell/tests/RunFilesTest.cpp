@@ -1,0 +1,212 @@
+#include "shell/core/RunSharedFunctions.h"
+
+#include "testruns/RunFixtures.h"
+#include "testruns/SmallRun.h"
+
+#include "objectmodel/Run.h"
+#include "objectmodel/Runs.h"
+
+#include "utilities/FileShared.h"
+#include "utilities/NumberedError.h"
+
+#include "platform/Database.h"
+
+#include "TestText.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+namespace {
+
+long errorOf(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const NumberedError& error) {
+        return error.number();
+    }
+    return 0;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(bytes);
+}
+
+std::shared_ptr<::Run> namedRun(const QString& name)
+{
+    auto run = std::make_shared<::Run>();
+    putValue(*run, "run_gen", "RunName", name, 8);
+    return run;
+}
+
+QStringList temporaryFiles()
+{
+    return QDir(FileShared().GetTemporaryPath()).entryList(QDir::Files);
+}
+
+class RunFilesTest : public ::testing::Test {
+protected:
+    // A run file of the test folder, closed.
+    QString runFile(const QString& name)
+    {
+        const QString path = dir.filePath(name);
+        testruns::createSmallRun(path)->Dispose(true);
+        return path;
+    }
+
+    // The name stored in the run file at path, read from a copy.
+    QString storedName(const QString& path)
+    {
+        const QString copy = dir.filePath("reread.dov");
+        QFile::remove(copy);
+        EXPECT_TRUE(QFile::copy(path, copy));
+        auto run = std::make_shared<::Run>();
+        run->Load(copy, false);
+        const QString name = run->Name();
+        run->Dispose(true);
+        return name;
+    }
+
+    QTemporaryDir dir;
+};
+
+}  // namespace
+
+TEST_F(RunFilesTest, VersionsFromTheFirstTwoLines)
+{
+    QByteArray big(1 << 20, 'x');
+    big.replace(5000, 13, "<Varnoke><QEL");
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        int16_t version;
+    } cases[] = {
+        {"empty.dov", "", 3},
+        {"v1.dov", "<Varnoke><QEL 1.00>\r\nrest\r\n", 2},
+        {"v2.dov", "first\r\n<VERSION>2.0</VERSION>\r\n", 2},
+        {"v2lf.dov", "first\n<VERSION>2.0</VERSION>\n", 2},
+        {"caps.dov", "<VARNOKE><QEL 1.00>\r\n", 3},
+        {"third.dov", "a\r\nb\r\n<VERSION>2.0</VERSION>\r\n", 3},
+        {"big.dov", big, 3},
+    };
+    for (const auto& c : cases) {
+        writeFile(dir.filePath(c.name), c.bytes);
+        EXPECT_EQ(shell::GetRunFileVersion(dir.filePath(c.name)), c.version) << c.name;
+    }
+    EXPECT_EQ(shell::GetRunFileVersion(dir.filePath("missing.dov")), 0);
+    EXPECT_EQ(shell::GetRunFileVersion(dir.path()), 0);
+    EXPECT_EQ(shell::GetRunFileVersion(runFile("current.dov")), 3);
+}
+
+TEST_F(RunFilesTest, AddRunGivesEachRunAKeyOfItsOwn)
+{
+    Runs runs;
+    shell::AddRun(namedRun("Sales"), runs);
+    shell::AddRun(namedRun("Sales"), runs);
+    const std::shared_ptr<::Run> third = shell::AddRun(namedRun("Sales"), runs);
+    EXPECT_EQ(runs.Item(1)->HashCode(), "Sales");
+    EXPECT_EQ(runs.Item(2)->HashCode(), "Sales001");
+    EXPECT_EQ(third->HashCode(), "Sales002");
+    EXPECT_EQ(runs.Item("Sales002"), third);
+
+    EXPECT_EQ(errorOf([&] { shell::AddRun(namedRun(""), runs); }), 40105);
+    EXPECT_EQ(runs.count(), 3);
+
+    Runs full;
+    for (int i = 0; i < 1000; ++i)
+        shell::AddRun(namedRun("Q"), full);
+    EXPECT_EQ(full.Item(1000)->HashCode(), "Q999");
+    const std::shared_ptr<::Run> late = namedRun("Q");
+    EXPECT_EQ(errorOf([&] { shell::AddRun(late, full); }), 40104);
+    EXPECT_EQ(late->HashCode(), "Q999");
+    EXPECT_EQ(full.count(), 1000);
+}
+
+TEST_F(RunFilesTest, SavingReplacesTheTargetWholeAndReconnects)
+{
+    for (const bool compact : {false, true}) {
+        const QString target = runFile(compact ? "compact.dov" : "copy.dov");
+        const std::shared_ptr<::Run> run = shell::OpenRunFile(FileShared(), target);
+        EXPECT_EQ(run->OriginalPath(), target);
+        EXPECT_NE(run->Path(), target);
+        run->SetName("renamed");
+        ASSERT_TRUE(shell::SavePersistable(run.get(), run->Path(), 6));
+
+        shell::SaveRunFile(*run, run->Path(), target, compact);
+
+        EXPECT_NE(run->Connection(), nullptr) << "connected to the work file again";
+        EXPECT_FALSE(QFileInfo::exists(target + ".tempcopy.dov"));
+        EXPECT_EQ(platform::Database::openRunFile(target).scalar("PRAGMA integrity_check").toString(), "ok");
+        EXPECT_EQ(storedName(target), "renamed");
+        const QString work = run->Path();
+        run->Dispose(true);
+        QFile::remove(work);
+    }
+}
+
+TEST_F(RunFilesTest, ANewTargetIsCreatedAndALinkedOneWrittenThrough)
+{
+    const QString original = runFile("original.dov");
+    const std::shared_ptr<::Run> run = shell::OpenRunFile(FileShared(), original);
+    run->SetName("elsewhere");
+    shell::SavePersistable(run.get(), run->Path(), 6);
+
+    shell::SaveRunFile(*run, run->Path(), dir.filePath("new.dov"), false);
+    EXPECT_EQ(storedName(dir.filePath("new.dov")), "elsewhere");
+
+    ASSERT_TRUE(QFile::link(original, dir.filePath("link.dov")));
+    shell::SaveRunFile(*run, run->Path(), dir.filePath("link.dov"), true);
+    EXPECT_TRUE(QFileInfo(dir.filePath("link.dov")).isSymLink());
+    EXPECT_EQ(storedName(original), "elsewhere");
+    run->Dispose(true);
+}
+
+TEST_F(RunFilesTest, AFailedSaveLeavesTheTargetAndReconnects)
+{
+    const QString original = runFile("original.dov");
+    const std::shared_ptr<::Run> run = shell::OpenRunFile(FileShared(), original);
+    shell::SavePersistable(run.get(), run->Path(), 6);
+
+    EXPECT_EQ(errorOf([&] { shell::SaveRunFile(*run, run->Path(), dir.filePath("no/such/folder/x.dov"), false); }), 76);
+    EXPECT_EQ(errorOf([&] { shell::SaveRunFile(*run, run->Path(), dir.filePath("no/such/folder/x.dov"), true); }), 76);
+    EXPECT_NE(run->Connection(), nullptr);
+
+    // A folder in the target's place cannot be replaced; it stays, and so does nothing else.
+    const QString occupied = dir.filePath("occupied.dov");
+    QDir(dir.path()).mkpath("occupied.dov/inside");
+    EXPECT_NE(errorOf([&] { shell::SaveRunFile(*run, run->Path(), occupied, false); }), 0);
+    EXPECT_TRUE(QFileInfo(occupied + "/inside").isDir());
+    EXPECT_FALSE(QFileInfo::exists(occupied + ".tempcopy.dov"));
+    EXPECT_NE(run->Connection(), nullptr);
+    EXPECT_EQ(storedName(original), "sum of two");
+    run->Dispose(true);
+}
+
+TEST_F(RunFilesTest, AFileThatIsNoRunLeavesNoWorkCopy)
+{
+    const QString garbage = dir.filePath("garbage.dov");
+    writeFile(garbage, QByteArray(3000, 'g'));
+    const QStringList before = temporaryFiles();
+    EXPECT_EQ(errorOf([&] { shell::OpenRunFile(FileShared(), garbage); }), 42000);
+    EXPECT_EQ(temporaryFiles(), before);
+    EXPECT_EQ(errorOf([&] { shell::OpenRunFile(FileShared(), dir.filePath("missing.dov")); }), 53);
+}
+
+TEST_F(RunFilesTest, WrappersDoNothingWithoutAnObject)
+{
+    EXPECT_FALSE(shell::LoadPersistable(nullptr, QString("x"), true));
+    EXPECT_FALSE(shell::SavePersistable(nullptr, QString("x"), 6));
+    shell::DisposeObject(nullptr, true);
+    shell::DisconnectObject(nullptr, 0);
+    EXPECT_TRUE(shell::isFileError(52));
+    EXPECT_TRUE(shell::isFileError(76));
+    EXPECT_FALSE(shell::isFileError(51));
+    EXPECT_FALSE(shell::isFileError(77));
+}

@@ -1,0 +1,86 @@
+#include "testruns/SmallRun.h"
+
+#include "platform/Database.h"
+
+#include "TestText.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <algorithm>
+#include <memory>
+#include <numeric>
+#include <random>
+#include <vector>
+
+namespace {
+
+// The run name stored in a run file; throws when the file does not open as a run file.
+QString storedName(const QString& path)
+{
+    platform::Database db = platform::Database::openRunFile(path, platform::OpenMode::ReadOnly);
+    EXPECT_EQ(db.scalar("PRAGMA quick_check").toString(), "ok") << path.toStdString();
+    return db.scalar("SELECT longtextvalue FROM RunParameters WHERE namespace = ? AND element = ?",
+                     {QStringLiteral("run_gen"), QStringLiteral("RunName")})
+        .toString();
+}
+
+}  // namespace
+
+// A save killed at any moment leaves the user's file whole: the old run or a new one. Children
+// run in rounds side by side, each saving over a file of its own; every open of a run file costs
+// a key derivation, which sets the pace.
+TEST(SaveKillTest, ATargetSurvivesASaveKilledAtAnyPoint)
+{
+    constexpr int kRounds = 3;
+    constexpr int kChildren = 8;
+    QTemporaryDir dir;
+    const QString source = dir.filePath("source.dov");
+    testruns::createSmallRun(source)->Dispose(true);
+
+    std::mt19937 random(21);
+    // One plain save and one compacted save take about this long.
+    std::uniform_int_distribution<int> delay(0, 900);
+    for (int round = 0; round < kRounds; ++round) {
+        // The children's temporary folders would outlive them: they use one of ours.
+        QTemporaryDir childTemp;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("TMPDIR", childTemp.path());
+        std::vector<std::unique_ptr<QProcess>> children;
+        QStringList targets;
+        for (int c = 0; c < kChildren; ++c) {
+            targets.append(dir.filePath(QStringLiteral("target%1.dov").arg(c)));
+            QFile::remove(targets.last());
+            ASSERT_TRUE(QFile::copy(source, targets.last()));
+            children.push_back(std::make_unique<QProcess>());
+            children.back()->setProcessEnvironment(environment);
+            children.back()->start(SAVE_CHILD, {source, targets.last()});
+        }
+        std::vector<int> killAt;
+        for (int c = 0; c < kChildren; ++c) {
+            ASSERT_TRUE(children[c]->waitForReadyRead(20000)) << "a child did not start";
+            killAt.push_back(delay(random));
+        }
+        std::vector<int> order(kChildren);
+        std::iota(order.begin(), order.end(), 0);
+        std::sort(order.begin(), order.end(), [&](int a, int b) { return killAt[a] < killAt[b]; });
+        int waited = 0;
+        for (int c : order) {
+            QThread::msleep(static_cast<unsigned long>(killAt[c] - waited));
+            waited = killAt[c];
+            children[c]->kill();
+        }
+        for (int c = 0; c < kChildren; ++c) {
+            children[c]->waitForFinished(20000);
+            QString name;
+            ASSERT_NO_THROW(name = storedName(targets[c])) << "round " << round << " child " << c;
+            EXPECT_TRUE(name == "sum of two" || QRegularExpression("^v[0-9]+$").match(name).hasMatch()) << name.toStdString();
+        }
+    }
+}

@@ -1,0 +1,20 @@
+#include "MainWindowFixture.h"
+
+#include "platform/ProgramFolder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QPixmap>
+
+// The main window with the sample run open, as build/screenshots/main-window.png.
+TEST_F(MainWindowTest, Screenshot)
+{
+    const QString sample = dir.filePath("Var1_01.dov");
+    ASSERT_TRUE(QFile::copy(platform::programFile("Var1_01.dov"), sample));
+    window->OpenRunCommand(sample);
+    ASSERT_TRUE(window->currentRun());
+    window->resize(900, 600);
+    QCoreApplication::processEvents();
+    QDir().mkpath(SCREENSHOT_DIR);
+    EXPECT_TRUE(window->grab().save(SCREENSHOT_DIR "/main-window.png"));
+}

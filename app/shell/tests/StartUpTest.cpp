@@ -1,0 +1,114 @@
+#include "shell/StartUp.h"
+#include "shell/frmMain.h"
+
+#include "shelltest/ShellTestContext.h"
+
+#include "objectmodel/Run.h"
+
+#include "utilities/NumberedError.h"
+
+#include "platform/ProgramFolder.h"
+
+#include "TestText.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+// Start-up with a scripted prompter and the error handler of the test, in a program folder that
+// the test may change.
+class StartUpTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        home = qgetenv("SOLVENAR_HOME");
+        for (const char* name : {"app.xml", "Var1_01.dov"})
+            QFile::copy(platform::programFile(name), folder.filePath(name));
+        qputenv("SOLVENAR_HOME", folder.path().toLocal8Bit());
+    }
+    void TearDown() override { qputenv("SOLVENAR_HOME", home); }
+
+    shell::StartResult start(const QString& commandLine, bool failingErrorHandler = false)
+    {
+        shell::StartOptions options;
+        options.prompter = std::make_unique<shelltest::ForwardingPrompter>(prompter);
+        options.commandLine = commandLine;
+        options.components.createErrorHandler = [&](shell::Prompter&) -> std::unique_ptr<shell::IErrorHandler> {
+            if (failingErrorHandler)
+                throw NumberedError(429, "StartUp", "ActiveX component can't create object");
+            return std::make_unique<shelltest::RecordingErrorHandler>();
+        };
+        return shell::Main(std::move(options));
+    }
+
+    QString errorLog() const
+    {
+        QFile log(folder.filePath("error.log"));
+        return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+    }
+
+    shelltest::SettingsFolder settings;
+    shelltest::ScriptedPrompter prompter;
+    QTemporaryDir folder;
+    QByteArray home;
+};
+
+}  // namespace
+
+TEST_F(StartUpTest, TheWindowShowsAndOpensTheRunOfTheCommandLine)
+{
+    // The extension in capitals counts; the path is given in the wrong letter case.
+    QFile::rename(folder.filePath("Var1_01.dov"), folder.filePath("Var1_01.DOV"));
+    const shell::StartResult started = start(folder.filePath("VAR1_01.dov"));
+    ASSERT_TRUE(started.program);
+    shell::frmMain& window = started.program->mainWindow();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.windowTitle(), "Solvenar 3.0");
+    ASSERT_TRUE(window.currentRun());
+    EXPECT_EQ(window.currentRun()->Name(), "Var1_01");
+    EXPECT_EQ(window.currentRun()->OriginalPath(), folder.filePath("Var1_01.DOV"));
+}
+
+TEST_F(StartUpTest, OnlyACommandLineEndingInDovOpensARun)
+{
+    for (const QString& commandLine : {QString(), "\"" + folder.filePath("Var1_01.dov") + "\"", folder.filePath("app.xml")}) {
+        const shell::StartResult started = start(commandLine);
+        ASSERT_TRUE(started.program);
+        EXPECT_EQ(started.program->mainWindow().openRuns().count(), 0) << commandLine.toStdString();
+    }
+    EXPECT_TRUE(prompter.prompts().empty());
+}
+
+TEST_F(StartUpTest, AMissingSettingsFileStopsWithItsDescription)
+{
+    QFile::remove(folder.filePath("app.xml"));
+    prompter.answer(shell::MsgAnswer::OK);
+    const shell::StartResult started = start(QString());
+    EXPECT_FALSE(started.program);
+    EXPECT_EQ(started.exitCode, 1);
+    ASSERT_EQ(prompter.prompts().size(), 1u);
+    EXPECT_TRUE(prompter.prompts()[0].message.text.contains(folder.filePath("app.xml")));
+    EXPECT_EQ(prompter.prompts()[0].message.icon, shell::MsgIcon::Critical);
+}
+
+TEST_F(StartUpTest, AnErrorHandlerThatCannotBeMadeEndsStartUpWithALogLine)
+{
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        prompter.answer(shell::MsgAnswer::OK);
+        const shell::StartResult started = start(QString(), true);
+        EXPECT_FALSE(started.program);
+        EXPECT_EQ(started.exitCode, 1);
+    }
+    EXPECT_EQ(prompter.messages(), QStringList({"Error initializing QEL. Reinstall the program.",
+                                                "Error initializing QEL. Reinstall the program."}));
+    EXPECT_EQ(prompter.prompts()[0].message.title, "");
+    // The second failure wrote the file anew: one line.
+    const QString log = errorLog();
+    EXPECT_TRUE(log.startsWith("429\tStartUp\tActiveX component can't create object")) << log.toStdString();
+    EXPECT_TRUE(log.endsWith("\r\n"));
+    EXPECT_EQ(log.count("\r\n"), 1);
+}
