@@ -24,7 +24,7 @@ namespace {
 // The run name stored in a run file; throws when the file does not open as a run file.
 QString storedName(const QString& path)
 {
-    platform::Database db = platform::Database::openRunFile(path, platform::OpenMode::ReadOnly);
+    platform::Database db = platform::Database::openRunFile(path);
     EXPECT_EQ(db.scalar("PRAGMA quick_check").toString(), "ok") << path.toStdString();
     return db.scalar("SELECT longtextvalue FROM RunParameters WHERE namespace = ? AND element = ?",
                      {QStringLiteral("run_gen"), QStringLiteral("RunName")})
