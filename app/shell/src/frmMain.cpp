@@ -9,7 +9,7 @@
 #include "shell/core/MainLayout.h"
 #include "shell/core/PathFunctions.h"
 #include "shell/core/Prompter.h"
-#include "shell/core/RunSharedFunctions.h"
+#include "shell/core/RunFiles.h"
 #include "shell/core/SettingsKeys.h"
 #include "shell/core/ShellContext.h"
 #include "shell/core/StringTable.h"

@@ -1,4 +1,4 @@
-#include "shell/core/RunSharedFunctions.h"
+#include "shell/core/RunFiles.h"
 
 #include "testruns/RunFixtures.h"
 #include "testruns/SmallRun.h"

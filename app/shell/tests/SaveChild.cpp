@@ -1,7 +1,7 @@
 // Test helper: saves a run over a target file again and again, each time under a new name
 // ("v1", "v2", ...), alternating compacted and plain saves, until it is killed.
 //   shell_save_child <run file> <target>
-#include "shell/core/RunSharedFunctions.h"
+#include "shell/core/RunFiles.h"
 
 #include "objectmodel/Run.h"
 

@@ -13,10 +13,10 @@ class IPersistable;
 class Run;
 class Runs;
 
-// The shell's run files (module RunSharedFunctions, with the run rules of RunSharedFunctions.h). The shell never works on the user's run file itself: an open run is
-// bound to a temporary work copy (Run::Path), and the user's file (Run::OriginalPath) is read once
-// when the run is opened and written only by SaveRunFile. Nothing here shows a window; failures
-// go to the caller.
+// The shell's run files; the run rules are in RunSharedFunctions.h. The shell never works on the
+// user's run file itself: an open run is bound to a temporary work copy (Run::Path), and the
+// user's file (Run::OriginalPath) is read once when the run is opened and written only by
+// SaveRunFile. Nothing here shows a window; failures go to the caller.
 namespace shell {
 
 // The program's major version; run files of older versions need converting.
