@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <pugixml.hpp>
+
+class Run;
+
+namespace codeview {
+
+// One grammar file: how to write a run's current model as a program in one language (frame,
+// declarations, the genes joined by the linking function, helper code), and program text as HTML.
+// The per-gene expressions come from the model translator.
+//
+// Elements are found by name (the first in document order), attributes by position. Grammar texts
+// write blanks, tabs and line ends that matter as {SPACE}, {TAB} and {CRLF}, and the letters x, y
+// and z as ~, @ and £; these codes are decoded in the grammar's own texts and in the translator's
+// expressions before anything else goes in, so labels, run-parameter values and the bodies and
+// parameter lists of user functions reach the program as they stand.
+//
+// Errors (source "Grammar"): 550 "Grammar not initialised." when a program is asked of a grammar
+// that did not load; 5501 when the run lacks set_gen#ProblemCategory; 5502 "Node is missing. "
+// and a name when the grammar lacks an element the program needs; 13 "Type mismatch" when indent
+// or parenstype is not a whole number (0 or more for indent); 91 without a run. The translator's and
+// the run's errors pass unchanged.
+class Grammar {
+public:
+    Grammar();
+    ~Grammar();
+    Grammar(const Grammar&) = delete;
+    Grammar& operator=(const Grammar&) = delete;
+
+    bool IsValid() const { return valid_; }
+    // The error text of the last load that failed; a later load that succeeds keeps it.
+    QString LastError() const { return lastError_; }
+    QString LanguageName() const;
+    QString Comment() const;
+    QString Extension() const;
+    // Attribute 2 of the helpers element.
+    int32_t HelpersCount() const;
+    // Helper code for the selected functions the current model uses, in function-set order.
+    QStringList Helpers() const;
+
+    void Init(const QString& pGrammaPath, std::shared_ptr<Run> pRun);
+    // Loads the grammar file; a file that does not load leaves the grammar invalid with LastError.
+    void Init2(const QString& pGrammaPath);
+    void SetRun(std::shared_ptr<Run> pRun);
+
+    // The program of the run's current model.
+    QString GenerateCode(bool pUseLabels) const;
+    // Program text as HTML: keywords blue, comments green, tabs as four non-breaking spaces.
+    QString CodeToHtml(const QString& pCode) const;
+
+    const QString& GrammarPath() const { return path_; }
+
+private:
+    struct Section;
+    Section section(const char* name, const char* missingName, int attributes) const;
+    QString categoryCode() const;
+    // The run parameters as "{namespace#element}" placeholders read them.
+    std::function<std::optional<QString>(const QString&)> parameters() const;
+    std::function<std::optional<QString>(const QString&)> filling(const Section& section) const;
+    QString geneExpressions(bool useLabels) const;
+    QString constantDeclarations() const;
+    QString inputDeclarations() const;
+    QString linkingText(const QString& tempVarName) const;
+    Run& run() const;
+
+    std::unique_ptr<pugi::xml_document> document_;
+    bool valid_ = false;
+    QString path_;
+    std::shared_ptr<Run> run_;
+    QString lastError_;
+};
+
+// The grammar files of a folder: its files whose names end "grm.xml" (any case), sorted by name, so
+// that every list built from them numbers the languages alike.
+QStringList grammarFiles(const QString& folder);
+// The same for the grammars folder of the program folder.
+QStringList grammarFiles();
+
+}  // namespace codeview

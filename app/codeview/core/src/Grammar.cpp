@@ -1,0 +1,425 @@
+#include "codeview/Grammar.h"
+
+#include "GrammarErrors.h"
+#include "GrammarText.h"
+
+#include "objectmodel/FunctionSet.h"
+#include "objectmodel/Model.h"
+#include "objectmodel/Models.h"
+#include "objectmodel/Run.h"
+#include "translator/FFBasic.h"
+
+#include "datasets/IDataSet3.h"
+#include "platform/ProgramFolder.h"
+#include "runreaders/RunValue.h"
+#include "utilities/IDictionary.h"
+#include "utilities/XmlReading.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+namespace codeview {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+QString loadErrorText(const QString& path, const QByteArray& bytes, qsizetype offset, const QString& reason,
+                      bool parsed)
+{
+    int line = 0;
+    QString source;
+    if (parsed) {
+        const qsizetype end = std::clamp<qsizetype>(offset, 0, bytes.size());
+        line = static_cast<int>(bytes.left(end).count('\n')) + 1;
+        const qsizetype start = bytes.lastIndexOf('\n', end - 1) + 1;
+        qsizetype stop = bytes.indexOf('\n', end);
+        if (stop < 0)
+            stop = bytes.size();
+        source = QString::fromUtf8(bytes.mid(start, stop - start)).remove(u'\r');
+    }
+    return QStringLiteral("The grammar for this language is not correctly built. ") + kCrLf + kCrLf
+           + QStringLiteral("file: ") + path + kCrLf + kCrLf + QStringLiteral("line: ") + QString::number(line) + kCrLf
+           + QStringLiteral("source: ") + source + kCrLf + QStringLiteral("error: ") + reason;
+}
+
+// The symbol codes the translator reads for the model: in a run with random constants the heads and
+// tails with each placeholder resolved to its constant, without the constant domains.
+std::optional<std::vector<int32_t>> translatorCodes(const Run& run, const Model& model)
+{
+    std::vector<int32_t> codes;
+    switch (run.Algorithm()) {
+    case atBasic:
+    case atBasicWithDefFunctions:
+        model.GetModel(codes);
+        return codes;
+    case atBasicRand:
+    case atBasicRandWithDefFunctions:
+        model.GetModelDCTransposedAndRemoved(codes);
+        return codes;
+    }
+    return std::nullopt;
+}
+
+// Every terminal text d(k) (or d[k]) with k up to `lastColumn` becomes d(label k), in one pass.
+QString withLabels(const QString& text, bool square, int32_t lastColumn, IDataSet3& training)
+{
+    static const QRegularExpression round(QStringLiteral("d\\((\\d+)\\)"));
+    static const QRegularExpression squared(QStringLiteral("d\\[(\\d+)\\]"));
+    const QString open = square ? QStringLiteral("d[") : QStringLiteral("d(");
+    const QString close = square ? QStringLiteral("]") : QStringLiteral(")");
+    QString result;
+    qsizetype copied = 0;
+    QRegularExpressionMatchIterator it = (square ? squared : round).globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        bool ok = false;
+        const int column = match.captured(1).toInt(&ok);
+        if (!ok || column > lastColumn)
+            continue;
+        result += QStringView(text).mid(copied, match.capturedStart() - copied);
+        result += open + training.GetLabel(column) + close;
+        copied = match.capturedEnd();
+    }
+    return result + text.mid(copied);
+}
+
+std::shared_ptr<IDataSet3> trainingSet(const Run& run)
+{
+    std::shared_ptr<IDataSet3> training = run.GetDataSet(dsTrainingSet);
+    if (!training)
+        raiseGrammarError(91, QStringLiteral("The run has no training set."));
+    return training;
+}
+
+// A user function's body with its line ends as CR LF.
+QString bodyText(QString body)
+{
+    return body.replace(kCrLf, QStringLiteral("\n")).replace(u'\n', kCrLf);
+}
+
+}  // namespace
+
+struct Grammar::Section {
+    QString text;
+    QString presence;  // attribute 1: "yes" fills run parameters; for tempvar, marks the variant
+    QString name;      // tempvar: attribute 2
+};
+
+// Run parameters are filled in the texts of "yes" variants only.
+ParameterLookup Grammar::filling(const Section& section) const
+{
+    return section.presence == QLatin1String("yes") ? parameters() : ParameterLookup();
+}
+
+Grammar::Grammar() : document_(std::make_unique<pugi::xml_document>()) {}
+
+Grammar::~Grammar() = default;
+
+QString Grammar::LanguageName() const
+{
+    return document_ ? attributeTextAt(firstElement(*document_, "grammar"), 0) : QString();
+}
+
+QString Grammar::Comment() const
+{
+    return document_ ? elementText(firstElement(*document_, "commentmark")) : QString();
+}
+
+QString Grammar::Extension() const
+{
+    return document_ ? attributeTextAt(document_->document_element(), 2) : QString();
+}
+
+int32_t Grammar::HelpersCount() const
+{
+    if (!document_)
+        raiseGrammarError(GrammarNotInitialised, QStringLiteral("Grammar not initialised."));
+    const pugi::xml_node helpers = firstElement(*document_, "helpers");
+    if (!helpers)
+        raiseGrammarError(NodeMissing, QStringLiteral("Node is missing. helpers"));
+    return grammarWholeNumber(attributeTextAt(helpers, 2), std::numeric_limits<int32_t>::min());
+}
+
+void Grammar::Init(const QString& pGrammaPath, std::shared_ptr<Run> pRun)
+{
+    Init2(pGrammaPath);
+    run_ = std::move(pRun);
+}
+
+void Grammar::Init2(const QString& pGrammaPath)
+{
+    document_.reset();
+    valid_ = false;
+    path_ = pGrammaPath;
+
+    QFile file(pGrammaPath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        lastError_ = loadErrorText(pGrammaPath, {}, 0, file.errorString(), false);
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    auto document = std::make_unique<pugi::xml_document>();
+    const pugi::xml_parse_result result = document->load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()));
+    if (!result) {
+        lastError_ = loadErrorText(pGrammaPath, bytes, static_cast<qsizetype>(result.offset),
+                                   QString::fromUtf8(result.description()), true);
+        return;
+    }
+    document_ = std::move(document);
+    valid_ = true;
+}
+
+void Grammar::SetRun(std::shared_ptr<Run> pRun)
+{
+    run_ = std::move(pRun);
+}
+
+Run& Grammar::run() const
+{
+    if (!run_)
+        raiseGrammarError(91, QStringLiteral("The grammar has no run."));
+    return *run_;
+}
+
+QString Grammar::categoryCode() const
+{
+    IDictionary& parameters = *run().Parameters();
+    if (!parameters.FindOrdinal(QStringLiteral("set_gen#ProblemCategory")))
+        raiseGrammarError(RunNotReady, QStringLiteral("Run not ready. Problem Category is missing."));
+    switch (platform::toLong(parameters.Value().Value).value_or(-1)) {
+    case 0:
+    case 2:
+        return QStringLiteral("FF");
+    case 1:
+        return QStringLiteral("CL");
+    case 4:
+        return QStringLiteral("LS");
+    default:
+        return {};
+    }
+}
+
+Grammar::Section Grammar::section(const char* name, const char* missingName, int attributes) const
+{
+    const bool constants = std::strcmp(name, "constants") == 0;
+    pugi::xml_node start = firstElement(*document_, name);
+    if (constants)
+        start = start.first_child();
+    if (!start)
+        raiseGrammarError(NodeMissing, QStringLiteral("Node is missing. ") + QLatin1String(missingName));
+
+    const QString code = categoryCode();
+    pugi::xml_node fallback;
+    pugi::xml_node matched;
+    for (pugi::xml_node variant = start; variant; variant = variant.next_sibling()) {
+        if (variant.type() != pugi::node_element || !attributeAt(variant, attributes - 1))
+            raiseGrammarError(91, QStringLiteral("A variant of %1 lacks its attributes.").arg(QLatin1String(name)));
+        const QString category = attributeTextAt(variant, 0);
+        if (category == QLatin1String("default"))
+            fallback = variant;
+        if (category == code) {
+            matched = variant;
+            break;
+        }
+    }
+    // A temporary variable's variant is present by its attribute 1, the others by their text.
+    const bool matchedIsEmpty = std::strcmp(name, "tempvar") == 0 ? attributeTextAt(matched, 1).isEmpty()
+                                                                  : elementText(matched).isEmpty();
+    const pugi::xml_node chosen = matched && !matchedIsEmpty ? matched : fallback;
+    if (!chosen)
+        return {};
+    return Section{grammarText(chosen), attributeTextAt(chosen, 1), decodeGrammarText(attributeTextAt(chosen, 2))};
+}
+
+ParameterLookup Grammar::parameters() const
+{
+    return [this](const QString& key) -> std::optional<QString> {
+        IDictionary& dictionary = *run().Parameters();
+        if (!dictionary.FindOrdinal(key))
+            return std::nullopt;
+        return platform::toText(dictionary.Value().Value);
+    };
+}
+
+QString Grammar::GenerateCode(bool pUseLabels) const
+{
+    if (!document_)
+        raiseGrammarError(GrammarNotInitialised, QStringLiteral("Grammar not initialised."));
+    const QString indent(grammarWholeNumber(grammarText(firstElement(*document_, "indent")), 0), u'\t');
+    Run& r = run();
+
+    // With labels the program's function is named after the output column.
+    std::vector<std::pair<QString, QString>> modelName;
+    if (pUseLabels) {
+        const std::shared_ptr<IDataSet3> training = trainingSet(r);
+        modelName.emplace_back(QStringLiteral("qelModel"),
+                               QStringLiteral("qelModel") + training->GetLabel(training->TerminalCount()));
+    }
+
+    const QString open = grammarText(firstElement(*document_, "open"));
+    const Section header = section("header", "header", 2);
+    QString code = replaceAll(open, modelName) + replaceAll(header.text, modelName, filling(header)) + kCrLf;
+    if (pUseLabels)
+        code += inputDeclarations() + kCrLf;
+
+    const std::shared_ptr<Model> model = r.RunModels()->CurrentModel();
+    const AlgorithmType algorithm = r.Algorithm();
+    if ((algorithm == atBasicRand || algorithm == atBasicRandWithDefFunctions) && model->RandomConstantsReady())
+        code += constantDeclarations() + kCrLf;
+
+    const Section tempvar = section("tempvar", "tempvars", 3);
+    code += indent + tempvar.text + kCrLf;
+
+    QStringList genes = geneExpressions(pUseLabels).split(kCrLf);
+    genes.removeLast();  // the text after the last line end
+    const QString linking = linkingText(tempvar.name);
+    const QString endline = grammarText(firstElement(*document_, "endline"));
+    for (qsizetype g = 0; g < genes.size(); ++g)
+        code += indent + (g == 0 ? tempvar.name + QStringLiteral(" =  ") : linking + u' ') + genes[g] + endline;
+
+    const Section footer = section("footer", "footer", 2);
+    std::vector<std::pair<QString, QString>> footerNames{{QStringLiteral("{tempvarname}"), tempvar.name},
+                                                         {QStringLiteral("#tempvarname#"), tempvar.name}};
+    footerNames.insert(footerNames.end(), modelName.begin(), modelName.end());
+    code += indent + replaceAll(footer.text, footerNames, filling(footer));
+
+    for (const QString& helper : Helpers())
+        code += kCrLf + kCrLf + helper;
+    return code + grammarText(firstElement(*document_, "close"));
+}
+
+QString Grammar::geneExpressions(bool useLabels) const
+{
+    const bool square = grammarWholeNumber(grammarText(firstElement(*document_, "parenstype")),
+                                           std::numeric_limits<int32_t>::min()) == 1;
+    Run& r = run();
+    const std::shared_ptr<Model> model = r.RunModels()->CurrentModel();
+    QString text;
+    if (const std::optional<std::vector<int32_t>> codes = translatorCodes(r, *model)) {
+        Pelgrane::FFBasic translator;
+        text = translator.Parse2(*codes, r.Path().toStdString(), path_.toStdString(),
+                                 square ? Pelgrane::Rect : Pelgrane::Round);
+    }
+    text = decodeGrammarText(text);
+    if (!useLabels)
+        return text;
+    std::shared_ptr<IDataSet3> training = trainingSet(r);
+    return withLabels(text, square, training->TerminalCount(), *training);
+}
+
+QString Grammar::inputDeclarations() const
+{
+    const Section constants = section("constants", "constant", 2);
+    std::shared_ptr<IDataSet3> training = trainingSet(run());
+    QString text;
+    for (int32_t k = 0; k < training->TerminalCount(); ++k) {
+        const std::vector<std::pair<QString, QString>> names{{QStringLiteral("{labelname}"), training->GetLabel(k)},
+                                                            {QStringLiteral("{labelindex}"), QString::number(k)}};
+        text += replaceAll(constants.text, names, filling(constants));
+    }
+    return text;
+}
+
+QString Grammar::constantDeclarations() const
+{
+    const pugi::xml_node declaration = firstElement(*document_, "constant");
+    if (!declaration)
+        raiseGrammarError(NodeMissing, QStringLiteral("Node is missing. constant"));
+    const QString templateText = decodeGrammarText(elementText(declaration).remove(QStringLiteral("{CRLF}")));
+
+    // Names as the model writes them, values in their shortest exact text.
+    const Model& model = *run().RunModels()->CurrentModel();
+    std::vector<double> values;
+    model.GetRandomConstants(values);
+    const QStringList lines = model.RandomConstantsToString().split(kCrLf);
+    QString text;
+    for (qsizetype i = 0; i + 1 < lines.size() && static_cast<size_t>(i) < values.size(); ++i) {
+        const QString name = lines[i].section(u'=', 0, 0).trimmed();
+        const QString value = platform::toText(QVariant(values[static_cast<size_t>(i)]));
+        text += replaceAll(templateText, {{QStringLiteral("{labelname}"), name}, {QStringLiteral("{labelindex}"), value}})
+                + kCrLf;
+    }
+    return text;
+}
+
+QString Grammar::linkingText(const QString& tempVarName) const
+{
+    pugi::xml_node function = firstElement(*document_, "function");
+    if (!function)
+        raiseGrammarError(NodeMissing, QStringLiteral("Node is missing. function"));
+    const QString symbol = run().RunModels()->CurrentModel()->LinkingFunction();
+    for (; function; function = function.next_sibling()) {
+        if (attributeTextAt(function, 1) == symbol)
+            return replaceAll(decodeGrammarText(attributeTextAt(function, 3)),
+                              {{QStringLiteral("{symbol}"), symbol}, {QStringLiteral("{tempvarname}"), tempVarName}});
+    }
+    return {};
+}
+
+QStringList Grammar::Helpers() const
+{
+    QStringList helpers;
+    if (!document_)
+        raiseGrammarError(GrammarNotInitialised, QStringLiteral("Grammar not initialised."));
+    Run& r = run();
+    const Model& model = *r.RunModels()->CurrentModel();
+    const QString language = LanguageName();
+    const bool javascript = language == QLatin1String("Javascript");
+    const QString mark = grammarText(firstElement(*document_, "commentmark"));
+    for (const FunctionItem& item : r.FunctionSet()->FunctionItems()) {
+        if (!item.Checked || !model.Contains(item.Index))
+            continue;
+        QString text;
+        switch (item.ItemType) {
+        case ftNative: {
+            pugi::xml_node helper = firstElement(*document_, "helper");
+            if (!helper)
+                raiseGrammarError(NodeMissing, QStringLiteral("Node is missing. helper"));
+            for (; helper; helper = helper.next_sibling())
+                if (attributeTextAt(helper, 0) == item.Symbol) {
+                    text = grammarText(helper);
+                    break;
+                }
+            break;
+        }
+        case ftDDF:
+            text = javascript ? QStringLiteral("function ") + item.Symbol + item.ParameterList + kCrLf + bodyText(item.Body)
+                              : mark + QStringLiteral("Add a DDF with the name ") + item.Symbol + QStringLiteral(" in ")
+                                    + language + kCrLf + mark + QStringLiteral("and a parameter list equivalent to ")
+                                    + item.ParameterList;
+            break;
+        case ftUDF:
+            text = javascript ? QStringLiteral("function ") + item.Symbol + QStringLiteral("()") + kCrLf + bodyText(item.Body)
+                              : mark + QStringLiteral("Add a UDF with the name ") + item.Symbol + QStringLiteral(" in ")
+                                    + language;
+            break;
+        default:
+            break;
+        }
+        if (!text.isEmpty())
+            helpers << text;
+    }
+    return helpers;
+}
+
+QStringList grammarFiles(const QString& folder)
+{
+    const QDir dir(folder);
+    QStringList files;
+    for (const QString& name : dir.entryList({QStringLiteral("*grm.xml")}, QDir::Files, QDir::Name))
+        files << dir.absoluteFilePath(name);
+    return files;
+}
+
+QStringList grammarFiles()
+{
+    return grammarFiles(platform::programFile(QStringLiteral("grammars")));
+}
+
+}  // namespace codeview

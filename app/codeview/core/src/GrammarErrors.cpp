@@ -1,0 +1,23 @@
+#include "GrammarErrors.h"
+
+#include "runreaders/RunValue.h"
+#include "utilities/NumberedError.h"
+
+#include <QVariant>
+
+namespace codeview {
+
+void raiseGrammarError(long number, const QString& description)
+{
+    throw NumberedError(number, QStringLiteral("Grammar"), description);
+}
+
+int32_t grammarWholeNumber(const QString& text, int32_t minimum)
+{
+    const std::optional<int32_t> number = platform::toLong(QVariant(text));
+    if (!number || *number < minimum)
+        raiseGrammarError(13, QStringLiteral("Type mismatch"));
+    return *number;
+}
+
+}  // namespace codeview

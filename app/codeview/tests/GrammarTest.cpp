@@ -1,0 +1,447 @@
+#include "GrammarRun.h"
+
+#include "objectmodel/Dictionary.h"
+
+#include "translator/FFBasic.h"
+#include "testruns/QtPrinting.h"
+#include "utilities/NumberedError.h"
+
+#include <QLocale>
+
+namespace {
+
+using codeview::Grammar;
+
+constexpr int32_t d(int32_t k) { return -1 - k; }
+
+// One gene of head 6 and tail 7.
+std::vector<int32_t> gene(std::initializer_list<int32_t> start)
+{
+    std::vector<int32_t> codes(start);
+    codes.resize(13, d(0));
+    return codes;
+}
+
+std::vector<int32_t> genes(std::initializer_list<std::vector<int32_t>> parts)
+{
+    std::vector<int32_t> codes;
+    for (const std::vector<int32_t>& part : parts)
+        codes.insert(codes.end(), part.begin(), part.end());
+    return codes;
+}
+
+// The parts of a test grammar; a test changes the ones it is about.
+struct GrammarParts {
+    QString language = "Test";
+    QString commentmark = "<commentmark>//</commentmark>";
+    QString indent = "<indent>1</indent>";
+    QString parenstype = "<parenstype>0</parenstype>";
+    QString header = "<header category=\"default\" fill=\"no\">function qelModel(d)</header>";
+    QString tempvar = "<tempvar category=\"default\" present=\"1\" name=\"@\">var @ = 0</tempvar>";
+    // Each section's variants stand in an element of their own: the walk over them goes on to the
+    // end of their parent.
+    QString constants =
+        "<constants><constant category=\"default\" fill=\"no\">{TAB}var {labelname} = {labelindex};{CRLF}</constant></constants>";
+    QString footer = "<footer category=\"default\" fill=\"no\">return #tempvarname#;{CRLF}end</footer>";
+    QString functions = "<functions>"
+                        "<function idx=\"0\" symbol=\"+\" name=\"Addition\" link=\"{tempvarname} +=\">(x0+x1)</function>"
+                        "<function idx=\"1\" symbol=\"-\" name=\"Subtraction\" link=\"{tempvarname} -=\">(x0-x1)</function>"
+                        "<function idx=\"2\" symbol=\"*\" name=\"Multiplication\" link=\"{tempvarname} *=\">(x0*x1)</function>"
+                        "<function idx=\"3\" symbol=\"/\" name=\"Division\" link=\"{tempvarname} /=\">(x0/x1)</function>"
+                        "</functions>";
+    QString helpers = "<helpers a=\"\" b=\"\" count=\"2\"><helper symbol=\"*\">times helper</helper>"
+                      "<helper symbol=\"/\">over helper</helper></helpers>";
+
+    QByteArray xml() const
+    {
+        return ("<grammar name=\"" + language + "\" version=\"1\" ext=\"tst\">" + commentmark
+                + "<keywords><keyword>return</keyword><keyword>var</keyword></keywords>" + indent + parenstype
+                + "<endline>;{CRLF}</endline><open>begin{CRLF}</open><headers>" + header + "</headers><tempvars>"
+                + tempvar + "</tempvars>" + constants + "<footers>" + footer + "</footers>"
+                + "<close>{CRLF}close</close>" + functions + helpers + "</grammar>")
+            .toUtf8();
+    }
+};
+
+class GrammarTest : public GrammarRun {
+protected:
+    Grammar& load(const GrammarParts& parts = {})
+    {
+        grammar.Init(writeFile("test_grm.xml", parts.xml()), run);
+        EXPECT_TRUE(grammar.IsValid()) << grammar.LastError().toStdString();
+        return grammar;
+    }
+
+    void setCategory(int16_t category)
+    {
+        putValue(*run, "set_gen", "ProblemCategory", category, vbInteger);
+        save();
+    }
+
+    // (d0 + d1), d1 and (d0 * d0).
+    void setThreeGenes() { setModel(genes({gene({0, d(0), d(1)}), gene({d(1)}), gene({2, d(0), d(0)})})); }
+
+    Grammar grammar;
+};
+
+TEST_F(GrammarTest, AProgramFramesTheGenesWithTheGrammarsTexts)
+{
+    setThreeGenes();
+    EXPECT_EQ(load().GenerateCode(false),
+              "begin\r\nfunction qelModel(d)\r\n"
+              "\tvar y = 0\r\n"
+              "\ty =  (d(0)+d(1));\r\n"
+              "\ty += d(1);\r\n"
+              "\ty += (d(0)*d(0));\r\n"
+              "\treturn y;\r\nend"
+              "\r\n\r\ntimes helper"
+              "\r\nclose");
+    EXPECT_EQ(grammar.LanguageName(), "Test");
+    EXPECT_EQ(grammar.Extension(), "tst");
+    EXPECT_EQ(grammar.Comment(), "//");
+    EXPECT_EQ(grammar.HelpersCount(), 2);
+}
+
+TEST_F(GrammarTest, LinkingFunctionsJoinTheGenes)
+{
+    struct Case {
+        int16_t linking;
+        QString second;
+    };
+    for (const Case& c : {Case{'-', "\ty -= d(1);"}, Case{'/', "\ty /= d(1);"}, Case{'^', "\t d(1);"}}) {
+        SCOPED_TRACE(c.linking);
+        putValue(*run, "set_gen", "LinkingFunction", c.linking, vbInteger);
+        save();
+        setThreeGenes();
+        EXPECT_TRUE(load().GenerateCode(false).contains("\r\n" + c.second + "\r\n"));
+    }
+}
+
+// Variants of a section are chosen by the run's category: FF for function finding and time series,
+// CL for classification, LS for 4, none for any other.
+TEST_F(GrammarTest, SectionVariantsFollowTheProblemCategory)
+{
+    struct Case {
+        const char* what;
+        QString variants;
+        int16_t category;
+        QString header;
+    };
+    const QString ffAndDefault = "<header category=\"FF\" fill=\"no\">ff</header><header category=\"default\" fill=\"no\">def</header>";
+    const Case cases[] = {
+        {"function finding", ffAndDefault, 0, "ff"},
+        {"time series", ffAndDefault, 2, "ff"},
+        {"classification", ffAndDefault, 1, "def"},
+        {"category 4", "<header category=\"LS\" fill=\"no\">ls</header><header category=\"default\" fill=\"no\">def</header>", 4, "ls"},
+        {"an unknown category takes an empty code", "<header category=\"\" fill=\"no\">none</header><header category=\"FF\" fill=\"\">ff</header>", 7, "none"},
+        {"an empty variant gives the default", "<header category=\"default\" fill=\"no\">def</header><header category=\"FF\" fill=\"no\"></header>", 0, "def"},
+        {"a second default replaces the first", "<header category=\"default\" fill=\"no\">one</header><header category=\"CL\" fill=\"no\">cl</header><header category=\"default\" fill=\"no\">two</header>", 0, "two"},
+        {"unless the category's variant stops the walk", "<header category=\"default\" fill=\"no\">one</header><header category=\"FF\" fill=\"no\"></header><header category=\"default\" fill=\"no\">two</header>", 0, "one"},
+        {"no variant applies", "<header category=\"CL\" fill=\"no\">cl</header>", 0, ""},
+    };
+    setThreeGenes();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setCategory(c.category);
+        GrammarParts parts;
+        parts.header = c.variants;
+        EXPECT_TRUE(load(parts).GenerateCode(false).startsWith("begin\r\n" + c.header + "\r\n\tvar y"));
+    }
+}
+
+TEST_F(GrammarTest, YesFillsRunParametersAsTheyStand)
+{
+    putValue(*run, "run_gen", "RunName", "a~b@{TAB}", vbString);
+    putValue(*run, "set_ff", "Threshold", 0.1 + 0.2, vbDouble);
+    save();
+    setThreeGenes();
+    struct Case {
+        QString fill;
+        QString text;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"yes", "{set_gen#Genes} genes, {set_ff#Threshold}, {run_gen#RunName}, {no#Such}",
+         "3 genes, 0.30000000000000004, a~b@{TAB}, {no#Such}"},
+        {"no", "{set_gen#Genes} genes", "{set_gen#Genes} genes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fill.toStdString());
+        GrammarParts parts;
+        parts.header = "<header category=\"default\" fill=\"" + c.fill + "\">" + c.text + "</header>";
+        parts.footer = "<footer category=\"default\" fill=\"" + c.fill + "\">" + c.text + "</footer>";
+        const QString code = load(parts).GenerateCode(false);
+        EXPECT_TRUE(code.startsWith("begin\r\n" + c.shown + "\r\n")) << code.toStdString();
+        EXPECT_TRUE(code.contains("\t" + c.shown + "\r\n\r\ntimes helper")) << code.toStdString();
+    }
+}
+
+TEST_F(GrammarTest, LabelsNameTheInputsAndTheProgram)
+{
+    struct Case {
+        QByteArray labels;
+        QString program;
+    };
+    // A label that looks like a terminal text is not read again as one.
+    const Case cases[] = {
+        {"Height Width Area", "begin\r\nfunction qelModelArea(d)\r\n"
+                              "\tvar Height = 0;\r\n\tvar Width = 1;\r\n\r\n"
+                              "\tvar y = 0\r\n"
+                              "\ty =  (d(Height)+d(Width));\r\n"
+                              "\ty += d(Width);\r\n"
+                              "\ty += (d(Height)*d(Height));\r\n"
+                              "\treturn y;\r\nend"},
+        {"d(1) Width Area", "begin\r\nfunction qelModelArea(d)\r\n"
+                            "\tvar d(1) = 0;\r\n\tvar Width = 1;\r\n\r\n"
+                            "\tvar y = 0\r\n"
+                            "\ty =  (d(d(1))+d(Width));\r\n"
+                            "\ty += d(Width);\r\n"
+                            "\ty += (d(d(1))*d(d(1)));\r\n"
+                            "\treturn y;\r\nend"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.labels.toStdString());
+        setTraining(c.labels + "\r\n1 2 3\r\n4 5 6\r\n", true);
+        setThreeGenes();
+        GrammarParts parts;
+        parts.footer = "<footer category=\"default\" fill=\"no\">return #tempvarname#;{CRLF}end</footer>";
+        EXPECT_EQ(load(parts).GenerateCode(true), c.program + "\r\n\r\ntimes helper\r\nclose");
+    }
+    GrammarParts square;
+    square.parenstype = "<parenstype>1</parenstype>";
+    EXPECT_TRUE(load(square).GenerateCode(true).contains("\ty += d[Width];"));
+}
+
+TEST_F(GrammarTest, TheGrammarsTextsAreDecodedBeforeAnythingGoesIn)
+{
+    FunctionSet& functions = *run->FunctionSet();
+    functions.AddFunction(functionItem(70, "ddf1", 2, true, ftDDF, "{\n\treturn ~a + b;\n}", "(a, b)"), ftDDF);
+    functions.AddFunction(functionItem(100, "udf1", 0, true, ftUDF, "{ return terminals[0] * 2; } // @ £"), ftUDF);
+    putValue(*run, "UDF", "UseUDFs", 1, vbLong);
+    save();
+    setModel(genes({gene({70, 100, d(1)}), gene({d(1)}), gene({d(0)})}));
+    GrammarParts parts;
+    parts.language = "Javascript";
+    parts.tempvar = "<tempvar category=\"default\" present=\"1\" name=\"@\">{SPACE}var{TAB}@ = ~£;</tempvar>";
+    const QString code = load(parts).GenerateCode(false);
+    EXPECT_TRUE(code.contains("\r\n\t var\ty = xz;\r\n\ty =  ddf1(udf1(),d(1));\r\n")) << code.toStdString();
+    EXPECT_TRUE(code.contains("\r\n\r\nfunction ddf1(a, b)\r\n{\r\n\treturn ~a + b;\r\n}"
+                              "\r\n\r\nfunction udf1()\r\n{ return terminals[0] * 2; } // @ £\r\nclose"))
+        << code.toStdString();
+}
+
+TEST_F(GrammarTest, OtherLanguagesGetCommentsForUserFunctions)
+{
+    FunctionSet& functions = *run->FunctionSet();
+    functions.AddFunction(functionItem(70, "ddf1", 2, true, ftDDF, "{ return a + b; }", "(a, b)"), ftDDF);
+    functions.AddFunction(functionItem(71, "ddf2", 1, true, ftDDF, "{ return a; }", "(a)"), ftDDF);
+    functions.AddFunction(functionItem(100, "udf1", 0, true, ftUDF, "{ return 1; }"), ftUDF);
+    putValue(*run, "UDF", "UseUDFs", 1, vbLong);
+    save();
+    setModel(genes({gene({70, 100, d(1)}), gene({d(1)}), gene({d(0)})}));
+    load();
+    EXPECT_EQ(grammar.Helpers(), QStringList({"//Add a DDF with the name ddf1 in Test\r\n//and a parameter list equivalent to (a, b)",
+                                              "//Add a UDF with the name udf1 in Test"}));
+}
+
+class GrammarConstantsTest : public GrammarTest {
+protected:
+    bool constants() const override { return true; }
+};
+
+// Head 6, tail 7 and a constant domain of 7: the first placeholder of gene 1 takes constant 1.
+TEST_F(GrammarConstantsTest, ConstantsAreDeclaredWithTheirExactValues)
+{
+    constexpr int32_t P = SymbolCode::Placeholder;
+    const auto c = [](int32_t i) { return SymbolCode::FirstConstant - i; };
+    std::vector<int32_t> codes;
+    for (int g = 0; g < 3; ++g) {
+        std::vector<int32_t> part = gene({0, P, d(0)});
+        part.insert(part.end(), {c(1), c(0), c(0), c(0), c(0), c(0), c(0)});
+        codes.insert(codes.end(), part.begin(), part.end());
+    }
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    setModel(codes, {1.5, 0.1 + 0.2, -2, 1e-7, 4, 5, 6, 7, 8});
+    const QString code = load().GenerateCode(false);
+    QLocale::setDefault(before);
+    EXPECT_TRUE(code.startsWith("begin\r\nfunction qelModel(d)\r\n"
+                                "\tvar g1c0 = 1.5;\r\n\tvar g1c1 = 0.30000000000000004;\r\n\tvar g1c2 = -2;\r\n"
+                                "\tvar g2c0 = 1e-07;\r\n\tvar g2c1 = 4;\r\n\tvar g2c2 = 5;\r\n"
+                                "\tvar g3c0 = 6;\r\n\tvar g3c1 = 7;\r\n\tvar g3c2 = 8;\r\n\r\n"
+                                "\tvar y = 0\r\n\ty =  (g1c1+d(0));\r\n"))
+        << code.toStdString();
+
+    // A model without its constants declares none.
+    putValue(*run, "set_ncs", "NCnumconsts", 0, vbLong);
+    setModel(codes);
+    ASSERT_FALSE(run->RunModels()->CurrentModel()->RandomConstantsReady());
+    EXPECT_TRUE(grammar.GenerateCode(false).startsWith("begin\r\nfunction qelModel(d)\r\n\tvar y = 0\r\n"));
+}
+
+TEST_F(GrammarTest, FailuresRaiseTheGrammarsErrors)
+{
+    setThreeGenes();
+    struct Case {
+        const char* what;
+        std::function<void(GrammarParts&)> change;
+        bool labels;
+        long number;
+        QString description;
+    };
+    const QString missing = "Node is missing. ";
+    const Case cases[] = {
+        {"no header", [](GrammarParts& p) { p.header.clear(); }, false, 5502, missing + "header"},
+        {"no tempvar", [](GrammarParts& p) { p.tempvar.clear(); }, false, 5502, missing + "tempvars"},
+        {"no constants, with labels", [](GrammarParts& p) { p.constants.clear(); }, true, 5502, missing + "constant"},
+        {"no constants, without labels", [](GrammarParts& p) { p.constants.clear(); }, false, 0, ""},
+        {"no footer", [](GrammarParts& p) { p.footer.clear(); }, false, 5502, missing + "footer"},
+        {"no helper", [](GrammarParts& p) { p.helpers = "<helpers a=\"\" b=\"\" count=\"0\"/>"; }, false, 5502, missing + "helper"},
+        {"no indent", [](GrammarParts& p) { p.indent.clear(); }, false, 13, "Type mismatch"},
+        {"an indent that is no number", [](GrammarParts& p) { p.indent = "<indent>two</indent>"; }, false, 13, "Type mismatch"},
+        {"a parenstype that is no number", [](GrammarParts& p) { p.parenstype = "<parenstype>[</parenstype>"; }, false, 13, "Type mismatch"},
+        {"a variant without attributes", [](GrammarParts& p) { p.footer += "<footer/>"; }, false, 91, "A variant of footer lacks its attributes."},
+        {"a comment among the variants", [](GrammarParts& p) { p.footer += "<!-- more -->"; }, false, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GrammarParts parts;
+        c.change(parts);
+        load(parts);
+        try {
+            grammar.GenerateCode(c.labels);
+            EXPECT_EQ(c.number, 0);
+        } catch (const NumberedError& error) {
+            EXPECT_EQ(error.number(), c.number);
+            EXPECT_EQ(error.description(), c.description);
+            EXPECT_EQ(error.source(), "Grammar");
+        }
+    }
+
+    // Without natives the translator needs no template; the linking text needs a function element.
+    FunctionSet& functions = *run->FunctionSet();
+    for (FunctionItem item : functions.FunctionItems()) {
+        item.Checked = false;
+        functions.UpdateFunction(item);
+    }
+    functions.AddFunction(functionItem(70, "ddf1", 2, true, ftDDF, "{ return a + b; }", "(a, b)"), ftDDF);
+    save();
+    setModel(genes({gene({70, d(0), d(1)}), gene({d(1)}), gene({d(0)})}));
+    GrammarParts noFunction;
+    noFunction.functions = "<functions/>";
+    try {
+        load(noFunction).GenerateCode(false);
+        ADD_FAILURE() << "no error";
+    } catch (const NumberedError& error) {
+        EXPECT_EQ(error.number(), 5502);
+        EXPECT_EQ(error.description(), "Node is missing. function");
+    }
+
+    IDictionary& parameters = *run->Parameters();
+    ASSERT_TRUE(parameters.FindOrdinal("set_gen#ProblemCategory"));
+    parameters.Remove();
+    try {
+        load().GenerateCode(false);
+        ADD_FAILURE() << "no error";
+    } catch (const NumberedError& error) {
+        EXPECT_EQ(error.number(), 5501);
+        EXPECT_EQ(error.description(), "Run not ready. Problem Category is missing.");
+    }
+}
+
+TEST_F(GrammarTest, AFileThatDoesNotLoadLeavesTheGrammarInvalid)
+{
+    const QString path = writeFile("broken_grm.xml", "<grammar name=\"B\">\n  <open>\n</grammar>\n");
+    grammar.Init2(path);
+    EXPECT_FALSE(grammar.IsValid());
+    EXPECT_EQ(grammar.LastError(), "The grammar for this language is not correctly built. \r\n\r\nfile: " + path
+                                       + "\r\n\r\nline: 3\r\nsource: </grammar>\r\nerror: Start-end tags mismatch");
+    try {
+        grammar.GenerateCode(false);
+        ADD_FAILURE() << "no error";
+    } catch (const NumberedError& error) {
+        EXPECT_EQ(error.number(), 550);
+        EXPECT_EQ(error.description(), "Grammar not initialised.");
+        EXPECT_EQ(error.source(), "Grammar");
+    }
+
+    // A later load keeps the text; a file that is missing says so.
+    load();
+    EXPECT_TRUE(grammar.LastError().contains("broken_grm.xml"));
+    grammar.Init2(dir.filePath("none_grm.xml"));
+    EXPECT_FALSE(grammar.IsValid());
+    EXPECT_TRUE(grammar.LastError().contains("line: 0\r\nsource: \r\nerror: ")) << grammar.LastError().toStdString();
+}
+
+TEST_F(GrammarTest, TranslatorErrorsPassUnchanged)
+{
+    setModel(genes({gene({1, d(0), d(1)}), gene({d(1)}), gene({d(0)})}));
+    FunctionSet& functions = *run->FunctionSet();
+    FunctionItem minus = functions.GetItemFromIndex(1);
+    minus.Checked = false;
+    functions.UpdateFunction(minus);
+    save();
+    try {
+        load().GenerateCode(false);
+        ADD_FAILURE() << "no error";
+    } catch (const NumberedError& error) {
+        EXPECT_EQ(error.number(), Pelgrane::PARSER_E_INVALID_MODEL);
+        EXPECT_EQ(error.source(), "Pelgrane.FFBasic.1");
+    }
+}
+
+TEST(CodeToHtml, KeywordsAndCommentsAreMarked)
+{
+    QTemporaryDir dir;
+    const auto grammarWith = [&](const QString& mark) {
+        const QString path = dir.filePath("html_grm.xml");
+        QFile file(path);
+        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        file.write(("<grammar name=\"H\" v=\"1\" ext=\"h\">" + mark
+                    + "<keywords><keyword>return</keyword><keyword>var</keyword></keywords></grammar>")
+                       .toUtf8());
+        file.close();
+        auto grammar = std::make_unique<Grammar>();
+        grammar->Init2(path);
+        return grammar;
+    };
+    const QString B = "<font color='#0000ff'>", K = "<font color='#000000'>", E = "</font>",
+                  G = "<font color='#009900'>", nb = "&nbsp;&nbsp;&nbsp;&nbsp;";
+    struct Case {
+        const char* what;
+        QString mark;
+        QString code;
+        QString html;
+    };
+    const Case cases[] = {
+        {"a keyword alone", "<commentmark>//</commentmark>", "\treturn", B + nb + "return" + E + K},
+        // The rule for ">" and a keyword also finds the keyword just marked.
+        {"keywords in a line", "<commentmark>//</commentmark>", "\tvar a = b < c;",
+         E + nb + B + E + B + "var" + E + K + E + K + " a = b &lt; c;"},
+        {"a keyword before a comma", "<commentmark>//</commentmark>", "f(var,1)", "f(" + E + B + "var," + E + K + "1)"},
+        {"a trailing comment", "<commentmark>//</commentmark>", "x = 1; // one & two",
+         "x = 1; " + G + "// one &amp; two" + E},
+        {"a comment line", "<commentmark>//</commentmark>", "  // var", G + "  // var" + E},
+        {"a comment after one tab", "<commentmark>//</commentmark>", "\t// var", G + nb + "// var" + E},
+        {"an empty mark", "<commentmark></commentmark>", "var a\r\n\r\nb", G + "var a" + E + "<br><br>" + G + "b" + E},
+        {"no mark element", "", "x\r\n\r\ny", G + "x" + E + "<br><br>" + G + "y" + E},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(grammarWith(c.mark)->CodeToHtml(c.code), "<font size='2' face='courier'>" + c.html + E);
+    }
+}
+
+TEST(GrammarFiles, TheGrammarsOfAFolderInNameOrder)
+{
+    QTemporaryDir dir;
+    for (const char* name : {"python_grm.xml", "c_grm.xml", "Java_GRM.xml", "notes.xml", "grm.xml.bak"}) {
+        QFile file(dir.filePath(QString::fromLatin1(name)));
+        file.open(QIODevice::WriteOnly);
+    }
+    QDir(dir.path()).mkdir("folder_grm.xml");
+    EXPECT_EQ(codeview::grammarFiles(dir.path()),
+              QStringList({dir.filePath("Java_GRM.xml"), dir.filePath("c_grm.xml"), dir.filePath("python_grm.xml")}));
+}
+
+}  // namespace
