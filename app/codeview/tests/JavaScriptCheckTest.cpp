@@ -1,0 +1,162 @@
+// Generated JavaScript programs run on the training samples and give the engine's outputs: in the
+// script host through scoring's evaluation text, and in node.
+#include "modelcheck/ProgramCheck.h"
+
+#include "platform/ScriptHost.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+using modelcheck::exactText;
+using modelcheck::Program;
+
+QString printedValue(const QJSValue& value)
+{
+    return value.isNumber() ? exactText(value.toNumber()) : QStringLiteral("ERROR");
+}
+
+// Scoring's evaluation text: the sample's inputs into the global array terminals, the call, then
+// the program (its function is declared before the text runs).
+QString evaluationText(const std::vector<double>& inputs, const QString& function, const QString& code)
+{
+    QStringList terms;
+    for (double value : inputs)
+        terms << exactText(value);
+    const QString call = QStringLiteral("; ") + function + QStringLiteral("(terminals);");
+    if (inputs.size() == 1)
+        return QStringLiteral("terminals = new Array();terminals[0]=") + terms.front() + call + code;
+    return QStringLiteral("terminals = new Array(") + terms.join(u',') + QStringLiteral(")") + call + code;
+}
+
+class ScriptHostAdapter : public modelcheck::LanguageAdapter {
+public:
+    QString name() const override { return QStringLiteral("JavaScript (script host)"); }
+    QString grammarFile() const override { return QStringLiteral("jscript_grm.xml"); }
+
+    std::vector<QStringList> run(const std::vector<Program>& programs, QString*) override
+    {
+        platform::ScriptHost host;
+        std::vector<QStringList> outputs;
+        for (const Program& program : programs) {
+            QStringList printed;
+            for (const std::vector<double>& inputs : *program.samples) {
+                const platform::ScriptResult result = host.eval(evaluationText(inputs, program.function, program.code));
+                printed << (result.ok ? printedValue(result.value) : QStringLiteral("ERROR"));
+            }
+            outputs.push_back(printed);
+        }
+        return outputs;
+    }
+};
+
+// All programs in one file, each inside a function of its own so that their declarations stay
+// apart; one node process prints "program sample output" per line.
+class NodeAdapter : public modelcheck::LanguageAdapter {
+public:
+    QString name() const override { return QStringLiteral("JavaScript (node)"); }
+    QString grammarFile() const override { return QStringLiteral("jscript_grm.xml"); }
+
+    QString unavailable() const override
+    {
+        return node().isEmpty() ? QStringLiteral("node is not installed (Debian package nodejs)") : QString();
+    }
+
+    std::vector<QStringList> run(const std::vector<Program>& programs, QString* error) override
+    {
+        QTemporaryDir dir;
+        const QString script = dir.filePath(QStringLiteral("programs.js"));
+        QFile file(script);
+        if (!file.open(QIODevice::WriteOnly)) {
+            *error = file.errorString();
+            return {};
+        }
+        file.write(scriptText(programs).toUtf8());
+        file.close();
+
+        QProcess process;
+        process.start(node(), {script});
+        if (!process.waitForFinished(300000) || process.exitCode() != 0) {
+            *error = QString::fromUtf8(process.readAllStandardError());
+            return {};
+        }
+        std::vector<QStringList> outputs(programs.size());
+        for (const QByteArray& line : process.readAllStandardOutput().split('\n')) {
+            const QList<QByteArray> fields = line.trimmed().split(' ');
+            if (fields.size() != 3)
+                continue;
+            const size_t p = fields[0].toULong();
+            if (p < outputs.size())
+                outputs[p] << QString::fromUtf8(fields[2]);
+        }
+        return outputs;
+    }
+
+private:
+    static QString node()
+    {
+        const QString found = QStandardPaths::findExecutable(QStringLiteral("node"));
+        return found.isEmpty() ? QStandardPaths::findExecutable(QStringLiteral("nodejs")) : found;
+    }
+
+    static QString scriptText(const std::vector<Program>& programs)
+    {
+        std::map<const void*, int> sampleSets;
+        QString samples = QStringLiteral("var samples = [\n");
+        QString models = QStringLiteral("var models = [\n");
+        for (const Program& program : programs) {
+            auto [entry, added] = sampleSets.emplace(program.samples, static_cast<int>(sampleSets.size()));
+            if (added) {
+                QStringList rows;
+                for (const std::vector<double>& inputs : *program.samples) {
+                    QStringList values;
+                    for (double value : inputs)
+                        values << exactText(value);
+                    rows << QLatin1Char('[') + values.join(u',') + QLatin1Char(']');
+                }
+                samples += QLatin1Char('[') + rows.join(u',') + QStringLiteral("],\n");
+            }
+            models += QStringLiteral("{ samples: %1, make: function () {\n").arg(entry->second) + program.code
+                      + QStringLiteral("\nreturn ") + program.function + QStringLiteral(";\n} },\n");
+        }
+        return samples + QStringLiteral("];\n") + models + QStringLiteral("];\n") + QStringLiteral(R"(var lines = [];
+for (var p = 0; p < models.length; p++) {
+  var model = models[p].make();
+  var rows = samples[models[p].samples];
+  for (var s = 0; s < rows.length; s++) {
+    var text;
+    try {
+      var value = model(rows[s].slice());
+      text = typeof value === "number" ? String(value) : "ERROR";
+    } catch (e) {
+      text = "ERROR";
+    }
+    lines.push(p + " " + s + " " + text);
+  }
+}
+process.stdout.write(lines.join("\n") + "\n");
+)");
+    }
+};
+
+TEST(ProgramCheck, JavaScriptInTheScriptHost)
+{
+    ScriptHostAdapter adapter;
+    modelcheck::checkLanguage(adapter);
+}
+
+TEST(ProgramCheck, JavaScriptInNode)
+{
+    NodeAdapter adapter;
+    modelcheck::checkLanguage(adapter);
+}
+
+}  // namespace

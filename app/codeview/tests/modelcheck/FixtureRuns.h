@@ -1,0 +1,25 @@
+#pragma once
+
+#include "Reference.h"
+
+#include <QString>
+
+#include <vector>
+
+// The runs of the program check, built into run files of a folder, with their models and the
+// engine's outputs for them. Everything follows from fixed seeds.
+//
+// - random valid chromosomes over all 70 natives, with defined functions of arity 1 to 4 and user
+//   functions, and over gentler subsets where most samples stay defined; plain runs and runs with
+//   random constants; the four linking functions; a classification run; a run with one input;
+// - an edge run: per native one model native(d0/d4, d1/d5, d2/d6, d3/d7) over samples whose inputs
+//   hold 0, +-1, equal pairs, domain edges and overflowing values, with divisors of 1 (the
+//   arguments are the inputs) except on samples where one divisor is 0 (a non-finite child);
+// - a run whose programs name the inputs by their labels.
+namespace modelcheck {
+
+// Builds the runs in `folder` and asks the engine for every model's outputs; on failure the reason
+// is in *error and the result is empty.
+std::vector<CheckRun> buildReference(const QString& folder, QString* error);
+
+}  // namespace modelcheck

@@ -1,0 +1,156 @@
+#include "ProgramCheck.h"
+
+#include "codeview/Grammar.h"
+
+#include "objectmodel/Model.h"
+#include "objectmodel/Models.h"
+#include "objectmodel/Run.h"
+
+#include "datasets/IDataSet3.h"
+#include "platform/ProgramFolder.h"
+#include "utilities/NumberedError.h"
+
+#include <QElapsedTimer>
+#include <QLocale>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <iostream>
+#include <memory>
+#include <optional>
+
+namespace modelcheck {
+
+namespace {
+
+constexpr int kReportedFailures = 30;
+
+// What a program printed: a finite number, no value (NaN, an infinity, the language's error), or
+// text that is neither.
+struct Printed {
+    bool readable = false;
+    std::optional<double> value;
+};
+
+Printed readPrinted(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed == QLatin1String("ERROR"))
+        return {true, std::nullopt};
+    bool ok = false;
+    const double value = trimmed.toDouble(&ok);
+    if (ok)
+        return {true, std::isfinite(value) ? std::optional<double>(value) : std::nullopt};
+    const QString lower = trimmed.toLower();
+    for (const char* noValue : {"nan", "-nan", "inf", "-inf", "+inf", "infinity", "-infinity", "+infinity"})
+        if (lower == QLatin1String(noValue))
+            return {true, std::nullopt};
+    return {};
+}
+
+bool agrees(double program, double engine)
+{
+    return std::fabs(program - engine) <= 1e-9 * std::max(1.0, std::fabs(engine));
+}
+
+std::vector<std::vector<double>> trainingInputs(Run& run)
+{
+    const std::shared_ptr<IDataSet3> training = run.GetDataSet(dsTrainingSet);
+    std::vector<std::vector<double>> samples;
+    for (int32_t row = 0; row < training->Rows(); ++row) {
+        std::vector<double> inputs;
+        for (int32_t column = 0; column < training->TerminalCount(); ++column)
+            inputs.push_back(training->GetItem(column, row));
+        samples.push_back(std::move(inputs));
+    }
+    return samples;
+}
+
+// The runs loaded from their files, with their training inputs.
+struct LoadedRun {
+    std::shared_ptr<Run> run;
+    std::vector<std::vector<double>> samples;
+};
+
+}  // namespace
+
+QString referenceFolder()
+{
+    return QStringLiteral(MODELCHECK_FOLDER);
+}
+
+QString exactText(double value)
+{
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
+void checkLanguage(LanguageAdapter& adapter)
+{
+    QString error;
+    const std::vector<CheckRun> runs = readReference(referenceFolder(), &error);
+    ASSERT_FALSE(runs.empty()) << error.toStdString();
+    if (const QString reason = adapter.unavailable(); !reason.isEmpty())
+        GTEST_SKIP() << adapter.name().toStdString() << ": " << reason.toStdString();
+
+    QElapsedTimer timer;
+    timer.start();
+    const QString grammarPath = platform::programFile(QStringLiteral("grammars/") + adapter.grammarFile());
+    std::vector<LoadedRun> loaded;
+    loaded.reserve(runs.size());
+    std::vector<Program> programs;
+    for (const CheckRun& checkRun : runs) {
+        LoadedRun& entry = loaded.emplace_back();
+        entry.run = std::make_shared<Run>();
+        ASSERT_TRUE(entry.run->Load(checkRun.path, true)) << checkRun.path.toStdString();
+        entry.samples = trainingInputs(*entry.run);
+        codeview::Grammar grammar;
+        grammar.Init(grammarPath, entry.run);
+        ASSERT_TRUE(grammar.IsValid()) << grammar.LastError().toStdString();
+        const std::shared_ptr<IDataSet3> training = entry.run->GetDataSet(dsTrainingSet);
+        const QString function =
+            QStringLiteral("qelModel") + (checkRun.labels ? training->GetLabel(training->TerminalCount()) : QString());
+        for (const CheckModel& model : checkRun.models) {
+            entry.run->RunModels()->Clear();
+            const std::shared_ptr<Model> current = entry.run->RunModels()->CreateModel(entry.run);
+            current->SetModel(model.codes);
+            if (!model.constants.empty())
+                current->SetRandomConstants(model.constants);
+            try {
+                programs.push_back(Program{&checkRun, &model, grammar.GenerateCode(checkRun.labels), function, &entry.samples});
+            } catch (const NumberedError& e) {
+                ADD_FAILURE() << adapter.name().toStdString() << ": no program for " << model.karva.toStdString()
+                              << ": " << e.number() << " " << e.description().toStdString();
+            }
+        }
+    }
+    ASSERT_FALSE(::testing::Test::HasFailure());
+
+    const std::vector<QStringList> outputs = adapter.run(programs, &error);
+    ASSERT_EQ(outputs.size(), programs.size()) << adapter.name().toStdString() << ": " << error.toStdString();
+
+    int failures = 0;
+    size_t samples = 0;
+    for (size_t p = 0; p < programs.size(); ++p) {
+        const Program& program = programs[p];
+        const CheckModel& model = *program.model;
+        for (size_t s = 0; s < model.outputs.size(); ++s, ++samples) {
+            const QString text = static_cast<qsizetype>(s) < outputs[p].size() ? outputs[p][static_cast<qsizetype>(s)]
+                                                                                : QStringLiteral("(nothing)");
+            const Printed printed = readPrinted(text);
+            const bool ok = printed.readable && (model.defined[s] ? printed.value && agrees(*printed.value, model.outputs[s])
+                                                                  : !printed.value);
+            if (ok || ++failures > kReportedFailures)
+                continue;
+            ADD_FAILURE() << adapter.name().toStdString() << ", run \"" << program.run->name.toStdString() << "\", model "
+                          << model.karva.toStdString() << ", sample " << s << ": engine "
+                          << (model.defined[s] ? exactText(model.outputs[s]).toStdString() : std::string("undefined"))
+                          << ", program " << text.toStdString();
+        }
+    }
+    EXPECT_EQ(failures, 0) << adapter.name().toStdString() << ": " << failures << " outputs disagree";
+    std::cout << adapter.name().toStdString() << ": " << programs.size() << " programs, " << samples << " samples, "
+              << timer.elapsed() / 1000.0 << " s" << std::endl;
+}
+
+}  // namespace modelcheck

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "Reference.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+// The check of generated programs against the engine, one language at a time: every model of the
+// reference becomes a program through the language's grammar, a toolchain runs all programs on
+// their training samples, and each output must agree with the engine's (see the grammars' README).
+namespace modelcheck {
+
+struct Program {
+    const CheckRun* run = nullptr;
+    const CheckModel* model = nullptr;
+    QString code;
+    QString function;  // the name of the model's function: qelModel, with labels followed by the output's
+    const std::vector<std::vector<double>>* samples = nullptr;  // the inputs of each training sample
+};
+
+// A language's toolchain: groups all programs into one build and one run, and gives per program
+// the printed output of each sample: a number, a text that reads as NaN or an infinity, or "ERROR"
+// where the language raised its error.
+class LanguageAdapter {
+public:
+    virtual ~LanguageAdapter() = default;
+    virtual QString name() const = 0;
+    // The grammar file in the grammars folder of the program folder.
+    virtual QString grammarFile() const = 0;
+    // Why the toolchain cannot run here; empty when it can.
+    virtual QString unavailable() const { return {}; }
+    // One list of outputs per program; on failure empty, with the reason in *error.
+    virtual std::vector<QStringList> run(const std::vector<Program>& programs, QString* error) = 0;
+};
+
+// The reference folder the build names.
+QString referenceFolder();
+
+// Shortest text of a number that reads back as the same double, "." as decimal point.
+QString exactText(double value);
+
+// Runs the check for one language with gtest assertions; skips when the toolchain is missing.
+// Prints the language's time.
+void checkLanguage(LanguageAdapter& adapter);
+
+}  // namespace modelcheck

@@ -1,0 +1,82 @@
+#include "Reference.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace modelcheck {
+
+namespace {
+
+template <typename T>
+QJsonArray toArray(const std::vector<T>& values)
+{
+    QJsonArray array;
+    for (const T& value : values)
+        array.append(value);
+    return array;
+}
+
+QString referenceFile(const QString& folder)
+{
+    return QDir(folder).filePath(QStringLiteral("reference.json"));
+}
+
+}  // namespace
+
+void writeReference(const QString& folder, const std::vector<CheckRun>& runs)
+{
+    QJsonArray runArray;
+    for (const CheckRun& run : runs) {
+        QJsonArray models;
+        for (const CheckModel& model : run.models) {
+            std::vector<int> defined(model.defined.begin(), model.defined.end());
+            models.append(QJsonObject{{"karva", model.karva},
+                                      {"codes", toArray(model.codes)},
+                                      {"constants", toArray(model.constants)},
+                                      {"outputs", toArray(model.outputs)},
+                                      {"defined", toArray(defined)}});
+        }
+        runArray.append(QJsonObject{{"name", run.name}, {"path", run.path}, {"labels", run.labels}, {"models", models}});
+    }
+    QFile file(referenceFile(folder));
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(QJsonDocument(QJsonObject{{"runs", runArray}}).toJson(QJsonDocument::Compact));
+}
+
+std::vector<CheckRun> readReference(const QString& folder, QString* error)
+{
+    QFile file(referenceFile(folder));
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("No reference at %1: the engine step runs first.").arg(file.fileName());
+        return {};
+    }
+    const QJsonArray runArray = QJsonDocument::fromJson(file.readAll()).object().value("runs").toArray();
+    std::vector<CheckRun> runs;
+    for (const QJsonValue& runValue : runArray) {
+        const QJsonObject object = runValue.toObject();
+        CheckRun run{object.value("name").toString(), object.value("path").toString(), object.value("labels").toBool(), {}};
+        for (const QJsonValue& modelValue : object.value("models").toArray()) {
+            const QJsonObject m = modelValue.toObject();
+            CheckModel model;
+            model.karva = m.value("karva").toString();
+            for (const QJsonValue& v : m.value("codes").toArray())
+                model.codes.push_back(v.toInt());
+            for (const QJsonValue& v : m.value("constants").toArray())
+                model.constants.push_back(v.toDouble());
+            for (const QJsonValue& v : m.value("outputs").toArray())
+                model.outputs.push_back(v.toDouble());
+            for (const QJsonValue& v : m.value("defined").toArray())
+                model.defined.push_back(v.toInt() != 0);
+            run.models.push_back(std::move(model));
+        }
+        runs.push_back(std::move(run));
+    }
+    if (runs.empty())
+        *error = QStringLiteral("The reference at %1 holds no runs.").arg(file.fileName());
+    return runs;
+}
+
+}  // namespace modelcheck
