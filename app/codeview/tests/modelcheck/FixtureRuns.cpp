@@ -57,8 +57,9 @@ struct Plan {
     QByteArray labels;           // the data file's label row
     std::vector<std::vector<double>> rows;
     bool labelsInPrograms = false;
-    int randomModels = 0;  // otherwise one edge model per native
+    int randomModels = 0;
     unsigned seed = 1;
+    std::vector<int32_t> edgeModels;  // natives that get an edge model
 };
 
 constexpr int32_t kDefinedFunctions[] = {70, 71, 72, 73};
@@ -131,18 +132,26 @@ std::vector<Plan> plans()
 {
     std::vector<Plan> list;
     list.push_back({"all natives with user functions", 0, '+', 5, 3, false, allNatives(), true, "x y z target",
-                    randomRows(11, 24, 3, -3, 3, false), false, 16, 101});
+                    randomRows(11, 24, 3, -3, 3, false), false, 16, 101, {}});
     list.push_back({"gentle natives", 0, '*', 6, 3, false, kGentle, false, "x y z target",
-                    randomRows(12, 24, 3, -3, 3, false), false, 16, 102});
+                    randomRows(12, 24, 3, -3, 3, false), false, 16, 102, {}});
     list.push_back({"constants, all natives", 0, '-', 5, 3, true, allNatives(), false, "x y z target",
-                    randomRows(13, 24, 3, -3, 3, false), false, 16, 103});
+                    randomRows(13, 24, 3, -3, 3, false), false, 16, 103, {}});
     list.push_back({"constants, gentle natives, one input", 0, '/', 6, 2, true, kGentle, false, "x target",
-                    randomRows(14, 20, 1, 0.1, 4, false), false, 16, 104});
+                    randomRows(14, 20, 1, 0.1, 4, false), false, 16, 104, {}});
     list.push_back({"classification", 1, '+', 5, 3, false, kClassifying, false, "x y z class",
-                    randomRows(15, 24, 3, -3, 3, true), false, 16, 105});
-    list.push_back({"edges", 0, '+', 5, 1, false, allNatives(), false, "a b c d e f g h target", edgeRows(), false, 0, 106});
+                    randomRows(15, 24, 3, -3, 3, true), false, 16, 105, {}});
+    // The edge models in two runs of half the natives each, with the division their arguments use.
+    const std::vector<int32_t> natives = allNatives();
+    const std::vector<int32_t> low(natives.begin(), natives.begin() + 35), high(natives.begin() + 35, natives.end());
+    std::vector<int32_t> highFunctions = high;
+    highFunctions.insert(highFunctions.begin(), 3);
+    list.push_back({"edges, natives 0-34", 0, '+', 5, 1, false, low, false, "a b c d e f g h target", edgeRows(), false,
+                    0, 106, low});
+    list.push_back({"edges, natives 35-69", 0, '+', 5, 1, false, highFunctions, false, "a b c d e f g h target",
+                    edgeRows(), false, 0, 107, high});
     list.push_back({"labels", 0, '+', 4, 2, false, kGentle, false, "Height Width Area",
-                    randomRows(17, 12, 2, 0.5, 3, false), true, 6, 107});
+                    randomRows(17, 12, 2, 0.5, 3, false), true, 6, 108, {}});
     return list;
 }
 
@@ -272,8 +281,8 @@ private:
     std::vector<int32_t> functions_;
 };
 
-// One gene of head 5 and tail 16: native(d0/d4, d1/d5, ...) with as many arguments as its arity.
-std::vector<int32_t> edgeModel(int32_t native, int32_t arity)
+// One gene of head 5: native(d0/d4, d1/d5, ...) with as many arguments as its arity.
+std::vector<int32_t> edgeModel(int32_t native, int32_t arity, int32_t geneLength)
 {
     constexpr int32_t kDivide = 3;
     std::vector<int32_t> codes{native};
@@ -281,7 +290,7 @@ std::vector<int32_t> edgeModel(int32_t native, int32_t arity)
         codes.push_back(kDivide);
     for (int32_t i = 0; i < arity; ++i)
         codes.insert(codes.end(), {-1 - i, -5 - i});
-    codes.resize(21, -1);
+    codes.resize(static_cast<size_t>(geneLength), -1);
     return codes;
 }
 
@@ -326,58 +335,64 @@ int32_t engineOutputs(const QString& runPath, const std::vector<int32_t>& codes,
 
 }  // namespace
 
-std::vector<CheckRun> buildReference(const QString& folder, QString* error)
+int runCount()
 {
-    QDir(folder).removeRecursively();
-    QDir().mkpath(folder);
+    return static_cast<int>(plans().size());
+}
+
+CheckRun buildReferenceRun(const QString& folder, int index, QString* error)
+{
+    const std::vector<Plan> list = plans();
+    if (index < 0 || index >= static_cast<int>(list.size())) {
+        *error = QStringLiteral("There is no run %1.").arg(index);
+        return {};
+    }
     const std::map<int32_t, Native> natives = nativeFunctions();
     if (natives.size() != 70) {
         *error = QStringLiteral("The templates document does not list the 70 natives.");
         return {};
     }
+    const Plan& plan = list[static_cast<size_t>(index)];
+    QDir().mkpath(folder);
+    const QString path = QDir(folder).filePath(QStringLiteral("run%1.dov").arg(index));
+    QFile::remove(path);
+    const std::shared_ptr<Run> run = buildRun(path, plan, natives);
+    const int32_t inputs = static_cast<int32_t>(plan.rows.front().size()) - 1;
+    ChromosomeMaker maker(plan, run->FunctionSet()->MaxArity(), inputs);
 
-    std::vector<CheckRun> runs;
-    int number = 0;
-    for (const Plan& plan : plans()) {
-        const QString path = QDir(folder).filePath(QStringLiteral("run%1.dov").arg(++number));
-        const std::shared_ptr<Run> run = buildRun(path, plan, natives);
-        const int32_t inputs = static_cast<int32_t>(plan.rows.front().size()) - 1;
-        ChromosomeMaker maker(plan, run->FunctionSet()->MaxArity(), inputs);
-
-        CheckRun checkRun{plan.name, path, plan.labelsInPrograms, {}};
-        const int count = plan.randomModels > 0 ? plan.randomModels : static_cast<int>(plan.natives.size());
-        for (int m = 0; m < count; ++m) {
-            CheckModel model;
-            if (plan.randomModels > 0) {
-                model.codes = maker.codes();
-                model.constants = maker.constants();
-            } else {
-                const int32_t native = plan.natives[static_cast<size_t>(m)];
-                model.codes = edgeModel(native, natives.at(native).arity);
-            }
-            const std::shared_ptr<Model> history = run->RunModels()->CreateModel(run);
-            history->SetModel(model.codes);
-            if (!model.constants.empty())
-                history->SetRandomConstants(model.constants);
-            model.karva = history->ToKarvaWithRcs(BreakGenes).replace(QStringLiteral("\r\n"), QStringLiteral(" | "));
-            run->RunModels()->Clear();
-
-            Outputs outputs;
-            const int32_t code = engineOutputs(path, model.codes, model.constants, outputs);
-            if (code != 0 || outputs.values.size() != plan.rows.size()) {
-                *error = QStringLiteral("The engine answered %1 for model %2 of run \"%3\" (%4).")
-                             .arg(code)
-                             .arg(m)
-                             .arg(plan.name, model.karva);
-                return {};
-            }
-            model.outputs = std::move(outputs.values);
-            model.defined = std::move(outputs.defined);
-            checkRun.models.push_back(std::move(model));
+    CheckRun checkRun{plan.name, path, plan.labelsInPrograms, {}};
+    const int count = plan.randomModels + static_cast<int>(plan.edgeModels.size());
+    for (int m = 0; m < count; ++m) {
+        CheckModel model;
+        if (m < plan.randomModels) {
+            model.codes = maker.codes();
+            model.constants = maker.constants();
+        } else {
+            const int32_t native = plan.edgeModels[static_cast<size_t>(m - plan.randomModels)];
+            model.codes = edgeModel(native, natives.at(native).arity, plan.head + maker.tail());
         }
-        runs.push_back(std::move(checkRun));
+        const std::shared_ptr<Model> history = run->RunModels()->CreateModel(run);
+        history->SetModel(model.codes);
+        if (!model.constants.empty())
+            history->SetRandomConstants(model.constants);
+        model.karva = history->ToKarvaWithRcs(BreakGenes).replace(QStringLiteral("\r\n"), QStringLiteral(" | "));
+        run->RunModels()->Clear();
+
+        Outputs outputs;
+        const int32_t code = engineOutputs(path, model.codes, model.constants, outputs);
+        if (code != 0 || outputs.values.size() != plan.rows.size()) {
+            *error = QStringLiteral("The engine answered %1 for model %2 of run \"%3\" (%4).")
+                         .arg(code)
+                         .arg(m)
+                         .arg(plan.name, model.karva);
+            checkRun.models.clear();
+            return checkRun;
+        }
+        model.outputs = std::move(outputs.values);
+        model.defined = std::move(outputs.defined);
+        checkRun.models.push_back(std::move(model));
     }
-    return runs;
+    return checkRun;
 }
 
 }  // namespace modelcheck

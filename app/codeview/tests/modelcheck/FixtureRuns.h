@@ -18,8 +18,11 @@
 // - a run whose programs name the inputs by their labels.
 namespace modelcheck {
 
-// Builds the runs in `folder` and asks the engine for every model's outputs; on failure the reason
-// is in *error and the result is empty.
-std::vector<CheckRun> buildReference(const QString& folder, QString* error);
+// The number of runs; each is built on its own, so that the engine's work spreads over processes.
+int runCount();
+
+// Builds run `index` (from 0) in `folder` and asks the engine for every model's outputs; on failure
+// the reason is in *error and the result has no models.
+CheckRun buildReferenceRun(const QString& folder, int index, QString* error);
 
 }  // namespace modelcheck

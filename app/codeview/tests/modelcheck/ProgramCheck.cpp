@@ -1,5 +1,7 @@
 #include "ProgramCheck.h"
 
+#include "FixtureRuns.h"
+
 #include "codeview/Grammar.h"
 
 #include "objectmodel/Model.h"
@@ -88,7 +90,7 @@ QString exactText(double value)
 void checkLanguage(LanguageAdapter& adapter)
 {
     QString error;
-    const std::vector<CheckRun> runs = readReference(referenceFolder(), &error);
+    const std::vector<CheckRun> runs = readReference(referenceFolder(), runCount(), &error);
     ASSERT_FALSE(runs.empty()) << error.toStdString();
     if (const QString reason = adapter.unavailable(); !reason.isEmpty())
         GTEST_SKIP() << adapter.name().toStdString() << ": " << reason.toStdString();

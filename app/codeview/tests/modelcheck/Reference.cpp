@@ -19,44 +19,40 @@ QJsonArray toArray(const std::vector<T>& values)
     return array;
 }
 
-QString referenceFile(const QString& folder)
+QString referenceFile(const QString& folder, int index)
 {
-    return QDir(folder).filePath(QStringLiteral("reference.json"));
+    return QDir(folder).filePath(QStringLiteral("reference-%1.json").arg(index));
 }
 
 }  // namespace
 
-void writeReference(const QString& folder, const std::vector<CheckRun>& runs)
+void writeReference(const QString& folder, int index, const CheckRun& run)
 {
-    QJsonArray runArray;
-    for (const CheckRun& run : runs) {
-        QJsonArray models;
-        for (const CheckModel& model : run.models) {
-            std::vector<int> defined(model.defined.begin(), model.defined.end());
-            models.append(QJsonObject{{"karva", model.karva},
-                                      {"codes", toArray(model.codes)},
-                                      {"constants", toArray(model.constants)},
-                                      {"outputs", toArray(model.outputs)},
-                                      {"defined", toArray(defined)}});
-        }
-        runArray.append(QJsonObject{{"name", run.name}, {"path", run.path}, {"labels", run.labels}, {"models", models}});
+    QJsonArray models;
+    for (const CheckModel& model : run.models) {
+        std::vector<int> defined(model.defined.begin(), model.defined.end());
+        models.append(QJsonObject{{"karva", model.karva},
+                                  {"codes", toArray(model.codes)},
+                                  {"constants", toArray(model.constants)},
+                                  {"outputs", toArray(model.outputs)},
+                                  {"defined", toArray(defined)}});
     }
-    QFile file(referenceFile(folder));
+    QFile file(referenceFile(folder, index));
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        file.write(QJsonDocument(QJsonObject{{"runs", runArray}}).toJson(QJsonDocument::Compact));
+        file.write(QJsonDocument(QJsonObject{{"name", run.name}, {"path", run.path}, {"labels", run.labels}, {"models", models}})
+                       .toJson(QJsonDocument::Compact));
 }
 
-std::vector<CheckRun> readReference(const QString& folder, QString* error)
+std::vector<CheckRun> readReference(const QString& folder, int count, QString* error)
 {
-    QFile file(referenceFile(folder));
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("No reference at %1: the engine step runs first.").arg(file.fileName());
-        return {};
-    }
-    const QJsonArray runArray = QJsonDocument::fromJson(file.readAll()).object().value("runs").toArray();
     std::vector<CheckRun> runs;
-    for (const QJsonValue& runValue : runArray) {
-        const QJsonObject object = runValue.toObject();
+    for (int index = 0; index < count; ++index) {
+        QFile file(referenceFile(folder, index));
+        if (!file.open(QIODevice::ReadOnly)) {
+            *error = QStringLiteral("No reference at %1: the engine's step for run %2 runs first.").arg(file.fileName()).arg(index);
+            return {};
+        }
+        const QJsonObject object = QJsonDocument::fromJson(file.readAll()).object();
         CheckRun run{object.value("name").toString(), object.value("path").toString(), object.value("labels").toBool(), {}};
         for (const QJsonValue& modelValue : object.value("models").toArray()) {
             const QJsonObject m = modelValue.toObject();
@@ -72,10 +68,12 @@ std::vector<CheckRun> readReference(const QString& folder, QString* error)
                 model.defined.push_back(v.toInt() != 0);
             run.models.push_back(std::move(model));
         }
+        if (run.models.empty()) {
+            *error = QStringLiteral("The reference at %1 holds no models.").arg(file.fileName());
+            return {};
+        }
         runs.push_back(std::move(run));
     }
-    if (runs.empty())
-        *error = QStringLiteral("The reference at %1 holds no runs.").arg(file.fileName());
     return runs;
 }
 

@@ -24,9 +24,9 @@ struct CheckRun {
     std::vector<CheckModel> models;
 };
 
-// reference.json of the folder. Reading fails (empty result, with the reason in *error) when the
-// file is missing or not of this form.
-void writeReference(const QString& folder, const std::vector<CheckRun>& runs);
-std::vector<CheckRun> readReference(const QString& folder, QString* error);
+// reference-<index>.json of the folder, one per run. Reading takes runs 0 to count - 1 and fails
+// (empty result, with the reason in *error) when one is missing or holds no models.
+void writeReference(const QString& folder, int index, const CheckRun& run);
+std::vector<CheckRun> readReference(const QString& folder, int count, QString* error);
 
 }  // namespace modelcheck
