@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMainWindow>
 #include <QMessageBox>
 
 namespace shell {
@@ -53,15 +54,31 @@ MsgAnswer answerOf(int button, MsgButtons buttons)
     }
 }
 
+// The active window, or else the program's main window.
 QWidget* owner()
 {
-    return QApplication::activeWindow();
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible() && qobject_cast<QMainWindow*>(window) != nullptr)
+            return window;
+    return nullptr;
 }
+
+// The normal pointer while a prompt is up, also inside a command that shows the wait cursor.
+class NormalPointer {
+public:
+    NormalPointer() { QApplication::setOverrideCursor(Qt::ArrowCursor); }
+    ~NormalPointer() { QApplication::restoreOverrideCursor(); }
+    NormalPointer(const NormalPointer&) = delete;
+    NormalPointer& operator=(const NormalPointer&) = delete;
+};
 
 }  // namespace
 
 MsgAnswer WidgetPrompter::ShowMessage(const MessageBoxRequest& pRequest)
 {
+    const NormalPointer pointer;
     QMessageBox box(iconOf(pRequest.icon), pRequest.title, QString(pRequest.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
                     buttonsOf(pRequest.buttons), owner());
     return answerOf(box.exec(), pRequest.buttons);
@@ -69,6 +86,7 @@ MsgAnswer WidgetPrompter::ShowMessage(const MessageBoxRequest& pRequest)
 
 std::optional<QString> WidgetPrompter::ShowFileDialog(const FileDialogRequest& pRequest)
 {
+    const NormalPointer pointer;
     QFileDialog dialog(owner(), pRequest.title);
     dialog.setNameFilters(nameFiltersOf(pRequest.filter));
     dialog.setDefaultSuffix(pRequest.defaultSuffix);
@@ -96,6 +114,7 @@ std::optional<QString> WidgetPrompter::ShowFileDialog(const FileDialogRequest& p
 
 int WidgetPrompter::ShowModal(QDialog& pDialog)
 {
+    const NormalPointer pointer;
     return pDialog.exec();
 }
 
