@@ -177,6 +177,23 @@ TEST_F(MainWindowTest, AFileThatIsNoRunIsReportedAndLeavesNoWorkFile)
     EXPECT_TRUE(window->findChild<QWidget*>("tvTreeView")->isEnabled());
 }
 
+TEST_F(MainWindowTest, ANamelessRunCannotJoinTheOpenRuns)
+{
+    const QString path = dir.filePath("Nameless.dov");
+    {
+        const std::shared_ptr<::Run> run = testruns::createSmallRun(path);
+        run->SetName("");
+        run->Save(path, 0);
+        run->Dispose(true);
+    }
+    const QStringList before = workFiles();
+    window->OpenRunCommand(path);
+    ASSERT_EQ(shell.errors().reports.size(), 1u);
+    EXPECT_EQ(shell.errors().reports[0].number, 40105);
+    EXPECT_EQ(window->openRuns().count(), 0);
+    EXPECT_EQ(workFiles(), before);
+}
+
 TEST_F(MainWindowTest, ACancelledOpenDialogIsReportedAndOpensNothing)
 {
     prompter().cancelFile();
