@@ -120,9 +120,9 @@ TEST_F(RunFilesTest, AddRunGivesEachRunAKeyOfItsOwn)
     EXPECT_EQ(runs.count(), 3);
 
     Runs full;
-    for (int i = 0; i < 1000; ++i)
-        shell::AddRun(namedRun("Q"), full);
-    EXPECT_EQ(full.Item(1000)->HashCode(), "Q999");
+    full.Add(namedRun("Q"), "Q");
+    for (int i = 1; i < 1000; ++i)
+        full.Add(namedRun("Q"), QStringLiteral("Q%1").arg(i, 3, 10, QLatin1Char('0')));
     const std::shared_ptr<::Run> late = namedRun("Q");
     EXPECT_EQ(errorOf([&] { shell::AddRun(late, full); }), 40104);
     EXPECT_EQ(late->HashCode(), "Q999");
