@@ -1,19 +1,5 @@
 #include "utilities/XMLShared.h"
 
-namespace {
-
-QString textOf(pugi::xml_node node)
-{
-    if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata)
-        return QString::fromUtf8(node.value());
-    QString text;
-    for (pugi::xml_node child : node.children())
-        text += textOf(child);
-    return text;
-}
-
-}  // namespace
-
 pugi::xml_attribute XMLShared::AddAttribute(pugi::xml_document& pDoc, pugi::xml_node pNode,
                                             const QString& pName, const QString& pText) const
 {
@@ -42,9 +28,19 @@ QString XMLShared::XmlTextToVbStr(const QString& pStr) const
     return text.replace(u'\n', QStringLiteral("\r\n"));
 }
 
+QString XMLShared::GetText(pugi::xml_node pNode) const
+{
+    if (pNode.type() == pugi::node_pcdata || pNode.type() == pugi::node_cdata)
+        return QString::fromUtf8(pNode.value());
+    QString text;
+    for (pugi::xml_node child : pNode.children())
+        text += GetText(child);
+    return text;
+}
+
 QString XMLShared::GetNodeText(pugi::xml_node pNode) const
 {
-    return XmlTextToVbStr(textOf(pNode));
+    return XmlTextToVbStr(GetText(pNode));
 }
 
 QString XMLShared::Escape(const QString& p_str) const

@@ -2,6 +2,7 @@
 
 #include "runcontrol/Chart.h"
 
+#include "shelltest/ScopedLocale.h"
 #include "shelltest/ShellTestContext.h"
 
 #include <QImage>
@@ -11,21 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-
-// The default locale for the life of the object.
-class ScopedLocale {
-public:
-    explicit ScopedLocale(const QLocale& locale) : previous_(QLocale()) { QLocale::setDefault(locale); }
-    ~ScopedLocale() { QLocale::setDefault(previous_); }
-    ScopedLocale(const ScopedLocale&) = delete;
-    ScopedLocale& operator=(const ScopedLocale&) = delete;
-
-private:
-    QLocale previous_;
-};
-
-inline QLocale pointLocale() { return QLocale(QLocale::English, QLocale::UnitedStates); }
-inline QLocale commaLocale() { return QLocale(QLocale::German, QLocale::Germany); }
 
 constexpr uint32_t kRed = 255;
 constexpr uint32_t kBlue = 0xFF0000;

@@ -1,6 +1,9 @@
 // The live chart's state text.
 #include "runcontrol/Chart.h"
 #include "runcontrol/ChartText.h"
+#include "shell/ControlBinding.h"
+
+#include "objectmodel/Dictionary.h"
 
 #include "testruns/ErrorMatchers.h"
 
@@ -189,4 +192,24 @@ TEST(ChartTextTest, SinglesAreWrittenWithSevenDigitsAndReadWithEitherSeparator)
     EXPECT_EQ(ChartText::readWhole(u"2.5", pointLocale()), 2);
     EXPECT_EQ(ChartText::readBoolean(u"false", pointLocale()), false);
     EXPECT_EQ(ChartText::readBoolean(u"-1", pointLocale()), true);
+}
+
+TEST_F(ChartStateTest, TheStateGoesThroughItsRunParameter)
+{
+    const ScopedLocale locale(pointLocale());
+    plotTwoGenerations(chart);
+    chart.SetDataMember("run_status");
+    chart.SetTag("RTData");
+    Dictionary parameters;
+    parameters.Init(200, 50);
+    shell::SaveControls(QList<QWidget*>{&chart}, parameters);
+    const Quantity stored = parameters.GetValue("run_status#RTData");
+    EXPECT_EQ(stored.Value.toString(), kTwoGenerations);
+    EXPECT_EQ(stored.Type, 100);
+
+    Chart other(errors);
+    other.SetDataMember("run_status");
+    other.SetTag("RTData");
+    shell::LoadControls(parameters, QList<QWidget*>{&other});
+    EXPECT_EQ(other.ToString(), kTwoGenerations);
 }

@@ -25,7 +25,9 @@ public:
     // pStr unchanged when it holds a CR LF pair; otherwise with every LF turned into CR LF.
     QString XmlTextToVbStr(const QString& pStr) const;
 
-    // XmlTextToVbStr of the text of pNode and all its descendants.
+    // The text of pNode and all its descendants, in document order, as it stands.
+    QString GetText(pugi::xml_node pNode) const;
+    // XmlTextToVbStr of GetText.
     QString GetNodeText(pugi::xml_node pNode) const;
 
     // "&" to "&amp;", then "<", ">", "'" and the double quote to their entities.

@@ -2,6 +2,8 @@
 
 #include "results/ChartData.h"
 
+#include "shell/core/IChartDataGrid.h"
+
 #include <QImage>
 #include <QWidget>
 
@@ -10,8 +12,9 @@ class QChartView;
 class QPainter;
 
 // A chart window over the data of a ChartData. Changes to the data are drawn once control returns
-// to the event loop, so a fill of many points rebuilds the drawing once.
-class ChartControl : public QWidget {
+// to the event loop, so a fill of many points rebuilds the drawing once. The control binding keeps
+// its data through IChartDataGrid.
+class ChartControl : public QWidget, public shell::IChartDataGrid {
     Q_OBJECT
 public:
     explicit ChartControl(QWidget* parent = nullptr);
@@ -19,6 +22,17 @@ public:
 
     ChartData& Data() { return data_; }
     const ChartData& Data() const { return data_; }
+
+    int ColumnCount() const override { return data_.ColumnCount(); }
+    void SetColumnCount(int columns) override { data_.SetColumnCount(columns); }
+    int RowCount() const override { return data_.RowCount(); }
+    void SetRowCount(int rows) override { data_.SetRowCount(rows); }
+    QString ColumnLabel(int column) const override { return data_.ColumnLabel(column); }
+    void SetColumnLabel(int column, const QString& label) override { data_.SetColumnLabel(column, label); }
+    bool SeriesHidden(int column) const override { return data_.Series(column).hidden; }
+    void SetSeriesHidden(int column, bool hidden) override { data_.SetSeriesHidden(column, hidden); }
+    std::optional<double> Point(int row, int column) const override { return data_.Point(row, column); }
+    void SetPoint(int row, int column, std::optional<double> value) override { data_.SetPoint(row, column, value); }
 
     QString ToolTipText() const { return toolTip_; }
     void SetToolTipText(const QString& text);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/core/IChartState.h"
+
 #include <QColor>
 #include <QLine>
 #include <QList>
@@ -54,7 +56,7 @@ struct ChartSeries {
 // Init. SetSeriesName, Init, Reset and FromString report a failure to the error handler with the
 // source "DOVRegressionTool_Chart_" + member and raise it again unless it was handled; ToString
 // reports and answers "". AddPoint, Redraw and Clear skip what they cannot do.
-class Chart final : public QWidget {
+class Chart final : public QWidget, public shell::IChartState {
     Q_OBJECT
     Q_PROPERTY(QString Tag READ Tag WRITE SetTag)
     Q_PROPERTY(int DataField READ DataField WRITE SetDataField)
@@ -101,9 +103,9 @@ public:
     // Erases the drawing and the tick marks; every value stays.
     void Clear();
     // Restores the chart from its state text; an empty or ill-formed text changes nothing.
-    Q_INVOKABLE void FromString(const QString& pVal);
+    Q_INVOKABLE void FromString(const QString& pVal) override;
     // The state text; "" when it cannot be written.
-    Q_INVOKABLE QString ToString();
+    Q_INVOKABLE QString ToString() override;
     // Forgets the plotted points; the series keep their set-up.
     void Reset();
     // Stores the point in the series' next slot and draws its segment. A series that is hidden,
