@@ -45,6 +45,12 @@ void raiseInvalidRunFile()
                         QStringLiteral("The file is invalid or was saved with a different version of QEL."));
 }
 
+void raiseTooManyValues()
+{
+    throw NumberedError(7018, QStringLiteral("clsFileParser::OpenDataFile"),
+                        QStringLiteral("Too many experimental values in the <DataSetName> set."));
+}
+
 void raiseFileNotFound(const QString& pPath)
 {
     throw NumberedError(53, kLibrary, QStringLiteral("File not found: ") + pPath);

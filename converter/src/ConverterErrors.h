@@ -16,6 +16,10 @@ namespace hollowmere {
 // "clsFileParser"): settings or values that cannot be read.
 [[noreturn]] void raiseInvalidRunFile();
 
+// 7018 "Too many experimental values in the <DataSetName> set." (source
+// "clsFileParser::OpenDataFile"): a data set of more than 2048 rows.
+[[noreturn]] void raiseTooManyValues();
+
 // 53 "File not found: " and the path.
 [[noreturn]] void raiseFileNotFound(const QString& pPath);
 // 53 as above, or 75 "Path/File access error: " and the path for a file

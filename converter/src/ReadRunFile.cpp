@@ -14,23 +14,6 @@ namespace {
 const QString kAttr = QStringLiteral("<ATTR>");
 const QString kValues = QStringLiteral("<VALUES>");
 
-// The separator text of an old separator code: 0 space, 1 ";", 2 TAB, 3 ","; "" for others.
-QString separatorText(std::int32_t code)
-{
-    switch (code) {
-    case 0:
-        return QStringLiteral(" ");
-    case 1:
-        return QStringLiteral(";");
-    case 2:
-        return QStringLiteral("\t");
-    case 3:
-        return QStringLiteral(",");
-    default:
-        return {};
-    }
-}
-
 // The rows between the first line `open` at or after `from` and the first line `close` after it,
 // joined by CR LF; nullopt when either line is missing or no row lies between them.
 std::optional<QString> rowsBetween(const QStringList& lines, qsizetype from, const QString& open, const QString& close)
@@ -45,6 +28,22 @@ std::optional<QString> rowsBetween(const QStringList& lines, qsizetype from, con
 }
 
 }  // namespace
+
+QString clsFileParser::separatorText(std::int32_t code)
+{
+    switch (code) {
+    case 0:
+        return QStringLiteral(" ");
+    case 1:
+        return QStringLiteral(";");
+    case 2:
+        return QStringLiteral("\t");
+    case 3:
+        return QStringLiteral(",");
+    default:
+        return {};
+    }
+}
 
 bool clsFileParser::SplitTagLine(const QString& Line, QString& Tag, QString& Value)
 {

@@ -114,7 +114,7 @@ void checkSampleRows(const QString& path, SeparatorEnum separator, bool hasLabel
 // The rows written to a temporary file and read as a data set; raises what the reading raises.
 TempFile readableDataFile(const QString& text, SeparatorEnum separator, bool hasLabels, DataSetEnum type)
 {
-    TempFile file(text);
+    TempFile file = TempFile::withText(text + kCrLf);
     InMemorySet().Parse(file.path(), separator, hasLabels, type);
     checkSampleRows(file.path(), separator, hasLabels);
     return file;

@@ -5,16 +5,21 @@
 
 #include <QFile>
 
-// Written straight, not through a safe save: a file that lives for one conversion needs no
-// flushing to disk.
-TempFile::TempFile(const QString& pContents) : path_(FileShared().GetTempFilePath())
+TempFile TempFile::withText(const QString& pText)
 {
-    const QByteArray bytes = (pContents + QStringLiteral("\r\n")).toUtf8();
-    QFile file(path_);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) {
-        file.remove();
-        throw NumberedError(75, QStringLiteral("Hollowmere"), QStringLiteral("Path/File access error: ") + path_);
-    }
+    TempFile file(FileShared().GetTempFilePath());
+    // Written straight, not through a safe save: a file that lives for one conversion needs no
+    // flushing to disk.
+    const QByteArray bytes = pText.toUtf8();
+    QFile out(file.path_);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size())
+        throw NumberedError(75, QStringLiteral("Hollowmere"), QStringLiteral("Path/File access error: ") + file.path_);
+    return file;
+}
+
+TempFile TempFile::named(const QString& pSuffix)
+{
+    return TempFile(FileShared().GetTempFilePath() + pSuffix);
 }
 
 TempFile::~TempFile()

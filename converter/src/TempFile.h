@@ -2,11 +2,15 @@
 
 #include <QString>
 
-// A file of the process's private temporary folder holding a text and CR LF (UTF-8), deleted when
-// the object goes. Raises 2600 when the folder cannot be made, 75 when the file cannot be written.
+// A file of the process's private temporary folder, deleted when the object goes (also when it was
+// made by someone else under the object's path). Raises 2600 when the folder cannot be made.
 class TempFile {
 public:
-    explicit TempFile(const QString& pContents);
+    // A new file holding exactly the text (UTF-8); raises 75 when it cannot be written.
+    static TempFile withText(const QString& pText);
+    // A new path ending in pSuffix, for a file that the caller writes; no file is made.
+    static TempFile named(const QString& pSuffix);
+
     ~TempFile();
     TempFile(TempFile&& other) noexcept;
     TempFile& operator=(TempFile&&) = delete;
@@ -16,5 +20,7 @@ public:
     const QString& path() const { return path_; }
 
 private:
+    explicit TempFile(QString path) : path_(std::move(path)) {}
+
     QString path_;
 };

@@ -50,8 +50,13 @@ bool clsFileParser::LoadFile(const QString& FileName, clsRun& runTemp)
     }
     CurrentFile = FileName;
     FileFound = true;
+    // The version-2 text of a version-1 file goes once it has been read, on every way out.
+    struct DropConvertedFile {
+        std::optional<TempFile>& file;
+        ~DropConvertedFile() { file.reset(); }
+    } dropConvertedFile{convertedFile_};
     if (runTemp.GravadoEmVersaoAnterior())
-        hollowmere::raiseV2Error(v2InvalidFormat);
+        CurrentFile = ConvertOldRun(FileName, runTemp);
     ReadRunTags(runTemp);
     if (!ReadValuesBlock(runTemp))
         hollowmere::raiseInvalidRunFile();

@@ -1,9 +1,15 @@
 #pragma once
 
+#include "TempFile.h"
+
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
+#include <array>
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 class clsRun;
 
@@ -12,7 +18,9 @@ class clsRun;
 //
 // Version-2 files are text of tagged lines (UTF-8, or Windows-1252 when they are not valid UTF-8;
 // lines end in CR LF, LF or CR): a head, a RUN block of settings with one tag line each, and a
-// VALUES block with the training and testing rows.
+// VALUES block with the training and testing rows. Version-1 files are lines: a header, a settings
+// line, name, best model and figures, data paths, and the data values one a line under tag lines;
+// they are rewritten as version-2 text first.
 class clsFileParser {
 public:
     std::int32_t NumeroValoresFicheiro() const { return NumeroValoresFicheiro_; }
@@ -20,9 +28,11 @@ public:
     std::int32_t ErrNumber() const { return ErrNumber_; }
 
     // Reads the run file into runTemp: its settings, then its values; runTemp.PathFile becomes
-    // FileName. True, or raises: 53 for a missing file, 20015 for settings or values that cannot be
-    // read, 62 for a file that ends before its values, 13 or 6 for a value that does not convert,
-    // 5 for a file without training rows; the members set before the failure keep their values.
+    // FileName. With runTemp.GravadoEmVersaoAnterior the file is of version 1 and is first
+    // rewritten as version-2 text (ConvertOldRun), which replaces runTemp. True, or raises: 53 for
+    // a missing file, 20015 for settings or values that cannot be read, 62 for a file that ends
+    // before its values, 13 or 6 for a value that does not convert, 5 for a file without training
+    // rows, and the errors of ConvertOldRun; the members set before the failure keep their values.
     bool LoadFile(const QString& FileName, clsRun& runTemp);
 
     // 1 for a first line "<Varnoke><QEL 1.00>" or "<Varnoke><QELae 1.00>"; for a first line
@@ -35,6 +45,24 @@ public:
     // FileName is longer than four characters and ends in ".dov". True, or raises 75 or 76 when the
     // file cannot be written.
     bool SaveDov(const QString& FileName, const clsRun& theRun);
+
+    // Reads a data text file (separator code 0 space, 1 ";", 2 TAB, 3 ",") into the training
+    // (WhichSet 0) or testing (WhichSet 1) rows of theRun, with its row count, terminal count and
+    // path; with theRun.FieldNamesExistem its first line is the label line. False, with nothing
+    // more set, when a field of the first data line other than the last is no number. Raises 53 for
+    // a missing file, 62 for a file without a data line, 7018 "Too many experimental values in the
+    // <DataSetName> set." (source "clsFileParser::OpenDataFile") for more than 2048 rows.
+    bool OpenDataFile(const QString& Path, std::int32_t WhichSet, std::int32_t Separador, clsRun& theRun);
+    // OpenDataFile of theRun's training (0) or testing (1) path with its separator; its result is
+    // dropped. Other values do nothing.
+    QVariant OpenDataFileRun(std::int32_t WhichSet, clsRun& theRun);
+    // Rewrites the version-1 file as a version-2 file of the private temporary folder through a
+    // new clsRun that takes theRun's place, and returns that file's path; the file lives until
+    // LoadFile has read it. Raises 2001 "This file is invalid or was saved with a newer version of
+    // QEL." (source "frmMain::OpenRun") for a first line that is no version-1 header, 5002 for a
+    // settings line that does not convert or declares more than ten terminals, 7018 for a sample
+    // count above 2048, 13 for a figure that is no number, 62 when the training rows are empty.
+    QString ConvertOldRun(const QString& Path, clsRun& theRun);
 
     // Decimal numbers written under either separator, and the escapes of "<" and ">" in function
     // sets and Karva texts.
@@ -63,6 +91,14 @@ private:
     bool ReadValuesBlock(clsRun& runTemp);
     // Reads CurrentFile whole into FileText and its lines, once; False when it cannot be read.
     bool readCurrentFile();
+    // The separator of an old separator code: " ", ";", TAB or ","; "" for any other code.
+    static QString separatorText(std::int32_t code);
+    // Stores one value of a version-1 data block in the table and column of its tag; a value that
+    // is no number and a tag of no column store nothing.
+    void StoreOldValue(const QString& Tag, std::int32_t Row, const QString& Value);
+    // A version-1 K-expression in version-2 symbols: terminals a-j become d0-d9, "d" d3, "P" "^",
+    // "T" "G".
+    static QString ConvertKexpression(const QString& Kexpression);
 
     QString FileText;
     QString CurrentFile;
@@ -72,7 +108,15 @@ private:
     QString ErrDescription_;
     std::int32_t ErrNumber_ = 0;
 
+    // The values of a version-1 file: terminals A to J in columns 0-9, the dependent variable in
+    // column 10, one row a sample.
+    using ValueRow = std::array<double, 11>;
+    std::vector<ValueRow> TrainTable;
+    std::vector<ValueRow> ValidationTable;
+
     // The file that FileText holds, and its lines.
     QString readFile_;
     QStringList lines_;
+    // The version-2 file written from a version-1 one.
+    std::optional<TempFile> convertedFile_;
 };

@@ -190,6 +190,7 @@ TEST_F(ConversionTest, FailuresCarryTheirNumbersAndTexts)
     const Case cases[] = {
         {oldFile("Name;Value\r\n"), 5002, "Hollowmere", "Wrong file format."},
         {oldFile("<Varnoke><QEL 1.00>\r\n"), 5002, "Hollowmere", "Wrong file format."},
+        {oldFile("<Varnoke><QEL 1.00> \r\n"), 5002, "Hollowmere", "Wrong file format."},
         {oldFile("<QEL>\r\n<VERSION>1.0</VERSION>\r\n"), 5003, "Hollowmere", "Invalid file."},
         {damaged({Damage::setValue("GENES", "65")}), 5003, "Hollowmere", "Invalid file."},
         {damaged({Damage::setValue("HEAD", "1025")}), 5003, "Hollowmere", "Invalid file."},
@@ -323,12 +324,6 @@ TEST_F(ConversionTest, AFailedWritePutsTheRunBack)
     EXPECT_EQ(convert(path), 41001);
     EXPECT_TRUE(stateOf(*run, path) == before);
     EXPECT_FALSE(run->HasModels());
-}
-
-TEST_F(ConversionTest, AVersion1FileIsRefusedForNow)
-{
-    const QString path = oldFile("<Varnoke><QEL 1.00>\r\nC:\\a.dat#1#1\r\n");
-    expectNumberedError([&] { adapter.Convert(path, run); }, 5002, "Hollowmere", "Wrong file format.");
 }
 
 }  // namespace

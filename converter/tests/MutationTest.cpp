@@ -1,7 +1,7 @@
-// Old run files damaged at random: each converts or fails with a numbered error, never crashes or
-// hangs; the old file stays as it was, no temporary file is left behind, and a failed conversion
-// leaves the run as it was and writes nothing to its file. SOLVENAR_MUTANTS sets the number of
-// files (default 2000).
+// Old run files of both versions damaged at random: each converts or fails with a numbered error,
+// never crashes or hangs; the old file stays as it was, no temporary file is left behind, and a
+// failed conversion leaves the run as it was and writes nothing to its file. SOLVENAR_MUTANTS sets
+// the number of files of each version (default 2000).
 #include "ConversionFixture.h"
 
 #include "converter/V2Adapter.h"
@@ -91,55 +91,66 @@ private:
     std::mt19937 random_;
 };
 
-class MutationTest : public ConversionFixture {};
+class MutationTest : public ConversionFixture {
+protected:
+    // Converts `count` mutants of the reference file into one run.
+    void convertMutants(const QByteArray& reference, std::uint32_t seed)
+    {
+        const QString path = folder.path(QStringLiteral("mutant.dov"));
+        // Thousands of conversions: the test's run file need not reach the disk at every commit.
+        run->Connection()->execute(QStringLiteral("PRAGMA synchronous = OFF"));
+        run->Connection()->execute(QStringLiteral("PRAGMA journal_mode = MEMORY"));
 
-TEST_F(MutationTest, DamagedFilesConvertOrFailCleanly)
+        Mutator mutator(seed);
+        V2Adapter adapter;
+        const int count = mutantCount();
+        int converted = 0;
+        std::optional<ConversionState> before;
+        for (int i = 0; i < count; ++i) {
+            const QByteArray mutant = mutator.mutate(reference);
+            folder.write(QStringLiteral("mutant.dov"), mutant);
+            if (before)
+                before->oldFile = fingerprint(mutant);
+            else
+                before = stateOf(*run, path, Tables::Writes);
+
+            bool failed = false;
+            try {
+                adapter.Convert(path, run);
+            } catch (const NumberedError&) {
+                failed = true;
+            } catch (...) {
+                ADD_FAILURE() << "mutant " << i << " raised something other than a numbered error";
+                failed = true;
+            }
+            const ConversionState after = stateOf(*run, path, Tables::Writes);
+            ASSERT_EQ(after.oldFile, before->oldFile) << "mutant " << i;
+            ASSERT_EQ(after.temporaryFiles, before->temporaryFiles) << "mutant " << i;
+            if (failed) {
+                ASSERT_TRUE(after == *before) << "mutant " << i << ":\n" << mutant.constData();
+                continue;
+            }
+            // The next mutant converts into the same run, its history empty again.
+            ++converted;
+            run->RunModels()->Clear();
+            before.reset();
+        }
+        // The loop tries both roads.
+        EXPECT_GT(converted, count / 10);
+        EXPECT_GT(count - converted, count / 10);
+    }
+};
+
+TEST_F(MutationTest, DamagedVersion2FilesConvertOrFailCleanly)
 {
     oldruns::OldRun description;
     description.functionSet = QStringLiteral("+*+-<>");
-    const QByteArray reference = oldruns::writeVersion2(description);
-    const QString path = folder.path(QStringLiteral("mutant.dov"));
-    // Thousands of conversions: the test's run file need not reach the disk at every commit.
-    run->Connection()->execute(QStringLiteral("PRAGMA synchronous = OFF"));
-    run->Connection()->execute(QStringLiteral("PRAGMA journal_mode = MEMORY"));
+    convertMutants(oldruns::writeVersion2(description), 20240611);
+}
 
-    Mutator mutator(20240611);
-    V2Adapter adapter;
-    const int count = mutantCount();
-    int converted = 0;
-    std::optional<ConversionState> before;
-    for (int i = 0; i < count; ++i) {
-        const QByteArray mutant = mutator.mutate(reference);
-        folder.write(QStringLiteral("mutant.dov"), mutant);
-        if (before)
-            before->oldFile = fingerprint(mutant);
-        else
-            before = stateOf(*run, path, Tables::Writes);
-
-        bool failed = false;
-        try {
-            adapter.Convert(path, run);
-        } catch (const NumberedError&) {
-            failed = true;
-        } catch (...) {
-            ADD_FAILURE() << "mutant " << i << " raised something other than a numbered error";
-            failed = true;
-        }
-        const ConversionState after = stateOf(*run, path, Tables::Writes);
-        ASSERT_EQ(after.oldFile, before->oldFile) << "mutant " << i;
-        ASSERT_EQ(after.temporaryFiles, before->temporaryFiles) << "mutant " << i;
-        if (failed) {
-            ASSERT_TRUE(after == *before) << "mutant " << i << ":\n" << mutant.constData();
-            continue;
-        }
-        // The next mutant converts into the same run, its history empty again.
-        ++converted;
-        run->RunModels()->Clear();
-        before.reset();
-    }
-    // The loop tries both roads.
-    EXPECT_GT(converted, count / 10);
-    EXPECT_GT(count - converted, count / 10);
+TEST_F(MutationTest, DamagedVersion1FilesConvertOrFailCleanly)
+{
+    convertMutants(oldruns::writeVersion1(oldruns::OldRunV1{}), 19990512);
 }
 
 }  // namespace

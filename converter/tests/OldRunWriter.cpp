@@ -204,6 +204,74 @@ QByteArray writeVersion2(const OldRun& run, const WriteOptions& options)
     return bytes;
 }
 
+namespace {
+
+// The tag blocks of one set: a tag per column (terminals A, B, ... then the dependent variable),
+// each followed by the column's values, one a line.
+QStringList valueBlocks(const QList<QList<double>>& rows, const QString& prefix, QChar mark)
+{
+    QStringList lines;
+    const qsizetype width = rows.isEmpty() ? 0 : rows.front().size();
+    for (qsizetype column = 0; column < width; ++column) {
+        const bool dependent = column == width - 1;
+        lines.append(dependent ? u'<' + prefix + QStringLiteral("VarDep>")
+                               : u'<' + prefix + QStringLiteral("Terminal") + QChar(static_cast<char16_t>(u'A' + column)) + u'>');
+        for (const QList<double>& row : rows)
+            lines.append(decimalText(row.value(column), mark));
+    }
+    return lines;
+}
+
+QStringList settingsFields(const OldRunV1& r, QChar mark)
+{
+    const auto whole = [](int value) { return QString::number(value); };
+    const auto decimal = [mark](double value) { return decimalText(value, mark); };
+    return {r.dataPath, whole(r.generations), whole(r.genes), whole(r.chromosomes), whole(r.head),
+            whole(r.linkingCode), whole(r.trainingSamples), whole(r.testingSamples), whole(r.terminals),
+            decimal(r.precision), decimal(r.errorType), decimal(r.selectionRange), decimal(r.mutation),
+            decimal(r.onePointRec), decimal(r.twoPointRec), decimal(r.geneRec), decimal(r.geneTransposition),
+            r.functionSet, decimal(r.isRate), whole(r.isCount), r.isLengths, decimal(r.risRate), whole(r.risCount),
+            r.risLengths};
+}
+
+}  // namespace
+
+QByteArray writeVersion1(const OldRunV1& r, QChar mark, const QList<Version1Damage>& damages)
+{
+    using Kind = Version1Damage::Kind;
+    QStringList fields = settingsFields(r, mark);
+    for (const Version1Damage& damage : damages) {
+        if (damage.kind == Kind::OnlyFields)
+            fields = fields.mid(0, damage.index);
+        else if (damage.kind == Kind::SetField)
+            fields[damage.index] = damage.text;
+    }
+    const auto decimal = [mark](double value) { return decimalText(value, mark); };
+    QStringList lines = {r.header, fields.join(u'#'), r.name, r.unreadLine4, r.unreadLine5, r.kexpression,
+                         decimal(r.trainingBestFitness), decimal(r.trainingMaxFitness), decimal(r.trainingRSquare),
+                         decimal(r.testingBestFitness), decimal(r.testingMaxFitness), decimal(r.testingRSquare),
+                         r.trainingPath, r.testingPath};
+    QStringList data = valueBlocks(r.training, QString(), mark) + valueBlocks(r.testing, QStringLiteral("Val"), mark);
+    for (const Version1Damage& damage : damages) {
+        if (damage.kind == Kind::TagAfterTag) {
+            const qsizetype at = data.indexOf(damage.text);
+            while (at >= 0 && at + 1 < data.size() && !data[at + 1].startsWith(u'<'))
+                data.removeAt(at + 1);
+        } else if (damage.kind == Kind::BeforeData) {
+            data = damage.lines + data;
+        }
+    }
+    lines += data;
+    for (const Version1Damage& damage : damages)
+        if (damage.kind == Kind::SetLine)
+            lines[damage.index - 1] = damage.text;
+    QByteArray bytes = toWindows1252(lines.join(kCrLf) + kCrLf);
+    for (const Version1Damage& damage : damages)
+        if (damage.kind == Kind::CutAtByte)
+            bytes.truncate(damage.index);
+    return bytes;
+}
+
 QByteArray toWindows1252(const QString& text)
 {
     // The characters of 0x80-0x9F; the other bytes are Latin-1.
