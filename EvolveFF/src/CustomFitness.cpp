@@ -97,36 +97,48 @@ std::optional<double> CustomFitnessScript::evaluate(Values outputs, const Custom
     return platform::scriptValueToDouble(result.value);
 }
 
+CustomFitnessPass::CustomFitnessPass()
+{
+    const RunSettings& s = state.settings;
+    const TargetStatistics& t = state.targets;
+    parameters_ = {s.nSamples, t.targetMean, t.targetSumSquares / s.nSamples, s.Threshold,
+                   static_cast<double>(t.majorityCount)};
+    try {
+        script_.emplace(s.CFFTimeout, s.CustomFitnessFunction, LoadedTargets());
+    } catch (const std::exception&) {
+        script_.reset();
+    }
+}
+
+std::optional<double> CustomFitnessPass::rate(Values outputs)
+{
+    if (!script_)
+        return std::nullopt;
+    try {
+        return CustomFitnessValue(script_->evaluate(outputs, parameters_));
+    } catch (const std::exception&) {
+        // The script engine could not be had: the chromosomes not yet rated score 0.
+        script_.reset();
+        return std::nullopt;
+    }
+}
+
 void EvaluateCustomFitnessPopulation()
 {
     RunScalars& run = state.run;
     run.bestFitness = 0.0;
     run.bestIndex = 0;
-    const RunSettings& s = state.settings;
-    const TargetStatistics& t = state.targets;
     WorkingArrays& a = state.arrays;
-    const CustomFitnessParameters parameters{s.nSamples, t.targetMean, t.targetSumSquares / s.nSamples, s.Threshold,
-                                             static_cast<double>(t.majorityCount)};
-    Long c = 0;
-    try {
-        CustomFitnessScript script(s.CFFTimeout, s.CustomFitnessFunction, LoadedTargets());
-        for (; c < s.Chromosomes; ++c) {
-            const size_t slot = static_cast<size_t>(c);
-            if (a.pIsErrorFree[slot] != 1) {
-                a.pArrayFitnesses[slot] = 0.0;
-                continue;
-            }
-            const double fitness = CustomFitnessValue(script.evaluate(ChromosomeOutputs(c), parameters));
-            a.pArrayFitnesses[slot] = fitness;
-            if (fitness >= run.bestFitness) {
-                run.bestFitness = fitness;
-                run.bestIndex = c;
-            }
+    CustomFitnessPass pass;
+    for (Long c = 0; c < state.settings.Chromosomes; ++c) {
+        const size_t slot = static_cast<size_t>(c);
+        const std::optional<double> fitness =
+            a.pIsErrorFree[slot] == 1 ? pass.rate(ChromosomeOutputs(c)) : std::nullopt;
+        a.pArrayFitnesses[slot] = fitness.value_or(0.0);
+        if (fitness && *fitness >= run.bestFitness) {
+            run.bestFitness = *fitness;
+            run.bestIndex = c;
         }
-    } catch (const std::exception&) {
-        // The script engine could not be had: the chromosomes not yet rated score 0.
-        for (; c < s.Chromosomes; ++c)
-            a.pArrayFitnesses[static_cast<size_t>(c)] = 0.0;
     }
 }
 

@@ -56,6 +56,21 @@ double ScriptTextValue(double value);
 // The custom fitness of a result: 0 when it failed, is negative or is not finite.
 double CustomFitnessValue(const std::optional<double>& result);
 
+// The run's custom fitness function over the chromosomes of a population, one after the other,
+// with one script engine for the pass.
+class CustomFitnessPass {
+public:
+    CustomFitnessPass();
+
+    // The fitness of a chromosome free of error with these outputs on the loaded set; nullopt,
+    // which scores 0 and is never the best, once the script engine could not be had.
+    std::optional<double> rate(Values outputs);
+
+private:
+    std::optional<CustomFitnessScript> script_;
+    CustomFitnessParameters parameters_;
+};
+
 // Rates every chromosome of the population on the loaded set with the run's custom fitness
 // function: a chromosome in error scores 0 without running the script (and is never the best),
 // a failing script scores 0. Fills pArrayFitnesses, bestFitness and bestIndex (a later

@@ -119,7 +119,7 @@ Long EvolutionRun::initRun()
     if (const Long code = LoadRunFile({path, path, 1}); code != EngineResult::Done)
         return code;
     SeedRandomFromClock();
-    if (const Long code = AllocateArrays(); code != EngineResult::Done)
+    if (const Long code = AllocateArrays(OutputColumns::Group); code != EngineResult::Done)
         return code;
     useScript_ = HasDynamicFunctionCode();
     return EngineResult::Done;
@@ -138,8 +138,7 @@ Long EvolutionRun::loadSeedModel()
 
 void EvolutionRun::evaluateGeneration()
 {
-    evaluator_.evaluatePopulation(evaluationScript());
-    CalculateTrainingFitness();
+    evaluator_.scorePopulation(evaluationScript());
 }
 
 Long EvolutionRun::initialPopulation()

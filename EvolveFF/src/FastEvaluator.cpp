@@ -4,8 +4,10 @@
 #include "CacheLineBuffer.h"
 #include "CompiledGene.h"
 #include "EngineState.h"
+#include "Fitness.h"
 #include "GroupOutputs.h"
 #include "ModelEvaluation.h"
+#include "PopulationFitness.h"
 
 #include <algorithm>
 #include <array>
@@ -97,22 +99,24 @@ public:
     }
 
     // Evaluates the group at c0 of `count` chromosomes, of which those compiled as members are
-    // listed in `chromosomes` (member j is chromosome chromosomes[j], -1 for none), block by
-    // block, so that every block of the columns serves all of them while it is in the nearest
-    // caches. Sets their flags as EvaluateChromosome would; their outputs go to outputs().
-    void evaluateGroup(size_t c0, size_t count, const Long* chromosomes)
+    // listed in `chromosomes` (member j is chromosome chromosomes[j], -1 for one that the
+    // per-sample evaluator has served), block by block, so that every block of the columns serves
+    // all of them while it is in the nearest caches. Sets their flags as EvaluateChromosome would
+    // and hands every block of outputs to `consumer`.
+    void evaluateGroup(size_t c0, size_t count, const Long* chromosomes, GroupConsumer& consumer)
     {
-        if (samples_ == 0)
-            return;
         MemberOutcome outcomes[GroupSize];
         Long listed[GroupSize];
         for (size_t j = 0; j < GroupSize; ++j) {
             listed[j] = chromosomes[j];
-            if (listed[j] >= 0 && failsEverywhere(members_[j])) {
+            outcomes[j] = MemberOutcome{};
+            outcomes[j].fromMatrix = j < count && listed[j] < 0;
+            if (samples_ > 0 && listed[j] >= 0 && failsEverywhere(members_[j])) {
                 state.arrays.pIsErrorFree[static_cast<size_t>(listed[j])] = 0;
                 listed[j] = -1;
             }
-            outcomes[j] = MemberOutcome{listed[j] >= 0, samples_, 0.0};
+            outcomes[j].writes = listed[j] >= 0;
+            outcomes[j].linkFailure = samples_;
         }
         bind(listed);
         const char linking = state.settings.LinkingFunction;
@@ -125,22 +129,22 @@ public:
                 const Member& m = members_[j];
                 if (!runGenes(m, b0, n)) {
                     outcome.writes = false;
+                    outcome.genesFailed = true;
                     state.arrays.pIsErrorFree[static_cast<size_t>(listed[j])] = 0;
-                    outputs_.memberFailed(j);
                     continue;
                 }
                 if (outcome.linkFailure == samples_) {
-                    outcome.linkFailure = link(m, linking, b0, n, outputs_.row(j, b0), outcome.failedValue);
+                    outcome.linkFailure = link(m, linking, b0, n, outputs_.row(j), outcome.failedValue);
                     if (outcome.linkFailure < samples_ && !WithConstants)
                         outcome.failedValue = 0.0;
                 }
             }
-            outputs_.endBlock(c0, count, b0, n, outcomes);
+            consumer.takeLines(c0, count, b0, n, outputs_.lines(c0, count, b0, n, outcomes), outcomes);
         }
         for (size_t j = 0; j < GroupSize; ++j)
             if (outcomes[j].writes && outcomes[j].linkFailure < samples_)
                 state.arrays.pIsErrorFree[static_cast<size_t>(listed[j])] = 0;
-        outputs_.endGroup(c0, count, outcomes);
+        consumer.endGroup(c0, count, outcomes);
     }
 
     // The compiled genes of member 0 (the model in slot 0) sample by sample: bit g of
@@ -179,6 +183,8 @@ public:
 
     size_t samples() const { return samples_; }
     GroupOutputs& outputs() { return outputs_; }
+    // The targets of the loaded set, one after the other.
+    const std::vector<double>& targets() const { return targets_; }
 
 private:
     // A chromosome of the group evaluated together: its compiled genes and where their slots and
@@ -203,7 +209,8 @@ private:
                 state.pValuesUDFs.size() >= samples_ * static_cast<size_t>(UserFunctionStride));
     }
 
-    // The inputs, then the user functions, one column each, and whether each is finite throughout.
+    // The inputs, then the user functions, one column each, and whether each is finite
+    // throughout; and the targets.
     void takeColumns()
     {
         const Long terminals = state.settings.nTerminals;
@@ -211,8 +218,10 @@ private:
         columnStride_ = WholeLines(samples_);
         columns_.resize(static_cast<size_t>(columns) * columnStride_);
         columnFinite_.assign(static_cast<size_t>(columns), 1);
+        targets_.resize(samples_);
         for (size_t s = 0; s < samples_; ++s) {
             const double* row = state.sampleMatrix.row(static_cast<Long>(s));
+            targets_[s] = row[terminals];
             for (Long k = 0; k < terminals; ++k)
                 column(k)[s] = row[k];
             const double* udfs = state.pValuesUDFs.data() + s * UserFunctionStride;
@@ -358,6 +367,7 @@ private:
     std::array<Member, GroupSize> members_;
     LineBuffer columns_;
     size_t columnStride_ = 0;
+    std::vector<double> targets_;
     std::vector<uint8_t> columnFinite_;
     LineBuffer slotValues_;
     LineBuffer constantValues_;
@@ -374,34 +384,68 @@ void BlockEvaluator::evaluatePopulation(platform::ScriptHost* script)
         EvaluatePopulation(script);
         return;
     }
-    std::vector<uint8_t>& flags = state.arrays.pIsErrorFree;
-    std::fill(flags.begin(), flags.end(), 1);
+    state.arrays.holdOutputs(0, PopulationOutputColumns());
+    OutputMatrixWriter writer;
+    evaluatePopulation(script, writer);
+}
+
+void BlockEvaluator::evaluatePopulation(platform::ScriptHost* script, GroupConsumer& consumer)
+{
+    WorkingArrays& a = state.arrays;
+    std::fill(a.pIsErrorFree.begin(), a.pIsErrorFree.end(), 1);
     Workspace& w = *workspace_;
     w.prepare(script != nullptr, false);
     // Another linking character writes its message for every sample: the reference does that.
     const bool blocks =
         w.usable() && (state.settings.Genes == 1 || IsLinkingCharacter(state.settings.LinkingFunction));
     const size_t chromosomes = static_cast<size_t>(std::max<Long>(state.settings.Chromosomes, 0));
-    if (blocks)
-        w.outputs().begin(w.samples(), BlockLength);
+    w.outputs().begin(BlockLength);
     for (size_t c0 = 0; c0 < chromosomes; c0 += GroupSize) {
         const size_t count = std::min(GroupSize, chromosomes - c0);
+        consumer.beginGroup(c0, count);
         Long members[GroupSize];
         for (size_t j = 0; j < GroupSize; ++j) {
             const Long c = static_cast<Long>(c0 + j);
             members[j] = -1;
             if (j >= count)
                 continue;
-            if (blocks && w.compile(j, c))
+            if (blocks && w.compile(j, c)) {
                 members[j] = c;
-            else
-                EvaluateChromosome(c, script);  // writes its own outputs
+                continue;
+            }
+            // Its outputs go to the output matrix, which holds the group: 0.0 where it writes none.
+            for (size_t s = 0; s < w.samples(); ++s)
+                a.modelOutput(s, static_cast<size_t>(c)) = 0.0;
+            EvaluateChromosome(c, script);
         }
-        if (blocks)
-            w.evaluateGroup(c0, count, members);
+        w.evaluateGroup(c0, count, members, consumer);
     }
-    if (blocks)
-        w.outputs().finish();
+}
+
+void BlockEvaluator::scorePopulation(platform::ScriptHost* script)
+{
+    WorkingArrays& a = state.arrays;
+    if (referenceOnly) {
+        EvaluatePopulation(script);
+        CalculateTrainingFitness();
+        return;
+    }
+    Workspace& w = *workspace_;
+    PopulationFitness fitness(w.targets());
+    evaluatePopulation(script, fitness);
+    const size_t best = static_cast<size_t>(state.run.bestIndex);
+    a.holdOutputs(best, 1);
+    if (fitness.keeps(best)) {
+        fitness.giveKept();
+    } else {
+        OutputMatrixWriter writer;
+        Long members[GroupSize];
+        std::fill_n(members, GroupSize, Long{-1});
+        if (w.usable() && w.compile(0, static_cast<Long>(best)))
+            members[0] = static_cast<Long>(best);
+        w.evaluateGroup(best, 1, members, writer);
+    }
+    fitness.thresholdBest();
 }
 
 bool BlockEvaluator::evaluateModelGenes(platform::ScriptHost* script, std::vector<uint64_t>& failedGenes)

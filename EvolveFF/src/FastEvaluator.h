@@ -2,14 +2,12 @@
 
 // The evaluation of the evolution loop and of the testing paths, over blocks of samples: each gene
 // is compiled once (CompiledGene) and its function nodes run one at a time over a block of
-// samples held by column. Flags in pIsErrorFree and outputs in pResultadoMultigenes are those of
-// the per-sample evaluator of ModelEvaluation bit for bit, which stays the reference and takes
-// over every chromosome with a function node that runs in the script or lies outside the built-in
-// table, every chromosome whose trees expression cuts off (none of a valid chromosome is), and
-// every run whose levels can cut a tree off. pResultadoGene, pParseTreeRef and pParseTreeCalc
-// serve as scratch of one chromosome and are not kept as the reference leaves them. A population's
-// evaluation may leave pResultadoMultigenes in another buffer (GroupOutputs): hold no pointer
-// into it across one.
+// samples held by column. Flags in pIsErrorFree and outputs are those of the per-sample evaluator
+// of ModelEvaluation bit for bit, which stays the reference and takes over every chromosome with a
+// function node that runs in the script or lies outside the built-in table, every chromosome whose
+// trees expression cuts off (none of a valid chromosome is), and every run whose levels can cut a
+// tree off. pResultadoGene, pParseTreeRef and pParseTreeCalc serve as scratch of one chromosome
+// and are not kept as the reference leaves them.
 
 #include "EngineDefs.h"
 
@@ -23,6 +21,8 @@ class ScriptHost;
 
 namespace engine {
 
+class GroupConsumer;
+
 // Keeps its buffers from one evaluation to the next: an evolution holds one for all its
 // generations. The samples are taken anew by every call.
 class BlockEvaluator {
@@ -32,9 +32,21 @@ public:
     BlockEvaluator(const BlockEvaluator&) = delete;
     BlockEvaluator& operator=(const BlockEvaluator&) = delete;
 
-    // EvaluatePopulation: marks every chromosome free of error and evaluates the population; with
-    // a script host the function nodes go through CalculateWithScript.
+    // EvaluatePopulation: marks every chromosome free of error and evaluates the population into
+    // an output matrix that holds it; with a script host the function nodes go through
+    // CalculateWithScript.
     void evaluatePopulation(platform::ScriptHost* script);
+
+    // The same evaluation with each group's outputs handed to `consumer` block by block instead.
+    // The output matrix must hold every group that the consumer is given (it serves the
+    // chromosomes evaluated sample by sample).
+    void evaluatePopulation(platform::ScriptHost* script, GroupConsumer& consumer);
+
+    // The evolution's pass: EvaluatePopulation then CalculateTrainingFitness, with the fitness
+    // taken from each block of outputs while it is in the caches, so that the outputs of the whole
+    // population are never held. Afterwards the output matrix holds the best chromosome's outputs
+    // alone, as the reference leaves them (thresholded where the fitness function thresholds).
+    void scorePopulation(platform::ScriptHost* script);
 
     // The genes of the model in slot 0 on every sample, for the testing paths: bit g of
     // failedGenes[s] is set when gene g meets a non-finite value on sample s (as EvaluateGene

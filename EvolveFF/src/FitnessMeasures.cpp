@@ -38,10 +38,7 @@ double SumAbsoluteDeviation(Values targets, double mean)
     return sum;
 }
 
-struct ErrorSums {
-    double squared = 0.0;   // Σ (M − T)²
-    double absolute = 0.0;  // Σ |M − T|
-};
+}  // namespace
 
 ErrorSums SumErrors(Values targets, Values outputs)
 {
@@ -53,8 +50,6 @@ ErrorSums SumErrors(Values targets, Values outputs)
     }
     return sums;
 }
-
-}  // namespace
 
 TargetMoments MomentsOf(Values targets)
 {
@@ -110,21 +105,28 @@ double OutlierBound(Long type, double selectionRange, double precision)
                                                                                              : precision;
 }
 
+OutputSums SumOutputs(Values targets, Values outputs)
+{
+    OutputSums sums;
+    for (Long i = 0; i < targets.size(); ++i) {
+        sums.so += outputs[i];
+        sums.soo += outputs[i] * outputs[i];
+        sums.sto += targets[i] * outputs[i];
+    }
+    return sums;
+}
+
 std::optional<double> RSquareOf(Values targets, Values outputs, double targetSum, double targetSpread)
 {
-    const Long n = targets.size();
-    double so = 0.0;
-    double soo = 0.0;
-    double sto = 0.0;
-    for (Long i = 0; i < n; ++i) {
-        so += outputs[i];
-        soo += outputs[i] * outputs[i];
-        sto += targets[i] * outputs[i];
-    }
-    const double d = std::sqrt(n * soo - so * so) * targetSpread;
+    return RSquareOfSums(targets.size(), SumOutputs(targets, outputs), targetSum, targetSpread);
+}
+
+std::optional<double> RSquareOfSums(Long n, const OutputSums& sums, double targetSum, double targetSpread)
+{
+    const double d = std::sqrt(n * sums.soo - sums.so * sums.so) * targetSpread;
     if (d == 0.0 || std::isnan(d))
         return std::nullopt;
-    double r = (n * sto - targetSum * so) / d;
+    double r = (n * sums.sto - targetSum * sums.so) / d;
     if (r > 1.0)
         r = 1.0;
     const double r2 = r * r;
@@ -133,14 +135,21 @@ std::optional<double> RSquareOf(Values targets, Values outputs, double targetSum
 
 double RegressionFitness(Long type, Values targets, Values outputs, const TargetMoments& moments)
 {
-    if (type == TypeOfError::RSquare) {
-        const std::optional<double> r2 = RSquareOf(targets, outputs, moments.sum, moments.spread);
-        return r2 ? *r2 * 1000.0 : 0.0;
-    }
-    const Long n = targets.size();
+    if (type == TypeOfError::RSquare)
+        return RSquareFitness(targets.size(), SumOutputs(targets, outputs), moments);
+    return ErrorFitness(type, targets.size(), SumErrors(targets, outputs), moments);
+}
+
+double RSquareFitness(Long n, const OutputSums& sums, const TargetMoments& moments)
+{
+    const std::optional<double> r2 = RSquareOfSums(n, sums, moments.sum, moments.spread);
+    return r2 ? *r2 * 1000.0 : 0.0;
+}
+
+double ErrorFitness(Long type, Long n, const ErrorSums& e, const TargetMoments& moments)
+{
     if (n < 1)
         return 0.0;
-    const ErrorSums e = SumErrors(targets, outputs);
     switch (type) {
     case TypeOfError::MSE:
         return InverseFitness(FitnessFloor(e.squared / n, MeanSquareFloor));

@@ -57,13 +57,32 @@ double SampleScore(Long type, double error, double selectionRange, double precis
 // The bound beyond which a sample is an outlier: SR for types 0 and 2, the precision for 1 and 3.
 double OutlierBound(Long type, double selectionRange, double precision);
 
+// The sums of outputs M against targets T that the formulas start from, each taken in sample
+// order: whoever sums a chromosome's outputs by other means gets the same figures from them only
+// in that order.
+struct OutputSums {
+    double so = 0.0;   // Σ M
+    double soo = 0.0;  // Σ M²
+    double sto = 0.0;  // Σ T M
+};
+struct ErrorSums {
+    double squared = 0.0;   // Σ (M − T)²
+    double absolute = 0.0;  // Σ |M − T|
+};
+OutputSums SumOutputs(Values targets, Values outputs);
+ErrorSums SumErrors(Values targets, Values outputs);
+
 // Square of the Pearson correlation of outputs and targets, 1.0 from 0.999999999999999 up;
 // nullopt when the outputs or the targets have no spread.
 std::optional<double> RSquareOf(Values targets, Values outputs, double targetSum, double targetSpread);
+std::optional<double> RSquareOfSums(Long n, const OutputSums& sums, double targetSum, double targetSpread);
 
 // Fitness functions 4 to 10 (RSquare to RAE) on the outputs as they are; 0 for a zero
 // denominator or a set without samples.
 double RegressionFitness(Long type, Values targets, Values outputs, const TargetMoments& moments);
+// The same from the sums of n samples: RSquare, and the error functions 5 to 10.
+double RSquareFitness(Long n, const OutputSums& sums, const TargetMoments& moments);
+double ErrorFitness(Long type, Long n, const ErrorSums& sums, const TargetMoments& moments);
 
 // Classification: every output becomes 1.0 when it is at least `threshold`, otherwise 0.0 (NaN too).
 double Thresholded(double output, double threshold);

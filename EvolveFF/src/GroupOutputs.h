@@ -1,15 +1,13 @@
 #pragma once
 
-// Where the outputs of a group of chromosomes evaluated in blocks go. With room for a spare output
-// matrix, each block goes straight into the spare, which then takes the place of
-// pResultadoMultigenes; without, the group's outputs are staged whole and written after it. On the
-// samples where a chromosome writes no output, its column keeps the values the matrix held, as the
-// per-sample evaluator leaves them.
+// The outputs of a group of chromosomes evaluated together, block by block: each member writes
+// its block of outputs into a row of its own; at the end of the block the rows become lines, one
+// per sample with the group's outputs side by side, and go to whoever takes the group's outputs
+// (the output matrix, the fitness) while they are in the nearest caches.
 
 #include "CacheLineBuffer.h"
 #include "OutputLines.h"
 
-#include <array>
 #include <cstddef>
 
 namespace engine {
@@ -17,61 +15,53 @@ namespace engine {
 // How a member of a group stands for its outputs.
 struct MemberOutcome {
     bool writes = false;       // evaluated in blocks, and no gene of it has failed so far
+    bool fromMatrix = false;   // evaluated by the per-sample evaluator: its outputs are in the output matrix
+    bool genesFailed = false;  // evaluated in blocks until a gene failed: it has no outputs
     size_t linkFailure = 0;    // the first sample whose linking failed, or the sample count
     double failedValue = 0.0;  // the output written on that sample
 };
 
-class GroupOutputs {
+// Takes the outputs of each group of an evaluation.
+class GroupConsumer {
 public:
-    // Starts an evaluation of `samples` samples in blocks of `blockLength`, with a spare matrix
-    // unless it would be too large or cannot be had.
-    void begin(size_t samples, size_t blockLength);
-
-    // Where member j writes its outputs of the block at b0.
-    double* row(size_t j, size_t b0)
-    {
-        return rows_.data() + j * rowLength_ + (spare_ ? 0 : b0);
-    }
-
-    // After the block at b0 (n samples) of the group at c0 with `count` chromosomes.
-    void endBlock(size_t c0, size_t count, size_t b0, size_t n, const MemberOutcome* outcomes);
-
-    // Member j of the group has failed: the rows it wrote take the matrix's values again when the
-    // group ends, in one pass for all its members.
-    void memberFailed(size_t j);
-
-    // After the last block of the group at c0.
-    void endGroup(size_t c0, size_t count, const MemberOutcome* outcomes);
-
-    // After the last group: the spare becomes the output matrix.
-    void finish();
-
-private:
-    // Where member j of the group at c0 writes nothing on samples from … to − 1, puts the matrix's
-    // values into its row, which starts at sample `base`; and its failed value where its linking
-    // failed.
-    void keepValues(size_t c0, size_t j, const MemberOutcome& outcome, double* row, size_t base, size_t from,
-                    size_t to) const;
-    // Writes the rows, which start at sample `from`, into rows from … to − 1 of `matrix`.
-    void write(size_t c0, size_t from, size_t to, double* matrix);
-    // Gives the rows of the spare that failed members of the group at c0 wrote the matrix's values.
-    void restoreFailed(size_t c0);
-
-    bool spare_ = false;
-    size_t samples_ = 0;
-    size_t rowLength_ = 0;
-    LineBuffer rows_;
-    LineBuffer spareMatrix_;
-    // With a spare: the leading rows of each member's column that it has written, and that a
-    // member that failed had written.
-    std::array<size_t, LineGroup> written_{};
-    std::array<size_t, LineGroup> restore_{};
+    virtual ~GroupConsumer() = default;
+    // Before the members of the group at c0 (`count` chromosomes) are evaluated.
+    virtual void beginGroup(size_t c0, size_t count) = 0;
+    // The outputs of samples b0 … b0 + n − 1 as n lines of LineGroup values (64-byte aligned):
+    // value j of a line is member j's output, and 0.0 where the member writes none (it is not in
+    // the group, it failed, or its linking stopped before that sample).
+    virtual void takeLines(size_t c0, size_t count, size_t b0, size_t n, const double* lines,
+                           const MemberOutcome* outcomes) = 0;
+    // After the last block of the group; pIsErrorFree holds the members' flags.
+    virtual void endGroup(size_t c0, size_t count, const MemberOutcome* outcomes) = 0;
 };
 
-namespace testhook {
-// The largest spare output matrix, in bytes (0: none, every group staged).
-void LimitSpareOutputs(size_t bytes);
-size_t SpareOutputsLimit();
-}  // namespace testhook
+class GroupOutputs {
+public:
+    // Sizes the rows and lines for blocks of `blockLength` samples.
+    void begin(size_t blockLength);
+
+    // Where member j writes its outputs of the current block.
+    double* row(size_t j) { return rows_.data() + j * rowLength_; }
+
+    // The rows of the block at b0 (n samples) as lines: each member's values as its outcome gives
+    // them (the output matrix's for a member evaluated sample by sample, which must hold the group).
+    const double* lines(size_t c0, size_t count, size_t b0, size_t n, const MemberOutcome* outcomes);
+
+private:
+    size_t rowLength_ = 0;
+    LineBuffer rows_;
+    LineBuffer lines_;
+};
+
+// The consumer that writes every output into the output matrix, which holds the chromosomes of
+// each group it is given; a member in error keeps 0.0 wherever its linking wrote nothing.
+class OutputMatrixWriter : public GroupConsumer {
+public:
+    void beginGroup(size_t, size_t) override {}
+    void takeLines(size_t c0, size_t count, size_t b0, size_t n, const double* lines,
+                   const MemberOutcome* outcomes) override;
+    void endGroup(size_t c0, size_t count, const MemberOutcome* outcomes) override;
+};
 
 }  // namespace engine

@@ -184,8 +184,12 @@ void EvaluateChromosome(Long c, platform::ScriptHost* script)
 
 void EvaluatePopulation(platform::ScriptHost* script)
 {
-    std::vector<uint8_t>& flags = state.arrays.pIsErrorFree;
-    std::fill(flags.begin(), flags.end(), 1);
+    WorkingArrays& a = state.arrays;
+    std::fill(a.pIsErrorFree.begin(), a.pIsErrorFree.end(), 1);
+    // Every output starts at 0.0: a chromosome in error shows what its own evaluation left,
+    // never what an earlier chromosome of its slot did.
+    a.holdOutputs(0, PopulationOutputColumns());
+    std::fill(a.pResultadoMultigenes.begin(), a.pResultadoMultigenes.end(), 0.0);
     for (Long c = 0; c < state.settings.Chromosomes; ++c)
         EvaluateChromosome(c, script);
 }

@@ -33,7 +33,8 @@ void linking(Long c, Long s);
 // stays free of error; with a script host its function nodes go through the script.
 void EvaluateChromosome(Long c, platform::ScriptHost* script);
 
-// Marks every chromosome free of error and evaluates the population.
+// Marks every chromosome free of error and evaluates the population into an output matrix that
+// holds it, every output 0.0 until its chromosome's linking writes it.
 void EvaluatePopulation(platform::ScriptHost* script);
 
 }  // namespace engine

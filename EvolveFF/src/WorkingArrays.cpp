@@ -2,14 +2,31 @@
 
 #include "Allocation.h"
 #include "EngineState.h"
+#include "OutputLines.h"
+
+#include <algorithm>
 
 namespace engine {
 
-Long AllocateArrays()
+void WorkingArrays::holdOutputs(size_t first, size_t columns)
+{
+    const size_t samples = static_cast<size_t>(std::max<Long>(state.settings.nSamples, 0));
+    pResultadoMultigenes.resize(samples * columns);
+    firstOutput = first;
+    outputStride = columns;
+}
+
+size_t PopulationOutputColumns()
+{
+    return WholeLines(static_cast<size_t>(std::max<Long>(state.settings.Chromosomes, 0)));
+}
+
+Long AllocateArrays(OutputColumns outputs)
 {
     WorkingArrays& a = state.arrays;
     const RunSettings& s = state.settings;
-    const long long n = s.Chromosomes;
+    // One model's arrays hold one chromosome.
+    const long long n = outputs == OutputColumns::Model ? std::min<Long>(s.Chromosomes, 1) : s.Chromosomes;
     const long long g = s.Genes;
     const long long l = state.dims.chromosomeLength;
     const long long samples = s.nSamples;
@@ -23,8 +40,13 @@ Long AllocateArrays()
     a.chromosomes = static_cast<size_t>(n);
     a.constantsPerGene = static_cast<size_t>(nc);
     // A negative population keeps its sign, so that ElementCount refuses it.
-    const long long outputStride = n < 0 ? n : static_cast<long long>(WholeLines(static_cast<size_t>(n)));
+    long long outputStride = n;
+    if (n >= 0 && outputs == OutputColumns::Population)
+        outputStride = static_cast<long long>(WholeLines(static_cast<size_t>(n)));
+    else if (n >= 0 && outputs == OutputColumns::Group)
+        outputStride = static_cast<long long>(LineGroup);
     a.outputStride = static_cast<size_t>(outputStride);
+    a.firstOutput = 0;
 
     const bool allocated =
         AllocateNamed(a.pCromossomaNumerico, ElementCount({n, l}), "pCromossomaNumerico", plainAlsoStandardError) &&

@@ -10,6 +10,14 @@
 
 namespace engine {
 
+// Which chromosomes' outputs pResultadoMultigenes holds.
+enum class OutputColumns {
+    Population,  // every chromosome's: the per-sample evaluator's passes and the console driver
+    Group,       // a group of LineGroup chromosomes at a time, then the best one's: the evolution
+    Model,       // slot 0's, with every population array sized for that one chromosome: the paths
+                 // that evaluate one model
+};
+
 // The working arrays of one run, each one contiguous block, sized by the run's population (N),
 // genes (G), chromosome length (L), constants per gene (NC), samples (S) and levels (lv).
 // Use the accessors: they hide the strides.
@@ -23,7 +31,7 @@ struct WorkingArrays {
     std::vector<Long> pParseTreeDir;            // lv + 100 rows of LayoutGridWidth
     std::vector<LayoutNode> pParseTreePos;      // lv + 100 rows of LayoutGridWidth
     std::vector<double> pResultadoGene;         // S rows of G gene values
-    LineBuffer pResultadoMultigenes;            // S rows of N model outputs, padded to whole lines
+    LineBuffer pResultadoMultigenes;            // S rows of the outputs of the chromosomes it holds
     std::vector<Long> pParseTreeRef;            // lv rows of ParseTreeWidth
     std::vector<double> pArrayFitnesses;        // N fitnesses
     std::vector<Long> pMelhorCromossoma;        // L internal symbols of the saved best chromosome
@@ -35,11 +43,25 @@ struct WorkingArrays {
     size_t genes = 0;
     size_t chromosomes = 0;
     size_t constantsPerGene = 0;
-    size_t outputStride = 0;  // N rounded up to whole cache lines: rows are written a line at a time
+    // pResultadoMultigenes holds the outputs of chromosomes firstOutput … firstOutput +
+    // outputStride − 1 (those past the population are padding, so that rows are whole lines).
+    size_t outputStride = 0;
+    size_t firstOutput = 0;
 
     Long* chromosome(size_t i) { return pCromossomaNumerico.data() + i * chromosomeLength; }
     double& geneValue(size_t sample, size_t gene) { return pResultadoGene[sample * genes + gene]; }
-    double& modelOutput(size_t sample, size_t chromosome) { return pResultadoMultigenes[sample * outputStride + chromosome]; }
+    // The output of a chromosome that the output matrix holds.
+    double& modelOutput(size_t sample, size_t chromosome)
+    {
+        return pResultadoMultigenes[sample * outputStride + (chromosome - firstOutput)];
+    }
+    bool holdsOutputs(size_t chromosome) const
+    {
+        return chromosome >= firstOutput && chromosome - firstOutput < outputStride && !pResultadoMultigenes.empty();
+    }
+    // Makes the output matrix hold chromosomes first … first + columns − 1 on every sample; what it
+    // held before is not kept in place. Throws std::bad_alloc without the memory.
+    void holdOutputs(size_t first, size_t columns);
     double* constants(size_t chromosome, size_t gene)
     {
         return valoresRandomConstants.data() + (chromosome * genes + gene) * constantsPerGene;
@@ -50,9 +72,12 @@ struct WorkingArrays {
     size_t layoutSlot(size_t level, size_t index) const { return level * LayoutGridWidth + index; }
 };
 
-// Allocates the working arrays for the loaded run: 0, or 0x8007000E (the message naming the array
-// goes to the error stream).
-Long AllocateArrays();
+// Allocates the working arrays for the loaded run, the output matrix holding `outputs`: 0, or
+// 0x8007000E (the message naming the array goes to the error stream).
+Long AllocateArrays(OutputColumns outputs = OutputColumns::Population);
+
+// The columns of an output matrix that holds the whole population: rows padded to whole lines.
+size_t PopulationOutputColumns();
 
 // Releases every working array, the sample matrix, the user-function values and the symbol table.
 // Safe when nothing is allocated.

@@ -1,6 +1,7 @@
-// The block evaluator against the per-sample evaluator on many random runs: flags, outputs (also
-// the stale ones a chromosome in error leaves), fitnesses, the best chromosome and the statistics
-// must be the same bit for bit; and the model genes of the testing paths sample by sample.
+// The block evaluator against the per-sample evaluator on many random runs: flags, outputs (0.0
+// where a chromosome in error wrote none, whatever the matrix held), fitnesses, the best
+// chromosome and the statistics must be the same bit for bit, also when the fitness is taken from
+// the blocks of outputs; and the model genes of the testing paths sample by sample.
 #include "EngineTest.h"
 #include "SyntheticRun.h"
 
@@ -11,7 +12,6 @@
 #include "FastEvaluator.h"
 #include "Fitness.h"
 #include "GeneExpression.h"
-#include "GroupOutputs.h"
 #include "ModelEvaluation.h"
 #include "NativeFunctions.h"
 #include "Statistics.h"
@@ -111,10 +111,13 @@ public:
             v = chance(0.002) ? Infinity : sampleValue();
     }
 
-    // Values of an output left by an earlier generation.
+    // Values of outputs left by an earlier generation, in an output matrix that holds the
+    // population.
     void fillStaleOutputs()
     {
-        for (double& v : state.arrays.pResultadoMultigenes)
+        WorkingArrays& a = state.arrays;
+        a.holdOutputs(0, PopulationOutputColumns());
+        for (double& v : a.pResultadoMultigenes)
             v = uniform(-1e6, 1e6);
     }
 
@@ -143,7 +146,8 @@ private:
 // What an evaluation and the passes after it leave.
 struct Outcome {
     std::vector<uint8_t> flags;
-    std::vector<double> outputs;
+    std::vector<double> outputs;  // every chromosome's, when the output matrix holds the population
+    std::vector<double> bestOutputs;
     std::vector<double> fitnesses;
     RunScalars run;
 
@@ -152,10 +156,15 @@ struct Outcome {
     {
         WorkingArrays& a = state.arrays;
         std::vector<double> outputs;
-        for (size_t s = 0; s < a.pResultadoMultigenes.size() / a.outputStride; ++s)
-            for (size_t c = 0; c < a.chromosomes; ++c)
-                outputs.push_back(a.modelOutput(s, c));
-        return {a.pIsErrorFree, outputs, a.pArrayFitnesses, state.run};
+        if (a.firstOutput == 0 && a.outputStride == PopulationOutputColumns())
+            for (size_t s = 0; s < a.pResultadoMultigenes.size() / a.outputStride; ++s)
+                for (size_t c = 0; c < a.chromosomes; ++c)
+                    outputs.push_back(a.modelOutput(s, c));
+        const Values best = ChromosomeOutputs(state.run.bestIndex);
+        std::vector<double> bestOutputs;
+        for (Long s = 0; s < best.size(); ++s)
+            bestOutputs.push_back(best[s]);
+        return {a.pIsErrorFree, outputs, bestOutputs, a.pArrayFitnesses, state.run};
     }
 };
 
@@ -172,7 +181,10 @@ bool SameBits(double a, double b)
 void ExpectSame(const Outcome& reference, const Outcome& blocks, const std::string& trial)
 {
     EXPECT_EQ(reference.flags, blocks.flags) << trial;
-    EXPECT_TRUE(SameBits(reference.outputs, blocks.outputs)) << trial;
+    if (!blocks.outputs.empty()) {
+        EXPECT_TRUE(SameBits(reference.outputs, blocks.outputs)) << trial;
+    }
+    EXPECT_TRUE(SameBits(reference.bestOutputs, blocks.bestOutputs)) << trial;
     EXPECT_TRUE(SameBits(reference.fitnesses, blocks.fitnesses)) << trial;
     const RunScalars& r = reference.run;
     const RunScalars& b = blocks.run;
@@ -185,15 +197,46 @@ void ExpectSame(const Outcome& reference, const Outcome& blocks, const std::stri
         << trial;
 }
 
-// Evaluates the installed population with `evaluate` from the same stale outputs, then scores it.
-template <typename Evaluate>
-Outcome Generation(const std::vector<double>& staleOutputs, Evaluate evaluate)
+// Evaluates and scores the installed population with `score` from the same stale outputs, then
+// takes the statistics.
+template <typename Score>
+Outcome Generation(const std::vector<double>& staleOutputs, Score score)
 {
-    state.arrays.pResultadoMultigenes.assign(staleOutputs.begin(), staleOutputs.end());
-    evaluate();
-    CalculateTrainingFitness();
+    WorkingArrays& a = state.arrays;
+    a.holdOutputs(0, PopulationOutputColumns());
+    a.pResultadoMultigenes.assign(staleOutputs.begin(), staleOutputs.end());
+    score();
     CalculatePopulationStats();
     return Outcome::Take();
+}
+
+// The three passes compared: the reference, the blocks into the output matrix, and the blocks
+// scored as they come.
+struct Passes {
+    Outcome reference;
+    Outcome blocks;
+    Outcome scored;
+};
+
+Passes AllPasses(const std::vector<double>& stale, BlockEvaluator& evaluator, platform::ScriptHost* script = nullptr)
+{
+    Passes p;
+    p.reference = Generation(stale, [&] {
+        EvaluatePopulation(script);
+        CalculateTrainingFitness();
+    });
+    p.blocks = Generation(stale, [&] {
+        evaluator.evaluatePopulation(script);
+        CalculateTrainingFitness();
+    });
+    p.scored = Generation(stale, [&] { evaluator.scorePopulation(script); });
+    return p;
+}
+
+void ExpectSamePasses(const Passes& p, const std::string& trial)
+{
+    ExpectSame(p.reference, p.blocks, trial + ", blocks");
+    ExpectSame(p.reference, p.scored, trial + ", scored");
 }
 
 // Per gene and sample as the testing paths evaluate slot 0 one sample at a time: bit g set when
@@ -244,36 +287,29 @@ protected:
     }
 };
 
-// Sets the largest spare output matrix for its lifetime.
-class SpareOutputsLimit {
-public:
-    explicit SpareOutputsLimit(size_t bytes) { testhook::LimitSpareOutputs(bytes); }
-    ~SpareOutputsLimit() { testhook::LimitSpareOutputs(saved_); }
-    SpareOutputsLimit(const SpareOutputsLimit&) = delete;
-    SpareOutputsLimit& operator=(const SpareOutputsLimit&) = delete;
-
-private:
-    size_t saved_ = testhook::SpareOutputsLimit();
-};
-
-// Every other trial has no spare output matrix: its groups are staged whole.
+// Every fitness function but the custom one, classification thresholds, chromosomes in error, and
+// generations whose best chromosome is in error (every chromosome scores 0).
 TEST_F(ENGINE_SUITE(BlockEvaluationTest), RandomPopulationsGiveTheReferenceFlagsOutputsAndFitnesses)
 {
     BlockEvaluator evaluator;
-    for (uint32_t trial = 0; trial < 150; ++trial) {
-        const SpareOutputsLimit limit(trial % 2 == 0 ? testhook::SpareOutputsLimit() : 0);
+    int bestInError = 0;
+    std::vector<int> types(LastErrorType + 1, 0);
+    for (uint32_t trial = 0; trial < 200; ++trial) {
         RunMaker maker(1000 + trial);
         ASSERT_TRUE(install(maker, trial));
         maker.chooseFitness();
         maker.fillStaleOutputs();
         const std::vector<double> stale(state.arrays.pResultadoMultigenes.begin(), state.arrays.pResultadoMultigenes.end());
-        const std::string name = "trial " + std::to_string(trial);
-        const Outcome reference = Generation(stale, [] { EvaluatePopulation(nullptr); });
-        const Outcome blocks = Generation(stale, [&] { evaluator.evaluatePopulation(nullptr); });
-        ExpectSame(reference, blocks, name);
+        const Passes p = AllPasses(stale, evaluator);
+        ExpectSamePasses(p, "trial " + std::to_string(trial));
         if (::testing::Test::HasFailure())
             return;
+        bestInError += p.reference.flags[static_cast<size_t>(p.reference.run.bestIndex)] == 0 ? 1 : 0;
+        ++types[static_cast<size_t>(state.settings.ErrorType)];
     }
+    EXPECT_GT(bestInError, 0);
+    for (Long type = 0; type <= LastErrorType; ++type)
+        EXPECT_TRUE(type == CustomErrorType || types[static_cast<size_t>(type)] > 0) << "fitness function " << type;
 }
 
 TEST_F(ENGINE_SUITE(BlockEvaluationTest), ModelGenesFailAndHoldValuesOnTheReferenceSamples)
@@ -324,54 +360,56 @@ TEST_F(ENGINE_SUITE(BlockEvaluationTest), ANonFiniteDivisorComputedInPlaceIsAnEr
 }
 
 // Failures on a sample of the second block, after the first block's outputs are out: a gene that
-// fails leaves its chromosome's whole column as it was, a linking that fails leaves the samples
-// after it; with and without a spare output matrix.
+// fails leaves its chromosome no output, a linking that fails leaves none after its failure; both
+// 0.0 whatever the matrix held. Every chromosome scores 0, so the best is the last one, in error:
+// its statistics come from those outputs.
 TEST_F(ENGINE_SUITE(BlockEvaluationTest), FailuresInALaterBlockLeaveTheOutputsTheReferenceLeaves)
 {
-    for (const size_t spareLimit : {testhook::SpareOutputsLimit(), size_t{0}}) {
-        const SpareOutputsLimit limit(spareLimit);
-        SyntheticRun run;
-        run.functions = {NativeItem(0, 2, "+"), NativeItem(2, 2, "*"), NativeItem(3, 2, "/")};
-        run.samples.assign(1100, std::vector<double>(3));
-        for (size_t s = 0; s < run.samples.size(); ++s)
-            run.samples[s] = {1.0 + 0.001 * static_cast<double>(s), s == 1000 ? 0.0 : 2.0, 0.0};
-        run.head = 1;
-        run.genes = 2;
-        run.linking = '/';
-        run.chromosomes = 3;
-        ASSERT_NO_FATAL_FAILURE(Install(run));
-        enum : Long { Plus = 1, Times, Divide, D0, D1 };
-        const std::vector<std::vector<Long>> chromosomes{
-            {Divide, D0, D1, Plus, D0, D1},  // (d0 / d1) / (d0 + d1): gene 0 fails on sample 1000
-            {Plus, D0, D1, D1, D1, D1},      // (d0 + d1) / d1: the linking fails on sample 1000
-            {Times, D0, D1, D0, D0, D0},     // (d0 × d1) / d0
-        };
-        const size_t geneLength = static_cast<size_t>(state.dims.geneLength);
-        for (size_t c = 0; c < chromosomes.size(); ++c)
-            for (size_t g = 0; g < 2; ++g)
-                std::copy_n(chromosomes[c].begin() + static_cast<std::ptrdiff_t>(3 * g), 3,
-                            state.arrays.chromosome(c) + g * geneLength);
-        std::vector<double> stale(state.arrays.pResultadoMultigenes.size());
-        for (size_t i = 0; i < stale.size(); ++i)
-            stale[i] = -1.0 - static_cast<double>(i);
-        BlockEvaluator evaluator;
-        const Outcome blocks = Generation(stale, [&] { evaluator.evaluatePopulation(nullptr); });
-        const Outcome reference = Generation(stale, [] { EvaluatePopulation(nullptr); });
-        ExpectSame(reference, blocks, "spare limit " + std::to_string(spareLimit));
-        EXPECT_EQ(blocks.flags, std::vector<uint8_t>({0, 0, 1}));
-        const size_t stride = state.arrays.outputStride;
-        EXPECT_EQ(blocks.outputs[3 * 10], stale[stride * 10]);         // the failed gene's column
-        EXPECT_EQ(blocks.outputs[3 * 10 + 1], ((1.0 + 0.001 * 10.0) + 2.0) / 2.0);  // before the failed linking
-        EXPECT_EQ(blocks.outputs[3 * 1050 + 1], stale[stride * 1050 + 1]);  // after it
-    }
+    SyntheticRun run;
+    run.functions = {NativeItem(0, 2, "+"), NativeItem(2, 2, "*"), NativeItem(3, 2, "/")};
+    run.samples.assign(1100, std::vector<double>(3));
+    for (size_t s = 0; s < run.samples.size(); ++s)
+        run.samples[s] = {1.0 + 0.001 * static_cast<double>(s), s == 1000 ? 0.0 : 2.0, 5.0};
+    run.head = 1;
+    run.genes = 2;
+    run.linking = '/';
+    run.chromosomes = 3;
+    ASSERT_NO_FATAL_FAILURE(Install(run));
+    state.settings.ErrorType = 1;  // hits within the precision of the relative error
+    state.settings.Precision = 0.01;
+    enum : Long { Plus = 1, Times, Divide, D0, D1 };
+    const std::vector<std::vector<Long>> chromosomes{
+        {Times, D0, D1, D0, D0, D0},     // (d0 × d1) / d0
+        {Divide, D0, D1, Plus, D0, D1},  // (d0 / d1) / (d0 + d1): gene 0 fails on sample 1000
+        {Plus, D0, D1, D1, D1, D1},      // (d0 + d1) / d1: the linking fails on sample 1000
+    };
+    const size_t geneLength = static_cast<size_t>(state.dims.geneLength);
+    for (size_t c = 0; c < chromosomes.size(); ++c)
+        for (size_t g = 0; g < 2; ++g)
+            std::copy_n(chromosomes[c].begin() + static_cast<std::ptrdiff_t>(3 * g), 3,
+                        state.arrays.chromosome(c) + g * geneLength);
+    std::vector<double> stale(1100 * PopulationOutputColumns());
+    for (size_t i = 0; i < stale.size(); ++i)
+        stale[i] = -1.0 - static_cast<double>(i);
+    BlockEvaluator evaluator;
+    const Passes p = AllPasses(stale, evaluator);
+    ExpectSamePasses(p, "failures in the second block");
+    const Outcome& blocks = p.blocks;
+    EXPECT_EQ(blocks.flags, std::vector<uint8_t>({1, 0, 0}));
+    EXPECT_EQ(blocks.run.bestIndex, 2);
+    EXPECT_EQ(blocks.outputs[3 * 10 + 1], 0.0);                                  // the failed gene's column
+    EXPECT_EQ(blocks.outputs[3 * 10 + 2], ((1.0 + 0.001 * 10.0) + 2.0) / 2.0);  // before the failed linking
+    EXPECT_EQ(blocks.outputs[3 * 1000 + 2], WithConstants ? std::numeric_limits<double>::infinity() : 0.0);
+    EXPECT_EQ(blocks.outputs[3 * 1050 + 2], 0.0);  // after it
 }
 
 // A dynamically defined function logs its arguments: the script sees the same calls in the same
-// order, and the chromosomes without it are evaluated in blocks beside it.
+// order, and the chromosomes without it are evaluated in blocks beside it; scored by a fitness
+// function and by a custom one (classification thresholds half of the time).
 TEST_F(ENGINE_SUITE(BlockEvaluationTest), ScriptFunctionsAreCalledInTheReferenceOrder)
 {
     BlockEvaluator evaluator;
-    for (uint32_t trial = 0; trial < 4; ++trial) {
+    for (uint32_t trial = 0; trial < 6; ++trial) {
         RunMaker maker(9000 + trial);
         SyntheticRun run;
         run.functions = {NativeItem(0, 2, "+"), NativeItem(3, 2, "/"), NativeItem(9, 1, "Ln"),
@@ -385,6 +423,14 @@ TEST_F(ENGINE_SUITE(BlockEvaluationTest), ScriptFunctionsAreCalledInTheReference
         run.genes = 2;
         run.chromosomes = 12;
         ASSERT_NO_FATAL_FAILURE(Install(run));
+        RunSettings& s = state.settings;
+        s.ErrorType = trial < 2 ? 5 : CustomErrorType;
+        s.ProblemCategory = trial % 2 == 1 ? Classification : 0;
+        s.Threshold = 0.5;
+        s.CustomFitnessFunction =
+            "var e = 0; for (var i = 0; i < aOutputModel.length; i++) e += Math.abs(aOutputModel[i] - "
+            "aOutputTarget[i]); return 1000 / (1 + e);";
+        ComputeTargetStatistics();
         testhook::FixSeed(trial);
         SeedRandomFromClock();
         CreateRandomPopulation();
@@ -395,13 +441,24 @@ TEST_F(ENGINE_SUITE(BlockEvaluationTest), ScriptFunctionsAreCalledInTheReference
         maker.fillStaleOutputs();
         const std::vector<double> stale(state.arrays.pResultadoMultigenes.begin(), state.arrays.pResultadoMultigenes.end());
 
-        const Outcome reference = Generation(stale, [&] { EvaluatePopulation(&script); });
+        const Outcome reference = Generation(stale, [&] {
+            EvaluatePopulation(&script);
+            CalculateTrainingFitness();
+        });
         const QString referenceTrace = script.eval("trace.join(' ')").value.toString();
-        ASSERT_TRUE(script.eval("trace = [];").ok);
-        const Outcome blocks = Generation(stale, [&] { evaluator.evaluatePopulation(&script); });
-        EXPECT_EQ(script.eval("trace.join(' ')").value.toString(), referenceTrace);
         EXPECT_FALSE(referenceTrace.isEmpty());
-        ExpectSame(reference, blocks, "trial " + std::to_string(trial));
+        const std::string name = "trial " + std::to_string(trial);
+        ASSERT_TRUE(script.eval("trace = [];").ok);
+        const Outcome blocks = Generation(stale, [&] {
+            evaluator.evaluatePopulation(&script);
+            CalculateTrainingFitness();
+        });
+        EXPECT_EQ(script.eval("trace.join(' ')").value.toString(), referenceTrace);
+        ExpectSame(reference, blocks, name + ", blocks");
+        ASSERT_TRUE(script.eval("trace = [];").ok);
+        const Outcome scored = Generation(stale, [&] { evaluator.scorePopulation(&script); });
+        EXPECT_EQ(script.eval("trace.join(' ')").value.toString(), referenceTrace);
+        ExpectSame(reference, scored, name + ", scored");
     }
 }
 

@@ -69,6 +69,7 @@ const QByteArray& RunFile(int chromosomes, int samples)
 
 struct Progress {
     std::vector<double> seconds;  // thread CPU time at each generation report
+    double firstInitial = -1.0;   // thread CPU time at the first report of the initial population
     double bestFitness = 0.0;
 };
 Progress progress;
@@ -80,11 +81,18 @@ void RecordGeneration(double bestFitness, double, double, double, int32_t, int32
     progress.bestFitness = bestFitness;
 }
 
+void RecordInitial(double, double, double, double, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t*)
+{
+    if (progress.firstInitial < 0.0)
+        progress.firstInitial = ThreadSeconds();
+}
+
 engine::Long Evolve(const QByteArray& runPath, const QByteArray& bestPath, int generations,
-                    EvolveProgressCallback report, bool reference)
+                    EvolveProgressCallback report, bool reference, EvolveProgressCallback initial = nullptr)
 {
     engine::testhook::UseReferenceEvaluation(reference);
     engine::EvolutionRequest request;
+    request.callbacks.initProgress = initial;
     request.callbacks.generationProgress = report;
     request.stopType = engine::StopType::Generations;
     request.stopValue = generations;
@@ -191,6 +199,45 @@ void BM_EvolutionPeakMemory(benchmark::State& st)
     st.counters["idle_MB"] = idle;
 }
 
+// Whole generations of a population of 1,000 at 1,000, 10,000 and 100,000 samples, as EvolveMainFF
+// runs them: generations per second of CPU time between the first and the last progress report;
+// the set-up before the first generation (the time to the first report of the initial population,
+// less one generation, which that report includes); and the peak memory of the same evolution in a
+// child process.
+void BM_WholeGenerations(benchmark::State& st)
+{
+    const int samples = static_cast<int>(st.range(0));
+    const int generations = static_cast<int>(st.range(1));
+    const QByteArray& runPath = RunFile(1000, samples);
+    const QByteArray bestPath = Folder().filePath("best.bin").toUtf8();
+    double spans = 0.0;
+    double setup = 0.0;
+    long long bred = 0;
+    for (auto _ : st) {
+        progress = Progress{};
+        const double start = ThreadSeconds();
+        if (Evolve(runPath, bestPath, generations, RecordGeneration, Blocks, RecordInitial) != EngineResult::Done ||
+            progress.seconds.size() < 2 || progress.firstInitial < 0.0) {
+            st.SkipWithError("the evolution failed");
+            return;
+        }
+        const double span = progress.seconds.back() - progress.seconds.front();
+        const double perGeneration = span / static_cast<double>(progress.seconds.size() - 1);
+        st.SetIterationTime(span);
+        spans += span;
+        bred += static_cast<long long>(progress.seconds.size()) - 1;
+        setup = progress.firstInitial - start - perGeneration;
+    }
+    const double peak = ChildPeakMegabytes(runPath, generations, Blocks);
+    if (peak < 0.0) {
+        st.SkipWithError("the child evolution failed");
+        return;
+    }
+    st.counters["generations_per_s"] = static_cast<double>(bred) / spans;
+    st.counters["setup_s"] = setup;
+    st.counters["peak_MB"] = peak;
+}
+
 }  // namespace
 
 int RunPeakMemoryChild(int argc, char** argv)
@@ -217,6 +264,13 @@ BENCHMARK_TEMPLATE(BM_EvolutionGenerations, Reference)
 BENCHMARK_TEMPLATE(BM_EvolutionGenerations, Blocks)
     ->Args({100, 40})
     ->Args({1000, 10})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeGenerations)
+    ->Args({1000, 20})
+    ->Args({10000, 6})
+    ->Args({100000, 3})
+    ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_EvolutionPeakMemory, Reference)->Iterations(1)->Unit(benchmark::kMillisecond);
