@@ -9,6 +9,7 @@
 #include "FastEvaluator.h"
 #include "Fitness.h"
 #include "GeneLayout.h"
+#include "GenerationPhases.h"
 #include "HostModel.h"
 #include "ModelEvaluation.h"
 #include "RunLoad.h"
@@ -20,6 +21,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace engine {
@@ -95,6 +97,9 @@ private:
     Long initialPopulation();
     Long generationLoop(Long startGeneration, bool seeded);
     void evaluateGeneration();
+    // The generation's figures and saved best, and its record when `record`.
+    void recordGeneration(Long generation, bool record);
+    Long breed();
     // Keeps the saved best in slot 0 when the run ends at `generation`.
     void endAt(Long generation);
     Long testingStage();
@@ -104,6 +109,7 @@ private:
     bool isClassification() const { return state.settings.ProblemCategory == Classification; }
 
     const EvolutionRequest& request_;
+    std::optional<PhaseScope> setup_{Phase::Setup};
     std::unique_ptr<platform::ScriptHost> script_;
     bool useScript_ = false;
     BlockEvaluator evaluator_;
@@ -138,7 +144,27 @@ Long EvolutionRun::loadSeedModel()
 
 void EvolutionRun::evaluateGeneration()
 {
+    setup_.reset();
+    const PhaseScope phase(Phase::Evaluation);
     evaluator_.scorePopulation(evaluationScript());
+}
+
+void EvolutionRun::recordGeneration(Long generation, bool record)
+{
+    const PhaseScope phase(Phase::Statistics);
+    RunScalars& r = state.run;
+    CalculatePopulationStats();
+    SaveBest(r.bestIndex);
+    if (record) {
+        RecordBestModel(models_, generation);
+        r.lastRecordedFitness = r.bestFitness;
+    }
+}
+
+Long EvolutionRun::breed()
+{
+    const PhaseScope phase(Phase::Breeding);
+    return BreedNextGeneration();
 }
 
 Long EvolutionRun::initialPopulation()
@@ -154,12 +180,9 @@ Long EvolutionRun::initialPopulation()
         if (attempt == MaxInitialAttempts && r.bestFitness == 0.0)
             return EngineResult::NoInitialPopulation;
     }
-    CalculatePopulationStats();
-    SaveBest(r.bestIndex);
-    RecordBestModel(models_, 0);
-    r.lastRecordedFitness = r.bestFitness;
+    recordGeneration(0, true);
     ReportGeneration(progress, 0);  // its flag is not read here
-    return BreedNextGeneration();
+    return breed();
 }
 
 void EvolutionRun::endAt(Long generation)
@@ -177,13 +200,8 @@ Long EvolutionRun::generationLoop(Long startGeneration, bool seeded)
         return EngineResult::Done;
     for (Long generation = startGeneration;; ++generation) {
         evaluateGeneration();
-        CalculatePopulationStats();
-        SaveBest(r.bestIndex);
-
-        if ((seeded && generation == 0) || std::abs(r.bestFitness - r.lastRecordedFitness) >= Tolerance) {
-            RecordBestModel(models_, generation);
-            r.lastRecordedFitness = r.bestFitness;
-        }
+        recordGeneration(generation,
+                         (seeded && generation == 0) || std::abs(r.bestFitness - r.lastRecordedFitness) >= Tolerance);
         if (!ReportGeneration(request_.callbacks.generationProgress, generation)) {
             endAt(generation);
             return EngineResult::HostStopped;
@@ -192,7 +210,7 @@ Long EvolutionRun::generationLoop(Long startGeneration, bool seeded)
             endAt(generation);
             return EngineResult::Done;
         }
-        if (const Long code = BreedNextGeneration(); code != EngineResult::Done)
+        if (const Long code = breed(); code != EngineResult::Done)
             return code;
     }
 }

@@ -5,6 +5,7 @@
 #include "CompiledGene.h"
 #include "EngineState.h"
 #include "Fitness.h"
+#include "GenerationPhases.h"
 #include "GroupOutputs.h"
 #include "ModelEvaluation.h"
 #include "PopulationFitness.h"
@@ -427,12 +428,15 @@ void BlockEvaluator::scorePopulation(platform::ScriptHost* script)
     WorkingArrays& a = state.arrays;
     if (referenceOnly) {
         EvaluatePopulation(script);
+        const PhaseScope phase(Phase::Fitness);
         CalculateTrainingFitness();
         return;
     }
     Workspace& w = *workspace_;
     PopulationFitness fitness(w.targets());
     evaluatePopulation(script, fitness);
+    // The best chromosome's outputs serve the statistics.
+    const PhaseScope phase(Phase::Statistics);
     const size_t best = static_cast<size_t>(state.run.bestIndex);
     a.holdOutputs(best, 1);
     if (fitness.keeps(best)) {

@@ -8,150 +8,171 @@ namespace engine {
 
 namespace {
 
-// The helpers below take and give whole lines; they are inlined into the kernel, so the calling
-// convention for 64-byte vectors never applies.
+// The helpers below take and give whole vectors; they are inlined into the kernel, so the calling
+// convention for them never applies.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
+// Half a line: four chromosomes' outputs on one sample, a vector that AVX2 holds in one register
+// (the baseline in two). The masks of their comparisons.
+using Half = double __attribute__((vector_size(32)));
+using Mask = int64_t __attribute__((vector_size(32)));
+
 static_assert(LineGroup == 8);
+constexpr size_t Halves = 2;
 
-// A line of outputs, and the comparison masks of lines.
-using Lanes = double __attribute__((vector_size(64)));
-using Mask = int64_t __attribute__((vector_size(64)));
-
-inline Lanes Splat(double x)
+inline Half Splat(double x)
 {
-    return Lanes{x, x, x, x, x, x, x, x};
+    return Half{x, x, x, x};
 }
 
-inline Lanes Line(const double* lines, size_t s)
+inline Half Abs(Half v)
 {
-    return *reinterpret_cast<const Lanes*>(lines + s * LineGroup);
+    return reinterpret_cast<Half>(reinterpret_cast<Mask>(v) & INT64_MAX);
 }
 
-inline Lanes Abs(Lanes v)
+inline Half Load(const double* from)
 {
-    return reinterpret_cast<Lanes>(reinterpret_cast<Mask>(v) & INT64_MAX);
+    return *reinterpret_cast<const Half*>(from);
 }
 
-inline void Store(double* to, Lanes v)
+inline void Store(double* to, Half v)
 {
-    *reinterpret_cast<Lanes*>(to) = v;
+    *reinterpret_cast<Half*>(to) = v;
 }
 
-inline Lanes Load(const double* from)
+// Half h of the line of sample s, 1.0 where the output is at least the threshold and 0.0
+// elsewhere (NaN too) when thresholding.
+template <bool Threshold>
+inline Half Output(const double* lines, size_t s, size_t h, Half threshold)
 {
-    return *reinterpret_cast<const Lanes*>(from);
+    const Half m = Load(lines + s * LineGroup + h * 4);
+    if constexpr (Threshold)
+        return m >= threshold ? Splat(1.0) : Splat(0.0);
+    else
+        return m;
 }
 
-// 1.0 where the output is at least the threshold, else 0.0 (NaN too).
-struct Outputs {
-    bool threshold;
-    Lanes value;
-    Lanes one = Splat(1.0);
-    Lanes zero = Splat(0.0);
+// The sums of one or more kinds, each as two halves, loaded from and stored back into LaneSums.
+struct Accumulators {
+    Half a[Halves];
+    Half b[Halves];
+    Half c[Halves];
+    Half d[Halves];
 
-    Lanes operator()(const double* lines, size_t s) const
+    explicit Accumulators(const LaneSums& sums)
     {
-        const Lanes m = Line(lines, s);
-        return threshold ? (m >= value ? one : zero) : m;
+        for (size_t h = 0; h < Halves; ++h) {
+            a[h] = Load(sums.a + 4 * h);
+            b[h] = Load(sums.b + 4 * h);
+            c[h] = Load(sums.c + 4 * h);
+            d[h] = Load(sums.d + 4 * h);
+        }
+    }
+    void store(LaneSums& sums) const
+    {
+        for (size_t h = 0; h < Halves; ++h) {
+            Store(sums.a + 4 * h, a[h]);
+            Store(sums.b + 4 * h, b[h]);
+            Store(sums.c + 4 * h, c[h]);
+            Store(sums.d + 4 * h, d[h]);
+        }
     }
 };
 
 // Fitness functions 0 to 3: the error of each sample, its score, and their sum.
 template <bool Relative, bool Hit>
-void SampleScores(const LaneSetup& setup, const double* lines, const double* targets, size_t n, LaneSums& sums)
+void SampleScores(const LaneSetup& setup, const double* lines, const double* targets, size_t n, Accumulators& acc)
 {
-    const Lanes range = Splat(setup.selectionRange);
-    const Lanes precision = Splat(setup.precision);
-    const Lanes zero = Splat(0.0);
-    const Lanes one = Splat(1.0);
-    Lanes fitness = Load(sums.a);
+    const Half range = Splat(setup.selectionRange);
+    const Half precision = Splat(setup.precision);
+    const Half zero = Splat(0.0);
+    const Half one = Splat(1.0);
     for (size_t s = 0; s < n; ++s) {
-        const Lanes m = Line(lines, s);
         const double t = targets[s];
-        Lanes e;
-        if constexpr (!Relative)
-            e = Abs(Splat(t) - m);
-        else if (t != 0.0)
-            e = Abs((m - t) / t * 100.0);
-        else
-            e = m == zero ? zero : Abs((m - 0.1) * 10.0 * 100.0);
-        if constexpr (Hit) {
-            fitness += e <= precision ? one : zero;
-        } else {
-            e = e > range ? range : e;
-            e = e <= precision ? zero : e;
-            fitness += range - e;
+#pragma GCC unroll 2
+        for (size_t h = 0; h < Halves; ++h) {
+            const Half m = Output<false>(lines, s, h, zero);
+            Half e;
+            if constexpr (!Relative)
+                e = Abs(Splat(t) - m);
+            else if (t != 0.0)
+                e = Abs((m - t) / t * 100.0);
+            else
+                e = m == zero ? zero : Abs((m - 0.1) * 10.0 * 100.0);
+            if constexpr (Hit) {
+                acc.a[h] += e <= precision ? one : zero;
+            } else {
+                e = e > range ? range : e;
+                e = e <= precision ? zero : e;
+                acc.a[h] += range - e;
+            }
         }
     }
-    Store(sums.a, fitness);
 }
 
-void SumOutputs(const Outputs& outputs, const double* lines, const double* targets, size_t n, LaneSums& sums)
+template <bool Threshold>
+void SumOutputs(Half threshold, const double* lines, const double* targets, size_t n, Accumulators& acc)
 {
-    Lanes so = Load(sums.a);
-    Lanes soo = Load(sums.b);
-    Lanes sto = Load(sums.c);
     for (size_t s = 0; s < n; ++s) {
-        const Lanes o = outputs(lines, s);
-        so += o;
-        soo += o * o;
-        sto += targets[s] * o;
+        const double t = targets[s];
+#pragma GCC unroll 2
+        for (size_t h = 0; h < Halves; ++h) {
+            const Half o = Output<Threshold>(lines, s, h, threshold);
+            acc.a[h] += o;
+            acc.b[h] += o * o;
+            acc.c[h] += t * o;
+        }
     }
-    Store(sums.a, so);
-    Store(sums.b, soo);
-    Store(sums.c, sto);
 }
 
-template <bool Squares>
-void SumErrors(const Outputs& outputs, const double* lines, const double* targets, size_t n, LaneSums& sums)
+template <bool Threshold, bool Squares>
+void SumErrors(Half threshold, const double* lines, const double* targets, size_t n, Accumulators& acc)
 {
-    Lanes sum = Load(sums.a);
     for (size_t s = 0; s < n; ++s) {
-        const Lanes e = outputs(lines, s) - targets[s];
-        if constexpr (Squares)
-            sum += e * e;
-        else
-            sum += Abs(e);
+        const double t = targets[s];
+#pragma GCC unroll 2
+        for (size_t h = 0; h < Halves; ++h) {
+            const Half e = Output<Threshold>(lines, s, h, threshold) - t;
+            if constexpr (Squares)
+                acc.a[h] += e * e;
+            else
+                acc.a[h] += Abs(e);
+        }
     }
-    Store(sums.a, sum);
 }
 
-void CountHits(const Outputs& outputs, const double* lines, const double* targets, size_t n, LaneSums& sums)
+void CountHits(Half threshold, const double* lines, const double* targets, size_t n, Accumulators& acc)
 {
-    const Lanes zero = Splat(0.0);
-    const Lanes one = Splat(1.0);
-    Lanes hits = Load(sums.a);
-    for (size_t s = 0; s < n; ++s)
-        hits += outputs(lines, s) == Splat(targets[s]) ? one : zero;
-    Store(sums.a, hits);
+    const Half zero = Splat(0.0);
+    const Half one = Splat(1.0);
+    for (size_t s = 0; s < n; ++s) {
+        const Half t = Splat(targets[s]);
+#pragma GCC unroll 2
+        for (size_t h = 0; h < Halves; ++h)
+            acc.a[h] += Output<true>(lines, s, h, threshold) == t ? one : zero;
+    }
 }
 
-void CountClasses(const Outputs& outputs, const double* lines, const double* targets, size_t n, LaneSums& sums)
+void CountClasses(Half threshold, const double* lines, const double* targets, size_t n, Accumulators& acc)
 {
-    const Lanes zero = Splat(0.0);
-    const Lanes one = Splat(1.0);
-    Lanes tp = Load(sums.a);
-    Lanes fn = Load(sums.b);
-    Lanes fp = Load(sums.c);
-    Lanes tn = Load(sums.d);
+    const Half zero = Splat(0.0);
+    const Half one = Splat(1.0);
     for (size_t s = 0; s < n; ++s) {
         const double t = targets[s];
         if (t != 1.0 && t != 0.0)
             continue;
-        const Lanes same = outputs(lines, s) == Splat(t) ? one : zero;
-        if (t == 1.0) {
-            tp += same;
-            fn += one - same;
-        } else {
-            tn += same;
-            fp += one - same;
+#pragma GCC unroll 2
+        for (size_t h = 0; h < Halves; ++h) {
+            const Half same = Output<true>(lines, s, h, threshold) == Splat(t) ? one : zero;
+            if (t == 1.0) {
+                acc.a[h] += same;
+                acc.b[h] += one - same;
+            } else {
+                acc.d[h] += same;
+                acc.c[h] += one - same;
+            }
         }
     }
-    Store(sums.a, tp);
-    Store(sums.b, fn);
-    Store(sums.c, fp);
-    Store(sums.d, tn);
 }
 
 }  // namespace
@@ -166,35 +187,40 @@ void CountClasses(const Outputs& outputs, const double* lines, const double* tar
 
 LANE_KERNEL void AddLines(const LaneSetup& setup, const double* lines, const double* targets, size_t n, LaneSums& sums)
 {
-    const Outputs outputs{setup.threshold, Splat(setup.thresholdValue)};
+    Accumulators acc(sums);
+    const Half threshold = Splat(setup.thresholdValue);
+    const bool t = setup.threshold;
     switch (setup.sum) {
     case LaneSum::SampleScores: {
         const bool relative = setup.type == TypeOfError::RelativeComposite || setup.type == TypeOfError::RelativeSimple;
         const bool hit = setup.type == TypeOfError::RelativeSimple || setup.type == TypeOfError::AbsoluteSimple;
         if (relative)
-            hit ? SampleScores<true, true>(setup, lines, targets, n, sums)
-                : SampleScores<true, false>(setup, lines, targets, n, sums);
+            hit ? SampleScores<true, true>(setup, lines, targets, n, acc)
+                : SampleScores<true, false>(setup, lines, targets, n, acc);
         else
-            hit ? SampleScores<false, true>(setup, lines, targets, n, sums)
-                : SampleScores<false, false>(setup, lines, targets, n, sums);
-        return;
+            hit ? SampleScores<false, true>(setup, lines, targets, n, acc)
+                : SampleScores<false, false>(setup, lines, targets, n, acc);
+        break;
     }
     case LaneSum::Outputs:
-        SumOutputs(outputs, lines, targets, n, sums);
-        return;
+        t ? SumOutputs<true>(threshold, lines, targets, n, acc) : SumOutputs<false>(threshold, lines, targets, n, acc);
+        break;
     case LaneSum::Squares:
-        SumErrors<true>(outputs, lines, targets, n, sums);
-        return;
+        t ? SumErrors<true, true>(threshold, lines, targets, n, acc)
+          : SumErrors<false, true>(threshold, lines, targets, n, acc);
+        break;
     case LaneSum::Absolutes:
-        SumErrors<false>(outputs, lines, targets, n, sums);
-        return;
+        t ? SumErrors<true, false>(threshold, lines, targets, n, acc)
+          : SumErrors<false, false>(threshold, lines, targets, n, acc);
+        break;
     case LaneSum::Hits:
-        CountHits(outputs, lines, targets, n, sums);
-        return;
+        CountHits(threshold, lines, targets, n, acc);
+        break;
     case LaneSum::Classes:
-        CountClasses(outputs, lines, targets, n, sums);
-        return;
+        CountClasses(threshold, lines, targets, n, acc);
+        break;
     }
+    acc.store(sums);
 }
 
 }  // namespace engine

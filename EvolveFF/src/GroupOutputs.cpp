@@ -34,7 +34,7 @@ const double* GroupOutputs::lines(size_t c0, size_t count, size_t b0, size_t n, 
         }
         std::fill(r + from, r + n, 0.0);
     }
-    WriteOutputLines(rows_.data(), rowLength_, lines_.data(), LineGroup, 0, n, false);
+    RowsToLines(rows_.data(), rowLength_, lines_.data(), n);
     return lines_.data();
 }
 

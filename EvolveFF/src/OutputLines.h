@@ -1,7 +1,7 @@
 #pragma once
 
-// Writing the outputs of a group of chromosomes, evaluated one chromosome at a time, into the
-// sample-major output matrix a whole cache line per row.
+// Turning the outputs of a group of chromosomes, evaluated one chromosome at a time, into lines:
+// one per sample, the group's outputs side by side, as the output matrix and the fitness take them.
 
 #include "CacheLineBuffer.h"
 
@@ -9,15 +9,11 @@
 
 namespace engine {
 
-// Chromosomes whose outputs make one cache line of an output row.
+// Chromosomes whose outputs make one cache line.
 constexpr size_t LineGroup = LineDoubles;
 
-// Writes into columns c0 … c0 + LineGroup − 1 of rows 0 … samples − 1 of `matrix` the staged
-// outputs: row j of `staged` (rows `stagedStride` apart, an even number) holds those of chromosome
-// c0 + j. `matrix` starts on a cache line, `rowStride` and c0 are multiples of LineGroup and
-// `staged` starts on 16 bytes. With `stream` the lines go to memory past the caches, for a
-// matrix larger than they are.
-void WriteOutputLines(const double* staged, size_t stagedStride, double* matrix, size_t rowStride, size_t c0,
-                      size_t samples, bool stream);
+// lines[s × LineGroup + j] = rows[j × rowStride + s] for s < samples and j < LineGroup. `rows` and
+// `lines` start on 32 bytes, and rowStride is a multiple of 4.
+void RowsToLines(const double* rows, size_t rowStride, double* lines, size_t samples);
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include "CustomFitness.h"
 #include "EngineOutput.h"
 #include "EngineState.h"
+#include "GenerationPhases.h"
 #include "Series.h"
 
 #include <algorithm>
@@ -80,6 +81,7 @@ void PopulationFitness::beginGroup(size_t c0, size_t)
 void PopulationFitness::takeLines(size_t c0, size_t count, size_t b0, size_t n, const double* lines,
                                   const MemberOutcome* outcomes)
 {
+    const PhaseScope phase(Phase::Fitness);
     if (kind_ == Kind::Lanes)
         AddLines(setup_, lines, targets_.data() + b0, n, sums_);
     else if (kind_ == Kind::Custom)
@@ -113,6 +115,7 @@ double PopulationFitness::laneFitness(size_t j) const
 
 void PopulationFitness::endGroup(size_t c0, size_t count, const MemberOutcome* outcomes)
 {
+    const PhaseScope phase(Phase::Fitness);
     WorkingArrays& a = state.arrays;
     RunScalars& run = state.run;
     if (kind_ == Kind::Custom)

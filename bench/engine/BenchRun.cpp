@@ -114,11 +114,11 @@ double ThreadSeconds()
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-long long ExpressedNodes()
+long long EvaluatedNodes()
 {
     long long nodes = 0;
     for (Long c = 0; c < state.settings.Chromosomes; ++c)
-        for (Long g = 0; g < state.settings.Genes; ++g) {
+        for (Long g = 0; g < state.settings.Genes && state.arrays.pIsErrorFree[static_cast<size_t>(c)] == 1; ++g) {
             ExpressGene(c, g);
             for (Long level = 0; level < state.dims.nLevels; ++level) {
                 const Long* row = state.arrays.parseTreeRef(static_cast<size_t>(level));
@@ -165,6 +165,9 @@ void FillWithHandWrittenChromosome()
     }
 }
 
+#if defined(__x86_64__)
+[[gnu::target_clones("avx512f", "avx2", "default")]]
+#endif
 void HandWrittenExpression(const std::vector<std::vector<double>>& columns, std::vector<double>& out)
 {
     const double* d0 = columns[0].data();

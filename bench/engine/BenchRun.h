@@ -46,8 +46,9 @@ bool Install(const RunShape& shape);
 // CPU time of the calling thread in seconds (a system call: read it between batches of work).
 double ThreadSeconds();
 
-// Σ over the chromosomes of the nodes of their expressed genes.
-long long ExpressedNodes();
+// Σ over the chromosomes free of error after the last evaluation of the nodes of their expressed
+// genes: those in error stopped early.
+long long EvaluatedNodes();
 // Share of the population in error after an evaluation.
 double ShareInError();
 
@@ -59,7 +60,8 @@ double ShareInError();
 inline constexpr int HandWrittenNodes = 31;
 // Puts it in every slot of the installed population.
 void FillWithHandWrittenChromosome();
-// The same expression as straight code over input columns.
+// The same expression as straight code over input columns, compiled for the same choice of
+// instruction sets at load time as the engine's loops.
 void HandWrittenExpression(const std::vector<std::vector<double>>& columns, std::vector<double>& out);
 
 }  // namespace enginebench

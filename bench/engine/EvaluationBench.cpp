@@ -1,9 +1,12 @@
-// Node-sample evaluations per second of a population evaluation: the sum over the chromosomes of
-// the nodes of their expressed genes, times the samples, per second of CPU time.
+// Node-sample evaluations per second of a population evaluation: the sum over the chromosomes
+// evaluated to the end (those in error stop early and count for nothing) of the nodes of their
+// expressed genes, times the samples, per second of CPU time. Every figure is taken after one
+// untimed evaluation, as an evolution's earlier generations leave the buffers in place.
 #include "BenchRun.h"
 
 #include "EngineState.h"
 #include "FastEvaluator.h"
+#include "GroupOutputs.h"
 #include "ModelEvaluation.h"
 
 #include <benchmark/benchmark.h>
@@ -23,6 +26,18 @@ void SetNodeSampleRate(benchmark::State& st, long long nodes, int samples)
     st.counters["in_error"] = ShareInError();
 }
 
+// The evaluation alone: each block of outputs is made and left, as the fitness would take it.
+class Discard : public engine::GroupConsumer {
+public:
+    // The chromosomes evaluated sample by sample write into the output matrix.
+    void beginGroup(size_t c0, size_t) override { engine::state.arrays.holdOutputs(c0, engine::LineGroup); }
+    void takeLines(size_t, size_t, size_t, size_t, const double* lines, const engine::MemberOutcome*) override
+    {
+        benchmark::DoNotOptimize(lines);
+    }
+    void endGroup(size_t, size_t, const engine::MemberOutcome*) override {}
+};
+
 // The evaluators compared: the per-sample reference and the block evaluator of the loop.
 void Reference()
 {
@@ -32,7 +47,8 @@ void Reference()
 void Blocks()
 {
     static engine::BlockEvaluator evaluator;
-    evaluator.evaluatePopulation(nullptr);
+    Discard discard;
+    evaluator.evaluatePopulation(nullptr, discard);
 }
 
 template <void (*Evaluate)()>
@@ -44,9 +60,9 @@ void BM_Evaluation(benchmark::State& st)
         st.SkipWithError("the run could not be installed");
         return;
     }
-    const long long nodes = ExpressedNodes();
     st.SetLabel(FunctionSetName(set));
-    Evaluate();  // once untimed, as an evolution's earlier generations: buffers are in place
+    Evaluate();
+    const long long nodes = EvaluatedNodes();
     for (auto _ : st)
         Evaluate();
     SetNodeSampleRate(st, nodes, samples);
@@ -86,22 +102,25 @@ void BM_HandWrittenChromosome(benchmark::State& st)
         return;
     }
     FillWithHandWrittenChromosome();
-    const double engineWork = static_cast<double>(ExpressedNodes()) * samples;
     const std::vector<std::vector<double>> columns = SampleColumns(samples);
     std::vector<double> out(static_cast<size_t>(samples));
     const engine::Long copies = engine::state.settings.Chromosomes;
     const double handWork = static_cast<double>(HandWrittenNodes) * samples * static_cast<double>(copies);
+    const auto handWritten = [&] {
+        for (engine::Long c = 0; c < copies; ++c) {
+            HandWrittenExpression(columns, out);
+            benchmark::DoNotOptimize(out.data());
+            benchmark::ClobberMemory();
+        }
+    };
+    Evaluate();
+    handWritten();
+    const double engineWork = static_cast<double>(EvaluatedNodes()) * samples;
     double engineBest = std::numeric_limits<double>::infinity();
     double handBest = std::numeric_limits<double>::infinity();
     for (auto _ : st) {
         engineBest = std::min(engineBest, Seconds(Evaluate));
-        handBest = std::min(handBest, Seconds([&] {
-                                for (engine::Long c = 0; c < copies; ++c) {
-                                    HandWrittenExpression(columns, out);
-                                    benchmark::DoNotOptimize(out.data());
-                                    benchmark::ClobberMemory();
-                                }
-                            }));
+        handBest = std::min(handBest, Seconds(handWritten));
     }
     const double engineRate = engineWork / engineBest;
     const double handRate = handWork / handBest;

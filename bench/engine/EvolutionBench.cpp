@@ -7,6 +7,7 @@
 #include "EngineClock.h"
 #include "Evolution.h"
 #include "FastEvaluator.h"
+#include "GenerationPhases.h"
 #include "RunFileFixture.h"
 
 #include <QByteArray>
@@ -18,6 +19,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -201,9 +203,11 @@ void BM_EvolutionPeakMemory(benchmark::State& st)
 
 // Whole generations of a population of 1,000 at 1,000, 10,000 and 100,000 samples, as EvolveMainFF
 // runs them: generations per second of CPU time between the first and the last progress report;
-// the set-up before the first generation (the time to the first report of the initial population,
-// less one generation, which that report includes); and the peak memory of the same evolution in a
-// child process.
+// the share of the evolution's time spent in the evaluation, the fitness, the statistics and the
+// breeding, and how many times the evaluation alone a generation takes; the set-up before the
+// first evaluation, as timed inside the engine and as the time to the first report of the initial
+// population less one generation (which that report includes; the figure that can be taken from
+// outside); and the peak memory of the same evolution in a child process.
 void BM_WholeGenerations(benchmark::State& st)
 {
     const int samples = static_cast<int>(st.range(0));
@@ -211,13 +215,17 @@ void BM_WholeGenerations(benchmark::State& st)
     const QByteArray& runPath = RunFile(1000, samples);
     const QByteArray bestPath = Folder().filePath("best.bin").toUtf8();
     double spans = 0.0;
-    double setup = 0.0;
+    double setupFromOutside = 0.0;
+    std::array<double, engine::PhaseCount> phases{};
     long long bred = 0;
     for (auto _ : st) {
         progress = Progress{};
+        engine::testhook::TimePhases(true);
         const double start = ThreadSeconds();
-        if (Evolve(runPath, bestPath, generations, RecordGeneration, Blocks, RecordInitial) != EngineResult::Done ||
-            progress.seconds.size() < 2 || progress.firstInitial < 0.0) {
+        const engine::Long code = Evolve(runPath, bestPath, generations, RecordGeneration, Blocks, RecordInitial);
+        phases = engine::testhook::PhaseSeconds();
+        engine::testhook::TimePhases(false);
+        if (code != EngineResult::Done || progress.seconds.size() < 2 || progress.firstInitial < 0.0) {
             st.SkipWithError("the evolution failed");
             return;
         }
@@ -226,15 +234,25 @@ void BM_WholeGenerations(benchmark::State& st)
         st.SetIterationTime(span);
         spans += span;
         bred += static_cast<long long>(progress.seconds.size()) - 1;
-        setup = progress.firstInitial - start - perGeneration;
+        setupFromOutside = progress.firstInitial - start - perGeneration;
     }
     const double peak = ChildPeakMegabytes(runPath, generations, Blocks);
     if (peak < 0.0) {
         st.SkipWithError("the child evolution failed");
         return;
     }
+    const auto seconds = [&phases](engine::Phase p) { return phases[static_cast<size_t>(p)]; };
+    const double evaluation = seconds(engine::Phase::Evaluation);
+    const double generation = evaluation + seconds(engine::Phase::Fitness) + seconds(engine::Phase::Statistics) +
+                              seconds(engine::Phase::Breeding);
     st.counters["generations_per_s"] = static_cast<double>(bred) / spans;
-    st.counters["setup_s"] = setup;
+    st.counters["evaluation"] = evaluation / generation;
+    st.counters["fitness"] = seconds(engine::Phase::Fitness) / generation;
+    st.counters["statistics"] = seconds(engine::Phase::Statistics) / generation;
+    st.counters["breeding"] = seconds(engine::Phase::Breeding) / generation;
+    st.counters["times_evaluation"] = generation / evaluation;
+    st.counters["setup_s"] = seconds(engine::Phase::Setup);
+    st.counters["setup_outside_s"] = setupFromOutside;
     st.counters["peak_MB"] = peak;
 }
 
