@@ -130,7 +130,7 @@ void EvaluateCustomFitnessPopulation()
     run.bestIndex = 0;
     WorkingArrays& a = state.arrays;
     CustomFitnessPass pass;
-    for (Long c = 0; c < state.settings.Chromosomes; ++c) {
+    for (Long c = 0; c < HeldChromosomes(); ++c) {
         const size_t slot = static_cast<size_t>(c);
         const std::optional<double> fitness =
             a.pIsErrorFree[slot] == 1 ? pass.rate(ChromosomeOutputs(c)) : std::nullopt;

@@ -80,7 +80,7 @@ void CustomPopulationFitness()
 {
     EvaluateCustomFitnessPopulation();
     if (IsClassificationRun())
-        for (Long c = 0; c < state.settings.Chromosomes; ++c)
+        for (Long c = 0; c < HeldChromosomes(); ++c)
             ThresholdOutputs(ChromosomeOutputs(c), state.settings.Threshold);
 }
 
@@ -111,7 +111,7 @@ void CalculateTrainingFitness()
         return;
     const TargetMoments moments = LoadedMoments();
     WorkingArrays& a = state.arrays;
-    for (Long c = 0; c < state.settings.Chromosomes; ++c) {
+    for (Long c = 0; c < HeldChromosomes(); ++c) {
         const size_t slot = static_cast<size_t>(c);
         const double fitness = a.pIsErrorFree[slot] == 1 ? ChromosomeFitness(type, c, moments) : 0.0;
         a.pArrayFitnesses[slot] = fitness;

@@ -45,11 +45,11 @@ double StatisticsRSquare(Values targets, Values outputs, double targetSum, doubl
 void CalculatePopulationStats()
 {
     RunScalars& run = state.run;
-    const Long n = state.settings.Chromosomes;
+    // Arrays sized for one model hold its fitness alone; the others count as 0.
     double sum = 0.0;
-    for (Long c = 0; c < n; ++c)
+    for (Long c = 0; c < HeldChromosomes(); ++c)
         sum += state.arrays.pArrayFitnesses[static_cast<size_t>(c)];
-    run.averageFitness = sum / n;
+    run.averageFitness = sum / state.settings.Chromosomes;
 
     const Values targets = LoadedTargets();
     const Values outputs = ChromosomeOutputs(run.bestIndex);

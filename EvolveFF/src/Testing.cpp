@@ -53,7 +53,7 @@ Long PrepareTesting(Long dataSetType, const char* runPath, const ModelInput& mod
 {
     if (const Long code = LoadRunFile({runPath, runPath, dataSetType}); code != EngineResult::Done)
         return code;
-    if (const Long code = AllocateArrays(); code != EngineResult::Done)
+    if (const Long code = AllocateArrays(OutputColumns::Model); code != EngineResult::Done)
         return code;
     useScript = HasDynamicFunctionCode();
     if (useScript) {
@@ -148,7 +148,7 @@ Long TestingPass(SampleOutputCallback callback, const char* runPath, bool useScr
     constexpr Long TestingSet = 2;
     if (const Long code = LoadRunFile({runPath, runPath, TestingSet}); code != EngineResult::Done)
         return code;
-    if (const Long code = AllocateArrays(); code != EngineResult::Done)
+    if (const Long code = AllocateArrays(OutputColumns::Model); code != EngineResult::Done)
         return code;
     const GeneLayout layout = CurrentGeneLayout();
     if (bestChromosome.size() != static_cast<size_t>(layout.length) ||
@@ -221,7 +221,7 @@ Long TestModelFitness(const char* settingsPath, const char* dataPath, const Mode
     platform::ScriptHost script;
     if (const Long code = LoadDynamicFunctionCode(script); code != EngineResult::Done)
         return code;
-    if (const Long code = AllocateArrays(); code != EngineResult::Done)
+    if (const Long code = AllocateArrays(OutputColumns::Model); code != EngineResult::Done)
         return code;
     if (LoadTestModel(model) != EngineResult::Done)
         return EngineResult::InvalidModel;

@@ -72,7 +72,7 @@ Long InitPrediction(const char* settingsPath, Long pointsToPredict, const char* 
     if (room > std::numeric_limits<Long>::max() - samples)
         return EngineResult::OutOfMemory;
     samples += room;
-    const Long allocated = AllocateArrays();
+    const Long allocated = AllocateArrays(OutputColumns::Model);
     samples -= room;
     if (allocated != EngineResult::Done)
         return allocated;

@@ -214,7 +214,7 @@ Long InitTreeLayout(const char* runPath, std::span<const Long> codes)
     if (const Long code = LoadRunFile({runPath, runPath, 1, true, SampleLoad::Skip}); code != EngineResult::Done)
         return code;
     SeedRandomFromClock();
-    if (const Long code = AllocateArrays(); code != EngineResult::Done)
+    if (const Long code = AllocateArrays(OutputColumns::Model); code != EngineResult::Done)
         return code;
     if (const Long code = LoadTreeModel(0, codes); code != EngineResult::Done)
         return code;

@@ -21,6 +21,11 @@ size_t PopulationOutputColumns()
     return WholeLines(static_cast<size_t>(std::max<Long>(state.settings.Chromosomes, 0)));
 }
 
+Long HeldChromosomes()
+{
+    return std::min<Long>(state.settings.Chromosomes, static_cast<Long>(state.arrays.pArrayFitnesses.size()));
+}
+
 Long AllocateArrays(OutputColumns outputs)
 {
     WorkingArrays& a = state.arrays;

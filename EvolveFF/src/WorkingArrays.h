@@ -79,6 +79,9 @@ Long AllocateArrays(OutputColumns outputs = OutputColumns::Population);
 // The columns of an output matrix that holds the whole population: rows padded to whole lines.
 size_t PopulationOutputColumns();
 
+// The chromosomes that the arrays hold: the population, or one for arrays sized for one model.
+Long HeldChromosomes();
+
 // Releases every working array, the sample matrix, the user-function values and the symbol table.
 // Safe when nothing is allocated.
 void FreeArrays();

@@ -66,6 +66,20 @@ TEST_F(ENGINE_SUITE(TimeSeriesPredictionTest), AKnownModelContinuesTheSeriesFrom
     EXPECT_TRUE(state.arrays.pCromossomaNumerico.empty()) << "the prediction releases the arrays";
 }
 
+// A population of 1,000 and 100,000 points to predict: the arrays hold the one model and its
+// samples, not the population on every point.
+TEST_F(ENGINE_SUITE(TimeSeriesPredictionTest), TheArraysHoldTheOneModel)
+{
+    ASSERT_EQ(init(Series(Fibonacci).set("set_gen#Chromosomes", 1000), SumOfWindow, 100000), EngineResult::Done);
+    const WorkingArrays& a = state.arrays;
+    EXPECT_EQ(a.pCromossomaNumerico.size(), static_cast<size_t>(state.dims.chromosomeLength));
+    EXPECT_EQ(a.pArrayFitnesses.size(), 1u);
+    EXPECT_EQ(a.pResultadoMultigenes.size(), 100005u);
+    Output out(100005);
+    ASSERT_EQ(predict(out, 100000), EngineResult::Done);
+    EXPECT_EQ(std::vector<double>(out.values.begin() + 5, out.values.begin() + 8), (std::vector<double>{21, 34, 55}));
+}
+
 TEST_F(ENGINE_SUITE(TimeSeriesPredictionTest), TheRunsTestingSamplesSetThePointsToPredict)
 {
     const RunFileFixture testing = Series(Fibonacci).set("set_gen#tsIsTesting", 1, 2).set("set_gen#tsTestSamples", 2);
