@@ -1,32 +1,16 @@
 #include "grid/FlexGridModel.h"
 
 #include "FlexAlignment.h"
+#include "GridErrors.h"
 #include "grid/GridCellSource.h"
-
-#include <utilities/NumberedError.h>
 
 #include <QBrush>
 
 #include <algorithm>
 
+using namespace grid_errors;
+
 namespace {
-
-const QString ErrorSource = QStringLiteral("FlexGrid");
-
-[[noreturn]] void raiseInvalidRow()
-{
-    throw NumberedError(30009, ErrorSource, QStringLiteral("Invalid Row value"));
-}
-
-[[noreturn]] void raiseInvalidCol()
-{
-    throw NumberedError(30010, ErrorSource, QStringLiteral("Invalid Col value"));
-}
-
-[[noreturn]] void raiseOutOfRange()
-{
-    throw NumberedError(381, ErrorSource, QStringLiteral("Subscript out of range"));
-}
 
 qint64 cellKey(int row, int col)
 {

@@ -1,8 +1,8 @@
 #include "grid/FlexGridView.h"
 
 #include "FlexAlignment.h"
+#include "GridErrors.h"
 
-#include <utilities/NumberedError.h>
 #include <utilities/Twips.h>
 
 #include <QAbstractButton>
@@ -13,8 +13,6 @@
 #include <QStylePainter>
 
 namespace {
-
-const QString ErrorSource = QStringLiteral("FlexGrid");
 
 bool isTypedCharacter(const QKeyEvent& event)
 {
@@ -122,14 +120,14 @@ int FlexGridView::Col() const
 void FlexGridView::SetRow(int row)
 {
     if (row < FixedRows() || row >= Rows())
-        throw NumberedError(30009, ErrorSource, QStringLiteral("Invalid Row value"));
+        grid_errors::raiseInvalidRow();
     moveTo(row, Col());
 }
 
 void FlexGridView::SetCol(int col)
 {
     if (col < FixedCols() || col >= Cols())
-        throw NumberedError(30010, ErrorSource, QStringLiteral("Invalid Col value"));
+        grid_errors::raiseInvalidCol();
     moveTo(Row(), col);
 }
 
@@ -164,7 +162,7 @@ int FlexGridView::TopRow() const
 void FlexGridView::SetTopRow(int row)
 {
     if (row < FixedRows() || row >= Rows())
-        throw NumberedError(30009, ErrorSource, QStringLiteral("Invalid Row value"));
+        grid_errors::raiseInvalidRow();
     verticalScrollBar()->setValue(row - FixedRows());
 }
 
