@@ -113,6 +113,21 @@ std::vector<Case> Cases()
         .setSamples(1, Rows(12, false))
         .setSamples(2, Rows(6, false));
     cases.push_back({"a dynamically defined and a static user function", scripted, 4});
+    cases.push_back({"classification by a custom fitness function",
+                     RunFileFixture()
+                         .set("set_gen#Chromosomes", 12)
+                         .set("set_gen#ProblemCategory", 1, 2)
+                         .set("set_ff#ErrorType", 13, 2)
+                         .set("set_ff#Threshold", 0.5)
+                         .set("set_ff#CustomFitnessFunction",
+                              "var hits = 0; for (var i = 0; i < aOutputModel.length; i++) "
+                              "if ((aOutputModel[i] >= aParameters[3]) == (aOutputTarget[i] == 1)) hits++; return hits;")
+                         .set("set_ff#CFFTrainMaxFitness", 60.0)
+                         .set("set_ff#CFFTestMaxFitness", 20.0)
+                         .setFunctions(Natives({0, 1, 2, 3, 42, 53, 58}))
+                         .setSamples(1, Rows(60, true))
+                         .setSamples(2, Rows(20, true)),
+                     4});
     return cases;
 }
 
@@ -307,6 +322,11 @@ TEST_F(ENGINE_SUITE(BlockEvaluationRunTest), OneGene)
 TEST_F(ENGINE_SUITE(BlockEvaluationRunTest), ScriptAndUserFunctions)
 {
     compare(4);
+}
+
+TEST_F(ENGINE_SUITE(BlockEvaluationRunTest), CustomFitnessInAClassificationRun)
+{
+    compare(5);
 }
 
 // Models of the error-provoking run scored by MSE, undefined on some testing samples: random ones,
