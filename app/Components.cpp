@@ -2,11 +2,28 @@
 
 #include "shell/core/Errwarden.h"
 
+// Each area plugs its component in here; a hosted panel not built yet is a placeholder.
 shell::Components programComponents()
 {
+    using shell::PanelKind;
+    using shell::PlaceholderMaker;
+
     shell::Components components;
     components.createErrorHandler = [](shell::Prompter& prompter) -> std::unique_ptr<shell::IErrorHandler> {
         return std::make_unique<shell::Errwarden>(prompter);
     };
+
+    components.panels[PanelKind::WdWebBrowser] = PlaceholderMaker(PanelKind::WdWebBrowser);
+    components.panels[PanelKind::ctlData] = PlaceholderMaker(PanelKind::ctlData);
+    components.panels[PanelKind::ctlFunctions] = PlaceholderMaker(PanelKind::ctlFunctions);
+    components.panels[PanelKind::ctlSettings] = PlaceholderMaker(PanelKind::ctlSettings);
+    components.panels[PanelKind::ctlRun] = PlaceholderMaker(PanelKind::ctlRun);
+    components.panels[PanelKind::ctlCode] = PlaceholderMaker(PanelKind::ctlCode);
+    components.panels[PanelKind::ctlResults] = PlaceholderMaker(PanelKind::ctlResults);
+    components.panels[PanelKind::ctlTimeSeriesRes] = PlaceholderMaker(PanelKind::ctlTimeSeriesRes);
+    components.panels[PanelKind::ctlHistory] = PlaceholderMaker(PanelKind::ctlHistory);
+
+    // The configuration area sets components.applyTimeSeriesSettings; until then time-series
+    // changes are refused.
     return components;
 }

@@ -1,5 +1,6 @@
 #include "shell/StartUp.h"
 
+#include "shell/IPanel.h"
 #include "shell/frmMain.h"
 
 #include "shell/core/Errwarden.h"
@@ -76,7 +77,7 @@ StartResult Main(StartOptions pOptions)
 
     std::unique_ptr<frmMain> window;
     try {
-        window = std::make_unique<frmMain>(*context);
+        window = std::make_unique<frmMain>(*context, pOptions.components);
         window->setWindowTitle(QString::fromLatin1(ApplicationTitle));
         window->Init();
     } catch (...) {
@@ -85,6 +86,7 @@ StartResult Main(StartOptions pOptions)
         return failStartUp(prompter, QStringLiteral("Error initializing QEL. Reinstall the application."), error);
     }
 
+    window->panel(PanelKind::WdWebBrowser).SetIsActive(true);
     QCoreApplication::processEvents();
     window->PostInitResise();
     QCoreApplication::processEvents();

@@ -1,7 +1,9 @@
 #include "shell/frmMain.h"
 
 #include "shell/Hourglass.h"
+#include "shell/IPanel.h"
 #include "shell/LoadResStrings.h"
+#include "shell/PlaceholderPanel.h"
 #include "shell/SharedUIFunctions.h"
 #include "shell/TreeView.h"
 
@@ -13,6 +15,7 @@
 #include "shell/core/SettingsKeys.h"
 #include "shell/core/ShellContext.h"
 #include "shell/core/StringTable.h"
+#include "shell/core/TagParser.h"
 
 #include "objectmodel/Models.h"
 #include "objectmodel/Run.h"
@@ -66,12 +69,15 @@ QRect pixels(const TwipsRect& r, double topOffset = 0)
 
 // ---- load step ----
 
-frmMain::frmMain(ShellContext& pContext, QWidget* pParent) : QMainWindow(pParent), context_(pContext)
+frmMain::frmMain(ShellContext& pContext, const Components& pComponents, QWidget* pParent)
+    : QMainWindow(pParent), context_(pContext), applyTimeSeriesSettings_(pComponents.applyTimeSeriesSettings)
 {
     loading_ = true;
     setObjectName(QStringLiteral("frmMain"));
     buildControls();
     LoadResStrings(*this);
+    // The panels come after the captions: their own controls are theirs to caption.
+    buildPanels(pComponents);
     loadPlacement();
 
     const SettingsStore& store = context_.settings();
@@ -174,6 +180,42 @@ void frmMain::buildRunMenu()
     mnuFile_Click();
 }
 
+void frmMain::buildPanels(const Components& pComponents)
+{
+    QWidget* client = centralWidget();
+    const PanelSetup setup{context_, *this};
+    for (const HostedPanel& info : HostedPanels()) {
+        const auto maker = pComponents.panels.find(info.kind);
+        std::unique_ptr<QWidget> made = maker != pComponents.panels.end() && maker->second ? maker->second(setup)
+                                                                                         : PlaceholderMaker(info.kind)(setup);
+        auto* panel = dynamic_cast<IPanel*>(made.get());
+        if (panel == nullptr)
+            throw NumberedError(13, QStringLiteral("DOVRegressionTool_frmMain_Form_Load"),
+                                QStringLiteral("Type mismatch: the %1 panel is no hosted panel.").arg(QLatin1String(info.kindName)));
+        QWidget* widget = made.release();
+        widget->setParent(client);
+        widget->setObjectName(QLatin1String(info.name));
+        widget->setProperty("Tag", MakeTag(QLatin1String(info.field), QStringLiteral("0")));
+        widget->setVisible(info.kind == PanelKind::WdWebBrowser);
+        panels_.push_back({widget, panel, &info});
+    }
+}
+
+const frmMain::Hosted& frmMain::hosted(PanelKind pKind) const
+{
+    return *std::find_if(panels_.begin(), panels_.end(), [pKind](const Hosted& h) { return h.info->kind == pKind; });
+}
+
+QWidget& frmMain::panelWidget(PanelKind pKind) const
+{
+    return *hosted(pKind).widget;
+}
+
+IPanel& frmMain::panel(PanelKind pKind) const
+{
+    return *hosted(pKind).panel;
+}
+
 void frmMain::loadPlacement()
 {
     const SettingsStore& store = context_.settings();
@@ -189,7 +231,10 @@ void frmMain::loadPlacement()
     resize(placementPixels_.size());
 }
 
-void frmMain::Init() {}
+void frmMain::Init()
+{
+    panel(PanelKind::WdWebBrowser).Init(nullptr);
+}
 
 void frmMain::PostInitResise()
 {
@@ -229,8 +274,8 @@ void frmMain::SizeControls(double& pX)
     imgSplitter_->setGeometry(twips::toPixels(layout.splitter.left), twips::toPixels(layout.splitter.top - offset),
                               twips::toPixels(kSplitterWidth), twips::toPixels(layout.splitter.height));
     lvListView_->setGeometry(pixels(layout.placeholder, offset));
-    if (m_ActivePanel != nullptr)
-        m_ActivePanel->setGeometry(pixels(layout.panel, offset));
+    if (IPanel* active = GetActivePanel())
+        dynamic_cast<QWidget*>(active)->setGeometry(pixels(layout.panel, offset));
 }
 
 void frmMain::resizeEvent(QResizeEvent* pEvent)
@@ -287,8 +332,36 @@ void frmMain::EnableRunMenus(bool pEnabled)
 
 void frmMain::HideAllUserControls()
 {
-    // The hosted panels join the window with their own components.
-    m_ActivePanel = nullptr;
+    std::optional<NumberedError> failure;
+    for (const Hosted& hosted : panels_) {
+        if (!IsTag(hosted.widget->property("Tag").toString()))
+            continue;
+        try {
+            hosted.widget->setVisible(false);
+        } catch (...) {
+            failure = currentError();
+        }
+        try {
+            hosted.panel->SetIsActive(false);
+        } catch (...) {
+            failure = currentError();
+        }
+    }
+    if (failure)
+        throw NumberedError(40000, QStringLiteral("DOVRegressionTool_frmMain_HideAllUserControls"), failure->description());
+}
+
+IPanel* frmMain::GetActivePanel() const
+{
+    IPanel* active = nullptr;
+    try {
+        for (const Hosted& hosted : panels_)
+            if (hosted.panel->IsActive())
+                active = hosted.panel;
+    } catch (...) {
+        throw NumberedError(40000, QStringLiteral("DOVRegressionTool_frmMain_GetActivePanel"), currentError().description());
+    }
+    return active;
 }
 
 void frmMain::ShowPanelForNode(QTreeWidgetItem* /*pNode*/)
@@ -615,5 +688,27 @@ void frmMain::closeEvent(QCloseEvent* pEvent)
     deleteTemporaryFiles();
     pEvent->accept();
 }
+
+// ---- panel events ----
+
+void frmMain::StatusChanged(IPanel& /*pSender*/, const QString& /*pStatus*/) {}
+void frmMain::ConsistencyBroken(IPanel& /*pSender*/, std::shared_ptr<Run>& /*pRun*/) {}
+void frmMain::BeforeRunStarts(IPanel& /*pSender*/) {}
+void frmMain::RunFinished(IPanel& /*pSender*/, const std::shared_ptr<Run>& /*pRun*/) {}
+void frmMain::BeforeTestingStarts(IPanel& /*pSender*/) {}
+void frmMain::TestingFinishes(IPanel& /*pSender*/) {}
+void frmMain::ModelSelected(IPanel& /*pSender*/, const QString& /*pName*/) {}
+void frmMain::Show(IPanel& /*pSender*/, std::optional<int> /*pStatus*/) {}
+void frmMain::Hide(IPanel& /*pSender*/, std::optional<int> /*pStatus*/) {}
+void frmMain::MouseDown(IPanel& /*pSender*/, int /*pButton*/, int /*pShift*/, double /*pX*/, double /*pY*/) {}
+
+void frmMain::TimeSeriesValuesChanged(IPanel& /*pSender*/, std::int32_t /*pEmbeddingDimension*/, std::int32_t /*pDelayTime*/,
+                                      std::int32_t /*pTestingSamples*/, bool& pCancel)
+{
+    pCancel = true;
+}
+
+void frmMain::CreateNewRun(IPanel& /*pSender*/) {}
+void frmMain::OpenRun(IPanel& /*pSender*/, const QString& /*pPath*/) {}
 
 }  // namespace shell

@@ -27,7 +27,7 @@ protected:
 
     void makeWindow()
     {
-        window = std::make_unique<shell::frmMain>(shell.context());
+        window = std::make_unique<shell::frmMain>(shell.context(), components);
         window->Init();
         window->PostInitResise();
         window->show();
@@ -64,6 +64,8 @@ protected:
     }
 
     shelltest::ShellTestContext shell;
+    // What the window is made with; placeholders for every panel unless a test says otherwise.
+    shell::Components components;
     QTemporaryDir dir;
     std::unique_ptr<shell::frmMain> window;
 };

@@ -1,3 +1,4 @@
+#include "shell/IPanel.h"
 #include "shell/StartUp.h"
 #include "shell/frmMain.h"
 
@@ -78,7 +79,10 @@ TEST_F(StartUpTest, OnlyACommandLineEndingInDovOpensARun)
     for (const QString& commandLine : {QString(), "\"" + folder.filePath("Var1_01.dov") + "\"", folder.filePath("app.xml")}) {
         const shell::StartResult started = start(commandLine);
         ASSERT_TRUE(started.program);
-        EXPECT_EQ(started.program->mainWindow().openRuns().count(), 0) << commandLine.toStdString();
+        shell::frmMain& window = started.program->mainWindow();
+        EXPECT_EQ(window.openRuns().count(), 0) << commandLine.toStdString();
+        // The start page is the active panel.
+        EXPECT_EQ(window.GetActivePanel(), &window.panel(shell::PanelKind::WdWebBrowser));
     }
     EXPECT_TRUE(prompter.prompts().empty());
 }

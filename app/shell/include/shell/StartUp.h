@@ -1,6 +1,7 @@
 #pragma once
 
-#include "shell/core/IErrorHandler.h"
+#include "shell/Components.h"
+
 #include "shell/core/Prompter.h"
 #include "shell/core/ShellContext.h"
 
@@ -12,13 +13,6 @@
 namespace shell {
 
 class frmMain;
-
-// The makers of the objects that start-up creates by class rather than by hand.
-struct Components {
-    // The program's error handler; a failure here ends start-up ("Error initializing QEL.
-    // Reinstall the program."). Errwarden when empty.
-    std::function<std::unique_ptr<IErrorHandler>(Prompter&)> createErrorHandler;
-};
 
 struct StartOptions {
     // The prompter of every window: shell::WidgetPrompter in the program, a scripted one in tests.

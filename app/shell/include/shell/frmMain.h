@@ -1,5 +1,8 @@
 #pragma once
 
+#include "shell/Components.h"
+#include "shell/IPanelHost.h"
+
 #include "objectmodel/Runs.h"
 
 #include <QList>
@@ -21,6 +24,7 @@ class Run;
 namespace shell {
 
 class Hourglass;
+class IPanel;
 class ShellContext;
 class TreeView;
 
@@ -34,13 +38,17 @@ class TreeView;
 // whose rectangle the active panel takes), sbStatusBar (labels Panel1 to Panel5: status or run
 // name, run file, active model, date, time), mnuFile with mnuFileOpen, mnuFileClose,
 // mnuFileSave, mnuFileSaveAs and mnuFileExit.
-class frmMain final : public QMainWindow {
+//
+// It hosts the nine panels (shell/HostedPanels.h), made by the makers of pComponents, each with
+// its instance name as object name and "@;" + field + ";0" as its "Tag" property; only ctlMain is
+// visible after the load step. It is the host of their events (shell/IPanelHost.h).
+class frmMain final : public QMainWindow, public IPanelHost {
     Q_OBJECT
 
 public:
     // The load step: captions, placement and view flags from the settings store, an empty
-    // collection of open runs.
-    explicit frmMain(ShellContext& pContext, QWidget* pParent = nullptr);
+    // collection of open runs, the hosted panels.
+    explicit frmMain(ShellContext& pContext, const Components& pComponents = {}, QWidget* pParent = nullptr);
     ~frmMain() override;
 
     // The first initialisation after the load step.
@@ -77,15 +85,22 @@ public:
     void UpdateStatusBar();
     // Enables or disables the tree, the menus and the toolbar together.
     void EnableRunMenus(bool pEnabled);
-    // Hides every hosted panel.
+    // Hides and deactivates every hosted panel; a failure raises 40000.
     void HideAllUserControls();
+    // The last of the hosted panels, in their fixed order, whose IsActive is True; null when none
+    // is. Asking a panel that fails raises 40000.
+    IPanel* GetActivePanel() const;
     // Shows the hosted panel of a tree node.
     void ShowPanelForNode(QTreeWidgetItem* pNode);
 
     ShellContext& context() { return context_; }
     Runs& openRuns() { return m_Runs; }
     const std::shared_ptr<Run>& currentRun() const { return m_CurrentRun; }
+    // The panel chosen by the last node click (Print and Copy act on it), or null.
     QWidget* activePanel() const { return m_ActivePanel; }
+    // The hosted panel of a kind, as widget and as panel.
+    QWidget& panelWidget(PanelKind pKind) const;
+    IPanel& panel(PanelKind pKind) const;
     // Set while a run evolves; the window then refuses to close.
     bool evolving() const { return evolving_; }
     void setEvolving(bool pEvolving) { evolving_ = pEvolving; }
@@ -94,6 +109,22 @@ public:
     void setPanelTitle(const QString& pTitle);
     // The splitter's left edge in twips.
     double splitterLeft() const { return splitterLeft_; }
+
+    // Events of the hosted panels.
+    void StatusChanged(IPanel& pSender, const QString& pStatus) override;
+    void ConsistencyBroken(IPanel& pSender, std::shared_ptr<Run>& pRun) override;
+    void BeforeRunStarts(IPanel& pSender) override;
+    void RunFinished(IPanel& pSender, const std::shared_ptr<Run>& pRun) override;
+    void BeforeTestingStarts(IPanel& pSender) override;
+    void TestingFinishes(IPanel& pSender) override;
+    void ModelSelected(IPanel& pSender, const QString& pName) override;
+    void Show(IPanel& pSender, std::optional<int> pStatus) override;
+    void Hide(IPanel& pSender, std::optional<int> pStatus) override;
+    void MouseDown(IPanel& pSender, int pButton, int pShift, double pX, double pY) override;
+    void TimeSeriesValuesChanged(IPanel& pSender, std::int32_t pEmbeddingDimension, std::int32_t pDelayTime,
+                                 std::int32_t pTestingSamples, bool& pCancel) override;
+    void CreateNewRun(IPanel& pSender) override;
+    void OpenRun(IPanel& pSender, const QString& pPath) override;
 
 protected:
     // The unload step.
@@ -104,6 +135,7 @@ private:
     enum class Outcome { Done, Declined };
     void buildControls();
     void buildRunMenu();
+    void buildPanels(const Components& pComponents);
     void loadPlacement();
     void savePlacement();
     void updateDateAndTime();
@@ -118,7 +150,19 @@ private:
     void releaseRun(const std::shared_ptr<Run>& pRun);
     void deleteTemporaryFiles();
 
+    // One hosted panel: its widget, its protocol and what kind it is.
+    struct Hosted {
+        QWidget* widget = nullptr;
+        IPanel* panel = nullptr;
+        const HostedPanel* info = nullptr;
+    };
+
+    const Hosted& hosted(PanelKind pKind) const;
+
     ShellContext& context_;
+    std::function<bool(Run&, std::int32_t, std::int32_t, std::int32_t)> applyTimeSeriesSettings_;
+    // In the order of HostedPanels().
+    std::vector<Hosted> panels_;
     Runs m_Runs;
     std::shared_ptr<Run> m_CurrentRun;
     QWidget* m_ActivePanel = nullptr;
