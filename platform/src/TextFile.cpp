@@ -25,6 +25,26 @@ QString decodeCp1252(const QByteArray& bytes)
     return out;
 }
 
+// Offset just past the count-th line end (CR LF, LF or CR) of bytes; -1 when bytes do not yet
+// hold that many complete lines.
+qsizetype endOfLines(const QByteArray& bytes, int count)
+{
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes.at(i);
+        if (c != '\r' && c != '\n')
+            continue;
+        if (c == '\r') {
+            if (i + 1 == bytes.size())
+                return -1;  // an LF may follow in the next block
+            if (bytes.at(i + 1) == '\n')
+                ++i;
+        }
+        if (--count == 0)
+            return i + 1;
+    }
+    return -1;
+}
+
 }  // namespace
 
 QString decodeText(const QByteArray& bytes)
@@ -63,6 +83,24 @@ QStringList splitLines(const QString& text)
     if (start < n)
         lines.append(text.mid(start));
     return lines;
+}
+
+std::optional<QStringList> readLeadingLines(const QString& path, int count)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    if (count < 1)
+        return QStringList();
+    QByteArray bytes;
+    qsizetype end = -1;
+    while ((end = endOfLines(bytes, count)) < 0 && !file.atEnd()) {
+        const QByteArray block = file.read(1 << 16);
+        if (block.isEmpty())
+            break;
+        bytes += block;
+    }
+    return splitLines(decodeText(end < 0 ? bytes : bytes.left(end))).mid(0, count);
 }
 
 bool writeTextFile(const QString& path, const QString& text)

@@ -1,5 +1,7 @@
 #include "platform/TextFile.h"
 
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -15,4 +17,16 @@ TEST(TextFileTest, Utf8OrWindows1252)
 {
     EXPECT_EQ(decodeText("\xEF\xBB\xBFna\xC3\xAFve"), QString::fromUtf8("na\xC3\xAFve"));
     EXPECT_EQ(decodeText("caf\xE9 \x80"), QString::fromUtf8("caf\xC3\xA9 \xE2\x82\xAC"));
+}
+
+TEST(TextFileTest, LeadingLinesStopAtTheCountAndTellAnUnreadableFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("lines.txt");
+    ASSERT_TRUE(writeTextFile(path, "one\r\ntwo\rthree\nfour"));
+    EXPECT_EQ(readLeadingLines(path, 2), QStringList({"one", "two"}));
+    EXPECT_EQ(readLeadingLines(path, 9), QStringList({"one", "two", "three", "four"}));
+    EXPECT_EQ(readLeadingLines(path, 0), QStringList());
+    EXPECT_EQ(readLeadingLines(dir.filePath("missing.txt"), 1), std::nullopt);
+    EXPECT_EQ(readLeadingLines(dir.path(), 1), std::nullopt);
 }

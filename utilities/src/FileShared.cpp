@@ -33,44 +33,6 @@ void writeWhole(const QString& path, const QString& text, bool deleteExisting)
     }
 }
 
-// Offset just past the count-th line end (CR LF, LF or CR) of bytes; -1 when bytes do not yet
-// hold that many complete lines.
-qsizetype endOfLines(const QByteArray& bytes, int32_t count)
-{
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const char c = bytes.at(i);
-        if (c != '\r' && c != '\n')
-            continue;
-        if (c == '\r') {
-            if (i + 1 == bytes.size())
-                return -1;  // an LF may follow in the next block
-            if (bytes.at(i + 1) == '\n')
-                ++i;
-        }
-        if (--count == 0)
-            return i + 1;
-    }
-    return -1;
-}
-
-// The first `count` lines of a text file, reading no further than they reach.
-QStringList readFirstLines(const QString& path, int32_t count)
-{
-    QFile file(path);
-    if (count < 1 || !file.open(QIODevice::ReadOnly))
-        return {};
-    QByteArray bytes;
-    qsizetype end = -1;
-    while ((end = endOfLines(bytes, count)) < 0 && !file.atEnd()) {
-        const QByteArray block = file.read(1 << 16);
-        if (block.isEmpty())
-            break;
-        bytes += block;
-    }
-    return platform::splitLines(platform::decodeText(end < 0 ? bytes : bytes.left(end)))
-        .mid(0, count);
-}
-
 QVariant lateBoundProperty(const QObject* object, const char* name)
 {
     const QVariant value = object != nullptr ? object->property(name) : QVariant();
@@ -211,7 +173,7 @@ QString FileShared::ReadLines(const QString& pPath, int32_t pCount) const
 {
     if (!FileExists(pPath))
         return {};
-    const QStringList lines = readFirstLines(pPath, pCount);
+    const QStringList lines = platform::readLeadingLines(pPath, pCount).value_or(QStringList());
     QString text;
     QString line;
     for (int32_t i = 0; i < pCount; ++i) {

@@ -17,6 +17,11 @@ std::optional<QString> readTextFile(const QString& path);
 // Splits text at CR LF, LF or CR. A final line end does not start another line.
 QStringList splitLines(const QString& text);
 
+// The first `count` lines of a text file (fewer when the file has fewer), decoded as decodeText,
+// without their line ends; the file is read no further than they reach. nullopt when the file
+// cannot be opened for reading.
+std::optional<QStringList> readLeadingLines(const QString& path, int count);
+
 // Writes text as UTF-8, replacing the file whole; returns false on failure.
 bool writeTextFile(const QString& path, const QString& text);
 

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+namespace shell {
+class Prompter;
+}
+
+// The wizards' message boxes. Each wizard library titles them its own way.
+namespace wizardshared {
+
+// Where a wizard's message boxes go and the title they carry.
+struct MessageTarget {
+    shell::Prompter& prompter;
+    QString title;
+};
+
+// Shows pMessage, cleaned by TrimBracketedText, in a box with the critical icon and OK; nothing
+// with pQuiet. Never fails.
+void ShowErrorMessage(const MessageTarget& pTarget, const QString& pMessage, bool pQuiet = false);
+// Shows pMessage as it is with the information icon and OK; nothing with pQuiet. Never fails.
+void ShowInfoMessage(const MessageTarget& pTarget, const QString& pMessage, bool pQuiet = false);
+
+// Drops the bracketed source prefixes that database drivers put before their error texts: a text
+// holding "]" and "[" becomes its part before the first "[" followed by its part after the last
+// "]", each part trimmed of blanks (not of line breaks). Other texts stay as they are.
+void TrimBracketedText(QString& pText);
+
+}  // namespace wizardshared

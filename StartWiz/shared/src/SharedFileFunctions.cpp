@@ -1,0 +1,74 @@
+#include "wizardshared/SharedFileFunctions.h"
+
+#include "platform/TextFile.h"
+#include "utilities/FileShared.h"
+#include "utilities/NumberedError.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <optional>
+
+namespace wizardshared {
+
+namespace {
+
+// The first lines of a file, or nullopt with the error number.
+std::optional<QStringList> leadingLines(const QString& path, int32_t count, int16_t& errorNumber)
+{
+    if (!QFileInfo(path).isFile()) {
+        errorNumber = QFileInfo::exists(path) ? ErrPathFileAccess : ErrFileNotFound;
+        return std::nullopt;
+    }
+    std::optional<QStringList> lines = platform::readLeadingLines(path, count);
+    if (!lines) {
+        errorNumber = ErrPathFileAccess;
+        return std::nullopt;
+    }
+    if (lines->size() < count) {
+        errorNumber = ErrInputPastEndOfFile;
+        return std::nullopt;
+    }
+    errorNumber = 0;
+    return lines;
+}
+
+}  // namespace
+
+QString SharedFileFunctions::ReadFirstLine(const QString& pPath, int16_t& pErrorNumber)
+{
+    return ReadFirstLines(pPath, 1, pErrorNumber);
+}
+
+QString SharedFileFunctions::ReadFirstLines(const QString& pPath, int32_t pCount, int16_t& pErrorNumber)
+{
+    pErrorNumber = 0;
+    if (pCount < 1)
+        return {};
+    const std::optional<QStringList> lines = leadingLines(pPath, pCount, pErrorNumber);
+    return lines ? lines->join(QString()) : QString();
+}
+
+QString SharedFileFunctions::GetTempFilePath()
+{
+    const QString folder = FileShared().GetTemporaryPath();
+    QTemporaryFile file(folder + QStringLiteral("QELXXXXXX.tmp"));
+    file.setAutoRemove(false);
+    if (folder.isEmpty() || !file.open())
+        throw NumberedError(2600, QStringLiteral("Win32Calls_GetTempFilePath"),
+                            QStringLiteral("Error creating temporary file."));
+    const QString path = file.fileName();
+    file.close();
+    tempFiles_.append(path);
+    return path;
+}
+
+void SharedFileFunctions::DeleteTempFiles()
+{
+    for (const QString& path : std::as_const(tempFiles_))
+        QFile::remove(path);
+    tempFiles_.clear();
+}
+
+}  // namespace wizardshared

@@ -1,0 +1,71 @@
+#include "startwiz/ctLWiz.h"
+
+#include "frmWaitNoStop.h"
+#include "frmWizard.h"
+
+#include "shell/core/ErrorReport.h"
+#include "shell/core/IErrorHandler.h"
+
+#include "platform/ProgramFolder.h"
+#include "utilities/NumberedError.h"
+
+#include <QCoreApplication>
+
+namespace Brevant {
+
+namespace {
+
+const QString kSource = QStringLiteral("Brevant_ctLWiz_Start");
+
+void pump()
+{
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+}  // namespace
+
+ctLWiz::ctLWiz() : helpFile_(platform::programFile(QStringLiteral("help"))) {}
+
+ctLWiz::~ctLWiz() = default;
+
+void ctLWiz::Start()
+{
+    std::unique_ptr<frmWizard> form;
+    std::unique_ptr<frmWaitNoStop> wait;
+    try {
+        if (prompter_ == nullptr)
+            throw NumberedError(91, kSource, QStringLiteral("Object variable or With block variable not set"));
+        form = std::make_unique<frmWizard>(*prompter_, parentWindow_);
+        form->Load();
+        form->Init(this, errObj_);
+        prompter_->ShowModal(*form);
+        pump();
+        wait = std::make_unique<frmWaitNoStop>(form.get());
+        if (form->IsFinished()) {
+            wait->show();
+            pump();
+            form->BuildRun();
+            const QString templatePath = form->GetComplexityTemplatePath();
+            const QString runPath = form->GetTempRunPath();
+            templatePath_ = templatePath;
+            tempRunPath_ = runPath;
+        }
+        wait->hide();
+        pump();
+        wait.reset();
+        form->Unload();
+        form.reset();
+    } catch (...) {
+        NumberedError error = shell::currentError();
+        const bool handled = errObj_ != nullptr && errObj_->ReportError(error, kSource, 0);
+        // Both windows close on every path.
+        wait.reset();
+        if (form != nullptr)
+            form->Unload();
+        form.reset();
+        if (!handled)
+            throw NumberedError(43000, error.source(), error.description());
+    }
+}
+
+}  // namespace Brevant

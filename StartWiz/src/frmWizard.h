@@ -1,0 +1,261 @@
+#pragma once
+
+#include "RunTemplates.h"
+#include "WizardSteps.h"
+
+#include "wizardshared/SharedFileFunctions.h"
+#include "wizardshared/SharedFunctions.h"
+#include "wizardshared/StringTable.h"
+
+#include "shell/core/Prompter.h"
+#include "shell/core/SettingsStore.h"
+
+#include "datasets/DataSetEnums.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+class IDataSet3;
+class IDictionary;
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QSlider;
+class QStackedWidget;
+class QTableWidget;
+class Run;
+
+namespace shell {
+class IErrorHandler;
+}  // namespace shell
+
+namespace Brevant {
+
+class ctLWiz;
+
+// The new-run wizard's window: one frame per step in a stack, the navigation buttons below. It
+// gathers the run's name, category and complexity, the data source and the data files, checks
+// and previews the data, and lets the user finish only after the check step was entered. The run
+// itself is built afterwards (BuildRun) from what the controls hold.
+//
+// Every control carries its name as objectName; control arrays share the name and carry their
+// index in the property "Index" (wizardshared/ControlArray.h). Set-indexed members take 1 for the
+// training set and 2 for the testing set.
+class frmWizard final : public QDialog {
+    Q_OBJECT
+
+public:
+    // The title of the wizard's window and message boxes.
+    static const QString Title;
+    // The settings-store section of the page defaults.
+    static const QString SettingsSection;
+
+    frmWizard(shell::Prompter& pPrompter, QWidget* pParent = nullptr);
+    ~frmWizard() override;
+
+    // The form's load: captions from the string table, the first step (the run-name step when the
+    // introduction is switched off), and the text-file step from the saved defaults. A failure
+    // is raised to the caller.
+    void Load();
+    // Keeps the control (for its help pages) and the error handler, and resets the complexity
+    // slider.
+    void Init(const ctLWiz* pParent, shell::IErrorHandler* pErrObj);
+    // Whether the user left with Finish.
+    bool IsFinished() const { return Finished_; }
+    // The form's unload: the page defaults when "Save current settings as default" is ticked,
+    // closes the help and deletes the wizard's temporary files. Runs once; never fails.
+    void Unload();
+
+    // --- the step machine ---
+    int CurrentStep() const { return CurrentStep_; }
+    bool FinishEnabled() const { return FinishEnabled_; }
+    // The navigation buttons: 0 Help, 1 Cancel, 2 Back, 3 Next, 4 Finish. A failure is reported
+    // to the error handler and ends the press.
+    void cmdNav_Click(int pIndex);
+    // Moves to step pStep when its entry checks pass; a failing check has shown its message and
+    // leaves the form where it was. A failure is reported, and raised again unless the handler
+    // answers that it handled it.
+    void SetStep(int pStep, Direction pDirection);
+
+    // --- run category, complexity and data source ---
+    // The selected category; with none selected, selects "Function Finding" and gives 0.
+    int32_t GetCategory();
+    bool IsCategoryMissing() const;
+    bool IsTimeSeriesRun();
+    void SetCategoryIndex(int pIndex);
+    bool IsTextSource() const;
+    bool IsDatabaseSource() const;
+    // Whether the run has a testing set: a time series always; else the "Use Testing Set" box.
+    bool UseTestSet();
+    const ComplexityTemplates& Complexity() const { return complexity_; }
+    // The templates folder, the category number, "RunTemplate", the slider's value and ".tpl".
+    QString GetComplexityTemplatePath();
+
+    // --- text files ---
+    SeparatorEnum GetSeparator(int pSet);
+    void SetSeparatorIndex(int pSet, int pIndex);
+    void ClearSeparator(int pSet);
+    bool IsSeparatorMissing(int pSet) const;
+    static QString SeparatorText(SeparatorEnum pSeparator);
+    bool GetUseLabels(int pSet) const;
+    void SetUseLabels(int pSet, bool pValue);
+    int32_t DataPathLength(int pSet);
+    QString GetDataPath(int pSet);
+    // Whether the path names an existing file, taken literally.
+    bool DataFileExists(int pSet);
+    // The path into the set's path box and its file name into the set's name box.
+    void SetDataPath(int pSet, const QString& pPath);
+    void InitTextFileStep();
+    // The checks of the text-file step; a failing one shows its message, puts the focus where it
+    // belongs and gives false.
+    bool ValidateTextFileStep();
+
+    // --- the check step ---
+    // "Training set", "Testing set", "Time Series" or "Unknown" for the set types 1, 2, 4, 1000;
+    // raises 41001 for any other.
+    QString GetSetName(int32_t pSetType) const;
+    bool CheckDataSet(int pSet);
+    bool ShowDataSet(int pSet, const QString& pPath);
+    // rows when rows x columns is at most 20000, else 50 (never more than rows).
+    static int32_t GetPreviewRowCount(int32_t pRows, int32_t pColumns);
+    bool CheckAllValues(bool pShowSuccess, int pSet);
+    // Selects the preview cell of the 1-based column and row that the checker rejected, when set
+    // pSet is shown and the row is among the shown ones.
+    void SelectInvalidCell(int32_t pColumn, int32_t pRow, int pSet);
+    void ArrangeSetOptions();
+    int32_t GetTerminalCount(int pSet);
+    bool CompareTerminalCounts(int32_t& pTraining, int32_t& pTesting);
+    void GetRunTemplatePath(bool& pOk, QString& pPath);
+    const QString& DataPath(int pSet) const { return DataPath_.at(static_cast<std::size_t>(pSet)); }
+
+    // --- the run ---
+    // Builds the run into a new temporary run file from the category run template, the controls
+    // and the data files. Failures are raised to the caller; the partial file stays.
+    void BuildRun();
+    QString GetTempRunPath() const { return tempRunPath_; }
+    // After Finish, a new parameter dictionary filled from the bound controls; before, none.
+    std::shared_ptr<IDictionary> GetWizardValues();
+
+protected:
+    // Cancel, Esc and the window's close.
+    void reject() override;
+
+private:
+    void buildLayout();
+    QWidget* buildIntroductionStep();
+    QWidget* buildCategoryStep();
+    QWidget* buildSourceStep();
+    QWidget* buildTextFileStep();
+    QWidget* buildCheckStep();
+    QWidget* buildLaterStep();
+    void connectControls();
+
+    // Step machine pieces.
+    bool enterChecks(int pStep);
+    void moveTo(int pStep);
+    void setButtons();
+    void afterMove(int pStep);
+    void EnterCategoryStep();
+    bool ValidateCategoryStep();
+    bool prepareCheckStep();
+    void ShowHelp();
+    void finish();
+    // Reports the failure being handled (inside a catch block); the answer is `handled`.
+    bool reportCurrentError();
+
+    // Page reactions.
+    void cmbCategoria_Click();
+    void applyComplexity(const ComplexityTemplates& pTemplates);
+    void slrTemplates_Change();
+    void InitSourceStep();
+    void optDataSource_Click();
+    void chkTxtUseTestSet_Click();
+    void chkShowIntro_Click();
+    void cmdGetPath_Click(int pSet);
+    void optSet_Click(int pSet);
+    void cmdCheckAll_Click();
+    void enableTestingControls(bool pEnabled);
+    bool validateTextSet(int pSet);
+    void fillPreview(IDataSet3& pSet, int pSetIndex);
+    std::shared_ptr<IDataSet3> ImportDataSet(Run& pRun, const QString& pPath, SeparatorEnum pSeparator,
+                                             bool pHasLabels, DataSetEnum pType);
+    void saveDefaults();
+    // A wizard error message (bracketed prefixes trimmed), through ShowErrorMessage.
+    void showError(const QString& pMessage);
+    // A message box as it is, titled like every box of the wizard.
+    void showMessage(const QString& pMessage, shell::MsgIcon pIcon);
+    // Runs a control's reaction; a failure is reported and ends there.
+    template <class Body>
+    void guarded(Body&& pBody)
+    {
+        try {
+            pBody();
+        } catch (...) {
+            reportCurrentError();
+        }
+    }
+    wizardshared::MessageTarget messages();
+
+    shell::Prompter& prompter_;
+    shell::SettingsStore settings_;
+    wizardshared::StringTable strings_;
+    wizardshared::SharedFileFunctions files_;
+    const ctLWiz* parent_ = nullptr;
+    shell::IErrorHandler* errObj_ = nullptr;
+
+    // Form state.
+    int CurrentStep_ = 0;
+    bool FinishEnabled_ = false;
+    bool Finished_ = false;
+    bool HelpShown_ = false;
+    std::array<QString, 3> DataPath_;
+    QString tempRunPath_;
+    ComplexityTemplates complexity_;
+    bool suppressOptions_ = false;
+    bool sourceDefaultApplied_ = false;
+    bool textDefaultsApplied_ = false;
+    bool busy_ = false;
+    bool choosingSavedCategory_ = false;
+    bool unloaded_ = false;
+    std::shared_ptr<IDictionary> wizardValues_;
+
+    // Controls.
+    QStackedWidget* stack_ = nullptr;
+    std::array<QGroupBox*, StepCount> fraStep_{};
+    std::array<QLabel*, StepCount> lblStep_{};
+    std::array<QPushButton*, 5> cmdNav_{};
+    QCheckBox* chkShowIntro_ = nullptr;
+    QCheckBox* chkSaveSettings_ = nullptr;
+    QLineEdit* txtRunName_ = nullptr;
+    QComboBox* cmbCategoria_ = nullptr;
+    QSlider* slrTemplates_ = nullptr;
+    QLabel* lblTemplateDescription_ = nullptr;
+    std::array<QRadioButton*, 2> optDataSource_{};
+    QButtonGroup* sourceGroup_ = nullptr;
+    std::array<QLineEdit*, 3> txtSetPath_{};
+    std::array<QPushButton*, 3> cmdGetPath_{};
+    std::array<QComboBox*, 3> cmbSeparator_{};
+    std::array<QCheckBox*, 3> chkLabels_{};
+    std::array<QLineEdit*, 3> txtSetFileName_{};
+    QCheckBox* chkTxtUseTestSet_ = nullptr;
+    QLabel* lblTrainingSetPath_ = nullptr;
+    QLabel* lblTestingSetPath_ = nullptr;
+    std::array<QRadioButton*, 3> optSet_{};
+    QButtonGroup* setGroup_ = nullptr;
+    QTableWidget* flxDataSet_ = nullptr;
+    QLabel* lblOverMax_ = nullptr;
+    QPushButton* cmdCheckAll_ = nullptr;
+    QPointer<QDialog> help_;
+};
+
+}  // namespace Brevant

@@ -1,0 +1,259 @@
+// The check step: each set checked, parsed and previewed; the shown set, "Check All Values", and
+// the counts and template choice that the build uses.
+#include "frmWizard.h"
+
+#include "TemplateFile.h"
+#include "TerminalCount.h"
+
+#include "wizardshared/Hourglass.h"
+
+#include "datasets/DataSet3.h"
+#include "datasets/InMemorySet.h"
+#include "datasets/RoundHalfEven.h"
+#include "utilities/NumberedError.h"
+#include "utilities/Twips.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTableWidget>
+
+#include <exception>
+
+namespace Brevant {
+
+namespace {
+
+constexpr int32_t kPreviewCells = 20000;
+constexpr int32_t kPreviewRowsOfLargeSets = 50;
+constexpr int kRowNumberWidth = 700;  // twips
+constexpr int kDataColumnWidth = 2000;  // twips
+const QString kPlaceholder = QStringLiteral("<DATASET>");
+
+QString setWord(int set)
+{
+    return set == 1 ? QStringLiteral("Training") : QStringLiteral("Testing");
+}
+
+}  // namespace
+
+QString frmWizard::GetSetName(int32_t pSetType) const
+{
+    switch (pSetType) {
+    case dsTrainingSet: return QStringLiteral("Training set");
+    case dsTestingSet: return QStringLiteral("Testing set");
+    case dsTimeSeries: return QStringLiteral("Time Series");
+    case dsUnknown: return QStringLiteral("Unknown");
+    default: throw NumberedError(41001, QStringLiteral("GetSetName"), QString());
+    }
+}
+
+int32_t frmWizard::GetPreviewRowCount(int32_t pRows, int32_t pColumns)
+{
+    if (static_cast<int64_t>(pRows) * pColumns <= kPreviewCells)
+        return pRows;
+    return std::min(pRows, kPreviewRowsOfLargeSets);
+}
+
+bool frmWizard::CheckDataSet(int pSet)
+{
+    wizardshared::Hourglass wait;
+    InMemorySet memory;
+    IDataSet3& data = memory;
+    QString message;
+    SeparatorEnum separator = GetSeparator(pSet);
+    const QString& path = DataPath(pSet);
+    if (!data.IsValidDataSet(path, GetUseLabels(pSet), separator, message)) {
+        showMessage(message.replace(kPlaceholder, GetSetName(pSet)), shell::MsgIcon::Critical);
+        return false;
+    }
+    data.Parse(path, GetSeparator(pSet), GetUseLabels(pSet), static_cast<DataSetEnum>(pSet));
+    if (GetCategory() == Classification) {
+        const int32_t rows = data.Rows();
+        const int32_t dependent = data.Columns() - 1;
+        for (int32_t row = 0; row < rows; ++row) {
+            const double value = data.GetItem(dependent, row);
+            if (value != 0 && value != 1) {
+                showMessage(QStringLiteral("Invalid %1. Check dependent variable in row %2; it must be 0 or 1.")
+                                .arg(GetSetName(pSet))
+                                .arg(row + 1),
+                            shell::MsgIcon::Critical);
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool frmWizard::ShowDataSet(int pSet, const QString& pPath)
+{
+    wizardshared::Hourglass wait;
+    InMemorySet memory;
+    IDataSet3& data = memory;
+    QString message;
+    SeparatorEnum separator = IsTimeSeriesRun() ? seNone : GetSeparator(pSet);
+    if (!data.IsValidDataSet(pPath, GetUseLabels(pSet), separator, message)) {
+        showMessage(message.replace(kPlaceholder, GetSetName(pSet)), shell::MsgIcon::Critical);
+        return false;
+    }
+    try {
+        data.Parse(pPath, GetSeparator(pSet), GetUseLabels(pSet), static_cast<DataSetEnum>(pSet));
+        if (!IsTimeSeriesRun()) {
+            if (data.TerminalCount() == 0) {
+                showMessage(QStringLiteral("The %1 set must have more than one column of data.").arg(setWord(pSet)),
+                            shell::MsgIcon::Critical);
+                return false;
+            }
+            if (GetCategory() == Classification) {
+                const int32_t rows = data.Rows();
+                const int32_t dependent = data.Columns() - 1;
+                for (int32_t row = 0; row < rows; ++row) {
+                    const double value = roundHalfEven(data.GetItem(dependent, row));
+                    if (value != 0 && value != 1) {
+                        showMessage(QStringLiteral("Invalid %1 set dependent variable in row %2. Must be 0 or 1.")
+                                        .arg(setWord(pSet))
+                                        .arg(row + 1),
+                                    shell::MsgIcon::Critical);
+                        return false;
+                    }
+                }
+            }
+        }
+    } catch (const std::exception&) {
+        showMessage(QStringLiteral("Invalid data in the dataset."), shell::MsgIcon::Critical);
+        return false;
+    }
+    try {
+        fillPreview(data, pSet);
+    } catch (const NumberedError& error) {
+        showMessage(QStringLiteral("Invalid data in the dataset (%1).").arg(error.number()), shell::MsgIcon::Critical);
+        return false;
+    }
+    return true;
+}
+
+void frmWizard::fillPreview(IDataSet3& pSet, int pSetIndex)
+{
+    const int32_t columns = pSet.Columns();
+    const int32_t rows = pSet.Rows();
+    flxDataSet_->setUpdatesEnabled(false);
+    flxDataSet_->clear();
+    flxDataSet_->setRowCount(0);
+    flxDataSet_->setColumnCount(columns);
+    flxDataSet_->verticalHeader()->setFixedWidth(twips::toPixels(kRowNumberWidth));
+
+    QStringList headers;
+    for (int32_t k = 0; k < columns; ++k)
+        headers.append(pSet.HasLabels() ? pSet.GetLabel(k) : QStringLiteral("d%1").arg(k));
+    if (!pSet.HasLabels())
+        headers.last() = IsTimeSeriesRun() && pSetIndex == 2 ? QStringLiteral("Time Series") : QStringLiteral("Dep. Var.");
+    flxDataSet_->setHorizontalHeaderLabels(headers);
+    for (int32_t k = 0; k < columns; ++k)
+        flxDataSet_->setColumnWidth(k, twips::toPixels(kDataColumnWidth));
+
+    const int32_t shown = GetPreviewRowCount(rows, columns);
+    lblOverMax_->clear();
+    flxDataSet_->setRowCount(shown);
+    QStringList numbers;
+    for (int32_t r = 0; r < shown; ++r) {
+        numbers.append(QString::number(r + 1));
+        for (int32_t k = 0; k < columns; ++k)
+            flxDataSet_->setItem(r, k, new QTableWidgetItem(pSet.GetItemString(k, r)));
+    }
+    flxDataSet_->setVerticalHeaderLabels(numbers);
+    lblOverMax_->setText(QStringLiteral("Loaded %1 samples; showing %2 samples.").arg(rows).arg(shown));
+    flxDataSet_->setUpdatesEnabled(true);
+    flxDataSet_->scrollToTop();
+    flxDataSet_->horizontalScrollBar()->setValue(0);
+}
+
+void frmWizard::optSet_Click(int pSet)
+{
+    if (suppressOptions_)
+        return;
+    if (IsTimeSeriesRun() || CheckDataSet(pSet))
+        ShowDataSet(pSet, DataPath(pSet));
+}
+
+void frmWizard::cmdCheckAll_Click()
+{
+    CheckAllValues(true, optSet_[1]->isChecked() ? 1 : 2);
+}
+
+bool frmWizard::CheckAllValues(bool pShowSuccess, int pSet)
+{
+    wizardshared::Hourglass wait;
+    const QString name = IsTimeSeriesRun()
+        ? (pSet == 1 ? QStringLiteral("Transformed Time Series") : QStringLiteral("Time Series"))
+        : (pSet == 1 ? QStringLiteral("Training Set") : QStringLiteral("Testing Set"));
+    DataSet3 checker;
+    IDataSet3& data = checker;
+    QString message;
+    bool valid = false;
+    try {
+        SeparatorEnum separator = GetSeparator(pSet);
+        valid = data.IsValidDataSet(GetDataPath(pSet), GetUseLabels(pSet), separator, message);
+    } catch (const std::exception&) {
+        showMessage(name + QStringLiteral(" - Invalid data in the dataset."), shell::MsgIcon::Critical);
+        return false;
+    }
+    if (!valid) {
+        showMessage(name + QStringLiteral(" - ") + message.replace(kPlaceholder, name), shell::MsgIcon::Exclamation);
+        int32_t column = 0;
+        int32_t row = 0;
+        data.InvalidPosition(column, row);
+        SelectInvalidCell(column, row, pSet);
+        return false;
+    }
+    if (pShowSuccess)
+        showMessage(QStringLiteral("Data set is valid."), shell::MsgIcon::Information);
+    return true;
+}
+
+void frmWizard::SelectInvalidCell(int32_t pColumn, int32_t pRow, int pSet)
+{
+    if (!optSet_.at(pSet == 2 ? 2 : 1)->isChecked() || pRow < 1 || pRow > flxDataSet_->rowCount())
+        return;
+    // A row rejected as a whole (its number of values) has no column of its own: its first cell.
+    const int column = pColumn >= 1 && pColumn <= flxDataSet_->columnCount() ? pColumn - 1 : 0;
+    flxDataSet_->setCurrentCell(pRow - 1, column);
+    flxDataSet_->scrollToItem(flxDataSet_->item(pRow - 1, column), QAbstractItemView::PositionAtTop);
+}
+
+void frmWizard::ArrangeSetOptions()
+{
+    QRadioButton* first = optSet_[1];
+    QString caption = first->text();
+    caption.remove(u'&');
+    const int indicator = first->sizeHint().width() - first->fontMetrics().horizontalAdvance(caption);
+    first->setFixedWidth(first->fontMetrics().horizontalAdvance(caption) + std::max(indicator, twips::toPixels(500)));
+}
+
+int32_t frmWizard::GetTerminalCount(int pSet)
+{
+    int16_t error = 0;
+    const QString line = wizardshared::SharedFileFunctions::ReadFirstLine(GetDataPath(pSet), error);
+    return TerminalCountOfLine(line, SeparatorText(GetSeparator(pSet)));
+}
+
+bool frmWizard::CompareTerminalCounts(int32_t& pTraining, int32_t& pTesting)
+{
+    pTraining = GetTerminalCount(1);
+    pTesting = GetTerminalCount(2);
+    return pTraining == pTesting;
+}
+
+void frmWizard::GetRunTemplatePath(bool& pOk, QString& pPath)
+{
+    try {
+        const TemplateFile templates;
+        pPath = templates.GetTemplatePath(GetTerminalCount(1), static_cast<ProblemCategoryEnum>(GetCategory()));
+        pOk = true;
+    } catch (const std::exception&) {
+        pOk = false;
+    }
+}
+
+}  // namespace Brevant

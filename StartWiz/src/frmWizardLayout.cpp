@@ -1,0 +1,307 @@
+// The wizard's controls and their layout: one frame per step, the navigation row below.
+#include "frmWizard.h"
+
+#include "wizardshared/ControlArray.h"
+#include "wizardshared/modWizard.h"
+
+#include "utilities/Twips.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace Brevant {
+
+namespace {
+
+using wizardshared::SetArrayElement;
+
+void setTag(QWidget& control, int id)
+{
+    control.setProperty(wizardshared::TagProperty, QString::number(id));
+}
+
+template <class T>
+T* named(T* control, const char* name)
+{
+    control->setObjectName(QString::fromLatin1(name));
+    return control;
+}
+
+template <class T>
+T* element(T* control, const char* name, int index)
+{
+    SetArrayElement(*control, QString::fromLatin1(name), index);
+    return control;
+}
+
+QComboBox* separatorList(int set)
+{
+    auto* list = element(new QComboBox, "cmbSeparator", set);
+    list->addItem(QStringLiteral("Space separated values"), 0);
+    list->addItem(QStringLiteral("Tab separated values"), 1);
+    list->addItem(QStringLiteral("Comma separated values (CSV)"), 2);
+    list->addItem(QStringLiteral("Semi-colon separated values"), 3);
+    return list;
+}
+
+}  // namespace
+
+void frmWizard::buildLayout()
+{
+    setObjectName(QStringLiteral("frmWizard"));
+    setTag(*this, 10);
+    setModal(true);
+    setSizeGripEnabled(true);
+    setMinimumSize(twips::toPixels(10800), twips::toPixels(6900));
+
+    stack_ = named(new QStackedWidget, "stkSteps");
+    const std::array<QWidget* (frmWizard::*)(), StepCount> pages{
+        &frmWizard::buildIntroductionStep, &frmWizard::buildCategoryStep, &frmWizard::buildSourceStep,
+        &frmWizard::buildTextFileStep,     &frmWizard::buildLaterStep,    &frmWizard::buildLaterStep,
+        &frmWizard::buildLaterStep,        &frmWizard::buildLaterStep,    &frmWizard::buildCheckStep};
+    for (int step = 0; step < StepCount; ++step) {
+        auto* frame = element(new QGroupBox, "fraStep", step);
+        auto* description = element(new QLabel, "lblStep", step);
+        const StepStrings ids = StepStringIds(step);
+        setTag(*frame, ids.title);
+        setTag(*description, ids.description);
+        description->setWordWrap(true);
+        auto* layout = new QVBoxLayout(frame);
+        layout->addWidget(description);
+        layout->addSpacing(twips::toPixels(120));
+        QWidget* page = (this->*pages.at(static_cast<std::size_t>(step)))();
+        layout->addWidget(page, 1);
+        // The step's title stands out; what the frame holds keeps the window's font.
+        QFont title = font();
+        title.setBold(true);
+        frame->setFont(title);
+        description->setFont(font());
+        page->setFont(font());
+        fraStep_.at(static_cast<std::size_t>(step)) = frame;
+        lblStep_.at(static_cast<std::size_t>(step)) = description;
+        stack_->addWidget(frame);
+    }
+
+    chkSaveSettings_ = named(new QCheckBox, "chkSaveSettings");
+    setTag(*chkSaveSettings_, 3003);
+    chkSaveSettings_->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(chkSaveSettings_);
+    buttons->addStretch(1);
+    const std::array<const char*, 5> captions{"&Help", "&Cancel", "", "", ""};
+    const std::array<int, 5> tags{0, 0, 102, 103, 104};
+    for (int i = 0; i < 5; ++i) {
+        auto* button = element(new QPushButton(QString::fromLatin1(captions.at(static_cast<std::size_t>(i)))),
+                               "cmdNav", i);
+        button->setAutoDefault(false);
+        if (tags.at(static_cast<std::size_t>(i)) != 0)
+            setTag(*button, tags.at(static_cast<std::size_t>(i)));
+        cmdNav_.at(static_cast<std::size_t>(i)) = button;
+        buttons->addWidget(button);
+        if (i == 1)
+            buttons->addSpacing(twips::toPixels(240));
+    }
+
+    auto* rule = new QFrame;
+    rule->setFrameShape(QFrame::HLine);
+    rule->setFrameShadow(QFrame::Sunken);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(stack_, 1);
+    layout->addWidget(rule);
+    layout->addLayout(buttons);
+}
+
+QWidget* frmWizard::buildIntroductionStep()
+{
+    auto* page = new QWidget;
+    chkShowIntro_ = named(new QCheckBox, "chkShowIntro");
+    setTag(*chkShowIntro_, 1002);
+    auto* layout = new QVBoxLayout(page);
+    layout->addStretch(1);
+    layout->addWidget(chkShowIntro_);
+    return page;
+}
+
+QWidget* frmWizard::buildCategoryStep()
+{
+    auto* page = new QWidget;
+    txtRunName_ = named(new QLineEdit, "txtRunName");
+    cmbCategoria_ = named(new QComboBox, "cmbCategoria");
+    cmbCategoria_->addItem(QStringLiteral("Function Finding"), 0);
+    cmbCategoria_->addItem(QStringLiteral("Classification"), 1);
+    cmbCategoria_->setCurrentIndex(-1);
+
+    slrTemplates_ = named(new QSlider(Qt::Horizontal), "slrTemplates");
+    slrTemplates_->setTickPosition(QSlider::TicksBelow);
+    lblTemplateDescription_ = named(new QLabel, "lblTemplateDescription");
+    lblTemplateDescription_->setWordWrap(true);
+    lblTemplateDescription_->setFrameShape(QFrame::StyledPanel);
+    lblTemplateDescription_->setMinimumHeight(twips::toPixels(600));
+    lblTemplateDescription_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+    auto* nameLabel = new QLabel(QStringLiteral("Run &Name:"));
+    nameLabel->setBuddy(txtRunName_);
+    auto* categoryLabel = new QLabel(QStringLiteral("Problem &Category:"));
+    categoryLabel->setBuddy(cmbCategoria_);
+
+    auto* form = new QFormLayout;
+    form->addRow(nameLabel, txtRunName_);
+    form->addRow(categoryLabel, cmbCategoria_);
+    auto* complexity = named(new QGroupBox(QStringLiteral("Problem Complexity")), "fraComplexity");
+    auto* complexityLayout = new QVBoxLayout(complexity);
+    complexityLayout->addWidget(slrTemplates_);
+    complexityLayout->addWidget(lblTemplateDescription_);
+
+    auto* layout = new QVBoxLayout(page);
+    layout->addLayout(form);
+    layout->addSpacing(twips::toPixels(120));
+    layout->addWidget(complexity);
+    layout->addStretch(1);
+    return page;
+}
+
+QWidget* frmWizard::buildSourceStep()
+{
+    auto* page = new QWidget;
+    auto* frame = named(new QGroupBox(QStringLiteral("Data Source Type")), "fraDataSource");
+    sourceGroup_ = new QButtonGroup(this);
+    auto* frameLayout = new QVBoxLayout(frame);
+    const std::array<const char*, 2> captions{"&Text File", "&Database"};
+    for (int i = 0; i < 2; ++i) {
+        auto* option = element(new QRadioButton(QString::fromLatin1(captions.at(static_cast<std::size_t>(i)))),
+                               "optDataSource", i);
+        optDataSource_.at(static_cast<std::size_t>(i)) = option;
+        sourceGroup_->addButton(option, i);
+        frameLayout->addWidget(option);
+    }
+    optDataSource_[0]->setChecked(true);
+    // Database sources come with their own pages.
+    optDataSource_[1]->setEnabled(false);
+
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(frame);
+    layout->addStretch(1);
+    return page;
+}
+
+QWidget* frmWizard::buildTextFileStep()
+{
+    auto* page = new QWidget;
+    auto* grid = new QGridLayout(page);
+    lblTrainingSetPath_ = named(new QLabel(QStringLiteral("Training File")), "lblTrainingSetPath");
+    lblTestingSetPath_ = named(new QLabel(QStringLiteral("Testing File")), "lblTestingSetPath");
+    chkTxtUseTestSet_ = named(new QCheckBox(QStringLiteral("Use &Testing Set")), "chkTxtUseTestSet");
+
+    int row = 0;
+    for (int set = 1; set <= 2; ++set) {
+        const auto s = static_cast<std::size_t>(set);
+        txtSetPath_.at(s) = element(new QLineEdit, "txtSetPath", set);
+        cmdGetPath_.at(s) = element(new QPushButton(QStringLiteral("...")), "cmdGetPath", set);
+        cmdGetPath_.at(s)->setAutoDefault(false);
+        cmdGetPath_.at(s)->setToolTip(QStringLiteral("Browse"));
+        cmdGetPath_.at(s)->setMaximumWidth(twips::toPixels(600));
+        cmbSeparator_.at(s) = separatorList(set);
+        chkLabels_.at(s) = element(new QCheckBox(QStringLiteral("Use Labels")), "chkLabels", set);
+        txtSetFileName_.at(s) = element(new QLineEdit, "txtSetFileName", set);
+
+        if (set == 2) {
+            grid->addItem(new QSpacerItem(0, twips::toPixels(240)), row++, 0);
+            grid->addWidget(chkTxtUseTestSet_, row++, 0, 1, 3);
+        }
+        grid->addWidget(set == 1 ? lblTrainingSetPath_ : lblTestingSetPath_, row++, 0, 1, 3);
+        grid->addWidget(txtSetPath_.at(s), row, 0, 1, 2);
+        grid->addWidget(cmdGetPath_.at(s), row++, 2);
+        auto* options = new QHBoxLayout;
+        options->addWidget(cmbSeparator_.at(s));
+        options->addWidget(chkLabels_.at(s));
+        options->addSpacing(twips::toPixels(240));
+        auto* nameLabel = new QLabel(QStringLiteral("Name:"));
+        nameLabel->setObjectName(QStringLiteral("lblSetFileName"));
+        options->addWidget(nameLabel);
+        options->addWidget(txtSetFileName_.at(s), 1);
+        grid->addLayout(options, row++, 0, 1, 3);
+    }
+    grid->setColumnStretch(0, 1);
+    grid->setRowStretch(row, 1);
+    return page;
+}
+
+QWidget* frmWizard::buildCheckStep()
+{
+    auto* page = new QWidget;
+    setGroup_ = new QButtonGroup(this);
+    auto* options = new QHBoxLayout;
+    options->setSpacing(twips::toPixels(150));
+    const std::array<const char*, 3> captions{"", "Training Set", "Testing Set"};
+    for (int set = 1; set <= 2; ++set) {
+        auto* option = element(new QRadioButton(QString::fromLatin1(captions.at(static_cast<std::size_t>(set)))),
+                               "optSet", set);
+        optSet_.at(static_cast<std::size_t>(set)) = option;
+        setGroup_->addButton(option, set);
+        options->addWidget(option);
+    }
+    optSet_[1]->setChecked(true);
+    cmdCheckAll_ = named(new QPushButton(QStringLiteral("Check All Values")), "cmdCheckAll");
+    cmdCheckAll_->setAutoDefault(false);
+    options->addStretch(1);
+    options->addWidget(cmdCheckAll_);
+
+    flxDataSet_ = named(new QTableWidget, "flxDataSet");
+    flxDataSet_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    flxDataSet_->setSelectionMode(QAbstractItemView::SingleSelection);
+    flxDataSet_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    flxDataSet_->verticalHeader()->setDefaultSectionSize(flxDataSet_->fontMetrics().height() + twips::toPixels(90));
+    flxDataSet_->verticalHeader()->setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lblOverMax_ = named(new QLabel, "lblOverMax");
+
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(options);
+    layout->addWidget(flxDataSet_, 1);
+    layout->addWidget(lblOverMax_);
+    return page;
+}
+
+QWidget* frmWizard::buildLaterStep()
+{
+    return new QWidget;
+}
+
+void frmWizard::connectControls()
+{
+    for (int i = 0; i < 5; ++i)
+        connect(cmdNav_.at(static_cast<std::size_t>(i)), &QPushButton::clicked, this, [this, i] { cmdNav_Click(i); });
+    connect(chkShowIntro_, &QCheckBox::clicked, this, [this] { chkShowIntro_Click(); });
+    connect(cmbCategoria_, &QComboBox::currentIndexChanged, this, [this] { cmbCategoria_Click(); });
+    connect(slrTemplates_, &QSlider::valueChanged, this, [this] { slrTemplates_Change(); });
+    connect(sourceGroup_, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+        if (checked)
+            optDataSource_Click();
+    });
+    connect(chkTxtUseTestSet_, &QCheckBox::toggled, this, [this] { chkTxtUseTestSet_Click(); });
+    for (int set = 1; set <= 2; ++set)
+        connect(cmdGetPath_.at(static_cast<std::size_t>(set)), &QPushButton::clicked, this,
+                [this, set] { cmdGetPath_Click(set); });
+    connect(setGroup_, &QButtonGroup::idToggled, this, [this](int set, bool checked) {
+        if (checked)
+            optSet_Click(set);
+    });
+    connect(cmdCheckAll_, &QPushButton::clicked, this, [this] { cmdCheckAll_Click(); });
+}
+
+}  // namespace Brevant

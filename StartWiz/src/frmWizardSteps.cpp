@@ -1,0 +1,180 @@
+// The step machine: the checks on entering a step, the move, the captions and buttons.
+#include "frmWizard.h"
+
+#include "RunNameRules.h"
+
+#include "wizardshared/Hourglass.h"
+#include "wizardshared/modWizard.h"
+
+#include "shell/core/ErrorReport.h"
+#include "shell/core/IErrorHandler.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+
+namespace Brevant {
+
+void frmWizard::SetStep(int pStep, Direction /*pDirection*/)
+{
+    try {
+        wizardshared::Hourglass wait;
+        FinishEnabled_ = false;
+        if (!enterChecks(pStep)) {
+            setButtons();
+            return;
+        }
+        moveTo(pStep);
+        const int title = StepStringIds(pStep).title;
+        setWindowTitle(Title + QStringLiteral(" - ") + strings_.text(title).value_or(QString()));
+        CurrentStep_ = pStep;
+        setButtons();
+        afterMove(pStep);
+    } catch (...) {
+        if (!reportCurrentError())
+            throw shell::currentError();
+    }
+}
+
+bool frmWizard::enterChecks(int pStep)
+{
+    switch (pStep) {
+    case StepRunCategory:
+        EnterCategoryStep();
+        return true;
+    case StepDataSource:
+        return ValidateCategoryStep();
+    case StepTimeSeries:
+        return ValidateTextFileStep();
+    case StepCheckData:
+        return prepareCheckStep();
+    default:
+        return true;
+    }
+}
+
+void frmWizard::moveTo(int pStep)
+{
+    fraStep_.at(static_cast<std::size_t>(CurrentStep_))->setEnabled(false);
+    QGroupBox* frame = fraStep_.at(static_cast<std::size_t>(pStep));
+    stack_->setCurrentWidget(frame);
+    frame->setEnabled(true);
+}
+
+void frmWizard::setButtons()
+{
+    QPushButton* back = cmdNav_[2];
+    QPushButton* next = cmdNav_[3];
+    QPushButton* done = cmdNav_[4];
+    back->setEnabled(CurrentStep_ != StepIntroduction);
+    next->setEnabled(CurrentStep_ != StepCheckData);
+    done->setEnabled(FinishEnabled_);
+    // Enter presses Finish once it is enabled, Next before.
+    done->setDefault(FinishEnabled_);
+    next->setDefault(!FinishEnabled_ && next->isEnabled());
+}
+
+void frmWizard::afterMove(int pStep)
+{
+    switch (pStep) {
+    case StepRunCategory:
+        txtRunName_->setFocus();
+        txtRunName_->selectAll();
+        EnterCategoryStep();
+        break;
+    case StepDataSource:
+        InitSourceStep();
+        break;
+    case StepTextFile:
+        InitTextFileStep();
+        break;
+    case StepCheckData: {
+        const bool series = IsTimeSeriesRun();
+        setWindowTitle(Title + (series ? QStringLiteral(" - Testing Time Series") : QStringLiteral(" - Testing Datasets")));
+        lblStep_[StepCheckData]->setText(series ? QStringLiteral("Check time series") : QStringLiteral("Check data set"));
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void frmWizard::EnterCategoryStep()
+{
+    cmdNav_[2]->setEnabled(false);
+    cmdNav_[3]->setEnabled(true);
+    cmdNav_[4]->setEnabled(false);
+    if (IsCategoryMissing() && !choosingSavedCategory_) {
+        // The choice runs the list's own reaction, which comes back here.
+        choosingSavedCategory_ = true;
+        bool ok = false;
+        const int saved = settings_.read(SettingsSection, QStringLiteral("Category"), QStringLiteral("0")).toInt(&ok);
+        if (ok)
+            SetCategoryIndex(saved);
+        choosingSavedCategory_ = false;
+    }
+}
+
+bool frmWizard::ValidateCategoryStep()
+{
+    if (const std::optional<QString> error = RunNameError(txtRunName_->text())) {
+        showError(*error);
+        txtRunName_->setFocus();
+        return false;
+    }
+    if (IsCategoryMissing()) {
+        showError(QStringLiteral("Choose a problem category from the list."));
+        cmbCategoria_->setFocus();
+        return false;
+    }
+    return true;
+}
+
+bool frmWizard::prepareCheckStep()
+{
+    if (IsTextSource()) {
+        if (!ValidateTextFileStep())
+            return false;
+        DataPath_[1] = GetDataPath(1);
+        DataPath_[2] = UseTestSet() ? GetDataPath(2) : QString();
+    }
+
+    optSet_[1]->setText(QStringLiteral("Training"));
+    optSet_[2]->setText(QStringLiteral("Testing"));
+    ArrangeSetOptions();
+    const bool testing = UseTestSet();
+    if (testing) {
+        int32_t training = 0;
+        int32_t testingCount = 0;
+        if (!CompareTerminalCounts(training, testingCount)) {
+            showError(QStringLiteral("\r\nThe Training set and the Testing set have a different number of variables:"
+                                     "\r\n\r\nTraining Set: %1 independent variables."
+                                     "\r\nTesting  Set: %2 independent variables.")
+                          .arg(training)
+                          .arg(testingCount));
+            return false;
+        }
+    }
+    suppressOptions_ = true;
+    optSet_[1]->setChecked(true);
+    optSet_[1]->setEnabled(testing);
+    optSet_[2]->setEnabled(testing);
+    suppressOptions_ = false;
+
+    if (!CheckDataSet(1))
+        return false;
+    if (testing && !CheckDataSet(2))
+        return false;
+    if (!ShowDataSet(1, DataPath(1)))
+        return false;
+    FinishEnabled_ = true;
+    Finished_ = true;
+    return true;
+}
+
+}  // namespace Brevant

@@ -1,0 +1,157 @@
+// The wizard's rules without its window: the road through the steps, run names, the count of
+// independent variables and the binding of controls to run parameters.
+#include "RunNameRules.h"
+#include "RunWizSharedFunctions.h"
+#include "TerminalCount.h"
+#include "WizardSteps.h"
+
+#include "wizardshared/ControlArray.h"
+
+#include "objectmodel/Dictionary.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+using namespace Brevant;
+
+TEST(WizardStepsTest, NextAndBackFollowTheSourceAndTheCategory)
+{
+    constexpr StepRoute text{true, false};
+    constexpr StepRoute database{false, false};
+    constexpr StepRoute series{true, true};
+    constexpr int none = -1;
+    // from, Next (text, database, series), Back (text, database, series)
+    const int table[StepCount][7] = {
+        {0, 1, 1, 1, none, none, none},
+        {1, 2, 2, 2, 0, 0, 0},
+        {2, 3, 4, 3, 1, 1, 1},
+        {3, 8, 8, 7, 2, 2, 2},
+        {4, 5, 5, 5, 2, 2, 2},
+        {5, 6, 6, 6, 4, 4, 4},
+        {6, 8, 8, 8, 5, 5, 5},
+        {7, 8, 8, 8, 3, 6, 3},
+        {8, none, none, none, 3, 6, 7},
+    };
+    for (const auto& row : table) {
+        const StepRoute routes[] = {text, database, series};
+        for (int r = 0; r < 3; ++r) {
+            EXPECT_EQ(NextStep(row[0], routes[r]).value_or(none), row[1 + r]) << "Next from " << row[0] << " route " << r;
+            EXPECT_EQ(PreviousStep(row[0], routes[r]).value_or(none), row[4 + r]) << "Back from " << row[0] << " route " << r;
+        }
+    }
+}
+
+TEST(RunNameRulesTest, EmptyNamesNumbersAndFileNameCharactersAreRefused)
+{
+    const QString number = "The Run Name cannot be a number.";
+    const QString special = "The Run Name cannot contain special characters like \\ / : * ? \" < > |";
+    struct Case {
+        QString name;
+        QString error;
+    };
+    const Case cases[] = {
+        {"", "The Run Name is empty."},
+        {"12", number},
+        {"12.5", number},
+        {"1e3", number},
+        {" 42 ", number},
+        {"a/b", special},
+        {"x\"y", special},
+        {"a|b", special},
+        {"C:run", special},
+        {"Sum of two", ""},
+        {"12 apples", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RunNameError(c.name).value_or(QString()), c.error) << c.name.toStdString();
+}
+
+TEST(TerminalCountTest, FieldsAreCountedAsTheDataSetsReadTheLine)
+{
+    struct Case {
+        QString line;
+        QString separator;
+        int count;
+    };
+    const Case cases[] = {
+        {"1 2 3", " ", 2},
+        {"1  2  3", " ", 2},
+        {" 1 2 3 ", " ", 2},
+        {"1,2,3,", ",", 2},
+        {"x;y;;target", ";", 2},
+        {"a\tb\tc\td", "\t", 3},
+        {"42", " ", 0},
+        {"", ",", 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TerminalCountOfLine(c.line, c.separator), c.count) << c.line.toStdString();
+}
+
+TEST(RunWizSharedFunctionsTest, ControlsWriteTheirValuesAsTextWithTheBindingsType)
+{
+    QWidget form;
+    auto* name = new QLineEdit("Sum of two", &form);
+    name->setObjectName("txtRunName");
+    auto* category = new QComboBox(&form);
+    category->setObjectName("cmbCategoria");
+    category->addItem("Function Finding", 0);
+    category->addItem("Classification", 1);
+    category->setCurrentIndex(1);
+    auto* separator = new QComboBox(&form);
+    wizardshared::SetArrayElement(*separator, "cmbSeparator", 2);
+    separator->addItem("Space separated values", 0);
+    separator->setCurrentIndex(-1);
+    auto* labels = new QCheckBox(&form);
+    wizardshared::SetArrayElement(*labels, "chkLabels", 1);
+    labels->setTristate(true);
+    labels->setCheckState(Qt::PartiallyChecked);
+    auto* text = new QRadioButton(&form);
+    wizardshared::SetArrayElement(*text, "optDataSource", 0);
+    text->setChecked(true);
+    auto* dsn = new QComboBox(&form);
+    dsn->setObjectName("cmbDSN");
+    dsn->setEditable(true);
+    dsn->setEditText("server");
+    auto* fields = new QListWidget(&form);
+    wizardshared::SetArrayElement(*fields, "lstFields", 1);
+    fields->addItems({"x", "y"});
+    fields->setCurrentRow(1);
+    auto* dbTestSet = new QCheckBox(&form);
+    dbTestSet->setObjectName("chkDbUseTestSet");
+    auto* textTestSet = new QCheckBox(&form);
+    textTestSet->setObjectName("chkTxtUseTestSet");
+    textTestSet->setChecked(true);
+
+    Dictionary parameters;
+    parameters.Add({"run_gen", "RunName"}, {QString("old"), vbString});
+    SaveControlsToParameters(form, parameters);
+
+    struct Expected {
+        QString key;
+        QString value;
+        int32_t type;
+    };
+    const Expected expected[] = {
+        {"run_gen#RunName", "Sum of two", vbString},
+        {"set_gen#ProblemCategory", "1", vbInteger},
+        {"data#test_Separator", "-1", vbLong},
+        {"data#train_Labels", "2", vbInteger},
+        {"data#TextFileSource", "1", vbInteger},
+        {"data#DbDsn", "server", vbString},
+        {"data#TrainDbFields", "y", vbArray},
+        {"data#UseTestSet", "1", vbBoolean},
+    };
+    for (const Expected& e : expected) {
+        const Quantity value = parameters.GetValue(e.key);
+        EXPECT_EQ(value.Value.toString(), e.value) << e.key.toStdString();
+        EXPECT_EQ(value.Type, e.type) << e.key.toStdString();
+    }
+    EXPECT_EQ(parameters.Count(), 8);
+    EXPECT_FALSE(parameters.FindOrdinal("set_gen#tsDelayTime"));
+}

@@ -1,0 +1,204 @@
+// The check step: both sets checked before the preview, the preview's size, the classification
+// rule, the shown set and "Check All Values".
+#include "WizardFixtures.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+using namespace Brevant;
+using wizardtest::DataFiles;
+using wizardtest::ProgramFolder;
+using wizardtest::WizardWindow;
+
+namespace {
+
+class frmWizardCheckTest : public ::testing::Test {
+protected:
+    void SetUp() override { folder.addStandardTemplates(); }
+
+    // Goes to the check step with the files given (comma separated, no labels).
+    void enter(WizardWindow& window, const QString& training, const QString& testing = {}, int category = 0)
+    {
+        window.toTextFileStep("Check", category);
+        window.setTextFile(1, training, 2, false);
+        if (!testing.isEmpty()) {
+            window.useTestingSet();
+            window.setTextFile(2, testing, 2, false);
+        }
+        window.nav(3);
+    }
+
+    QTableWidget* grid(const WizardWindow& window) const { return window.control<QTableWidget>("flxDataSet"); }
+
+    ProgramFolder folder;
+    DataFiles files;
+};
+
+}  // namespace
+
+TEST_F(frmWizardCheckTest, ATestingFileWithAnotherNumberOfVariablesKeepsTheTextFileStep)
+{
+    const QString training = files.write("training.csv", wizardtest::numberRows(5, 3, ','));
+    const QString testing = files.write("testing.csv", wizardtest::numberRows(5, 4, ','));
+    WizardWindow window;
+    window.shell.prompter().answer(shell::MsgAnswer::OK);
+    enter(window, training, testing);
+    EXPECT_EQ(window.form->CurrentStep(), StepTextFile);
+    EXPECT_EQ(window.shell.prompter().messages(),
+              QStringList{"\r\nThe Training set and the Testing set have a different number of variables:\r\n\r\n"
+                          "Training Set: 2 independent variables.\r\nTesting  Set: 3 independent variables."});
+    EXPECT_EQ(window.shell.prompter().prompts().back().message.icon, shell::MsgIcon::Critical);
+    EXPECT_FALSE(window.control<QPushButton>("cmdNav", 4)->isEnabled());
+}
+
+TEST_F(frmWizardCheckTest, ExtraBlanksAndATrailingSeparatorAddNoVariable)
+{
+    const QString training = files.write("training.txt", "x  y  target\r\n1  2  3\r\n4  5  9\r\n");
+    const QString testing = files.write("testing.csv", "1,2,3,\r\n4,5,9,\r\n");
+    WizardWindow window;
+    window.toTextFileStep();
+    window.setTextFile(1, training, 0, true);
+    window.useTestingSet();
+    window.setTextFile(2, testing, 2, false);
+    int32_t trainingCount = 0;
+    int32_t testingCount = 0;
+    EXPECT_TRUE(window.form->CompareTerminalCounts(trainingCount, testingCount));
+    EXPECT_EQ(trainingCount, 2);
+    EXPECT_EQ(testingCount, 2);
+}
+
+TEST_F(frmWizardCheckTest, ThePreviewShowsSmallSetsWholeAndLargeOnesByTheirFirstFiftyRows)
+{
+    struct Case {
+        int rows;
+        int columns;
+        int shown;
+    };
+    const Case cases[] = {{400, 50, 400}, {401, 50, 50}, {12, 3, 12}};
+    for (const Case& c : cases) {
+        const QString training = files.write("training.csv", wizardtest::numberRows(c.rows, c.columns, ','));
+        WizardWindow window;
+        enter(window, training);
+        ASSERT_EQ(window.form->CurrentStep(), StepCheckData) << c.rows;
+        EXPECT_EQ(grid(window)->rowCount(), c.shown);
+        EXPECT_EQ(grid(window)->columnCount(), c.columns);
+        EXPECT_EQ(window.control<QLabel>("lblOverMax")->text(),
+                  QStringLiteral("Loaded %1 samples; showing %2 samples.").arg(c.rows).arg(c.shown));
+        EXPECT_EQ(grid(window)->horizontalHeaderItem(0)->text(), "d0");
+        EXPECT_EQ(grid(window)->horizontalHeaderItem(c.columns - 1)->text(), "Dep. Var.");
+        EXPECT_EQ(grid(window)->verticalHeaderItem(c.shown - 1)->text(), QString::number(c.shown));
+        EXPECT_EQ(grid(window)->item(1, 1)->text(), "1.1");
+        EXPECT_EQ(grid(window)->columnWidth(0), 133);  // 2000 twips
+        EXPECT_EQ(grid(window)->verticalHeader()->width(), 47);  // 700 twips
+    }
+    EXPECT_EQ(frmWizard::GetPreviewRowCount(20, 2000), 20);
+}
+
+TEST_F(frmWizardCheckTest, LabelsTitleThePreviewsColumns)
+{
+    const QString training = files.write("training.csv", "speed,load,power\r\n1,2,3\r\n4,5,6\r\n");
+    WizardWindow window;
+    window.toTextFileStep();
+    window.setTextFile(1, training, 2, true);
+    window.nav(3);
+    ASSERT_EQ(window.form->CurrentStep(), StepCheckData);
+    EXPECT_EQ(grid(window)->horizontalHeaderItem(0)->text(), "speed");
+    EXPECT_EQ(grid(window)->horizontalHeaderItem(2)->text(), "power");
+    EXPECT_EQ(grid(window)->item(1, 2)->text(), "6");
+}
+
+TEST_F(frmWizardCheckTest, AClassificationSetNeedsZeroOrOneAsItsDependentVariable)
+{
+    const auto dependent = [](QByteArray third) {
+        return [third](int row) { return row == 2 ? third : QByteArray::number(row % 2); };
+    };
+    const QString good = files.write("good.csv", wizardtest::numberRows(6, 3, ',', dependent("1")));
+    const QString bad = files.write("bad.csv", wizardtest::numberRows(6, 3, ',', dependent("0.4")));
+    {
+        WizardWindow window;
+        enter(window, good, {}, 1);
+        EXPECT_EQ(window.form->CurrentStep(), StepCheckData);
+    }
+    WizardWindow window;
+    window.shell.prompter().answer(shell::MsgAnswer::OK);
+    enter(window, bad, {}, 1);
+    EXPECT_EQ(window.form->CurrentStep(), StepTextFile);
+    EXPECT_EQ(window.shell.prompter().messages(),
+              QStringList{"Invalid Training set. Check dependent variable in row 3; it must be 0 or 1."});
+}
+
+TEST_F(frmWizardCheckTest, ASetOfOneColumnIsNotShown)
+{
+    const QString single = files.write("single.txt", "1\r\n2\r\n3\r\n");
+    WizardWindow window;
+    window.toTextFileStep();
+    window.setTextFile(1, single, 0, false);
+    window.shell.prompter().answer(shell::MsgAnswer::OK);
+    EXPECT_FALSE(window.form->ShowDataSet(1, single));
+    EXPECT_EQ(window.shell.prompter().messages(),
+              QStringList{"The Training set must have more than one column of data."});
+}
+
+TEST_F(frmWizardCheckTest, TheCheckersMessageNamesTheSet)
+{
+    const QString training = files.write("training.csv", wizardtest::numberRows(5, 3, ','));
+    const QString testing = files.write("testing.csv", "1,2,3\r\n4,x,6\r\n");
+    WizardWindow window;
+    window.shell.prompter().answer(shell::MsgAnswer::OK);
+    enter(window, training, testing);
+    EXPECT_EQ(window.form->CurrentStep(), StepTextFile);
+    EXPECT_EQ(window.shell.prompter().messages(),
+              QStringList{"Invalid Testing set. Value in row 2, column 2. is invalid: x"});
+}
+
+TEST_F(frmWizardCheckTest, TheOptionsShowEitherSet)
+{
+    const QString training = files.write("training.csv", wizardtest::numberRows(5, 3, ','));
+    const QString testing = files.write("testing.csv", wizardtest::numberRows(7, 3, ','));
+    WizardWindow window;
+    enter(window, training, testing);
+    ASSERT_EQ(window.form->CurrentStep(), StepCheckData);
+    auto* trainingOption = window.control<QRadioButton>("optSet", 1);
+    auto* testingOption = window.control<QRadioButton>("optSet", 2);
+    EXPECT_EQ(trainingOption->text(), "Training");
+    EXPECT_EQ(testingOption->text(), "Testing");
+    EXPECT_TRUE(trainingOption->isChecked());
+    EXPECT_TRUE(testingOption->isEnabled());
+    window.click(testingOption);
+    EXPECT_EQ(grid(window)->rowCount(), 7);
+    window.click(trainingOption);
+    EXPECT_EQ(grid(window)->rowCount(), 5);
+}
+
+TEST_F(frmWizardCheckTest, CheckAllValuesSelectsTheRejectedCell)
+{
+    const QString training = files.write("training.csv", wizardtest::numberRows(8, 3, ','));
+    WizardWindow window;
+    enter(window, training);
+    ASSERT_EQ(window.form->CurrentStep(), StepCheckData);
+
+    window.shell.prompter().answer(shell::MsgAnswer::OK);
+    window.click(window.control<QPushButton>("cmdCheckAll"));
+    EXPECT_EQ(window.shell.prompter().messages(), QStringList{"Data set is valid."});
+    EXPECT_EQ(window.shell.prompter().prompts().back().message.icon, shell::MsgIcon::Information);
+
+    // The file changes on disk after the preview: row 4 of the data, column 2.
+    QByteArray changed = wizardtest::numberRows(8, 3, ',');
+    changed.replace("3,3.1,7", "3,oops,7");
+    files.write("training.csv", changed);
+    window.shell.prompter().clearPrompts();
+    window.shell.prompter().answer(shell::MsgAnswer::OK);
+    window.click(window.control<QPushButton>("cmdCheckAll"));
+    EXPECT_EQ(window.shell.prompter().messages(),
+              QStringList{"Training Set - Invalid Training Set. Value in row 4, column 2. is invalid: oops"});
+    EXPECT_EQ(window.shell.prompter().prompts().back().message.icon, shell::MsgIcon::Exclamation);
+    EXPECT_EQ(grid(window)->currentRow(), 3);
+    EXPECT_EQ(grid(window)->currentColumn(), 1);
+}

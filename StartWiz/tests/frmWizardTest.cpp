@@ -1,0 +1,319 @@
+// The wizard window: its steps, buttons and captions, the run-name rules, the page defaults and
+// the checks of the text-file step, driven as a user drives them.
+#include "WizardFixtures.h"
+
+#include "shell/core/SettingsStore.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Brevant;
+using wizardtest::DataFiles;
+using wizardtest::ProgramFolder;
+using wizardtest::WizardWindow;
+
+namespace {
+
+class frmWizardTest : public ::testing::Test {
+protected:
+    void SetUp() override { folder.addStandardTemplates(); }
+
+    ProgramFolder folder;
+    DataFiles files;
+};
+
+}  // namespace
+
+TEST_F(frmWizardTest, TheWindowOpensOnTheIntroductionWithItsCaptions)
+{
+    WizardWindow window;
+    EXPECT_EQ(window.form->CurrentStep(), StepIntroduction);
+    EXPECT_EQ(window.form->windowTitle(), "Varnoke Solvenar 3.0 - Introduction");
+    EXPECT_EQ(window.control<QLabel>("lblStep", 0)->text(),
+              "The New Run Wizard will help you gather the necessary information to start a Run.");
+    const QStringList captions{"&Help", "&Cancel", "< &Back", "&Next >", "&Finish"};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(window.control<QPushButton>("cmdNav", i)->text(), captions[i]);
+    EXPECT_EQ(window.control<QCheckBox>("chkShowIntro")->text(), "&Skip this screen in the future.");
+    EXPECT_FALSE(window.control<QPushButton>("cmdNav", 2)->isEnabled());
+    EXPECT_FALSE(window.control<QPushButton>("cmdNav", 4)->isEnabled());
+    EXPECT_FALSE(window.control<QRadioButton>("optDataSource", 1)->isEnabled());
+    EXPECT_EQ(window.control<QComboBox>("cmbCategoria")->count(), 2);
+}
+
+TEST_F(frmWizardTest, SkippingTheIntroductionIsRememberedAtOnce)
+{
+    {
+        WizardWindow window;
+        window.click(window.control<QCheckBox>("chkShowIntro"));
+        EXPECT_EQ(shell::SettingsStore().read("New QEL Run", "IntroductionScreen", "?"), "ShowIntro");
+        window.click(window.control<QCheckBox>("chkShowIntro"));
+        EXPECT_EQ(shell::SettingsStore().read("New QEL Run", "IntroductionScreen", "?"), "");
+    }
+    folder.addComplexityTemplate("1RunTemplate2.tpl", "Complexity 2 of category 1.");
+    WizardWindow window([] {
+        shell::SettingsStore().write("New QEL Run", "IntroductionScreen", "ShowIntro");
+        shell::SettingsStore().write("New QEL Run", "Category", "1");
+    });
+    EXPECT_EQ(window.form->CurrentStep(), StepRunCategory);
+    EXPECT_TRUE(window.control<QCheckBox>("chkShowIntro")->isChecked());
+    EXPECT_FALSE(window.control<QPushButton>("cmdNav", 2)->isEnabled());
+    EXPECT_EQ(window.control<QComboBox>("cmbCategoria")->currentIndex(), 1);
+    // The slider offers the category's templates from the start.
+    EXPECT_TRUE(window.control<QSlider>("slrTemplates")->isEnabled());
+    EXPECT_EQ(window.control<QSlider>("slrTemplates")->maximum(), 2);
+    EXPECT_EQ(window.control<QLabel>("lblTemplateDescription")->text(), "Complexity 1 of category 1.");
+    EXPECT_EQ(window.focusName(), "txtRunName");
+}
+
+TEST_F(frmWizardTest, TheRunNameAndCategoryAreCheckedBeforeTheDataSourceStep)
+{
+    const QString number = "The Run Name cannot be a number.";
+    const QString special = "The Run Name cannot contain special characters like \\ / : * ? \" < > |";
+    struct Case {
+        QString name;
+        int category;
+        QString message;
+        QString focus;
+    };
+    const Case cases[] = {
+        {"", 0, "The Run Name is empty.", "txtRunName"},
+        {"12", 0, number, "txtRunName"},
+        {"12.5", 0, number, "txtRunName"},
+        {"1e3", 0, number, "txtRunName"},
+        {"a/b", 0, special, "txtRunName"},
+        {"x\"y", 0, special, "txtRunName"},
+        {"Sum of two", -1, "Choose a problem category from the list.", "cmbCategoria"},
+    };
+    for (const Case& c : cases) {
+        // A saved category that the list does not hold leaves it without a choice.
+        WizardWindow window([&] {
+            shell::SettingsStore().write("New QEL Run", "Category", c.category < 0 ? "5" : "0");
+        });
+        window.nav(3);
+        window.type("txtRunName", c.name);
+        EXPECT_EQ(window.control<QComboBox>("cmbCategoria")->currentIndex(), c.category);
+        window.shell.prompter().answer(shell::MsgAnswer::OK);
+        window.nav(3);
+        EXPECT_EQ(window.form->CurrentStep(), StepRunCategory) << c.name.toStdString();
+        EXPECT_EQ(window.shell.prompter().messages(), QStringList{c.message}) << c.name.toStdString();
+        EXPECT_EQ(window.shell.prompter().prompts().back().message.title, "Varnoke Solvenar 3.0");
+        EXPECT_EQ(window.focusName(), c.focus) << c.name.toStdString();
+    }
+}
+
+TEST_F(frmWizardTest, TheSliderDescribesTheChosenComplexity)
+{
+    folder.addComplexityTemplate("0RunTemplate2.tpl", "Complexity 2 of category 0.");
+    folder.addComplexityTemplate("0RunTemplate3.tpl", "Complexity 3 of category 0.");
+    WizardWindow window;
+    window.nav(3);
+    auto* slider = window.control<QSlider>("slrTemplates");
+    auto* description = window.control<QLabel>("lblTemplateDescription");
+    EXPECT_EQ(window.control<QComboBox>("cmbCategoria")->currentIndex(), 0);
+    EXPECT_EQ(window.form->windowTitle(), "Varnoke Solvenar 3.0 - Run Category");
+    EXPECT_EQ(slider->maximum(), 3);
+    EXPECT_EQ(description->text(), "Complexity 1 of category 0.");
+    slider->setFocus();
+    QTest::keyClick(slider, Qt::Key_Right);
+    QTest::keyClick(slider, Qt::Key_Right);
+    EXPECT_EQ(slider->value(), 3);
+    EXPECT_EQ(description->text(), "Complexity 3 of category 0.");
+    EXPECT_TRUE(window.form->GetComplexityTemplatePath().endsWith("/templates/0RunTemplate3.tpl"));
+
+    // Classification has template 1 only: the slider keeps two positions, the second without text.
+    window.control<QComboBox>("cmbCategoria")->setCurrentIndex(1);
+    EXPECT_EQ(slider->maximum(), 2);
+    EXPECT_EQ(slider->value(), 2);
+    EXPECT_EQ(description->text(), "");
+    QTest::keyClick(slider, Qt::Key_Left);
+    EXPECT_EQ(description->text(), "Complexity 1 of category 1.");
+}
+
+TEST_F(frmWizardTest, BackAndNextWalkTheTextFileRoad)
+{
+    const QString training = files.write("training.txt", wizardtest::numberRows(10, 3));
+    WizardWindow window;
+    window.toTextFileStep();
+    EXPECT_EQ(window.form->windowTitle(), "Varnoke Solvenar 3.0 - Text File");
+    window.setTextFile(1, training, 0, false);
+    window.nav(3);
+    ASSERT_EQ(window.form->CurrentStep(), StepCheckData);
+    EXPECT_EQ(window.form->windowTitle(), "Varnoke Solvenar 3.0 - Testing Datasets");
+    EXPECT_FALSE(window.control<QPushButton>("cmdNav", 3)->isEnabled());
+    EXPECT_TRUE(window.control<QPushButton>("cmdNav", 4)->isEnabled());
+
+    const int road[] = {StepTextFile, StepDataSource, StepRunCategory};
+    for (int step : road) {
+        window.nav(2);
+        EXPECT_EQ(window.form->CurrentStep(), step);
+        EXPECT_FALSE(window.control<QPushButton>("cmdNav", 4)->isEnabled());
+    }
+    EXPECT_FALSE(window.control<QPushButton>("cmdNav", 2)->isEnabled());  // the run-name step has no Back
+    EXPECT_TRUE(window.form->IsFinished());  // only Cancel clears it
+    window.nav(3);
+    window.nav(3);
+    window.nav(3);
+    EXPECT_EQ(window.form->CurrentStep(), StepCheckData);
+    window.nav(1);
+    EXPECT_FALSE(window.form->IsFinished());
+    EXPECT_FALSE(window.form->isVisible());
+}
+
+TEST_F(frmWizardTest, EscapeAndClosingActAsCancel)
+{
+    const QString training = files.write("training.txt", wizardtest::numberRows(10, 3));
+    for (bool escape : {true, false}) {
+        WizardWindow window;
+        window.toTextFileStep();
+        window.setTextFile(1, training, 0, false);
+        window.nav(3);
+        ASSERT_TRUE(window.form->IsFinished());
+        if (escape)
+            QTest::keyClick(window.form, Qt::Key_Escape);
+        else
+            window.form->close();
+        EXPECT_FALSE(window.form->IsFinished());
+        EXPECT_FALSE(window.form->isVisible());
+    }
+}
+
+TEST_F(frmWizardTest, TheTextFileChecksSayWhatIsMissingAndPointAtIt)
+{
+    const QString good = files.write("good.txt", "x,y,target\r\n1,2,3\r\n4,5,6\r\n");
+    const QString oneLine = files.write("one.txt", "x,y,target\r\n");
+    const QString tabs = files.write("tabs.txt", "1\t2\t3\r\n4\t5\t6\r\n");
+    const QString missing = files.path("missing.txt");
+    struct Case {
+        const char* what;
+        QString training;
+        int trainingSeparator;
+        bool labels;
+        bool testing;
+        QString testingPath;
+        int testingSeparator;
+        QString message;
+        QString focus;
+    };
+    const Case cases[] = {
+        {"no path", "", 2, true, false, "", -1, "Please provide the path for the Training file.", "txtSetPath"},
+        {"no file", missing, 2, true, false, "", -1, "The selected Training file does not exist.", "cmdGetPath"},
+        {"no separator", good, -1, true, false, "", -1, "Please choose a separator for the Training file.", "cmbSeparator"},
+        {"labels only", oneLine, 2, true, false, "", -1, "Invalid number of samples in the Training Samples.", ""},
+        {"tabs read as blanks", tabs, 0, false, false, "", -1, "Invalid or missing separator in the Training Samples.", "cmbSeparator"},
+        {"no testing path", good, 2, true, true, "", 2, "Please provide the path for the Testing file.", "txtSetPath"},
+        {"no testing file", good, 2, true, true, missing, 2, "The selected Testing file does not exist.", "cmdGetPath"},
+        {"no testing separator", good, 2, true, true, good, -1, "Please choose a separator for the Testing file.", "cmbSeparator"},
+        {"testing with the wrong separator", good, 2, true, true, good, 3, "Invalid or missing separator in the Testing Samples.", "cmbSeparator"},
+    };
+    for (const Case& c : cases) {
+        WizardWindow window;
+        window.toTextFileStep();
+        window.setTextFile(1, c.training, c.trainingSeparator, c.labels);
+        if (c.testing) {
+            window.useTestingSet();
+            window.setTextFile(2, c.testingPath, c.testingSeparator, true);
+        }
+        window.shell.prompter().answer(shell::MsgAnswer::OK);
+        window.nav(3);
+        EXPECT_EQ(window.form->CurrentStep(), StepTextFile) << c.what;
+        EXPECT_EQ(window.shell.prompter().messages(), QStringList{c.message}) << c.what;
+        if (!c.focus.isEmpty()) {
+            EXPECT_EQ(window.focusName(), c.focus) << c.what;
+            const int set = c.testing ? 2 : 1;
+            EXPECT_EQ(QApplication::focusWidget()->property("Index").toInt(), set) << c.what;
+        }
+    }
+}
+
+TEST_F(frmWizardTest, AnUntickedTestingSetIsNotLookedAt)
+{
+    const QString good = files.write("good.txt", "1 2 3\r\n4 5 6\r\n");
+    WizardWindow window;
+    window.toTextFileStep();
+    window.setTextFile(1, good, 0, false);
+    window.useTestingSet();
+    window.setTextFile(2, files.path("missing.txt"), 2, true);
+    window.click(window.control<QCheckBox>("chkTxtUseTestSet"));
+    EXPECT_EQ(window.control<QLineEdit>("txtSetPath", 2)->text(), "");
+    EXPECT_FALSE(window.control<QLineEdit>("txtSetPath", 2)->isEnabled());
+    EXPECT_EQ(window.control<QComboBox>("cmbSeparator", 2)->currentIndex(), -1);
+    window.nav(3);
+    EXPECT_EQ(window.form->CurrentStep(), StepCheckData);
+    EXPECT_FALSE(window.control<QRadioButton>("optSet", 2)->isEnabled());
+}
+
+TEST_F(frmWizardTest, BrowsingFillsThePathAndTheSetsName)
+{
+    const QString good = files.write("measured data.csv", "1,2\r\n");
+    WizardWindow window;
+    window.toTextFileStep();
+    window.shell.prompter().chooseFile(good).cancelFile();
+    window.click(window.control<QPushButton>("cmdGetPath", 1));
+    EXPECT_EQ(window.control<QLineEdit>("txtSetPath", 1)->text(), good);
+    EXPECT_EQ(window.control<QLineEdit>("txtSetFileName", 1)->text(), "measured data.csv");
+    const shell::FileDialogRequest& request = window.shell.prompter().prompts().back().file;
+    EXPECT_EQ(request.filter, "All Files (*)|*");
+    EXPECT_EQ(request.fileName, "");
+    EXPECT_TRUE(request.mustExist);
+
+    window.click(window.control<QPushButton>("cmdGetPath", 1));
+    EXPECT_EQ(window.control<QLineEdit>("txtSetPath", 1)->text(), good);
+}
+
+TEST_F(frmWizardTest, SavedDefaultsFillTheTextFileStepAndAreWrittenWhenAsked)
+{
+    const QString good = files.write("good.txt", "1;2;3\r\n");
+    const auto save = [](const char* key, const QString& value) { shell::SettingsStore().write("New QEL Run", key, value); };
+    const auto saved = [](const char* key) { return shell::SettingsStore().read("New QEL Run", key, "?"); };
+    {
+        WizardWindow window([&] {
+            save("TrainPath", files.path("deleted.txt"));
+            save("TrainSeparator", "2");
+            save("TrainUseLabels", "1");
+            save("TestPath", good);
+            save("TestSeparator", "3");
+            save("TestUseLabels", "1");
+        });
+        // A remembered file that is gone leaves no trace.
+        EXPECT_EQ(window.control<QLineEdit>("txtSetPath", 1)->text(), "");
+        EXPECT_EQ(window.control<QComboBox>("cmbSeparator", 1)->currentIndex(), -1);
+        EXPECT_FALSE(window.control<QCheckBox>("chkLabels", 1)->isChecked());
+        EXPECT_EQ(window.control<QLineEdit>("txtSetPath", 2)->text(), good);
+        EXPECT_EQ(window.control<QLineEdit>("txtSetFileName", 2)->text(), "good.txt");
+        EXPECT_EQ(window.control<QComboBox>("cmbSeparator", 2)->currentIndex(), 3);
+        EXPECT_TRUE(window.control<QCheckBox>("chkLabels", 2)->isChecked());
+        EXPECT_FALSE(window.control<QLineEdit>("txtSetPath", 2)->isEnabled());
+
+        window.toTextFileStep("Defaults", 1);
+        window.setTextFile(1, good, 3, false);
+        window.click(window.control<QCheckBox>("chkSaveSettings"));
+        window.nav(1);
+        window.form->Unload();
+        EXPECT_EQ(saved("Category"), "1");
+        EXPECT_EQ(saved("TextDataSource"), "1");
+        EXPECT_EQ(saved("TrainPath"), good);
+        EXPECT_EQ(saved("TrainSeparator"), "3");
+        EXPECT_EQ(saved("TrainUseLabels"), "0");
+        EXPECT_EQ(saved("TestPath"), good);
+        EXPECT_EQ(saved("TestSeparator"), "3");
+        EXPECT_EQ(saved("TestUseLabels"), "1");
+    }
+    WizardWindow window([&] {
+        save("TrainPath", good);
+        save("TrainSeparator", "3");
+    });
+    EXPECT_EQ(window.control<QLineEdit>("txtSetPath", 1)->text(), good);
+    EXPECT_EQ(window.control<QComboBox>("cmbSeparator", 1)->currentIndex(), 3);
+    // Without saved settings a testing file needs a separator of its own.
+    EXPECT_EQ(window.control<QComboBox>("cmbSeparator", 2)->currentIndex(), -1);
+}
