@@ -90,8 +90,10 @@ void frmWizard::buildLayout()
         QFont title = font();
         title.setBold(true);
         frame->setFont(title);
-        description->setFont(font());
-        page->setFont(font());
+        QFont normal = font();
+        normal.setBold(false);
+        description->setFont(normal);
+        page->setFont(normal);
         fraStep_.at(static_cast<std::size_t>(step)) = frame;
         lblStep_.at(static_cast<std::size_t>(step)) = description;
         stack_->addWidget(frame);
@@ -154,9 +156,9 @@ QWidget* frmWizard::buildCategoryStep()
     lblTemplateDescription_->setMinimumHeight(twips::toPixels(600));
     lblTemplateDescription_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
-    auto* nameLabel = new QLabel(QStringLiteral("Run &Name:"));
+    auto* nameLabel = new QLabel(QStringLiteral("Run N&ame:"));
     nameLabel->setBuddy(txtRunName_);
-    auto* categoryLabel = new QLabel(QStringLiteral("Problem &Category:"));
+    auto* categoryLabel = new QLabel(QStringLiteral("Problem Ca&tegory:"));
     categoryLabel->setBuddy(cmbCategoria_);
 
     auto* form = new QFormLayout;

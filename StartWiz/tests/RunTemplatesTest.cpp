@@ -5,6 +5,10 @@
 #include "WizardFixtures.h"
 
 
+#include "objectmodel/FunctionSet.h"
+#include "objectmodel/Run.h"
+
+#include "utilities/IDictionary.h"
 #include "utilities/NumberedError.h"
 
 #include <QLineEdit>
@@ -143,3 +147,104 @@ TEST(RunTemplatesTest, WithoutACategoryRunTemplateTheBuildShowsTheInstallationMe
         EXPECT_TRUE(window.shell.errors().reports.empty());
     }
 }
+
+namespace {
+
+// The settings every shipped template holds, with their types: those that differ between
+// templates are checked apart.
+struct Setting {
+    const char* key;
+    const char* value;
+    int32_t type;
+};
+const Setting kSettings[] = {
+    {"set_gen#LinkingFunction", "43", vbInteger}, {"set_gen#tsIsTesting", "0", vbInteger},
+    {"set_gen#tsEmbeddDim", "10", vbLong}, {"set_gen#tsDelayTime", "1", vbLong},
+    {"set_gen#tsTestSamples", "0", vbLong}, {"set_gen#ACIEnabled", "0", vbBoolean},
+    {"set_gen#ACIGenerations", "2000", vbLong}, {"set_gen#ACICycles", "3", vbLong},
+    {"set_gop#Mutation", "0.044", vbDouble}, {"set_gop#Inversion", "0.1", vbDouble},
+    {"set_gop#OnePointRec", "0.3", vbDouble}, {"set_gop#TwoPointRec", "0.3", vbDouble},
+    {"set_gop#GeneRec", "0.1", vbDouble}, {"set_gop#GeneTransp", "0.1", vbDouble},
+    {"set_gop#IS", "0.1", vbDouble}, {"set_gop#RIS", "0.1", vbDouble},
+    {"set_ff#SelectionRange", "100", vbDouble}, {"set_ff#Precision", "0.01", vbDouble},
+    {"set_ff#Threshold", "0.5", vbDouble}, {"set_ff#CustomFitnessFunction", "", vbString},
+    {"set_ff#CFFTimeout", "3000", vbDouble}, {"set_ff#CFFTrainMaxFitness", "1000", vbDouble},
+    {"set_ff#CFFTestMaxFitness", "1000", vbDouble}, {"set_ncs#NCuse", "0", vbBoolean},
+    {"set_ncs#NCnumconsts", "10", vbLong}, {"set_ncs#NCtype", "1", vbInteger},
+    {"set_ncs#NClbound", "-10", vbDouble}, {"set_ncs#NCubound", "10", vbDouble},
+    {"set_ncs#NCmutation", "0.01", vbDouble}, {"set_ncs#NCdcMutation", "0.044", vbDouble},
+    {"set_ncs#NCdcTransp", "0.1", vbDouble}, {"set_ncs#NCdcInversion", "0.1", vbDouble},
+    {"data#train_Samples", "0", vbLong}, {"data#test_Samples", "0", vbLong},
+    {"data#train_TerminalCount", "0", vbLong}, {"data#test_TerminalCount", "0", vbLong},
+    {"data#UseTestSet", "0", vbLong}, {"data#train_Path", "", vbString},
+    {"data#test_Path", "", vbString}, {"UDF#UseUDFs", "0", vbBoolean},
+    {"FF#UseMathFunctions", "1", vbBoolean}, {"run_gen#RunName", "", vbString},
+    {"run_gen#Author", "", vbString}, {"run_gen#Comments", "", vbString},
+    {"run_status#EvolveUntil", "0", vbInteger}, {"run_status#StopValue", "1000", vbLong},
+    {"run_status#PlotChart", "1", vbBoolean}, {"run_status#BackupOnChange", "0", vbBoolean},
+};
+
+// Head, genes and chromosomes of the complexity levels 1 to 9.
+const int kLevels[9][3] = {{5, 1, 30},  {6, 2, 30},   {7, 3, 30},   {8, 3, 50},  {10, 4, 50},
+                           {12, 4, 100}, {14, 5, 100}, {16, 6, 200}, {20, 8, 500}};
+
+QStringList shippedTemplates()
+{
+    QStringList names{"FF_1_1000.tpl", "CL_1_1000.tpl", "TS_1_1000.tpl"};
+    for (int category = 0; category < 3; ++category)
+        for (int n = 1; n <= 9; ++n)
+            names.append(QStringLiteral("%1RunTemplate%2.tpl").arg(category).arg(n));
+    return names;
+}
+
+class ShippedTemplateTest : public ::testing::TestWithParam<QString> {};
+
+}  // namespace
+
+TEST_P(ShippedTemplateTest, HoldsTheSettingsAndFunctionsOfItsCategoryAndLevel)
+{
+    const QString name = GetParam();
+    const QString path = TemplatesFolder() + "/" + name;
+    const bool complexity = name.contains("RunTemplate");
+    const int category = complexity ? name.left(1).toInt() : name.startsWith("CL") ? 1 : name.startsWith("TS") ? 2 : 0;
+    const int level = complexity ? GetComplexityIndex(name) : 3;  // category templates have level 3's shape
+    auto run = std::make_shared<::Run>();
+    ASSERT_TRUE(run->Load(path, false));
+    IDictionary& parameters = *run->Parameters();
+    const auto expect = [&](const QString& key, const QString& value, int32_t type) {
+        ASSERT_TRUE(parameters.FindOrdinal(key)) << key.toStdString();
+        EXPECT_EQ(parameters.Value().Value.toString(), value) << key.toStdString();
+        EXPECT_EQ(parameters.Value().Type, type) << key.toStdString();
+    };
+    for (const Setting& setting : kSettings)
+        expect(setting.key, setting.value, setting.type);
+    const int* shape = kLevels[level - 1];
+    expect("set_gen#ProblemCategory", QString::number(category), vbInteger);
+    expect("set_ff#ErrorType", category == 1 ? "11" : "0", vbInteger);
+    expect("set_gen#Head", QString::number(shape[0]), vbLong);
+    expect("set_gen#Genes", QString::number(shape[1]), vbLong);
+    expect("set_gen#Chromosomes", QString::number(shape[2]), vbLong);
+    expect("set_gen#ACIMaxComplexity", QString::number(std::max(6, shape[1])), vbLong);
+
+    const QStringList symbols = category == 1 ? QStringList{"+", "-", "*", "/", "Logi", "Min", "Max", "LT", "GT"}
+                                              : QStringList{"+", "-", "*", "/", "Sqrt", "Exp", "Ln", "Sin", "Cos"};
+    const std::vector<FunctionItem> items = run->FunctionSet()->FunctionItems();
+    ASSERT_EQ(items.size(), 9u);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        EXPECT_EQ(items[i].Symbol, symbols[static_cast<int>(i)]);
+        EXPECT_EQ(items[i].Weight, i < 4 ? 4 : 1);
+        EXPECT_TRUE(items[i].Checked);
+        EXPECT_EQ(items[i].ItemType, ftNative);
+    }
+    run->Dispose(true);
+
+    if (complexity)
+        EXPECT_EQ(ReadTemplateDescription(TemplatesFolder(), name),
+                  QStringLiteral("Complexity %1: head size %2, %3 genes, %4 chromosomes.")
+                      .arg(level).arg(shape[0]).arg(shape[1]).arg(shape[2]));
+}
+
+INSTANTIATE_TEST_SUITE_P(ProgramFolder, ShippedTemplateTest, ::testing::ValuesIn(shippedTemplates()),
+                         [](const ::testing::TestParamInfo<QString>& info) {
+                             return QString(info.param).replace('.', '_').toStdString();
+                         });

@@ -80,67 +80,6 @@ protected:
 
 }  // namespace
 
-TEST_F(ctLWizTest, ANewUserMakesARunFromTwoTextFiles)
-{
-    const QString training = files.write("training.csv", "x,y,target\r\n1,0,1\r\n2,0.5,2.5\r\n3,1,4\r\n4,1.5,5.5\r\n"
-                                                         "5,2,7\r\n6,2.5,8.5\r\n7,3,10\r\n8,3.5,11.5\r\n9,4,13\r\n10,4.5,14.5\r\n");
-    const QString testing = files.write("testing.csv", "x,y,target\r\n11,5,16\r\n12,5.5,17.5\r\n13,6,19\r\n");
-    shell.prompter().chooseFile(training).chooseFile(testing);
-    shell.prompter().onModal([&](QDialog& dialog) {
-        const wizardtest::WizardWindowView window(dialog);
-        window.nav(3);
-        window.type("txtRunName", "Sum of two");
-        window.control<QComboBox>("cmbCategoria")->setCurrentIndex(0);
-        EXPECT_EQ(window.control<QLabel>("lblTemplateDescription")->text(), "Complexity 1 of category 0.");
-        window.screenshot("wizard-run-name.png");
-        window.nav(3);
-        EXPECT_TRUE(window.control<QRadioButton>("optDataSource", 0)->isChecked());
-        window.nav(3);
-        window.click(window.control<QPushButton>("cmdGetPath", 1));
-        window.control<QComboBox>("cmbSeparator", 1)->setCurrentIndex(2);
-        window.click(window.control<QCheckBox>("chkLabels", 1));
-        window.useTestingSet();
-        window.click(window.control<QPushButton>("cmdGetPath", 2));
-        window.control<QComboBox>("cmbSeparator", 2)->setCurrentIndex(2);
-        window.click(window.control<QCheckBox>("chkLabels", 2));
-        window.nav(3);
-        EXPECT_EQ(window.control<QLabel>("lblOverMax")->text(), "Loaded 10 samples; showing 10 samples.");
-        window.screenshot("wizard-check.png");
-        window.nav(4);
-        EXPECT_FALSE(dialog.isVisible());
-        return dialog.result();
-    });
-    wizard.Start();
-
-    EXPECT_TRUE(shell.errors().reports.empty());
-    EXPECT_TRUE(wizard.TemplatePath().endsWith("0RunTemplate1.tpl"));
-    ASSERT_TRUE(QFileInfo(wizard.TempRunPath()).isFile());
-
-    auto run = std::make_shared<::Run>();
-    ASSERT_TRUE(run->Load(wizard.TempRunPath(), true));
-    EXPECT_EQ(parameter(*run, "run_gen#RunName").toString(), "Sum of two");
-    EXPECT_EQ(run->ProblemCategory(), FunctionFinding);
-    EXPECT_EQ(parameter(*run, "data#train_Path").toString(), training);
-    EXPECT_EQ(parameter(*run, "data#test_Path").toString(), testing);
-    EXPECT_EQ(parameter(*run, "data#train_Name").toString(), "training.csv");
-    EXPECT_EQ(parameter(*run, "data#train_Separator").toInt(), 2);
-    EXPECT_EQ(parameter(*run, "data#train_Labels").toInt(), 1);
-    EXPECT_EQ(parameter(*run, "data#train_Samples").toInt(), 10);
-    ASSERT_NE(run->GetDataSet(dsTrainingSet), nullptr);
-    ASSERT_NE(run->GetDataSet(dsTestingSet), nullptr);
-    EXPECT_EQ(run->GetDataSet(dsTrainingSet)->Rows(), 10);
-    EXPECT_EQ(run->GetDataSet(dsTestingSet)->Rows(), 3);
-    EXPECT_EQ(run->GetDataSet(dsTrainingSet)->GetLabel(0), "x");
-    EXPECT_EQ(run->FunctionSet()->MaxArity(), 2);
-    EXPECT_TRUE(run->FunctionSet()->ExistsSymbol("/"));
-    QString notReady;
-    EXPECT_TRUE(run->IsReadyToRun(notReady)) << notReady.toStdString();
-    run->Disconnect(0);
-
-    folder.reset();  // back to the program folder that holds the engines
-    EXPECT_EQ(evolve(wizard.TempRunPath(), files.path("best.bin")), 0);
-}
-
 TEST_F(ctLWizTest, CancellingOrClosingBuildsNothingAndReportsNothing)
 {
     for (int way = 0; way < 3; ++way) {
@@ -218,3 +157,74 @@ TEST_F(ctLWizTest, NoTemplateForTheNumberOfVariablesIsReported)
     EXPECT_EQ(shell.errors().reports[0].description,
               "No run template fits a Function Finding run with 2 independent variables.");
 }
+
+// On the program folder's own run templates.
+TEST(ctLWizNewRunTest, ANewUserMakesARunFromTwoTextFiles)
+{
+    DataFiles files;
+    shelltest::ShellTestContext shell;
+    ctLWiz wizard;
+    wizard.SetErrObj(&shell.errors());
+    wizard.SetPrompter(&shell.prompter());
+
+    const QString training = files.write("training.csv", "x,y,target\r\n1,0,1\r\n2,0.5,2.5\r\n3,1,4\r\n4,1.5,5.5\r\n"
+                                                         "5,2,7\r\n6,2.5,8.5\r\n7,3,10\r\n8,3.5,11.5\r\n9,4,13\r\n10,4.5,14.5\r\n");
+    const QString testing = files.write("testing.csv", "x,y,target\r\n11,5,16\r\n12,5.5,17.5\r\n13,6,19\r\n");
+    shell.prompter().chooseFile(training).chooseFile(testing);
+    shell.prompter().onModal([&](QDialog& dialog) {
+        const wizardtest::WizardWindowView window(dialog);
+        window.nav(3);
+        window.type("txtRunName", "Sum of two");
+        window.control<QComboBox>("cmbCategoria")->setCurrentIndex(0);
+        EXPECT_EQ(window.control<QLabel>("lblTemplateDescription")->text(),
+                  "Complexity 1: head size 5, 1 genes, 30 chromosomes.");
+        EXPECT_EQ(window.control<QSlider>("slrTemplates")->maximum(), 9);
+        window.screenshot("wizard-run-name.png");
+        window.nav(3);
+        EXPECT_TRUE(window.control<QRadioButton>("optDataSource", 0)->isChecked());
+        window.nav(3);
+        window.click(window.control<QPushButton>("cmdGetPath", 1));
+        window.control<QComboBox>("cmbSeparator", 1)->setCurrentIndex(2);
+        window.click(window.control<QCheckBox>("chkLabels", 1));
+        window.useTestingSet();
+        window.click(window.control<QPushButton>("cmdGetPath", 2));
+        window.control<QComboBox>("cmbSeparator", 2)->setCurrentIndex(2);
+        window.click(window.control<QCheckBox>("chkLabels", 2));
+        window.nav(3);
+        EXPECT_EQ(window.control<QLabel>("lblOverMax")->text(), "Loaded 10 samples; showing 10 samples.");
+        window.screenshot("wizard-check.png");
+        window.nav(4);
+        EXPECT_FALSE(dialog.isVisible());
+        return dialog.result();
+    });
+    wizard.Start();
+
+    EXPECT_TRUE(shell.errors().reports.empty());
+    EXPECT_TRUE(wizard.TemplatePath().endsWith("0RunTemplate1.tpl"));
+    ASSERT_TRUE(QFileInfo(wizard.TempRunPath()).isFile());
+
+    auto run = std::make_shared<::Run>();
+    ASSERT_TRUE(run->Load(wizard.TempRunPath(), true));
+    EXPECT_EQ(parameter(*run, "run_gen#RunName").toString(), "Sum of two");
+    EXPECT_EQ(run->ProblemCategory(), FunctionFinding);
+    EXPECT_EQ(parameter(*run, "data#train_Path").toString(), training);
+    EXPECT_EQ(parameter(*run, "data#test_Path").toString(), testing);
+    EXPECT_EQ(parameter(*run, "data#train_Name").toString(), "training.csv");
+    EXPECT_EQ(parameter(*run, "data#train_Separator").toInt(), 2);
+    EXPECT_EQ(parameter(*run, "data#train_Labels").toInt(), 1);
+    EXPECT_EQ(parameter(*run, "data#train_Samples").toInt(), 10);
+    ASSERT_NE(run->GetDataSet(dsTrainingSet), nullptr);
+    ASSERT_NE(run->GetDataSet(dsTestingSet), nullptr);
+    EXPECT_EQ(run->GetDataSet(dsTrainingSet)->Rows(), 10);
+    EXPECT_EQ(run->GetDataSet(dsTestingSet)->Rows(), 3);
+    EXPECT_EQ(run->GetDataSet(dsTrainingSet)->GetLabel(0), "x");
+    EXPECT_EQ(run->FunctionSet()->FunctionsCount(), 9);
+    EXPECT_EQ(run->FunctionSet()->GetItemFromSymbol("Sqrt").Weight, 1);
+    EXPECT_EQ(parameter(*run, "set_gen#Head").toInt(), 7);
+    QString notReady;
+    EXPECT_TRUE(run->IsReadyToRun(notReady)) << notReady.toStdString();
+    run->Disconnect(0);
+
+    EXPECT_EQ(evolve(wizard.TempRunPath(), files.path("best.bin")), 0);
+}
+

@@ -35,12 +35,18 @@ int main(int argc, char** argv)
     }
     if (wizard->TempRunPath().isEmpty())
         return 0;
-    Run run;
-    run.Load(wizard->TempRunPath(), true);
-    std::printf("%s\n", run.Parameters()->ToString().toUtf8().constData());
-    for (DataSetEnum type : {dsTrainingSet, dsTestingSet}) {
-        if (const std::shared_ptr<IDataSet3> set = run.GetDataSet(type))
-            std::printf("set %d: %d samples, %d columns\n", type, set->Rows(), set->Columns());
+    try {
+        auto run = std::make_shared<Run>();
+        run->Load(wizard->TempRunPath(), true);
+        std::printf("%s\n", run->Parameters()->ToString().toUtf8().constData());
+        for (DataSetEnum type : {dsTrainingSet, dsTestingSet}) {
+            if (const std::shared_ptr<IDataSet3> set = run->GetDataSet(type))
+                std::printf("set %d: %d samples, %d columns\n", type, set->Rows(), set->Columns());
+        }
+    } catch (const NumberedError& error) {
+        std::fprintf(stderr, "the new run does not load: error %ld: %s\n", error.number(),
+                     error.description().toUtf8().constData());
+        return 1;
     }
     return 0;
 }

@@ -5,12 +5,17 @@
 //       a run built through the object model from the text sources of a folder (parameters.xml,
 //       functions.xml, training.txt, optional testing.txt), keyed with the program folder's
 //       password; it fails unless the settings reader can read every setting the engines read
+//   makerunfile --templates <sources folder> <output folder> <program folder>
+//       the run templates that templates.txt of the sources folder lists, each checked the same
+//       way; the built-in functions come from the program folder's templates.xml
 #include "runsources/RunFromSources.h"
+#include "runsources/RunTemplates.h"
 
 #include "objectmodel/Run.h"
 #include "objectmodel/RunParameterKeys.h"
 
 #include "utilities/NumberedError.h"
+#include "utilities/Templates.h"
 
 #include "platform/AppXml.h"
 #include "platform/Database.h"
@@ -20,9 +25,13 @@
 #include "runreaders/RunSettingsReader.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
 
 #include <cstdio>
+#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -31,7 +40,8 @@ int usage()
 {
     std::fprintf(stderr,
                  "usage: makerunfile <output.dov> [<app.xml>]\n"
-                 "       makerunfile --from <sources folder> <output.dov> <program folder>\n");
+                 "       makerunfile --from <sources folder> <output.dov> <program folder>\n"
+                 "       makerunfile --templates <sources folder> <output folder> <program folder>\n");
     return 2;
 }
 
@@ -65,22 +75,21 @@ void checkEngineSettings(const QString& path)
     reader.GetFunctionSetXml();
 }
 
-int runFromSources(const QString& folder, const QString& output)
+// Builds a run file beside the output with pMake and renames it over the output once it is whole
+// and readable.
+int makeChecked(const QString& source, const QString& output, const std::function<void(const QString&)>& pMake)
 {
-    // Built beside the output and renamed over it once it is whole and readable.
     const QString partial = output + QStringLiteral(".part");
     QFile::remove(partial);
     try {
-        std::shared_ptr<Run> run = runsources::createRunFromFolder(partial, folder);
-        run->Dispose(true);
-        run.reset();
+        pMake(partial);
         checkEngineSettings(partial);
     } catch (const NumberedError& e) {
-        std::fprintf(stderr, "makerunfile: %s: error %ld: %s\n", qPrintable(folder), e.number(), qPrintable(e.description()));
+        std::fprintf(stderr, "makerunfile: %s: error %ld: %s\n", qPrintable(source), e.number(), qPrintable(e.description()));
         QFile::remove(partial);
         return 1;
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "makerunfile: %s: %s\n", qPrintable(folder), e.what());
+        std::fprintf(stderr, "makerunfile: %s: %s\n", qPrintable(source), e.what());
         QFile::remove(partial);
         return 1;
     }
@@ -95,13 +104,46 @@ int runFromSources(const QString& folder, const QString& output)
 
 }  // namespace
 
+int runFromSources(const QString& folder, const QString& output)
+{
+    return makeChecked(folder, output, [&folder](const QString& partial) {
+        runsources::createRunFromFolder(partial, folder)->Dispose(true);
+    });
+}
+
+int runTemplates(const QString& folder, const QString& output)
+{
+    // The templates document of the program folder, whatever the settings of whoever builds.
+    const QTemporaryDir settings;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+    try {
+        Templates templates;
+        templates.Init();
+        QDir().mkpath(output);
+        for (const runsources::RunTemplateSource& source : runsources::readRunTemplateList(folder)) {
+            const QString name = folder + u'/' + source.fileName;
+            const int result = makeChecked(name, QDir(output).filePath(source.fileName), [&](const QString& partial) {
+                runsources::createRunTemplate(partial, folder, source, templates);
+            });
+            if (result != 0)
+                return result;
+        }
+    } catch (const NumberedError& e) {
+        std::fprintf(stderr, "makerunfile: %s: error %ld: %s\n", qPrintable(folder), e.number(), qPrintable(e.description()));
+        return 1;
+    }
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
-    if (argc == 5 && QByteArray(argv[1]) == "--from") {
+    if (argc == 5 && (QByteArray(argv[1]) == "--from" || QByteArray(argv[1]) == "--templates")) {
         // The object model and this tool read the password from the same program folder.
         qputenv("SOLVENAR_HOME", argv[4]);
         QCoreApplication app(argc, argv);
-        return runFromSources(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+        const QString sources = QString::fromLocal8Bit(argv[2]);
+        const QString output = QString::fromLocal8Bit(argv[3]);
+        return QByteArray(argv[1]) == "--from" ? runFromSources(sources, output) : runTemplates(sources, output);
     }
     if (argc < 2 || argc > 3 || QByteArray(argv[1]).startsWith("--"))
         return usage();

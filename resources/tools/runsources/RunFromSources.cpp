@@ -25,15 +25,15 @@ namespace {
 
 const QString kSource = QStringLiteral("RunFromSources");
 
-QString readSource(const QString& path)
+}  // namespace
+
+QString readSource(const QString& pPath)
 {
-    const std::optional<QString> text = platform::readTextFile(path);
+    const std::optional<QString> text = platform::readTextFile(pPath);
     if (!text)
-        throw fileError(QFileInfo::exists(path) ? EIO : ENOENT, kSource, path);
+        throw fileError(QFileInfo::exists(pPath) ? EIO : ENOENT, kSource, pPath);
     return *text;
 }
-
-}  // namespace
 
 std::shared_ptr<Run> createRunFile(const QString& pPath, const QString& pParametersXml, const QString& pFunctionsXml,
                                    const std::function<void(Run&)>& pAdjust)

@@ -15,6 +15,9 @@ class Run;
 // tests' run fixtures.
 namespace runsources {
 
+// The text of a source file; raises 53 when it is missing and 57 when it cannot be read.
+QString readSource(const QString& pPath);
+
 // Creates the run file at pPath (which must not exist yet) keyed with the program's run-file
 // password and saves into it a run with the parameters and the function set of the two XML texts;
 // pAdjust, when given, changes the run's parameters before the save. The run's Path is pPath

@@ -1,0 +1,135 @@
+// The new-run wizard with the largest data it takes: training and testing files of 5000 samples
+// and 100 columns. Figures: choosing a category (its complexity templates read), entering the
+// check step (both files checked, compared, parsed and the training set previewed; target 1 s)
+// and building the run from the template (target 3 s).
+#include "frmWizard.h"
+
+#include "shell/core/Prompter.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kSamples = 5000;
+constexpr int kColumns = 100;
+
+// Answers every message with OK; the benchmark reports when one was shown.
+class SilentPrompter final : public shell::Prompter {
+public:
+    shell::MsgAnswer ShowMessage(const shell::MessageBoxRequest& pRequest) override
+    {
+        std::fprintf(stderr, "message: %s\n", qPrintable(pRequest.text));
+        return shell::MsgAnswer::OK;
+    }
+    std::optional<QString> ShowFileDialog(const shell::FileDialogRequest&) override { return std::nullopt; }
+    int ShowModal(QDialog&) override { return 0; }
+};
+
+struct Folder {
+    Folder()
+    {
+        if (qEnvironmentVariableIsEmpty("SOLVENAR_HOME"))
+            qputenv("SOLVENAR_HOME", SOLVENAR_BIN_DIR);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.filePath("settings"));
+        training = write("training.csv", 0);
+        testing = write("testing.csv", 7);
+    }
+
+    QString write(const char* name, int shift) const
+    {
+        QByteArray text;
+        for (int c = 0; c < kColumns; ++c)
+            text += (c == 0 ? "" : ",") + QByteArray("v") + QByteArray::number(c);
+        text += "\r\n";
+        for (int r = 0; r < kSamples; ++r) {
+            for (int c = 0; c < kColumns; ++c)
+                text += (c == 0 ? "" : ",") + QByteArray::number((r + shift) * 0.25 - c * 1.5, 'g', 10);
+            text += "\r\n";
+        }
+        QFile file(dir.filePath(name));
+        file.open(QIODevice::WriteOnly);
+        file.write(text);
+        return file.fileName();
+    }
+
+    QTemporaryDir dir;
+    QString training;
+    QString testing;
+};
+
+const Folder& folder()
+{
+    static const Folder made;
+    return made;
+}
+
+// A wizard on its text-file step with both files chosen.
+struct Wizard {
+    Wizard()
+    {
+        form.Load();
+        form.Init(nullptr, nullptr);
+        form.SetStep(Brevant::StepRunCategory, Brevant::Direction::Next);
+        form.findChild<QLineEdit*>("txtRunName")->setText("Large");
+        for (int set = 1; set <= 2; ++set) {
+            form.SetDataPath(set, set == 1 ? files.training : files.testing);
+            form.SetSeparatorIndex(set, 2);
+            form.SetUseLabels(set, true);
+        }
+        form.findChild<QCheckBox*>("chkTxtUseTestSet")->setChecked(true);
+    }
+
+    const Folder& files = folder();
+    SilentPrompter prompter;
+    Brevant::frmWizard form{prompter};
+};
+
+void BM_ChooseCategory(benchmark::State& state)
+{
+    Wizard wizard;
+    auto* categories = wizard.form.findChild<QComboBox*>("cmbCategoria");
+    int category = 0;
+    for (auto _ : state) {
+        category = 1 - category;
+        categories->setCurrentIndex(category);
+    }
+}
+BENCHMARK(BM_ChooseCategory)->Unit(benchmark::kMillisecond)->Iterations(4);
+
+void BM_EnterCheckStep(benchmark::State& state)
+{
+    Wizard wizard;
+    for (auto _ : state) {
+        wizard.form.SetStep(Brevant::StepCheckData, Brevant::Direction::Next);
+        if (!wizard.form.FinishEnabled())
+            state.SkipWithError("the check step was not entered");
+        state.PauseTiming();
+        wizard.form.SetStep(Brevant::StepTextFile, Brevant::Direction::Back);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_EnterCheckStep)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_BuildRun(benchmark::State& state)
+{
+    Wizard wizard;
+    wizard.form.SetStep(Brevant::StepCheckData, Brevant::Direction::Next);
+    for (auto _ : state) {
+        wizard.form.BuildRun();
+        state.PauseTiming();
+        QFile::remove(wizard.form.GetTempRunPath());
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_BuildRun)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
