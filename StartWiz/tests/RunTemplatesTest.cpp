@@ -238,10 +238,11 @@ TEST_P(ShippedTemplateTest, HoldsTheSettingsAndFunctionsOfItsCategoryAndLevel)
     }
     run->Dispose(true);
 
-    if (complexity)
+    if (complexity) {
         EXPECT_EQ(ReadTemplateDescription(TemplatesFolder(), name),
                   QStringLiteral("Complexity %1: head size %2, %3 genes, %4 chromosomes.")
                       .arg(level).arg(shape[0]).arg(shape[1]).arg(shape[2]));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(ProgramFolder, ShippedTemplateTest, ::testing::ValuesIn(shippedTemplates()),
