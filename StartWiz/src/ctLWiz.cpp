@@ -45,10 +45,11 @@ void ctLWiz::Start()
             wait->show();
             pump();
             form->BuildRun();
-            const QString templatePath = form->GetComplexityTemplatePath();
-            const QString runPath = form->GetTempRunPath();
-            templatePath_ = templatePath;
-            tempRunPath_ = runPath;
+            // Without a category run template the build made no run and showed why.
+            if (!form->GetTempRunPath().isEmpty()) {
+                templatePath_ = form->GetComplexityTemplatePath();
+                tempRunPath_ = form->GetTempRunPath();
+            }
         }
         wait->hide();
         pump();

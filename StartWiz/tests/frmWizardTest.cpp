@@ -4,6 +4,8 @@
 
 #include "shell/core/SettingsStore.h"
 
+#include "utilities/IDictionary.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -167,6 +169,25 @@ TEST_F(frmWizardTest, BackAndNextWalkTheTextFileRoad)
     window.nav(1);
     EXPECT_FALSE(window.form->IsFinished());
     EXPECT_FALSE(window.form->isVisible());
+}
+
+TEST_F(frmWizardTest, AFinishedWizardGivesItsValuesAsParameters)
+{
+    const QString training =
+        files.write("training.txt", wizardtest::numberRows(10, 3, ' ', [](int row) { return QByteArray::number(row % 2); }));
+    WizardWindow window;
+    window.toTextFileStep("Values", 1);
+    window.setTextFile(1, training, 0, false);
+    EXPECT_EQ(window.form->GetWizardValues(), nullptr);
+    window.nav(3);
+    window.nav(4);
+    ASSERT_TRUE(window.form->IsFinished());
+    const std::shared_ptr<IDictionary> values = window.form->GetWizardValues();
+    ASSERT_NE(values, nullptr);
+    EXPECT_EQ(values->GetValue("run_gen#RunName").Value.toString(), "Values");
+    EXPECT_EQ(values->GetValue("set_gen#ProblemCategory").Value.toString(), "1");
+    EXPECT_EQ(values->GetValue("data#train_Path").Value.toString(), training);
+    EXPECT_EQ(values->GetValue("data#train_Name").Value.toString(), "training.txt");
 }
 
 TEST_F(frmWizardTest, EscapeAndClosingActAsCancel)
