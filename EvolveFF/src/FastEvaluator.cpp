@@ -442,11 +442,15 @@ void BlockEvaluator::scorePopulation(platform::ScriptHost* script)
     if (fitness.keeps(best)) {
         fitness.giveKept();
     } else {
+        // Evaluated in blocks, which give the same outputs again; the chromosomes of the per-sample
+        // evaluator (scripts) had theirs kept. Should it not compile again, it shows no outputs.
         OutputMatrixWriter writer;
         Long members[GroupSize];
         std::fill_n(members, GroupSize, Long{-1});
         if (w.usable() && w.compile(0, static_cast<Long>(best)))
             members[0] = static_cast<Long>(best);
+        else
+            std::fill(a.pResultadoMultigenes.begin(), a.pResultadoMultigenes.end(), 0.0);
         w.evaluateGroup(best, 1, members, writer);
     }
     fitness.thresholdBest();
