@@ -172,17 +172,22 @@ void DLLcomm::TestCurrentModel(DataSetEnum pSet, AlgorithmType pAlgorithm)
         if (run_->ProblemCategory() == TimeSeries && pSet == dsTestingSet) {
             // What the time-series testing leaves untouched has no value.
             fitness = rSquare = maxFitness = kNoValue;
-            if (timeSeriesTesting_) {
-                callbackFailure_ = nullptr;
-                timeSeriesTesting_(*run_, fitness, rSquare, maxFitness);
-                rethrowCallbackFailure();
-            }
+            CalculateTimeSeriesTesting(*run_, fitness, rSquare, maxFitness);
         } else if (CallTestingMainFF(pSet, pAlgorithm) != EngineResult::Done) {
             fitness = rSquare = maxFitness = kNoValue;
         }
         historyTarget_->TestEnd(fitness, rSquare, maxFitness);
     }
     run_->Save(run_->Path(), pwAllMinusSetsModels);
+}
+
+void DLLcomm::CalculateTimeSeriesTesting(Run& pRun, double& pFitness, double& pRSquare, double& pMaxFitness)
+{
+    if (!timeSeriesTesting_)
+        return;
+    callbackFailure_ = nullptr;
+    timeSeriesTesting_(pRun, pFitness, pRSquare, pMaxFitness);
+    rethrowCallbackFailure();
 }
 
 double DLLcomm::GetSeedFitness(const std::shared_ptr<Run>& pRun, DataSetEnum pSet)

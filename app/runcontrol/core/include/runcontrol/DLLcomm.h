@@ -98,8 +98,12 @@ public:
     static void CalcUpdateScreenCallback(std::int32_t pSampleIndex, double pModelValue, std::int32_t pUndefined,
                                          std::int32_t* pContinue) noexcept;
 
-    // Where TestCurrentModel sends set 2 of a time-series run.
+    // Where TestCurrentModel and CalculateTimeSeriesTesting send set 2 of a time-series run.
     void SetTimeSeriesTesting(TimeSeriesTesting pTesting) { timeSeriesTesting_ = std::move(pTesting); }
+    // Predicts and scores the held-back points of the run's series with the current model through
+    // what SetTimeSeriesTesting installed; without it the three figures stay as they are. An error
+    // the prediction's per-sample callback caught is raised here.
+    void CalculateTimeSeriesTesting(Run& pRun, double& pFitness, double& pRSquare, double& pMaxFitness);
 
     // The state, also for the expression-tree layout of the code view.
     // Reset drops the targets, codes, constants and results and empties the run path; it keeps

@@ -1,0 +1,60 @@
+#include "runcontrol/RunTexts.h"
+
+#include "objectmodel/RunEnums.h"
+
+#include "datasets/LocaleNumber.h"
+
+#include "shell/core/RunSharedFunctions.h"
+
+#include <cmath>
+
+namespace runcontrol {
+
+namespace {
+
+const QString NoValueText = QStringLiteral(" --");
+
+}  // namespace
+
+QString NumberText(double pValue)
+{
+    return LocaleNumber().write(pValue);
+}
+
+QString LiveText(double pValue)
+{
+    return QLatin1Char(' ') + NumberText(pValue);
+}
+
+QString GeneralDateText(const QDateTime& pWhen, const QLocale& pLocale)
+{
+    QString time = pLocale.timeFormat(QLocale::ShortFormat);
+    if (!time.contains(QLatin1Char('s')))
+        time.replace(QLatin1String("mm"), QLatin1String("mm:ss"));
+    return pLocale.toString(pWhen.date(), QLocale::ShortFormat) + QLatin1Char(' ') + pLocale.toString(pWhen.time(), time);
+}
+
+TimeSeriesTestingTexts TimeSeriesTestingLabels(double pFitness, double pRSquare, double pMaxFitness,
+                                               std::int32_t pErrorType)
+{
+    TimeSeriesTestingTexts texts;
+    texts.KeptFitness = pFitness;
+    if (!std::isfinite(pFitness)) {
+        texts.Fitness = NoValueText;
+        texts.KeptFitness = 0;
+    } else if (pErrorType == RSquare && pRSquare == -1) {
+        texts.Fitness = NoValueText;
+    } else {
+        texts.Fitness = pFitness > 0 ? LiveText(pFitness) : NoValueText;
+    }
+
+    if (pRSquare == shell::NoValue)
+        texts.RSquare = NoValueText;
+    else
+        texts.RSquare = std::isfinite(pRSquare) && pRSquare >= 0 ? LiveText(pRSquare) : QStringLiteral(" UNDEFINED");
+
+    texts.MaxFitness = pMaxFitness == shell::NoValue ? NoValueText : LiveText(pMaxFitness);
+    return texts;
+}
+
+}  // namespace runcontrol

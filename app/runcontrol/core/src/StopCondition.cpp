@@ -1,0 +1,85 @@
+#include "runcontrol/StopCondition.h"
+
+#include "shell/core/VariantNumbers.h"
+
+#include <cmath>
+#include <optional>
+
+namespace runcontrol {
+
+namespace {
+
+std::optional<double> numberIn(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    return shell::numberOf(QVariant(trimmed));
+}
+
+const QString One = QStringLiteral("1");
+
+}  // namespace
+
+StopValueCheck CheckStopValue(const QString& pText, std::int32_t pCondition, const QString& pMaxFitnessCaption)
+{
+    StopValueCheck check;
+    check.Text = pText;
+    if (pCondition != scMaxFitness) {
+        if (pText.isEmpty()) {
+            check.Message = QStringLiteral("Empty Stop Condition.");
+            return check;
+        }
+        if (!numberIn(pText)) {
+            check.Message = QStringLiteral("Invalid Stop Condition.");
+            return check;
+        }
+    }
+
+    if (pCondition == scRSquare) {
+        if (*numberIn(check.Text) > 1)
+            check.Text = One;
+        if (*numberIn(check.Text) <= 0)
+            check.Text = One;
+    } else if (pCondition == scFitness) {
+        const QString caption = pMaxFitnessCaption.trimmed();
+        if (const std::optional<double> maximum = numberIn(caption))
+            if (std::nearbyint(*numberIn(check.Text)) > std::nearbyint(*maximum))
+                check.Text = caption;
+    }
+
+    switch (pCondition) {
+    case scGenerationNumber:
+        check.Value = std::nearbyint(*numberIn(check.Text));
+        break;
+    case scFitness:
+    case scRSquare:
+        check.Value = *numberIn(check.Text);
+        break;
+    case scMaxFitness:
+        check.Value = 1.0;
+        break;
+    default:
+        check.Value = 0;
+        break;
+    }
+    return check;
+}
+
+QString StopValueFieldText(const QString& pText, std::int32_t pCondition)
+{
+    if (pCondition != scRSquare)
+        return pText;
+    if (pText.isEmpty())
+        return One;
+    const std::optional<double> value = numberIn(pText);
+    return value && *value > 1 ? One : pText;
+}
+
+QString EditedStopValueText(const QString& pText)
+{
+    const std::optional<double> value = numberIn(pText);
+    return value && *value < 0 ? QStringLiteral("0") : pText;
+}
+
+}  // namespace runcontrol
