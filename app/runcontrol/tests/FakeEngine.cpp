@@ -23,6 +23,8 @@ bool report(FakeEngine& engine, Call&& call)
     int32_t flag = 1;
     call(&flag);
     engine.flags.push_back(flag);
+    if (engine.afterReport)
+        engine.afterReport(flag);
     return flag != 0;
 }
 
@@ -33,6 +35,8 @@ int32_t evolve(bool constantsLibrary, EvolveProgressCallback initProgress, Evolv
                int32_t length, const double* constants, int32_t constantCount, int32_t* modelCount) noexcept
 {
     FakeEngine& engine = *active;
+    const int32_t depthMark = 0;
+    engine.stackAddresses.push_back(&depthMark);
     engine.evolveCalls.push_back({constantsLibrary, stopValue, stopType, startFromModel, evaluateTesting,
                                   QFile::decodeName(runPath), QFile::decodeName(bestModelsPath),
                                   arrayOf(codes, length), arrayOf(constants, constantCount)});

@@ -63,6 +63,9 @@ public:
     std::optional<QByteArray> bestModels;
     // Runs inside EvolveMainFF, after the call is recorded and before any report.
     std::function<void(const EvolveCall&)> duringEvolve;
+    // Runs after each callback that hands back a continue flag (progress reports and samples),
+    // with the flag it handed back.
+    std::function<void(int32_t flag)> afterReport;
 
     // TestingMainFF
     int32_t testingResult = 0;
@@ -73,6 +76,9 @@ public:
     std::vector<TestingCall> testingCalls;
     // The continue flags the callbacks handed back, in order.
     std::vector<int32_t> flags;
+    // The address of a local variable of each EvolveMainFF: equal addresses show calls made from
+    // the same depth of the caller's stack.
+    std::vector<const void*> stackAddresses;
 
 private:
     runcontrol::ScopedEngineFunctions functions_;

@@ -1,0 +1,192 @@
+#pragma once
+
+#include "runcontrol/ComplexityIncrease.h"
+#include "runcontrol/IRunPanel.h"
+
+#include "shell/IPanel.h"
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+#include <cstdint>
+#include <exception>
+#include <memory>
+
+class IDictionary;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class Run;
+
+namespace shell {
+class IPanelHost;
+class ShellContext;
+class frmWait;
+}  // namespace shell
+
+namespace runcontrol {
+
+class Chart;
+class StatusBanner;
+
+// The run panel: the user evolves the bound run here (Evolve from a random population, Optimize
+// from the current model), watches each generation in figures and on the live chart, and stops.
+// The evolution runs inside the click, on the user-interface thread: the engine calls the
+// progress members back, each of which lets pending events run once, so Stop, repaints and the
+// main window stay served. With the automatic complexity increase on, a run that stalls is
+// followed by further runs (mass extinctions, then a model with one more gene) in the same click.
+//
+// The window hears of a run through its IPanelHost: BeforeRunStarts before the engine is called,
+// RunFinished(run) once the run or its chain has ended (the panel is idle again by then). A
+// failure of the window's handler comes back here and ends the run like any other failure.
+//
+// Controls keep their names as objectNames; control arrays (cmdResAction, lblVal, lblConfMatrix,
+// lblReportTitles, Label1, lblChartChanges) share one name and carry their index in the property
+// "index".
+class ctlRun final : public QWidget, public shell::IPanel, public IRunPanel {
+    Q_OBJECT
+
+public:
+    ctlRun(shell::ShellContext& pContext, shell::IPanelHost& pHost, QWidget* pParent = nullptr);
+    ~ctlRun() override;
+
+    // ---- panel protocol ----
+    bool IsActive() const override { return isActive_; }
+    void SetIsActive(bool pValue) override { isActive_ = pValue; }
+    bool ModelRequired() const override { return false; }
+    bool CanPrint() const override { return true; }
+    QString PrintCaption() const override { return QStringLiteral("Print Chart"); }
+    bool CanCopy() const override { return true; }
+    QString CopyCaption() const override { return QStringLiteral("Copy Chart"); }
+    // Binds the run: the chart is set up for it, Optimize is enabled when its current model is
+    // ready, and the continue flag is 1.
+    void Init(std::shared_ptr<Run> pRun) override;
+    void Restore(std::shared_ptr<Run>& pData, const QString& pStatus) override;
+    // The panel keeps no view state in the tree.
+    QString Status() const override { return {}; }
+
+    // ---- what the evolution driver calls ----
+    // The list index of the stop condition, -1 when none is chosen.
+    std::int32_t StopCondition() override;
+    // The checked stop value (messages for an empty or unreadable text), -1 when unusable.
+    double StopConditionValue() override;
+    void InitUpdateScreen(double pMelhorFitness, double pAverageFitness, double pRSquare, double pFitnessMax,
+                          std::int32_t pGeneration, std::int32_t pTP, std::int32_t pFN, std::int32_t pFP,
+                          std::int32_t pTN, std::int32_t& pCancel) override;
+    void EvolUpdateScreen(double pMelhorFitness, double pAverageFitness, double pRSquare, double pFitnessMax,
+                          std::int32_t pGeneration, std::int32_t pTP, std::int32_t pFN, std::int32_t pFP,
+                          std::int32_t pTN, std::int32_t& pContinue) override;
+    void InitTest() override;
+    void TestUpdateScreen(std::int32_t pSampleIndex, std::int32_t& pContinue) override;
+    void TestEnd(double pFitness, double pRSquare, double pMaxFitness) override;
+    void EndRun() override;
+
+    // ---- state ----
+    const std::shared_ptr<Run>& BoundRun() const { return boundRun_; }
+    // From the start of a run (or chain) that passed its checks until its end.
+    bool Running() const { return running_; }
+    const ComplexityIncrease& Complexity() const { return aci_; }
+
+signals:
+    // A panel setting (stop condition and value, Show Chart) was written into the run's
+    // parameters.
+    void SettingsChanged(std::shared_ptr<IDictionary> pSettings);
+
+protected:
+    void keyPressEvent(QKeyEvent* pEvent) override;
+    void resizeEvent(QResizeEvent* pEvent) override;
+
+private:
+    enum class StartOutcome { Refused, SeedRefused, Ran };
+
+    // ---- run flow ----
+    void cmdResAction_Click(std::int32_t pIndex);
+    StartOutcome startRun(bool pOptimize, bool pRestart);
+    bool seedAccepted(bool pRestart);
+    void handleResult(std::int32_t pResult);
+    void processedResult();
+    bool complexityStep();
+    bool increaseComplexity();
+    std::exception_ptr endOfRunSteps();
+    void startComplexityIncrease();
+    void SetRunningState();
+    void SetIdleState();
+    bool hasReadyModel() const;
+    void UpdateStopValueField();
+    void cmbStopCondition_Click();
+    void txtStopValue_Change();
+    void showMessage(const QString& pText, int pIcon);
+
+    // ---- progress ----
+    void cmdStop_Click();
+    void InitChart();
+    void ShowStatus(const QString& pText);
+    void HideStatus();
+    void setBestFitnessText(const QString& pText);
+    void showConfusionMatrix(std::int32_t pTP, std::int32_t pFN, std::int32_t pFP, std::int32_t pTN);
+    void plotGeneration(double pBest, double pAverage, double pRSquare);
+    void closeTestingProgress();
+
+    // ---- report ----
+    void FormatLabels();
+    void PanelSettingChanged();
+    void SavePanelValues();
+    void chkShowGraph_Click();
+    void chkBackupOnChange_Click();
+
+    void buildControls();
+    void bindControls();
+    QLabel* valueLabel(const QString& pName, int pIndex, const QColor& pBack, const QString& pText);
+    void layOut();
+
+    shell::ShellContext& context_;
+    shell::IPanelHost& host_;
+
+    // Controls.
+    QFrame* frReport_ = nullptr;
+    QGroupBox* frRunRepInt_ = nullptr;
+    QList<QPushButton*> cmdResAction_;
+    QPushButton* cmdStop_ = nullptr;
+    QList<QLabel*> lblReportTitles_;
+    QLabel* lblTrainFitness_ = nullptr;
+    QLabel* lblTrainRsquare_ = nullptr;
+    QLabel* lblTrainMaxFitness_ = nullptr;
+    QLabel* lblTestFitness_ = nullptr;
+    QLabel* lblTestRsquare_ = nullptr;
+    QLabel* lblTestMaxFitness_ = nullptr;
+    QList<QLabel*> Label1_;
+    QComboBox* cmbStopCondition_ = nullptr;
+    QLineEdit* txtStopValue_ = nullptr;
+    QLabel* lblActualGeneration_ = nullptr;
+    QList<QLabel*> lblVal_;
+    QLabel* lblConfMatrixTitle_ = nullptr;
+    QList<QLabel*> lblConfMatrix_;
+    QList<QLabel*> lblChartChanges_;
+    QCheckBox* chkShowGraph_ = nullptr;
+    QCheckBox* chkBackupOnChange_ = nullptr;
+    Chart* rtChart_ = nullptr;
+    std::unique_ptr<StatusBanner> banner_;
+
+    // State.
+    std::shared_ptr<Run> boundRun_;
+    bool isActive_ = false;
+    bool loading_ = false;
+    bool running_ = false;
+    // Stop was pressed since the user's last Evolve or Optimize: no further run of a chain starts.
+    bool stopPressed_ = false;
+    std::int32_t ContinueFlag_ = 0;
+    bool InitialPhase_ = false;
+    bool FirstReportPending_ = false;
+    std::int32_t InitialTries_ = 0;
+    std::int32_t RunCategory_ = 0;
+    bool ShowChart_ = true;
+    ComplexityIncrease aci_;
+    std::unique_ptr<shell::frmWait> TestingProgress_;
+};
+
+}  // namespace runcontrol

@@ -1,0 +1,435 @@
+// The run panel from Evolve or Optimize to the end of the run or of its chain.
+#include "runcontrol/ctlRun.h"
+
+#include "runcontrol/DLLcomm.h"
+#include "runcontrol/EvolveFF.h"
+#include "runcontrol/RunResults.h"
+#include "runcontrol/RunTexts.h"
+#include "runcontrol/StopCondition.h"
+
+#include "StatusBanner.h"
+
+#include "shell/IPanelHost.h"
+#include "shell/frmWait.h"
+#include "shell/core/ErrorReport.h"
+#include "shell/core/RunSharedFunctions.h"
+#include "shell/core/ShellContext.h"
+#include "shell/core/VariantNumbers.h"
+
+#include "objectmodel/Model.h"
+#include "objectmodel/Models.h"
+#include "objectmodel/Run.h"
+
+#include <QComboBox>
+#include <QDateTime>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <optional>
+
+namespace runcontrol {
+
+namespace {
+
+const QString CrLf = QStringLiteral("\r\n");
+// A seed below this fitness cannot be optimised.
+constexpr double ZeroFitness = 1e-11;
+
+QString parameterText(const QString& key, Run& run)
+{
+    return shell::GetParameter(key, run).toString().trimmed();
+}
+
+// A Boolean run parameter: a number (not 0 is true) or the words True and False; missing is false.
+bool parameterFlag(const QString& key, Run& run)
+{
+    const QVariant value = shell::GetParameter(key, run);
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool();
+    if (const std::optional<double> number = shell::numberOf(value))
+        return *number != 0;
+    return value.toString().trimmed().compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+// ---- stop condition ----
+
+std::int32_t ctlRun::StopCondition()
+{
+    return cmbStopCondition_->currentIndex();
+}
+
+double ctlRun::StopConditionValue()
+{
+    double value = -1;
+    shell::runReported(context_.errObj(), QStringLiteral("DOVRegressionTool_ctlRunner_StopConditionValue"),
+                       shell::OnFailure::Raise, [&] {
+                           const StopValueCheck check =
+                               CheckStopValue(txtStopValue_->text(), StopCondition(), lblVal_[6]->text());
+                           if (!check.Message.isEmpty()) {
+                               showMessage(check.Message, static_cast<int>(shell::MsgIcon::Critical));
+                               txtStopValue_->setFocus();
+                               return;
+                           }
+                           if (check.Text != txtStopValue_->text())
+                               txtStopValue_->setText(check.Text);
+                           value = check.Value;
+                       });
+    return value;
+}
+
+void ctlRun::UpdateStopValueField()
+{
+    const std::int32_t condition = StopCondition();
+    if (condition == scMaxFitness) {
+        if (boundRun_)
+            txtStopValue_->setText(NumberText(boundRun_->MaxFitness(dsTrainingSet)));
+        txtStopValue_->setEnabled(false);
+    } else {
+        txtStopValue_->setEnabled(true);
+    }
+    const QString text = StopValueFieldText(txtStopValue_->text(), condition);
+    if (text != txtStopValue_->text())
+        txtStopValue_->setText(text);
+}
+
+void ctlRun::cmbStopCondition_Click()
+{
+    if (loading_)
+        return;
+    shell::runReported(context_.errObj(), QStringLiteral("DOVRegressionTool_ctlRunner_cmbStopCondition_Click"),
+                       shell::OnFailure::Clear, [&] {
+                           UpdateStopValueField();
+                           PanelSettingChanged();
+                       });
+}
+
+void ctlRun::txtStopValue_Change()
+{
+    if (loading_)
+        return;
+    shell::runReported(context_.errObj(), QStringLiteral("DOVRegressionTool_ctlRunner_txtStopValue_Change"),
+                       shell::OnFailure::Clear, [&] {
+                           const QString text = EditedStopValueText(txtStopValue_->text());
+                           if (text != txtStopValue_->text())
+                               txtStopValue_->setText(text);
+                           PanelSettingChanged();
+                       });
+}
+
+void ctlRun::showMessage(const QString& pText, int pIcon)
+{
+    shell::MsgBox(context_.prompter(), pText, shell::MsgButtons::OK, static_cast<shell::MsgIcon>(pIcon));
+}
+
+// ---- a click of Evolve or Optimize ----
+
+// The runs of a complexity chain follow each other in this loop, each after the previous one has
+// ended, so the chain never deepens the call stack.
+void ctlRun::cmdResAction_Click(std::int32_t pIndex)
+{
+    if (running_ || !boundRun_)
+        return;
+    stopPressed_ = false;
+    std::exception_ptr failure;
+    bool ended = false;
+    try {
+        bool optimize = pIndex == 1;
+        bool restart = false;
+        for (;;) {
+            const StartOutcome outcome = startRun(optimize, restart);
+            if (outcome != StartOutcome::Ran) {
+                // A refused first start leaves the panel as it was; a refused restart ends the chain.
+                ended = restart;
+                break;
+            }
+            if (!complexityStep()) {
+                ended = true;
+                break;
+            }
+            optimize = true;
+            restart = true;
+        }
+    } catch (...) {
+        failure = std::current_exception();
+        ended = true;
+    }
+    if (ended) {
+        const std::exception_ptr endFailure = endOfRunSteps();
+        if (!failure)
+            failure = endFailure;
+    }
+    if (failure)
+        shell::runReported(context_.errObj(), QStringLiteral("DOVRegressionTool_ctlRunner_cmdResAction_Click"),
+                           shell::OnFailure::Clear, [&] { std::rethrow_exception(failure); });
+}
+
+ctlRun::StartOutcome ctlRun::startRun(bool pOptimize, bool pRestart)
+{
+    Run& run = *boundRun_;
+    if (StopConditionValue() < 0)
+        return StartOutcome::Refused;
+    if (!shell::ValidateCustomFitness(run, context_.prompter()))
+        return StartOutcome::Refused;
+    QString reason;
+    if (!run.IsReadyToRun(reason)) {
+        showMessage(QStringLiteral("Wrong settings.") + CrLf + CrLf + reason, static_cast<int>(shell::MsgIcon::Exclamation));
+        return StartOutcome::Refused;
+    }
+    InitialTries_ = 0;
+    startComplexityIncrease();
+    if (!shell::IsChromosomeLengthValid(run)) {
+        showMessage(QStringLiteral("Wrong settings.") + CrLf + CrLf +
+                        QStringLiteral("The chromosone size exceeds the maximum allowable size.") + CrLf +
+                        QStringLiteral("Please reduce either the Head Size or the Number of Genes."),
+                    static_cast<int>(shell::MsgIcon::Critical));
+        return StartOutcome::Refused;
+    }
+
+    host_.BeforeRunStarts(*this);
+    running_ = true;
+    SetRunningState();
+    cmdStop_->setFocus();
+    run.Save(run.Path(), pwModelsAndParams);
+
+    if (!pRestart)
+        aci_.SetLastBestFitness(0);
+    if (pOptimize && !seedAccepted(pRestart))
+        return StartOutcome::SeedRefused;
+
+    run.SetIsDirty(true);
+    cmdStop_->setEnabled(true);
+    InitChart();
+    RunCategory_ = run.ProblemCategory();
+    SetRunningState();
+    lblVal_[4]->setText(QStringLiteral("0"));
+    lblVal_[5]->setText(GeneralDateText(QDateTime::currentDateTime()));
+    ContinueFlag_ = 1;
+    FirstReportPending_ = true;
+    InitialPhase_ = true;
+
+    const std::int32_t result = EvolutionDriverFor(run.Algorithm()).StartEvolution(boundRun_, *this, pOptimize);
+    handleResult(result);
+    return StartOutcome::Ran;
+}
+
+// The complexity increase takes its settings at every start; the maximum complexity is kept at
+// least at the run's genes.
+void ctlRun::startComplexityIncrease()
+{
+    Run& run = *boundRun_;
+    ComplexityIncrease::Settings settings;
+    settings.Enabled = parameterFlag(QStringLiteral("set_gen#ACIEnabled"), run);
+    if (!settings.Enabled) {
+        aci_.Start(settings, 0);
+        return;
+    }
+    settings.Generations = shell::toLong(shell::GetParameter(QStringLiteral("set_gen#ACIGenerations"), run));
+    settings.Cycles = shell::toLong(shell::GetParameter(QStringLiteral("set_gen#ACICycles"), run));
+    settings.MaxComplexity = shell::toLong(shell::GetParameter(QStringLiteral("set_gen#ACIMaxComplexity"), run));
+    const std::int32_t genes = shell::toLong(shell::GetParameter(QStringLiteral("set_gen#Genes"), run));
+    if (settings.MaxComplexity < genes)
+        shell::SetParameter(QStringLiteral("set_gen#ACIMaxComplexity"), genes, run);
+    aci_.Start(settings, genes);
+}
+
+// Scores the current model before Optimize. A seed the engine could not score shows the message
+// of its code; a seed of zero fitness says so. The panel is then idle again, or the chain ends.
+bool ctlRun::seedAccepted(bool pRestart)
+{
+    DLLcomm& comm = DLLcomm::Program();
+    const double fitness = comm.GetSeedFitness(boundRun_, dsTrainingSet);
+    if (const std::exception_ptr error = comm.SeedFitnessError())
+        std::rethrow_exception(error);
+    if (!pRestart)
+        aci_.SetLastBestFitness(fitness);
+    const ResultHandling failure = HandlingOfResult(comm.SeedFitnessCode());
+    if (comm.SeedFitnessCode() != 0 && failure.Kind == ResultKind::Message) {
+        showMessage(failure.Text, static_cast<int>(failure.Icon));
+    } else if (fitness < ZeroFitness) {
+        showMessage(QStringLiteral("The seed has zero fitness. Try changing the ") + CrLf +
+                        QStringLiteral("Fitness Function or choosing a different Training Set."),
+                    static_cast<int>(shell::MsgIcon::Information));
+    } else {
+        return true;
+    }
+    if (!pRestart) {
+        running_ = false;
+        SetIdleState();
+        host_.RunFinished(*this, boundRun_);
+    }
+    return false;
+}
+
+void ctlRun::handleResult(std::int32_t pResult)
+{
+    const ResultHandling handling = HandlingOfResult(pResult);
+    switch (handling.Kind) {
+    case ResultKind::Processed:
+        processedResult();
+        break;
+    case ResultKind::Message:
+        showMessage(handling.Text, static_cast<int>(handling.Icon));
+        break;
+    case ResultKind::Ignored:
+        break;
+    }
+}
+
+void ctlRun::processedResult()
+{
+    Run& run = *boundRun_;
+    shell::SetParameter(QStringLiteral("results_status#train_CalcErrors"), 0, run);
+    shell::SetParameter(QStringLiteral("results_status#test_CalcErrors"), 0, run);
+    if (run.ProblemCategory() != TimeSeries)
+        return;
+
+    double fitness = 0;
+    double rSquare = 0;
+    double maxFitness = 0;
+    if (parameterText(QStringLiteral("set_gen#tsIsTesting"), run) == QLatin1String("1")) {
+        // What the prediction cannot score keeps the no-value marker.
+        fitness = rSquare = maxFitness = shell::NoValue;
+        DLLcomm::Program().CalculateTimeSeriesTesting(run, fitness, rSquare, maxFitness);
+        const TimeSeriesTestingTexts texts = TimeSeriesTestingLabels(fitness, rSquare, maxFitness, run.ErrorType());
+        lblTestFitness_->setText(texts.Fitness);
+        lblTestRsquare_->setText(texts.RSquare);
+        lblTestMaxFitness_->setText(texts.MaxFitness);
+        fitness = texts.KeptFitness;
+    } else {
+        for (QLabel* label : {lblTestFitness_, lblTestRsquare_, lblTestMaxFitness_})
+            label->setText(QStringLiteral(" --"));
+    }
+    if (run.RunModels()->count() > 0) {
+        const std::shared_ptr<Model> current = run.RunModels()->CurrentModel();
+        current->SetTestingFitness(fitness);
+        current->SetTestingRSquare(rSquare);
+        current->SetTestingFitnessMax(maxFitness);
+    }
+}
+
+// After each run: whether the chain goes on with another run (a mass extinction or a model with
+// one more gene). A Stop since the user's click ends the chain.
+bool ctlRun::complexityStep()
+{
+    if (stopPressed_ || !aci_.Enabled() || !aci_.Stopped())
+        return false;
+    const std::shared_ptr<Model> current =
+        boundRun_->RunModels()->count() > 0 ? boundRun_->RunModels()->CurrentModel() : nullptr;
+    if (!current) {
+        aci_.EndChain();
+        return false;
+    }
+    switch (aci_.Next(current->Genes())) {
+    case ComplexityIncrease::Step::End:
+        return false;
+    case ComplexityIncrease::Step::IncreaseComplexity:
+        if (!increaseComplexity())
+            return false;
+        break;
+    case ComplexityIncrease::Step::MassExtinction:
+        HideStatus();
+        ShowStatus(QStringLiteral("Creating Mass Extinction..."));
+        break;
+    }
+    closeTestingProgress();
+    return !stopPressed_;
+}
+
+// Adds a neutral gene to the current model, which then is the only model of the history; false
+// when the model cannot take one more gene.
+bool ctlRun::increaseComplexity()
+{
+    Run& run = *boundRun_;
+    const std::shared_ptr<Model> current = run.RunModels()->CurrentModel();
+    if (current->Genes() >= ComplexityIncrease::MaxGenes || !current->AddNeutralGene())
+        return false;
+    run.RunModels()->ClearAllExceptCurrent();
+    HideStatus();
+    ShowStatus(QStringLiteral("Increasing Complexity..."));
+    aci_.ComplexityIncreased();
+    run.Save(run.Path(), pwModelsAndParams);
+    return true;
+}
+
+// The end of a run or of its chain: every step runs, whatever failed before; the first failure
+// is handed back.
+std::exception_ptr ctlRun::endOfRunSteps()
+{
+    std::exception_ptr failure;
+    auto step = [&](auto&& body) {
+        try {
+            body();
+        } catch (...) {
+            if (!failure)
+                failure = std::current_exception();
+        }
+    };
+    step([&] { aci_.EndChain(); });
+    step([&] { closeTestingProgress(); });
+    step([&] { HideStatus(); });
+    step([&] {
+        running_ = false;
+        SetIdleState();
+    });
+    step([&] { host_.RunFinished(*this, boundRun_); });
+    step([&] { cmdResAction_[1]->setFocus(); });
+    return failure;
+}
+
+void ctlRun::SetRunningState()
+{
+    cmdResAction_[0]->setEnabled(false);
+    cmdResAction_[1]->setEnabled(false);
+    cmbStopCondition_->setEnabled(false);
+    cmdStop_->setEnabled(true);
+}
+
+// Optimize needs a current model to start from.
+void ctlRun::SetIdleState()
+{
+    cmdResAction_[0]->setEnabled(true);
+    cmdResAction_[1]->setEnabled(hasReadyModel());
+    cmdStop_->setEnabled(false);
+    cmbStopCondition_->setEnabled(true);
+    if (banner_->Visible())
+        HideStatus();
+}
+
+bool ctlRun::hasReadyModel() const
+{
+    if (!boundRun_ || !boundRun_->HasModels())
+        return false;
+    const std::shared_ptr<Model> current = boundRun_->RunModels()->CurrentModel();
+    return current && current->IsReady();
+}
+
+// ---- the end of one run, called by the evolution driver ----
+
+void ctlRun::EndRun()
+{
+    ContinueFlag_ = 0;
+    lblTrainFitness_->setText(lblVal_[1]->text());
+    lblTrainRsquare_->setText(lblVal_[2]->text());
+    lblTrainMaxFitness_->setText(lblVal_[6]->text());
+    auto isZero = [](const QString& text) {
+        const QString trimmed = text.trimmed();
+        const std::optional<double> number = trimmed.isEmpty() ? std::nullopt : shell::numberOf(QVariant(trimmed));
+        return number && *number == 0;
+    };
+    if (StopCondition() == scGenerationNumber && isZero(txtStopValue_->text()) && isZero(lblVal_[4]->text()) &&
+        isZero(lblVal_[0]->text()))
+        lblActualGeneration_->setText(QStringLiteral("Generation:"));
+    InitialTries_ = 0;
+    // A run the complexity increase stopped leaves the parameters to the next run of its chain.
+    const bool chainGoesOn = aci_.Enabled() && aci_.Stopped();
+    if (!chainGoesOn)
+        SavePanelValues();
+    FormatLabels();
+    if (!chainGoesOn)
+        PanelSettingChanged();
+}
+
+}  // namespace runcontrol

@@ -1,0 +1,393 @@
+// The run panel with a scripted engine: the stop value, the result codes, the live figures and
+// the seed of Optimize.
+#include "RunPanelFixture.h"
+
+#include "FakeEngine.h"
+
+#include "runcontrol/DLLcomm.h"
+
+#include "objectmodel/Model.h"
+#include "objectmodel/Models.h"
+
+#include "shell/core/RunSharedFunctions.h"
+
+#include "testruns/RunFixtures.h"
+
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using runcontrol::DLLcomm;
+using shell::MsgAnswer;
+using shell::MsgIcon;
+
+namespace {
+
+const QString CrLf = QStringLiteral("\r\n");
+
+class RunPanelTest : public RunPanelFixture {
+protected:
+    RunPanelTest()
+    {
+        engine.testingResults[1] = 500;
+        engine.result = 0;
+    }
+
+    // Binds a run; the engine writes a best-models file of two models.
+    void bind(const testruns::SmallRunOptions& options = {})
+    {
+        RunPanelFixture::bind(options);
+        engine.bestModels = bestModelsOf(*run, {0, 3}).bytes();
+    }
+
+    // n generation reports from generation `first`, each with the best fitness of `best`.
+    static std::vector<FakeEngine::Report> generations(int32_t first, const std::vector<double>& best)
+    {
+        std::vector<FakeEngine::Report> reports;
+        for (size_t i = 0; i < best.size(); ++i)
+            reports.push_back({best[i], best[i] / 2, 0.5, 1000, first + static_cast<int32_t>(i)});
+        return reports;
+    }
+
+    // The message boxes shown since the last call, as text and icon.
+    std::vector<std::pair<QString, MsgIcon>> messages()
+    {
+        std::vector<std::pair<QString, MsgIcon>> shown;
+        for (const shelltest::Prompt& prompt : shell.prompter().prompts())
+            shown.emplace_back(prompt.message.text, prompt.message.icon);
+        shell.prompter().clearPrompts();
+        return shown;
+    }
+
+    FakeEngine engine;
+};
+
+}  // namespace
+
+TEST_F(RunPanelTest, StopValuesReachTheEngineCorrected)
+{
+    bind();
+    engine.generationReports = generations(0, {500});
+    const struct {
+        int condition;
+        const char* text;
+        double value;
+        const char* shown;
+    } cases[] = {
+        {0, "150.5", 150, "150.5"}, {0, "151.5", 152, "151.5"}, {2, "1.5", 1, "1"},
+        {2, "-0.2", 1, "1"},        {3, "", 1, ""},
+    };
+    for (const auto& c : cases) {
+        setStop(c.condition, QString::fromLatin1(c.text));
+        evolve()->click();
+        ASSERT_FALSE(engine.evolveCalls.empty());
+        EXPECT_EQ(engine.evolveCalls.back().stopType, c.condition) << c.text;
+        EXPECT_EQ(engine.evolveCalls.back().stopValue, c.value) << c.text;
+        if (c.condition != 3) {
+            EXPECT_EQ(text("txtStopValue"), QString::fromLatin1(c.shown)) << c.text;
+        }
+    }
+
+    // The run's maximum fitness, shown after a run, caps a fitness stop value.
+    setStop(1, QStringLiteral("1200"));
+    evolve()->click();
+    EXPECT_EQ(text("txtStopValue"), QStringLiteral("1000"));
+    EXPECT_EQ(engine.evolveCalls.back().stopValue, 1000);
+    EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(RunPanelTest, UnusableStopValuesStartNothing)
+{
+    bind();
+    const struct {
+        const char* text;
+        const char* message;
+    } cases[] = {{"", "Empty Stop Condition."}, {"x", "Invalid Stop Condition."}, {"-5", nullptr}};
+    for (const auto& c : cases) {
+        setStop(0, QString::fromLatin1(c.text));
+        // A negative value typed (pasted) into the box reads 0 at once; put it back as if pasted
+        // while loading.
+        if (QByteArray(c.text) == "-5") {
+            control<QLineEdit>("txtStopValue")->blockSignals(true);
+            control<QLineEdit>("txtStopValue")->setText(QStringLiteral("-5"));
+            control<QLineEdit>("txtStopValue")->blockSignals(false);
+        }
+        if (c.message != nullptr)
+            shell.prompter().answer(MsgAnswer::OK);
+        evolve()->click();
+        if (c.message != nullptr)
+            EXPECT_EQ(messages(), (std::vector<std::pair<QString, MsgIcon>>{{QString::fromLatin1(c.message), MsgIcon::Critical}}));
+        else
+            EXPECT_TRUE(messages().empty());
+    }
+    EXPECT_TRUE(engine.evolveCalls.empty());
+    EXPECT_TRUE(host.events().empty());
+    EXPECT_TRUE(evolve()->isEnabled());
+}
+
+TEST_F(RunPanelTest, ANegativeStopValueTypedBecomesZero)
+{
+    bind();
+    setStop(0, QStringLiteral("-3"));
+    EXPECT_EQ(text("txtStopValue"), QStringLiteral("0"));
+}
+
+namespace {
+
+struct CodeCase {
+    int32_t code;
+    QString message;
+    MsgIcon icon;
+};
+
+void PrintTo(const CodeCase& c, std::ostream* os)
+{
+    *os << "code " << c.code;
+}
+
+QString runError(int32_t code)
+{
+    return QStringLiteral("There was an error in the run (%1).").arg(code) + CrLf +
+           QStringLiteral("Restart the application before continuing.");
+}
+
+class ResultCodeTest : public RunPanelTest, public ::testing::WithParamInterface<CodeCase> {};
+
+}  // namespace
+
+TEST_P(ResultCodeTest, ShowsItsMessageAndEndsIdleWithOneRunFinished)
+{
+    const CodeCase& c = GetParam();
+    bind();
+    putValue(*run, "results_status", "train_CalcErrors", 2, 2);
+    setStop(0, QStringLiteral("10"));
+    engine.result = c.code;
+    engine.generationReports = generations(0, {500});
+    if (!c.message.isEmpty())
+        shell.prompter().answer(MsgAnswer::OK);
+
+    evolve()->click();
+
+    const auto shown = messages();
+    if (c.message.isEmpty())
+        EXPECT_TRUE(shown.empty());
+    else
+        EXPECT_EQ(shown, (std::vector<std::pair<QString, MsgIcon>>{{c.message, c.icon}}));
+    // Processed results clear the calculation errors; failures leave them.
+    const bool processed = (c.code >= 0 && c.code <= 3) || c.code == -12004;
+    EXPECT_EQ(valueOf(*run, QStringLiteral("results_status#train_CalcErrors")).toInt(), processed ? 0 : 2);
+    EXPECT_EQ(host.names(), QStringList({"BeforeRunStarts", "RunFinished"}));
+    EXPECT_EQ(host.last(QStringLiteral("RunFinished")).run, run);
+    expectIdle();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, ResultCodeTest,
+    ::testing::Values(
+        CodeCase{0, {}, MsgIcon::None}, CodeCase{1, {}, MsgIcon::None}, CodeCase{2, {}, MsgIcon::None},
+        CodeCase{3, {}, MsgIcon::None}, CodeCase{-12004, {}, MsgIcon::None}, CodeCase{5, {}, MsgIcon::None},
+        CodeCase{-4,
+                 QStringLiteral("UDF calculation errors.") + CrLf + QStringLiteral("Please check the correctness of the UDFs."),
+                 MsgIcon::Information},
+        CodeCase{-12006,
+                 QStringLiteral("It wasn't possible to start the run after 1000 tries due") + CrLf +
+                     QStringLiteral("to the values of the various settings. Try changing the") + CrLf +
+                     QStringLiteral("Fitness Function or choosing a simpler architecture."),
+                 MsgIcon::Information},
+        CodeCase{static_cast<int32_t>(0x8007000EU),
+                 QStringLiteral("Out of memory.") + CrLf + QStringLiteral("The run settings exceed the capabilities of the computer."),
+                 MsgIcon::Critical},
+        CodeCase{-3, runError(-3), MsgIcon::Critical}, CodeCase{-12009, runError(-12009), MsgIcon::Critical},
+        CodeCase{-12010, runError(-12010), MsgIcon::Critical}));
+
+TEST_F(RunPanelTest, InitialSearchThenGenerations)
+{
+    bind();
+    setStop(0, QStringLiteral("40"));
+    engine.initReports = {{0, 0, 0, 1000, 0}, {0, 0, 0, 1000, 0}, {0, 0, 0, 1000, 0}, {400, 200, 0.25, 1000, 0}};
+    engine.generationReports = generations(35, {10, 10, 12});
+    QStringList seen;
+    engine.afterReport = [&](int32_t) {
+        seen << QStringLiteral("%1|%2|%3|%4").arg(val(3), text("lblActualGeneration"), val(0), val(4));
+    };
+
+    evolve()->click();
+
+    EXPECT_EQ(seen, QStringList({"Initializing...|Try:| 1|0", "Initializing...|Try:| 2|0",
+                                 "Initializing...|Try:| 3|0", "Initializing...|Try:| 0| 0",
+                                 "Evolving...|Generation:| 35|35", "Evolving...|Generation:| 36|35",
+                                 "Evolving...|Generation:| 37|37"}));
+    // The accepted population and each generation plot one point per series.
+    for (int32_t series = 0; series < 3; ++series)
+        EXPECT_EQ(chart()->Series(series)->CurrentPoint, 4) << series;
+    EXPECT_FLOAT_EQ(chart()->Series(0)->Points[0].Value, 400);
+    // The run's end keeps the live values as the best of the run.
+    EXPECT_EQ(text("lblTrainFitness"), QStringLiteral(" 12"));
+    EXPECT_EQ(val(4), QStringLiteral(" 37"));
+    EXPECT_EQ(engine.flags, std::vector<int32_t>(7, 1));
+}
+
+TEST_F(RunPanelTest, AnUndefinedRSquareShowsAsSuchAndPlotsZero)
+{
+    bind();
+    setStop(0, QStringLiteral("10"));
+    engine.generationReports = {{500, 250, -1, 1000, 0}};
+    QString shown;
+    engine.afterReport = [&](int32_t) { shown = val(2); };
+    evolve()->click();
+    EXPECT_EQ(shown, QStringLiteral(" UNDEFINED"));
+    EXPECT_EQ(chart()->Series(2)->Points[0].Value, 0);
+}
+
+TEST_F(RunPanelTest, TestingPassShowsItsFiguresOrDashesWhenCancelled)
+{
+    for (const bool cancel : {false, true}) {
+        bind({.testingSet = true});
+        setStop(0, QStringLiteral("10"));
+        engine.generationReports = generations(0, {500});
+        engine.testingSamples = 5;
+        engine.testingFigures = {812.5, 0.75, 900};
+        engine.flags.clear();
+        engine.afterReport = [&](int32_t) {
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (cancel && window->objectName() == QLatin1String("frmWait") && window->isVisible())
+                    window->findChild<QPushButton*>(QStringLiteral("cmdStop"))->click();
+        };
+
+        evolve()->click();
+
+        if (cancel) {
+            // The sample after the click hands the engine its stop.
+            EXPECT_EQ(engine.flags, (std::vector<int32_t>{1, -1, 0}));
+            for (const char* name : {"lblTestFitness", "lblTestRsquare", "lblTestMaxFitness"})
+                EXPECT_EQ(text(name), QStringLiteral(" --")) << name;
+        } else {
+            EXPECT_EQ(engine.flags, (std::vector<int32_t>{1, -1, -1, -1, -1, -1}));
+            EXPECT_EQ(text("lblTestFitness"), QStringLiteral(" 812.5"));
+            EXPECT_EQ(text("lblTestRsquare"), QStringLiteral(" 0.75"));
+            EXPECT_EQ(text("lblTestMaxFitness"), QLatin1Char(' ') + QString::number(run->MaxFitness(dsTestingSet)));
+        }
+        for (QWidget* window : QApplication::topLevelWidgets())
+            EXPECT_FALSE(window->objectName() == QLatin1String("frmWait") && window->isVisible());
+    }
+}
+
+TEST_F(RunPanelTest, StopDuringTheInitialSearch)
+{
+    bind();
+    setStop(0, QStringLiteral("10"));
+    engine.initReports = {{0, 0, 0, 1000, 0}, {0, 0, 0, 1000, 0}};
+    engine.result = -12004;
+    // The click waits among the events that the first report lets run.
+    QTimer::singleShot(0, stop(), [this] { stop()->click(); });
+    evolve()->click();
+    EXPECT_EQ(engine.flags, std::vector<int32_t>{0});
+    EXPECT_TRUE(messages().empty());
+    EXPECT_EQ(host.names(), QStringList({"BeforeRunStarts", "RunFinished"}));
+    expectIdle();
+}
+
+TEST_F(RunPanelTest, EscapePressesStop)
+{
+    bind();
+    setStop(0, QStringLiteral("10"));
+    engine.generationReports = generations(0, {1, 2, 3});
+    engine.afterReport = [&](int32_t) {
+        if (engine.flags.size() == 1)
+            QTest::keyClick(&panel, Qt::Key_Escape);
+    };
+    evolve()->click();
+    EXPECT_EQ(engine.flags, (std::vector<int32_t>{1, 0}));
+}
+
+TEST_F(RunPanelTest, OptimizeScoresTheSeedFirst)
+{
+    bind();
+    setStop(0, QStringLiteral("10"));
+    const struct {
+        double fitness;
+        int32_t code;
+        QString message;
+        MsgIcon icon;
+    } cases[] = {
+        {0, 0,
+         QStringLiteral("The seed has zero fitness. Try changing the ") + CrLf +
+             QStringLiteral("Fitness Function or choosing a different Training Set."),
+         MsgIcon::Information},
+        {500, -5, runError(-5), MsgIcon::Critical},
+    };
+    for (const auto& c : cases) {
+        host.clear();
+        engine.testingResults[1] = c.fitness;
+        engine.testingResult = c.code;
+        shell.prompter().answer(MsgAnswer::OK);
+        optimize()->click();
+        EXPECT_EQ(messages(), (std::vector<std::pair<QString, MsgIcon>>{{c.message, c.icon}}));
+        EXPECT_EQ(host.names(), QStringList({"BeforeRunStarts", "RunFinished"}));
+        expectIdle();
+    }
+    EXPECT_TRUE(engine.evolveCalls.empty());
+
+    // A seed that scores goes to the engine.
+    engine.testingResults[1] = 500;
+    engine.testingResult = 0;
+    engine.generationReports = generations(0, {500});
+    optimize()->click();
+    ASSERT_EQ(engine.evolveCalls.size(), 1u);
+    EXPECT_EQ(engine.evolveCalls[0].startFromModel, -1);
+}
+
+TEST_F(RunPanelTest, AFailureEndsTheRunAndIsReported)
+{
+    bind();
+    setStop(0, QStringLiteral("10"));
+    engine.generationReports = generations(0, {500});
+    errorsExpected = true;
+    host.failNext(QStringLiteral("BeforeRunStarts"), NumberedError(5, QStringLiteral("window"), QStringLiteral("refused")));
+    evolve()->click();
+    EXPECT_TRUE(engine.evolveCalls.empty());
+    EXPECT_EQ(host.names(), QStringList({"BeforeRunStarts", "RunFinished"}));
+    ASSERT_EQ(shell.errors().reports.size(), 1u);
+    EXPECT_EQ(shell.errors().reports[0].number, 5);
+    EXPECT_EQ(shell.errors().reports[0].source, QStringLiteral("DOVRegressionTool_ctlRunner_cmdResAction_Click"));
+    expectIdle();
+}
+
+TEST_F(RunPanelTest, TimeSeriesTestingFiguresAfterTheRun)
+{
+    const struct {
+        int isTesting;
+        bool predicts;
+        const char* shown[3];
+        double kept[3];
+    } cases[] = {
+        {1, true, {" 812.5", " 0.75", " 900"}, {812.5, 0.75, 900}},
+        // A prediction that fails leaves the figures without a value.
+        {1, false, {" --", " --", " --"}, {-11111, -11111, -11111}},
+        {0, true, {" --", " --", " --"}, {0, 0, 0}},
+    };
+    DLLcomm& comm = DLLcomm::Program();
+    for (const auto& c : cases) {
+        bind({.testingSet = true, .timeSeries = true});
+        putValue(*run, "set_gen", "tsIsTesting", c.isTesting, 2);
+        setStop(0, QStringLiteral("10"));
+        engine.generationReports = generations(0, {500});
+        comm.SetTimeSeriesTesting([&](::Run&, double& fitness, double& rSquare, double& maxFitness) {
+            if (c.predicts) {
+                fitness = 812.5;
+                rSquare = 0.75;
+                maxFitness = 900;
+            }
+        });
+        evolve()->click();
+        const char* labels[] = {"lblTestFitness", "lblTestRsquare", "lblTestMaxFitness"};
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(text(labels[i]), QString::fromLatin1(c.shown[i])) << c.isTesting << c.predicts << labels[i];
+        const std::shared_ptr<Model> current = run->RunModels()->CurrentModel();
+        EXPECT_EQ(current->TestingFitness(), c.kept[0]);
+        EXPECT_EQ(current->TestingRSquare(), c.kept[1]);
+        EXPECT_EQ(current->TestingFitnessMax(), c.kept[2]);
+    }
+    comm.SetTimeSeriesTesting(nullptr);
+}
