@@ -18,7 +18,6 @@ namespace testruns {
 
 namespace {
 
-constexpr int kSeriesValues = 24;
 constexpr int kHeldBackValues = 4;
 
 QString readTestData(const char* name)
@@ -52,10 +51,10 @@ private:
     QString path_;
 };
 
-QByteArray seriesText()
+QByteArray seriesText(int values)
 {
     QByteArray bytes;
-    for (int i = 0; i < kSeriesValues; ++i)
+    for (int i = 0; i < values; ++i)
         bytes += QByteArray::number(10 + 1.5 * i) + "\r\n";
     return bytes;
 }
@@ -68,9 +67,9 @@ void addRegressionSets(Run& run, bool testingSet)
 }
 
 // The raw series goes into the testing slot; the training set is its copy laid out as windows.
-void addSeries(Run& run, bool heldBack)
+void addSeries(Run& run, bool heldBack, int values)
 {
-    const DataFile series(run.Path(), ".series.txt", seriesText());
+    const DataFile series(run.Path(), ".series.txt", seriesText(values));
     run.InitDataSet(dsTestingSet);
     const std::shared_ptr<IDataSet3> raw = run.GetDataSet(dsTestingSet);
     raw->Parse(series.path(), seSpace, false, dsTestingSet);
@@ -105,7 +104,7 @@ std::shared_ptr<Run> createSmallRun(const QString& path, const SmallRunOptions& 
                 putValue(adjusted, "set_gen", "ProblemCategory", static_cast<int16_t>(TimeSeries), vbInteger);
         });
     if (options.timeSeries)
-        addSeries(*run, options.testingSet);
+        addSeries(*run, options.testingSet, options.seriesValues);
     else
         addRegressionSets(*run, options.testingSet);
     runsources::saveWhole(*run);

@@ -13,15 +13,16 @@
 // relative-error fitness (selection range 100, precision 0.01): a training maximum fitness of
 // 1000. With constants each gene carries three random constants in [-10, 10].
 //
-// A time series is the series 10, 11.5, 13, ... of 24 values laid out with embedding dimension 3
-// and delay 1 (21 training samples); with a testing set its last four values are held back as
-// testing samples (17 training samples).
+// A time series is the series 10, 11.5, 13, ... of 24 values (or seriesValues) laid out with
+// embedding dimension 3 and delay 1 (21 training samples); with a testing set its last four values
+// are held back as testing samples (17 training samples).
 namespace testruns {
 
 struct SmallRunOptions {
     bool constants = false;   // random numerical constants, run by libOstrelnc.so
     bool testingSet = false;  // five testing samples (data#UseTestSet 1), or held-back series values
     bool timeSeries = false;  // set_gen#ProblemCategory 2
+    int seriesValues = 24;    // the length of a time series
 };
 
 // Creates the run file at `path` (which must not exist yet) and saves the run into it whole. The

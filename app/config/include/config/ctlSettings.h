@@ -1,0 +1,203 @@
+#pragma once
+
+#include "shell/IPanel.h"
+
+#include "datasets/DataSetEnums.h"
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QHideEvent;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QScrollBar;
+class QTabWidget;
+class QTimer;
+class Run;
+
+namespace shell {
+class IPanelHost;
+class ShellContext;
+}  // namespace shell
+
+namespace config {
+
+struct SettingsField;
+
+// The settings panel: the settings of the evolutionary search of the current run on four tabs
+// (general settings, fitness function, genetic operators, numerical constants). Every field is
+// bound to a run parameter and every edit is written into the run at once; a change that would
+// invalidate the models of the run history is confirmed first and reported to the window with
+// ConsistencyBroken. Time-series edits reach the run's data through TimeSeriesValuesChanged one
+// second after the last of them.
+//
+// Controls keep the names of their control arrays (txtOpVals, vsOpVals, lblOpVals, txtGeneOps,
+// txtNCGeneOps, txtNCVals, lblNC...) as objectName with the index in the property "Index".
+class ctlSettings final : public QWidget, public shell::IPanel {
+    Q_OBJECT
+
+public:
+    ctlSettings(shell::ShellContext& pContext, shell::IPanelHost& pHost, QWidget* pParent = nullptr);
+    ~ctlSettings() override;
+
+    bool IsActive() const override { return active_; }
+    void SetIsActive(bool pValue) override { active_ = pValue; }
+    bool ModelRequired() const override { return false; }
+    bool CanPrint() const override { return false; }
+    QString PrintCaption() const override { return {}; }
+    bool CanCopy() const override { return false; }
+    QString CopyCaption() const override { return {}; }
+    // Binds the panel to the run and loads every field from it; writes nothing back. A failure is
+    // reported ("DOVRegressionTool_ctlSettings_Init") and raised again unless it was handled.
+    void Init(std::shared_ptr<Run> pRun) override;
+    // Selects the tab pStatus, then Init; raises 40001 when either failed (both always run).
+    void Restore(std::shared_ptr<Run>& pData, const QString& pStatus) override;
+    // The selected tab's index.
+    QString Status() const override;
+
+    // The panel's controls, as the control binding walks them.
+    QList<QWidget*> Controls() const;
+    // The run shown; null before Init and after the panel was hidden.
+    const std::shared_ptr<Run>& CurrentRun() const { return run_; }
+
+protected:
+    void hideEvent(QHideEvent* pEvent) override;
+
+private:
+    // While it lives the panel is loading: change handlers write nothing back.
+    class Loading;
+
+    // Building the controls from the field table.
+    void BuildControls();
+    QWidget* BuildGeneralTab();
+    QWidget* BuildFitnessTab();
+    QWidget* BuildOperatorsTab();
+    QWidget* BuildConstantsTab();
+    QWidget* CreateField(const SettingsField& pField);
+    QLabel* CreateLabel(const SettingsField& pField);
+    QScrollBar* CreateSpinner(const SettingsField& pField);
+    void InstallKeyFilters();
+    void ConnectHandlers();
+
+    // The frame: loading a run and writing edits back.
+    void RefreshAll();
+    void SettingsEdited();
+    void SaveSettings();
+    void RaiseConsistencyBroken();
+    void LoadLinkingFunctions();
+    void LoadErrorTypes(std::int32_t pCategory);
+    void UpdateDefaultsButton();
+    void KeepMaxComplexityInRange();
+    void cmdDefaults_Click();
+
+    // The numeric fields of the first two tabs.
+    int txtOpVals_KeyPress(int pIndex, int KeyAscii);
+    void txtOpVals_Change(int pIndex);
+    void vsOpVals_Change(int pIndex);
+    void cmdSamplesReset_Click(int pIndex);
+    void tmrUpdateTS_Timer();
+    void sstSettings_Click();
+    void ResetFields();
+    void LoadSettings();
+    void CheckChromosomeSize();
+    void RestoreTimeSeriesFields();
+    void ShowTimeSeriesFields(bool pVisible);
+
+    // The choice fields and the enable rules.
+    void FillCategoryList();
+    void ApplyCategoryRules();
+    void ApplyErrorTypeRules();
+    void SyncLabelStates();
+    void SyncSpinnerStates();
+    void ResetCustomFitnessFields();
+    void SetCustomBlockEnabled(bool pEnabled);
+    void cmbLinkFunction_Click();
+    void cmbTimeSeriesMode_Click();
+    void cmbErrorType_Click();
+    void chkAGC_Click();
+    void txtCustomFitnessFunction_Change();
+
+    // The operator rates and the random numerical constants.
+    void ResetGeneOperatorFields();
+    void ResetRandomConstantFields();
+    void EnableRandomConstantFields(bool pEnable);
+    void txtGeneOps_Change(int pIndex);
+    void txtGeneOps_Validate();
+    void chkUseNCs_Click();
+    void cmbNCType_Click();
+    int txtNCVals_KeyPress(int KeyAscii);
+    void txtNCVals_Change();
+    void txtNCncs_Change();
+    void vsNCnsc_Change();
+    void txtNCGeneOps_Change(int pIndex);
+
+    // Helpers.
+    Run& BoundRun() const;
+    bool HasModels() const;
+    QVariant StoredValue(const QString& pKey) const;
+    // The stored value as the user reads it (numbers in the user's locale).
+    QString StoredText(const QString& pKey) const;
+    // The item data of the selected item; -1 when nothing is selected.
+    static std::int32_t SelectedData(const QComboBox& pList);
+    void SelectData(QComboBox& pList, const QVariant& pData);
+    void SyncSpinner(int pIndex);
+    QLineEdit* OpVal(int pIndex) const;
+    QScrollBar* OpSpinner(int pIndex) const;
+    QLabel* OpLabel(int pIndex) const;
+    std::int32_t OpValue(int pIndex) const;
+    // The rows of the run's set of that type; nullopt when the run has no such set.
+    std::optional<std::int32_t> SetRows(DataSetEnum pSet) const;
+    // Runs a handler of a control event: a failure is reported under
+    // "DOVRegressionTool_ctlSettings_" + pHandler and ends there.
+    template <class Body>
+    void Handle(const char* pHandler, Body&& pBody);
+
+    shell::ShellContext& context_;
+    shell::IPanelHost& host_;
+    std::shared_ptr<Run> run_;
+    bool loading_ = false;
+    bool initialised_ = false;
+    bool active_ = false;
+
+    QTabWidget* sstSettings = nullptr;
+    QComboBox* cmbCategoria = nullptr;
+    QComboBox* cmbLinkFunction = nullptr;
+    QComboBox* cmbTimeSeriesMode = nullptr;
+    QComboBox* cmbErrorType = nullptr;
+    QCheckBox* chkAGC = nullptr;
+    QLabel* lblTimeSeriesMode = nullptr;
+    std::map<int, QLineEdit*> txtOpVals;
+    std::map<int, QScrollBar*> vsOpVals;
+    std::map<int, QLabel*> lblOpVals;
+    std::map<int, QLabel*> lblOpValsSp;
+    std::map<int, QPushButton*> cmdSamplesReset;
+    QPushButton* cmdDefaults = nullptr;
+    QGroupBox* frCustFunc = nullptr;
+    QPlainTextEdit* txtCustomFitnessFunction = nullptr;
+    QPlainTextEdit* txtErrors = nullptr;
+    QPushButton* cmdTestFunction = nullptr;
+    std::vector<QLineEdit*> txtGeneOps;
+    std::vector<QLabel*> lblGeneOps;
+    QCheckBox* chkUseNCs = nullptr;
+    QComboBox* cmbNCType = nullptr;
+    QLineEdit* txtNCncs = nullptr;
+    QScrollBar* vsNCnsc = nullptr;
+    std::vector<QLineEdit*> txtNCVals;
+    std::vector<QLineEdit*> txtNCGeneOps;
+    std::map<int, QLabel*> lblNC;
+    QTimer* tmrUpdateTS = nullptr;
+};
+
+}  // namespace config

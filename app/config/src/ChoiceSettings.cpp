@@ -1,0 +1,223 @@
+// The choice fields (category, linking function, prediction mode, fitness function, complexity
+// increase) and the rules that enable the fields by category and fitness function.
+#include "SettingsPanel.h"
+
+#include "config/core/SettingsFields.h"
+#include "config/core/SettingsRules.h"
+
+#include "shell/Hourglass.h"
+#include "shell/IPanelHost.h"
+#include "shell/core/Confirmations.h"
+#include "shell/core/VariantNumbers.h"
+
+#include "objectmodel/Run.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+
+namespace config {
+
+void ctlSettings::FillCategoryList()
+{
+    const std::int32_t category = BoundRun().ProblemCategory();
+    cmbCategoria->clear();
+    for (const ChoiceItem& item : CategoryItems(category))
+        cmbCategoria->addItem(item.text, item.data);
+    // The list holds the run's category; a run without one has none selected.
+    cmbCategoria->setCurrentIndex(-1);
+    SelectData(*cmbCategoria, category);
+    ShowTimeSeriesFields(category == TimeSeries);
+}
+
+void ctlSettings::ApplyCategoryRules()
+{
+    const std::optional<FitnessFieldStates> states =
+        CategoryRules(cmbCategoria->currentIndex() < 0 ? std::nullopt : std::optional(SelectedData(*cmbCategoria)));
+    if (!states)
+        return;
+    for (const int index : {0, 1, 2, 3, 4})
+        OpVal(index)->setEnabled(true);
+    cmbErrorType->setEnabled(true);
+    cmbLinkFunction->setEnabled(true);
+    if (cmbLinkFunction->currentIndex() < 0)
+        cmbLinkFunction->setCurrentIndex(0);
+
+    OpSpinner(opvals::Head)->setMinimum(1);
+    QLineEdit& head = *OpVal(opvals::Head);
+    const std::optional<double> headSize = shell::numberOf(head.text());
+    if (head.text().isEmpty() || (headSize && *headSize < 1))
+        head.setText(QStringLiteral("1"));
+
+    SetCustomBlockEnabled(false);
+    OpVal(opvals::SelectionRange)->setEnabled(states->selectionRange);
+    OpVal(opvals::Precision)->setEnabled(states->precision);
+    OpVal(opvals::Threshold)->setEnabled(states->threshold);
+    if (SelectedData(*cmbCategoria) != Classification && cmbErrorType->currentIndex() < 0)
+        cmbErrorType->setCurrentIndex(0);
+    SyncSpinnerStates();
+    LoadErrorTypes(cmbCategoria->currentIndex());
+}
+
+void ctlSettings::ApplyErrorTypeRules()
+{
+    if (cmbErrorType->currentIndex() < 0)
+        return;
+    const FitnessFieldStates states =
+        ErrorTypeRules(SelectedData(*cmbErrorType), BoundRun().ProblemCategory(), SelectedData(*cmbTimeSeriesMode));
+    OpVal(opvals::SelectionRange)->setEnabled(states.selectionRange);
+    OpVal(opvals::Precision)->setEnabled(states.precision);
+    OpVal(opvals::Threshold)->setEnabled(states.threshold);
+    SetCustomBlockEnabled(states.customBlock);
+    if (states.testingMaxFitnessVisible) {
+        OpLabel(opvals::TestMaxFitness)->setVisible(*states.testingMaxFitnessVisible);
+        OpVal(opvals::TestMaxFitness)->setVisible(*states.testingMaxFitnessVisible);
+    }
+}
+
+void ctlSettings::SetCustomBlockEnabled(bool pEnabled)
+{
+    frCustFunc->setEnabled(pEnabled);
+    txtCustomFitnessFunction->setEnabled(pEnabled);
+    cmdTestFunction->setEnabled(pEnabled);
+    for (const int index : {opvals::Timeout, opvals::TrainMaxFitness, opvals::TestMaxFitness})
+        OpVal(index)->setEnabled(pEnabled);
+}
+
+void ctlSettings::SyncLabelStates()
+{
+    for (const auto& [index, label] : lblOpVals)
+        if (const QLineEdit* box = OpVal(index))
+            label->setEnabled(box->isEnabled());
+    lblOpValsSp.at(0)->setEnabled(cmbCategoria->isEnabled());
+    lblOpValsSp.at(1)->setEnabled(cmbLinkFunction->isEnabled());
+}
+
+void ctlSettings::SyncSpinnerStates()
+{
+    for (const auto& [index, spinner] : vsOpVals)
+        spinner->setEnabled(OpVal(index)->isEnabled());
+}
+
+void ctlSettings::ResetCustomFitnessFields()
+{
+    cmdTestFunction->setEnabled(false);
+    txtCustomFitnessFunction->setEnabled(false);
+    txtCustomFitnessFunction->clear();
+    txtErrors->clear();
+    const bool testingSet = BoundRun().GetDataSet(dsTestingSet) != nullptr;
+    OpLabel(opvals::TestMaxFitness)->setVisible(testingSet);
+    OpVal(opvals::TestMaxFitness)->setVisible(testingSet);
+}
+
+void ctlSettings::cmbLinkFunction_Click()
+{
+    Handle("cmbLinkFunction_Click", [&] {
+        if (loading_)
+            return;
+        if (HasModels() && !shell::ConfirmModelInvalidation(context_, FieldPhrase(*FindSettingsField(u"cmbLinkFunction")))) {
+            const Loading loading(*this);
+            SelectData(*cmbLinkFunction, StoredValue(QStringLiteral("set_gen#LinkingFunction")));
+            return;
+        }
+        RaiseConsistencyBroken();
+        SyncSpinnerStates();
+        SyncLabelStates();
+        SettingsEdited();
+    });
+}
+
+void ctlSettings::cmbTimeSeriesMode_Click()
+{
+    Handle("cmbTimeSeriesMode_Click", [&] {
+        const shell::Hourglass hourglass;
+        if (loading_)
+            return;
+        Run& run = BoundRun();
+        const QString modeKey = QStringLiteral("set_gen#tsIsTesting");
+        if (HasModels() &&
+            !shell::ConfirmModelInvalidation(context_, FieldPhrase(*FindSettingsField(u"cmbTimeSeriesMode")))) {
+            const Loading loading(*this);
+            SelectData(*cmbTimeSeriesMode, StoredValue(modeKey));
+            return;
+        }
+        {
+            const Loading loading(*this);
+            QScrollBar& spinner = *OpSpinner(opvals::TestingPredictions);
+            QLineEdit& predictions = *OpVal(opvals::TestingPredictions);
+            if (SelectedData(*cmbTimeSeriesMode) == 0) {
+                predictions.setText(QStringLiteral("0"));
+                spinner.setMinimum(0);
+            } else {
+                const QString key = QStringLiteral("set_gen#tsTestSamples");
+                const std::optional<double> stored = shell::numberOf(StoredValue(key));
+                spinner.setMinimum(1);
+                predictions.setText(!stored || *stored == 0 ? QStringLiteral("10") : StoredText(key));
+            }
+        }
+        bool cancel = false;
+        host_.TimeSeriesValuesChanged(*this, OpValue(opvals::EmbeddingDimension), OpValue(opvals::DelayTime),
+                                      OpValue(opvals::TestingPredictions), cancel);
+        if (!cancel) {
+            if (const std::optional<std::int32_t> rows = SetRows(dsTrainingSet))
+                OpVal(opvals::TrainingSamples)->setText(QString::number(*rows));
+            if (const std::optional<std::int32_t> rows = SetRows(dsTestingSet))
+                OpVal(opvals::TestingSamples)->setText(QString::number(*rows));
+        } else {
+            // The run's data keeps its layout: the parameters and the fields, the mode included,
+            // take it again before anything is written back.
+            run.ReadSetsInformation();
+            RestoreTimeSeriesFields();
+            const Loading loading(*this);
+            SelectData(*cmbTimeSeriesMode, StoredValue(modeKey));
+        }
+        RaiseConsistencyBroken();
+        SettingsEdited();
+        ShowTimeSeriesFields(true);
+        RefreshAll();
+    });
+}
+
+void ctlSettings::cmbErrorType_Click()
+{
+    Handle("cmbErrorType_Click", [&] {
+        if (!run_)
+            return;
+        SetCustomBlockEnabled(false);
+        ApplyErrorTypeRules();
+        SyncLabelStates();
+        if (!loading_)
+            SettingsEdited();
+    });
+}
+
+void ctlSettings::chkAGC_Click()
+{
+    try {
+        const bool enabled = chkAGC->isChecked();
+        for (const int index : {opvals::ACIGenerations, opvals::ACICycles, opvals::MaxComplexity}) {
+            OpLabel(index)->setEnabled(enabled);
+            OpVal(index)->setEnabled(enabled);
+            OpSpinner(index)->setEnabled(enabled);
+        }
+        if (!loading_)
+            SettingsEdited();
+    } catch (...) {
+    }
+}
+
+void ctlSettings::txtCustomFitnessFunction_Change()
+{
+    try {
+        if (!loading_)
+            SettingsEdited();
+    } catch (...) {
+    }
+}
+
+}  // namespace config

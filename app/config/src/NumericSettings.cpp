@@ -1,0 +1,307 @@
+// The numeric fields of the first two tabs: their checks, the spinners, the sample counts, the
+// chromosome size, the delayed apply of the time-series values, the reset and the loading step.
+#include "SettingsPanel.h"
+
+#include "config/core/SettingsFields.h"
+#include "config/core/SettingsRules.h"
+#include "config/core/SharedTimeSeries.h"
+
+#include "shell/ControlBinding.h"
+#include "shell/Hourglass.h"
+#include "shell/IPanelHost.h"
+#include "shell/TextBoxes.h"
+#include "shell/core/Confirmations.h"
+#include "shell/core/Prompter.h"
+#include "shell/core/RunSharedFunctions.h"
+#include "shell/core/VariantNumbers.h"
+
+#include "objectmodel/FunctionSet.h"
+#include "objectmodel/Run.h"
+#include "utilities/IDictionary.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTimer>
+
+namespace config {
+
+namespace {
+
+bool IsTimeSeriesField(int pIndex)
+{
+    return pIndex == opvals::EmbeddingDimension || pIndex == opvals::DelayTime || pIndex == opvals::TestingPredictions;
+}
+
+bool IsSampleCount(int pIndex)
+{
+    return pIndex == opvals::TrainingSamples || pIndex == opvals::TestingSamples;
+}
+
+// The text is the stored value as a number.
+bool SameNumber(const QString& pText, const QVariant& pStored)
+{
+    if (pText.isEmpty() || !pStored.isValid())
+        return false;
+    const std::optional<double> typed = shell::numberOf(pText);
+    const std::optional<double> stored = shell::numberOf(pStored);
+    return typed && stored && *typed == *stored;
+}
+
+}  // namespace
+
+int ctlSettings::txtOpVals_KeyPress(int pIndex, int KeyAscii)
+{
+    int passed = KeyAscii;
+    Handle("txtOpVals_KeyPress", [&] {
+        if (loading_)
+            return;
+        if (const SettingsField* field = FindSettingsField(u"txtOpVals", pIndex))
+            passed = FilterKey(field->keys, KeyAscii, context_.decimalSeparator());
+    });
+    return passed;
+}
+
+void ctlSettings::txtOpVals_Change(int pIndex)
+{
+    Handle("txtOpVals_Change", [&] {
+        if (loading_)
+            return;
+        QLineEdit& box = *OpVal(pIndex);
+        const QString text = box.text();
+
+        if (HasModels()) {
+            const SettingsField& field = *FindSettingsField(u"txtOpVals", pIndex);
+            const QString key = FieldKey(field);
+            if (SameNumber(text, StoredValue(key)))
+                return;
+            if (shell::SettingInvalidatesModels(pIndex)) {
+                if (!shell::ConfirmModelInvalidation(context_, shell::SettingPhrase(pIndex))) {
+                    const Loading loading(*this);
+                    box.setText(StoredText(key));
+                    SyncSpinner(pIndex);
+                    return;
+                }
+                RaiseConsistencyBroken();
+            }
+        }
+
+        if (IsSampleCount(pIndex)) {
+            // Clamped once, without running this handling again: a set without rows shows 0.
+            const std::optional<std::int32_t> rows =
+                SetRows(pIndex == opvals::TrainingSamples ? dsTrainingSet : dsTestingSet);
+            if (const std::optional<QString> clamped = ClampedSampleCount(text, rows)) {
+                const Loading loading(*this);
+                box.setText(*clamped);
+            }
+            if (initialised_)
+                SettingsEdited();
+            return;
+        }
+        if (pIndex == opvals::Threshold && text == QLatin1String("-")) {
+            SettingsEdited();
+            return;
+        }
+        if (pIndex == opvals::TrainMaxFitness || pIndex == opvals::TestMaxFitness) {
+            if (text.isEmpty())
+                box.setText(QStringLiteral("0"));
+            SettingsEdited();
+            return;
+        }
+        if (!shell::IsNumeric(text)) {
+            box.setText(QStringLiteral("0"));
+            return;
+        }
+
+        if (QScrollBar* spinner = OpSpinner(pIndex)) {
+            if (IsTimeSeriesField(pIndex)) {
+                const std::int32_t delay = OpValue(opvals::DelayTime);
+                if (IsValidTimeSeries(BoundRun(), OpValue(opvals::EmbeddingDimension), delay,
+                                      OpValue(opvals::TestingPredictions))) {
+                    tmrUpdateTS->start();
+                } else {
+                    // A delay of 0 or less leaves no series to lay out, whichever field was typed.
+                    const auto field = static_cast<std::int16_t>(delay <= 0 ? opvals::DelayTime : pIndex);
+                    shell::MsgBox(context_.prompter(), TimeSeriesErrorMessage(field), shell::MsgButtons::OK,
+                                  shell::MsgIcon::Critical);
+                    RestoreTimeSeriesFields();
+                }
+            }
+            shell::SyncSpinnerFromText(box, *spinner);
+        }
+        if (pIndex == opvals::Genes || pIndex == opvals::Head)
+            CheckChromosomeSize();
+        if (initialised_ && !loading_)
+            SettingsEdited();
+    });
+}
+
+void ctlSettings::vsOpVals_Change(int pIndex)
+{
+    Handle("vsOpVals_Change", [&] {
+        if (loading_)
+            return;
+        const QScrollBar& spinner = *OpSpinner(pIndex);
+        OpVal(pIndex)->setText(QString::number(spinner.maximum() - spinner.value()));
+        if (pIndex == opvals::Genes || pIndex == opvals::MaxComplexity)
+            KeepMaxComplexityInRange();
+    });
+}
+
+void ctlSettings::cmdSamplesReset_Click(int pIndex)
+{
+    shell::runReported(context_.errObj(), QStringLiteral("DOVRegressionTool_cmdTrainSamplesReset_Click"),
+                       shell::OnFailure::Clear, [&] {
+                           const DataSetEnum set = pIndex == 1 ? dsTrainingSet : dsTestingSet;
+                           const std::optional<std::int32_t> rows = SetRows(set);
+                           if (!rows)
+                               throw NumberedError(91, QString(),
+                                                   QStringLiteral("Object variable or With block variable not set"));
+                           OpVal(pIndex == 1 ? opvals::TrainingSamples : opvals::TestingSamples)
+                               ->setText(QString::number(*rows));
+                       });
+}
+
+void ctlSettings::tmrUpdateTS_Timer()
+{
+    tmrUpdateTS->stop();
+    if (!run_)
+        return;
+    Handle("tmrUpdateTS_Timer", [&] {
+        const shell::Hourglass hourglass;
+        Run& run = BoundRun();
+        bool cancel = false;
+        host_.TimeSeriesValuesChanged(*this, OpValue(opvals::EmbeddingDimension), OpValue(opvals::DelayTime),
+                                      OpValue(opvals::TestingPredictions), cancel);
+        if (cancel) {
+            // The parameters again hold what the training set was laid out with; the fields follow.
+            run.ReadSetsInformation();
+            const Loading loading(*this);
+            RestoreTimeSeriesFields();
+            return;
+        }
+        const std::optional<std::int32_t> trainingRows = SetRows(dsTrainingSet);
+        const std::optional<std::int32_t> testingRows = SetRows(dsTestingSet);
+        if (trainingRows)
+            OpVal(opvals::TrainingSamples)->setText(QString::number(*trainingRows));
+        if (testingRows)
+            OpVal(opvals::TestingSamples)->setText(QString::number(*testingRows));
+        RaiseConsistencyBroken();
+        SettingsEdited();
+    });
+}
+
+void ctlSettings::sstSettings_Click()
+{
+    Handle("sstSettings_Click", [&] {
+        if (loading_)
+            return;
+        host_.StatusChanged(*this, Status());
+        UpdateDefaultsButton();
+    });
+}
+
+void ctlSettings::RestoreTimeSeriesFields()
+{
+    const Loading loading(*this);
+    for (const int index : {opvals::EmbeddingDimension, opvals::DelayTime, opvals::TestingPredictions}) {
+        OpVal(index)->setText(StoredText(FieldKey(*FindSettingsField(u"txtOpVals", index))));
+        SyncSpinner(index);
+    }
+}
+
+void ctlSettings::CheckChromosomeSize()
+{
+    std::int32_t genes = OpValue(opvals::Genes);
+    std::int32_t head = OpValue(opvals::Head);
+    Run& run = BoundRun();
+    const std::int32_t maxArity = run.FunctionSet()->MaxArity();
+    const std::int32_t algorithm = run.Algorithm();
+    if (shell::ChromosomeLength(genes, head, maxArity, algorithm) <= shell::ChromosomeLimit)
+        return;
+    shell::ReduceChromosome(genes, head, maxArity, true, algorithm);
+    {
+        const Loading loading(*this);
+        OpVal(opvals::Genes)->setText(QString::number(genes));
+        OpVal(opvals::Head)->setText(QString::number(head));
+        SyncSpinner(opvals::Genes);
+        SyncSpinner(opvals::Head);
+    }
+    KeepMaxComplexityInRange();
+}
+
+void ctlSettings::ResetFields()
+{
+    const Loading loading(*this);
+    for (const SettingsField& field : SettingsFields()) {
+        if (field.spinner && QLatin1String(field.control) == u"txtOpVals" &&
+            field.index != opvals::DelayTime && field.index != opvals::TestingPredictions)
+            OpSpinner(field.index)->setMaximum(field.spinnerMax);
+    }
+    cmbLinkFunction->setCurrentIndex(0);
+    for (const auto& [index, box] : txtOpVals) {
+        const QScrollBar* spinner = OpSpinner(index);
+        box->setText(index < opvals::SelectionRange && spinner ? QString::number(spinner->minimum())
+                                                              : QStringLiteral("0"));
+    }
+    LoadErrorTypes(0);
+    chkAGC_Click();
+    ResetCustomFitnessFields();
+
+    Run& run = BoundRun();
+    QLineEdit& trainingSamples = *OpVal(opvals::TrainingSamples);
+    QLineEdit& testingSamples = *OpVal(opvals::TestingSamples);
+    if (run.ProblemCategory() == TimeSeries) {
+        trainingSamples.setEnabled(false);
+        cmdSamplesReset.at(1)->setEnabled(false);
+        cmdSamplesReset.at(2)->setEnabled(false);
+        testingSamples.setEnabled(false);
+        OpLabel(opvals::TestingSamples)->setText(QStringLiteral("Records in Time Series:"));
+    } else {
+        trainingSamples.setEnabled(true);
+        cmdSamplesReset.at(1)->setEnabled(true);
+        OpLabel(opvals::TestingSamples)->setText(QStringLiteral("Testing &Samples:"));
+        const bool testingSet = run.GetDataSet(dsTestingSet) != nullptr;
+        testingSamples.setEnabled(testingSet);
+        cmdSamplesReset.at(2)->setEnabled(testingSet);
+    }
+}
+
+void ctlSettings::LoadSettings()
+{
+    if (const std::shared_ptr<IDictionary> parameters = BoundRun().Parameters())
+        shell::LoadControls(*parameters, *this);
+    const Loading loading(*this);
+    QScrollBar& spinner = *OpSpinner(opvals::TestingPredictions);
+    if (SelectedData(*cmbTimeSeriesMode) == 0) {
+        spinner.setMinimum(0);
+    } else {
+        const QString key = QStringLiteral("set_gen#tsTestSamples");
+        const std::optional<double> stored = shell::numberOf(StoredValue(key));
+        spinner.setMinimum(1);
+        OpVal(opvals::TestingPredictions)->setText(!stored || *stored == 0 ? QStringLiteral("10") : StoredText(key));
+    }
+}
+
+void ctlSettings::ShowTimeSeriesFields(bool pVisible)
+{
+    for (const int index : {opvals::EmbeddingDimension, opvals::DelayTime, opvals::TestingPredictions}) {
+        OpLabel(index)->setVisible(pVisible);
+        OpVal(index)->setVisible(pVisible);
+        OpSpinner(index)->setVisible(pVisible);
+    }
+    lblTimeSeriesMode->setVisible(pVisible);
+    cmbTimeSeriesMode->setVisible(pVisible);
+
+    const std::optional<double> mode = shell::numberOf(StoredValue(QStringLiteral("set_gen#tsIsTesting")));
+    const bool testing = mode && *mode == 1;
+    OpLabel(opvals::TestingPredictions)->setEnabled(testing);
+    OpVal(opvals::TestingPredictions)->setEnabled(testing);
+    OpSpinner(opvals::TestingPredictions)->setEnabled(testing);
+}
+
+}  // namespace config

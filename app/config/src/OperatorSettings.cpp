@@ -1,0 +1,197 @@
+// The last two tabs: the rates of the genetic operators and the random numerical constants.
+#include "SettingsPanel.h"
+
+#include "config/core/SettingsFields.h"
+
+#include "shell/TextBoxes.h"
+#include "shell/core/Confirmations.h"
+#include "shell/core/VariantNumbers.h"
+
+#include "datasets/RoundHalfEven.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+
+namespace config {
+
+namespace {
+
+// The rate that the text stands for; nullopt when it is no number.
+std::optional<double> Rate(const QLineEdit& pBox)
+{
+    return pBox.text().isEmpty() ? std::nullopt : shell::numberOf(pBox.text());
+}
+
+}  // namespace
+
+void ctlSettings::ResetGeneOperatorFields()
+{
+    const Loading loading(*this);
+    for (QLineEdit* rate : txtGeneOps)
+        rate->setText(QStringLiteral("0"));
+}
+
+void ctlSettings::ResetRandomConstantFields()
+{
+    const Loading loading(*this);
+    txtNCncs->setText(QString::number(vsNCnsc->minimum()));
+    for (QLineEdit* bound : txtNCVals)
+        bound->setText(QStringLiteral("0"));
+    for (QLineEdit* rate : txtNCGeneOps)
+        rate->setText(QStringLiteral("0"));
+    cmbNCType->setCurrentIndex(0);
+    chkUseNCs->setChecked(false);
+    EnableRandomConstantFields(false);
+}
+
+void ctlSettings::EnableRandomConstantFields(bool pEnable)
+{
+    cmbNCType->setEnabled(pEnable);
+    txtNCncs->setEnabled(pEnable);
+    vsNCnsc->setEnabled(pEnable);
+    for (QLineEdit* rate : txtNCGeneOps)
+        rate->setEnabled(pEnable);
+    for (QLineEdit* bound : txtNCVals)
+        bound->setEnabled(pEnable);
+    for (const auto& [index, label] : lblNC)
+        label->setEnabled(pEnable);
+    UpdateDefaultsButton();
+}
+
+void ctlSettings::txtGeneOps_Change(int pIndex)
+{
+    Handle("txtGeneOps_Change", [&] {
+        QLineEdit& rate = *txtGeneOps.at(static_cast<std::size_t>(pIndex));
+        if (!Rate(rate)) {
+            rate.setText(QStringLiteral("0"));
+            return;
+        }
+        if (initialised_ && !loading_)
+            SettingsEdited();
+    });
+}
+
+void ctlSettings::txtGeneOps_Validate()
+{
+    Handle("txtGeneOps_Validate", [&] {
+        for (QLineEdit* rate : txtGeneOps) {
+            const std::optional<double> value = Rate(*rate);
+            if (value && *value > 1)
+                rate->setText(QStringLiteral("1"));
+            else if (value && *value < 0)
+                rate->setText(QStringLiteral("0"));
+        }
+    });
+}
+
+void ctlSettings::chkUseNCs_Click()
+{
+    Handle("chkUseNCs_Click", [&] {
+        if (loading_)
+            return;
+        if (HasModels()) {
+            const QString question = QStringLiteral(
+                "Changing this setting will invalidate all the Models in the Run History.\r\n\r\n"
+                "Are you sure you want to proceed?");
+            if (!shell::ConfirmWarning(context_, question)) {
+                const Loading loading(*this);
+                chkUseNCs->setChecked(!chkUseNCs->isChecked());
+                return;
+            }
+            RaiseConsistencyBroken();
+        }
+        EnableRandomConstantFields(chkUseNCs->isChecked());
+        SettingsEdited();
+        // The algorithm changed with the write-back, and with it the gene length.
+        CheckChromosomeSize();
+        SettingsEdited();
+    });
+}
+
+void ctlSettings::cmbNCType_Click()
+{
+    Handle("cmbNCType_Click", [&] {
+        if (!initialised_ || loading_)
+            return;
+        if (cmbNCType->currentIndex() == 0) {
+            for (QLineEdit* bound : txtNCVals) {
+                const std::optional<double> value = Rate(*bound);
+                if (!value)
+                    bound->setText(QStringLiteral("0"));
+                else if (const std::optional<std::int32_t> whole = roundToLong(*value))
+                    bound->setText(QString::number(*whole));
+            }
+        }
+        SettingsEdited();
+    });
+}
+
+int ctlSettings::txtNCVals_KeyPress(int KeyAscii)
+{
+    const KeyFilterKind kind = SelectedData(*cmbNCType) == 0 ? KeyFilterKind::SignedDigits : KeyFilterKind::SignedNumber;
+    try {
+        return FilterKey(kind, KeyAscii, context_.decimalSeparator());
+    } catch (...) {
+        return KeyAscii;
+    }
+}
+
+void ctlSettings::txtNCVals_Change()
+{
+    Handle("txtNCVals_Change", [&] {
+        if (initialised_ && !loading_)
+            SettingsEdited();
+    });
+}
+
+void ctlSettings::txtNCncs_Change()
+{
+    Handle("txtNCncs_Change", [&] {
+        if (loading_)
+            return;
+        if (!Rate(*txtNCncs)) {
+            // The new text runs this handling, which goes on from there.
+            txtNCncs->setText(QString::number(vsNCnsc->minimum()));
+            return;
+        }
+        if (HasModels()) {
+            if (!shell::ConfirmModelInvalidation(context_, FieldPhrase(*FindSettingsField(u"txtNCncs")))) {
+                const Loading loading(*this);
+                txtNCncs->setText(StoredText(QStringLiteral("set_ncs#NCnumconsts")));
+                return;
+            }
+            RaiseConsistencyBroken();
+        }
+        shell::SyncSpinnerFromText(*txtNCncs, *vsNCnsc);
+        if (initialised_)
+            SettingsEdited();
+    });
+}
+
+void ctlSettings::vsNCnsc_Change()
+{
+    try {
+        if (!loading_)
+            txtNCncs->setText(QString::number(vsNCnsc->maximum() - vsNCnsc->value()));
+    } catch (...) {
+    }
+}
+
+void ctlSettings::txtNCGeneOps_Change(int pIndex)
+{
+    Handle("txtNCGeneOps_Change", [&] {
+        QLineEdit& rate = *txtNCGeneOps.at(static_cast<std::size_t>(pIndex));
+        const std::optional<double> value = Rate(rate);
+        if (!value)
+            rate.setText(QStringLiteral("0"));
+        else if (*value > 1)
+            rate.setText(QStringLiteral("1"));
+        else if (initialised_ && !loading_)
+            SettingsEdited();
+    });
+}
+
+}  // namespace config

@@ -1,0 +1,417 @@
+// The panel's frame: the panel protocol, loading a run, the write-back of every edit, the two
+// lists of fixed items, the Defaults button and the range of the maximum complexity.
+#include "SettingsPanel.h"
+
+#include "config/core/SettingsFields.h"
+#include "config/core/SettingsRules.h"
+
+#include "shell/ComboBinding.h"
+#include "shell/ControlBinding.h"
+#include "shell/IPanelHost.h"
+#include "shell/TextBoxes.h"
+#include "shell/core/RunSharedFunctions.h"
+#include "shell/core/VariantNumbers.h"
+
+#include "datasets/IDataSet3.h"
+#include "datasets/LocaleNumber.h"
+#include "objectmodel/FunctionSet.h"
+#include "objectmodel/Model.h"
+#include "objectmodel/Models.h"
+#include "objectmodel/Run.h"
+#include "utilities/IDictionary.h"
+#include "utilities/NumberedError.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHideEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTimer>
+
+namespace config {
+
+namespace {
+
+constexpr int TabCount = 4;
+
+// The text as a 32-bit whole number; nullopt when it is none.
+std::optional<std::int32_t> WholeNumber(const QString& pText)
+{
+    try {
+        return shell::toLong(pText);
+    } catch (const NumberedError&) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
+ctlSettings::ctlSettings(shell::ShellContext& pContext, shell::IPanelHost& pHost, QWidget* pParent)
+    : QWidget(pParent), context_(pContext), host_(pHost)
+{
+    const Loading loading(*this);
+    BuildControls();
+    InstallKeyFilters();
+    ConnectHandlers();
+    LoadLinkingFunctions();
+    sstSettings->setCurrentIndex(GeneralTab);
+    UpdateDefaultsButton();
+}
+
+ctlSettings::~ctlSettings() = default;
+
+void ctlSettings::ConnectHandlers()
+{
+    for (const auto& [index, box] : txtOpVals)
+        connect(box, &QLineEdit::textChanged, this, [this, index = index] { txtOpVals_Change(index); });
+    for (const auto& [index, bar] : vsOpVals)
+        connect(bar, &QScrollBar::valueChanged, this, [this, index = index] { vsOpVals_Change(index); });
+    for (const auto& [index, button] : cmdSamplesReset)
+        connect(button, &QPushButton::clicked, this, [this, index = index] { cmdSamplesReset_Click(index); });
+    connect(tmrUpdateTS, &QTimer::timeout, this, &ctlSettings::tmrUpdateTS_Timer);
+    connect(sstSettings, &QTabWidget::currentChanged, this, &ctlSettings::sstSettings_Click);
+    connect(cmdDefaults, &QPushButton::clicked, this, &ctlSettings::cmdDefaults_Click);
+
+    connect(cmbLinkFunction, &QComboBox::currentIndexChanged, this, &ctlSettings::cmbLinkFunction_Click);
+    connect(cmbTimeSeriesMode, &QComboBox::currentIndexChanged, this, &ctlSettings::cmbTimeSeriesMode_Click);
+    connect(cmbErrorType, &QComboBox::currentIndexChanged, this, &ctlSettings::cmbErrorType_Click);
+    connect(chkAGC, &QCheckBox::toggled, this, &ctlSettings::chkAGC_Click);
+    connect(txtCustomFitnessFunction, &QPlainTextEdit::textChanged, this, &ctlSettings::txtCustomFitnessFunction_Change);
+
+    for (int index = 0; index < static_cast<int>(txtGeneOps.size()); ++index) {
+        connect(txtGeneOps[index], &QLineEdit::textChanged, this, [this, index] { txtGeneOps_Change(index); });
+        connect(txtGeneOps[index], &QLineEdit::editingFinished, this, &ctlSettings::txtGeneOps_Validate);
+    }
+    connect(chkUseNCs, &QCheckBox::toggled, this, &ctlSettings::chkUseNCs_Click);
+    connect(cmbNCType, &QComboBox::currentIndexChanged, this, &ctlSettings::cmbNCType_Click);
+    connect(txtNCncs, &QLineEdit::textChanged, this, &ctlSettings::txtNCncs_Change);
+    connect(vsNCnsc, &QScrollBar::valueChanged, this, &ctlSettings::vsNCnsc_Change);
+    for (QLineEdit* bound : txtNCVals)
+        connect(bound, &QLineEdit::textChanged, this, &ctlSettings::txtNCVals_Change);
+    for (int index = 0; index < static_cast<int>(txtNCGeneOps.size()); ++index)
+        connect(txtNCGeneOps[index], &QLineEdit::textChanged, this, [this, index] { txtNCGeneOps_Change(index); });
+}
+
+void ctlSettings::InstallKeyFilters()
+{
+    for (const SettingsField& field : SettingsFields()) {
+        if (field.keys == KeyFilterKind::None)
+            continue;
+        const QString name = QLatin1String(field.control);
+        const auto at = [&](const std::vector<QLineEdit*>& pArray) {
+            return pArray.at(static_cast<std::size_t>(field.index));
+        };
+        const KeyFilterKind kind = field.keys;
+        const shell::KeyFilter fixed = [this, kind](int key) { return FilterKey(kind, key, context_.decimalSeparator()); };
+        if (name == u"txtOpVals")
+            shell::InstallKeyFilter(*OpVal(field.index),
+                                    [this, index = field.index](int key) { return txtOpVals_KeyPress(index, key); });
+        else if (name == u"txtNCVals")
+            shell::InstallKeyFilter(*at(txtNCVals), [this](int key) { return txtNCVals_KeyPress(key); });
+        else if (name == u"txtNCncs")
+            shell::InstallKeyFilter(*txtNCncs, fixed);
+        else if (name == u"txtGeneOps")
+            shell::InstallKeyFilter(*at(txtGeneOps), fixed);
+        else if (name == u"txtNCGeneOps")
+            shell::InstallKeyFilter(*at(txtNCGeneOps), fixed);
+    }
+}
+
+// ---- the panel protocol ----
+
+void ctlSettings::Init(std::shared_ptr<Run> pRun)
+{
+    // A time-series edit still waiting is applied to the run it was made for.
+    if (tmrUpdateTS->isActive())
+        tmrUpdateTS_Timer();
+    loading_ = true;
+    initialised_ = false;
+    run_ = std::move(pRun);
+    // Whatever fails, the panel takes edits again afterwards.
+    struct Finish {
+        ctlSettings& panel;
+        ~Finish()
+        {
+            panel.loading_ = false;
+            panel.initialised_ = true;
+        }
+    } finish{*this};
+    shell::runReported(context_.errObj(), SettingsSource("Init"), shell::OnFailure::Raise, [&] {
+        loading_ = true;
+        ResetFields();
+        loading_ = true;
+        ResetGeneOperatorFields();
+        loading_ = true;
+        ResetRandomConstantFields();
+        loading_ = true;
+        RefreshAll();
+    });
+}
+
+void ctlSettings::Restore(std::shared_ptr<Run>& pData, const QString& pStatus)
+{
+    std::optional<NumberedError> failure;
+    try {
+        const Loading loading(*this);
+        const std::int32_t tab = shell::toLong(pStatus);
+        if (tab < 0 || tab >= TabCount)
+            throw NumberedError(380, QString(), QStringLiteral("Invalid property value"));
+        sstSettings->setCurrentIndex(tab);
+    } catch (...) {
+        failure = shell::currentError();
+    }
+    try {
+        Init(pData);
+    } catch (...) {
+        failure = shell::currentError();
+    }
+    if (failure)
+        throw shell::RestoreFailed(SettingsSource("Restore"), failure->description());
+}
+
+QString ctlSettings::Status() const
+{
+    return QString::number(sstSettings->currentIndex());
+}
+
+QList<QWidget*> ctlSettings::Controls() const
+{
+    return findChildren<QWidget*>();
+}
+
+void ctlSettings::hideEvent(QHideEvent* pEvent)
+{
+    QWidget::hideEvent(pEvent);
+    // A window minimised is no panel hidden.
+    if (pEvent->spontaneous())
+        return;
+    // A time-series edit still waiting is applied now, while the panel still holds its run.
+    if (tmrUpdateTS->isActive())
+        tmrUpdateTS_Timer();
+    run_.reset();
+}
+
+// ---- loading and writing back ----
+
+void ctlSettings::RefreshAll()
+{
+    const bool wasLoading = loading_;
+    loading_ = true;
+    // Whatever fails, the panel takes edits again afterwards.
+    struct Finish {
+        ctlSettings& panel;
+        ~Finish() { panel.loading_ = false; }
+    } finish{*this};
+
+    FillCategoryList();
+    ApplyCategoryRules();
+    ApplyErrorTypeRules();
+    SyncLabelStates();
+    SyncSpinnerStates();
+    UpdateDefaultsButton();
+    LoadSettings();
+
+    loading_ = true;
+    const std::int32_t category = SelectedData(*cmbCategoria);
+    LoadErrorTypes(category >= 0 ? category : 0);
+    LoadSettings();
+    EnableRandomConstantFields(chkUseNCs->isChecked());
+
+    loading_ = true;
+    for (const int index : {1, 0, 2, 13, 14, 3, 4, 16, 14, 13, 15})
+        SyncSpinner(index);
+    shell::SyncSpinnerFromText(*txtNCncs, *vsNCnsc);
+
+    loading_ = false;
+    if (!wasLoading)
+        SettingsEdited();
+}
+
+void ctlSettings::SettingsEdited()
+{
+    if (loading_)
+        return;
+    // A failed write-back is reported: the edit stays on screen, and the run must not seem to hold it.
+    shell::runReported(context_.errObj(), SettingsSource("SettingsEdited"), shell::OnFailure::Clear,
+                       [&] { SaveSettings(); });
+}
+
+void ctlSettings::SaveSettings()
+{
+    if (!run_)
+        return;
+    if (const std::shared_ptr<IDictionary> parameters = run_->Parameters()) {
+        shell::SaveControls(*this, *parameters);
+        run_->SetIsDirty(true);
+    }
+    const std::shared_ptr<Models> models = run_->RunModels();
+    if (!models || models->count() < 1)
+        return;
+    // The current model takes the structure on screen; without a linking function or whole numbers
+    // of genes and head it stays as it is.
+    const std::int32_t linking = SelectedData(*cmbLinkFunction);
+    const std::optional<std::int32_t> genes = WholeNumber(OpVal(opvals::Genes)->text());
+    const std::optional<std::int32_t> head = WholeNumber(OpVal(opvals::Head)->text());
+    if (linking < 0 || !genes || !head)
+        return;
+    if (const std::shared_ptr<Model> model = models->CurrentModel())
+        model->SetSpecialValues(QString::number(linking), *genes, *head);
+}
+
+void ctlSettings::RaiseConsistencyBroken()
+{
+    if (loading_)
+        return;
+    host_.ConsistencyBroken(*this, run_);
+}
+
+// ---- the fixed lists ----
+
+void ctlSettings::LoadLinkingFunctions()
+{
+    cmbLinkFunction->clear();
+    for (const ChoiceItem& item : LinkingFunctionItems())
+        cmbLinkFunction->addItem(item.text, item.data);
+    cmbLinkFunction->setCurrentIndex(0);
+}
+
+void ctlSettings::LoadErrorTypes(std::int32_t pCategory)
+{
+    cmbErrorType->clear();
+    for (const ChoiceItem& item : ErrorTypeItems(pCategory))
+        cmbErrorType->addItem(item.text, item.data);
+    cmbErrorType->setCurrentIndex(0);
+}
+
+// ---- the Defaults button ----
+
+void ctlSettings::UpdateDefaultsButton()
+{
+    const int tab = sstSettings->currentIndex();
+    const bool shown = tab == GeneticOperatorsTab || tab == NumericalConstantsTab;
+    cmdDefaults->setVisible(shown);
+    cmdDefaults->setEnabled(tab == GeneticOperatorsTab || (tab == NumericalConstantsTab && chkUseNCs->isChecked()));
+}
+
+void ctlSettings::cmdDefaults_Click()
+{
+    Handle("cmdDefaults_Click", [&] {
+        const LocaleNumber number;
+        const auto write = [&](const std::vector<QLineEdit*>& pBoxes, const std::vector<double>& pRates) {
+            for (std::size_t i = 0; i < pBoxes.size() && i < pRates.size(); ++i)
+                pBoxes[i]->setText(number.write(pRates[i]));
+        };
+        if (sstSettings->currentIndex() == GeneticOperatorsTab)
+            write(txtGeneOps, DefaultGeneOperatorRates());
+        else if (sstSettings->currentIndex() == NumericalConstantsTab)
+            write(txtNCGeneOps, DefaultRandomConstantRates());
+    });
+}
+
+// ---- the range of the maximum complexity ----
+
+void ctlSettings::KeepMaxComplexityInRange()
+{
+    if (loading_)
+        return;
+    QLineEdit& maxComplexity = *OpVal(opvals::MaxComplexity);
+    if (OpValue(opvals::MaxComplexity) < OpValue(opvals::Genes)) {
+        const Loading loading(*this);
+        maxComplexity.setText(OpVal(opvals::Genes)->text());
+        SyncSpinner(opvals::MaxComplexity);
+    }
+    std::int32_t genes = OpValue(opvals::MaxComplexity);
+    std::int32_t head = OpValue(opvals::Head);
+    Run& run = BoundRun();
+    const std::int32_t maxArity = run.FunctionSet()->MaxArity();
+    const std::int32_t algorithm = run.Algorithm();
+    if (shell::ChromosomeLength(genes, head, maxArity, algorithm) > shell::ChromosomeLimit) {
+        shell::ReduceChromosome(genes, head, maxArity, true, algorithm);
+        const Loading loading(*this);
+        maxComplexity.setText(QString::number(genes));
+        SyncSpinner(opvals::MaxComplexity);
+    }
+}
+
+// ---- helpers ----
+
+Run& ctlSettings::BoundRun() const
+{
+    if (!run_)
+        throw NumberedError(91, QString(), QStringLiteral("Object variable or With block variable not set"));
+    return *run_;
+}
+
+bool ctlSettings::HasModels() const
+{
+    const std::shared_ptr<Models> models = BoundRun().RunModels();
+    return models && models->count() > 0;
+}
+
+QVariant ctlSettings::StoredValue(const QString& pKey) const
+{
+    return shell::GetParameter(pKey, BoundRun());
+}
+
+QString ctlSettings::StoredText(const QString& pKey) const
+{
+    const QVariant value = StoredValue(pKey);
+    if (!value.isValid())
+        return {};
+    if (const std::optional<double> number = shell::numberOf(value))
+        return LocaleNumber().write(*number);
+    return value.toString();
+}
+
+std::int32_t ctlSettings::SelectedData(const QComboBox& pList)
+{
+    return pList.currentIndex() < 0 ? -1 : pList.currentData().toInt();
+}
+
+void ctlSettings::SelectData(QComboBox& pList, const QVariant& pData)
+{
+    shell::SetComboFromXml(pData, pList);
+}
+
+void ctlSettings::SyncSpinner(int pIndex)
+{
+    if (QScrollBar* bar = OpSpinner(pIndex))
+        shell::SyncSpinnerFromText(*OpVal(pIndex), *bar);
+}
+
+QLineEdit* ctlSettings::OpVal(int pIndex) const
+{
+    const auto found = txtOpVals.find(pIndex);
+    return found == txtOpVals.end() ? nullptr : found->second;
+}
+
+QScrollBar* ctlSettings::OpSpinner(int pIndex) const
+{
+    const auto found = vsOpVals.find(pIndex);
+    return found == vsOpVals.end() ? nullptr : found->second;
+}
+
+QLabel* ctlSettings::OpLabel(int pIndex) const
+{
+    const auto found = lblOpVals.find(pIndex);
+    return found == lblOpVals.end() ? nullptr : found->second;
+}
+
+std::int32_t ctlSettings::OpValue(int pIndex) const
+{
+    return shell::toLong(OpVal(pIndex)->text());
+}
+
+std::optional<std::int32_t> ctlSettings::SetRows(DataSetEnum pSet) const
+{
+    const std::shared_ptr<IDataSet3> set = BoundRun().GetDataSet(pSet);
+    if (!set)
+        return std::nullopt;
+    return set->Rows();
+}
+
+}  // namespace config
