@@ -1,5 +1,9 @@
 #include "Components.h"
 
+#include "config/ctlSettings.h"
+#include "config/core/SharedTimeSeries.h"
+
+#include "shell/IPanelHost.h"
 #include "shell/core/Errwarden.h"
 
 // Each area plugs its component in here; a hosted panel not built yet is a placeholder.
@@ -16,14 +20,14 @@ shell::Components programComponents()
     components.panels[PanelKind::WdWebBrowser] = PlaceholderMaker(PanelKind::WdWebBrowser);
     components.panels[PanelKind::ctlData] = PlaceholderMaker(PanelKind::ctlData);
     components.panels[PanelKind::ctlFunctions] = PlaceholderMaker(PanelKind::ctlFunctions);
-    components.panels[PanelKind::ctlSettings] = PlaceholderMaker(PanelKind::ctlSettings);
+    components.panels[PanelKind::ctlSettings] = [](const shell::PanelSetup& setup) -> std::unique_ptr<QWidget> {
+        return std::make_unique<config::ctlSettings>(setup.context, setup.host);
+    };
     components.panels[PanelKind::ctlRun] = PlaceholderMaker(PanelKind::ctlRun);
     components.panels[PanelKind::ctlCode] = PlaceholderMaker(PanelKind::ctlCode);
     components.panels[PanelKind::ctlResults] = PlaceholderMaker(PanelKind::ctlResults);
     components.panels[PanelKind::ctlTimeSeriesRes] = PlaceholderMaker(PanelKind::ctlTimeSeriesRes);
     components.panels[PanelKind::ctlHistory] = PlaceholderMaker(PanelKind::ctlHistory);
-
-    // The configuration area sets components.applyTimeSeriesSettings; until then time-series
-    // changes are refused.
+    components.applyTimeSeriesSettings = &config::ApplyTimeSeriesSettings;
     return components;
 }

@@ -172,9 +172,12 @@ void ctlSettings::cmbTimeSeriesMode_Click()
             // The run's data keeps its layout: the parameters and the fields, the mode included,
             // take it again before anything is written back.
             run.ReadSetsInformation();
+            {
+                const Loading loading(*this);
+                SelectData(*cmbTimeSeriesMode, StoredValue(modeKey));
+                OpSpinner(opvals::TestingPredictions)->setMinimum(SelectedData(*cmbTimeSeriesMode) == 0 ? 0 : 1);
+            }
             RestoreTimeSeriesFields();
-            const Loading loading(*this);
-            SelectData(*cmbTimeSeriesMode, StoredValue(modeKey));
         }
         RaiseConsistencyBroken();
         SettingsEdited();

@@ -73,6 +73,10 @@ void ctlSettings::txtOpVals_Change(int pIndex)
             return;
         QLineEdit& box = *OpVal(pIndex);
         const QString text = box.text();
+        // An emptied box is being retyped: nothing is checked or written until it holds text again
+        // or loses the focus (txtOpVals_LostFocus).
+        if (text.isEmpty())
+            return;
 
         if (HasModels()) {
             const SettingsField& field = *FindSettingsField(u"txtOpVals", pIndex);
@@ -107,8 +111,6 @@ void ctlSettings::txtOpVals_Change(int pIndex)
             return;
         }
         if (pIndex == opvals::TrainMaxFitness || pIndex == opvals::TestMaxFitness) {
-            if (text.isEmpty())
-                box.setText(QStringLiteral("0"));
             SettingsEdited();
             return;
         }
@@ -137,6 +139,15 @@ void ctlSettings::txtOpVals_Change(int pIndex)
             CheckChromosomeSize();
         if (initialised_ && !loading_)
             SettingsEdited();
+    });
+}
+
+void ctlSettings::txtOpVals_LostFocus(int pIndex)
+{
+    Handle("txtOpVals_LostFocus", [&] {
+        // A box left empty holds 0, which its change handling then checks like any number.
+        if (!loading_ && OpVal(pIndex)->text().isEmpty())
+            OpVal(pIndex)->setText(QStringLiteral("0"));
     });
 }
 
@@ -296,6 +307,7 @@ void ctlSettings::ShowTimeSeriesFields(bool pVisible)
     }
     lblTimeSeriesMode->setVisible(pVisible);
     cmbTimeSeriesMode->setVisible(pVisible);
+    timeSeriesLine_->setVisible(pVisible);
 
     const std::optional<double> mode = shell::numberOf(StoredValue(QStringLiteral("set_gen#tsIsTesting")));
     const bool testing = mode && *mode == 1;

@@ -74,7 +74,12 @@ public:
         ++row_;
     }
 
-    void addSeparator() { grid_.addWidget(Separator(), row_++, 0, 1, 5); }
+    QFrame* addSeparator()
+    {
+        QFrame* line = Separator();
+        grid_.addWidget(line, row_++, 0, 1, 5);
+        return line;
+    }
     void finish() { grid_.setRowStretch(row_, 1); }
 
 private:
@@ -83,6 +88,14 @@ private:
 };
 
 }  // namespace
+
+ctlSettings::FieldRow ctlSettings::CreateRow(const SettingsField& pField)
+{
+    FieldRow row{CreateLabel(pField), CreateField(pField), CreateSpinner(pField)};
+    if (row.label)
+        row.label->setBuddy(row.control);
+    return row;
+}
 
 QWidget* ctlSettings::CreateField(const SettingsField& pField)
 {
@@ -240,11 +253,11 @@ QWidget* ctlSettings::BuildGeneralTab()
                                                           (field.index >= opvals::ACIGenerations &&
                                                            field.index <= opvals::MaxComplexity)));
         FieldGrid& grid = second ? right : left;
-        if (name == u"cmbTimeSeriesMode" || name == u"chkAGC")
+        if (name == u"cmbTimeSeriesMode")
+            timeSeriesLine_ = grid.addSeparator();
+        else if (name == u"chkAGC")
             grid.addSeparator();
-        QLabel* label = CreateLabel(field);
-        QWidget* control = CreateField(field);
-        QScrollBar* spinner = CreateSpinner(field);
+        const FieldRow row = CreateRow(field);
         QPushButton* reset = nullptr;
         if (name == u"txtOpVals" && (field.index == 10 || field.index == 18)) {
             const int button = field.index == 10 ? 1 : 2;
@@ -253,13 +266,11 @@ QWidget* ctlSettings::BuildGeneralTab()
             reset->setProperty(IndexProperty, button);
             cmdSamplesReset[button] = reset;
         }
-        if (label)
-            label->setBuddy(control);
-        grid.add(label, control, spinner, reset);
+        grid.add(row.label, row.control, row.spinner, reset);
         if (name == u"cmbCategoria") {
             // Holds the run's category for the binding and the rules; never shown.
-            label->hide();
-            control->hide();
+            row.label->hide();
+            row.control->hide();
         }
     }
     left.finish();
@@ -290,17 +301,14 @@ QWidget* ctlSettings::BuildFitnessTab()
     for (const SettingsField& field : SettingsFields()) {
         if (field.tab != FitnessTab)
             continue;
-        QLabel* label = CreateLabel(field);
-        QWidget* control = CreateField(field);
-        if (label)
-            label->setBuddy(control);
-        if (control == txtCustomFitnessFunction)
-            frame->addWidget(control, 0, 0);
-        else if (control == cmbErrorType || field.index == opvals::SelectionRange || field.index == opvals::Precision ||
-                 field.index == opvals::Threshold)
-            fields.add(label, control);
+        const FieldRow row = CreateRow(field);
+        if (row.control == txtCustomFitnessFunction)
+            frame->addWidget(row.control, 0, 0);
+        else if (row.control == cmbErrorType || field.index == opvals::SelectionRange ||
+                 field.index == opvals::Precision || field.index == opvals::Threshold)
+            fields.add(row.label, row.control);
         else
-            limitFields.add(label, control);
+            limitFields.add(row.label, row.control);
     }
     fields.finish();
     cmdTestFunction = new QPushButton(QStringLiteral("Test"));
@@ -326,15 +334,12 @@ QWidget* ctlSettings::BuildFitnessTab()
 QWidget* ctlSettings::BuildOperatorsTab()
 {
     auto* page = new QWidget;
-    auto* grid = new QGridLayout(page);
-    FieldGrid fields(*grid);
+    FieldGrid fields(*new QGridLayout(page));
     for (const SettingsField& field : SettingsFields()) {
         if (field.tab != GeneticOperatorsTab)
             continue;
-        QLabel* label = CreateLabel(field);
-        QWidget* control = CreateField(field);
-        label->setBuddy(control);
-        fields.add(label, control);
+        const FieldRow row = CreateRow(field);
+        fields.add(row.label, row.control);
     }
     fields.finish();
     return page;
@@ -343,18 +348,15 @@ QWidget* ctlSettings::BuildOperatorsTab()
 QWidget* ctlSettings::BuildConstantsTab()
 {
     auto* page = new QWidget;
-    auto* grid = new QGridLayout(page);
-    FieldGrid fields(*grid);
+    FieldGrid fields(*new QGridLayout(page));
     for (const SettingsField& field : SettingsFields()) {
         if (field.tab != NumericalConstantsTab)
             continue;
-        QLabel* label = CreateLabel(field);
-        QWidget* control = CreateField(field);
-        QScrollBar* spinner = CreateSpinner(field);
-        if (label)
-            label->setBuddy(control);
-        fields.add(label, control, spinner);
-        if (control == chkUseNCs || control == txtNCncs || (field.index == 1 && control == txtNCVals.back()))
+        const FieldRow row = CreateRow(field);
+        fields.add(row.label, row.control, row.spinner);
+        // Lines after the switch, the constants per gene and the bounds.
+        const QString name = QLatin1String(field.control);
+        if (name == u"chkUseNCs" || name == u"txtNCncs" || (name == u"txtNCVals" && field.index == 1))
             fields.addSeparator();
     }
     fields.finish();

@@ -66,8 +66,10 @@ ctlSettings::~ctlSettings() = default;
 
 void ctlSettings::ConnectHandlers()
 {
-    for (const auto& [index, box] : txtOpVals)
+    for (const auto& [index, box] : txtOpVals) {
         connect(box, &QLineEdit::textChanged, this, [this, index = index] { txtOpVals_Change(index); });
+        connect(box, &QLineEdit::editingFinished, this, [this, index = index] { txtOpVals_LostFocus(index); });
+    }
     for (const auto& [index, bar] : vsOpVals)
         connect(bar, &QScrollBar::valueChanged, this, [this, index = index] { vsOpVals_Change(index); });
     for (const auto& [index, button] : cmdSamplesReset)
@@ -319,22 +321,27 @@ void ctlSettings::KeepMaxComplexityInRange()
     if (loading_)
         return;
     QLineEdit& maxComplexity = *OpVal(opvals::MaxComplexity);
-    if (OpValue(opvals::MaxComplexity) < OpValue(opvals::Genes)) {
+    const QString before = maxComplexity.text();
+    {
         const Loading loading(*this);
-        maxComplexity.setText(OpVal(opvals::Genes)->text());
-        SyncSpinner(opvals::MaxComplexity);
+        if (OpValue(opvals::MaxComplexity) < OpValue(opvals::Genes)) {
+            maxComplexity.setText(OpVal(opvals::Genes)->text());
+            SyncSpinner(opvals::MaxComplexity);
+        }
+        std::int32_t genes = OpValue(opvals::MaxComplexity);
+        std::int32_t head = OpValue(opvals::Head);
+        Run& run = BoundRun();
+        const std::int32_t maxArity = run.FunctionSet()->MaxArity();
+        const std::int32_t algorithm = run.Algorithm();
+        if (shell::ChromosomeLength(genes, head, maxArity, algorithm) > shell::ChromosomeLimit) {
+            shell::ReduceChromosome(genes, head, maxArity, true, algorithm);
+            maxComplexity.setText(QString::number(genes));
+            SyncSpinner(opvals::MaxComplexity);
+        }
     }
-    std::int32_t genes = OpValue(opvals::MaxComplexity);
-    std::int32_t head = OpValue(opvals::Head);
-    Run& run = BoundRun();
-    const std::int32_t maxArity = run.FunctionSet()->MaxArity();
-    const std::int32_t algorithm = run.Algorithm();
-    if (shell::ChromosomeLength(genes, head, maxArity, algorithm) > shell::ChromosomeLimit) {
-        shell::ReduceChromosome(genes, head, maxArity, true, algorithm);
-        const Loading loading(*this);
-        maxComplexity.setText(QString::number(genes));
-        SyncSpinner(opvals::MaxComplexity);
-    }
+    // The run holds what the field shows.
+    if (maxComplexity.text() != before && initialised_)
+        SettingsEdited();
 }
 
 // ---- helpers ----

@@ -85,6 +85,13 @@ private:
     QWidget* BuildFitnessTab();
     QWidget* BuildOperatorsTab();
     QWidget* BuildConstantsTab();
+    // The controls of one field: its label (with the field as buddy), the field, its spinner.
+    struct FieldRow {
+        QLabel* label;
+        QWidget* control;
+        QScrollBar* spinner;
+    };
+    FieldRow CreateRow(const SettingsField& pField);
     QWidget* CreateField(const SettingsField& pField);
     QLabel* CreateLabel(const SettingsField& pField);
     QScrollBar* CreateSpinner(const SettingsField& pField);
@@ -105,6 +112,7 @@ private:
     // The numeric fields of the first two tabs.
     int txtOpVals_KeyPress(int pIndex, int KeyAscii);
     void txtOpVals_Change(int pIndex);
+    void txtOpVals_LostFocus(int pIndex);
     void vsOpVals_Change(int pIndex);
     void cmdSamplesReset_Click(int pIndex);
     void tmrUpdateTS_Timer();
@@ -178,6 +186,8 @@ private:
     QComboBox* cmbErrorType = nullptr;
     QCheckBox* chkAGC = nullptr;
     QLabel* lblTimeSeriesMode = nullptr;
+    // The line above the time-series fields, shown with them.
+    QWidget* timeSeriesLine_ = nullptr;
     std::map<int, QLineEdit*> txtOpVals;
     std::map<int, QScrollBar*> vsOpVals;
     std::map<int, QLabel*> lblOpVals;

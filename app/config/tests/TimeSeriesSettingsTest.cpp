@@ -1,0 +1,132 @@
+// The time-series fields: checked at once, applied to the run's data a second after the last edit,
+// and put back when the data refuses them.
+#include "SettingsPanelFixture.h"
+
+#include "config/core/SettingsFields.h"
+
+#include "datasets/IDataSet3.h"
+
+#include <QTest>
+
+using namespace config;
+using shell::MsgAnswer;
+
+namespace {
+
+// A series of 24 values laid out with embedding dimension 3 and delay 1, in prediction mode.
+testruns::SmallRunOptions seriesRun(bool pTesting = false)
+{
+    testruns::SmallRunOptions options;
+    options.timeSeries = true;
+    options.testingSet = pTesting;
+    return options;
+}
+
+}  // namespace
+
+TEST_F(SettingsPanelTest, AValidTimeSeriesEditIsAppliedASecondAfterTheLastOne)
+{
+    loadRun(seriesRun());
+    ASSERT_EQ(opVal(opvals::TrainingSamples)->text(), "21");
+    EXPECT_FALSE(opVal(opvals::TrainingSamples)->isEnabled());
+    EXPECT_EQ(opLabel(opvals::TestingSamples)->text(), "Records in Time Series:");
+    EXPECT_FALSE(opVal(opvals::EmbeddingDimension)->isHidden());
+    // In prediction mode the testing predictions are shown but cannot be edited.
+    EXPECT_FALSE(opVal(opvals::TestingPredictions)->isHidden());
+    EXPECT_FALSE(opVal(opvals::TestingPredictions)->isEnabled());
+
+    opVal(opvals::EmbeddingDimension)->setText(QStringLiteral("4"));
+    opVal(opvals::DelayTime)->setText(QStringLiteral("2"));
+    QTimer& pending = *timer();
+    EXPECT_TRUE(pending.isActive());
+    EXPECT_TRUE(pending.isSingleShot());
+    EXPECT_EQ(pending.interval(), 1000);
+    EXPECT_EQ(count("TimeSeriesValuesChanged"), 0);
+    // The edit is in the run before the data takes it.
+    EXPECT_EQ(stored("set_gen#tsDelayTime").toInt(), 2);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return count("TimeSeriesValuesChanged") > 0; }, 3000));
+    QTest::qWait(50);
+    EXPECT_EQ(count("TimeSeriesValuesChanged"), 1);
+    const shelltest::PanelEvent applied = events.last("TimeSeriesValuesChanged");
+    EXPECT_EQ(applied.embeddingDimension, 4);
+    EXPECT_EQ(applied.delayTime, 2);
+    EXPECT_EQ(applied.testingSamples, 0);
+    // The new layout's rows are shown and stored; the history goes.
+    const QString rows = QString::number(run->GetDataSet(dsTrainingSet)->Rows());
+    EXPECT_NE(rows, "21");
+    EXPECT_EQ(opVal(opvals::TrainingSamples)->text(), rows);
+    EXPECT_EQ(stored("data#train_Samples").toString(), rows);
+    EXPECT_EQ(count("ConsistencyBroken"), 1);
+    EXPECT_TRUE(shell.errors().reports.empty());
+}
+
+TEST_F(SettingsPanelTest, RefusedTimeSeriesValuesComeBackFromTheData)
+{
+    loadRun(seriesRun());
+    opVal(opvals::EmbeddingDimension)->setText(QStringLiteral("5"));
+    ASSERT_EQ(stored("set_gen#tsEmbeddDim").toInt(), 5);
+    events.cancelTimeSeries = true;
+    // Hidden with the edit pending, the panel applies it at once, before it lets the run go.
+    panel->show();
+    panel->hide();
+    EXPECT_EQ(count("TimeSeriesValuesChanged"), 1);
+    EXPECT_FALSE(timer()->isActive());
+    EXPECT_EQ(panel->CurrentRun(), nullptr);
+    EXPECT_EQ(opVal(opvals::EmbeddingDimension)->text(), "3");
+    EXPECT_EQ(stored("set_gen#tsEmbeddDim").toInt(), 3);
+    EXPECT_EQ(count("ConsistencyBroken"), 0);
+}
+
+TEST_F(SettingsPanelTest, ARefusedModeChangeSelectsTheAppliedModeAgain)
+{
+    loadRun(seriesRun());
+    events.cancelTimeSeries = true;
+    select(*list("cmbTimeSeriesMode"), 1);
+    ASSERT_EQ(count("TimeSeriesValuesChanged"), 1);
+    EXPECT_EQ(events.last("TimeSeriesValuesChanged").testingSamples, 10);
+    EXPECT_EQ(list("cmbTimeSeriesMode")->currentData().toInt(), 0);
+    EXPECT_EQ(stored("set_gen#tsIsTesting").toInt(), 0);
+    EXPECT_EQ(stored("set_gen#tsTestSamples").toInt(), 0);
+    EXPECT_EQ(opVal(opvals::TestingPredictions)->text(), "0");
+    EXPECT_FALSE(opVal(opvals::TestingPredictions)->isEnabled());
+
+    // Taken, testing mode holds ten points back and lets the number be edited.
+    events.cancelTimeSeries = false;
+    select(*list("cmbTimeSeriesMode"), 1);
+    EXPECT_EQ(stored("set_gen#tsIsTesting").toInt(), 1);
+    EXPECT_EQ(stored("set_gen#tsTestSamples").toInt(), 10);
+    EXPECT_EQ(opVal(opvals::TestingPredictions)->text(), "10");
+    EXPECT_TRUE(opVal(opvals::TestingPredictions)->isEnabled());
+    EXPECT_EQ(spinner(opvals::TestingPredictions)->minimum(), 1);
+    EXPECT_EQ(opVal(opvals::TrainingSamples)->text(), "11");
+    EXPECT_TRUE(shell.errors().reports.empty());
+}
+
+TEST_F(SettingsPanelTest, ValuesThatLeaveNoSeriesAreRefusedAtOnce)
+{
+    const struct {
+        int field;
+        const char* typed;
+        const char* message;
+    } cases[] = {
+        {opvals::DelayTime, "0", "Invalid Delay Time."},
+        {opvals::EmbeddingDimension, "30", "Invalid Embedding Dimension."},
+        {opvals::DelayTime, "24", "Invalid Delay Time."},
+    };
+    loadRun(seriesRun());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        shell.prompter().clearPrompts();
+        shell.prompter().answer(MsgAnswer::OK);
+        opVal(c.field)->setText(QString::fromLatin1(c.typed));
+        ASSERT_EQ(shell.prompter().prompts().size(), 1u);
+        EXPECT_EQ(shell.prompter().prompts()[0].message.text, c.message);
+        EXPECT_EQ(shell.prompter().prompts()[0].message.icon, shell::MsgIcon::Critical);
+        EXPECT_EQ(opVal(opvals::EmbeddingDimension)->text(), "3");
+        EXPECT_EQ(opVal(opvals::DelayTime)->text(), "1");
+        EXPECT_EQ(stored("set_gen#tsDelayTime").toInt(), 1);
+        EXPECT_FALSE(timer()->isActive());
+    }
+    EXPECT_TRUE(shell.errors().reports.empty());
+}
