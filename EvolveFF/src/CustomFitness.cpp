@@ -1,6 +1,7 @@
 #include "CustomFitness.h"
 
 #include "EngineState.h"
+#include "ScriptStops.h"
 #include "UserFunctions.h"
 
 #include <QJSEngine>
@@ -33,6 +34,7 @@ double CustomFitnessValue(const std::optional<double>& result)
 CustomFitnessScript::CustomFitnessScript(Long timeoutMs, const std::string& body, Values targets)
     : script_(static_cast<int>(timeoutMs))
 {
+    StopScriptAtFirstLimit(script_);
     targets_.reserve(static_cast<size_t>(targets.size()));
     for (Long i = 0; i < targets.size(); ++i)
         targets_.push_back(ScriptTextValue(targets[i]));
@@ -42,6 +44,7 @@ CustomFitnessScript::CustomFitnessScript(Long timeoutMs, const std::string& body
     QJSValue global = script_.engine().globalObject();
     if (script_.addCode(declaration).ok)
         function_ = global.property(QStringLiteral("CustomFitness"));
+    NoteScriptStop(&script_);
     for (const QString& name : {TargetsName, OutputsName, ParametersName})
         global.setProperty(name, QJSValue());
     for (QJSValueIterator it(global); it.hasNext();) {
@@ -91,6 +94,7 @@ std::optional<double> CustomFitnessScript::evaluate(Values outputs, const Custom
     const QJSValue parameters = newArray(figures);
     global.setProperty(ParametersName, parameters);
     const platform::ScriptResult result = script_.call(function_, {parameters});
+    NoteScriptStop(&script_);
     removeNewGlobals();
     if (!result.ok)
         return std::nullopt;

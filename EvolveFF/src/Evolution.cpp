@@ -13,6 +13,7 @@
 #include "HostModel.h"
 #include "ModelEvaluation.h"
 #include "RunLoad.h"
+#include "ScriptStops.h"
 #include "Selection.h"
 #include "Statistics.h"
 #include "UserFunctions.h"
@@ -147,6 +148,7 @@ void EvolutionRun::evaluateGeneration()
     setup_.reset();
     const PhaseScope phase(Phase::Evaluation);
     evaluator_.scorePopulation(evaluationScript());
+    NoteScriptStop(evaluationScript());
 }
 
 void EvolutionRun::recordGeneration(Long generation, bool record)
@@ -175,6 +177,8 @@ Long EvolutionRun::initialPopulation()
         CreateRandomPopulation();
         CreateRandomConstants();
         evaluateGeneration();
+        if (ScriptStopped())
+            return EngineResult::ScriptStopped;
         if (!CallAndContinue(progress, 0.0, 0.0, 0.0, r.maxFitness, Long{0}, Long{0}, Long{0}, Long{0}, Long{0}))
             return EngineResult::InitialPopulationStopped;
         if (attempt == MaxInitialAttempts && r.bestFitness == 0.0)
@@ -200,6 +204,8 @@ Long EvolutionRun::generationLoop(Long startGeneration, bool seeded)
         return EngineResult::Done;
     for (Long generation = startGeneration;; ++generation) {
         evaluateGeneration();
+        if (ScriptStopped())
+            return EngineResult::ScriptStopped;
         recordGeneration(generation,
                          (seeded && generation == 0) || std::abs(r.bestFitness - r.lastRecordedFitness) >= Tolerance);
         if (!ReportGeneration(request_.callbacks.generationProgress, generation)) {

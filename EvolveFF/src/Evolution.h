@@ -38,7 +38,8 @@ struct EvolutionRequest {
 // `modelCount` (when not null) to its number of records once the evolution stage has ended;
 // neither happens on an early failure. 0 when the stop condition held; 1 when the host stopped
 // the run; 2 or 3, or a failure code, from the testing pass; -12004, -12006, -12007, -12001 or a
-// failure code of the preparation; -12009 when the best-models file cannot be written.
+// failure code of the preparation; -12009 when the best-models file cannot be written; -12011,
+// without a file, when a script function stopped at a limit.
 Long Evolve(const EvolutionRequest& request, int32_t* modelCount);
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include "EngineSequence.h"
 #include "EngineState.h"
 #include "RunFiles.h"
+#include "ScriptStops.h"
 #include "Evolution.h"
 #include "HostModel.h"
 #include "StatisticsExports.h"
@@ -48,10 +49,15 @@ ModelInput ModelOf(const int32_t* codes, int32_t length, const double* constants
 // What every export that may read a run file or run a script holds while it works: an application
 // object for the script engines when the host has none, and the export's run-file connections,
 // closed when it returns. The size of the larger class is computed by some runs only: each call
-// starts it from 0, so that no figure of an earlier call reaches this one.
+// starts it from 0, so that no figure of an earlier call reaches this one; no stopped script of an
+// earlier call stops this one.
 class ExportScope {
 public:
-    ExportScope() { state.targets.majorityCount = 0; }
+    ExportScope()
+    {
+        state.targets.majorityCount = 0;
+        ClearScriptStop();
+    }
     ~ExportScope() { CloseRunFiles(); }
     ExportScope(const ExportScope&) = delete;
     ExportScope& operator=(const ExportScope&) = delete;

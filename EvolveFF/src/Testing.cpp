@@ -10,6 +10,7 @@
 #include "ModelEvaluation.h"
 #include "RunLoad.h"
 #include "SampleEvaluation.h"
+#include "ScriptStops.h"
 #include "Statistics.h"
 #include "UserFunctions.h"
 
@@ -129,12 +130,17 @@ Long TestingMain(SampleOutputCallback callback, Long dataSetType, const char* ru
         return code;
 
     Long undefinedCount = 0;
-    if (const Long code = EvaluateAndReport(callback, useScript ? script.get() : nullptr, undefinedCount);
-        code != EngineResult::Done)
-        return code;
+    const Long evaluated = EvaluateAndReport(callback, useScript ? script.get() : nullptr, undefinedCount);
+    NoteScriptStop(script.get());
+    if (ScriptStopped())
+        return EngineResult::ScriptStopped;
+    if (evaluated != EngineResult::Done)
+        return evaluated;
 
     Long outliers = 0;
     CalculateTestingFitness(outliers);
+    if (ScriptStopped())
+        return EngineResult::ScriptStopped;
     CalculateTestingStats();
     UseCustomMaximum(dataSetType);
     if (results != nullptr)
@@ -190,6 +196,9 @@ Long TestingPass(SampleOutputCallback callback, const char* runPath, bool useScr
             }
         }
     }
+    NoteScriptStop(script.get());
+    if (ScriptStopped())
+        return EngineResult::ScriptStopped;
     for (Long s = 0; s < samples; ++s) {
         uint8_t& defined = a.pIsDefined[static_cast<size_t>(s)];
         if (s == evaluated)
@@ -205,6 +214,8 @@ Long TestingPass(SampleOutputCallback callback, const char* runPath, bool useScr
 
     Long outliers = 0;
     CalculateTestingFitness(outliers);
+    if (ScriptStopped())
+        return EngineResult::ScriptStopped;
     CalculatePopulationStats();
     return EngineResult::Done;
 }
@@ -228,8 +239,12 @@ Long TestModelFitness(const char* settingsPath, const char* dataPath, const Mode
     state.run.bestIndex = 0;  // the model under test
 
     EvaluateModelOnEachSample(script);
+    NoteScriptStop(&script);
     Long outliers = 0;
-    CalculateTestingFitness(outliers);
+    if (!ScriptStopped())
+        CalculateTestingFitness(outliers);
+    if (ScriptStopped())
+        return EngineResult::ScriptStopped;
     if (fitness != nullptr)
         *fitness = state.arrays.pArrayFitnesses[0];
     return EngineResult::Done;

@@ -7,6 +7,7 @@
 #include "ModelEvaluation.h"
 #include "RunLoad.h"
 #include "SampleEvaluation.h"
+#include "ScriptStops.h"
 #include "UserFunctions.h"
 
 #include "platform/ScriptHost.h"
@@ -100,6 +101,9 @@ Long PredictTimeSeries(Long pointsToPredict, std::span<double> values, std::span
     const Long samples = s.nSamples;
     const size_t capacity = std::min(values.size(), defined.size());
     EvaluateModelOnEachSample(*script);
+    NoteScriptStop(script.get());
+    if (ScriptStopped())
+        return EngineResult::ScriptStopped;
     for (Long i = 0; i < samples && static_cast<size_t>(i) < capacity; ++i) {
         const bool isDefined = a.pIsDefined[static_cast<size_t>(i)] == 1;
         if (isDefined)
@@ -123,7 +127,11 @@ Long PredictTimeSeries(Long pointsToPredict, std::span<double> values, std::span
         source = state.sampleMatrix.row(0);
         if (const Long code = UserFunctionsOfInputRow(); code != EngineResult::Done)
             return code;
-        if (!EvaluateInputRow(*script))
+        const bool rowDefined = EvaluateInputRow(*script);
+        NoteScriptStop(script.get());
+        if (ScriptStopped())
+            return EngineResult::ScriptStopped;
+        if (!rowDefined)
             break;
         newest = a.modelOutput(0, 0);
         values[element] = newest;

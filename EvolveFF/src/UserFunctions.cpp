@@ -2,6 +2,7 @@
 
 #include "Chromosome.h"
 #include "EngineState.h"
+#include "ScriptStops.h"
 #include "RunFiles.h"
 
 #include "runreaders/RunSampleReader.h"
@@ -37,14 +38,26 @@ const SymbolRecord& UserFunctionEntry(Long u)
 }
 
 // A script host set up with the run's time-out and the sources of the user functions; null when
-// it cannot be created or a source does not load.
+// it cannot be created or a source does not load (noting a source stopped at a limit).
 std::unique_ptr<platform::ScriptHost> UserFunctionScript()
 {
     auto script = std::make_unique<platform::ScriptHost>(state.settings.CFFTimeout);
-    for (Long u = 0; u < state.symbols.nUDFs; ++u)
-        if (!script->addCode(QString::fromStdString(UserFunctionEntry(u).Script)).ok)
+    StopScriptAtFirstLimit(*script);
+    for (Long u = 0; u < state.symbols.nUDFs; ++u) {
+        if (!script->addCode(QString::fromStdString(UserFunctionEntry(u).Script)).ok) {
+            NoteScriptStop(script.get());
             return nullptr;
+        }
+    }
     return script;
+}
+
+// The code of a failed evaluation of the user functions: ScriptStopped when a script stopped at a
+// limit, else `code`.
+Long UserFunctionFailure(const platform::ScriptHost* script, Long code)
+{
+    NoteScriptStop(script);
+    return ScriptStopped() ? EngineResult::ScriptStopped : code;
 }
 
 // Every user function on sample s, after the sample's terminals; false when one fails.
@@ -70,7 +83,7 @@ Long EvaluateUserFunctions(const char* runPath, Long dataSetType)
         reader.Open(OpenRunFile(runPath), dataSetType, state.settings.nSamples);
         const std::unique_ptr<platform::ScriptHost> script = UserFunctionScript();
         if (!script)
-            return EngineResult::UserFunctionsNotPrepared;
+            return UserFunctionFailure(nullptr, EngineResult::UserFunctionsNotPrepared);
         reader.Rewind();
         for (Long s = 0; s < state.settings.nSamples; ++s) {
             if (!reader.NextSample())
@@ -80,7 +93,7 @@ Long EvaluateUserFunctions(const char* runPath, Long dataSetType)
             for (Long i = 1; i <= columns; ++i)
                 terminals.append(i - 1, reader.Value(i));
             if (!EvaluateSample(*script, terminals, s))
-                return EngineResult::UserFunctionFailed;
+                return UserFunctionFailure(script.get(), EngineResult::UserFunctionFailed);
         }
         return EngineResult::Done;
     } catch (const std::exception&) {
@@ -92,8 +105,10 @@ Long PrepareUserFunctionValues(const char* runPath, Long dataSetType)
 {
     if (state.symbols.nUDFs < 1)
         return EngineResult::Done;
+    // A script stopped at a limit would only be stopped again.
     const Long first = EvaluateUserFunctions(runPath, dataSetType);
-    return first == EngineResult::Done ? first : EvaluateUserFunctions(runPath, dataSetType);
+    return first == EngineResult::Done || first == EngineResult::ScriptStopped ? first
+                                                                                : EvaluateUserFunctions(runPath, dataSetType);
 }
 
 Long EvaluateUserFunctionsFromMatrix()
@@ -103,14 +118,14 @@ Long EvaluateUserFunctionsFromMatrix()
     try {
         const std::unique_ptr<platform::ScriptHost> script = UserFunctionScript();
         if (!script)
-            return EngineResult::UserFunctionsNotPrepared;
+            return UserFunctionFailure(nullptr, EngineResult::UserFunctionsNotPrepared);
         for (Long s = 0; s < state.settings.nSamples; ++s) {
             const double* row = state.sampleMatrix.row(s);
             TerminalsText terminals;
             for (Long i = 0; i < state.settings.nTerminals; ++i)
                 terminals.append(i, row[i]);
             if (!EvaluateSample(*script, terminals, s))
-                return EngineResult::UserFunctionFailed;
+                return UserFunctionFailure(script.get(), EngineResult::UserFunctionFailed);
         }
         return EngineResult::Done;
     } catch (const std::exception&) {
@@ -123,11 +138,14 @@ Long LoadDynamicFunctionCode(platform::ScriptHost& script)
     if (state.settings.CFFTimeout == 0)
         state.settings.CFFTimeout = DynamicCodeTimeoutMs;
     script.setTimeout(state.settings.CFFTimeout);
+    StopScriptAtFirstLimit(script);
     for (Long f = 0; f < state.symbols.nFunctions; ++f) {
         const SymbolRecord& entry = state.symbols.symbolTable[static_cast<size_t>(f)];
         if (entry.ItemType == ftDDF && !entry.Script.empty() &&
-            !script.addCode(QString::fromStdString(entry.Script)).ok)
-            return EngineResult::ScriptCodeNotLoaded;
+            !script.addCode(QString::fromStdString(entry.Script)).ok) {
+            NoteScriptStop(&script);
+            return ScriptStopped() ? EngineResult::ScriptStopped : EngineResult::ScriptCodeNotLoaded;
+        }
     }
     return EngineResult::Done;
 }

@@ -25,18 +25,20 @@ inline QString LongToScriptText(Long value)
 // Evaluates every static user function on every sample of the data set (1 training, 2 testing) of
 // the run file, read through the sample reader, into pValuesUDFs: 0; -4 when the evaluation cannot
 // be prepared (script, reader, a source that does not load, too few samples); -6 when a function
-// fails or gives no number.
+// fails or gives no number; -12011 when a function ran past its time-out or exhausted the script
+// engine's stack or memory.
 Long EvaluateUserFunctions(const char* runPath, Long dataSetType);
 
 // 0 at once without static user functions; otherwise EvaluateUserFunctions, once more when it
-// fails, with the second result.
+// fails other than by a stopped script, with the second result.
 Long PrepareUserFunctionValues(const char* runPath, Long dataSetType);
 
 // EvaluateUserFunctions on the samples of the sample matrix (its nTerminals input columns).
 Long EvaluateUserFunctionsFromMatrix();
 
-// Sets up the caller's script host (a time-out of 0 becomes 3000 ms for the rest of the call)
-// and loads the code of the dynamically defined functions: 0, or -12005.
+// Sets up the caller's script host (a time-out of 0 becomes 3000 ms for the rest of the call; the
+// host stays stopped after its first stop) and loads the code of the dynamically defined
+// functions: 0, -12005, or -12011 when the code ran past its time-out or exhausted the engine.
 Long LoadDynamicFunctionCode(platform::ScriptHost& script);
 
 // Whether some function entry is a dynamically defined function with script code.

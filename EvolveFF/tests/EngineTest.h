@@ -2,7 +2,9 @@
 
 #include "EngineState.h"
 #include "RunFileFixture.h"
+#include "RunFiles.h"
 #include "RunLoad.h"
+#include "ScriptStops.h"
 
 #include <QByteArray>
 #include <QTemporaryDir>
@@ -18,11 +20,20 @@
 
 namespace enginetest {
 
-// Engine tests on fixture run files; the working arrays are released after each test.
+// Engine tests on fixture run files; each starts as an export does (no stopped script), and the
+// working arrays and run-file connections are released after it.
 class EngineTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
-    void TearDown() override { engine::FreeArrays(); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        engine::ClearScriptStop();
+    }
+    void TearDown() override
+    {
+        engine::FreeArrays();
+        engine::CloseRunFiles();
+    }
 
     // Writes the fixture to a new file of this test and returns its path.
     QByteArray write(const RunFileFixture& fixture)

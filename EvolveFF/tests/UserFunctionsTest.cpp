@@ -68,7 +68,7 @@ TEST_F(ENGINE_SUITE(UserFunctionsTest), ValuesOfEverySampleOfTheRunFile)
     }
 }
 
-TEST_F(ENGINE_SUITE(UserFunctionsTest), AnEndlessLoopIsStoppedByTheTimeOut)
+TEST_F(ENGINE_SUITE(UserFunctionsTest), AnEndlessLoopIsStoppedByTheTimeOutAndStopsTheRun)
 {
     RunFileFixture run;
     run.set("UDF#UseUDFs", "1", 11)
@@ -79,8 +79,19 @@ TEST_F(ENGINE_SUITE(UserFunctionsTest), AnEndlessLoopIsStoppedByTheTimeOut)
     ASSERT_EQ(state.settings.CFFTimeout, 200);
     QElapsedTimer timer;
     timer.start();
-    EXPECT_EQ(EvaluateUserFunctions(path.constData(), 1), EngineResult::UserFunctionFailed);
-    EXPECT_LT(timer.elapsed(), 5000);
+    EXPECT_EQ(PrepareUserFunctionValues(path.constData(), 1), EngineResult::ScriptStopped);
+    EXPECT_LT(timer.elapsed(), 1000);  // one time-out: no second attempt
+    EXPECT_TRUE(ScriptStopped());
+}
+
+TEST_F(ENGINE_SUITE(UserFunctionsTest), ATimeOutAboveAMinuteCountsAsAMinute)
+{
+    for (const auto& [stored, used] : {std::pair{2147483647.0, 60000}, std::pair{60000.0, 60000}, std::pair{0.0, 3000}}) {
+        ASSERT_EQ(load(RunFileFixture().set("set_ff#CFFTimeout", stored)), EngineResult::Done);
+        platform::ScriptHost script;
+        ASSERT_EQ(LoadDynamicFunctionCode(script), EngineResult::Done);
+        EXPECT_EQ(script.timeout(), used) << stored;
+    }
 }
 
 TEST_F(ENGINE_SUITE(UserFunctionsTest), TooFewSamplesKeepTheValuesBeforeThem)

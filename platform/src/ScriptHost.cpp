@@ -2,14 +2,85 @@
 
 #include <QJSEngine>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <mutex>
 #include <thread>
 
 namespace platform {
 
-// Interrupts the engine when an armed evaluation outlives its deadline.
+namespace {
+
+// How often the watchdog looks at the memory of a script that runs on.
+constexpr std::chrono::milliseconds MemoryCheckInterval{20};
+
+// The resident size of the process, or -1.
+long long residentBytes()
+{
+    std::FILE* file = std::fopen("/proc/self/statm", "r");
+    if (file == nullptr)
+        return -1;
+    long long size = 0;
+    long long resident = -1;
+    if (std::fscanf(file, "%lld %lld", &size, &resident) != 2)
+        resident = -1;
+    std::fclose(file);
+    return resident < 0 ? -1 : resident * sysconf(_SC_PAGESIZE);
+}
+
+// Bounds for the engine's bulk operations, installed before any other code: a native operation
+// cannot be interrupted, so its size is checked before it starts. Typed arrays are dropped.
+const QString BoundsScript = QStringLiteral(R"(
+(function (global, maxLength, maxElements) {
+    function tooLong() { throw new RangeError("Invalid string length"); }
+    function tooMany() { throw new RangeError("Invalid array length"); }
+    var strings = String.prototype;
+    var repeat = strings.repeat;
+    strings.repeat = function (count) {
+        if (String(this).length * Number(count) > maxLength) tooLong();
+        return repeat.apply(this, arguments);
+    };
+    ["padStart", "padEnd"].forEach(function (name) {
+        var pad = strings[name];
+        strings[name] = function (length) {
+            if (Number(length) > maxLength) tooLong();
+            return pad.apply(this, arguments);
+        };
+    });
+    var arrays = Array.prototype;
+    Object.getOwnPropertyNames(arrays).forEach(function (name) {
+        var method = arrays[name];
+        if (typeof method !== "function" || name === "constructor") return;
+        arrays[name] = function () {
+            if (this !== null && this !== undefined && (Object(this).length >>> 0) > maxElements) tooMany();
+            return method.apply(this, arguments);
+        };
+    });
+    var from = Array.from;
+    Array.from = function (items) {
+        if (items !== null && items !== undefined && (Object(items).length >>> 0) > maxElements) tooMany();
+        return from.apply(this, arguments);
+    };
+    ["ArrayBuffer", "SharedArrayBuffer", "DataView", "Atomics", "Int8Array", "Uint8Array", "Uint8ClampedArray",
+     "Int16Array", "Uint16Array", "Int32Array", "Uint32Array", "Float32Array", "Float64Array"].forEach(function (name) {
+        delete global[name];
+    });
+})(this, %1, %2);
+)");
+
+bool isStackExhaustion(const QJSValue& value)
+{
+    return value.isError() && value.property(QStringLiteral("name")).toString() == QLatin1String("RangeError") &&
+           value.property(QStringLiteral("message")).toString().startsWith(QLatin1String("Maximum call stack size"));
+}
+
+}  // namespace
+
+// Interrupts the engine when an armed evaluation outlives its deadline or, while it runs on, makes
+// the process grow by more than a script may.
 class ScriptWatchdog {
 public:
     ScriptWatchdog() : thread_([this] { watch(); }) {}
@@ -29,13 +100,15 @@ public:
             std::lock_guard lock(mutex_);
             engine_ = engine;
             deadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-            fired_ = false;
+            nextCheck_ = std::chrono::steady_clock::now() + MemoryCheckInterval;
+            residentAtStart_ = -1;
+            fired_ = ScriptStop::None;
         }
         wake_.notify_all();
     }
 
-    // Returns whether the deadline passed; afterwards the engine is no longer watched.
-    bool disarm()
+    // Why the watchdog stopped the evaluation; afterwards the engine is no longer watched.
+    ScriptStop disarm()
     {
         std::lock_guard lock(mutex_);
         engine_ = nullptr;
@@ -51,34 +124,60 @@ private:
                 wake_.wait(lock);
                 continue;
             }
-            if (wake_.wait_until(lock, deadline_) == std::cv_status::timeout && engine_ != nullptr) {
-                engine_->setInterrupted(true);
-                fired_ = true;
-                engine_ = nullptr;
+            const auto until = std::min(deadline_, nextCheck_);
+            if (wake_.wait_until(lock, until) != std::cv_status::timeout || engine_ == nullptr)
+                continue;
+            const auto now = std::chrono::steady_clock::now();
+            if (now >= deadline_) {
+                stop(ScriptStop::Time);
+                continue;
             }
+            // The memory at the first check of a call is its measure: short calls never read it.
+            nextCheck_ = now + MemoryCheckInterval;
+            const long long resident = residentBytes();
+            if (residentAtStart_ < 0)
+                residentAtStart_ = resident;
+            else if (resident > residentAtStart_ + ScriptHost::MaxMemoryGrowthBytes)
+                stop(ScriptStop::Memory);
         }
+    }
+
+    void stop(ScriptStop why)
+    {
+        engine_->setInterrupted(true);
+        fired_ = why;
+        engine_ = nullptr;
     }
 
     std::mutex mutex_;
     std::condition_variable wake_;
     QJSEngine* engine_ = nullptr;
     std::chrono::steady_clock::time_point deadline_;
-    bool fired_ = false;
+    std::chrono::steady_clock::time_point nextCheck_;
+    long long residentAtStart_ = -1;
+    ScriptStop fired_ = ScriptStop::None;
     bool quit_ = false;
     std::thread thread_;
 };
 
-ScriptHost::ScriptHost(int timeoutMs)
-    : engine_(std::make_unique<QJSEngine>()), watchdog_(std::make_unique<ScriptWatchdog>())
+ScriptHost::ScriptHost(int timeoutMs) : watchdog_(std::make_unique<ScriptWatchdog>())
 {
     setTimeout(timeoutMs);
+    makeEngine();
 }
 
 ScriptHost::~ScriptHost() = default;
 
+void ScriptHost::makeEngine()
+{
+    trampoline_ = QJSValue();
+    engine_ = std::make_unique<QJSEngine>();
+    engine_->evaluate(BoundsScript.arg(MaxStringLength).arg(MaxArrayLength));
+}
+
 void ScriptHost::setTimeout(int timeoutMs)
 {
-    timeoutMs_ = timeoutMs > 0 ? timeoutMs : DefaultTimeoutMs;
+    timeoutMs_ = timeoutMs <= 0 ? DefaultTimeoutMs : std::min(timeoutMs, MaxTimeoutMs);
 }
 
 ScriptResult ScriptHost::run(const QString& code)
@@ -91,16 +190,45 @@ ScriptResult ScriptHost::run(const QString& code)
     });
 }
 
+namespace {
+
+QString stopText(ScriptStop stop)
+{
+    switch (stop) {
+    case ScriptStop::Time:
+        return QStringLiteral("Script timed out");
+    case ScriptStop::Stack:
+        return QStringLiteral("Out of stack space");
+    case ScriptStop::Memory:
+        return QStringLiteral("Out of memory");
+    default:
+        return {};
+    }
+}
+
+}  // namespace
+
 ScriptResult ScriptHost::watch(const std::function<Completion()>& work)
 {
     ScriptResult result;
+    if (stopped_ != ScriptStop::None) {
+        result.stop = stopped_;
+        result.timedOut = stopped_ == ScriptStop::Time;
+        result.error = stopText(stopped_);
+        return result;
+    }
     watchdog_->arm(engine_.get(), timeoutMs_);
     auto [value, thrown] = work();
-    result.timedOut = watchdog_->disarm();
+    result.stop = watchdog_->disarm();
     engine_->setInterrupted(false);
+    if (result.stop == ScriptStop::None && (thrown || value.isError()) && isStackExhaustion(value))
+        result.stop = ScriptStop::Stack;
 
-    if (result.timedOut) {
-        result.error = QStringLiteral("Script timed out");
+    if (result.stop != ScriptStop::None) {
+        result.timedOut = result.stop == ScriptStop::Time;
+        result.error = stopText(result.stop);
+        if (stayStopped_)
+            stopped_ = result.stop;
     } else if (thrown || value.isError()) {
         result.error = value.toString();
     } else if (engine_->hasError()) {
@@ -169,8 +297,7 @@ QJSValue& ScriptHost::callTrampoline()
 
 void ScriptHost::reset()
 {
-    trampoline_ = QJSValue();
-    engine_ = std::make_unique<QJSEngine>();
+    makeEngine();
 }
 
 }  // namespace platform

@@ -50,11 +50,72 @@ TEST(ScriptHostTest, EndlessLoopIsInterruptedAndHostStaysUsable)
     EXPECT_EQ(host.evalNumber("f(41)"), 42.0);
 }
 
-TEST(ScriptHostTest, ZeroTimeoutMeansTheDefaultLimit)
+TEST(ScriptHostTest, ZeroTimeoutMeansTheDefaultLimitAndNoneIsAboveTheLargest)
 {
-    EXPECT_EQ(ScriptHost(0).timeout(), ScriptHost::DefaultTimeoutMs);
-    EXPECT_EQ(ScriptHost(-5).timeout(), ScriptHost::DefaultTimeoutMs);
-    EXPECT_EQ(ScriptHost(250).timeout(), 250);
+    const std::pair<int, int> cases[] = {{0, ScriptHost::DefaultTimeoutMs}, {-5, ScriptHost::DefaultTimeoutMs},
+                                         {250, 250}, {60000, 60000}, {60001, 60000}, {2147483647, 60000}};
+    for (const auto& [asked, used] : cases)
+        EXPECT_EQ(ScriptHost(asked).timeout(), used) << asked;
+}
+
+TEST(ScriptHostTest, BulkOperationsBeyondTheirBoundsFailAtOnce)
+{
+    ScriptHost host(10000);
+    const char* const refused[] = {
+        "'ab'.repeat(1 << 30).length",
+        "'x'.padStart(1 << 30).length",
+        "'x'.padEnd(1 << 30, 'y').length",
+        "Array(1 << 25).fill(0).length",
+        "new Array(1 << 30).join('x').length",
+        "Array.prototype.sort.call({length: 4294967295})",
+        "Array.from({length: 1 << 30}).length",
+        "new Float64Array(1 << 28).length",
+        "new ArrayBuffer(2147483647).byteLength",
+    };
+    for (const char* code : refused) {
+        QElapsedTimer timer;
+        timer.start();
+        const auto result = host.eval(code);
+        EXPECT_FALSE(result.ok) << code;
+        EXPECT_EQ(result.stop, platform::ScriptStop::None) << code;
+        EXPECT_LT(timer.elapsed(), 1000) << code;
+    }
+    // Within the bounds everything works as before.
+    EXPECT_EQ(host.evalNumber("'ab'.repeat(3).length + [3, 1, 2].sort().join('').length + Array(4).fill(1).length"),
+              13.0);
+}
+
+TEST(ScriptHostTest, StackAndMemoryExhaustionStopTheScript)
+{
+    ScriptHost host(20000);
+    const auto recursion = host.eval("function deeper(n) { return deeper(n + 1) + 1; } deeper(0)");
+    EXPECT_FALSE(recursion.ok);
+    EXPECT_EQ(recursion.stop, platform::ScriptStop::Stack);
+
+    // Strings of 16 MB each, kept: the memory check stops the script long before the time-out.
+    const auto growth = host.eval("var kept = []; for (;;) kept.push('y'.repeat((1 << 23) + kept.length));");
+    EXPECT_FALSE(growth.ok);
+    EXPECT_EQ(growth.stop, platform::ScriptStop::Memory);
+    host.eval("kept = null;");
+    EXPECT_EQ(host.evalNumber("1 + 1"), 2.0);  // a host that does not stay stopped goes on
+}
+
+TEST(ScriptHostTest, AHostThatStaysStoppedFailsEveryLaterCallAtOnce)
+{
+    ScriptHost host(200);
+    host.setStayStopped(true);
+    ASSERT_TRUE(host.addCode("function spin() { while (true) {} } function one() { return 1; }").ok);
+    EXPECT_EQ(host.stopped(), platform::ScriptStop::None);
+    EXPECT_TRUE(host.eval("spin()").timedOut);
+    EXPECT_EQ(host.stopped(), platform::ScriptStop::Time);
+
+    QElapsedTimer timer;
+    timer.start();
+    const auto later = host.call(host.engine().globalObject().property("one"), {});
+    EXPECT_FALSE(later.ok);
+    EXPECT_TRUE(later.timedOut);
+    EXPECT_FALSE(host.evalNumber("one()"));
+    EXPECT_LT(timer.elapsed(), 100);
 }
 
 TEST(ScriptHostTest, ResetDropsAddedCode)

@@ -73,6 +73,11 @@ constexpr int32_t NoInitialPopulation = -12006;      // 1000 attempts gave no us
 constexpr int32_t InvalidModel = -12007;             // the host model is not a valid chromosome (or not of the run's size)
 constexpr int32_t BestModelsNotWritten = -12009;     // the best-models file could not be created or fully written
 constexpr int32_t SequenceNotStarted = -12010;       // a sequence's call without a successful init call before it
+// A user function, a dynamically defined function or the custom fitness function ran past its
+// time-out (set_ff#CFFTimeout; 0 means 3,000 ms, more than 60,000 ms counts as 60,000 ms) or
+// exhausted the script engine's stack or memory. The first such stop ends the call: an evolution
+// writes no best-models file, a test writes no results.
+constexpr int32_t ScriptStopped = -12011;
 constexpr int32_t OutOfMemory = static_cast<int32_t>(0x8007000EU);
 }  // namespace EngineResult
 

@@ -13,22 +13,34 @@ namespace platform {
 
 class ScriptWatchdog;
 
-// The outcome of AddCode or Eval: a value, or the failure text (syntax error, exception, time-out).
+// Why a script was stopped: it ran past the time-out, exhausted the script engine's stack, or
+// made the process grow by more than a script may.
+enum class ScriptStop { None, Time, Stack, Memory };
+
+// The outcome of AddCode or Eval: a value, or the failure text (syntax error, exception, stop).
 struct ScriptResult {
     bool ok = false;
-    bool timedOut = false;
+    bool timedOut = false;  // stop == ScriptStop::Time
+    ScriptStop stop = ScriptStop::None;
     QJSValue value;
     QString error;
 };
 
 // One script engine (JScript-like: ECMAScript) with nothing of the host exposed to scripts.
-// Every AddCode and Eval runs under the time-out; a script still running at the limit is
-// interrupted and the host stays usable.
+// Every AddCode and Eval runs under the time-out and the memory check; a script still running at
+// the limit is interrupted and the host stays usable. Scripts come from other people's files, so
+// the engine's bulk operations are bounded: strings of at most MaxStringLength characters from
+// repeat and padding, array operations on at most MaxArrayLength elements, no typed arrays.
 class ScriptHost {
 public:
     static constexpr int DefaultTimeoutMs = 3000;
+    static constexpr int MaxTimeoutMs = 60000;
+    static constexpr long long MaxMemoryGrowthBytes = 256LL * 1024 * 1024;
+    static constexpr int MaxStringLength = 1 << 24;
+    static constexpr int MaxArrayLength = 1 << 22;
 
-    // A time-out of 0 or below means DefaultTimeoutMs, never "no limit".
+    // A time-out of 0 or below means DefaultTimeoutMs, never "no limit"; above MaxTimeoutMs it is
+    // MaxTimeoutMs.
     explicit ScriptHost(int timeoutMs = 0);
     ~ScriptHost();
     ScriptHost(const ScriptHost&) = delete;
@@ -36,6 +48,13 @@ public:
 
     void setTimeout(int timeoutMs);
     int timeout() const { return timeoutMs_; }
+
+    // With `on`, the first script stopped for time, stack or memory stops the host: every later
+    // AddCode, Eval and call fails at once with the same stop, so that a caller with many calls to
+    // make learns of it without waiting for each.
+    void setStayStopped(bool on) { stayStopped_ = on; }
+    // The first stop of a host that stays stopped; None otherwise.
+    ScriptStop stopped() const { return stopped_; }
 
     // Adds program text to the global code.
     ScriptResult addCode(const QString& code);
@@ -60,11 +79,14 @@ private:
     };
     ScriptResult watch(const std::function<Completion()>& work);
     QJSValue& callTrampoline();
+    void makeEngine();
 
     int timeoutMs_;
     std::unique_ptr<QJSEngine> engine_;
     std::unique_ptr<ScriptWatchdog> watchdog_;
     QJSValue trampoline_;
+    bool stayStopped_ = false;
+    ScriptStop stopped_ = ScriptStop::None;
 };
 
 // Text of a double for script code: 16 significant digits, "." as decimal point, fixed notation for
