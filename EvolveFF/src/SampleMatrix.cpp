@@ -154,8 +154,9 @@ void ComputeTargetStatistics()
         Long count = 0;
         for (Long r = 0; r < n; ++r)
             count = TruncateToLong(count + matrix.row(r)[target]);
+        // A target column whose sum saturated the count must not overflow the difference.
         if (count < n / 2)
-            count = n - count;
+            count = TruncateToLong(static_cast<double>(static_cast<long long>(n) - count));
         if (count == n)
             count = 0;
         t.majorityCount = count;

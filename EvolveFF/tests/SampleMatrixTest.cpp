@@ -145,4 +145,18 @@ TEST_F(ENGINE_SUITE(TargetStatisticsTest), MajorityCountIsTheLargerClassOfClassi
     }
 }
 
+TEST_F(ENGINE_SUITE(TargetStatisticsTest), TargetsBeyondTheCountsRangeSaturateTheLargerClass)
+{
+    // A sum below the smallest whole number, or a value that is no number, saturates the count;
+    // the larger class is then the largest whole number, never an overflow.
+    for (const double target : {-1e10, -3e9, std::numeric_limits<double>::quiet_NaN()}) {
+        setTargets(9, 0);
+        for (Long r = 0; r < 9; ++r)
+            state.sampleMatrix.row(r)[1] = target;
+        state.settings.ProblemCategory = 1;
+        ComputeTargetStatistics();
+        EXPECT_EQ(state.targets.majorityCount, std::numeric_limits<Long>::max()) << target;
+    }
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QDir>
 #include <QFileInfo>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -229,5 +230,103 @@ TEST_F(RunFileTest, NoKeyAndNoPasswordReachAFileOrAMessage)
         for (const QByteArray& secret : secrets)
             EXPECT_FALSE(message.toUtf8().contains(secret)) << message.toStdString();
         EXPECT_FALSE(message.contains("wrong password")) << message.toStdString();
+    }
+}
+
+namespace {
+
+class OutsideTextTest : public RunFileTest {
+protected:
+    void SetUp() override
+    {
+        RunFileTest::SetUp();
+        Database db = Database::openRunFile(path);
+        db.execute("CREATE TABLE Samples (\"row\" INTEGER PRIMARY KEY, d0 REAL, y REAL);"
+                   "INSERT INTO Samples VALUES (1, 1.5, 0), (2, 2.5, 1), (3, 3.5, 0);"
+                   "CREATE VIEW Firsts AS SELECT d0 FROM Samples WHERE \"row\" < 3;"
+                   "CREATE VIRTUAL TABLE Words USING fts3(body); INSERT INTO Words VALUES ('alpha beta');");
+    }
+
+    // The rows of `sql` on a read-only connection under `limits`.
+    int rows(const QString& sql, const QueryLimits& limits = {})
+    {
+        Database reader = Database::openRunFile(path, OpenMode::ReadOnly);
+        int count = 0;
+        reader.readQuery(sql, limits, [&count](const QueryRow&) { ++count; });
+        return count;
+    }
+};
+
+}  // namespace
+
+TEST_F(OutsideTextTest, OnlyTheFilesOrdinaryTablesAndViewsAndPlainFunctionsCanBeRead)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"SELECT d0, y FROM Samples", true},
+        {"SELECT abs(d0), round(y), count(*) FROM Samples", true},
+        {"SELECT d0 FROM Firsts", true},
+        {"SELECT name FROM sqlite_master", true},
+        {"WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c LIMIT 3) SELECT x FROM c", true},
+        {"SELECT body FROM Words", false},
+        {"SELECT rowid FROM Words WHERE Words MATCH 'alpha'", false},
+        {"SELECT fts3_tokenizer('simple')", false},
+        {"SELECT load_extension('libm.so.6')", false},
+        {"SELECT sqlcipher_export('main')", false},
+        {"SELECT random(), printf('%d', 1)", false},
+        {"PRAGMA table_info(Samples)", false},
+        {"SELECT * FROM temp.sqlite_master", false},
+        {"DELETE FROM Samples", false},
+    };
+    for (const auto& [sql, readable] : cases) {
+        if (readable)
+            EXPECT_GT(rows(sql), 0) << sql;
+        else
+            EXPECT_THROW(rows(sql), DatabaseError) << sql;
+    }
+}
+
+TEST_F(OutsideTextTest, RowsFieldsTimeMemoryAndLengthsAreBounded)
+{
+    QueryLimits limits;
+    limits.maxRows = 2;
+    EXPECT_EQ(rows("SELECT d0 FROM Samples", limits), 2);
+    limits = {};
+    limits.fieldCount = 3;
+    EXPECT_THROW(rows("SELECT d0, y FROM Samples", limits), DatabaseError);
+
+    const QString endless = "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) ";
+    limits = {};
+    limits.timeLimitMs = 200;
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_THROW(rows(endless + "SELECT x FROM c WHERE x < 0", limits), QueryLimitError);
+    EXPECT_LT(timer.elapsed(), 2000);
+    limits = {};
+    limits.memoryLimitBytes = 4 * 1024 * 1024;
+    EXPECT_THROW(rows(endless + "SELECT x FROM c ORDER BY x DESC", limits), QueryLimitError);
+    limits = {};
+    limits.maxValueBytes = 1000;
+    EXPECT_THROW(rows("SELECT '" + QString(2000, 'x') + "'", limits), DatabaseError);
+    EXPECT_THROW(rows("SELECT d0 || '" + QString(999, 'x') + "' FROM Samples", limits), DatabaseError);
+    EXPECT_EQ(rows("SELECT '" + QString(900, 'x') + "'", limits), 1);
+    // Depth and length of the text itself.
+    EXPECT_THROW(rows("SELECT " + QString(5000, '(') + "1" + QString(5000, ')')), DatabaseError);
+    EXPECT_THROW(rows("SELECT 1 -- " + QString(2000000, 'x')), DatabaseError);
+}
+
+TEST_F(OutsideTextTest, OneStatementMayBeFollowedByCommentsAndMessagesQuoteLittleOfIt)
+{
+    for (const char* sql : {"SELECT d0 FROM Samples;", "SELECT d0 FROM Samples; -- note", "SELECT d0 FROM Samples; /* note */ ",
+                            "SELECT d0 FROM Samples -- note\n;\n", "SELECT d0 FROM Samples; /* unclosed"})
+        EXPECT_EQ(rows(sql), 3) << sql;
+    for (const char* sql : {"SELECT d0 FROM Samples; SELECT 1", "SELECT d0 FROM Samples; -- note\nDELETE FROM Samples"})
+        EXPECT_THROW(rows(sql), DatabaseError) << sql;
+
+    const QString long_ = "SELECT d0 FROM Samples WHERE d0 IN (" + QString("1, ").repeated(130000) + "1) AND (";
+    try {
+        rows(long_);
+        ADD_FAILURE() << "a query that does not parse was run";
+    } catch (const DatabaseError& e) {
+        EXPECT_LT(std::string(e.what()).size(), 400u);
     }
 }

@@ -1,0 +1,29 @@
+// engine_call <library> <run file>: one EvolveMainFF of the run that stops at generation 0, in a
+// host as plain as can be (no Qt, no application object); prints the result code. Tests run it as
+// a child process to watch what a call does to its process: time, memory, signals.
+#include "EvolveFF/EngineApi.h"
+
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <string>
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: engine_call <library> <run file>\n");
+        return 2;
+    }
+    void* library = dlopen(argv[1], RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) {
+        std::fprintf(stderr, "%s\n", dlerror());
+        return 2;
+    }
+    const auto evolve = reinterpret_cast<EngineExports::Plain::EvolveMainFF>(dlsym(library, "EvolveMainFF"));
+    const std::string best = std::string(argv[2]) + ".best";
+    int32_t count = 0;
+    const int32_t code = evolve(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0.0, 0, 0, 0, 0, argv[2],
+                                best.c_str(), nullptr, 0, &count);
+    std::printf("%d\n", code);
+    return 0;
+}
