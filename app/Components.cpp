@@ -3,6 +3,8 @@
 #include "config/ctlSettings.h"
 #include "config/core/SharedTimeSeries.h"
 
+#include "runcontrol/ctlRun.h"
+
 #include "shell/IPanelHost.h"
 #include "shell/core/Errwarden.h"
 
@@ -23,7 +25,9 @@ shell::Components programComponents()
     components.panels[PanelKind::ctlSettings] = [](const shell::PanelSetup& setup) -> std::unique_ptr<QWidget> {
         return std::make_unique<config::ctlSettings>(setup.context, setup.host);
     };
-    components.panels[PanelKind::ctlRun] = PlaceholderMaker(PanelKind::ctlRun);
+    components.panels[PanelKind::ctlRun] = [](const shell::PanelSetup& setup) -> std::unique_ptr<QWidget> {
+        return std::make_unique<runcontrol::ctlRun>(setup.context, setup.host);
+    };
     components.panels[PanelKind::ctlCode] = PlaceholderMaker(PanelKind::ctlCode);
     components.panels[PanelKind::ctlResults] = PlaceholderMaker(PanelKind::ctlResults);
     components.panels[PanelKind::ctlTimeSeriesRes] = PlaceholderMaker(PanelKind::ctlTimeSeriesRes);

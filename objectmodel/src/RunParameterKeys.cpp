@@ -112,7 +112,7 @@ constexpr auto kKeys = std::to_array<RunParameterKey>({
     {"run_status", "BestOfRunTrainMaxFit", 8, 0, kNone},
     {"run_status", "BestOfRunTestMaxFit", 8, 0, kNone},
     {"run_status", "EvolveUntil", 2, 0, kNone},
-    {"run_status", "StopValue", 3, 0, kNone},
+    {"run_status", "StopValue", 3, 5, kNone},
     {"run_status", "PlotChart", 11, 0, kNone},
     {"run_status", "BackupOnChange", 11, 0, kNone},
     {"run_status", "RTData", 100, 0, kNone},

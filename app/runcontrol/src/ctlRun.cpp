@@ -3,11 +3,14 @@
 
 #include "runcontrol/Chart.h"
 #include "runcontrol/RunPanelLayout.h"
+#include "runcontrol/RunParameters.h"
+#include "runcontrol/RunTexts.h"
 #include "runcontrol/StopCondition.h"
 
 #include "StatusBanner.h"
 
 #include "shell/ControlBinding.h"
+#include "shell/SharedPrintFunctions.h"
 #include "shell/IPanelHost.h"
 #include "shell/TextBoxes.h"
 #include "shell/frmWait.h"
@@ -21,6 +24,9 @@
 #include "objectmodel/Models.h"
 #include "objectmodel/Run.h"
 
+#include "utilities/IDictionary.h"
+#include "utilities/NumberedError.h"
+
 #include "utilities/Twips.h"
 
 #include <QCheckBox>
@@ -31,10 +37,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 
 namespace runcontrol {
 
@@ -273,7 +281,7 @@ void ctlRun::bindControls()
         {lblTestRsquare_, "run_status", "BestOfRunTestRsquare", "8"},
         {lblTestMaxFitness_, "set_calc", "test_MaxFitness", "8"},
         {cmbStopCondition_, "run_status", "EvolveUntil", "2"},
-        {txtStopValue_, "run_status", "StopValue", "3"},
+        {txtStopValue_, "run_status", "StopValue", "5"},
         {lblVal_[0], "run_status", "Generation", "8"},
         {lblVal_[7], "run_status", "AverageFitness", "8"},
         {lblVal_[1], "run_status", "BestFitness", "8"},
@@ -327,22 +335,164 @@ void ctlRun::layOut()
     place(*rtChart_, layout.rtChart);
 }
 
+// Init and Restore fill the panel with the loading flag set; it is cleared however they end, so a
+// failed fill never leaves the panel deaf to its controls.
+class ctlRun::LoadingScope {
+public:
+    explicit LoadingScope(bool& pLoading) : loading_(pLoading) { loading_ = true; }
+    ~LoadingScope() { loading_ = false; }
+    LoadingScope(const LoadingScope&) = delete;
+    LoadingScope& operator=(const LoadingScope&) = delete;
+
+private:
+    bool& loading_;
+};
+
 void ctlRun::Init(std::shared_ptr<Run> pRun)
 {
     // A run in progress keeps its run and its state until it has ended.
     if (running_)
         return;
+    shell::runReported(context_.errObj(), QStringLiteral("DOVRegressionTool_ctlRunner_Init"), shell::OnFailure::Raise,
+                       [&] { fill(std::move(pRun)); });
+}
+
+void ctlRun::fill(std::shared_ptr<Run> pRun)
+{
     boundRun_ = std::move(pRun);
-    loading_ = true;
+    const LoadingScope loading(loading_);
+    Clear();
     InitChart();
-    cmdResAction_[1]->setEnabled(hasReadyModel());
+    if (!boundRun_)
+        return;
+    Run& run = *boundRun_;
+    ShowRunValues(run.Parameters());
+
+    const QString trainMax = NumberText(run.MaxFitness(dsTrainingSet));
+    if (lblTrainMaxFitness_->text().isEmpty() || NumberIn(lblTrainMaxFitness_->text()) != run.MaxFitness(dsTrainingSet))
+        lblTrainMaxFitness_->setText(trainMax);
+    if (run.GetDataSet(dsTestingSet) != nullptr) {
+        const QString testMax = NumberText(run.MaxFitness(dsTestingSet));
+        if (lblTestMaxFitness_->text().isEmpty() || lblTestMaxFitness_->text() != testMax)
+            lblTestMaxFitness_->setText(testMax);
+        if (NumberIn(lblTestMaxFitness_->text()).value_or(0) < 0)
+            lblTestMaxFitness_->setText(QStringLiteral(" --"));
+    }
+    FormatLabels();
+    if (run.HasModels()) {
+        if (hasReadyModel())
+            cmdResAction_[1]->setEnabled(true);
+    } else {
+        cmdResAction_[1]->setEnabled(false);
+        Clear();
+    }
     ContinueFlag_ = 1;
-    loading_ = false;
+    PanelSettingChanged();
 }
 
 void ctlRun::Restore(std::shared_ptr<Run>& pData, const QString& /*pStatus*/)
 {
-    Init(pData);
+    if (running_)
+        return;
+    std::optional<NumberedError> failure;
+    auto step = [&](auto&& body) {
+        try {
+            body();
+        } catch (...) {
+            if (!failure)
+                failure = shell::currentError();
+        }
+    };
+    step([&] {
+        const LoadingScope loading(loading_);
+        boundRun_ = pData;
+        if (boundRun_)
+            ShowRunValues(boundRun_->Parameters());
+    });
+    step([&] { Init(pData); });
+    if (failure)
+        throw shell::RestoreFailed(QStringLiteral("DOVRegressionTool_ctlRunner_Restore"), failure->description());
+}
+
+void ctlRun::Clear()
+{
+    shell::runReported(context_.errObj(), QStringLiteral("DOVRegressionTool_ctlRunner_Clear"), shell::OnFailure::Raise, [&] {
+        cmdStop_->setEnabled(false);
+        cmdResAction_[1]->setEnabled(false);
+        for (QLabel* label : {lblTrainFitness_, lblTrainRsquare_, lblTrainMaxFitness_, lblTestFitness_, lblTestRsquare_,
+                              lblTestMaxFitness_})
+            label->clear();
+        rtChart_->Reset();
+        // The banner (index 3) stays hidden and empty at rest.
+        for (int index = 0; index < lblVal_.size(); ++index)
+            if (index != 3)
+                lblVal_[index]->setText(NoValue);
+        chkShowGraph_->setChecked(true);
+    });
+}
+
+// The panel's bound controls take the stored values; the report and the live values follow the
+// run's current model.
+void ctlRun::ShowRunValues(const std::shared_ptr<IDictionary>& pParameters)
+{
+    if (pParameters)
+        shell::LoadControls(*pParameters, *this);
+    UpdateStopValueField();
+    Run& run = *boundRun_;
+    if (run.RunModels()->count() == 0)
+        return;
+    const std::shared_ptr<Model> current = run.RunModels()->CurrentModel();
+    if (NumberIn(ParameterText(QStringLiteral("results_status#train_CalcErrors"), run)).value_or(0) > 0) {
+        for (const int index : {1, 7, 2})
+            lblVal_[index]->setText(QStringLiteral(" --"));
+    } else {
+        setBestFitnessText(shell::ValueText(NumberText(current->TrainingFitness())));
+        lblVal_[2]->setText(shell::FitnessText(NumberText(current->TrainingRSquare())));
+    }
+    lblTrainFitness_->setText(lblVal_[1]->text());
+    lblTrainRsquare_->setText(lblVal_[2]->text());
+    lblVal_[6]->setText(NumberText(current->TrainingFitnessMax()));
+    lblTrainMaxFitness_->setText(lblVal_[6]->text());
+    if (NumberIn(ParameterText(QStringLiteral("results_status#test_CalcErrors"), run)).value_or(0) > 0) {
+        lblTestFitness_->setText(QStringLiteral(" --"));
+        lblTestRsquare_->setText(QStringLiteral(" --"));
+    } else {
+        lblTestFitness_->setText(shell::ValueText(NumberText(current->TestingFitness())));
+        lblTestRsquare_->setText(shell::FitnessText(NumberText(current->TestingRSquare())));
+    }
+    lblTestMaxFitness_->setText(NumberText(current->TestingFitnessMax()));
+}
+
+// ---- printing, copying, hiding ----
+
+void ctlRun::CopyToClipBoard()
+{
+    rtChart_->EditCopy();
+}
+
+// The chart's picture on the printer the window chose; any failure, a missing printer included,
+// is told in a message.
+void ctlRun::PrintContents(QPrinter& pPrinter)
+{
+    if (!rtChart_->isVisible())
+        return;
+    try {
+        shell::PrintChart(*rtChart_, pPrinter);
+    } catch (...) {
+        showMessage(QStringLiteral("Printer error. Please check that the printer is installed and ready."),
+                    static_cast<int>(shell::MsgIcon::Exclamation));
+    }
+}
+
+// The window hides the panel to show another: the testing dialog closes and the run is let go.
+// A run in progress keeps both until it has ended; a window that is only minimised keeps them.
+void ctlRun::hideEvent(QHideEvent* pEvent)
+{
+    QWidget::hideEvent(pEvent);
+    if (pEvent->spontaneous() || running_)
+        return;
+    closeTestingProgress();
+    boundRun_.reset();
 }
 
 // ---- report ----
@@ -354,7 +504,7 @@ void ctlRun::FormatLabels()
     Run& run = *boundRun_;
     const bool tested = run.GetDataSet(dsTestingSet) != nullptr &&
                         !(run.ProblemCategory() == TimeSeries &&
-                          shell::GetParameter(QStringLiteral("set_gen#tsIsTesting"), run).toString().trimmed() == QLatin1String("0"));
+                          ParameterText(QStringLiteral("set_gen#tsIsTesting"), run) == QLatin1String("0"));
     if (!tested)
         for (QLabel* label : {lblTestFitness_, lblTestRsquare_, lblTestMaxFitness_})
             label->setText(QStringLiteral(" --"));

@@ -3,6 +3,7 @@
 
 #include "runcontrol/DLLcomm.h"
 #include "runcontrol/EvolveFF.h"
+#include "runcontrol/RunParameters.h"
 #include "runcontrol/RunResults.h"
 #include "runcontrol/RunTexts.h"
 #include "runcontrol/StopCondition.h"
@@ -35,22 +36,6 @@ namespace {
 const QString CrLf = QStringLiteral("\r\n");
 // A seed below this fitness cannot be optimised.
 constexpr double ZeroFitness = 1e-11;
-
-QString parameterText(const QString& key, Run& run)
-{
-    return shell::GetParameter(key, run).toString().trimmed();
-}
-
-// A Boolean run parameter: a number (not 0 is true) or the words True and False; missing is false.
-bool parameterFlag(const QString& key, Run& run)
-{
-    const QVariant value = shell::GetParameter(key, run);
-    if (value.typeId() == QMetaType::Bool)
-        return value.toBool();
-    if (const std::optional<double> number = shell::numberOf(value))
-        return *number != 0;
-    return value.toString().trimmed().compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
-}
 
 }  // namespace
 
@@ -221,7 +206,7 @@ void ctlRun::startComplexityIncrease()
 {
     Run& run = *boundRun_;
     ComplexityIncrease::Settings settings;
-    settings.Enabled = parameterFlag(QStringLiteral("set_gen#ACIEnabled"), run);
+    settings.Enabled = ParameterFlag(QStringLiteral("set_gen#ACIEnabled"), run);
     if (!settings.Enabled) {
         aci_.Start(settings, 0);
         return;
@@ -289,7 +274,7 @@ void ctlRun::processedResult()
     double fitness = 0;
     double rSquare = 0;
     double maxFitness = 0;
-    if (parameterText(QStringLiteral("set_gen#tsIsTesting"), run) == QLatin1String("1")) {
+    if (ParameterText(QStringLiteral("set_gen#tsIsTesting"), run) == QLatin1String("1")) {
         // What the prediction cannot score keeps the no-value marker.
         fitness = rSquare = maxFitness = shell::NoValue;
         DLLcomm::Program().CalculateTimeSeriesTesting(run, fitness, rSquare, maxFitness);
@@ -414,11 +399,7 @@ void ctlRun::EndRun()
     lblTrainFitness_->setText(lblVal_[1]->text());
     lblTrainRsquare_->setText(lblVal_[2]->text());
     lblTrainMaxFitness_->setText(lblVal_[6]->text());
-    auto isZero = [](const QString& text) {
-        const QString trimmed = text.trimmed();
-        const std::optional<double> number = trimmed.isEmpty() ? std::nullopt : shell::numberOf(QVariant(trimmed));
-        return number && *number == 0;
-    };
+    auto isZero = [](const QString& text) { return NumberIn(text) == 0.0; };
     if (StopCondition() == scGenerationNumber && isZero(txtStopValue_->text()) && isZero(lblVal_[4]->text()) &&
         isZero(lblVal_[0]->text()))
         lblActualGeneration_->setText(QStringLiteral("Generation:"));

@@ -1,8 +1,6 @@
 // The automatic complexity increase: chains of runs with mass extinctions and added genes.
 #include "RunPanelFixture.h"
 
-#include "FakeEngine.h"
-
 #include "objectmodel/Model.h"
 #include "objectmodel/Models.h"
 
@@ -14,11 +12,11 @@
 
 namespace {
 
-class RunPanelChainTest : public RunPanelFixture {
+class RunPanelChainTest : public ScriptedRunPanelFixture {
 protected:
     RunPanelChainTest()
     {
-        engine.testingResults[1] = 500;
+        // Stopped runs whose models the history does not take.
         engine.result = 1;
         // A best fitness that never rises.
         for (int32_t generation = 0; generation < 40; ++generation)
@@ -33,6 +31,7 @@ protected:
     void bindChain(int32_t generations, int32_t cycles, int32_t maxComplexity)
     {
         bind();
+        engine.bestModels.reset();
         putValue(*run, "set_gen", "ACIEnabled", 1, 11);
         putValue(*run, "set_gen", "ACIGenerations", generations, 3);
         putValue(*run, "set_gen", "ACICycles", cycles, 3);
@@ -40,7 +39,6 @@ protected:
         setStop(0, QStringLiteral("1000"));
     }
 
-    FakeEngine engine;
     // At each call of the engine: the banner, the current model's genes, the history's size.
     QStringList banners;
     std::vector<int32_t> genes;

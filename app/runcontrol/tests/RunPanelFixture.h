@@ -10,6 +10,7 @@
 
 #include "testruns/SmallRun.h"
 
+#include "FakeEngine.h"
 #include "RunCopies.h"
 
 #include <QApplication>
@@ -21,6 +22,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
+
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 // A run panel of 1200 x 800 pixels, shown, over a shell context of its own and a recording host,
 // bound to a copy of a small run.
@@ -94,4 +101,30 @@ protected:
     runcontrol::ctlRun panel{shell.context(), host};
     std::shared_ptr<::Run> run;
     bool errorsExpected = false;
+};
+
+// The run panel over the scripted engine, which answers 0 and writes a best-models file of two
+// models (generations 0 and 3, training fitness 500, R-square 0.5) unless told otherwise, and
+// scores a seed at 500.
+class ScriptedRunPanelFixture : public RunPanelFixture {
+protected:
+    ScriptedRunPanelFixture() { engine.testingResults[1] = 500; }
+
+    void bind(const testruns::SmallRunOptions& options = {})
+    {
+        RunPanelFixture::bind(options);
+        engine.bestModels = bestModelsOf(*run, {0, 3}).bytes();
+    }
+
+    // Generation reports from generation `first`, one per best fitness, the average half the
+    // best, R-square 0.5, maximum fitness 1000.
+    static std::vector<FakeEngine::Report> generations(int32_t first, const std::vector<double>& best)
+    {
+        std::vector<FakeEngine::Report> reports;
+        for (size_t i = 0; i < best.size(); ++i)
+            reports.push_back({best[i], best[i] / 2, 0.5, 1000, first + static_cast<int32_t>(i)});
+        return reports;
+    }
+
+    FakeEngine engine;
 };

@@ -2,8 +2,6 @@
 // the seed of Optimize.
 #include "RunPanelFixture.h"
 
-#include "FakeEngine.h"
-
 #include "runcontrol/DLLcomm.h"
 
 #include "objectmodel/Model.h"
@@ -26,30 +24,8 @@ namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
 
-class RunPanelTest : public RunPanelFixture {
+class RunPanelTest : public ScriptedRunPanelFixture {
 protected:
-    RunPanelTest()
-    {
-        engine.testingResults[1] = 500;
-        engine.result = 0;
-    }
-
-    // Binds a run; the engine writes a best-models file of two models.
-    void bind(const testruns::SmallRunOptions& options = {})
-    {
-        RunPanelFixture::bind(options);
-        engine.bestModels = bestModelsOf(*run, {0, 3}).bytes();
-    }
-
-    // n generation reports from generation `first`, each with the best fitness of `best`.
-    static std::vector<FakeEngine::Report> generations(int32_t first, const std::vector<double>& best)
-    {
-        std::vector<FakeEngine::Report> reports;
-        for (size_t i = 0; i < best.size(); ++i)
-            reports.push_back({best[i], best[i] / 2, 0.5, 1000, first + static_cast<int32_t>(i)});
-        return reports;
-    }
-
     // The message boxes shown since the last call, as text and icon.
     std::vector<std::pair<QString, MsgIcon>> messages()
     {
@@ -59,8 +35,6 @@ protected:
         shell.prompter().clearPrompts();
         return shown;
     }
-
-    FakeEngine engine;
 };
 
 }  // namespace

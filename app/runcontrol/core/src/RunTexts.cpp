@@ -5,6 +5,7 @@
 #include "datasets/LocaleNumber.h"
 
 #include "shell/core/RunSharedFunctions.h"
+#include "shell/core/VariantNumbers.h"
 
 #include <cmath>
 
@@ -19,6 +20,14 @@ const QString NoValueText = QStringLiteral(" --");
 QString NumberText(double pValue)
 {
     return LocaleNumber().write(pValue);
+}
+
+std::optional<double> NumberIn(const QString& pText)
+{
+    const QString trimmed = pText.trimmed();
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    return shell::numberOf(QVariant(trimmed));
 }
 
 QString LiveText(double pValue)

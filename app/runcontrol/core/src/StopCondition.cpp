@@ -1,6 +1,6 @@
 #include "runcontrol/StopCondition.h"
 
-#include "shell/core/VariantNumbers.h"
+#include "runcontrol/RunTexts.h"
 
 #include <cmath>
 #include <optional>
@@ -8,14 +8,6 @@
 namespace runcontrol {
 
 namespace {
-
-std::optional<double> numberIn(const QString& text)
-{
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty())
-        return std::nullopt;
-    return shell::numberOf(QVariant(trimmed));
-}
 
 const QString One = QStringLiteral("1");
 
@@ -30,31 +22,31 @@ StopValueCheck CheckStopValue(const QString& pText, std::int32_t pCondition, con
             check.Message = QStringLiteral("Empty Stop Condition.");
             return check;
         }
-        if (!numberIn(pText)) {
+        if (!NumberIn(pText)) {
             check.Message = QStringLiteral("Invalid Stop Condition.");
             return check;
         }
     }
 
     if (pCondition == scRSquare) {
-        if (*numberIn(check.Text) > 1)
+        if (*NumberIn(check.Text) > 1)
             check.Text = One;
-        if (*numberIn(check.Text) <= 0)
+        if (*NumberIn(check.Text) <= 0)
             check.Text = One;
     } else if (pCondition == scFitness) {
         const QString caption = pMaxFitnessCaption.trimmed();
-        if (const std::optional<double> maximum = numberIn(caption))
-            if (std::nearbyint(*numberIn(check.Text)) > std::nearbyint(*maximum))
+        if (const std::optional<double> maximum = NumberIn(caption))
+            if (std::nearbyint(*NumberIn(check.Text)) > std::nearbyint(*maximum))
                 check.Text = caption;
     }
 
     switch (pCondition) {
     case scGenerationNumber:
-        check.Value = std::nearbyint(*numberIn(check.Text));
+        check.Value = std::nearbyint(*NumberIn(check.Text));
         break;
     case scFitness:
     case scRSquare:
-        check.Value = *numberIn(check.Text);
+        check.Value = *NumberIn(check.Text);
         break;
     case scMaxFitness:
         check.Value = 1.0;
@@ -72,13 +64,13 @@ QString StopValueFieldText(const QString& pText, std::int32_t pCondition)
         return pText;
     if (pText.isEmpty())
         return One;
-    const std::optional<double> value = numberIn(pText);
+    const std::optional<double> value = NumberIn(pText);
     return value && *value > 1 ? One : pText;
 }
 
 QString EditedStopValueText(const QString& pText)
 {
-    const std::optional<double> value = numberIn(pText);
+    const std::optional<double> value = NumberIn(pText);
     return value && *value < 0 ? QStringLiteral("0") : pText;
 }
 

@@ -61,11 +61,18 @@ public:
     bool ModelRequired() const override { return false; }
     bool CanPrint() const override { return true; }
     QString PrintCaption() const override { return QStringLiteral("Print Chart"); }
+    // The live chart's picture, when the chart is shown; "Printer error. ..." when it fails.
+    void PrintContents(QPrinter& pPrinter) override;
     bool CanCopy() const override { return true; }
     QString CopyCaption() const override { return QStringLiteral("Copy Chart"); }
-    // Binds the run: the chart is set up for it, Optimize is enabled when its current model is
-    // ready, and the continue flag is 1.
+    // The live chart's picture to the clipboard.
+    void CopyToClipBoard() override;
+    // Binds the run and shows it as its last run left it: the stored figures, report and chart
+    // (through the binding), the run's maximum fitnesses, Optimize enabled for a ready current
+    // model. A run without models shows an empty panel. Showing the panel marks the run changed.
+    // Failures are reported and raised again unless handled.
     void Init(std::shared_ptr<Run> pRun) override;
+    // Shows the run's stored values, then Init; a step that failed raises 40001 at the end.
     void Restore(std::shared_ptr<Run>& pData, const QString& pStatus) override;
     // The panel keeps no view state in the tree.
     QString Status() const override { return {}; }
@@ -92,12 +99,19 @@ public:
     bool Running() const { return running_; }
     const ComplexityIncrease& Complexity() const { return aci_; }
 
+    // Empties the figures, the report and the chart; Optimize and Stop disabled.
+    void Clear();
+
 signals:
-    // A panel setting (stop condition and value, Show Chart) was written into the run's
-    // parameters.
+    // The panel's values were written into the run's parameters (a setting was changed or a run
+    // ended).
     void SettingsChanged(std::shared_ptr<IDictionary> pSettings);
+    // Kept from the panel's interface; the panel does not raise them.
+    void SettingsSaved(std::shared_ptr<IDictionary> pSettings);
+    void FillRun(std::shared_ptr<Run> pRun, bool* pCancel);
 
 protected:
+    void hideEvent(QHideEvent* pEvent) override;
     void keyPressEvent(QKeyEvent* pEvent) override;
     void resizeEvent(QResizeEvent* pEvent) override;
 
@@ -133,6 +147,9 @@ private:
     void closeTestingProgress();
 
     // ---- report ----
+    class LoadingScope;
+    void fill(std::shared_ptr<Run> pRun);
+    void ShowRunValues(const std::shared_ptr<IDictionary>& pParameters);
     void FormatLabels();
     void PanelSettingChanged();
     void SavePanelValues();

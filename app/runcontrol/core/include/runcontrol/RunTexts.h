@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 // The texts of the run panel's figures. Live values carry a leading blank; " --" stands for no
 // value and " UNDEFINED" for an R-square that is not defined. Numbers take the platform's default
@@ -13,6 +14,9 @@ namespace runcontrol {
 
 // The default text of a number: "1000", "0,25", "1E-05".
 QString NumberText(double pValue);
+// The number a text shows, blanks around it allowed, in the user's locale or with a point;
+// nullopt for an empty text or one that is no number.
+std::optional<double> NumberIn(const QString& pText);
 // " " followed by the number's text.
 QString LiveText(double pValue);
 // The date and time as the user's locale writes a short date and a time with seconds.

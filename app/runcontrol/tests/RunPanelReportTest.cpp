@@ -1,0 +1,281 @@
+// The run panel as a hosted panel: what it shows of a run, what it keeps in the run, printing,
+// copying, layout and hiding.
+#include "RunPanelFixture.h"
+
+#include "runcontrol/RunPanelLayout.h"
+
+#include "objectmodel/Model.h"
+#include "objectmodel/Models.h"
+
+#include "shelltest/ScopedLocale.h"
+
+#include "testruns/RunFixtures.h"
+
+#include "utilities/IDictionary.h"
+#include "utilities/Twips.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QFile>
+#include <QGroupBox>
+#include <QPrinter>
+
+#include <gtest/gtest.h>
+
+using shell::MsgAnswer;
+using shell::MsgIcon;
+
+namespace {
+
+class RunPanelReportTest : public ScriptedRunPanelFixture {
+protected:
+    // The texts (or check states) of the panel's bound controls by key, in panel order.
+    static QStringList boundValues(const runcontrol::ctlRun& panel)
+    {
+        QStringList values;
+        for (QWidget* control : panel.findChildren<QWidget*>()) {
+            const QString member = control->property("DataMember").toString();
+            if (member.isEmpty())
+                continue;
+            const QVariant value = qobject_cast<QCheckBox*>(control) != nullptr ? control->property("checked")
+                                                                                  : control->property("text");
+            values << member + '#' + control->property("Tag").toString() + '=' + value.toString();
+        }
+        return values;
+    }
+
+    // Saves the run into its file and opens the file again as a new run.
+    std::shared_ptr<::Run> savedAndReopened()
+    {
+        run->Save(run->Path(), pwAll);
+        auto reopened = std::make_shared<::Run>();
+        reopened->Load(run->Path(), true);
+        reopened->SetPath(run->Path());
+        return reopened;
+    }
+
+    static Quantity stored(::Run& target, const QString& key) { return target.Parameters()->GetValue(key); }
+};
+
+}  // namespace
+
+TEST_F(RunPanelReportTest, ARunWithoutModelsShowsAnEmptyPanel)
+{
+    bind();
+    run->RunModels()->Clear();
+    panel.Init(run);
+    for (int index = 0; index < 8; ++index)
+        EXPECT_EQ(val(index), index == 3 ? QString() : QStringLiteral(" -- ")) << index;
+    for (const char* name : {"lblTrainFitness", "lblTrainRsquare", "lblTrainMaxFitness", "lblTestFitness",
+                             "lblTestRsquare", "lblTestMaxFitness"})
+        EXPECT_EQ(text(name), QString()) << name;
+    EXPECT_FALSE(optimize()->isEnabled());
+    EXPECT_TRUE(evolve()->isEnabled());
+    EXPECT_EQ(panel.Status(), QString());
+}
+
+TEST_F(RunPanelReportTest, TheCurrentModelGivesTheReport)
+{
+    const struct {
+        int calcErrors;
+        const char* best;
+        const char* average;
+        const char* rSquare;
+    } cases[] = {{0, " 108", " --", " 0.25"}, {2, " --", " --", " --"}};
+    for (const auto& c : cases) {
+        bind();
+        putValue(*run, "results_status", "train_CalcErrors", c.calcErrors, 2);
+        run->RunModels()->CurrentModel()->SetTrainingRSquare(0.25);
+        panel.Init(run);
+        EXPECT_EQ(val(1), QString::fromLatin1(c.best)) << c.calcErrors;
+        EXPECT_EQ(val(7), QString::fromLatin1(c.average)) << c.calcErrors;
+        EXPECT_EQ(val(2), QString::fromLatin1(c.rSquare)) << c.calcErrors;
+        EXPECT_EQ(text("lblTrainFitness"), val(1));
+        // The run has no testing set.
+        for (const char* name : {"lblTestFitness", "lblTestRsquare", "lblTestMaxFitness"})
+            EXPECT_EQ(text(name), QStringLiteral(" --")) << name;
+        EXPECT_TRUE(optimize()->isEnabled());
+    }
+}
+
+TEST_F(RunPanelReportTest, ConfusionCountsOfClassificationRunsOnly)
+{
+    for (const int category : {1, 0, 2}) {
+        bind();
+        putValue(*run, "set_gen", "ProblemCategory", category, 2);
+        const char* counts[] = {"train_TP", "train_FN", "train_FP", "train_TN"};
+        for (int i = 0; i < 4; ++i)
+            putValue(*run, "results_status", counts[i], QString::number(5 + i), 8);
+        panel.Init(run);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(control("lblConfMatrix", i)->text(), category == 1 ? QString::number(5 + i) : QStringLiteral("--"))
+                << category << " " << i;
+    }
+}
+
+TEST_F(RunPanelReportTest, ShowingThePanelMarksTheRunChanged)
+{
+    bind();
+    run->SetIsDirty(false);
+    panel.Init(run);
+    EXPECT_TRUE(run->IsDirty());
+}
+
+TEST_F(RunPanelReportTest, ShowChartIsKeptAndSwitchesTheChangeCaptions)
+{
+    bind();
+    auto* showChart = control<QCheckBox>("chkShowGraph");
+    showChart->click();
+    EXPECT_FALSE(control("lblChartChanges", 0)->isEnabled());
+    EXPECT_FALSE(control("lblChartChanges", 1)->isEnabled());
+    EXPECT_EQ(stored(*run, QStringLiteral("run_status#PlotChart")).Value.toString(), QStringLiteral("0"));
+    EXPECT_EQ(stored(*run, QStringLiteral("run_status#PlotChart")).Type, 11);
+    EXPECT_TRUE(control<QCheckBox>("chkBackupOnChange")->isHidden());
+
+    // Without the chart a run plots nothing.
+    setStop(0, QStringLiteral("10"));
+    engine.generationReports = generations(0, {500, 600});
+    evolve()->click();
+    EXPECT_EQ(chart()->Series(0)->CurrentPoint, 0);
+    EXPECT_EQ(val(1), QStringLiteral(" 600"));
+}
+
+TEST_F(RunPanelReportTest, ARunKeepsItsPanelInTheRunFile)
+{
+    bind();
+    setStop(0, QStringLiteral("150.5"));
+    engine.generationReports = generations(0, {500});
+    evolve()->click();
+
+    // The keys the end of a run writes, with their type codes.
+    const struct {
+        const char* key;
+        int type;
+    } keys[] = {
+        {"run_status#Generation", 8},           {"run_status#BestFitness", 8},
+        {"run_status#RSquare", 8},              {"run_status#AverageFitness", 8},
+        {"run_status#ChangedGen", 8},           {"run_status#ChangeTime", 8},
+        {"run_status#EvolveUntil", 2},          {"run_status#StopValue", 5},
+        {"run_status#PlotChart", 11},           {"run_status#BackupOnChange", 11},
+        {"run_status#RTData", 100},             {"run_status#BestOfRunTrainFitness", 8},
+        {"run_status#BestOfRunTrainRsquare", 8}, {"run_status#BestOfRunTestFitness", 8},
+        {"run_status#BestOfRunTestRsquare", 8}, {"set_calc#train_MaxFitness", 8},
+        {"set_calc#test_MaxFitness", 8},        {"results_status#train_TP", 8},
+        {"results_status#train_FN", 8},         {"results_status#train_FP", 8},
+        {"results_status#train_TN", 8},
+    };
+    for (const auto& k : keys)
+        EXPECT_EQ(stored(*run, QString::fromLatin1(k.key)).Type, k.type) << k.key;
+
+    const std::shared_ptr<::Run> reopened = savedAndReopened();
+    EXPECT_EQ(stored(*reopened, QStringLiteral("run_status#StopValue")).Value.toDouble(), 150.5);
+    runcontrol::ctlRun again(shell.context(), host);
+    again.resize(panel.size());
+    again.show();
+    std::shared_ptr<::Run> shown = reopened;
+    again.Restore(shown, QStringLiteral("0"));
+    EXPECT_EQ(boundValues(again), boundValues(panel));
+    EXPECT_EQ(again.findChild<runcontrol::Chart*>(QStringLiteral("rtChart"))->ToString(), chart()->ToString());
+    EXPECT_EQ(again.findChild<QLineEdit*>(QStringLiteral("txtStopValue"))->text(), QStringLiteral("150.5"));
+}
+
+TEST_F(RunPanelReportTest, DecimalCommasSurviveSaveAndReopen)
+{
+    // The run's data is read before the user's locale changes.
+    bind();
+    const ScopedLocale comma(commaLocale());
+    panel.Init(run);
+    setStop(2, QStringLiteral("0,95"));
+    engine.generationReports = generations(0, {6.5});
+    evolve()->click();
+    ASSERT_FLOAT_EQ(chart()->Series(0)->Points[0].Value, 6.5f);
+
+    const std::shared_ptr<::Run> reopened = savedAndReopened();
+    runcontrol::ctlRun again(shell.context(), host);
+    std::shared_ptr<::Run> shown = reopened;
+    again.Restore(shown, {});
+    EXPECT_EQ(again.findChild<QLineEdit*>(QStringLiteral("txtStopValue"))->text(), QStringLiteral("0,95"));
+    EXPECT_FLOAT_EQ(again.findChild<runcontrol::Chart*>(QStringLiteral("rtChart"))->Series(0)->Points[0].Value, 6.5f);
+    EXPECT_EQ(stored(*reopened, QStringLiteral("run_status#StopValue")).Value.toDouble(), 0.95);
+}
+
+TEST_F(RunPanelReportTest, PrintsTheChartOrSaysThePrinterFailed)
+{
+    bind();
+    engine.generationReports = generations(0, {500, 700});
+    setStop(0, QStringLiteral("10"));
+    evolve()->click();
+
+    const QString pdf = shell.folder().filePath(QStringLiteral("chart.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    panel.PrintContents(printer);
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.read(5).startsWith("%PDF-"));
+    EXPECT_GT(file.size(), 1000);
+    // The picture stays on the clipboard.
+    EXPECT_EQ(QGuiApplication::clipboard()->image().size(), chart()->size());
+
+    QPrinter nowhere;
+    nowhere.setOutputFormat(QPrinter::PdfFormat);
+    nowhere.setOutputFileName(shell.folder().filePath(QStringLiteral("missing/chart.pdf")));
+    shell.prompter().answer(MsgAnswer::OK);
+    panel.PrintContents(nowhere);
+    ASSERT_EQ(shell.prompter().prompts().size(), 1u);
+    EXPECT_EQ(shell.prompter().prompts()[0].message.text,
+              QStringLiteral("Printer error. Please check that the printer is installed and ready."));
+    EXPECT_EQ(shell.prompter().prompts()[0].message.icon, MsgIcon::Exclamation);
+}
+
+TEST_F(RunPanelReportTest, CopyPutsTheChartsPictureOnTheClipboard)
+{
+    bind();
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    panel.CopyToClipBoard();
+    EXPECT_EQ(QGuiApplication::clipboard()->image().size(), chart()->size());
+    EXPECT_EQ(panel.CopyCaption(), QStringLiteral("Copy Chart"));
+    EXPECT_EQ(panel.PrintCaption(), QStringLiteral("Print Chart"));
+    EXPECT_FALSE(panel.ModelRequired());
+}
+
+TEST_F(RunPanelReportTest, LayoutFollowsThePanelsSize)
+{
+    bind();
+    for (const QSize size : {QSize(1200, 800), QSize(900, 600), QSize(1400, 1000)}) {
+        panel.resize(size);
+        const QRect report = control<QFrame>("frReport")->geometry();
+        const QRect frame = control<QGroupBox>("frRunRepInt")->geometry();
+        const QRect plot = chart()->geometry();
+        const double chartWidth = twips::fromPixels(size.width()) - twips::fromPixels(frame.width()) - 200;
+        const double chartHeight = twips::fromPixels(size.height()) - twips::fromPixels(report.height()) - 250;
+        EXPECT_EQ(report.width(), size.width());
+        EXPECT_GE(twips::fromPixels(report.height()), runcontrol::ReportDesignHeight);
+        EXPECT_GE(twips::fromPixels(frame.width()), runcontrol::RunFrameDesignWidth);
+        EXPECT_EQ(plot.width(), twips::toPixels(chartWidth)) << size.width();
+        EXPECT_EQ(plot.height(), twips::toPixels(chartHeight)) << size.height();
+        EXPECT_EQ(frame.height(), twips::toPixels(chartHeight + 70)) << size.height();
+        EXPECT_GT(plot.left(), frame.right());
+        EXPECT_GE(plot.top(), report.bottom());
+    }
+}
+
+TEST_F(RunPanelReportTest, HidingLetsTheRunGoUnlessItRuns)
+{
+    bind();
+    setStop(0, QStringLiteral("10"));
+    engine.generationReports = generations(0, {500, 600});
+    bool keptWhileRunning = false;
+    engine.afterReport = [&](int32_t) {
+        panel.hide();
+        keptWhileRunning = panel.BoundRun() == run && panel.Running();
+    };
+    evolve()->click();
+    EXPECT_TRUE(keptWhileRunning);
+    EXPECT_EQ(host.last(QStringLiteral("RunFinished")).run, run);
+
+    panel.show();
+    panel.hide();
+    EXPECT_EQ(panel.BoundRun(), nullptr);
+}
