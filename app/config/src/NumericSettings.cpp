@@ -73,8 +73,7 @@ void ctlSettings::txtOpVals_Change(int pIndex)
             return;
         QLineEdit& box = *OpVal(pIndex);
         const QString text = box.text();
-        // An emptied box is being retyped: nothing is checked or written until it holds text again
-        // or loses the focus (txtOpVals_LostFocus).
+        // An emptied box is being retyped (FillWhenLeftEmpty).
         if (text.isEmpty())
             return;
 
@@ -142,15 +141,6 @@ void ctlSettings::txtOpVals_Change(int pIndex)
     });
 }
 
-void ctlSettings::txtOpVals_LostFocus(int pIndex)
-{
-    Handle("txtOpVals_LostFocus", [&] {
-        // A box left empty holds 0, which its change handling then checks like any number.
-        if (!loading_ && OpVal(pIndex)->text().isEmpty())
-            OpVal(pIndex)->setText(QStringLiteral("0"));
-    });
-}
-
 void ctlSettings::vsOpVals_Change(int pIndex)
 {
     Handle("vsOpVals_Change", [&] {
@@ -180,7 +170,8 @@ void ctlSettings::cmdSamplesReset_Click(int pIndex)
 void ctlSettings::tmrUpdateTS_Timer()
 {
     tmrUpdateTS->stop();
-    if (!run_)
+    // A run already let go (closed) takes nothing.
+    if (!run_ || !run_->Parameters())
         return;
     Handle("tmrUpdateTS_Timer", [&] {
         const shell::Hourglass hourglass;

@@ -65,6 +65,9 @@ void ctlSettings::txtGeneOps_Change(int pIndex)
 {
     Handle("txtGeneOps_Change", [&] {
         QLineEdit& rate = *txtGeneOps.at(static_cast<std::size_t>(pIndex));
+        // An emptied box is being retyped (FillWhenLeftEmpty).
+        if (rate.text().isEmpty())
+            return;
         if (!Rate(rate)) {
             rate.setText(QStringLiteral("0"));
             return;
@@ -150,7 +153,7 @@ void ctlSettings::txtNCVals_Change()
 void ctlSettings::txtNCncs_Change()
 {
     Handle("txtNCncs_Change", [&] {
-        if (loading_)
+        if (loading_ || txtNCncs->text().isEmpty())
             return;
         if (!Rate(*txtNCncs)) {
             // The new text runs this handling, which goes on from there.
@@ -184,6 +187,8 @@ void ctlSettings::txtNCGeneOps_Change(int pIndex)
 {
     Handle("txtNCGeneOps_Change", [&] {
         QLineEdit& rate = *txtNCGeneOps.at(static_cast<std::size_t>(pIndex));
+        if (rate.text().isEmpty())
+            return;
         const std::optional<double> value = Rate(rate);
         if (!value)
             rate.setText(QStringLiteral("0"));

@@ -68,7 +68,7 @@ void ctlSettings::ConnectHandlers()
 {
     for (const auto& [index, box] : txtOpVals) {
         connect(box, &QLineEdit::textChanged, this, [this, index = index] { txtOpVals_Change(index); });
-        connect(box, &QLineEdit::editingFinished, this, [this, index = index] { txtOpVals_LostFocus(index); });
+        FillWhenLeftEmpty(*box, QStringLiteral("0"));
     }
     for (const auto& [index, bar] : vsOpVals)
         connect(bar, &QScrollBar::valueChanged, this, [this, index = index] { vsOpVals_Change(index); });
@@ -86,16 +86,30 @@ void ctlSettings::ConnectHandlers()
 
     for (int index = 0; index < static_cast<int>(txtGeneOps.size()); ++index) {
         connect(txtGeneOps[index], &QLineEdit::textChanged, this, [this, index] { txtGeneOps_Change(index); });
+        FillWhenLeftEmpty(*txtGeneOps[index], QStringLiteral("0"));
         connect(txtGeneOps[index], &QLineEdit::editingFinished, this, &ctlSettings::txtGeneOps_Validate);
     }
     connect(chkUseNCs, &QCheckBox::toggled, this, &ctlSettings::chkUseNCs_Click);
     connect(cmbNCType, &QComboBox::currentIndexChanged, this, &ctlSettings::cmbNCType_Click);
     connect(txtNCncs, &QLineEdit::textChanged, this, &ctlSettings::txtNCncs_Change);
+    FillWhenLeftEmpty(*txtNCncs, QString::number(vsNCnsc->minimum()));
     connect(vsNCnsc, &QScrollBar::valueChanged, this, &ctlSettings::vsNCnsc_Change);
     for (QLineEdit* bound : txtNCVals)
         connect(bound, &QLineEdit::textChanged, this, &ctlSettings::txtNCVals_Change);
-    for (int index = 0; index < static_cast<int>(txtNCGeneOps.size()); ++index)
+    for (int index = 0; index < static_cast<int>(txtNCGeneOps.size()); ++index) {
         connect(txtNCGeneOps[index], &QLineEdit::textChanged, this, [this, index] { txtNCGeneOps_Change(index); });
+        FillWhenLeftEmpty(*txtNCGeneOps[index], QStringLiteral("0"));
+    }
+}
+
+void ctlSettings::FillWhenLeftEmpty(QLineEdit& pBox, const QString& pFill)
+{
+    connect(&pBox, &QLineEdit::editingFinished, this, [this, box = &pBox, pFill] {
+        Handle("FillWhenLeftEmpty", [&] {
+            if (!loading_ && box->text().isEmpty())
+                box->setText(pFill);
+        });
+    });
 }
 
 void ctlSettings::InstallKeyFilters()

@@ -97,6 +97,9 @@ private:
     QScrollBar* CreateSpinner(const SettingsField& pField);
     void InstallKeyFilters();
     void ConnectHandlers();
+    // A number box emptied while typing is left alone by its change handling; left empty, it
+    // takes pFill, which its change handling then checks like any number.
+    void FillWhenLeftEmpty(QLineEdit& pBox, const QString& pFill);
 
     // The frame: loading a run and writing edits back.
     void RefreshAll();
@@ -112,7 +115,6 @@ private:
     // The numeric fields of the first two tabs.
     int txtOpVals_KeyPress(int pIndex, int KeyAscii);
     void txtOpVals_Change(int pIndex);
-    void txtOpVals_LostFocus(int pIndex);
     void vsOpVals_Change(int pIndex);
     void cmdSamplesReset_Click(int pIndex);
     void tmrUpdateTS_Timer();
