@@ -2,6 +2,7 @@
 
 #include "runcontrol/EngineBinding.h"
 #include "runcontrol/RunControlErrors.h"
+#include "runcontrol/TreeLayout.h"
 
 #include "objectmodel/Model.h"
 #include "objectmodel/Models.h"
@@ -86,6 +87,17 @@ void DLLcomm::InitEngineCall(IHistoryTarget* pTarget, const std::shared_ptr<Run>
     historyTarget_ = pTarget;
     runPath_ = pRun ? pRun->Path() : QString();
     served = this;
+}
+
+void DLLcomm::InitTreeCall(const std::shared_ptr<Run>& pRun)
+{
+    Reset(pRun);
+}
+
+void DLLcomm::CreateTree(std::vector<TreeNodeRecord>& pNodes)
+{
+    if (run_)
+        LayOutTrees(*run_, run_->Algorithm(), pNodes, chromosome_);
 }
 
 void DLLcomm::CalcUpdateScreenCallback(int32_t pSampleIndex, double pModelValue, int32_t pUndefined,

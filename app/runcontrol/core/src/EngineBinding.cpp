@@ -19,6 +19,17 @@ EngineFunctions& table()
     return functions;
 }
 
+struct TreeLayoutTable {
+    TreeLayoutFunctions plain;
+    TreeLayoutFunctions constants;
+};
+
+TreeLayoutTable& layoutTable()
+{
+    static TreeLayoutTable functions;
+    return functions;
+}
+
 bool busy = false;
 
 template <typename Function>
@@ -36,6 +47,17 @@ Function bound(Function& entry, const QString& library, const char* name)
                             QStringLiteral("Can't find DLL entry point %1 in %2").arg(QLatin1String(name), library));
     entry = reinterpret_cast<Function>(symbol);
     return entry;
+}
+
+TreeLayoutFunctions boundLayout(TreeLayoutFunctions& entries, const QString& library)
+{
+    TreeLayoutFunctions functions = entries;
+    bound(functions.CreateTreeFF_Init, library, "CreateTreeFF_Init");
+    bound(functions.CreateTreeFF, library, "CreateTreeFF");
+    bound(functions.get_NextPosition, library, "get_NextPosition");
+    bound(functions.CreateTreeFF_End, library, "CreateTreeFF_End");
+    entries = functions;
+    return functions;
 }
 
 }  // namespace
@@ -60,6 +82,16 @@ EngineExports::Constants::TestingMainFF ConstantsTestingMainFF()
     return bound(table().ConstantsTestingMainFF, kConstantsLibrary, "TestingMainFF");
 }
 
+TreeLayoutFunctions PlainTreeLayout()
+{
+    return boundLayout(layoutTable().plain, kPlainLibrary);
+}
+
+TreeLayoutFunctions ConstantsTreeLayout()
+{
+    return boundLayout(layoutTable().constants, kConstantsLibrary);
+}
+
 ScopedEngineFunctions::ScopedEngineFunctions(const EngineFunctions& functions) : previous_(table())
 {
     table() = functions;
@@ -68,6 +100,18 @@ ScopedEngineFunctions::ScopedEngineFunctions(const EngineFunctions& functions) :
 ScopedEngineFunctions::~ScopedEngineFunctions()
 {
     table() = previous_;
+}
+
+ScopedTreeLayoutFunctions::ScopedTreeLayoutFunctions(const TreeLayoutFunctions& plain,
+                                                     const TreeLayoutFunctions& constants)
+    : previousPlain_(layoutTable().plain), previousConstants_(layoutTable().constants)
+{
+    layoutTable() = {plain, constants};
+}
+
+ScopedTreeLayoutFunctions::~ScopedTreeLayoutFunctions()
+{
+    layoutTable() = {previousPlain_, previousConstants_};
 }
 
 EngineCall::EngineCall()

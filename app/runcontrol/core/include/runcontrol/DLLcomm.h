@@ -98,6 +98,14 @@ public:
     static void CalcUpdateScreenCallback(std::int32_t pSampleIndex, double pModelValue, std::int32_t pUndefined,
                                          std::int32_t* pContinue) noexcept;
 
+    // The expression-tree layout of the code view: InitTreeCall resets the state (targets, codes,
+    // constants, results, run path) and keeps the run; CreateTree lays out its current model into
+    // pNodes (runcontrol/TreeLayout.h) - through libOstrel.so for atBasic, libOstrelnc.so for
+    // atBasicRand - and keeps the codes handed to the engine. Other algorithms leave pNodes as they
+    // are. A failed layout raises -32000; without a run CreateTree does nothing.
+    void InitTreeCall(const std::shared_ptr<Run>& pRun);
+    void CreateTree(std::vector<TreeNodeRecord>& pNodes);
+
     // Where TestCurrentModel and CalculateTimeSeriesTesting send set 2 of a time-series run.
     void SetTimeSeriesTesting(TimeSeriesTesting pTesting) { timeSeriesTesting_ = std::move(pTesting); }
     // Predicts and scores the held-back points of the run's series with the current model through

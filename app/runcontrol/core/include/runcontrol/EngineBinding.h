@@ -24,6 +24,19 @@ EngineExports::Plain::TestingMainFF PlainTestingMainFF();
 EngineExports::Constants::EvolveMainFF ConstantsEvolveMainFF();
 EngineExports::Constants::TestingMainFF ConstantsTestingMainFF();
 
+// The expression-tree layout exports of one library.
+struct TreeLayoutFunctions {
+    EngineExports::CreateTreeFF_Init CreateTreeFF_Init = nullptr;
+    EngineExports::CreateTreeFF CreateTreeFF = nullptr;
+    EngineExports::get_NextPosition get_NextPosition = nullptr;
+    EngineExports::CreateTreeFF_End CreateTreeFF_End = nullptr;
+};
+
+// All four layout exports of the library, bound together: either every one is bound or the call
+// raises (53 or 453) and none is handed out.
+TreeLayoutFunctions PlainTreeLayout();
+TreeLayoutFunctions ConstantsTreeLayout();
+
 // For tests: while it lives the table holds the given functions (entries left null are bound from
 // the libraries at their first use); the table it replaced comes back afterwards.
 class ScopedEngineFunctions {
@@ -35,6 +48,20 @@ public:
 
 private:
     EngineFunctions previous_;
+};
+
+// For tests: the layout exports of both libraries for the life of the object, as
+// ScopedEngineFunctions does for the evolution and testing exports.
+class ScopedTreeLayoutFunctions {
+public:
+    ScopedTreeLayoutFunctions(const TreeLayoutFunctions& plain, const TreeLayoutFunctions& constants);
+    ~ScopedTreeLayoutFunctions();
+    ScopedTreeLayoutFunctions(const ScopedTreeLayoutFunctions&) = delete;
+    ScopedTreeLayoutFunctions& operator=(const ScopedTreeLayoutFunctions&) = delete;
+
+private:
+    TreeLayoutFunctions previousPlain_;
+    TreeLayoutFunctions previousConstants_;
 };
 
 // Held for the length of one engine call. The engine keeps its state in globals, and a window
