@@ -10,6 +10,7 @@
 
 #include "utilities/NumberedError.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <utility>
@@ -58,8 +59,15 @@ DLLcomm::~DLLcomm()
 
 DLLcomm& DLLcomm::Program()
 {
-    static DLLcomm program;
-    return program;
+    // A run must not outlive the object model's per-thread objects, which go before the statics
+    // at exit: the program's object lets its run go when the application ends, and is itself
+    // never destroyed.
+    static DLLcomm* const program = [] {
+        auto* comm = new DLLcomm();
+        qAddPostRoutine([] { Program().Reset(); });
+        return comm;
+    }();
+    return *program;
 }
 
 void DLLcomm::Reset(const std::shared_ptr<Run>& pRun)

@@ -47,7 +47,8 @@ public:
 // for atBasicRand and atBasicRandWithDefFunctions.
 //
 // The program has one object, Program(); its state - the target, the run, the model's codes and
-// constants, the last results - stays until the next InitEngineCall or Reset. The engine's
+// constants, the last results - stays until the next InitEngineCall or Reset, or until the
+// application object ends. The engine's
 // per-sample callback serves the object that last called InitEngineCall.
 //
 // Errors reach the caller: 53 or 453 from the engine binding, 1112 for an engine call inside
