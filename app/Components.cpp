@@ -8,6 +8,8 @@
 #include "shell/IPanelHost.h"
 #include "shell/core/Errwarden.h"
 
+#include "codeview/ctlCode.h"
+
 // Each area plugs its component in here; a hosted panel not built yet is a placeholder.
 shell::Components programComponents()
 {
@@ -28,7 +30,9 @@ shell::Components programComponents()
     components.panels[PanelKind::ctlRun] = [](const shell::PanelSetup& setup) -> std::unique_ptr<QWidget> {
         return std::make_unique<runcontrol::ctlRun>(setup.context, setup.host);
     };
-    components.panels[PanelKind::ctlCode] = PlaceholderMaker(PanelKind::ctlCode);
+    components.panels[PanelKind::ctlCode] = [](const shell::PanelSetup& setup) -> std::unique_ptr<QWidget> {
+        return std::make_unique<codeview::ctlCode>(setup.context, setup.host);
+    };
     components.panels[PanelKind::ctlResults] = PlaceholderMaker(PanelKind::ctlResults);
     components.panels[PanelKind::ctlTimeSeriesRes] = PlaceholderMaker(PanelKind::ctlTimeSeriesRes);
     components.panels[PanelKind::ctlHistory] = PlaceholderMaker(PanelKind::ctlHistory);

@@ -1,0 +1,333 @@
+// The code panel with a real run and the real engines, driven as a user drives it.
+#include "codeview/ctlCode.h"
+#include "codeview/ctlDrawing.h"
+
+#include "TreeRun.h"
+
+#include "shelltest/RecordingPanelHost.h"
+#include "shelltest/ShellTestContext.h"
+
+#include "objectmodel/FunctionSet.h"
+#include "platform/ProgramFolder.h"
+#include "utilities/IDictionary.h"
+
+#include "testruns/ProgramFolderWithoutEngines.h"
+#include "testruns/QtPrinting.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTextBrowser>
+#include <QTextDocument>
+
+#include <gtest/gtest.h>
+
+using namespace codeview;
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QVariant parameter(Run& run, const char* key)
+{
+    IDictionary& parameters = *run.Parameters();
+    return parameters.FindOrdinal(QLatin1String(key)) ? parameters.Value().Value : QVariant();
+}
+
+class CodePanelTest : public TreeRunWithConstants {
+protected:
+    void SetUp() override
+    {
+        TreeRunWithConstants::SetUp();
+        setThreeGenes();
+        panel.resize(900, 600);
+        panel.show();
+        host.clear();
+    }
+
+    template <class Widget>
+    Widget* child(const char* name)
+    {
+        auto* widget = panel.findChild<Widget*>(QLatin1String(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+
+    QComboBox* list() { return child<QComboBox>("cmbLang"); }
+    QCheckBox* textOnly() { return child<QCheckBox>("chkTextOnly"); }
+    QTextBrowser* browser() { return child<QTextBrowser>("wbCode"); }
+    QPlainTextEdit* text() { return child<QPlainTextEdit>("txtCode"); }
+    ctlDrawing* tree() { return child<ctlDrawing>("ctlTree"); }
+
+    // The panel bound to the run, showing the entry of that text.
+    void show(const QString& entry)
+    {
+        std::shared_ptr<::Run> bound = run;
+        panel.Restore(bound, QString());
+        list()->setCurrentIndex(list()->findText(entry));
+    }
+
+    std::shared_ptr<Model> model() { return run->RunModels()->CurrentModel(); }
+
+    void screenshot(const char* name)
+    {
+        QDir().mkpath(SCREENSHOT_DIR);
+        EXPECT_TRUE(panel.grab().save(QStringLiteral(SCREENSHOT_DIR "/%1.png").arg(QLatin1String(name))));
+    }
+
+    shelltest::ShellTestContext shell;
+    shelltest::RecordingPanelHost host;
+    ctlCode panel{shell.context(), host};
+};
+
+// Grammar files in the grammars folder of the program folder.
+void writeGrammars(const std::vector<std::pair<QString, QByteArray>>& grammars)
+{
+    QDir(platform::programFolder()).mkdir("grammars");
+    for (const auto& [name, bytes] : grammars) {
+        QFile file(platform::programFile("grammars/" + name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+}
+
+QByteArray javascriptGrammarNamed(const char* name)
+{
+    return readAll(platform::programFile("grammars/jscript_grm.xml")).replace("name=\"Javascript\"", name);
+}
+
+std::vector<std::pair<QString, int>> entriesOf(QComboBox& list)
+{
+    std::vector<std::pair<QString, int>> entries;
+    for (int i = 0; i < list.count(); ++i)
+        entries.emplace_back(list.itemText(i), list.itemData(i).toInt());
+    return entries;
+}
+
+}  // namespace
+
+TEST_F(CodePanelTest, TheListHoldsTheViewsAndTheValidGrammarsInFileOrder)
+{
+    const std::vector<std::pair<QString, int>> expected = {
+        {"Expression Tree", 1}, {"Karva", 2}, {"Alpha", 3}, {"Gamma", 4}};
+    {
+        const QByteArray alpha = javascriptGrammarNamed("name=\"Alpha\"");
+        const QByteArray gamma = javascriptGrammarNamed("name=\"Gamma\"");
+        const QByteArray delta = javascriptGrammarNamed("name=\"Delta\"");
+        const ProgramFolderWithoutEngines folder;
+        writeGrammars({{"a_grm.xml", alpha}, {"b_grm.xml", "<grammar name=\"Beta\">"}, {"c_grm.xml", gamma},
+                       {"d.xml", delta}});
+        panel.Init(run);
+        EXPECT_EQ(entriesOf(*list()), expected);
+        // The first Init of the panel chooses nothing and shows nothing.
+        EXPECT_EQ(panel.Status(), "-1");
+        EXPECT_EQ(panel.CopyCaption(), "");
+        EXPECT_TRUE(browser()->toPlainText().isEmpty());
+    }
+    // Reloading reads the folder again and leaves no entry chosen.
+    list()->setCurrentIndex(1);
+    panel.ReInitialiseGrammars();
+    EXPECT_EQ(entriesOf(*list()), (std::vector<std::pair<QString, int>>{{"Expression Tree", 1}, {"Karva", 2}, {"Javascript", 3}}));
+    EXPECT_EQ(panel.Status(), "-1");
+    EXPECT_EQ(panel.CopyCaption(), "");
+    QApplication::clipboard()->setText("kept?");
+    panel.CopyToClipBoard();
+    EXPECT_TRUE(QApplication::clipboard()->text().isEmpty());
+}
+
+TEST_F(CodePanelTest, KarvaTextOnlyShowsTheConstantsAndCopyLeavesThemOut)
+{
+    show("Karva");
+    EXPECT_FALSE(browser()->isHidden());
+    EXPECT_TRUE(browser()->toPlainText().contains("Numerical Constants:"));
+    textOnly()->click();
+    EXPECT_TRUE(browser()->isHidden());
+    ASSERT_FALSE(text()->isHidden());
+    EXPECT_EQ(text()->toPlainText(), model()->ToKarvaWithRcs(BreakGenes).replace("\r\n", "\n"));
+    EXPECT_TRUE(text()->toPlainText().contains("c2 = "));
+    screenshot("code-karva");
+
+    EXPECT_EQ(panel.CopyCaption(), "Copy Model");
+    panel.CopyToClipBoard();
+    EXPECT_EQ(QApplication::clipboard()->text(), model()->ToKarva(BreakGenes));
+    EXPECT_FALSE(QApplication::clipboard()->text().contains("c2 = "));
+
+    // The choices are in the run and the window heard of them.
+    EXPECT_EQ(parameter(*run, "res_code#Language").toInt(), 2);
+    EXPECT_EQ(parameter(*run, "res_code#TextOnly").toInt(), 1);
+    EXPECT_EQ(host.last("StatusChanged").text, "1");
+}
+
+TEST_F(CodePanelTest, SaveWritesTheShownModelEndingInCrLf)
+{
+    const QString folder = dir.filePath("saved/");
+    QDir().mkpath(folder);
+    shell.context().settings().write("Folders", "DOVPATH", folder + "runs.dov");
+    struct Case {
+        QString entry;
+        QString proposed;
+    };
+    const Case cases[] = {{"Javascript", "qelModel.js"}, {"Karva", "qelModel.txt"}, {"Expression Tree", "qelTree.bmp"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry.toStdString());
+        show(c.entry);
+        const QString path = folder + "chosen-" + c.proposed;
+        shell.prompter().chooseFile(path);
+        child<QPushButton>("cmdSaveCode")->click();
+        ASSERT_EQ(shell.prompter().prompts().size(), 1u);
+        const shell::FileDialogRequest& request = shell.prompter().prompts().back().file;
+        EXPECT_EQ(request.title, "Save As");
+        EXPECT_EQ(request.filter, "All Files (*.*)|*.*");
+        EXPECT_EQ(request.fileName, folder + c.proposed);
+        EXPECT_TRUE(request.confirmOverwrite);
+        const QByteArray saved = readAll(path);
+        if (c.entry == "Expression Tree") {
+            EXPECT_EQ(child<QPushButton>("cmdSaveCode")->text(), "&Save Image");
+            EXPECT_TRUE(saved.startsWith("BM"));
+        } else {
+            EXPECT_TRUE(saved.endsWith("\r\n"));
+            EXPECT_EQ(child<QPushButton>("cmdSaveCode")->text(), "&Save Code");
+        }
+        shell.prompter().clearPrompts();
+    }
+    EXPECT_EQ(readAll(folder + "chosen-qelModel.txt"), (model()->ToKarva(BreakGenes) + "\r\n").toUtf8());
+    Grammar javascript;
+    javascript.Init(platform::programFile("grammars/jscript_grm.xml"), run);
+    EXPECT_EQ(readAll(folder + "chosen-qelModel.js"), (javascript.GenerateCode(false) + "\r\n").toUtf8());
+
+    // Cancelled: nothing saved, nothing reported.
+    shell.prompter().cancelFile();
+    child<QPushButton>("cmdSaveCode")->click();
+    EXPECT_TRUE(shell.errors().reports.empty());
+}
+
+TEST_F(CodePanelTest, AViewThatFailsGivesWayToTheRedMessage)
+{
+    show("Javascript");
+    EXPECT_TRUE(browser()->toPlainText().contains("function qelModel(d)"));
+    screenshot("code-program");
+
+    // "*" of the first gene is unselected after the model was evolved.
+    FunctionSet& functions = *run->FunctionSet();
+    FunctionItem times = functions.GetItemFromIndex(TreeRun::times);
+    times.Checked = false;
+    functions.UpdateFunction(times);
+    save();
+    textOnly()->click();
+    EXPECT_FALSE(browser()->isHidden());
+    EXPECT_TRUE(text()->isHidden());
+    EXPECT_EQ(browser()->toPlainText(), "The last evolved model and the current function set do not match. "
+                                        "Evolve a new model or restore the previous function set.");
+
+    // A model the engine cannot lay out: the tree's message.
+    setModel(std::vector<int32_t>(60, TreeRun::plus));
+    list()->setCurrentIndex(0);
+    EXPECT_TRUE(tree()->isHidden());
+    EXPECT_TRUE(browser()->toPlainText().startsWith("Error drawing tree."));
+    EXPECT_TRUE(shell.errors().reports.empty());
+}
+
+TEST_F(CodePanelTest, RestoreChoosesTheEntryOfTheStatus)
+{
+    std::shared_ptr<::Run> bound = run;
+    panel.Restore(bound, "1");
+    EXPECT_EQ(list()->currentText(), "Karva");
+    EXPECT_EQ(panel.Status(), "1");
+    EXPECT_TRUE(browser()->toPlainText().contains("Numerical Constants:"));
+
+    // No status keeps the entry; one beyond the list binds and shows all the same.
+    panel.Restore(bound, "");
+    EXPECT_EQ(panel.Status(), "1");
+    panel.Restore(bound, "0");
+    EXPECT_FALSE(tree()->isHidden());
+    EXPECT_EQ(panel.PrintCaption(), "Print Tree");
+    EXPECT_EQ(panel.CopyCaption(), "Copy Tree");
+    panel.Restore(bound, "9");
+    EXPECT_EQ(panel.Status(), "0");
+    EXPECT_TRUE(panel.CanCopy());
+
+    // Without a choice before, the stored language decides.
+    ctlCode fresh(shell.context(), host);
+    putValue(*run, "res_code", "Language", 2, vbInteger);
+    fresh.Restore(bound, "");
+    EXPECT_EQ(fresh.findChild<QComboBox*>("cmbLang")->currentText(), "Karva");
+}
+
+TEST_F(CodePanelTest, AHiddenPanelCanNeitherPrintNorCopy)
+{
+    show("Expression Tree");
+    EXPECT_TRUE(panel.CanPrint());
+    EXPECT_TRUE(panel.CanCopy());
+    host.clear();
+    panel.hide();
+    EXPECT_FALSE(panel.CanPrint());
+    EXPECT_FALSE(panel.CanCopy());
+    panel.show();
+    EXPECT_EQ(host.names(), (QStringList{"Hide", "Show"}));
+}
+
+TEST_F(CodePanelTest, TheTreeViewScrollsCopiesAndPrints)
+{
+    show("Expression Tree");
+    EXPECT_FALSE(tree()->isHidden());
+    EXPECT_FALSE(child<QScrollBar>("hScroll")->isHidden());
+    EXPECT_FALSE(child<QCheckBox>("chkTextOnly")->isEnabled());
+    screenshot("code-tree");
+    const float rootX = tree()->Display().Nodes()[0].X;
+
+    QScrollBar* bar = child<QScrollBar>("hScroll");
+    bar->setValue(bar->value() + bar->singleStep());  // one arrow click: 100 twips
+    EXPECT_EQ(tree()->Display().Nodes()[0].X, rootX - 100);
+    EXPECT_EQ(tree()->Display().Labels()[0].X, 100);
+
+    QApplication::clipboard()->clear();
+    panel.CopyToClipBoard();
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_EQ(tree()->Display().Nodes()[0].X, rootX);
+    EXPECT_EQ(QApplication::clipboard()->image().size(), tree()->Picture().size());
+
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("tree.pdf"));
+    panel.PrintContents(printer);
+    EXPECT_TRUE(readAll(dir.filePath("tree.pdf")).startsWith("%PDF-"));
+}
+
+TEST_F(CodePanelTest, PlainTextPrintsAndAFailedPrintSaysSo)
+{
+    show("Javascript");
+    // The browser's page prints through the page printer only.
+    EXPECT_FALSE(panel.CanPrint());
+    QStringList printed;
+    panel.SetWebPagePrinter([&](const QTextDocument& page, QPrinter&, const QString& header, const QString&) {
+        printed << header << (page.toPlainText().contains("function qelModel(d)") ? "program" : "other");
+    });
+    EXPECT_TRUE(panel.CanPrint());
+    EXPECT_EQ(panel.PrintCaption(), "Print Code");
+    QPrinter printer;
+    panel.PrintContents(printer);
+    EXPECT_EQ(printed, (QStringList{"QEL", "program"}));
+
+    textOnly()->click();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("code.pdf"));
+    panel.PrintContents(printer);
+    EXPECT_TRUE(readAll(dir.filePath("code.pdf")).startsWith("%PDF-"));
+    EXPECT_TRUE(shell.prompter().messages().isEmpty());
+
+    printer.setOutputFileName(dir.filePath("missing/code.pdf"));
+    shell.prompter().answer(shell::MsgAnswer::OK);
+    panel.PrintContents(printer);
+    EXPECT_EQ(shell.prompter().messages(), QStringList{"Printer error. Please check that the printer is installed and ready."});
+    EXPECT_EQ(shell.prompter().prompts().back().message.icon, shell::MsgIcon::Exclamation);
+}
