@@ -135,9 +135,10 @@ void ctlSettings::cmbLinkFunction_Click()
 void ctlSettings::cmbTimeSeriesMode_Click()
 {
     Handle("cmbTimeSeriesMode_Click", [&] {
-        const shell::Hourglass hourglass;
+        // Loading selects the stored mode: no wait cursor then, whose pump could run user input.
         if (loading_)
             return;
+        const shell::Hourglass hourglass;
         Run& run = BoundRun();
         const QString modeKey = QStringLiteral("set_gen#tsIsTesting");
         if (HasModels() &&
