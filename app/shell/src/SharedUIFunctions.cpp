@@ -1,5 +1,6 @@
 #include "shell/SharedUIFunctions.h"
 
+#include "shell/IPanel.h"
 #include "shell/TreeView.h"
 #include "shell/frmMain.h"
 
@@ -104,21 +105,38 @@ QTreeWidgetItem* RefreshRunTree(const std::shared_ptr<Run>& pCurrentRun, Runs& p
     QCoreApplication::processEvents();
     TreeView& tree = pWindow.tvTreeView();
     if (pRuns.HasRuns() && pCurrentRun) {
-        QTreeWidgetItem* runNode = BuildRunTree(pRuns, tree, pCurrentRun->HashCode(), pWindow.context().settings());
+        BuildRunTree(pRuns, tree, pCurrentRun->HashCode(), pWindow.context().settings());
+        // The current run's node, also when it is not the last (the exit's Cancel keeps another).
+        QTreeWidgetItem* runNode = tree.findNode(NodeKey(pCurrentRun->HashCode(), 1));
+        for (PanelKind kind : {PanelKind::WdWebBrowser, PanelKind::ctlData, PanelKind::ctlFunctions, PanelKind::ctlSettings,
+                               PanelKind::ctlRun, PanelKind::ctlCode, PanelKind::ctlHistory, PanelKind::ctlTimeSeriesRes,
+                               PanelKind::ctlResults}) {
+            IPanel& panel = pWindow.panel(kind);
+            if (panel.IsActive())
+                panel.Init(pCurrentRun);
+        }
         pWindow.setPanelTitle(pCurrentRun->Name());
+        // One panel shows: the one of the "Run" node.
+        pWindow.HideAllUserControls();
         for (int i = 0; runNode != nullptr && i < runNode->childCount(); ++i) {
             QTreeWidgetItem* child = runNode->child(i);
             if (child->text(0) == QLatin1String("Run")) {
                 tree.setCurrentItem(child);
                 pWindow.ShowPanelForNode(child);
+                pWindow.SetLastNode(child);
                 break;
             }
         }
+        pWindow.toolbarButton(QStringLiteral("Close"))->setEnabled(true);
+        pWindow.toolbarButton(QStringLiteral("Save"))->setEnabled(true);
+        pWindow.UpdateCopyPrintButtons(pWindow.GetActivePanel());
         pWindow.PostInitResise();
         return tree.currentItem();
     }
     ClearNodes(tree);
-    pWindow.HideAllUserControls();
+    pWindow.ShowStartPage();
+    for (const char* button : {"Close", "Save", "Copy", "Print"})
+        pWindow.toolbarButton(QLatin1String(button))->setEnabled(false);
     pWindow.setPanelTitle(QString());
     pWindow.PostInitResise();
     return nullptr;

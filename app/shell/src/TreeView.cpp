@@ -1,5 +1,10 @@
 #include "shell/TreeView.h"
 
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include <utility>
+
 #include <QHeaderView>
 
 namespace shell {
@@ -85,6 +90,34 @@ QTreeWidgetItem* TreeView::findNode(const QString& pKey) const
         if (key(*it) == pKey)
             return *it;
     return nullptr;
+}
+
+void TreeView::mousePressEvent(QMouseEvent* pEvent)
+{
+    pressedNode_ = nullptr;
+    QTreeWidgetItem* node = itemAt(pEvent->position().toPoint());
+    // A press on the expander opens or closes the node and clicks nothing.
+    if (pEvent->button() == Qt::LeftButton && node != nullptr &&
+        pEvent->position().x() >= visualItemRect(node).left())
+        pressedNode_ = node;
+    QTreeWidget::mousePressEvent(pEvent);
+}
+
+void TreeView::mouseReleaseEvent(QMouseEvent* pEvent)
+{
+    QTreeWidgetItem* pressed = std::exchange(pressedNode_, nullptr);
+    QTreeWidget::mouseReleaseEvent(pEvent);
+    if (pEvent->button() == Qt::LeftButton && pressed != nullptr && pressed == itemAt(pEvent->position().toPoint()) &&
+        pressed == currentItem())
+        emit NodeClick(pressed);
+}
+
+void TreeView::keyPressEvent(QKeyEvent* pEvent)
+{
+    QTreeWidgetItem* before = currentItem();
+    QTreeWidget::keyPressEvent(pEvent);
+    if (currentItem() != nullptr && currentItem() != before)
+        emit NodeClick(currentItem());
 }
 
 void TreeView::showPicture(QTreeWidgetItem* pNode)

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 
 namespace shell {
 
@@ -116,6 +118,14 @@ int WidgetPrompter::ShowModal(QDialog& pDialog)
 {
     const NormalPointer pointer;
     return pDialog.exec();
+}
+
+bool WidgetPrompter::ShowPrintDialog(QPrinter& pPrinter)
+{
+    const NormalPointer pointer;
+    QPrintDialog dialog(&pPrinter, owner());
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 }  // namespace shell

@@ -34,9 +34,11 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPrinter>
 #include <QStatusBar>
 #include <QTime>
 #include <QTimer>
+#include <QToolBar>
 
 namespace shell {
 
@@ -87,6 +89,7 @@ frmMain::frmMain(ShellContext& pContext, const Components& pComponents, QWidget*
     for (QLabel* title : lblTitle_)
         title->clear();
     sbStatusBar_->setVisible(store.readBool(settings::StatusBar).value_or(true));
+    tbToolBar_->setVisible(store.readBool(settings::ToolBar).value_or(true));
     evolving_ = false;
     loading_ = false;
 }
@@ -126,6 +129,7 @@ void frmMain::buildControls()
     tvTreeView_ = new TreeView(client);
     tvTreeView_->setObjectName(QStringLiteral("tvTreeView"));
     tvTreeView_->setImageList(ImageList::treeImages());
+    connect(tvTreeView_, &TreeView::NodeClick, this, &frmMain::tvTreeView_NodeClick);
 
     imgSplitter_ = new QWidget(client);
     imgSplitter_->setObjectName(QStringLiteral("imgSplitter"));
@@ -155,6 +159,8 @@ void frmMain::buildControls()
     updateDateAndTime();
 
     buildRunMenu();
+    buildEditMenu();
+    buildToolBar();
 }
 
 void frmMain::buildRunMenu()
@@ -175,45 +181,11 @@ void frmMain::buildRunMenu()
     mnuFileSave_ = add("mnuFileSave", "1027", QKeySequence(Qt::CTRL | Qt::Key_S), &frmMain::mnuFileSave_Click);
     mnuFileSaveAs_ = add("mnuFileSaveAs", "1069", QKeySequence(), &frmMain::mnuFileSaveAs_Click);
     mnuFile_->addSeparator();
+    mnuFilePrint_ = add("mnuFilePrint", "1086", QKeySequence(Qt::CTRL | Qt::Key_P), &frmMain::mnuFilePrint_Click);
+    mnuFile_->addSeparator();
     mnuFileExit_ = add("mnuFileExit", "1006", QKeySequence(), &frmMain::mnuFileExit_Click);
     connect(mnuFile_, &QMenu::aboutToShow, this, &frmMain::mnuFile_Click);
     mnuFile_Click();
-}
-
-void frmMain::buildPanels(const Components& pComponents)
-{
-    QWidget* client = centralWidget();
-    const PanelSetup setup{context_, *this};
-    for (const HostedPanel& info : HostedPanels()) {
-        const auto maker = pComponents.panels.find(info.kind);
-        std::unique_ptr<QWidget> made = maker != pComponents.panels.end() && maker->second ? maker->second(setup)
-                                                                                         : PlaceholderMaker(info.kind)(setup);
-        auto* panel = dynamic_cast<IPanel*>(made.get());
-        if (panel == nullptr)
-            throw NumberedError(13, QStringLiteral("DOVRegressionTool_frmMain_Form_Load"),
-                                QStringLiteral("Type mismatch: the %1 panel is no hosted panel.").arg(QLatin1String(info.kindName)));
-        QWidget* widget = made.release();
-        widget->setParent(client);
-        widget->setObjectName(QLatin1String(info.name));
-        widget->setProperty("Tag", MakeTag(QLatin1String(info.field), QStringLiteral("0")));
-        widget->setVisible(info.kind == PanelKind::WdWebBrowser);
-        panels_.push_back({widget, panel, &info});
-    }
-}
-
-const frmMain::Hosted& frmMain::hosted(PanelKind pKind) const
-{
-    return *std::find_if(panels_.begin(), panels_.end(), [pKind](const Hosted& h) { return h.info->kind == pKind; });
-}
-
-QWidget& frmMain::panelWidget(PanelKind pKind) const
-{
-    return *hosted(pKind).widget;
-}
-
-IPanel& frmMain::panel(PanelKind pKind) const
-{
-    return *hosted(pKind).panel;
 }
 
 void frmMain::loadPlacement()
@@ -255,8 +227,9 @@ void frmMain::SizeControls(double& pX)
     in.x = pX;
     in.outerWidth = twips::fromPixels(width());
     in.clientHeight = twips::fromPixels(height() - static_cast<int>(menuHeight));
-    in.toolbarVisible = false;
-    in.titleStripTop = 0;
+    in.toolbarVisible = !tbToolBar_->isHidden();
+    in.toolbarHeight = in.toolbarVisible ? twips::fromPixels(tbToolBar_->sizeHint().height()) : 0;
+    in.titleStripTop = in.toolbarHeight;
     in.titleStripHeight = kTitleStripHeight;
     in.statusBarVisible = statusShown;
     in.statusBarHeight = statusShown ? twips::fromPixels(sbStatusBar_->sizeHint().height()) : 0;
@@ -265,7 +238,7 @@ void frmMain::SizeControls(double& pX)
     pX = layout.x;
     splitterLeft_ = layout.x;
     // The client widget starts under the toolbar; the layout counts from the toolbar's top.
-    const double offset = in.toolbarVisible ? in.toolbarHeight : 0;
+    const double offset = in.toolbarHeight;
     picTitles_->setGeometry(0, twips::toPixels(in.titleStripTop - offset), width(), twips::toPixels(kTitleStripHeight));
     lblTitle_[0]->setGeometry(0, twips::toPixels(kTitleTop), twips::toPixels(layout.title0Width), twips::toPixels(kTitleHeight));
     lblTitle_[1]->setGeometry(twips::toPixels(layout.title1Left), twips::toPixels(kTitleTop),
@@ -330,51 +303,23 @@ void frmMain::EnableRunMenus(bool pEnabled)
     SetMenusEnabled(pEnabled, *this);
 }
 
-void frmMain::HideAllUserControls()
-{
-    std::optional<NumberedError> failure;
-    for (const Hosted& hosted : panels_) {
-        if (!IsTag(hosted.widget->property("Tag").toString()))
-            continue;
-        try {
-            hosted.widget->setVisible(false);
-        } catch (...) {
-            failure = currentError();
-        }
-        try {
-            hosted.panel->SetIsActive(false);
-        } catch (...) {
-            failure = currentError();
-        }
-    }
-    if (failure)
-        throw NumberedError(40000, QStringLiteral("DOVRegressionTool_frmMain_HideAllUserControls"), failure->description());
-}
-
-IPanel* frmMain::GetActivePanel() const
-{
-    IPanel* active = nullptr;
-    try {
-        for (const Hosted& hosted : panels_)
-            if (hosted.panel->IsActive())
-                active = hosted.panel;
-    } catch (...) {
-        throw NumberedError(40000, QStringLiteral("DOVRegressionTool_frmMain_GetActivePanel"), currentError().description());
-    }
-    return active;
-}
-
-void frmMain::ShowPanelForNode(QTreeWidgetItem* /*pNode*/)
-{
-    // The hosted panels join the window with their own components.
-}
-
 void frmMain::mnuFile_Click()
 {
     const bool runShown = m_CurrentRun != nullptr && tvTreeView_->currentItem() != nullptr;
     mnuFileSave_->setEnabled(runShown);
     mnuFileSaveAs_->setEnabled(runShown);
+    mnuFilePrint_->setEnabled(runShown);
     mnuFileClose_->setEnabled(runShown && !TreeView::tag(tvTreeView_->currentItem()).isEmpty());
+    if (!runShown || m_ActivePanel == nullptr)
+        return;
+    try {
+        const bool canPrint = m_ActivePanel->CanPrint();
+        mnuFilePrint_->setEnabled(canPrint);
+        mnuFilePrint_->setText(canPrint ? u'&' + m_ActivePanel->PrintCaption() + QStringLiteral("...")
+                                        : QStringLiteral("&Print"));
+    } catch (...) {
+        // The entry stays as it is.
+    }
 }
 
 // ---- opening ----
@@ -688,27 +633,5 @@ void frmMain::closeEvent(QCloseEvent* pEvent)
     deleteTemporaryFiles();
     pEvent->accept();
 }
-
-// ---- panel events ----
-
-void frmMain::StatusChanged(IPanel& /*pSender*/, const QString& /*pStatus*/) {}
-void frmMain::ConsistencyBroken(IPanel& /*pSender*/, std::shared_ptr<Run>& /*pRun*/) {}
-void frmMain::BeforeRunStarts(IPanel& /*pSender*/) {}
-void frmMain::RunFinished(IPanel& /*pSender*/, const std::shared_ptr<Run>& /*pRun*/) {}
-void frmMain::BeforeTestingStarts(IPanel& /*pSender*/) {}
-void frmMain::TestingFinishes(IPanel& /*pSender*/) {}
-void frmMain::ModelSelected(IPanel& /*pSender*/, const QString& /*pName*/) {}
-void frmMain::Show(IPanel& /*pSender*/, std::optional<int> /*pStatus*/) {}
-void frmMain::Hide(IPanel& /*pSender*/, std::optional<int> /*pStatus*/) {}
-void frmMain::MouseDown(IPanel& /*pSender*/, int /*pButton*/, int /*pShift*/, double /*pX*/, double /*pY*/) {}
-
-void frmMain::TimeSeriesValuesChanged(IPanel& /*pSender*/, std::int32_t /*pEmbeddingDimension*/, std::int32_t /*pDelayTime*/,
-                                      std::int32_t /*pTestingSamples*/, bool& pCancel)
-{
-    pCancel = true;
-}
-
-void frmMain::CreateNewRun(IPanel& /*pSender*/) {}
-void frmMain::OpenRun(IPanel& /*pSender*/, const QString& /*pPath*/) {}
 
 }  // namespace shell

@@ -1,36 +1,11 @@
-#include "MainWindowFixture.h"
-#include "TestPanel.h"
+#include "PanelWindowFixture.h"
 
 #include "shell/HostedPanels.h"
 #include "shell/PlaceholderPanel.h"
 
 #include <QLabel>
 
-namespace {
-
 using shell::PanelKind;
-
-// The window with a test panel of every kind, reachable by kind.
-class HostedTestPanels : public MainWindowTest {
-protected:
-    void SetUp() override
-    {
-        for (const shell::HostedPanel& info : shell::HostedPanels()) {
-            components.panels[info.kind] = [this, kind = info.kind](const shell::PanelSetup& setup) {
-                auto panel = std::make_unique<TestPanel>(setup.host);
-                made[kind] = panel.get();
-                return panel;
-            };
-        }
-        makeWindow();
-    }
-
-    TestPanel& test(PanelKind kind) { return *made.at(kind); }
-
-    std::map<PanelKind, TestPanel*> made;
-};
-
-}  // namespace
 
 TEST_F(MainWindowTest, TheNinePanelsAreHostedWithTheirNamesAndTagsAndOnlyTheStartPageShows)
 {

@@ -12,13 +12,27 @@ MsgAnswer MsgBox(Prompter& pPrompter, const QString& pText, MsgButtons pButtons,
         pText, pButtons, pIcon, pTitle.isEmpty() ? QString::fromLatin1(ApplicationTitle) : pTitle});
 }
 
+namespace {
+
+[[noreturn]] void raiseCancel()
+{
+    throw NumberedError(CancelErrorNumber, QStringLiteral("CommonDialog"), QStringLiteral("Cancel was selected."));
+}
+
+}  // namespace
+
 QString ChooseFile(Prompter& pPrompter, const FileDialogRequest& pRequest)
 {
     const std::optional<QString> chosen = pPrompter.ShowFileDialog(pRequest);
     if (!chosen || chosen->isEmpty())
-        throw NumberedError(CancelErrorNumber, QStringLiteral("CommonDialog"),
-                            QStringLiteral("Cancel was selected."));
+        raiseCancel();
     return *chosen;
+}
+
+void ChoosePrinter(Prompter& pPrompter, QPrinter& pPrinter)
+{
+    if (!pPrompter.ShowPrintDialog(pPrinter))
+        raiseCancel();
 }
 
 QStringList nameFiltersOf(const QString& pFilter)

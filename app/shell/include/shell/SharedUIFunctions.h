@@ -25,10 +25,12 @@ class frmMain;
 // Returns the run node added last, or null when no run is open.
 QTreeWidgetItem* BuildRunTree(Runs& pRuns, TreeView& pTree, const QString& pCurrentKey, const SettingsStore& pSettings);
 
-// Rebuilds the tree after runs were opened or closed. With a current run: builds the tree, puts
-// the run's name above the panel, selects and shows the run's "Run" node and lays the window out;
-// returns the selected node. Without: clears the tree, hides the panels, lays out; returns null.
-// The caller makes the current run the last of the open runs first.
+// Rebuilds the tree after runs were opened or closed. With a current run: builds the tree, gives
+// the run to the active panels again (Init), puts the run's name above the panel, hides every
+// panel, selects and shows the run's "Run" node (which becomes the last node, its panel the
+// active one), enables Close and Save, sets Copy and Print by the shown panel and lays the window
+// out; returns the selected node. Without: clears the tree, shows the start page alone, disables
+// Close, Save, Copy and Print, lays out; returns null.
 QTreeWidgetItem* RefreshRunTree(const std::shared_ptr<Run>& pCurrentRun, Runs& pRuns, frmMain& pWindow);
 
 // The first node whose key is pKey, or null.

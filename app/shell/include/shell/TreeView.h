@@ -26,6 +26,9 @@ private:
 // A tree whose nodes carry a unique key, a tag and the key names of their pictures (the picture,
 // the one shown while the node is expanded, the one shown while it is selected), taken from the
 // tree's image list.
+//
+// NodeClick is raised by the user only: a left click on a node (not on its expander), also on the
+// node already selected, or a key that moves the selection. Selecting a node from code raises none.
 class TreeView final : public QTreeWidget {
     Q_OBJECT
 
@@ -55,10 +58,20 @@ public:
     // The node whose key is pKey (exact), or null.
     QTreeWidgetItem* findNode(const QString& pKey) const;
 
+signals:
+    void NodeClick(QTreeWidgetItem* pNode);
+
+protected:
+    void mousePressEvent(QMouseEvent* pEvent) override;
+    void mouseReleaseEvent(QMouseEvent* pEvent) override;
+    void keyPressEvent(QKeyEvent* pEvent) override;
+
 private:
     void showPicture(QTreeWidgetItem* pNode);
 
     ImageList images_;
+    // The node under the left button's press, until its release.
+    QTreeWidgetItem* pressedNode_ = nullptr;
 };
 
 // Adds a node at the top level (AddRootNode) or as the last child of pParent (AddNode). The

@@ -10,6 +10,7 @@ public:
     MsgAnswer ShowMessage(const MessageBoxRequest& pRequest) override;
     std::optional<QString> ShowFileDialog(const FileDialogRequest& pRequest) override;
     int ShowModal(QDialog& pDialog) override;
+    bool ShowPrintDialog(QPrinter& pPrinter) override;
 };
 
 }  // namespace shell

@@ -13,11 +13,14 @@
 #include <vector>
 
 class QAction;
+class QActionGroup;
 class QLabel;
 class QListView;
 class QMenu;
+class QPrinter;
 class QStatusBar;
 class QTimer;
+class QToolBar;
 class QTreeWidgetItem;
 class Run;
 
@@ -36,8 +39,10 @@ class TreeView;
 // Controls keep their names as object names: tvTreeView, imgSplitter, picTitles, lblTitle (two,
 // property "Index" 0 above the tree and 1 above the panel), lvListView (the hidden placeholder
 // whose rectangle the active panel takes), sbStatusBar (labels Panel1 to Panel5: status or run
-// name, run file, active model, date, time), mnuFile with mnuFileOpen, mnuFileClose,
-// mnuFileSave, mnuFileSaveAs and mnuFileExit.
+// name, run file, active model, date, time), tbToolBar (its buttons' actions carry their key as
+// property "Key"), mnuFile with mnuFileOpen, mnuFileClose, mnuFileSave, mnuFileSaveAs,
+// mnuFilePrint and mnuFileExit, mnuEdit with mnuEditCopy, and the pop-up mnuFloat01 with
+// mnuFloatCopyChart.
 //
 // It hosts the nine panels (shell/HostedPanels.h), made by the makers of pComponents, each with
 // its instance name as object name and "@;" + field + ";0" as its "Tag" property; only ctlMain is
@@ -77,9 +82,34 @@ public:
     void mnuFileSave_Click();
     void mnuFileSaveAs_Click();
     void mnuFileClose_Click();
+    // Asks for the printer, copies and orientation, then prints the active panel once per copy
+    // when it can print. A cancelled dialog is reported; failures while printing are ignored.
+    void mnuFilePrint_Click();
     void mnuFileExit_Click();
-    // The Run menu opens: Save, Save As and Close follow the current run and the selected node.
+    // The Run menu opens: Save, Save As, Close and Print follow the current run, the selected
+    // node and the active panel ("&" + PrintCaption + "..." while it can print).
     void mnuFile_Click();
+    // Edit > Copy: the active panel's contents to the clipboard when it can copy; failures ignored.
+    void mnuEditCopy_Click();
+    // The Edit menu opens: Copy follows the active panel ("&" + CopyCaption while it can copy).
+    void mnuEdit_Click();
+    // "&Copy chart" of the pop-up menu: the chart of the time-series results panel.
+    void mnuFloatCopyChart_Click();
+
+    // A toolbar button, by its key ("New", "Open", "Close", "Save", "Cut", "Copy", "Paste",
+    // "Properties", "CHART", "TABLE", "View List", "View Details", "Print"); null for others.
+    QAction* toolbarButton(const QString& pKey) const;
+    // The toolbar's action at a position from 1 to 17, separators included.
+    QAction* toolbarButtonAt(int pPosition) const;
+    // A toolbar button was clicked: its key, upper-cased, names the command.
+    void tbToolBar_ButtonClick(const QString& pKey);
+    // CHART or TABLE: the results panel switches its view; the selected node keeps pKey as state.
+    void SetResultsMode(const QString& pKey);
+    // The selected node's tag keeps pStatus as its state field; nothing without a selected node.
+    void MarkNodeStatus(const QString& pStatus);
+    // The run's model history is cleared and the models part saved (when it held any); its "Run"
+    // node shows no results.
+    void OnRunConsistencyBroken(std::shared_ptr<Run>& pRun);
 
     // The status bar from the current run: its name, its file and the active model.
     void UpdateStatusBar();
@@ -90,20 +120,36 @@ public:
     // The last of the hosted panels, in their fixed order, whose IsActive is True; null when none
     // is. Asking a panel that fails raises 40000.
     IPanel* GetActivePanel() const;
-    // Shows the hosted panel of a tree node.
+    // A click on a tree node: shows the panel its tag names for its run, unless the panel needs a
+    // ready model the run lacks or the data are too large to show (the previous panel and node
+    // then stay); sets title, status bar, bold run and toolbar. The root shows the start page.
+    void tvTreeView_NodeClick(QTreeWidgetItem* pNode);
+    // Shows the hosted panel of a tree node without checks and without hiding the others; title,
+    // status bar, toolbar, the active panel and the last node stay as they are.
     void ShowPanelForNode(QTreeWidgetItem* pNode);
+    // The start page alone: every panel hidden, ctlMain initialised without a run, active, placed
+    // and shown.
+    void ShowStartPage();
+    // After the tree was rebuilt around pNode, whose panel shows: it becomes the last node and the
+    // shown panel the active panel, which Print and Copy act on.
+    void SetLastNode(QTreeWidgetItem* pNode);
+    // Copy and Print of the toolbar follow the panel's CanCopy and CanPrint; both off without one.
+    void UpdateCopyPrintButtons(IPanel* pPanel);
 
     ShellContext& context() { return context_; }
     Runs& openRuns() { return m_Runs; }
     const std::shared_ptr<Run>& currentRun() const { return m_CurrentRun; }
     // The panel chosen by the last node click (Print and Copy act on it), or null.
-    QWidget* activePanel() const { return m_ActivePanel; }
+    IPanel* activePanel() const { return m_ActivePanel; }
     // The hosted panel of a kind, as widget and as panel.
     QWidget& panelWidget(PanelKind pKind) const;
     IPanel& panel(PanelKind pKind) const;
-    // Set while a run evolves; the window then refuses to close.
+    // Set while a run evolves (from the run panel's BeforeRunStarts to its RunFinished); the window
+    // then refuses to close.
     bool evolving() const { return evolving_; }
     void setEvolving(bool pEvolving) { evolving_ = pEvolving; }
+    // The printer of the Print command, kept between commands.
+    QPrinter& printer();
     TreeView& tvTreeView() { return *tvTreeView_; }
     // The title above the panel (lblTitle 1).
     void setPanelTitle(const QString& pTitle);
@@ -132,10 +178,28 @@ protected:
     void resizeEvent(QResizeEvent* pEvent) override;
 
 private:
+    // One hosted panel: its widget, its protocol and what kind it is.
+    struct Hosted {
+        QWidget* widget = nullptr;
+        IPanel* panel = nullptr;
+        const HostedPanel* info = nullptr;
+    };
+
     enum class Outcome { Done, Declined };
     void buildControls();
     void buildRunMenu();
+    void buildEditMenu();
+    void buildToolBar();
     void buildPanels(const Components& pComponents);
+    // Whether pPanel is the hosted panel of that kind.
+    bool isHosted(const IPanel& pPanel, PanelKind pKind) const;
+    // The first hosted panel whose tag names the same panel as pTag, or null.
+    const Hosted* panelForTag(const QString& pTag) const;
+    // The results panel's CHART and TABLE: pressed by the mode, Print with CHART.
+    void pressResultsButton(bool pChart);
+    // The results panel's Show or Hide (pEvent) with its mode: 0 table, 1 chart; any other raises
+    // 40001.
+    void showResultsMode(std::optional<int> pStatus, const QString& pEvent);
     void loadPlacement();
     void savePlacement();
     void updateDateAndTime();
@@ -150,13 +214,6 @@ private:
     void releaseRun(const std::shared_ptr<Run>& pRun);
     void deleteTemporaryFiles();
 
-    // One hosted panel: its widget, its protocol and what kind it is.
-    struct Hosted {
-        QWidget* widget = nullptr;
-        IPanel* panel = nullptr;
-        const HostedPanel* info = nullptr;
-    };
-
     const Hosted& hosted(PanelKind pKind) const;
 
     ShellContext& context_;
@@ -165,7 +222,10 @@ private:
     std::vector<Hosted> panels_;
     Runs m_Runs;
     std::shared_ptr<Run> m_CurrentRun;
-    QWidget* m_ActivePanel = nullptr;
+    IPanel* m_ActivePanel = nullptr;
+    // The key of the node whose panel was last shown by a click ("" for none): refused clicks
+    // select it again, if it is still in the tree.
+    QString m_LastNode;
     bool evolving_ = false;
     bool loading_ = false;
 
@@ -182,7 +242,15 @@ private:
     QAction* mnuFileClose_ = nullptr;
     QAction* mnuFileSave_ = nullptr;
     QAction* mnuFileSaveAs_ = nullptr;
+    QAction* mnuFilePrint_ = nullptr;
     QAction* mnuFileExit_ = nullptr;
+    QMenu* mnuEdit_ = nullptr;
+    QAction* mnuEditCopy_ = nullptr;
+    QMenu* mnuFloat01_ = nullptr;
+    QAction* mnuFloatCopyChart_ = nullptr;
+    QToolBar* tbToolBar_ = nullptr;
+    QActionGroup* resultsModes_ = nullptr;
+    std::unique_ptr<QPrinter> printer_;
 
     // The splitter and the placement as last read or set, in twips, so that unchanged values are
     // written back exactly.

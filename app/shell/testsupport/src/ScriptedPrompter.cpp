@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QPrinter>
 
 #include <algorithm>
 
@@ -65,6 +66,24 @@ ScriptedPrompter& ScriptedPrompter::onModal(std::function<int(QDialog&)> pAct)
     return *this;
 }
 
+ScriptedPrompter& ScriptedPrompter::printToPdf(const QString& pPath, int pCopies, QPageLayout::Orientation pOrientation)
+{
+    printAnswers_.push_back([=](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pPath);
+        printer.setCopyCount(pCopies);
+        printer.setPageOrientation(pOrientation);
+        return true;
+    });
+    return *this;
+}
+
+ScriptedPrompter& ScriptedPrompter::cancelPrint()
+{
+    printAnswers_.push_back([](QPrinter&) { return false; });
+    return *this;
+}
+
 QStringList ScriptedPrompter::messages() const
 {
     QStringList texts;
@@ -123,6 +142,20 @@ int ScriptedPrompter::ShowModal(QDialog& pDialog)
     const std::function<int(QDialog&)> act = std::move(modalActions_.front());
     modalActions_.pop_front();
     return act(pDialog);
+}
+
+bool ScriptedPrompter::ShowPrintDialog(QPrinter& pPrinter)
+{
+    Prompt prompt;
+    prompt.kind = Prompt::Kind::PrintDialog;
+    prompts_.push_back(prompt);
+    if (printAnswers_.empty()) {
+        ADD_FAILURE() << "unexpected printer dialog";
+        return false;
+    }
+    const std::function<bool(QPrinter&)> act = std::move(printAnswers_.front());
+    printAnswers_.pop_front();
+    return act(pPrinter);
 }
 
 }  // namespace shelltest

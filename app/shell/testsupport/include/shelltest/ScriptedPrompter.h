@@ -2,6 +2,7 @@
 
 #include "shell/core/Prompter.h"
 
+#include <QPageLayout>
 #include <QString>
 #include <QStringList>
 
@@ -14,7 +15,7 @@ namespace shelltest {
 
 // One prompt that the program showed.
 struct Prompt {
-    enum class Kind { Message, FileDialog, Modal };
+    enum class Kind { Message, FileDialog, Modal, PrintDialog };
     Kind kind = Kind::Message;
     shell::MessageBoxRequest message;
     shell::FileDialogRequest file;
@@ -41,6 +42,10 @@ public:
     // The next modal dialog is handed to pAct, whose result stands for the dialog's (the dialog is
     // not shown); pAct may fill the dialog's controls and call its accept().
     ScriptedPrompter& onModal(std::function<int(QDialog&)> pAct);
+    // The next printer dialog prints into the PDF file pPath, pCopies copies, in pOrientation.
+    ScriptedPrompter& printToPdf(const QString& pPath, int pCopies, QPageLayout::Orientation pOrientation);
+    // The next printer dialog is cancelled.
+    ScriptedPrompter& cancelPrint();
 
     const std::vector<Prompt>& prompts() const { return prompts_; }
     // The texts of the message boxes shown, in order.
@@ -48,17 +53,22 @@ public:
     // Forgets the prompts shown so far (queued answers stay).
     void clearPrompts() { prompts_.clear(); }
     // Answers not used yet.
-    std::size_t pendingAnswers() const { return messageAnswers_.size() + fileAnswers_.size() + modalActions_.size(); }
+    std::size_t pendingAnswers() const
+    {
+        return messageAnswers_.size() + fileAnswers_.size() + modalActions_.size() + printAnswers_.size();
+    }
 
     shell::MsgAnswer ShowMessage(const shell::MessageBoxRequest& pRequest) override;
     std::optional<QString> ShowFileDialog(const shell::FileDialogRequest& pRequest) override;
     int ShowModal(QDialog& pDialog) override;
+    bool ShowPrintDialog(QPrinter& pPrinter) override;
 
 private:
     std::vector<Prompt> prompts_;
     std::deque<std::pair<shell::MsgAnswer, std::function<void()>>> messageAnswers_;
     std::deque<std::optional<QString>> fileAnswers_;
     std::deque<std::function<int(QDialog&)>> modalActions_;
+    std::deque<std::function<bool(QPrinter&)>> printAnswers_;
 };
 
 // Hands every prompt to another prompter that the test keeps, for code that takes a prompter over.
@@ -72,6 +82,7 @@ public:
         return target_.ShowFileDialog(pRequest);
     }
     int ShowModal(QDialog& pDialog) override { return target_.ShowModal(pDialog); }
+    bool ShowPrintDialog(QPrinter& pPrinter) override { return target_.ShowPrintDialog(pPrinter); }
 
 private:
     shell::Prompter& target_;

@@ -6,6 +6,7 @@
 #include <optional>
 
 class QDialog;
+class QPrinter;
 
 // Every message box, file dialog and modal dialog of the program goes through one Prompter,
 // owned by the shell (ShellContext::prompter) and handed to every form. The program shows real
@@ -53,6 +54,9 @@ public:
     virtual std::optional<QString> ShowFileDialog(const FileDialogRequest& pRequest) = 0;
     // Shows the dialog modally and returns its result (QDialog::Accepted or Rejected).
     virtual int ShowModal(QDialog& pDialog) = 0;
+    // The printer dialog: the user chooses the printer, the number of copies and the orientation,
+    // which it leaves in pPrinter. False when the user cancelled.
+    virtual bool ShowPrintDialog(QPrinter& pPrinter) = 0;
 };
 
 // A message box titled "Solvenar 3.0" unless pTitle is given.
@@ -62,6 +66,9 @@ MsgAnswer MsgBox(Prompter& pPrompter, const QString& pText, MsgButtons pButtons 
 // The file the user chose. Cancelling raises 32755 "Cancel was selected." (the common dialog's
 // cancel error), which ends the calling command through its failure path.
 QString ChooseFile(Prompter& pPrompter, const FileDialogRequest& pRequest);
+
+// The printer dialog over pPrinter. Cancelling raises 32755 "Cancel was selected.".
+void ChoosePrinter(Prompter& pPrompter, QPrinter& pPrinter);
 
 // The cancel error's number.
 inline constexpr long CancelErrorNumber = 32755;
