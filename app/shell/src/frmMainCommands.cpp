@@ -92,8 +92,12 @@ void frmMain::buildToolBar()
     }
     for (const char* key : {"CHART", "TABLE", "Copy", "Print"})
         toolbarButton(QLatin1String(key))->setEnabled(false);
-    // Run > New comes with the new-run wizard.
-    toolbarButton(QStringLiteral("New"))->setEnabled(false);
+    // No run is open yet, as after closing the last one.
+    for (const char* key : {"Close", "Save"})
+        toolbarButton(QLatin1String(key))->setEnabled(false);
+    // Run > New comes with the new-run wizard; the buttons without a command look it.
+    for (const char* key : {"New", "Cut", "Paste", "Properties", "View List", "View Details"})
+        toolbarButton(QLatin1String(key))->setEnabled(false);
 }
 
 QAction* frmMain::toolbarButton(const QString& pKey) const
