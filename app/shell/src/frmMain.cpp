@@ -160,6 +160,7 @@ void frmMain::buildControls()
 
     buildRunMenu();
     buildEditMenu();
+    mnuEdit_Click();
     buildToolBar();
 }
 
@@ -356,6 +357,7 @@ void frmMain::OpenRunFromPath(const QString& pPath)
     m_CurrentRun->SetIsDirty(false);
     RefreshRunTree(m_CurrentRun, m_Runs, *this);
     mnuFile_Click();
+    mnuEdit_Click();
 }
 
 void frmMain::OpenRunCommand(const QString& pPath)
@@ -551,6 +553,7 @@ void frmMain::mnuFileClose_Click()
         // The command ends quietly.
     }
     mnuFile_Click();
+    mnuEdit_Click();
     UpdateStatusBar();
 }
 
@@ -618,6 +621,7 @@ void frmMain::closeEvent(QCloseEvent* pEvent)
                 m_CurrentRun = run;
                 RefreshRunTree(m_CurrentRun, m_Runs, *this);
                 mnuFile_Click();
+                mnuEdit_Click();
                 UpdateStatusBar();
                 return;
             }

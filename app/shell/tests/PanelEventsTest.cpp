@@ -186,9 +186,19 @@ TEST_F(HostedTestPanels, WhileARunEvolvesTheWindowIsLockedAndCannotBeClosed)
         return on.isEmpty();
     };
 
+    // Ctrl+O opens the Open dialog while nothing runs.
+    window->activateWindow();
+    prompter().cancelFile();
+    QTest::keyClick(window.get(), Qt::Key_O, Qt::ControlModifier);
+    ASSERT_EQ(prompter().prompts().size(), 1u);
+    prompter().clearPrompts();
+
     window->BeforeRunStarts(runner);
     EXPECT_TRUE(locked());
     EXPECT_TRUE(window->evolving());
+    // The menus' shortcuts are off with them: Ctrl+O shows no dialog.
+    QTest::keyClick(window.get(), Qt::Key_O, Qt::ControlModifier);
+    EXPECT_TRUE(prompter().prompts().empty());
     EXPECT_EQ(image(node(run, "Run")), "RESULTSOFF");
     prompter().answer(MsgAnswer::OK);
     EXPECT_FALSE(window->close());

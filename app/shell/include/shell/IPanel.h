@@ -41,6 +41,10 @@ class Run;
 //   tree, the toolbar, the menus or the status bar.
 // - Every member runs on the user-interface thread; a member that pumps messages must expect
 //   other events of the window meanwhile (the window keeps the tree disabled while it restores).
+// - Members fail by throwing (NumberedError, with the panel's "DOVRegressionTool_" source); the
+//   window treats the failure as its Part says. Qt's own event handlers (showEvent, hideEvent,
+//   slots) must let no exception out: a panel that raises Show or Hide from showEvent or hideEvent
+//   catches a failure coming back from the window there and reports it itself.
 namespace shell {
 
 class IPanel {
