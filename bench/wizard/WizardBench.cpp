@@ -32,6 +32,7 @@ public:
     }
     std::optional<QString> ShowFileDialog(const shell::FileDialogRequest&) override { return std::nullopt; }
     int ShowModal(QDialog&) override { return 0; }
+    bool ShowPrintDialog(QPrinter&) override { return false; }
 };
 
 struct Folder {
