@@ -2,6 +2,7 @@
 
 #include "shell/core/SettingsKeys.h"
 
+#include <QLineEdit>
 #include <QMenu>
 #include <QPageLayout>
 #include <QPrinter>
@@ -144,4 +145,16 @@ TEST_F(HostedTestPanels, CopyCopiesTheActivePanelOnlyWhenItCan)
     window->UpdateCopyPrintButtons(&runner);
     window->toolbarButton("Copy")->trigger();
     EXPECT_EQ(runner.calls, QStringList{"CopyToClipBoard"});
+
+    // Ctrl+C copies the panel, but a text box with the focus keeps it for its own text.
+    window->mnuEdit_Click();
+    window->activateWindow();
+    QTest::keyClick(window.get(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(runner.calls.count("CopyToClipBoard"), 2);
+    auto* box = new QLineEdit("typed", &runner);
+    box->show();
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(runner.calls.count("CopyToClipBoard"), 2);
 }
