@@ -28,6 +28,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDateTime>
+#include <QFontMetricsF>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -38,8 +39,10 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTextBrowser>
+#include <QWheelEvent>
 
 #include <cmath>
+#include <cstdlib>
 
 namespace codeview {
 
@@ -141,6 +144,8 @@ ctlCode::ctlCode(shell::ShellContext& pContext, shell::IPanelHost& pHost, QWidge
     courier.setStyleHint(QFont::TypeWriter);
     courier.setPointSizeF(9.75);
     txtCode->setFont(courier);
+    // A tab as wide as the browser's four spaces.
+    txtCode->setTabStopDistance(4 * QFontMetricsF(courier).horizontalAdvance(QLatin1Char(' ')));
     ctlTree = new ctlDrawing(this);
     ctlTree->setObjectName(QStringLiteral("ctlTree"));
     vScroll = new QScrollBar(Qt::Vertical, this);
@@ -173,6 +178,9 @@ ctlCode::ctlCode(shell::ShellContext& pContext, shell::IPanelHost& pHost, QWidge
 
     VBuddy.Init(vScroll);
     HBuddy.Init(hScroll);
+
+    for (QWidget* scrolled : {static_cast<QWidget*>(ctlTree), static_cast<QWidget*>(vScroll), static_cast<QWidget*>(hScroll)})
+        scrolled->installEventFilter(this);
 
     connect(cmbLang, &QComboBox::currentIndexChanged, this, [this] { cmbLang_Click(); });
     connect(chkUseFieldNames, &QCheckBox::toggled, this, [this] { chkUseFieldNames_Click(); });
@@ -616,6 +624,29 @@ void ctlCode::hideEvent(QHideEvent* event)
         return;
     ignoringFailures([&] { host_.Hide(*this, std::nullopt); });
     CurrentRun.reset();
+}
+
+bool ctlCode::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::Wheel || (watched != ctlTree && watched != vScroll && watched != hScroll))
+        return QWidget::eventFilter(watched, event);
+    const auto* turn = static_cast<QWheelEvent*>(event);
+    const QPoint angle = turn->angleDelta();
+    const bool sideways = watched == hScroll || (turn->modifiers() & Qt::ShiftModifier) || angle.y() == 0;
+    wheel(sideways ? hScroll : vScroll, angle.y() != 0 ? angle.y() : angle.x());
+    return true;
+}
+
+void ctlCode::wheel(QScrollBar* bar, int angle)
+{
+    // A notch is 120 eighths of a degree and moves the drawing by as many arrow steps as the
+    // desktop scrolls lines; each step goes through the bar as an arrow click does.
+    constexpr int kNotch = 120;
+    wheelAngle_ += angle;
+    const int steps = wheelAngle_ / kNotch * QApplication::wheelScrollLines();
+    wheelAngle_ %= kNotch;
+    for (int i = 0; i < std::abs(steps); ++i)
+        bar->setValue(bar->value() + (steps > 0 ? -bar->singleStep() : bar->singleStep()));
 }
 
 void ctlCode::resizeEvent(QResizeEvent* event)

@@ -25,6 +25,7 @@
 #include <QScrollBar>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -289,6 +290,19 @@ TEST_F(CodePanelTest, TheTreeViewScrollsCopiesAndPrints)
     bar->setValue(bar->value() + bar->singleStep());  // one arrow click: 100 twips
     EXPECT_EQ(tree()->Display().Nodes()[0].X, rootX - 100);
     EXPECT_EQ(tree()->Display().Labels()[0].X, 100);
+
+    // A notch of the mouse wheel over the drawing: three arrow steps down, then back up.
+    const float rootY = tree()->Display().Nodes()[0].Y;
+    const auto turn = [&](int angle) {
+        QWheelEvent event(QPointF(50, 50), tree()->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, angle),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(tree(), &event);
+    };
+    turn(-120);
+    EXPECT_EQ(tree()->Display().Nodes()[0].Y, rootY - 300);
+    turn(60);
+    turn(60);
+    EXPECT_EQ(tree()->Display().Nodes()[0].Y, rootY);
 
     QApplication::clipboard()->clear();
     panel.CopyToClipBoard();

@@ -90,6 +90,8 @@ signals:
     void CodeSaved(std::shared_ptr<IDictionary> pData);
 
 protected:
+    // The mouse wheel over the tree drawing or its scroll bars moves the drawing by arrow steps.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -116,6 +118,7 @@ private:
     bool useLabels() const;
     void printText(QPrinter& printer);
     void layOut();
+    void wheel(QScrollBar* bar, int angle);
 
     shell::ShellContext& context_;
     shell::IPanelHost& host_;
@@ -127,6 +130,8 @@ private:
     VScrollBarBuddy VBuddy;
     HScrollBarBuddy HBuddy;
     WebPagePrinter webPagePrinter_;
+    // The part of a wheel turn not yet taken, in eighths of a degree.
+    int wheelAngle_ = 0;
 
     QFrame* frLanTop = nullptr;
     QLabel* lblReportTitles = nullptr;
