@@ -75,6 +75,12 @@ StartResult Main(StartOptions pOptions)
         return failStartUp(prompter, QStringLiteral("Error initializing QEL. Reinstall the program."), currentError());
     }
 
+    // The list resets a stored value that it cannot read, so start-up goes on in any case.
+    try {
+        context->mru().Init(4);
+    } catch (...) {
+    }
+
     std::unique_ptr<frmMain> window;
     try {
         window = std::make_unique<frmMain>(*context, pOptions.components);

@@ -27,6 +27,7 @@ ShellTestContext::ShellTestContext()
     auto errors = std::make_unique<RecordingErrorHandler>();
     errors_ = errors.get();
     context_->setErrObj(std::move(errors));
+    context_->mru().Init(4);
 }
 
 }  // namespace shelltest

@@ -49,7 +49,7 @@ public:
 };
 
 // The shell context of a test: "app.xml" of the program folder, a settings folder of its own, a
-// ScriptedPrompter and a RecordingErrorHandler.
+// ScriptedPrompter and a RecordingErrorHandler; its recent-files list is initialised as start-up does.
 class ShellTestContext {
 public:
     ShellTestContext();

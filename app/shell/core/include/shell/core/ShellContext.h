@@ -2,6 +2,7 @@
 
 #include "shell/core/AppSettings.h"
 #include "shell/core/IErrorHandler.h"
+#include "shell/core/MRUManagement.h"
 #include "shell/core/Prompter.h"
 #include "shell/core/SettingsStore.h"
 
@@ -15,8 +16,9 @@ namespace shell {
 
 // The program-wide objects that start-up makes once and hands to the main window and every
 // component: the reader of "app.xml", the error handler, the user's decimal separator, the
-// prompter, the per-user settings store and the shell's file helper. Nothing in the program keeps
-// them in globals; whoever needs one is given the context (by reference; it outlives every window).
+// prompter, the per-user settings store, the recent-files list and the shell's file helper.
+// Nothing in the program keeps them in globals; whoever needs one is given the context (by
+// reference; it outlives every window).
 class ShellContext {
 public:
     // The error handler is Errwarden over the prompter until setErrObj replaces it.
@@ -37,6 +39,8 @@ public:
     SettingsStore& settings() { return settings_; }
     const SettingsStore& settings() const { return settings_; }
     const FileShared& fileShared() const { return fileShared_; }
+    // The recent-files list over the settings store; start-up calls its Init.
+    MRUManagement& mru() { return mru_; }
 
 private:
     AppSettings appSettings_;
@@ -45,6 +49,7 @@ private:
     QString decimalSeparator_;
     SettingsStore settings_;
     FileShared fileShared_;
+    MRUManagement mru_{settings_};
 };
 
 }  // namespace shell
