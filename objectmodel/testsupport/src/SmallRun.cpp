@@ -4,10 +4,6 @@
 
 #include "runsources/RunFromSources.h"
 
-#include "objectmodel/RunConnection.h"
-
-#include "datasets/DataSet3.h"
-#include "datasets/IDataSet3.h"
 #include "platform/TextFile.h"
 #include "utilities/NumberedError.h"
 
@@ -70,21 +66,7 @@ void addRegressionSets(Run& run, bool testingSet)
 void addSeries(Run& run, bool heldBack, int values)
 {
     const DataFile series(run.Path(), ".series.txt", seriesText(values));
-    run.InitDataSet(dsTestingSet);
-    const std::shared_ptr<IDataSet3> raw = run.GetDataSet(dsTestingSet);
-    raw->Parse(series.path(), seSpace, false, dsTestingSet);
-
-    auto* cloneable = dynamic_cast<ICloneableEx*>(raw.get());
-    QVariant trainingType = dsTrainingSet;
-    auto training = std::dynamic_pointer_cast<DataSet3>(cloneable ? cloneable->Clone(trainingType) : nullptr);
-    if (!training)
-        throw NumberedError(91, QStringLiteral("testruns"), QStringLiteral("The series cannot be copied."));
-    training->SetProperty(QStringLiteral("3"), QStringLiteral("EmbeddingDimension"));
-    training->SetProperty(QStringLiteral("1"), QStringLiteral("DelayTime"));
-    training->SetProperty(QString::number(heldBack ? kHeldBackValues : 0), QStringLiteral("TestingSamples"));
-    training->FormatDataAs(dtTimeSeries);
-    training->Save(runConnection(*run.Connection()), dsTrainingSet);
-    run.SetDataSet(training, dsTrainingSet);
+    runsources::addSeries(run, series.path(), false, 3, 1, heldBack ? kHeldBackValues : 0);
 }
 
 }  // namespace

@@ -3,8 +3,12 @@
 #include "objectmodel/Dictionary.h"
 #include "objectmodel/FunctionSet.h"
 #include "objectmodel/Run.h"
+#include "objectmodel/RunConnection.h"
+#include "objectmodel/RunEnums.h"
 
+#include "datasets/DataSet3.h"
 #include "datasets/IDataSet3.h"
+#include "utilities/IDictionary.h"
 #include "utilities/FileErrors.h"
 #include "utilities/NumberedError.h"
 
@@ -24,6 +28,13 @@ namespace runsources {
 namespace {
 
 const QString kSource = QStringLiteral("RunFromSources");
+
+// A whole-number setting of the run's parameters; 0 when the run lacks it.
+std::int32_t wholeParameter(Run& run, const QString& key)
+{
+    IDictionary& parameters = *run.Parameters();
+    return parameters.FindOrdinal(key) ? parameters.Value().Value.toInt() : 0;
+}
 
 }  // namespace
 
@@ -64,6 +75,26 @@ void addDataSet(Run& pRun, DataSetEnum pType, const QString& pDataFile)
     pRun.GetDataSet(pType)->Parse(pDataFile, seSpace, true, pType);
 }
 
+void addSeries(Run& pRun, const QString& pSeriesFile, bool pWithLabels, std::int32_t pEmbeddingDimension,
+               std::int32_t pDelayTime, std::int32_t pTestingSamples)
+{
+    pRun.InitDataSet(dsTestingSet);
+    const std::shared_ptr<IDataSet3> raw = pRun.GetDataSet(dsTestingSet);
+    raw->Parse(pSeriesFile, seSpace, pWithLabels, dsTestingSet);
+
+    auto* cloneable = dynamic_cast<ICloneableEx*>(raw.get());
+    QVariant trainingType = dsTrainingSet;
+    auto training = std::dynamic_pointer_cast<DataSet3>(cloneable ? cloneable->Clone(trainingType) : nullptr);
+    if (!training)
+        throw NumberedError(91, kSource, QStringLiteral("The series cannot be copied."));
+    training->SetProperty(QString::number(pEmbeddingDimension), QStringLiteral("EmbeddingDimension"));
+    training->SetProperty(QString::number(pDelayTime), QStringLiteral("DelayTime"));
+    training->SetProperty(QString::number(pTestingSamples), QStringLiteral("TestingSamples"));
+    training->FormatDataAs(dtTimeSeries);
+    training->Save(runConnection(*pRun.Connection()), dsTrainingSet);
+    pRun.SetDataSet(training, dsTrainingSet);
+}
+
 void saveWhole(Run& pRun)
 {
     pRun.ReadSetsInformation();
@@ -76,13 +107,23 @@ std::shared_ptr<Run> createRunFromFolder(const QString& pPath, const QString& pF
     const QDir folder(pFolder);
     const QString training = folder.filePath(QStringLiteral("training.txt"));
     const QString testing = folder.filePath(QStringLiteral("testing.txt"));
-    if (!QFileInfo::exists(training))
+    const QString series = folder.filePath(QStringLiteral("series.txt"));
+    const bool timeSeries = QFileInfo::exists(series);
+    if (!timeSeries && !QFileInfo::exists(training))
         throw fileError(ENOENT, kSource, training);
     std::shared_ptr<Run> run = createRunFile(pPath, readSource(folder.filePath(QStringLiteral("parameters.xml"))),
                                              readSource(folder.filePath(QStringLiteral("functions.xml"))));
-    addDataSet(*run, dsTrainingSet, training);
-    if (QFileInfo::exists(testing))
-        addDataSet(*run, dsTestingSet, testing);
+    if (timeSeries) {
+        if (run->ProblemCategory() != TimeSeries)
+            throw NumberedError(5, kSource, QStringLiteral("A series needs a time-series run: ") + pFolder);
+        addSeries(*run, series, true, wholeParameter(*run, QStringLiteral("set_gen#tsEmbeddDim")),
+                  wholeParameter(*run, QStringLiteral("set_gen#tsDelayTime")),
+                  wholeParameter(*run, QStringLiteral("set_gen#tsTestSamples")));
+    } else {
+        addDataSet(*run, dsTrainingSet, training);
+        if (QFileInfo::exists(testing))
+            addDataSet(*run, dsTestingSet, testing);
+    }
     saveWhole(*run);
     return run;
 }

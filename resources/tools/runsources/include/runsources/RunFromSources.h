@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -28,11 +29,20 @@ std::shared_ptr<Run> createRunFile(const QString& pPath, const QString& pParamet
 // Reads a data text file into the run's training (dsTrainingSet) or testing (dsTestingSet) set.
 void addDataSet(Run& pRun, DataSetEnum pType, const QString& pDataFile);
 
+// Lays the run out as a time series from a file of one column of values (with pWithLabels a first
+// row of labels): the raw series goes into the testing slot, and the training set is its copy laid
+// out in windows of pEmbeddingDimension values pDelayTime apart, the last pTestingSamples windows
+// set aside for testing.
+void addSeries(Run& pRun, const QString& pSeriesFile, bool pWithLabels, std::int32_t pEmbeddingDimension,
+               std::int32_t pDelayTime, std::int32_t pTestingSamples);
+
 // Records the sets' sizes in the parameters and saves the whole run; the run is clean afterwards.
 void saveWhole(Run& pRun);
 
-// The run of a folder of sources, saved whole at pPath: "parameters.xml", "functions.xml",
-// "training.txt" and, when present, "testing.txt". Raises 53 for a missing source file.
+// The run of a folder of sources, saved whole at pPath: "parameters.xml", "functions.xml", and
+// "training.txt" with, when present, "testing.txt"; or, for a time-series run, "series.txt" (a row
+// of labels and one value a line) laid out by the run's set_gen#tsEmbeddDim, tsDelayTime and
+// tsTestSamples. Raises 53 for a missing source file.
 std::shared_ptr<Run> createRunFromFolder(const QString& pPath, const QString& pFolder);
 
 }  // namespace runsources
