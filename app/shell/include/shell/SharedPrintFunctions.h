@@ -1,15 +1,54 @@
 #pragma once
 
+#include <QString>
+
+#include <memory>
+
+class QPaintDevice;
+class QPainter;
 class QPrinter;
+class QSizeF;
+class QTextDocument;
 class QWidget;
 
 // Printing what the panels show, on the printer the caller hands over (the window's current one).
-// Nothing here asks the user; failures reach the caller, which tells the user.
+// Nothing here asks the user; failures reach the caller, which tells the user. A printer that is
+// not valid or cannot start or finish the document (no printer, a PDF file in a folder that does
+// not exist) raises 482 "Printer error".
 namespace shell {
 
+// A document laid out in pages for a device: the page's height less a header line above and a
+// footer line below goes to the document, in the device's resolution. Paints one page at a time,
+// with the header at the top left and the footer at the bottom left of every page.
+class DocumentPages {
+public:
+    // pPageSize: the printable area in the device's pixels.
+    DocumentPages(const QTextDocument& pDocument, QPaintDevice& pDevice, const QSizeF& pPageSize, QString pHeader,
+                  QString pFooter);
+    ~DocumentPages();
+    DocumentPages(const DocumentPages&) = delete;
+    DocumentPages& operator=(const DocumentPages&) = delete;
+
+    int count() const;
+    // Paints page pPage (from 0) with its origin at the painter's origin.
+    void paint(QPainter& pPainter, int pPage) const;
+
+private:
+    std::unique_ptr<QTextDocument> document_;
+    QString header_;
+    QString footer_;
+    double width_ = 0;
+    double bodyTop_ = 0;
+    double bodyHeight_ = 0;
+    double footerTop_ = 0;
+    double lineHeight_ = 0;
+};
+
+// Prints the document on every page it needs, the header and footer on each.
+void PrintWebPage(const QTextDocument& pDocument, QPrinter& pPrinter, const QString& pHeader, const QString& pFooter);
+
 // Puts the chart's picture on the clipboard, where it stays, then prints one blank character to
-// start the page and the picture at (0, 0) at its own size, and ends the document. A printer that
-// is not valid or cannot start or finish the document raises 482 "Printer error".
+// start the page and the picture at (0, 0) at its own size, and ends the document.
 void PrintChart(QWidget& pChart, QPrinter& pPrinter);
 
 }  // namespace shell
