@@ -6,6 +6,8 @@
 #include "runcontrol/ctlRun.h"
 
 #include "shell/IPanelHost.h"
+#include "shell/WdWebBrowser.h"
+
 #include "shell/core/Errwarden.h"
 
 #include "codeview/ctlCode.h"
@@ -21,7 +23,9 @@ shell::Components programComponents()
         return std::make_unique<shell::Errwarden>(prompter);
     };
 
-    components.panels[PanelKind::WdWebBrowser] = PlaceholderMaker(PanelKind::WdWebBrowser);
+    components.panels[PanelKind::WdWebBrowser] = [](const shell::PanelSetup& setup) -> std::unique_ptr<QWidget> {
+        return std::make_unique<shell::WdWebBrowser>(setup.context, setup.host);
+    };
     components.panels[PanelKind::ctlData] = PlaceholderMaker(PanelKind::ctlData);
     components.panels[PanelKind::ctlFunctions] = PlaceholderMaker(PanelKind::ctlFunctions);
     components.panels[PanelKind::ctlSettings] = [](const shell::PanelSetup& setup) -> std::unique_ptr<QWidget> {

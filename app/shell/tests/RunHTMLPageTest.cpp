@@ -201,7 +201,7 @@ TEST_F(RunHTMLPageTest, FunctionSetRowsAndModelHistory)
     model->SetSelected(true);
     const QString history = report(run).section('#', 1);
     EXPECT_TRUE(history.startsWith("<table width='100%' border='1' align='center' cellpadding=3 cellspacing=0 bgcolor='#FFFFDD'>"
-                                   "<th><font face='Tahoma,sans-serif' size='1'>Generation</font></th>"));
+                                   "<tr><th><font face='Tahoma,sans-serif' size='1'>Generation</font></th>"));
     EXPECT_TRUE(history.contains("<tr><td><font face='Tahoma,sans-serif' size='1'>42</font></td>"
                                  "<td><font face='Tahoma,sans-serif' size='1'>7</font></td>"
                                  "<td><font face='Tahoma,sans-serif' size='1'>--</font></td>"

@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
-#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
@@ -63,33 +62,31 @@ QImage logo()
     return image;
 }
 
-// Data points along a fitted curve, fading out to the right.
+// Data points scattered about a fitted curve. Curve and points repeat every 640 pixels, so the
+// page can lay the strip side by side across any width.
 QImage banner()
 {
-    QImage image = canvas(640, 48, Qt::white);
+    constexpr double kWidth = 640;
+    constexpr double kTau = 6.283185307179586;
+    QImage image = canvas(640, 48, QColor(0xEA, 0xF1, 0xF8));
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient fade(0, 0, 640, 0);
-    fade.setColorAt(0, kLight);
-    fade.setColorAt(1, Qt::white);
-    p.fillRect(image.rect(), fade);
 
-    const auto curve = [](double x) { return 24 + 13 * std::sin(x / 70.0) * std::exp(-x / 900.0) - x / 80.0; };
+    const auto curve = [&](double x) { return 24 + 10 * std::sin(kTau * x / 320) + 4 * std::sin(kTau * x / 160 + 1); };
     QPainterPath path;
     path.moveTo(0, curve(0));
-    for (int x = 4; x <= 640; x += 4)
+    for (int x = 4; x <= kWidth; x += 4)
         path.lineTo(x, curve(x));
     p.setPen(QPen(QColor(0x2F, 0x5D, 0x8A, 150), 1.6));
     p.setBrush(Qt::NoBrush);
     p.drawPath(path);
 
     p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xD9, 0x6C, 0x2C, 190));
     for (int i = 0; i < 40; ++i) {
         const double x = 8 + i * 16;
         // A fixed scatter around the curve.
-        const double offset = 5.0 * std::sin(i * 2.39996);
-        p.setBrush(QColor(0xD9, 0x6C, 0x2C, 200 - i * 4));
-        p.drawEllipse(QPointF(x, curve(x) + offset), 2.4, 2.4);
+        p.drawEllipse(QPointF(x, curve(x) + 5.0 * std::sin(i * 2.39996)), 2.4, 2.4);
     }
     return image;
 }

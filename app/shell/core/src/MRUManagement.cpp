@@ -1,14 +1,13 @@
 #include "shell/core/MRUManagement.h"
 
 #include "shell/core/IStartPage.h"
+#include "shell/core/LinkMarkers.h"
 #include "shell/core/SettingsKeys.h"
 #include "shell/core/SettingsStore.h"
 
 #include "utilities/FileShared.h"
 #include "utilities/NumberedError.h"
 #include "utilities/XmlReading.h"
-
-#include <QUrl>
 
 #include <pugixml.hpp>
 
@@ -205,7 +204,7 @@ QString MRUManagement::ToHTML()
     QString path;
     Reset();
     while (GetNext(name, path)) {
-        html += QStringLiteral("<a href='#MRU#") + QString::fromLatin1(QUrl::toPercentEncoding(path, "/")) +
+        html += QStringLiteral("<a href='#MRU#") + PercentEncodedPath(path) +
                 QStringLiteral("'>") + name.toHtmlEscaped() + QStringLiteral("</a><br><font size='1'> ") +
                 files.FileNameFromPath(path).toHtmlEscaped() + QStringLiteral("</font><br>");
     }

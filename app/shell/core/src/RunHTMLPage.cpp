@@ -276,9 +276,12 @@ QString RunHTMLPage::modelHistoryTables(bool pTestingResults) const
     for (const std::shared_ptr<Model>& model : run_->RunModels()->NewEnum()) {
         html += QStringLiteral("<table width='100%' border='1' align='center' cellpadding=3 cellspacing=0 bgcolor='") +
                 (model->Selected() ? QStringLiteral("#FFFFDD") : QStringLiteral("#FFFFFF")) + QStringLiteral("'>");
+        // The header cells stand in a row of their own: outside one, the browser puts each on its own row.
+        html += QStringLiteral("<tr>");
         for (const char* title : {"Generation", "Training Fitness", "Testing Fitness", "Training R-square", "Testing R-square"})
             html += QStringLiteral("<th><font face='Tahoma,sans-serif' size='1'>") + QLatin1String(title) +
                     QStringLiteral("</font></th>");
+        html += QStringLiteral("</tr>");
         html += QStringLiteral("<tr>") + kCell + QString::number(model->Generations()) + kCellEnd + kCell +
                 ValueText(numberText(model->TrainingFitness())) + kCellEnd + kCell;
         if (pTestingResults) {

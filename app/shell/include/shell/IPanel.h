@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/core/IStartPage.h"
+
 #include "utilities/NumberedError.h"
 
 #include <QString>
@@ -128,12 +130,7 @@ public:
     virtual void CopyChart() = 0;
 };
 
-// WdWebBrowser (ctlMain): the recent-files list changed; shows the start page again when it is
-// the page on view, else nothing.
-class IStartPage {
-public:
-    virtual ~IStartPage() = default;
-    virtual void UpdateMRU() = 0;
-};
+// WdWebBrowser (ctlMain): IStartPage (shell/core/IStartPage.h), which the recent-files list calls
+// when it changed: it shows the start page again when that is the page on view, else nothing.
 
 }  // namespace shell
