@@ -41,6 +41,7 @@
 #include <QTextBrowser>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -114,7 +115,7 @@ ctlCode::ctlCode(shell::ShellContext& pContext, shell::IPanelHost& pHost, QWidge
     cmbLang = new QComboBox(frLanTop);
     cmbLang->setObjectName(QStringLiteral("cmbLang"));
     cmbLang->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    cmbLang->setMinimumContentsLength(16);
+    cmbLang->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     lblReportTitles->setBuddy(cmbLang);
     chkUseFieldNames = new QCheckBox(QStringLiteral("&Use Labels"), frLanTop);
     chkUseFieldNames->setObjectName(QStringLiteral("chkUseFieldNames"));
@@ -127,8 +128,7 @@ ctlCode::ctlCode(shell::ShellContext& pContext, shell::IPanelHost& pHost, QWidge
     strip->addWidget(chkUseFieldNames);
     strip->addWidget(chkTextOnly);
     strip->addStretch();
-    // The save button keeps its place 2000 twips from the panel's right edge.
-    strip->addSpacing(twips::toPixels(2000));
+    // The save button is placed by the resize, beside the strip's contents.
     cmdSaveCode = new QPushButton(QStringLiteral("&Save Code"), frLanTop);
     cmdSaveCode->setObjectName(QStringLiteral("cmdSaveCode"));
 
@@ -660,6 +660,9 @@ void ctlCode::layOut()
     CodePanelBoxes boxes{boxOf(frLanTop), boxOf(cmdSaveCode), boxOf(wbCode), boxOf(ctlTree),
                          boxOf(txtCode),  boxOf(hScroll),     boxOf(vScroll)};
     SizeCodePanel(boxes, twips::fromPixels(width()), twips::fromPixels(height()));
+    // In a narrow panel the button keeps clear of the check boxes rather than covering them.
+    const int stripEnd = twips::fromPixels(frLanTop->layout()->sizeHint().width());
+    boxes.cmdSaveCode.left = std::max(boxes.cmdSaveCode.left, stripEnd);
     place(frLanTop, boxes.frLanTop);
     place(cmdSaveCode, boxes.cmdSaveCode);
     place(wbCode, boxes.wbCode);
