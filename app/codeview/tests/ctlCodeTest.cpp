@@ -10,6 +10,7 @@
 #include "objectmodel/FunctionSet.h"
 #include "platform/ProgramFolder.h"
 #include "utilities/IDictionary.h"
+#include "utilities/Twips.h"
 
 #include "testruns/ProgramFolderWithoutEngines.h"
 #include "testruns/QtPrinting.h"
@@ -344,4 +345,15 @@ TEST_F(CodePanelTest, PlainTextPrintsAndAFailedPrintSaysSo)
     panel.PrintContents(printer);
     EXPECT_EQ(shell.prompter().messages(), QStringList{"Printer error. Please check that the printer is installed and ready."});
     EXPECT_EQ(shell.prompter().prompts().back().message.icon, shell::MsgIcon::Exclamation);
+}
+
+TEST_F(CodePanelTest, TheSaveButtonStands2000TwipsFromTheRightEdgeButNeverOverTheCheckBoxes)
+{
+    show("Karva");
+    QPushButton* button = child<QPushButton>("cmdSaveCode");
+    panel.resize(1200, 500);
+    EXPECT_EQ(button->x(), twips::toPixels(1200 * 15 - 2000));
+    EXPECT_EQ(child<QTextBrowser>("wbCode")->width(), 1200);
+    panel.resize(300, 300);
+    EXPECT_GT(button->x(), child<QCheckBox>("chkTextOnly")->geometry().right());
 }
