@@ -3,12 +3,11 @@
 #include "codeview/CodePanelRules.h"
 #include "codeview/ctlDrawing.h"
 
-#include "PlainTextPrint.h"
-
 #include "shell/ControlBinding.h"
 #include "shell/DisplayFunctions.h"
 #include "shell/Hourglass.h"
 #include "shell/IPanelHost.h"
+#include "shell/SharedPrintFunctions.h"
 #include "shell/core/ErrorReport.h"
 #include "shell/core/PathFunctions.h"
 #include "shell/core/Prompter.h"
@@ -39,6 +38,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -198,7 +198,7 @@ bool ctlCode::CanPrint() const
 {
     if (!CurrentRun)
         return false;
-    return shown(txtCode) || shown(ctlTree) || (shown(wbCode) && webPagePrinter_);
+    return shown(txtCode) || shown(wbCode) || shown(ctlTree);
 }
 
 QString ctlCode::PrintCaption() const
@@ -251,8 +251,7 @@ void ctlCode::PrintContents(QPrinter& pPrinter)
         ignoringFailures([&] { ctlTree->PrintTree(pPrinter); });
     } else if (shown(wbCode)) {
         ignoringFailures([&] {
-            if (webPagePrinter_)
-                webPagePrinter_(*wbCode->document(), pPrinter, QStringLiteral("QEL"),
+            shell::PrintWebPage(*wbCode->document(), pPrinter, QStringLiteral("QEL"),
                                 QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat));
         });
     } else if (shown(txtCode)) {
@@ -270,7 +269,11 @@ void ctlCode::printText(QPrinter& printer)
 {
     QFont font(txtCode->font().family());
     font.setPointSize(10);
-    PrintPlainText(txtCode->toPlainText(), font, printer, [] { QCoreApplication::processEvents(); });
+    QTextDocument text;
+    text.setDefaultFont(font);
+    text.setPlainText(txtCode->toPlainText());
+    QCoreApplication::processEvents();
+    shell::PrintWebPage(text, printer, QString(), QString());
 }
 
 void ctlCode::Init(std::shared_ptr<Run> pRun)

@@ -25,7 +25,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTextBrowser>
-#include <QTextDocument>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -80,6 +79,12 @@ protected:
     }
 
     std::shared_ptr<Model> model() { return run->RunModels()->CurrentModel(); }
+
+    static void untick(QCheckBox* box)
+    {
+        if (box->isChecked())
+            box->click();
+    }
 
     void screenshot(const char* name)
     {
@@ -318,23 +323,18 @@ TEST_F(CodePanelTest, TheTreeViewScrollsCopiesAndPrints)
     EXPECT_TRUE(readAll(dir.filePath("tree.pdf")).startsWith("%PDF-"));
 }
 
-TEST_F(CodePanelTest, PlainTextPrintsAndAFailedPrintSaysSo)
+TEST_F(CodePanelTest, ProgramsPrintAsPagesOrTextAndAFailedTextPrintSaysSo)
 {
     show("Javascript");
-    // The browser's page prints through the page printer only.
-    EXPECT_FALSE(panel.CanPrint());
-    QStringList printed;
-    panel.SetWebPagePrinter([&](const QTextDocument& page, QPrinter&, const QString& header, const QString&) {
-        printed << header << (page.toPlainText().contains("function qelModel(d)") ? "program" : "other");
-    });
     EXPECT_TRUE(panel.CanPrint());
     EXPECT_EQ(panel.PrintCaption(), "Print Code");
     QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("page.pdf"));
     panel.PrintContents(printer);
-    EXPECT_EQ(printed, (QStringList{"QEL", "program"}));
+    EXPECT_TRUE(readAll(dir.filePath("page.pdf")).startsWith("%PDF-"));
 
     textOnly()->click();
-    printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(dir.filePath("code.pdf"));
     panel.PrintContents(printer);
     EXPECT_TRUE(readAll(dir.filePath("code.pdf")).startsWith("%PDF-"));
@@ -345,6 +345,12 @@ TEST_F(CodePanelTest, PlainTextPrintsAndAFailedPrintSaysSo)
     panel.PrintContents(printer);
     EXPECT_EQ(shell.prompter().messages(), QStringList{"Printer error. Please check that the printer is installed and ready."});
     EXPECT_EQ(shell.prompter().prompts().back().message.icon, shell::MsgIcon::Exclamation);
+
+    // A page in a missing folder: nothing printed, nothing said.
+    untick(textOnly());
+    shell.prompter().clearPrompts();
+    panel.PrintContents(printer);
+    EXPECT_TRUE(shell.prompter().prompts().empty());
 }
 
 TEST_F(CodePanelTest, TheSaveButtonStands2000TwipsFromTheRightEdgeButNeverOverTheCheckBoxes)

@@ -7,7 +7,6 @@
 
 #include <QWidget>
 
-#include <functional>
 #include <map>
 #include <memory>
 
@@ -21,7 +20,6 @@ class QPrinter;
 class QPushButton;
 class QScrollBar;
 class QTextBrowser;
-class QTextDocument;
 class Run;
 
 namespace shell {
@@ -48,10 +46,6 @@ class ctlCode final : public QWidget, public shell::IPanel, public shell::ICodeP
     Q_OBJECT
 
 public:
-    // Prints an HTML page with a header and a footer on every page.
-    using WebPagePrinter =
-        std::function<void(const QTextDocument& pPage, QPrinter& pPrinter, const QString& pHeader, const QString& pFooter)>;
-
     ctlCode(shell::ShellContext& pContext, shell::IPanelHost& pHost, QWidget* pParent = nullptr);
     ~ctlCode() override;
 
@@ -59,8 +53,7 @@ public:
     bool IsActive() const override { return isActive_; }
     void SetIsActive(bool pValue) override { isActive_ = pValue; }
     bool ModelRequired() const override { return true; }
-    // A run is bound and one of the three views is shown (the browser's only while the panel has
-    // its page printer).
+    // A run is bound and one of the three views is shown.
     bool CanPrint() const override;
     QString PrintCaption() const override;
     void PrintContents(QPrinter& pPrinter) override;
@@ -78,10 +71,6 @@ public:
 
     // Chooses the first entry, clears "&Use Labels" and puts both scroll bars at 0.
     void Clear();
-
-    // The printer of browser pages (header "QEL", footer the date and time). Without one the
-    // browser's views cannot be printed.
-    void SetWebPagePrinter(WebPagePrinter pPrinter) { webPagePrinter_ = std::move(pPrinter); }
 
 signals:
     // The three res_code keys were written into the run's parameters.
@@ -129,7 +118,6 @@ private:
     std::map<int, std::unique_ptr<Grammar>> Grammars;
     VScrollBarBuddy VBuddy;
     HScrollBarBuddy HBuddy;
-    WebPagePrinter webPagePrinter_;
     // The part of a wheel turn not yet taken, in eighths of a degree.
     int wheelAngle_ = 0;
 
