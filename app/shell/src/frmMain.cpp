@@ -91,11 +91,13 @@ frmMain::frmMain(ShellContext& pContext, const Components& pComponents, QWidget*
     sbStatusBar_->setVisible(store.readBool(settings::StatusBar).value_or(true));
     tbToolBar_->setVisible(store.readBool(settings::ToolBar).value_or(true));
     evolving_ = false;
+    context_.mru().LinkToMenu(this, true);
     loading_ = false;
 }
 
 frmMain::~frmMain()
 {
+    context_.mru().Unlink(this);
     // Runs still open when the window goes without its unload step keep nothing behind.
     for (const std::shared_ptr<Run>& run : m_Runs.NewEnum()) {
         try {
@@ -184,6 +186,14 @@ void frmMain::buildRunMenu()
     mnuFile_->addSeparator();
     mnuFilePrint_ = add("mnuFilePrint", "1086", QKeySequence(Qt::CTRL | Qt::Key_P), &frmMain::mnuFilePrint_Click);
     mnuFile_->addSeparator();
+    // The recent files come after mnuFileMRU(0), which is never shown; an empty list leaves two
+    // separators side by side, which the menu shows as one.
+    mnuFileMRU0_ = mnuFile_->addAction(QString());
+    mnuFileMRU0_->setObjectName(QStringLiteral("mnuFileMRU"));
+    mnuFileMRU0_->setProperty("Index", 0);
+    mnuFileMRU0_->setVisible(false);
+    mnuFile_->addSeparator();
+    mnuFile_->setSeparatorsCollapsible(true);
     mnuFileExit_ = add("mnuFileExit", "1006", QKeySequence(), &frmMain::mnuFileExit_Click);
     connect(mnuFile_, &QMenu::aboutToShow, this, &frmMain::mnuFile_Click);
     mnuFile_Click();
@@ -331,6 +341,11 @@ void frmMain::OpenRunFromPath(const QString& pPath)
     if (!context_.fileShared().FileExists(pPath)) {
         MsgBox(prompter, QStringLiteral("The file ") + pPath + QStringLiteral(" does not exist."), MsgButtons::OK,
                MsgIcon::Exclamation);
+        context_.mru().RemoveByValue(pPath);
+        if (panelWidget(PanelKind::WdWebBrowser).isVisible()) {
+            std::shared_ptr<Run> current = m_CurrentRun;
+            panel(PanelKind::WdWebBrowser).Restore(current, QStringLiteral("0"));
+        }
         return;
     }
     for (const std::shared_ptr<Run>& open : m_Runs.NewEnum()) {
@@ -356,6 +371,7 @@ void frmMain::OpenRunFromPath(const QString& pPath)
     }
     m_CurrentRun->SetIsDirty(false);
     RefreshRunTree(m_CurrentRun, m_Runs, *this);
+    context_.mru().Add(m_CurrentRun->Name(), m_CurrentRun->OriginalPath());
     mnuFile_Click();
     mnuEdit_Click();
 }
@@ -368,6 +384,45 @@ void frmMain::OpenRunCommand(const QString& pPath)
         UpdateStatusBar();
     });
     EnableRunMenus(true);
+}
+
+void frmMain::mnuFileMRU_Click(std::int16_t pIndex)
+{
+    const QAction* entry = pIndex >= 1 && pIndex <= mnuFileMRU_.size() ? mnuFileMRU_[pIndex - 1] : nullptr;
+    if (entry == nullptr)
+        return;
+    const QString path = entry->data().toString();
+    Hourglass hourglass;
+    const std::optional<NumberedError> failure =
+        runReported(context_.errObj(), QStringLiteral("DOVRegressionTool_frmMain_mnuFileMRU_Click"), OnFailure::End, [&] {
+            OpenRunFromPath(path);
+            UpdateStatusBar();
+        });
+    if (failure && failure->number() == 53)
+        context_.mru().RemoveByMenuIndex(pIndex);
+    EnableRunMenus(true);
+}
+
+void frmMain::SetMRUMenuEntries(const std::vector<MRUMenuEntry>& pEntries)
+{
+    // An entry may be the one whose click is being handled: it goes once that is over.
+    for (QAction* entry : std::as_const(mnuFileMRU_)) {
+        mnuFile_->removeAction(entry);
+        entry->deleteLater();
+    }
+    mnuFileMRU_.clear();
+    const QList<QAction*> actions = mnuFile_->actions();
+    QAction* before = actions.value(actions.indexOf(mnuFileMRU0_) + 1);
+    for (const MRUMenuEntry& item : pEntries) {
+        const auto index = static_cast<std::int16_t>(mnuFileMRU_.size() + 1);
+        auto* entry = new QAction(item.caption, mnuFile_);
+        entry->setObjectName(QStringLiteral("mnuFileMRU"));
+        entry->setProperty("Index", index);
+        entry->setData(item.path);
+        connect(entry, &QAction::triggered, this, [this, index] { mnuFileMRU_Click(index); });
+        mnuFile_->insertAction(before, entry);
+        mnuFileMRU_.append(entry);
+    }
 }
 
 void frmMain::mnuFileOpen_Click()
@@ -448,6 +503,7 @@ bool frmMain::SaveAsRun(const std::shared_ptr<Run>& pRun)
         [&] { saveToWorkFile(*pRun); },
         [&] { QCoreApplication::processEvents(); },
         [&] { SaveRunFile(*pRun, pRun->Path(), pRun->OriginalPath(), false); },
+        [&] { context_.mru().Add(pRun->Name(), pRun->OriginalPath()); },
     };
     const auto keepFormerFile = [&] {
         if (pRun->OriginalPath() != previous)
@@ -476,6 +532,7 @@ bool frmMain::saveCurrentRun()
     if (!run)
         return false;
     const std::vector<std::function<void()>> steps = {
+        [&] { context_.mru().Add(run->Name(), run->OriginalPath()); },
         [&] { saveToWorkFile(*run); },
         [&] { QCoreApplication::processEvents(); },
         [&] { SaveRunFile(*run, run->Path(), run->OriginalPath(), true); },

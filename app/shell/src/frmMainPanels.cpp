@@ -457,12 +457,17 @@ void frmMain::OpenRun(IPanel& pSender, const QString& pPath)
 {
     if (!isHosted(pSender, PanelKind::WdWebBrowser))
         return;
-    runReported(context_.errObj(), QStringLiteral("DOVRegressionTool_frmMain_ctlMain_OpenRun"), OnFailure::End, [&] {
-        if (pPath.isEmpty())
-            mnuFileOpen_Click();
-        else
-            OpenRunFromPath(pPath);
-    });
+    const std::optional<NumberedError> failure =
+        runReported(context_.errObj(), QStringLiteral("DOVRegressionTool_frmMain_ctlMain_OpenRun"), OnFailure::End, [&] {
+            if (pPath.isEmpty()) {
+                mnuFileOpen_Click();
+            } else {
+                OpenRunFromPath(pPath);
+                UpdateStatusBar();
+            }
+        });
+    if (failure && failure->number() == 53)
+        context_.mru().RemoveByValue(pPath);
 }
 
 }  // namespace shell

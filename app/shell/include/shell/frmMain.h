@@ -3,6 +3,8 @@
 #include "shell/Components.h"
 #include "shell/IPanelHost.h"
 
+#include "shell/core/MRUManagement.h"
+
 #include "objectmodel/Runs.h"
 
 #include <QList>
@@ -41,13 +43,16 @@ class TreeView;
 // whose rectangle the active panel takes), sbStatusBar (labels Panel1 to Panel5: status or run
 // name, run file, active model, date, time), tbToolBar (its buttons' actions carry their key as
 // property "Key"), mnuFile with mnuFileOpen, mnuFileClose, mnuFileSave, mnuFileSaveAs,
-// mnuFilePrint and mnuFileExit, mnuEdit with mnuEditCopy, and the pop-up mnuFloat01 with
-// mnuFloatCopyChart.
+// mnuFilePrint, the recent files mnuFileMRU and mnuFileExit, mnuEdit with mnuEditCopy, and the
+// pop-up mnuFloat01 with mnuFloatCopyChart.
+//
+// The Run menu shows the recent-files list of the context (shell/core/MRUManagement.h), linked at
+// load; opening, Save and Save As put the run first in the list, and a file found missing leaves it.
 //
 // It hosts the nine panels (shell/HostedPanels.h), made by the makers of pComponents, each with
 // its instance name as object name and "@;" + field + ";0" as its "Tag" property; only ctlMain is
 // visible after the load step. It is the host of their events (shell/IPanelHost.h).
-class frmMain final : public QMainWindow, public IPanelHost {
+class frmMain final : public QMainWindow, public IPanelHost, public IMRUMenu {
     Q_OBJECT
 
 public:
@@ -86,6 +91,11 @@ public:
     // when it can print. A cancelled dialog is reported; failures while printing are ignored.
     void mnuFilePrint_Click();
     void mnuFileExit_Click();
+    // A recent-files entry (pIndex from 1): opens its run file; when the file is not found the
+    // entry leaves the list.
+    void mnuFileMRU_Click(std::int16_t pIndex);
+    // The recent-files entries mnuFileMRU(1..) of the Run menu: "Index" n, the path as data.
+    void SetMRUMenuEntries(const std::vector<MRUMenuEntry>& pEntries) override;
     // The Run menu opens: Save, Save As, Close and Print follow the current run, the selected
     // node and the active panel ("&" + PrintCaption + "..." while it can print).
     void mnuFile_Click();
@@ -244,6 +254,9 @@ private:
     QAction* mnuFileSaveAs_ = nullptr;
     QAction* mnuFilePrint_ = nullptr;
     QAction* mnuFileExit_ = nullptr;
+    // mnuFileMRU(0), hidden, marks the place of the recent files; the entries follow it.
+    QAction* mnuFileMRU0_ = nullptr;
+    QList<QAction*> mnuFileMRU_;
     QMenu* mnuEdit_ = nullptr;
     QAction* mnuEditCopy_ = nullptr;
     QMenu* mnuFloat01_ = nullptr;
