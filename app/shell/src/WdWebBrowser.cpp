@@ -58,7 +58,8 @@ WdWebBrowser::WdWebBrowser(ShellContext& pContext, IPanelHost& pHost, QWidget* p
     } catch (const NumberedError&) {
         // Without a temporary folder the panel shows no run page.
     }
-    wbBrowser_->setSource(QUrl(QStringLiteral("about:blank")));
+    // A blank page until the first one is shown.
+    wbBrowser_->clear();
 }
 
 WdWebBrowser::~WdWebBrowser()
