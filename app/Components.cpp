@@ -2,6 +2,7 @@
 
 #include "config/ctlSettings.h"
 #include "config/core/SharedTimeSeries.h"
+#include "results/ctlResults.h"
 
 #include "runcontrol/ctlRun.h"
 
@@ -37,7 +38,9 @@ shell::Components programComponents()
     components.panels[PanelKind::ctlCode] = [](const shell::PanelSetup& setup) -> std::unique_ptr<QWidget> {
         return std::make_unique<codeview::ctlCode>(setup.context, setup.host);
     };
-    components.panels[PanelKind::ctlResults] = PlaceholderMaker(PanelKind::ctlResults);
+    components.panels[PanelKind::ctlResults] = [](const shell::PanelSetup& setup) -> std::unique_ptr<QWidget> {
+        return std::make_unique<ctlResults>(setup.context, setup.host);
+    };
     components.panels[PanelKind::ctlTimeSeriesRes] = PlaceholderMaker(PanelKind::ctlTimeSeriesRes);
     components.panels[PanelKind::ctlHistory] = PlaceholderMaker(PanelKind::ctlHistory);
     components.applyTimeSeriesSettings = &config::ApplyTimeSeriesSettings;

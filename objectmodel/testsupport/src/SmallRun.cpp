@@ -55,9 +55,27 @@ QByteArray seriesText(int values)
     return bytes;
 }
 
-void addRegressionSets(Run& run, bool testingSet)
+// x = 1, 2, 3, ..., y = (x - 1) / 2 and their sum, as the test data's training file lays them out.
+QByteArray regressionText(int samples)
 {
-    runsources::addDataSet(run, dsTrainingSet, testDataFile("training.txt"));
+    QByteArray bytes = "x y target\r\n";
+    for (int i = 0; i < samples; ++i) {
+        const double x = i + 1;
+        const double y = i * 0.5;
+        bytes += QByteArray::number(x, 'g', 15) + ' ' + QByteArray::number(y, 'g', 15) + ' ' +
+                 QByteArray::number(x + y, 'g', 15) + "\r\n";
+    }
+    return bytes;
+}
+
+void addRegressionSets(Run& run, bool testingSet, int trainingSamples)
+{
+    if (trainingSamples > 0) {
+        const DataFile training(run.Path(), ".training.txt", regressionText(trainingSamples));
+        runsources::addDataSet(run, dsTrainingSet, training.path());
+    } else {
+        runsources::addDataSet(run, dsTrainingSet, testDataFile("training.txt"));
+    }
     if (testingSet)
         runsources::addDataSet(run, dsTestingSet, testDataFile("testing.txt"));
 }
@@ -88,7 +106,7 @@ std::shared_ptr<Run> createSmallRun(const QString& path, const SmallRunOptions& 
     if (options.timeSeries)
         addSeries(*run, options.testingSet, options.seriesValues);
     else
-        addRegressionSets(*run, options.testingSet);
+        addRegressionSets(*run, options.testingSet, options.trainingSamples);
     runsources::saveWhole(*run);
     return run;
 }

@@ -92,6 +92,11 @@ TreeLayoutFunctions ConstantsTreeLayout()
     return boundLayout(layoutTable().constants, kConstantsLibrary);
 }
 
+EngineExports::Plain::CalculateError PlainCalculateError()
+{
+    return bound(table().PlainCalculateError, kPlainLibrary, "CalculateError");
+}
+
 ScopedEngineFunctions::ScopedEngineFunctions(const EngineFunctions& functions) : previous_(table())
 {
     table() = functions;

@@ -23,6 +23,9 @@ struct SmallRunOptions {
     bool testingSet = false;  // five testing samples (data#UseTestSet 1), or held-back series values
     bool timeSeries = false;  // set_gen#ProblemCategory 2
     int seriesValues = 24;    // the length of a time series
+    // Above 0 (not a time series): that many training samples x = 1, 2, 3, ..., y = (x - 1) / 2 in
+    // place of the ten of the test data.
+    int trainingSamples = 0;
 };
 
 // Creates the run file at `path` (which must not exist yet) and saves the run into it whole. The

@@ -17,12 +17,15 @@ struct EngineFunctions {
     EngineExports::Plain::TestingMainFF PlainTestingMainFF = nullptr;
     EngineExports::Constants::EvolveMainFF ConstantsEvolveMainFF = nullptr;
     EngineExports::Constants::TestingMainFF ConstantsTestingMainFF = nullptr;
+    EngineExports::Plain::CalculateError PlainCalculateError = nullptr;
 };
 
 EngineExports::Plain::EvolveMainFF PlainEvolveMainFF();
 EngineExports::Plain::TestingMainFF PlainTestingMainFF();
 EngineExports::Constants::EvolveMainFF ConstantsEvolveMainFF();
 EngineExports::Constants::TestingMainFF ConstantsTestingMainFF();
+// The error of one sample, as the results grids show it; only the plain library exports it.
+EngineExports::Plain::CalculateError PlainCalculateError();
 
 // The expression-tree layout exports of one library.
 struct TreeLayoutFunctions {
