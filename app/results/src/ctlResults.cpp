@@ -192,6 +192,7 @@ void ctlResults::buildControls()
     txtLastStatus = new QLineEdit(frTop);
     txtLastStatus->setObjectName(QStringLiteral("txtLastStatus"));
     shell::SetBinding(*txtLastStatus, kNamespace, QStringLiteral("LastStatus"), QString::number(kIntegerType));
+    txtLastStatus->setText(QStringLiteral("1"));
     txtLastStatus->setVisible(false);
 
     // Middle band: the error measures or the classification figures, the view, the commands and
@@ -539,6 +540,9 @@ void ctlResults::closeWaitForm()
 
 void ctlResults::focusChanged(QWidget* pOld, QWidget* pNow)
 {
+    // While a run is being bound or evaluated the controls do not show what the run holds.
+    if (Initializing || evaluating_)
+        return;
     const bool leaving = pOld != nullptr && isAncestorOf(pOld);
     const bool staying = pNow != nullptr && isAncestorOf(pNow);
     if (leaving && !staying)

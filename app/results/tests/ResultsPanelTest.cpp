@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -103,6 +104,21 @@ TEST_F(ResultsPanelTest, EvaluatesTheChosenSetAndKeepsItsFiguresOnTheModelAndIts
     EXPECT_EQ(valueOf(*run, "results_status#test_MSE").toString(), stat(16).text());
     EXPECT_EQ(valueOf(*run, "results_status#train_Fitness").toString(), " 1000");
     EXPECT_EQ(finished.count(), 2);
+}
+
+TEST_F(ResultsPanelTest, BindingARunWhileAControlHasTheFocusStoresNothingOfTheOldView)
+{
+    panel->show();
+    panel->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(panel.get()));
+    option("optSet", 1).setFocus();
+    ASSERT_TRUE(option("optSet", 1).hasFocus());
+    const std::shared_ptr<::Run> run = makeRun();
+    panel->Init(run);
+    EXPECT_TRUE(shell.errors().reports.empty()) << reported();
+    EXPECT_EQ(stat(1).text(), " 1000");
+    EXPECT_FALSE(valueOf(*run, "results_status#LastStatus").isValid());
+    EXPECT_TRUE(run->Save(run->Path(), pwParameters));
 }
 
 TEST_F(ResultsPanelTest, EachRowShowsTheModelItsErrorAndTheStatusColour)
