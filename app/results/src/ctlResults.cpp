@@ -7,6 +7,7 @@
 #include "shell/ControlBinding.h"
 #include "shell/Hourglass.h"
 #include "shell/IPanelHost.h"
+#include "shell/SharedPrintFunctions.h"
 #include "shell/frmWait.h"
 #include "shell/core/ErrorReport.h"
 #include "shell/core/SettingsKeys.h"
@@ -319,14 +320,14 @@ void ctlResults::buildControls()
 
 bool ctlResults::CanPrint() const
 {
-    return BoundRun != nullptr && !chrtChart->isHidden() && chartPrinter_ != nullptr;
+    return BoundRun != nullptr && !chrtChart->isHidden();
 }
 
 void ctlResults::PrintContents(QPrinter& pPrinter)
 {
     try {
-        if (!chrtChart->isHidden() && chartPrinter_)
-            chartPrinter_(*chrtChart, pPrinter);
+        if (!chrtChart->isHidden())
+            shell::PrintChart(*chrtChart, pPrinter);
     } catch (...) {
         shell::MsgBox(context_.prompter(), QStringLiteral("Printer error. Please check that the printer is installed and ready."),
                       shell::MsgButtons::OK, shell::MsgIcon::Exclamation);

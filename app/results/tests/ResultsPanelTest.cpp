@@ -257,7 +257,7 @@ TEST_F(ResultsPanelTest, TheStatusChoosesTheViewAndTheSetThatExists)
     panel->Init(run, "TABLE0");
     EXPECT_EQ(panel->Status(), "CHART1");
     EXPECT_EQ(panel->CopyCaption(), "Copy Chart");
-    EXPECT_FALSE(panel->CanPrint());  // no chart printer
+    EXPECT_TRUE(panel->CanPrint());
 
     panel->SetModeByName("chart");
     EXPECT_EQ(panel->Mode(), 0);
@@ -393,22 +393,23 @@ TEST_F(ResultsPanelTest, TheChartPagesThroughEverySampleWithTheScrollBarAndTheGr
     EXPECT_EQ(chart.ToolTipText(), " Rows 300 to 799 ");
 }
 
-TEST_F(ResultsPanelTest, PrintingGoesThroughTheChartPrinterAndAFailureIsShown)
+TEST_F(ResultsPanelTest, PrintingPrintsTheChartAndAFailureIsShown)
 {
     const std::shared_ptr<::Run> run = makeRun();
+    panel->show();
     panel->Init(run, "CHART1");
-    int printed = 0;
-    panel->SetChartPrinter([&printed](ChartControl&, QPrinter&) {
-        if (++printed == 2)
-            throw NumberedError(482, "Printer", "Printer error");
-    });
     EXPECT_TRUE(panel->CanPrint());
     EXPECT_EQ(panel->PrintCaption(), "Print Chart");
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(dir.filePath("chart.pdf"));
     panel->PrintContents(printer);
-    EXPECT_EQ(printed, 1);
+    QFile pdf(dir.filePath("chart.pdf"));
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.read(5) == "%PDF-");
+    EXPECT_TRUE(shell.prompter().messages().isEmpty());
+
+    printer.setOutputFileName(dir.filePath("missing/chart.pdf"));
     shell.prompter().answer(shell::MsgAnswer::OK);
     panel->PrintContents(printer);
     EXPECT_EQ(shell.prompter().messages(),

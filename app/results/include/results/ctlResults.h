@@ -11,7 +11,6 @@
 #include <QWidget>
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -53,9 +52,6 @@ class ctlResults final : public QWidget,
     Q_OBJECT
 
 public:
-    // Prints the chart on the printer the Print command set up.
-    using ChartPrinter = std::function<void(ChartControl& pChart, QPrinter& pPrinter)>;
-
     ctlResults(shell::ShellContext& pContext, shell::IPanelHost& pHost, QWidget* pParent = nullptr);
     ~ctlResults() override;
 
@@ -63,7 +59,7 @@ public:
     bool IsActive() const override { return isActive_; }
     void SetIsActive(bool pValue) override { isActive_ = pValue; }
     bool ModelRequired() const override { return true; }
-    // A run is bound and the chart is shown (and the panel has its chart printer).
+    // A run is bound and the chart is shown.
     bool CanPrint() const override;
     QString PrintCaption() const override { return QStringLiteral("Print Chart"); }
     void PrintContents(QPrinter& pPrinter) override;
@@ -103,9 +99,6 @@ public:
     void CalcUpdateScreen(std::int32_t pSampleIndex, double pValue, std::int32_t pIsError,
                           std::int32_t& pContinue) override;
     void CalcEnd(const runcontrol::EvaluationResultsArray& pResults) override;
-
-    // The printer of the chart; without one the panel cannot print.
-    void SetChartPrinter(ChartPrinter pPrinter) { chartPrinter_ = std::move(pPrinter); }
 
 signals:
     // The statistics, the lists and the last set were written into the run's parameters.
@@ -162,7 +155,6 @@ private:
     shell::ShellContext& context_;
     shell::IPanelHost& host_;
     SharedChartFunctions fillers_;
-    ChartPrinter chartPrinter_;
     bool isActive_ = false;
 
     std::shared_ptr<Run> BoundRun;
