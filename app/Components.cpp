@@ -13,6 +13,43 @@
 
 #include "codeview/ctlCode.h"
 
+#include "startwiz/ctLWiz.h"
+
+#include "converter/V2Adapter.h"
+
+#include "platform/ProgIdFactory.h"
+
+namespace {
+
+// The new-run wizard of the wizard library, created by its ProgID.
+class NewRunWizard final : public shell::INewRunWizard {
+public:
+    NewRunWizard(std::unique_ptr<Brevant::ctLWiz> pWizard, shell::Prompter& pPrompter, QWidget* pOwner)
+        : wizard_(std::move(pWizard))
+    {
+        wizard_->SetPrompter(&pPrompter);
+        wizard_->SetParentWindow(pOwner);
+    }
+
+    void SetErrObj(shell::IErrorHandler& pErrObj) override { wizard_->SetErrObj(&pErrObj); }
+    void Start() override { wizard_->Start(); }
+    QString TempRunPath() const override { return wizard_->TempRunPath(); }
+
+private:
+    std::unique_ptr<Brevant::ctLWiz> wizard_;
+};
+
+// The converter library's reader of run files of versions 1 and 2.
+class RunConverter final : public shell::IConvertible {
+public:
+    void Convert(const QString& pRunFilePath, std::shared_ptr<Run>& pRun) override { adapter_.Convert(pRunFilePath, pRun); }
+
+private:
+    V2Adapter adapter_;
+};
+
+}  // namespace
+
 // Each area plugs its component in here; a hosted panel not built yet is a placeholder.
 shell::Components programComponents()
 {
@@ -44,5 +81,16 @@ shell::Components programComponents()
     components.panels[PanelKind::ctlTimeSeriesRes] = PlaceholderMaker(PanelKind::ctlTimeSeriesRes);
     components.panels[PanelKind::ctlHistory] = PlaceholderMaker(PanelKind::ctlHistory);
     components.applyTimeSeriesSettings = &config::ApplyTimeSeriesSettings;
+
+    // The components made by ProgID, registered once for the life of the program.
+    auto factory = std::make_shared<platform::ProgIdFactory>();
+    Brevant::RegisterClasses(*factory);
+    components.createNewRunWizard = [factory](shell::Prompter& prompter, QWidget* owner) -> std::unique_ptr<shell::INewRunWizard> {
+        std::unique_ptr<Brevant::ctLWiz> wizard = factory->Create<Brevant::ctLWiz>(QString::fromLatin1(Brevant::ctLWizProgId));
+        if (!wizard)
+            return nullptr;
+        return std::make_unique<NewRunWizard>(std::move(wizard), prompter, owner);
+    };
+    components.createConverter = [] { return std::make_unique<RunConverter>(); };
     return components;
 }

@@ -1,13 +1,55 @@
 #include "shell/TreeView.h"
 
+#include <QDropEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QMimeData>
 #include <QMouseEvent>
+#include <QStyledItemDelegate>
+#include <QTimer>
+#include <QUrl>
 
 #include <utility>
 
-#include <QHeaderView>
-
 namespace shell {
+
+namespace {
+
+// The local files of dropped data, in their order.
+QStringList localFiles(const QMimeData* data)
+{
+    QStringList paths;
+    if (data == nullptr || !data->hasUrls())
+        return paths;
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile())
+            paths.append(url.toLocalFile());
+    return paths;
+}
+
+// The editor of a label: the edited text is offered to the tree's AfterLabelEdit before it
+// replaces the label.
+class LabelEditDelegate final : public QStyledItemDelegate {
+public:
+    explicit LabelEditDelegate(TreeView& tree) : QStyledItemDelegate(&tree), tree_(tree) {}
+
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        const auto* line = qobject_cast<const QLineEdit*>(editor);
+        QTreeWidgetItem* node = tree_.itemFromIndex(index);
+        if (line == nullptr || node == nullptr)
+            return;
+        bool cancel = false;
+        emit tree_.AfterLabelEdit(node, line->text(), cancel);
+        if (!cancel)
+            QStyledItemDelegate::setModelData(editor, model, index);
+    }
+
+private:
+    TreeView& tree_;
+};
+
+}  // namespace
 
 ImageList ImageList::treeImages()
 {
@@ -22,6 +64,11 @@ TreeView::TreeView(QWidget* pParent) : QTreeWidget(pParent)
 {
     setHeaderHidden(true);
     setColumnCount(1);
+    setItemDelegate(new LabelEditDelegate(*this));
+    setEditTriggers(QAbstractItemView::EditKeyPressed);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
+    setDropIndicatorShown(false);
     connect(this, &QTreeWidget::itemExpanded, this, &TreeView::showPicture);
     connect(this, &QTreeWidget::itemCollapsed, this, &TreeView::showPicture);
     connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current, QTreeWidgetItem* previous) {
@@ -95,6 +142,11 @@ QTreeWidgetItem* TreeView::findNode(const QString& pKey) const
 void TreeView::mousePressEvent(QMouseEvent* pEvent)
 {
     pressedNode_ = nullptr;
+    // The right button opens a menu for the node already selected; it selects nothing.
+    if (pEvent->button() == Qt::RightButton) {
+        pEvent->accept();
+        return;
+    }
     QTreeWidgetItem* node = itemAt(pEvent->position().toPoint());
     // A press on the expander opens or closes the node and clicks nothing.
     if (pEvent->button() == Qt::LeftButton && node != nullptr &&
@@ -110,6 +162,7 @@ void TreeView::mouseReleaseEvent(QMouseEvent* pEvent)
     if (pEvent->button() == Qt::LeftButton && pressed != nullptr && pressed == itemAt(pEvent->position().toPoint()) &&
         pressed == currentItem())
         emit NodeClick(pressed);
+    emit MouseUp(pEvent->button(), pEvent->modifiers(), pEvent->globalPosition().toPoint());
 }
 
 void TreeView::keyPressEvent(QKeyEvent* pEvent)
@@ -118,6 +171,49 @@ void TreeView::keyPressEvent(QKeyEvent* pEvent)
     QTreeWidget::keyPressEvent(pEvent);
     if (currentItem() != nullptr && currentItem() != before)
         emit NodeClick(currentItem());
+}
+
+bool TreeView::edit(const QModelIndex& pIndex, EditTrigger pTrigger, QEvent* pEvent)
+{
+    // Only a request that would open the editor asks first.
+    const bool opens = pIndex.isValid() && state() != EditingState &&
+                       (pTrigger == QAbstractItemView::AllEditTriggers || (editTriggers() & pTrigger) != 0);
+    if (opens) {
+        bool cancel = false;
+        emit BeforeLabelEdit(itemFromIndex(pIndex), cancel);
+        if (cancel)
+            return false;
+    }
+    return QTreeWidget::edit(pIndex, pTrigger, pEvent);
+}
+
+void TreeView::dragEnterEvent(QDragEnterEvent* pEvent)
+{
+    if (localFiles(pEvent->mimeData()).isEmpty())
+        pEvent->ignore();
+    else
+        pEvent->acceptProposedAction();
+}
+
+void TreeView::dragMoveEvent(QDragMoveEvent* pEvent)
+{
+    if (localFiles(pEvent->mimeData()).isEmpty())
+        pEvent->ignore();
+    else
+        pEvent->acceptProposedAction();
+}
+
+void TreeView::dropEvent(QDropEvent* pEvent)
+{
+    const QStringList paths = localFiles(pEvent->mimeData());
+    if (paths.isEmpty()) {
+        pEvent->ignore();
+        return;
+    }
+    pEvent->acceptProposedAction();
+    // The files open after the drop has ended: opening may ask questions, which must not hold
+    // up the program the files came from.
+    QTimer::singleShot(0, this, [this, paths] { emit OLEDragDrop(paths); });
 }
 
 void TreeView::showPicture(QTreeWidgetItem* pNode)
@@ -146,6 +242,8 @@ QTreeWidgetItem* addNode(TreeView& tree, QTreeWidgetItem* parent, bool root, con
 
     auto* node = new QTreeWidgetItem(QStringList{text});
     node->setData(0, TreeView::KeyRole, key);
+    // Whether a label may be edited is BeforeLabelEdit's to say.
+    node->setFlags(node->flags() | Qt::ItemIsEditable);
     if (root)
         tree.addTopLevelItem(node);
     else

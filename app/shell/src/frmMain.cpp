@@ -1,5 +1,7 @@
 #include "shell/frmMain.h"
 
+#include "frmMainHelpers.h"
+
 #include "shell/Hourglass.h"
 #include "shell/IPanel.h"
 #include "shell/LoadResStrings.h"
@@ -61,18 +63,16 @@ bool sameRunFile(const QString& a, const QString& b)
     return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
 }
 
-QRect pixels(const TwipsRect& r, double topOffset = 0)
-{
-    return QRect(twips::toPixels(r.left), twips::toPixels(r.top - topOffset), twips::toPixels(r.width),
-                 twips::toPixels(r.height));
-}
-
 }  // namespace
 
 // ---- load step ----
 
 frmMain::frmMain(ShellContext& pContext, const Components& pComponents, QWidget* pParent)
-    : QMainWindow(pParent), context_(pContext), applyTimeSeriesSettings_(pComponents.applyTimeSeriesSettings)
+    : QMainWindow(pParent),
+      context_(pContext),
+      applyTimeSeriesSettings_(pComponents.applyTimeSeriesSettings),
+      createNewRunWizard_(pComponents.createNewRunWizard),
+      createConverter_(pComponents.createConverter)
 {
     loading_ = true;
     setObjectName(QStringLiteral("frmMain"));
@@ -132,10 +132,22 @@ void frmMain::buildControls()
     tvTreeView_->setObjectName(QStringLiteral("tvTreeView"));
     tvTreeView_->setImageList(ImageList::treeImages());
     connect(tvTreeView_, &TreeView::NodeClick, this, &frmMain::tvTreeView_NodeClick);
+    connect(tvTreeView_, &TreeView::BeforeLabelEdit, this, &frmMain::tvTreeView_BeforeLabelEdit);
+    connect(tvTreeView_, &TreeView::AfterLabelEdit, this, &frmMain::tvTreeView_AfterLabelEdit);
+    connect(tvTreeView_, &TreeView::MouseUp, this,
+            [this](Qt::MouseButton button, Qt::KeyboardModifiers, const QPoint& at) { tvTreeView_MouseUp(button, at); });
+    connect(tvTreeView_, &TreeView::OLEDragDrop, this, &frmMain::tvTreeView_OLEDragDrop);
 
     imgSplitter_ = new QWidget(client);
     imgSplitter_->setObjectName(QStringLiteral("imgSplitter"));
     imgSplitter_->setCursor(Qt::SplitHCursor);
+    imgSplitter_->installEventFilter(this);
+
+    picSplitter_ = new QWidget(client);
+    picSplitter_->setObjectName(QStringLiteral("picSplitter"));
+    picSplitter_->setAutoFillBackground(true);
+    picSplitter_->setBackgroundRole(QPalette::Dark);
+    picSplitter_->hide();
 
     lvListView_ = new QListView(client);
     lvListView_->setObjectName(QStringLiteral("lvListView"));
@@ -178,13 +190,28 @@ void frmMain::buildRunMenu()
         connect(action, &QAction::triggered, this, command);
         return action;
     };
+    // Entries without a command of their own.
+    const auto addIdle = [this](const char* name, const QString& caption, const QKeySequence& shortcut) {
+        QAction* action = mnuFile_->addAction(caption);
+        action->setObjectName(QLatin1String(name));
+        action->setShortcut(shortcut);
+        action->setVisible(false);
+        return action;
+    };
+    mnuFileNew_ = add("mnuFileNew", "1002", QKeySequence(Qt::CTRL | Qt::Key_N), &frmMain::mnuFileNew_Click);
     mnuFileOpen_ = add("mnuFileOpen", "1001", QKeySequence(Qt::CTRL | Qt::Key_O), &frmMain::mnuFileOpen_Click);
     mnuFileClose_ = add("mnuFileClose", "1003", QKeySequence(Qt::CTRL | Qt::Key_F4), &frmMain::mnuFileClose_Click);
     mnuFile_->addSeparator();
     mnuFileSave_ = add("mnuFileSave", "1027", QKeySequence(Qt::CTRL | Qt::Key_S), &frmMain::mnuFileSave_Click);
     mnuFileSaveAs_ = add("mnuFileSaveAs", "1069", QKeySequence(), &frmMain::mnuFileSaveAs_Click);
     mnuFile_->addSeparator();
+    mnuFileRename_ = add("mnuFileRename", "1004", QKeySequence(), &frmMain::mnuFileRename_Click);
+    mnuImport_ = addIdle("mnuImport", QStringLiteral("&Import..."), QKeySequence(Qt::CTRL | Qt::Key_I));
+    mnuImport_->setEnabled(false);
+    mnuFileExport_ = addIdle("mnuFileExport", QStringLiteral("1100"), QKeySequence(Qt::CTRL | Qt::Key_E));
     mnuFilePrint_ = add("mnuFilePrint", "1086", QKeySequence(Qt::CTRL | Qt::Key_P), &frmMain::mnuFilePrint_Click);
+    mnuFile_->addSeparator();
+    mnuFileId_ = add("mnuFileId", "1116", QKeySequence(Qt::CTRL | Qt::Key_J), &frmMain::mnuFileId_Click);
     mnuFile_->addSeparator();
     // The recent files come after mnuFileMRU(0), which is never shown; an empty list leaves two
     // separators side by side, which the menu shows as one.
@@ -193,6 +220,7 @@ void frmMain::buildRunMenu()
     mnuFileMRU0_->setProperty("Index", 0);
     mnuFileMRU0_->setVisible(false);
     mnuFile_->addSeparator();
+    mnuFile_->addSeparator()->setVisible(false);
     mnuFile_->setSeparatorsCollapsible(true);
     mnuFileExit_ = add("mnuFileExit", "1006", QKeySequence(), &frmMain::mnuFileExit_Click);
     connect(mnuFile_, &QMenu::aboutToShow, this, &frmMain::mnuFile_Click);
@@ -254,12 +282,12 @@ void frmMain::SizeControls(double& pX)
     lblTitle_[0]->setGeometry(0, twips::toPixels(kTitleTop), twips::toPixels(layout.title0Width), twips::toPixels(kTitleHeight));
     lblTitle_[1]->setGeometry(twips::toPixels(layout.title1Left), twips::toPixels(kTitleTop),
                               twips::toPixels(layout.title1Width), twips::toPixels(kTitleHeight));
-    tvTreeView_->setGeometry(pixels(layout.tree, offset));
-    imgSplitter_->setGeometry(twips::toPixels(layout.splitter.left), twips::toPixels(layout.splitter.top - offset),
-                              twips::toPixels(kSplitterWidth), twips::toPixels(layout.splitter.height));
-    lvListView_->setGeometry(pixels(layout.placeholder, offset));
+    tvTreeView_->setGeometry(pixelsOf(layout.tree, offset));
+    splitterHandle_ = TwipsRect{layout.splitter.left, layout.splitter.top - offset, kSplitterWidth, layout.splitter.height};
+    imgSplitter_->setGeometry(pixelsOf(splitterHandle_));
+    lvListView_->setGeometry(pixelsOf(layout.placeholder, offset));
     if (IPanel* active = GetActivePanel())
-        dynamic_cast<QWidget*>(active)->setGeometry(pixels(layout.panel, offset));
+        dynamic_cast<QWidget*>(active)->setGeometry(pixelsOf(layout.panel, offset));
 }
 
 void frmMain::resizeEvent(QResizeEvent* pEvent)
@@ -317,10 +345,11 @@ void frmMain::EnableRunMenus(bool pEnabled)
 void frmMain::mnuFile_Click()
 {
     const bool runShown = m_CurrentRun != nullptr && tvTreeView_->currentItem() != nullptr;
-    mnuFileSave_->setEnabled(runShown);
-    mnuFileSaveAs_->setEnabled(runShown);
-    mnuFilePrint_->setEnabled(runShown);
-    mnuFileClose_->setEnabled(runShown && !TreeView::tag(tvTreeView_->currentItem()).isEmpty());
+    const QString tag = TreeView::tag(tvTreeView_->currentItem());
+    for (QAction* action : {mnuFileSave_, mnuFileSaveAs_, mnuFilePrint_, mnuFileId_})
+        action->setEnabled(runShown);
+    mnuFileClose_->setEnabled(runShown && !tag.isEmpty());
+    mnuFileRename_->setEnabled(runShown && tag.contains(QLatin1String(";MAIN;")));
     if (!runShown || m_ActivePanel == nullptr)
         return;
     try {
@@ -355,12 +384,14 @@ void frmMain::OpenRunFromPath(const QString& pPath)
             return;
         }
     }
-    if (GetRunFileVersion(pPath) < ProgramMajorVersion)
-        throw NumberedError(40106, QStringLiteral("DOVRegressionTool_frmMain_OpenRunFromPath"),
-                            QStringLiteral("The file ") + pPath +
-                                QStringLiteral(" is a run file of an older version, which cannot be converted yet."));
-
-    const std::shared_ptr<Run> run = OpenRunFile(context_.fileShared(), pPath);
+    std::shared_ptr<Run> run;
+    if (GetRunFileVersion(pPath) < ProgramMajorVersion) {
+        run = convertRunFile(pPath);
+        if (!run)
+            return;
+    } else {
+        run = OpenRunFile(context_.fileShared(), pPath);
+    }
     context_.settings().write(settings::DOVPATH, pPath);
     HideAllUserControls();
     try {
@@ -577,9 +608,15 @@ void frmMain::releaseRun(const std::shared_ptr<Run>& pRun)
         }
     }
     // Not in the collection: its work file goes all the same.
-    if (!pRun->Path().isEmpty() && pRun->Path() != pRun->OriginalPath() &&
-        QFileInfo(pRun->Path()).absolutePath() == QDir(context_.fileShared().GetTemporaryPath()).absolutePath())
-        QFile::remove(pRun->Path());
+    if (pRun->Path() != pRun->OriginalPath())
+        removeWorkFile(pRun->Path());
+}
+
+void frmMain::removeWorkFile(const QString& pPath) const
+{
+    const QString folder = context_.fileShared().GetTemporaryPath();
+    if (!pPath.isEmpty() && !folder.isEmpty() && QFileInfo(pPath).absolutePath() == QDir(folder).absolutePath())
+        QFile::remove(pPath);
 }
 
 void frmMain::mnuFileClose_Click()

@@ -95,8 +95,8 @@ void frmMain::buildToolBar()
     // No run is open yet, as after closing the last one.
     for (const char* key : {"Close", "Save"})
         toolbarButton(QLatin1String(key))->setEnabled(false);
-    // Run > New comes with the new-run wizard; the buttons without a command look it.
-    for (const char* key : {"New", "Cut", "Paste", "Properties", "View List", "View Details"})
+    // The buttons without a command look it.
+    for (const char* key : {"Cut", "Paste", "Properties", "View List", "View Details"})
         toolbarButton(QLatin1String(key))->setEnabled(false);
 }
 
@@ -117,7 +117,9 @@ QAction* frmMain::toolbarButtonAt(int pPosition) const
 void frmMain::tbToolBar_ButtonClick(const QString& pKey)
 {
     const QString key = pKey.toUpper();
-    if (key == QLatin1String("OPEN"))
+    if (key == QLatin1String("NEW"))
+        mnuFileNew_Click();
+    else if (key == QLatin1String("OPEN"))
         mnuFileOpen_Click();
     else if (key == QLatin1String("SAVE"))
         mnuFileSave_Click();
@@ -130,7 +132,7 @@ void frmMain::tbToolBar_ButtonClick(const QString& pKey)
     else if (key == QLatin1String("CHART") || key == QLatin1String("TABLE"))
         runReported(context_.errObj(), QStringLiteral("DOVRegressionTool_frmMain_tbToolBar_ButtonClick"),
                     OnFailure::End, [&] { SetResultsMode(pKey); });
-    // "NEW" waits for Run > New; the other buttons have no command.
+    // The other buttons have no command.
 }
 
 // ---- Edit menu and the pop-up menu ----

@@ -2,6 +2,8 @@
 // events they raise.
 #include "shell/frmMain.h"
 
+#include "frmMainHelpers.h"
+
 #include "shell/Hourglass.h"
 #include "shell/IPanel.h"
 #include "shell/PlaceholderPanel.h"
@@ -33,16 +35,6 @@
 namespace shell {
 
 namespace {
-
-// Runs one statement of a handler that passes over failing statements.
-template <class Statement>
-void skipping(Statement&& statement)
-{
-    try {
-        statement();
-    } catch (...) {
-    }
-}
 
 // Why a panel cannot show the run, or nullopt when it can.
 std::optional<QString> refusalOf(IPanel& panel, bool isDataPanel, Run& run)
@@ -448,9 +440,10 @@ void frmMain::TimeSeriesValuesChanged(IPanel& pSender, std::int32_t pEmbeddingDi
     skipping([&] { EnableRunMenus(true); });
 }
 
-void frmMain::CreateNewRun(IPanel& /*pSender*/)
+void frmMain::CreateNewRun(IPanel& pSender)
 {
-    // Run > New comes with the new-run wizard; until then the start page's link does nothing.
+    if (isHosted(pSender, PanelKind::WdWebBrowser))
+        mnuFileNew_Click();
 }
 
 void frmMain::OpenRun(IPanel& pSender, const QString& pPath)

@@ -44,8 +44,8 @@ TEST_F(MainWindowTest, TheToolbarHasItsSeventeenPositionsAndStartsWithTheRunButt
         EXPECT_EQ(button->property("Key").toString(), b.key);
         EXPECT_EQ(button->toolTip(), b.toolTip);
         EXPECT_FALSE(button->icon().isNull()) << b.key.toStdString();
-        // At load only Open has something to do.
-        const bool off = b.key != "Open";
+        // At load only New and Open have something to do.
+        const bool off = b.key != "New" && b.key != "Open";
         EXPECT_EQ(button->isEnabled(), !off) << b.key.toStdString();
     }
     // CHART and TABLE are one group of which at most one is pressed.

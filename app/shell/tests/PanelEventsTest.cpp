@@ -273,8 +273,10 @@ TEST_F(HostedTestPanels, TheStartPageOpensRunsByPathOrThroughTheOpenDialog)
     EXPECT_EQ(shell.errors().reports.back().number, shell::CancelErrorNumber);
     EXPECT_EQ(window->openRuns().count(), 1);
 
-    // New runs come with the new-run wizard; the request changes nothing yet.
+    // The request runs Run > New, which says so when the program has no wizard.
+    prompter().answer(MsgAnswer::OK);
     window->CreateNewRun(start);
+    EXPECT_EQ(prompter().messages().last(), "The new-run wizard is not built yet.");
     EXPECT_EQ(window->openRuns().count(), 1);
 }
 

@@ -36,4 +36,20 @@ MainLayout SizeControls(const MainLayoutInput& in)
     return out;
 }
 
+TwipsRect SplitterBar(const TwipsRect& pHandle)
+{
+    const auto width = static_cast<long long>(std::nearbyint(pHandle.width));
+    return TwipsRect{pHandle.left, pHandle.top, static_cast<double>(width / 2), pHandle.height - 20};
+}
+
+double SplitterBarLeft(double pPosition, double pWindowWidth)
+{
+    constexpr double margin = 250;
+    if (pPosition < margin)
+        return margin;
+    if (pPosition > pWindowWidth - margin)
+        return pWindowWidth - margin;
+    return pPosition;
+}
+
 }  // namespace shell

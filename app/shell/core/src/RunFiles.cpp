@@ -13,6 +13,7 @@
 #include "utilities/NumberedError.h"
 
 #include "platform/Database.h"
+#include "platform/ProgramFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -27,6 +28,7 @@ namespace {
 
 const QString kSaveSource = QStringLiteral("DOVRegressionTool_RunSharedFunctions_SaveRunFile");
 const QString kOpenSource = QStringLiteral("DOVRegressionTool_RunSharedFunctions_OpenRunFile");
+const QString kConversionSource = QStringLiteral("DOVRegressionTool_RunSharedFunctions_NewConversionRun");
 const QString kAddRunSource = QStringLiteral("DOVRegressionTool_frmMain_mnuFileNew_Click");
 const QString kUserDefinedError = QStringLiteral("Application-defined or object-defined error");
 
@@ -103,21 +105,46 @@ void SaveRunFile(Run& pRun, const QString& pWork, const QString& pTarget, bool p
     pRun.Connect(QVariant(), pWork);
 }
 
-std::shared_ptr<Run> OpenRunFile(const FileShared& pFileShared, const QString& pPath)
+namespace {
+
+// Copies source to a new work file and loads the run from it; a failed load removes the copy.
+void loadWorkCopy(const FileShared& fileShared, const QString& source, Run& run, bool withDataSets,
+                  const QString& errorSource)
 {
-    const QString work = pFileShared.GetTempFilePath();
-    durable::copyFile(pPath, work, QString(), kOpenSource);
-    auto run = std::make_shared<Run>();
+    const QString work = fileShared.GetTempFilePath();
+    durable::copyFile(source, work, QString(), errorSource);
     try {
-        if (!LoadPersistable(run.get(), work, true))
-            throw NumberedError(42000, kOpenSource, QStringLiteral("Invalid Run."));
+        if (!LoadPersistable(&run, work, withDataSets))
+            throw NumberedError(42000, errorSource, QStringLiteral("Invalid Run."));
     } catch (...) {
-        run->Dispose(true);
+        run.Dispose(true);
         QFile::remove(work);
         throw;
     }
+}
+
+}  // namespace
+
+std::shared_ptr<Run> OpenRunFile(const FileShared& pFileShared, const QString& pPath)
+{
+    auto run = std::make_shared<Run>();
+    loadWorkCopy(pFileShared, pPath, *run, true, kOpenSource);
     run->SetOriginalPath(pPath);
     return run;
+}
+
+QString ConversionTemplatePath()
+{
+    return platform::programFile(QStringLiteral("templates/ConversionTemplate.tpl"));
+}
+
+void NewConversionRun(const FileShared& pFileShared, const QString& pPath, const std::shared_ptr<Run>& pRun,
+                      const QString& pTemplate)
+{
+    if (!pRun)
+        return;
+    loadWorkCopy(pFileShared, pTemplate, *pRun, false, kConversionSource);
+    pRun->SetOriginalPath(pPath);
 }
 
 int16_t GetRunFileVersion(const QString& pPath)

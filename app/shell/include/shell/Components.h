@@ -2,7 +2,9 @@
 
 #include "shell/HostedPanels.h"
 
+#include "shell/core/IConvertible.h"
 #include "shell/core/IErrorHandler.h"
+#include "shell/core/INewRunWizard.h"
 #include "shell/core/Prompter.h"
 
 #include <QWidget>
@@ -47,6 +49,15 @@ struct Components {
     // the run's training data; false when the data refused them. Without it every change of
     // those settings is refused.
     std::function<bool(Run&, std::int32_t, std::int32_t, std::int32_t)> applyTimeSeriesSettings;
+
+    // Makes the new-run wizard of Run > New, its prompts going through pPrompter and its windows
+    // belonging to pOwner; null when it cannot be made. Without it New only says that there is no
+    // wizard.
+    std::function<std::unique_ptr<INewRunWizard>(Prompter& pPrompter, QWidget* pOwner)> createNewRunWizard;
+
+    // Makes the converter of run files of older versions. Without it such files are refused
+    // (40106).
+    std::function<std::unique_ptr<IConvertible>()> createConverter;
 };
 
 }  // namespace shell

@@ -29,6 +29,11 @@ private:
 //
 // NodeClick is raised by the user only: a left click on a node (not on its expander), also on the
 // node already selected, or a key that moves the selection. Selecting a node from code raises none.
+//
+// Labels are edited in place (F2, or editItem from code): BeforeLabelEdit may refuse to start,
+// AfterLabelEdit may refuse the new text, which leaves the label as it was. The right button
+// selects nothing; MouseUp tells of every released button. Local files dropped on the tree are
+// handed on by OLEDragDrop, in the dropped order, once the drop is over.
 class TreeView final : public QTreeWidget {
     Q_OBJECT
 
@@ -60,11 +65,23 @@ public:
 
 signals:
     void NodeClick(QTreeWidgetItem* pNode);
+    // Editing of pNode's label is about to start; pCancel refuses it.
+    void BeforeLabelEdit(QTreeWidgetItem* pNode, bool& pCancel);
+    // The label of pNode was edited to pNewString; pCancel keeps the former label.
+    void AfterLabelEdit(QTreeWidgetItem* pNode, const QString& pNewString, bool& pCancel);
+    // A mouse button was released over the tree at pGlobalPos (screen pixels).
+    void MouseUp(Qt::MouseButton pButton, Qt::KeyboardModifiers pShift, const QPoint& pGlobalPos);
+    // Local files were dropped on the tree.
+    void OLEDragDrop(const QStringList& pPaths);
 
 protected:
     void mousePressEvent(QMouseEvent* pEvent) override;
     void mouseReleaseEvent(QMouseEvent* pEvent) override;
     void keyPressEvent(QKeyEvent* pEvent) override;
+    bool edit(const QModelIndex& pIndex, EditTrigger pTrigger, QEvent* pEvent) override;
+    void dragEnterEvent(QDragEnterEvent* pEvent) override;
+    void dragMoveEvent(QDragMoveEvent* pEvent) override;
+    void dropEvent(QDropEvent* pEvent) override;
 
 private:
     void showPicture(QTreeWidgetItem* pNode);

@@ -4,6 +4,7 @@
 #include "shell/IPanelHost.h"
 
 #include "shell/core/MRUManagement.h"
+#include "shell/core/MainLayout.h"
 
 #include "objectmodel/Runs.h"
 
@@ -42,9 +43,10 @@ class TreeView;
 // property "Index" 0 above the tree and 1 above the panel), lvListView (the hidden placeholder
 // whose rectangle the active panel takes), sbStatusBar (labels Panel1 to Panel5: status or run
 // name, run file, active model, date, time), tbToolBar (its buttons' actions carry their key as
-// property "Key"), mnuFile with mnuFileOpen, mnuFileClose, mnuFileSave, mnuFileSaveAs,
-// mnuFilePrint, the recent files mnuFileMRU and mnuFileExit, mnuEdit with mnuEditCopy, and the
-// pop-up mnuFloat01 with mnuFloatCopyChart.
+// property "Key"), picSplitter (the bar that follows a dragged splitter), mnuFile with mnuFileNew,
+// mnuFileOpen, mnuFileClose, mnuFileSave, mnuFileSaveAs, mnuFileRename, mnuImport and
+// mnuFileExport (both hidden), mnuFilePrint, mnuFileId, the recent files mnuFileMRU and
+// mnuFileExit, mnuEdit with mnuEditCopy, and the pop-up mnuFloat01 with mnuFloatCopyChart.
 //
 // The Run menu shows the recent-files list of the context (shell/core/MRUManagement.h), linked at
 // load; opening, Save and Save As put the run first in the list, and a file found missing leaves it.
@@ -83,6 +85,10 @@ public:
     bool SaveAsRun(const std::shared_ptr<Run>& pRun);
 
     // Commands of the Run menu.
+    // The new-run wizard makes a run; it is saved under a name the user chooses and joins the open
+    // runs as the current run. Failures, a cancelled save dialog included, are reported; a run
+    // that does not join the open runs leaves no file behind.
+    void mnuFileNew_Click();
     void mnuFileOpen_Click();
     void mnuFileSave_Click();
     void mnuFileSaveAs_Click();
@@ -96,8 +102,12 @@ public:
     void mnuFileMRU_Click(std::int16_t pIndex);
     // The recent-files entries mnuFileMRU(1..) of the Run menu: "Index" n, the path as data.
     void SetMRUMenuEntries(const std::vector<MRUMenuEntry>& pEntries) override;
-    // The Run menu opens: Save, Save As, Close and Print follow the current run, the selected
-    // node and the active panel ("&" + PrintCaption + "..." while it can print).
+    // Starts editing the label of the selected run node; the new name is taken when the edit ends.
+    void mnuFileRename_Click();
+    // "Author Identification & Comments" for the current run.
+    void mnuFileId_Click();
+    // The Run menu opens: Save, Save As, Close, Print, Rename and Properties follow the current
+    // run, the selected node and the active panel ("&" + PrintCaption + "..." while it can print).
     void mnuFile_Click();
     // Edit > Copy: the active panel's contents to the clipboard when it can copy; failures ignored.
     void mnuEditCopy_Click();
@@ -166,6 +176,21 @@ public:
     // The splitter's left edge in twips.
     double splitterLeft() const { return splitterLeft_; }
 
+    // The tree's own events: only a run's node may be renamed; a name is taken unless blank; the
+    // right button pops the Run menu up; dropped files are opened one after the other.
+    void tvTreeView_BeforeLabelEdit(QTreeWidgetItem* pNode, bool& pCancel);
+    void tvTreeView_AfterLabelEdit(QTreeWidgetItem* pNode, const QString& pNewString, bool& pCancel);
+    void tvTreeView_MouseUp(Qt::MouseButton pButton, const QPoint& pGlobalPos);
+    void tvTreeView_OLEDragDrop(const QStringList& pPaths);
+    // Dragging the splitter handle, pX in twips from the handle's left edge: the bar shows at the
+    // handle, follows the pointer between 250 from either edge of the window, and its release
+    // lays the window out there.
+    void imgSplitter_MouseDown();
+    void imgSplitter_MouseMove(double pX);
+    void imgSplitter_MouseUp();
+    // The bar's place in twips while the splitter is dragged.
+    const TwipsRect& splitterBar() const { return splitterBar_; }
+
     // Events of the hosted panels.
     void StatusChanged(IPanel& pSender, const QString& pStatus) override;
     void ConsistencyBroken(IPanel& pSender, std::shared_ptr<Run>& pRun) override;
@@ -186,6 +211,8 @@ protected:
     // The unload step.
     void closeEvent(QCloseEvent* pEvent) override;
     void resizeEvent(QResizeEvent* pEvent) override;
+    // The splitter handle's mouse.
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
 private:
     // One hosted panel: its widget, its protocol and what kind it is.
@@ -222,12 +249,22 @@ private:
     void saveToWorkFile(Run& pRun);
     // Leaves the collection: disposed, its work file deleted.
     void releaseRun(const std::shared_ptr<Run>& pRun);
+    // Deletes a work file of the program's temporary folder; other paths are left alone.
+    void removeWorkFile(const QString& pPath) const;
+    // Converts an old run file into a new run saved under a name the user chooses, behind the
+    // wait box; null when that save did not happen. Failures go to the caller; a run that is not
+    // returned leaves no work file.
+    std::shared_ptr<Run> convertRunFile(const QString& pPath);
+    // The open run of a node of the tree, or null.
+    std::shared_ptr<Run> runOfNode(QTreeWidgetItem* pNode);
     void deleteTemporaryFiles();
 
     const Hosted& hosted(PanelKind pKind) const;
 
     ShellContext& context_;
     std::function<bool(Run&, std::int32_t, std::int32_t, std::int32_t)> applyTimeSeriesSettings_;
+    decltype(Components::createNewRunWizard) createNewRunWizard_;
+    decltype(Components::createConverter) createConverter_;
     // In the order of HostedPanels().
     std::vector<Hosted> panels_;
     Runs m_Runs;
@@ -248,11 +285,16 @@ private:
     QList<QLabel*> statusPanels_;
     QTimer* clock_ = nullptr;
     QMenu* mnuFile_ = nullptr;
+    QAction* mnuFileNew_ = nullptr;
     QAction* mnuFileOpen_ = nullptr;
     QAction* mnuFileClose_ = nullptr;
     QAction* mnuFileSave_ = nullptr;
     QAction* mnuFileSaveAs_ = nullptr;
+    QAction* mnuFileRename_ = nullptr;
+    QAction* mnuImport_ = nullptr;
+    QAction* mnuFileExport_ = nullptr;
     QAction* mnuFilePrint_ = nullptr;
+    QAction* mnuFileId_ = nullptr;
     QAction* mnuFileExit_ = nullptr;
     // mnuFileMRU(0), hidden, marks the place of the recent files; the entries follow it.
     QAction* mnuFileMRU0_ = nullptr;
@@ -268,6 +310,11 @@ private:
     // The splitter and the placement as last read or set, in twips, so that unchanged values are
     // written back exactly.
     double splitterLeft_ = 2310;
+    QWidget* picSplitter_ = nullptr;
+    bool m_SplitterMoving = false;
+    // The splitter handle as last laid out, in twips of the client area.
+    TwipsRect splitterHandle_;
+    TwipsRect splitterBar_;
     QRect placementPixels_;
     double placementTwips_[4] = {};
 };

@@ -46,4 +46,12 @@ struct MainLayout {
 // when shown) to the status bar (when shown); the splitter is 50 shorter than the tree.
 MainLayout SizeControls(const MainLayoutInput& pInput);
 
+// The bar that follows the pointer while the splitter is dragged: at the splitter handle's left
+// and top, half its width (whole twips, divided without remainder) and 20 shorter.
+TwipsRect SplitterBar(const TwipsRect& pHandle);
+
+// Where the dragged bar stands for a pointer at pPosition (the handle's left plus the pointer's x
+// on it): at least 250 from the window's left edge and 250 from its right edge (pWindowWidth).
+double SplitterBarLeft(double pPosition, double pWindowWidth);
+
 }  // namespace shell

@@ -53,6 +53,17 @@ void SaveRunFile(Run& pRun, const QString& pWork, const QString& pTarget, bool p
 // work file again.
 std::shared_ptr<Run> OpenRunFile(const FileShared& pFileShared, const QString& pPath);
 
+// "templates/ConversionTemplate.tpl" of the program folder: the empty run that old run files are
+// converted into.
+QString ConversionTemplatePath();
+
+// Prepares the run that an old run file at pPath is converted into: copies the template
+// pTemplate to a new work file and loads pRun from it without data sets, its OriginalPath being
+// pPath. A failed copy or load removes the work file again and goes to the caller (a missing
+// template gives 53).
+void NewConversionRun(const FileShared& pFileShared, const QString& pPath, const std::shared_ptr<Run>& pRun,
+                      const QString& pTemplate = ConversionTemplatePath());
+
 // 0 for a missing file; 2 for a run file of the two older text formats (one of their headers in
 // the first two lines); 3 for any other file. Reads at most the first 4 KB.
 int16_t GetRunFileVersion(const QString& pPath);
