@@ -80,6 +80,8 @@ frmMain::frmMain(ShellContext& pContext, const Components& pComponents, QWidget*
     LoadResStrings(*this);
     // The panels come after the captions: their own controls are theirs to caption.
     buildPanels(pComponents);
+    // The splitter's handle lies over the panel's edge, so that all of its width can be grasped.
+    imgSplitter_->raise();
     loadPlacement();
 
     const SettingsStore& store = context_.settings();
