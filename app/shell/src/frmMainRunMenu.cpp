@@ -67,6 +67,7 @@ void frmMain::mnuFileNew_Click()
                                          .confirmOverwrite = true}));
         if (!SavePersistable(run.get(), run->Path(), static_cast<int>(pwParameters)))
             throw NumberedError(10000, QStringLiteral("mnuFileNew_Click"), QStringLiteral("Error saving the run file."));
+        context_.mru().Add(run->Name(), run->OriginalPath());
         QCoreApplication::processEvents();
         // The wizard's file stays the run's work file.
         SaveRunFile(*run, run->Path(), run->OriginalPath(), false);
@@ -170,8 +171,6 @@ void frmMain::mnuFileId_Click()
             return;
         run->SetAuthor(dialog.Author());
         run->SetComments(dialog.Comments());
-        // Not saved yet: closing the run asks about it.
-        run->SetIsDirty(true);
         QWidget& startPage = panelWidget(PanelKind::WdWebBrowser);
         if (startPage.isVisible())
             panel(PanelKind::WdWebBrowser).Init(run);

@@ -8,6 +8,7 @@
 #include "shell/TreeView.h"
 
 #include "shell/core/MainLayout.h"
+#include "shell/core/ShellContext.h"
 
 #include "objectmodel/Run.h"
 
@@ -48,6 +49,7 @@ void frmMain::tvTreeView_AfterLabelEdit(QTreeWidgetItem* pNode, const QString& p
         return;
     }
     skipping([&] { run->SetIsDirty(true); });
+    skipping([&] { context_.mru().Add(run->Name(), run->OriginalPath()); });
     if (run == m_CurrentRun) {
         skipping([&] { lblTitle_[1]->setText(u' ' + pNewString + QStringLiteral(" - Report")); });
         // The run page shows the new name.

@@ -41,6 +41,16 @@ protected:
         return path;
     }
 
+    // A file of the test folder with these bytes.
+    QString writeFile(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+
     QString statusPanel(int index) const
     {
         return window->findChild<QLabel*>(QStringLiteral("Panel%1").arg(index))->text();

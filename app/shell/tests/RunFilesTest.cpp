@@ -4,6 +4,7 @@
 #include "testruns/SmallRun.h"
 
 #include "objectmodel/Run.h"
+#include "objectmodel/RunEnums.h"
 #include "objectmodel/Runs.h"
 
 #include "utilities/FileShared.h"
@@ -44,6 +45,13 @@ std::shared_ptr<::Run> namedRun(const QString& name)
     auto run = std::make_shared<::Run>();
     putValue(*run, "run_gen", "RunName", name, 8);
     return run;
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
 }
 
 QStringList temporaryFiles()
@@ -197,6 +205,39 @@ TEST_F(RunFilesTest, AFileThatIsNoRunLeavesNoWorkCopy)
     EXPECT_EQ(errorOf([&] { shell::OpenRunFile(FileShared(), garbage); }), 42000);
     EXPECT_EQ(temporaryFiles(), before);
     EXPECT_EQ(errorOf([&] { shell::OpenRunFile(FileShared(), dir.filePath("missing.dov")); }), 53);
+}
+
+TEST_F(RunFilesTest, AConversionRunIsLoadedFromACopyOfTheTemplateWithoutDataSets)
+{
+    const QString templateFile = runFile("Template.tpl");
+    const QByteArray templateBytes = fileBytes(templateFile);
+    const QString old = dir.filePath("Old.dov");
+    const QStringList before = temporaryFiles();
+
+    auto run = std::make_shared<::Run>();
+    shell::NewConversionRun(FileShared(), old, run, templateFile);
+    EXPECT_EQ(run->OriginalPath(), old);
+    EXPECT_EQ(run->Name(), "sum of two");
+    EXPECT_EQ(run->GetDataSet(dsTrainingSet), nullptr);
+    EXPECT_NE(run->Path(), templateFile);
+    EXPECT_EQ(temporaryFiles().size(), before.size() + 1);
+    EXPECT_TRUE(QFileInfo(run->Path()).isWritable());
+    run->SetName("changed");
+    EXPECT_TRUE(run->Save(run->Path(), pwParameters));
+    run->Dispose(true);
+    EXPECT_EQ(fileBytes(templateFile), templateBytes);
+    QFile::remove(run->Path());
+
+    // A missing template or one that is no run file leaves no copy behind.
+    const QString garbage = dir.filePath("garbage.tpl");
+    writeFile(garbage, QByteArray(3000, 'g'));
+    for (const auto& [path, number] : {std::pair{dir.filePath("missing.tpl"), 53L}, std::pair{garbage, 42000L}}) {
+        auto failed = std::make_shared<::Run>();
+        EXPECT_EQ(errorOf([&] { shell::NewConversionRun(FileShared(), old, failed, path); }), number);
+        EXPECT_EQ(temporaryFiles(), before);
+    }
+    // The program's template ships with the program.
+    EXPECT_TRUE(QFileInfo(shell::ConversionTemplatePath()).isFile());
 }
 
 TEST_F(RunFilesTest, WrappersDoNothingWithoutAnObject)

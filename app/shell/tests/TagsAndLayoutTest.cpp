@@ -122,6 +122,25 @@ TEST(MainLayoutTest, ThePanelGetsWholeTwipsRoundedHalfToEven)
     EXPECT_EQ(out.panel.height, 5700);
 }
 
+TEST(MainLayoutTest, TheDraggedBarFollowsThePointerInsideTheWindow)
+{
+    const shell::TwipsRect bar = shell::SplitterBar({2310, 300, 151, 5000});
+    EXPECT_EQ(bar.left, 2310);
+    EXPECT_EQ(bar.top, 300);
+    EXPECT_EQ(bar.width, 75);
+    EXPECT_EQ(bar.height, 4980);
+    // A width of halves is taken as a whole number first, halves to even.
+    EXPECT_EQ(shell::SplitterBar({0, 0, 150.5, 20}).width, 75);
+    EXPECT_EQ(shell::SplitterBar({0, 0, 151.5, 20}).width, 76);
+
+    const struct {
+        double position;
+        double left;
+    } cases[] = {{-4000, 250}, {249, 250}, {250, 250}, {4000, 4000}, {8750, 8750}, {8751, 8750}, {20000, 8750}};
+    for (const auto& c : cases)
+        EXPECT_EQ(shell::SplitterBarLeft(c.position, 9000), c.left) << c.position;
+}
+
 TEST(StringTableTest, CaptionsByNumber)
 {
     const struct {

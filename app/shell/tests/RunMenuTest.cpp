@@ -1,0 +1,520 @@
+// The Run menu: its entries and their states, New through a test wizard, the conversion of older
+// run files through a test converter, Rename and Properties.
+#include "PanelWindowFixture.h"
+
+#include "shell/WdWebBrowser.h"
+#include "shell/frmID.h"
+#include "shell/frmWait.h"
+
+#include "shell/core/MRUManagement.h"
+#include "shell/core/PathFunctions.h"
+#include "shell/core/SettingsKeys.h"
+
+#include "utilities/FileShared.h"
+
+#include "platform/Database.h"
+#include "platform/ProgramFolder.h"
+
+#include "runsources/RunFromSources.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextBrowser>
+
+using shell::MsgAnswer;
+using shell::PanelKind;
+
+namespace {
+
+QStringList workFiles()
+{
+    return QDir(FileShared().GetTemporaryPath()).entryList(QDir::Files);
+}
+
+QString storedText(const QString& path, const char* element)
+{
+    platform::Database db = platform::Database::openRunFile(path, platform::OpenMode::ReadOnly);
+    return db.scalar(QStringLiteral("SELECT longtextvalue FROM RunParameters WHERE namespace = 'run_gen' AND element = '%1'")
+                         .arg(QLatin1String(element)))
+        .toString();
+}
+
+// The wait box while it exists.
+shell::frmWaitNoStop* waitBox()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<shell::frmWaitNoStop*>(widget))
+            return box;
+    return nullptr;
+}
+
+// What the test wizard does when started.
+enum class WizardEnd { Finished, Cancelled, Failed };
+
+// A new-run wizard that builds the small test run into a temporary run file.
+class TestWizard final : public shell::INewRunWizard {
+public:
+    TestWizard(WizardEnd pEnd, QString& pMade) : end_(pEnd), made_(pMade) {}
+
+    void SetErrObj(shell::IErrorHandler& pErrObj) override { errObj_ = &pErrObj; }
+    void Start() override
+    {
+        ASSERT_NE(errObj_, nullptr);
+        if (end_ == WizardEnd::Failed)
+            throw NumberedError(43000, "Brevant_ctLWiz_Start", "The data file cannot be read.");
+        if (end_ == WizardEnd::Cancelled)
+            return;
+        made_ = FileShared().GetTempFilePath();
+        testruns::createSmallRun(made_)->Dispose(true);
+        path_ = made_;
+    }
+    QString TempRunPath() const override { return path_; }
+
+private:
+    WizardEnd end_;
+    QString& made_;
+    shell::IErrorHandler* errObj_ = nullptr;
+    QString path_;
+};
+
+// A converter that names the run after the file and gives it the training set of a data file, or
+// fails as the converter does.
+class TestConverter final : public shell::IConvertible {
+public:
+    TestConverter(bool pFails, QString pDataFile) : fails_(pFails), dataFile_(std::move(pDataFile)) {}
+
+    void Convert(const QString& pRunFilePath, std::shared_ptr<Run>& pRun) override
+    {
+        const shell::frmWaitNoStop* box = waitBox();
+        waitText = box != nullptr && box->isVisible() ? box->lblMessage()->text() : QString();
+        if (fails_)
+            throw NumberedError(5002, "Hollowmere", "Wrong file format.");
+        pRun->SetName("Converted " + QFileInfo(pRunFilePath).completeBaseName());
+        pRun->SetAuthor("Old author");
+        runsources::addDataSet(*pRun, dsTrainingSet, dataFile_);
+    }
+
+    static inline QString waitText;
+
+private:
+    bool fails_;
+    QString dataFile_;
+};
+
+// A run file of version 2 as far as the shell looks at it.
+QByteArray oldRunText()
+{
+    return "<QEL>\r\n<VERSION>2.0</VERSION>\r\n<NAME>Old</NAME>\r\n";
+}
+
+}  // namespace
+
+// The window with a test wizard and a test converter.
+class RunMenuTest : public PanelWindowTest {
+protected:
+    void SetUp() override
+    {
+        components.createNewRunWizard = [this](shell::Prompter&, QWidget* owner) {
+            EXPECT_EQ(owner, window.get());
+            return std::make_unique<TestWizard>(wizardEnd, wizardRun);
+        };
+        components.createConverter = [this] {
+            return std::make_unique<TestConverter>(converterFails, writeFile("old-data.txt", "1 2 3\r\n2 3 5\r\n3 5 8\r\n"));
+        };
+        makeWindow();
+    }
+
+    QAction* action(const char* pName) const { return window->findChild<QAction*>(pName); }
+
+    // The editor of the label being edited, or null.
+    QLineEdit* labelEditor() const
+    {
+        for (auto* editor : window->tvTreeView().viewport()->findChildren<QLineEdit*>())
+            if (editor->isVisible())
+                return editor;
+        return nullptr;
+    }
+
+    // Run > Rename on the selected node, the text typed and Enter pressed.
+    void rename(const QString& pText)
+    {
+        window->mnuFileRename_Click();
+        QLineEdit* editor = labelEditor();
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClick(editor, Qt::Key_Backspace);
+        QTest::keyClicks(editor, pText);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+
+    WizardEnd wizardEnd = WizardEnd::Finished;
+    QString wizardRun;
+    bool converterFails = false;
+};
+
+TEST_F(RunMenuTest, TheMenuHoldsItsEntriesInOrder)
+{
+    struct Entry {
+        const char* name;
+        QString text;
+        QKeySequence shortcut;
+        bool visible;
+    };
+    const Entry entries[] = {
+        {"mnuFileNew", "&New", QKeySequence("Ctrl+N"), true},
+        {"mnuFileOpen", "&Open...", QKeySequence("Ctrl+O"), true},
+        {"mnuFileClose", "&Close", QKeySequence("Ctrl+F4"), true},
+        {nullptr, {}, {}, true},
+        {"mnuFileSave", "&Save", QKeySequence("Ctrl+S"), true},
+        {"mnuFileSaveAs", "Save &as...", {}, true},
+        {nullptr, {}, {}, true},
+        {"mnuFileRename", "Rena&me", {}, true},
+        {"mnuImport", "&Import...", QKeySequence("Ctrl+I"), false},
+        {"mnuFileExport", "E&xport...", QKeySequence("Ctrl+E"), false},
+        {"mnuFilePrint", "&Print", QKeySequence("Ctrl+P"), true},
+        {nullptr, {}, {}, true},
+        {"mnuFileId", "Pr&operties", QKeySequence("Ctrl+J"), true},
+        {nullptr, {}, {}, true},
+        {"mnuFileMRU", "", {}, false},
+        {nullptr, {}, {}, true},
+        {nullptr, {}, {}, false},
+        {"mnuFileExit", "&Exit", {}, true},
+    };
+    const QList<QAction*> actions = window->findChild<QMenu*>("mnuFile")->actions();
+    ASSERT_GE(actions.size(), static_cast<qsizetype>(std::size(entries)));
+    for (std::size_t i = 0; i < std::size(entries); ++i) {
+        const Entry& entry = entries[i];
+        QAction* item = actions.at(static_cast<qsizetype>(i));
+        SCOPED_TRACE(i);
+        EXPECT_EQ(item->isVisible(), entry.visible);
+        if (entry.name == nullptr) {
+            EXPECT_TRUE(item->isSeparator());
+            continue;
+        }
+        EXPECT_EQ(item->objectName(), entry.name);
+        EXPECT_EQ(item->text(), entry.text);
+        EXPECT_EQ(item->shortcut(), entry.shortcut);
+    }
+    EXPECT_FALSE(action("mnuImport")->isEnabled());
+}
+
+TEST_F(RunMenuTest, OpeningTheMenuEnablesWhatTheSelectedNodeAllows)
+{
+    const std::shared_ptr<::Run> run = openRun("Alpha");
+    shell::TreeView& tree = window->tvTreeView();
+    // Print follows the active panel besides (a panel that cannot print turns it off).
+    const char* const rule[] = {"mnuFileSave", "mnuFileSaveAs", "mnuFileClose", "mnuFileRename", "mnuFileId"};
+    struct Case {
+        const char* what;
+        std::function<void()> select;
+        bool enabled[5];
+    };
+    const Case cases[] = {
+        {"the run's node", [&] { tree.setCurrentItem(node(run)); }, {true, true, true, true, true}},
+        {"a panel node", [&] { tree.setCurrentItem(node(run, "Settings")); }, {true, true, true, false, true}},
+        {"the root, whose tag is empty", [&] { tree.setCurrentItem(tree.topLevelItem(0)); }, {true, true, false, false, true}},
+        {"no node", [&] { tree.setCurrentItem(nullptr); }, {false, false, false, false, false}},
+        {"no run", [&] { window->mnuFileClose_Click(); }, {false, false, false, false, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.select();
+        emit window->findChild<QMenu*>("mnuFile")->aboutToShow();
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(action(rule[i])->isEnabled(), c.enabled[i]) << rule[i];
+        if (!c.enabled[0])
+            EXPECT_FALSE(action("mnuFilePrint")->isEnabled());
+        for (const char* untouched : {"mnuFileNew", "mnuFileOpen", "mnuFileExit"})
+            EXPECT_TRUE(action(untouched)->isEnabled()) << untouched;
+    }
+}
+
+TEST_F(RunMenuTest, NewSavesTheWizardsRunWhereTheUserChoosesAndMakesItCurrent)
+{
+    const QString target = dir.filePath("Fresh.dov");
+    prompter().chooseFile(target);
+    action("mnuFileNew")->trigger();
+
+    ASSERT_EQ(prompter().prompts().size(), 1u);
+    const shell::FileDialogRequest& dialog = prompter().prompts()[0].file;
+    EXPECT_EQ(dialog.mode, shell::FileDialogMode::Save);
+    EXPECT_EQ(dialog.title, "Save As");
+    EXPECT_EQ(dialog.filter, "DOV Files (*.dov)|*.dov");
+    EXPECT_EQ(dialog.fileName, shell::GetDefaultRunFolder(shell.context().settings(), "sum of two.dov"));
+    EXPECT_TRUE(dialog.confirmOverwrite);
+
+    ASSERT_EQ(window->openRuns().count(), 1);
+    const std::shared_ptr<::Run> run = window->currentRun();
+    ASSERT_TRUE(run);
+    EXPECT_EQ(run->OriginalPath(), target);
+    // The wizard's file stays the run's work file.
+    EXPECT_EQ(run->Path(), wizardRun);
+    EXPECT_FALSE(run->IsDirty());
+    EXPECT_EQ(storedText(target, "RunName"), "sum of two");
+    EXPECT_EQ(node(run)->text(0), "sum of two");
+    EXPECT_EQ(window->tvTreeView().currentItem(), node(run, "Run"));
+    EXPECT_EQ(statusPanel(1), "Name: sum of two");
+    EXPECT_EQ(statusPanel(2), "File: Fresh.dov");
+    QString name, path;
+    shell.context().mru().Reset();
+    ASSERT_TRUE(shell.context().mru().GetNext(name, path));
+    EXPECT_EQ(name, "sum of two");
+    EXPECT_EQ(path, target);
+    EXPECT_TRUE(shell.errors().reports.empty());
+}
+
+TEST_F(RunMenuTest, NewThatEndsEarlyAddsNothingAndLeavesNoFile)
+{
+    struct Case {
+        const char* what;
+        WizardEnd end;
+        bool cancelSave;
+        long reported;
+    };
+    const Case cases[] = {
+        {"cancelled wizard", WizardEnd::Cancelled, false, 0},
+        {"failed wizard", WizardEnd::Failed, false, 43000},
+        {"cancelled save dialog", WizardEnd::Finished, true, shell::CancelErrorNumber},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        wizardEnd = c.end;
+        wizardRun.clear();
+        shell.errors().reports.clear();
+        const QStringList before = workFiles();
+        if (c.cancelSave)
+            prompter().cancelFile();
+        window->tbToolBar_ButtonClick("New");
+
+        if (c.reported == 0) {
+            EXPECT_TRUE(shell.errors().reports.empty());
+        } else {
+            ASSERT_EQ(shell.errors().reports.size(), 1u);
+            EXPECT_EQ(shell.errors().reports[0].number, c.reported);
+            EXPECT_EQ(shell.errors().reports[0].source, "DOVRegressionTool_frmMain_mnuFileNew_Click");
+        }
+        EXPECT_EQ(window->openRuns().count(), 0);
+        EXPECT_FALSE(window->currentRun());
+        EXPECT_EQ(workFiles(), before);
+        if (!wizardRun.isEmpty())
+            EXPECT_FALSE(QFile::exists(wizardRun));
+        EXPECT_EQ(statusPanel(1), "Status");
+    }
+}
+
+TEST_F(MainWindowTest, NewWithoutAWizardSaysSo)
+{
+    prompter().answer(MsgAnswer::OK);
+    window->mnuFileNew_Click();
+    ASSERT_EQ(prompter().prompts().size(), 1u);
+    EXPECT_EQ(prompter().prompts()[0].message.text, "The new-run wizard is not built yet.");
+    EXPECT_EQ(prompter().prompts()[0].message.icon, shell::MsgIcon::Information);
+    EXPECT_EQ(window->openRuns().count(), 0);
+}
+
+TEST_F(RunMenuTest, AnOlderRunFileIsConvertedBehindTheWaitBoxAndSavedUnderANewName)
+{
+    const QString old = writeFile("Sales.dov", oldRunText());
+    const QString target = dir.filePath("Sales3.dov");
+    const QStringList before = workFiles();
+    prompter().chooseFile(target);
+    window->OpenRunCommand(old);
+
+    EXPECT_EQ(TestConverter::waitText, "Converting Run. Please wait...");
+    EXPECT_EQ(waitBox(), nullptr);
+    ASSERT_EQ(prompter().prompts().size(), 1u);
+    EXPECT_EQ(prompter().prompts()[0].file.title, "Save As");
+    EXPECT_EQ(prompter().prompts()[0].file.fileName, old);
+
+    ASSERT_EQ(window->openRuns().count(), 1);
+    const std::shared_ptr<::Run> run = window->currentRun();
+    EXPECT_EQ(run->Name(), "Converted Sales");
+    EXPECT_EQ(run->OriginalPath(), target);
+    EXPECT_FALSE(run->IsDirty());
+    EXPECT_EQ(storedText(target, "Author"), "Old author");
+    EXPECT_EQ(shell.context().settings().read(shell::settings::DOVPATH), old);
+    EXPECT_EQ(statusPanel(1), "Name: Converted Sales");
+    // The old file is left as it was; one work file, the run's, is new.
+    QFile kept(old);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), oldRunText());
+    EXPECT_EQ(workFiles().size(), before.size() + 1);
+    EXPECT_TRUE(shell.errors().reports.empty());
+}
+
+TEST_F(RunMenuTest, AConversionThatIsNotSavedOpensNothingAndLeavesNoFile)
+{
+    struct Case {
+        const char* what;
+        bool converterFails;
+        std::vector<long> reported;
+        std::size_t prompts;
+    };
+    const Case cases[] = {
+        {"cancelled save dialog", false, {shell::CancelErrorNumber}, 1},
+        {"converter failure", true, {5002}, 0},
+    };
+    const QString old = writeFile("Sales.dov", oldRunText());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        converterFails = c.converterFails;
+        shell.errors().reports.clear();
+        prompter().clearPrompts();
+        const QStringList before = workFiles();
+        if (!c.converterFails)
+            prompter().cancelFile();
+        window->OpenRunCommand(old);
+
+        std::vector<long> reported;
+        for (const shelltest::ErrorReport& report : shell.errors().reports)
+            reported.push_back(report.number);
+        EXPECT_EQ(reported, c.reported);
+        EXPECT_EQ(prompter().prompts().size(), c.prompts);
+        EXPECT_EQ(waitBox(), nullptr);
+        EXPECT_EQ(window->openRuns().count(), 0);
+        EXPECT_EQ(workFiles(), before);
+        EXPECT_TRUE(window->tvTreeView().isEnabled());
+    }
+    // The converter's failure reaches Open's report.
+    EXPECT_EQ(shell.errors().reports.back().source, "DOVRegressionTool_frmMain_mnuFileOpen_Click");
+}
+
+TEST_F(MainWindowTest, AnOlderRunFileWithoutAConverterIsRefused)
+{
+    window->OpenRunCommand(writeFile("Old.dov", "<Varnoke><QEL 1.00>\r\n"));
+    ASSERT_EQ(shell.errors().reports.size(), 1u);
+    EXPECT_EQ(shell.errors().reports[0].number, 40106);
+    EXPECT_EQ(window->openRuns().count(), 0);
+}
+
+TEST_F(RunMenuTest, RenameEditsTheRunsNodeAndTakesANameThatIsNotBlank)
+{
+    const std::shared_ptr<::Run> run = openRun("Alpha");
+    shell::TreeView& tree = window->tvTreeView();
+
+    // Only a run's own node takes a new name.
+    tree.setCurrentItem(node(run, "Settings"));
+    window->mnuFileRename_Click();
+    tree.editItem(node(run, "Settings"));
+    EXPECT_EQ(labelEditor(), nullptr);
+
+    click(node(run));
+    const QString key = run->HashCode();
+    rename("Beta");
+    EXPECT_EQ(run->Name(), "Beta");
+    EXPECT_TRUE(run->IsDirty());
+    EXPECT_EQ(run->HashCode(), key);
+    EXPECT_EQ(node(run)->text(0), "Beta");
+    EXPECT_EQ(panelTitle(), " Beta - Report");
+    EXPECT_EQ(statusPanel(1), "Name: Beta");
+    EXPECT_EQ(shell.context().mru().GetValue("Beta"), run->OriginalPath());
+
+    // A blank name is refused: the run and its label keep their name.
+    for (const QString& blank : {QString(), QStringLiteral("   ")}) {
+        rename(blank);
+        EXPECT_EQ(run->Name(), "Beta");
+        EXPECT_EQ(node(run)->text(0), "Beta");
+    }
+}
+
+TEST_F(RunMenuTest, RenameRenamesTheRunOfTheEditedNodeWhicheverRunIsCurrent)
+{
+    const std::shared_ptr<::Run> first = openRun("Alpha");
+    const std::shared_ptr<::Run> second = openRun("Gamma");
+    ASSERT_EQ(window->currentRun(), second);
+    // Selected without a click: the current run stays the second.
+    window->tvTreeView().setCurrentItem(node(first));
+    rename("Delta");
+    EXPECT_EQ(first->Name(), "Delta");
+    EXPECT_EQ(second->Name(), "Gamma");
+    EXPECT_EQ(window->currentRun(), second);
+    EXPECT_FALSE(second->IsDirty());
+}
+
+TEST_F(RunMenuTest, PropertiesWriteTheAuthorAndCommentsOnlyAfterOK)
+{
+    const std::shared_ptr<::Run> run = openRun("Alpha");
+    run->SetAuthor("First author");
+    putValue(*run, "run_gen", "Comments", "One\r\nTwo", vbString);
+    run->SetIsDirty(false);
+
+    QString shownAuthor, shownComments, caption;
+    prompter().onModal([&](QDialog& dialog) {
+        auto& id = dynamic_cast<shell::frmID&>(dialog);
+        caption = id.windowTitle();
+        shownAuthor = id.findChild<QLineEdit*>("txtName")->text();
+        shownComments = id.findChild<QPlainTextEdit*>("txtComments")->toPlainText();
+        id.findChild<QLineEdit*>("txtName")->setText("Second author");
+        id.findChild<QPlainTextEdit*>("txtComments")->setPlainText("Three\nFour");
+        id.findChild<QPushButton*>("CancelButton")->click();
+        return dialog.result();
+    });
+    action("mnuFileId")->trigger();
+    EXPECT_EQ(caption, "Author Identification & Comments");
+    EXPECT_EQ(shownAuthor, "First author");
+    EXPECT_EQ(shownComments, "One\nTwo");
+    EXPECT_EQ(run->Author(), "First author");
+    EXPECT_EQ(run->Comments(), "One\r\nTwo");
+    EXPECT_FALSE(run->IsDirty());
+
+    prompter().onModal([&](QDialog& dialog) {
+        dialog.findChild<QLineEdit*>("txtName")->setText("Second author");
+        dialog.findChild<QPlainTextEdit*>("txtComments")->setPlainText("Three\nFour");
+        dialog.findChild<QPushButton*>("OKButton")->click();
+        return dialog.result();
+    });
+    window->mnuFileId_Click();
+    EXPECT_EQ(run->Author(), "Second author");
+    EXPECT_EQ(run->Comments(), "Three\r\nFour");
+    EXPECT_TRUE(run->IsDirty());
+    EXPECT_TRUE(shell.errors().reports.empty());
+}
+
+// The window with the program's start page panel, which shows the run page of a run node.
+class RunPageTest : public RunMenuTest {
+protected:
+    void SetUp() override
+    {
+        components.panels[PanelKind::WdWebBrowser] = [](const shell::PanelSetup& setup) {
+            return std::make_unique<shell::WdWebBrowser>(setup.context, setup.host);
+        };
+        RunMenuTest::SetUp();
+    }
+
+    QString page() const
+    {
+        return window->findChild<shell::WdWebBrowser*>("ctlMain")->wbBrowser().toPlainText();
+    }
+};
+
+TEST_F(RunPageTest, TheRunPageShowsANewNameAndNewProperties)
+{
+    // The sample run holds every key that the report reads.
+    const QString sample = dir.filePath("Sample.dov");
+    ASSERT_TRUE(QFile::copy(platform::programFile("Var1_01.dov"), sample));
+    window->OpenRunCommand(sample);
+    const std::shared_ptr<::Run> run = window->currentRun();
+    ASSERT_TRUE(run);
+    click(node(run));
+    ASSERT_TRUE(window->panelWidget(PanelKind::WdWebBrowser).isVisible());
+    ASSERT_FALSE(page().contains("Beta"));
+
+    rename("Beta");
+    EXPECT_TRUE(page().contains("Beta"));
+
+    prompter().onModal([](QDialog& dialog) {
+        dialog.findChild<QLineEdit*>("txtName")->setText("Ada Byron");
+        dialog.findChild<QPushButton*>("OKButton")->click();
+        return dialog.result();
+    });
+    window->mnuFileId_Click();
+    EXPECT_TRUE(page().contains("Ada Byron"));
+    EXPECT_TRUE(shell.errors().reports.empty());
+}
