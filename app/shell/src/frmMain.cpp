@@ -127,6 +127,8 @@ void frmMain::buildControls()
         font.setBold(true);
         title->setFont(font);
         title->setForegroundRole(QPalette::BrightText);
+        // Run names come from run files: shown as typed, never as markup.
+        title->setTextFormat(Qt::PlainText);
         lblTitle_.append(title);
     }
 
@@ -162,6 +164,7 @@ void frmMain::buildControls()
         auto* panel = new QLabel(sbStatusBar_);
         panel->setObjectName(QStringLiteral("Panel%1").arg(i + 1));
         panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        panel->setTextFormat(Qt::PlainText);
         panel->setMargin(1);
         statusPanels_.append(panel);
         if (i < 3)

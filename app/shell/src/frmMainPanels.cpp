@@ -151,6 +151,8 @@ void frmMain::tvTreeView_NodeClick(QTreeWidgetItem* pNode)
     const std::shared_ptr<Run> previousRun = m_CurrentRun;
     IPanel* const previousPanel = m_ActivePanel;
 
+    // Disabling the tree takes the keyboard focus from it; it gets it back afterwards.
+    const bool treeFocused = tvTreeView_->hasFocus();
     skipping([&] { tvTreeView_->setEnabled(false); });
     m_CurrentRun.reset();
 
@@ -218,7 +220,11 @@ void frmMain::tvTreeView_NodeClick(QTreeWidgetItem* pNode)
 
     if (!refused)
         skipping([&] { MarkCurrentRunNode(pNode, *tvTreeView_); });
-    skipping([&] { tvTreeView_->setEnabled(true); });
+    skipping([&] {
+        tvTreeView_->setEnabled(true);
+        if (treeFocused)
+            tvTreeView_->setFocus();
+    });
     // Menu shortcuts act without the menu being opened: their states follow the shown panel.
     mnuFile_Click();
     mnuEdit_Click();
@@ -228,6 +234,8 @@ void frmMain::ShowPanelForNode(QTreeWidgetItem* pNode)
 {
     if (pNode == nullptr || !m_Runs.HasRuns())
         return;
+    // Disabling the tree takes the keyboard focus from it; it gets it back afterwards.
+    const bool treeFocused = tvTreeView_->hasFocus();
     skipping([&] { tvTreeView_->setEnabled(false); });
     const QString tag = TreeView::tag(pNode);
     if (const Hosted* found = IsTag(tag) ? panelForTag(tag) : nullptr) {
@@ -244,7 +252,11 @@ void frmMain::ShowPanelForNode(QTreeWidgetItem* pNode)
         QCoreApplication::processEvents();
         skipping([&] { found->widget->setVisible(true); });
     }
-    skipping([&] { tvTreeView_->setEnabled(true); });
+    skipping([&] {
+        tvTreeView_->setEnabled(true);
+        if (treeFocused)
+            tvTreeView_->setFocus();
+    });
 }
 
 void frmMain::ShowStartPage()

@@ -416,6 +416,15 @@ TEST_F(RunMenuTest, RenameEditsTheRunsNodeAndTakesANameThatIsNotBlank)
     EXPECT_EQ(statusPanel(1), "Name: Beta");
     EXPECT_EQ(shell.context().mru().GetValue("Beta"), run->OriginalPath());
 
+    // A name from a run file is shown as typed, never as markup.
+    rename("Beta <b>bold</b>");
+    EXPECT_EQ(panelTitle(), " Beta <b>bold</b> - Report");
+    EXPECT_EQ(statusPanel(1), "Name: Beta <b>bold</b>");
+    for (QLabel* label : window->findChildren<QLabel*>())
+        if (label->objectName() == "lblTitle" || label->objectName() == "Panel1")
+            EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->objectName().toStdString();
+    rename("Beta");
+
     // A blank name is refused: the run and its label keep their name.
     for (const QString& blank : {QString(), QStringLiteral("   ")}) {
         rename(blank);

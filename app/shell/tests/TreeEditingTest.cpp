@@ -3,6 +3,7 @@
 
 #include "utilities/Twips.h"
 
+#include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMenu>
@@ -81,6 +82,19 @@ TEST_F(PanelWindowTest, TheRightButtonPopsTheRunMenuUpAndSelectsNothing)
     EXPECT_TRUE(window->findChild<QAction*>("mnuFileClose")->isEnabled());
     EXPECT_FALSE(window->findChild<QAction*>("mnuFileRename")->isEnabled());
     menu->close();
+}
+
+TEST_F(PanelWindowTest, TheTreeKeepsTheKeyboardAfterANodeIsClicked)
+{
+    const std::shared_ptr<::Run> run = openRun("Alpha");
+    shell::TreeView& tree = window->tvTreeView();
+    QApplication::setActiveWindow(window.get());
+    tree.setFocus();
+    click(node(run, "Settings"));
+    EXPECT_TRUE(tree.hasFocus());
+    // The arrow keys go on from there.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(tree.currentItem(), node(run, "Functions"));
 }
 
 TEST_F(MainWindowTest, TheDraggedSplitterStopsShortOfTheEdgesAndLaysOutWhereItIsReleased)
