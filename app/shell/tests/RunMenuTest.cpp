@@ -91,8 +91,12 @@ public:
 
     void Convert(const QString& pRunFilePath, std::shared_ptr<Run>& pRun) override
     {
-        const shell::frmWaitNoStop* box = waitBox();
+        shell::frmWaitNoStop* box = waitBox();
         waitText = box != nullptr && box->isVisible() ? box->lblMessage()->text() : QString();
+        if (box != nullptr) {
+            QDir().mkpath(SCREENSHOT_DIR);
+            box->grab().save(SCREENSHOT_DIR "/conversion-wait.png");
+        }
         if (fails_)
             throw NumberedError(5002, "Hollowmere", "Wrong file format.");
         pRun->SetName("Converted " + QFileInfo(pRunFilePath).completeBaseName());
@@ -458,6 +462,8 @@ TEST_F(RunMenuTest, PropertiesWriteTheAuthorAndCommentsOnlyAfterOK)
     prompter().onModal([&](QDialog& dialog) {
         auto& id = dynamic_cast<shell::frmID&>(dialog);
         caption = id.windowTitle();
+        QDir().mkpath(SCREENSHOT_DIR);
+        id.grab().save(SCREENSHOT_DIR "/properties.png");
         shownAuthor = id.findChild<QLineEdit*>("txtName")->text();
         shownComments = id.findChild<QPlainTextEdit*>("txtComments")->toPlainText();
         id.findChild<QLineEdit*>("txtName")->setText("Second author");
