@@ -171,7 +171,8 @@ uint64_t Apply(Long number, const double* const* args, double* out, size_t n)
 // On x86-64 each loop is compiled for the baseline, for AVX2 and for AVX-512, and the processor's
 // best is chosen once at load time: the build stays portable. Every variant computes the same
 // IEEE operations on the same values, so the results do not depend on the choice.
-#if defined(__x86_64__)
+// clang cannot clone a flattened function: its builds (fuzzing) take the baseline alone.
+#if defined(__x86_64__) && !defined(__clang__)
 #define ENGINE_KERNEL [[gnu::target_clones("avx512f", "avx2", "default"), gnu::flatten]]
 #else
 #define ENGINE_KERNEL [[gnu::flatten]]

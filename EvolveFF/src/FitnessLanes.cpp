@@ -179,7 +179,8 @@ void CountClasses(Half threshold, const double* lines, const double* targets, si
 
 // Compiled for the baseline, AVX2 and AVX-512 on x86-64, chosen once at load time; every variant
 // does the same IEEE operations.
-#if defined(__x86_64__)
+// clang cannot clone a flattened function: its builds (fuzzing) take the baseline alone.
+#if defined(__x86_64__) && !defined(__clang__)
 #define LANE_KERNEL [[gnu::target_clones("avx512f", "avx2", "default"), gnu::flatten]]
 #else
 #define LANE_KERNEL [[gnu::flatten]]

@@ -45,7 +45,8 @@ inline void Store(double* to, Quad v)
 
 }  // namespace
 
-#if defined(__x86_64__)
+// clang cannot clone a flattened function: its builds (fuzzing) take the baseline alone.
+#if defined(__x86_64__) && !defined(__clang__)
 #define LINES_KERNEL [[gnu::target_clones("avx512f", "avx2", "default"), gnu::flatten]]
 #else
 #define LINES_KERNEL [[gnu::flatten]]

@@ -156,11 +156,12 @@ TEST_F(InMemorySetTest, MembersOfAnEmptySetFailUnderTheirNumbers)
 TEST_F(InMemorySetTest, PositionsOutsideTheSet)
 {
     parse("1 2\r\n3 4\r\n", seSpace);
-    for (auto [column, row] : {std::pair(2, 0), std::pair(-1, 0), std::pair(0, 2), std::pair(0, -1)}) {
-        const NumberedError e = raised([&] { set.GetItem(column, row); });
+    for (const auto& position : {std::pair(2, 0), std::pair(-1, 0), std::pair(0, 2), std::pair(0, -1)}) {
+        const auto [column, row] = position;
+        const NumberedError e = raised([&, column = column, row = row] { set.GetItem(column, row); });
         EXPECT_EQ(e.number(), 41001);
         EXPECT_EQ(e.description(), "Invalid Row or Column");
-        EXPECT_EQ(raised([&] { set.GetItemString(column, row); }).number(), 41001);
+        EXPECT_EQ(raised([&, column = column, row = row] { set.GetItemString(column, row); }).number(), 41001);
     }
     // Without labels every other column is named by its number.
     EXPECT_EQ(set.GetLabel(5), "d5");
