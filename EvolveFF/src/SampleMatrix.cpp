@@ -15,6 +15,7 @@
 #include <limits>
 #include <new>
 #include <ostream>
+#include <string>
 
 namespace engine {
 
@@ -69,7 +70,7 @@ struct LoadOutcome {
     bool worthRetrying = false;
 };
 
-void ReportLoadFailure(Long dataSetType, const char* reason)
+void ReportLoadFailure(Long dataSetType, const std::string& reason)
 {
     if (std::ostream* out = DiagnosticStream())
         *out << "Samples of data set " << dataSetType << " not read: " << reason << std::endl;
@@ -94,7 +95,8 @@ LoadOutcome LoadSamples(const char* runPath, Long dataSetType)
             for (Long c = 0; c <= terminals; ++c) {
                 const double value = rows.at(r, c);
                 if (std::isnan(value)) {
-                    ReportLoadFailure(dataSetType, "a value is not a number");
+                    ReportLoadFailure(dataSetType, "field " + std::to_string(c + 1) + " of row " + std::to_string(r + 1) +
+                                                       " is not a number");
                     return {EngineResult::SamplesNotRead, true};
                 }
                 row[c] = value;

@@ -1,5 +1,7 @@
 #include "EngineTest.h"
 
+#include "EngineOutput.h"
+
 #include <QCryptographicHash>
 #include <QFile>
 
@@ -60,6 +62,31 @@ TEST_F(ENGINE_SUITE(SampleMatrixTest), SamplesThatCannotBeReadFailTheLoad)
         RunFileFixture run;
         run.setQuery(1, sql);
         EXPECT_EQ(load(run), EngineResult::SamplesNotRead) << name;
+    }
+}
+
+TEST_F(ENGINE_SUITE(SampleMatrixTest), AFailedLoadWritesItsReasonToTheDiagnosticStream)
+{
+    const std::pair<QVariant, const char*> cases[] = {
+        {"SELECT fts3_tokenizer('simple'), d1, y FROM TrainingSet000000", "not authorized"},
+        {Query("d0, y"), "returns 2 fields instead of 3"},
+        {Query("d0, d1, y").toString() + " LIMIT 9", "fewer rows than the set has samples"},
+        {Query("d0, 'abc', y"), "is not a number"},
+    };
+    const QString dumps = dir.filePath("dumps.txt");
+    for (const auto& [sql, reason] : cases) {
+        RunFileFixture run;
+        run.setQuery(1, sql);
+        ASSERT_TRUE(OpenDiagnosticStream(dumps.toStdString()));
+        EXPECT_EQ(load(run), EngineResult::SamplesNotRead) << reason;
+        CloseDiagnosticStream();
+        QFile file(dumps);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray written = file.readAll();
+        file.close();
+        QFile::remove(dumps);
+        EXPECT_TRUE(written.contains("Samples of data set 1 not read: ")) << written.constData();
+        EXPECT_TRUE(written.contains(reason)) << written.constData();
     }
 }
 
