@@ -5,6 +5,7 @@
 #include "SampleMatrix.h"
 #include "SymbolTable.h"
 #include "WorkingArrays.h"
+#include "ZeroPages.h"
 
 #include "platform/CrtRandom.h"
 
@@ -40,7 +41,7 @@ struct EngineState {
     SymbolTables symbols;
     SampleMatrix sampleMatrix;
     TargetStatistics targets;
-    std::vector<double> pValuesUDFs;  // nSamples rows of UserFunctionStride values
+    ZeroedDoubles pValuesUDFs;  // nSamples rows of UserFunctionStride values
     WorkingArrays arrays;
     RunScalars run;
     platform::CrtRandom random;

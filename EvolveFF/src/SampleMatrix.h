@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EngineDefs.h"
+#include "ZeroPages.h"
 
 #include <cstddef>
 #include <vector>
@@ -22,7 +23,7 @@ public:
     const double* row(Long r) const { return values_.data() + static_cast<size_t>(r) * static_cast<size_t>(width_); }
 
 private:
-    std::vector<double> values_;
+    ZeroedDoubles values_;
     Long rows_ = 0;
     Long width_ = 0;
 };

@@ -80,6 +80,11 @@ std::vector<HostileCase> Cases()
                         "WHERE rowid NOT IN (SELECT docid FROM ft WHERE ft MATCH 'alpha*')");
          },
          EngineResult::SettingsNotRead},
+        {"two million samples claimed, ten held", QString(Samples),
+         [](platform::Database& db) {
+             db.execute("UPDATE RunParameters SET intvalue = 2000000 WHERE namespace = 'data' AND element = 'train_Samples'");
+         },
+         EngineResult::SamplesNotRead},
         {"writing query", "WITH s AS (SELECT 1) DELETE FROM TrainingSet000000", {}, EngineResult::SamplesNotRead},
         {"two statements", QString(Samples) + "; DELETE FROM TrainingSet000000", {}, EngineResult::SamplesNotRead},
         {"trailing line comment", QString(Samples) + " ORDER BY \"row\"; -- note", {}, EngineResult::Done},
