@@ -419,6 +419,8 @@ private:
 
 void Database::readQuery(const QString& sql, const QueryLimits& limits, const std::function<void(const QueryRow&)>& onRow)
 {
+    if (db_ == nullptr)
+        throw DatabaseError("The database is closed.");
     const QString quoted = sqlForMessage(sql);
     StatementWatch watch(db_, limits);
     Statement st;
