@@ -16,6 +16,7 @@
 
 #include "RunFileFixture.h"
 
+#include "platform/ApplicationScope.h"
 #include "platform/Database.h"
 
 #include <QFile>
@@ -93,7 +94,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;  // the changes themselves do not apply: no run to read
     }
 
-    // As the exports do: a model of the run's length, its constants, and everything released.
+    // As the exports do: an application object for the script engines, a model of the run's
+    // length, and everything released afterwards.
+    const platform::ApplicationScope application;
     const QByteArray runPath = QFile::encodeName(path);
     engine::ClearScriptStop();
     std::vector<engine::Long> codes;
