@@ -31,6 +31,16 @@ namespace {
 
 constexpr const char* Samples = "SELECT d0, d1, y FROM TrainingSet000000";
 
+// Bounds of one child's call. The sanitizer build keeps freed memory in quarantine and maps
+// shadow memory, so its bound only tells a runaway allocation from the sanitizer's own share.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long PeakMemoryBoundKb = 1024 * 1024;
+#else
+constexpr long PeakMemoryBoundKb = 200 * 1024;
+#endif
+constexpr double CpuSecondsBound = 10.0;
+constexpr qint64 WallMillisecondsBound = 60000;  // the children share the cores; only a hang passes this
+
 // A searchable table whose only node, its root, says it stands 2^31 - 1 levels high: a search
 // of it crashes the database library's full-text module.
 void AddCorruptFullTextTable(platform::Database& db)
@@ -92,7 +102,7 @@ std::vector<HostileCase> Cases()
     };
 }
 
-// One engine_call child: its answer, time, peak memory and end.
+// One engine_call child: its answer (result code, then peak memory), time and end.
 struct ChildCall {
     pid_t pid = -1;
     QString output;
@@ -157,9 +167,16 @@ TEST(HostileRunFileLibraryTest, EveryFileGetsItsAnswerSoonWithinModestMemoryAndS
         EXPECT_EQ(WEXITSTATUS(status), 0);
         QFile answer(calls[i].output);
         ASSERT_TRUE(answer.open(QIODevice::ReadOnly));
-        EXPECT_EQ(answer.readAll().trimmed().toInt(), cases[i].expected);
-        EXPECT_LT(elapsed, 10000);
-        EXPECT_LT(usage.ru_maxrss, 200 * 1024);  // kilobytes
+        const QList<QByteArray> lines = answer.readAll().trimmed().split('\n');
+        ASSERT_EQ(lines.size(), 2);
+        EXPECT_EQ(lines[0].toInt(), cases[i].expected);
+        const long peakKb = lines[1].toLong();
+        EXPECT_GT(peakKb, 0);
+        EXPECT_LT(peakKb, PeakMemoryBoundKb);
+        const double cpuSeconds = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+                                  (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+        EXPECT_LT(cpuSeconds, CpuSecondsBound);
+        EXPECT_LT(elapsed, WallMillisecondsBound);
         EXPECT_EQ(Hash(files[i]), hashes[i]);
     }
     EXPECT_FALSE(QFile::exists("attached.dov"));  // relative to the children's working folder
