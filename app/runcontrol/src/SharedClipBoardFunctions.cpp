@@ -1,8 +1,7 @@
 #include "runcontrol/SharedClipBoardFunctions.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
-#include <QImage>
+#include "shell/ClipboardFunctions.h"
+
 #include <QWidget>
 
 namespace runcontrol::SharedClipBoardFunctions {
@@ -11,12 +10,7 @@ void CopyPictureToClipboard(QWidget* control)
 {
     if (control == nullptr || control->width() <= 0 || control->height() <= 0)
         return;
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    if (clipboard == nullptr)
-        return;
-    const QImage picture = control->grab().toImage();
-    if (!picture.isNull())
-        clipboard->setImage(picture);
+    shell::CopyChartToClipboard(*control);
 }
 
 }  // namespace runcontrol::SharedClipBoardFunctions
