@@ -26,7 +26,8 @@ int usage()
 
 int main(int argc, char** argv)
 {
-    if (argc < 2)
+    // An output path that starts like an option is a slip, not a file to write.
+    if (argc < 2 || argv[1][0] == '-')
         return usage();
     const QString output = QString::fromLocal8Bit(argv[1]);
     oldruns::WriteOptions options;
