@@ -149,6 +149,11 @@ INSTANTIATE_TEST_SUITE_P(
                        QStringLiteral("to the values of the various settings. Try changing the") + CrLf +
                        QStringLiteral("Fitness Function or choosing a simpler architecture."),
                    MsgIcon::Information},
+        ResultCase{-12011, ResultKind::Message,
+                   QStringLiteral("A script ran past its time-out or out of stack or memory.") + CrLf +
+                       QStringLiteral("Please check the UDFs, the dynamic functions and the") + CrLf +
+                       QStringLiteral("custom fitness function of the run."),
+                   MsgIcon::Information},
         ResultCase{static_cast<std::int32_t>(0x8007000EU), ResultKind::Message,
                    QStringLiteral("Out of memory.") + CrLf +
                        QStringLiteral("The run settings exceed the capabilities of the computer."),

@@ -30,6 +30,11 @@ ResultHandling HandlingOfResult(std::int32_t pResult)
         return message(QStringLiteral("UDF calculation errors.") + CrLf +
                            QStringLiteral("Please check the correctness of the UDFs."),
                        MsgIcon::Information);
+    case EngineResult::ScriptStopped:
+        return message(QStringLiteral("A script ran past its time-out or out of stack or memory.") + CrLf +
+                           QStringLiteral("Please check the UDFs, the dynamic functions and the") + CrLf +
+                           QStringLiteral("custom fitness function of the run."),
+                       MsgIcon::Information);
     case EngineResult::NoInitialPopulation:
         return message(QStringLiteral("It wasn't possible to start the run after 1000 tries due") + CrLf +
                            QStringLiteral("to the values of the various settings. Try changing the") + CrLf +

@@ -26,7 +26,8 @@ struct ResultHandling {
 };
 
 // 0, 1, 2, 3 and -12004 are processed; other positive codes are ignored; the failures of the user
-// functions, of the initial population and of memory have messages of their own, and every other
+// functions, of the initial population, of memory and a script stopped at its time-out or
+// exhaustion have messages of their own (the program goes on after them), and every other
 // negative code says "There was an error in the run (<code>)." and asks for a restart.
 ResultHandling HandlingOfResult(std::int32_t pResult);
 
