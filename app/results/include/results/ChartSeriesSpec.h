@@ -1,7 +1,7 @@
 #pragma once
 
 // One chart column of the time-series chart: the grid column that feeds it and the grid rows (both
-// included) in which it has points. ChartColumn equals the spec's position in its list.
+// included) in which it has points. ChartColumn equals the entry's position in its list.
 struct ChartSeriesSpec {
     int ChartColumn = 0;
     int GridColumn = 0;
