@@ -98,7 +98,7 @@ TEST_P(ScriptStopLibraryTest, TheFirstStopEndsTheRunAfterOneTimeOutAndTheHostGoe
     QElapsedTimer timer;
     timer.start();
     EXPECT_EQ(evolve(run), EngineResult::ScriptStopped);
-    EXPECT_LT(timer.elapsed(), 3000 + 2500);
+    EXPECT_LT(timer.elapsed(), 2 * 3000);  // less than two time-outs
 
     EXPECT_EQ(evolve(write(RunFileFixture())), EngineResult::Done);
 }

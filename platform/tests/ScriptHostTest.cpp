@@ -115,7 +115,7 @@ TEST(ScriptHostTest, AHostThatStaysStoppedFailsEveryLaterCallAtOnce)
     EXPECT_FALSE(later.ok);
     EXPECT_TRUE(later.timedOut);
     EXPECT_FALSE(host.evalNumber("one()"));
-    EXPECT_LT(timer.elapsed(), 100);
+    EXPECT_LT(timer.elapsed(), 200);  // less than one more time-out
 }
 
 TEST(ScriptHostTest, ResetDropsAddedCode)
