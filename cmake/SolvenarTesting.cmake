@@ -8,27 +8,59 @@ include(GoogleTest)
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/testhome/.config ${CMAKE_BINARY_DIR}/testtmp)
 set(SOLVENAR_TEST_ENVIRONMENT "SOLVENAR_HOME=${SOLVENAR_BIN_DIR};QT_QPA_PLATFORM=offscreen;HOME=${CMAKE_BINARY_DIR}/testhome;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/testhome/.config;TMPDIR=${CMAKE_BINARY_DIR}/testtmp")
 
-# The two entry points, compiled once for every suite.
-add_library(solvenar_test_main STATIC ${PROJECT_SOURCE_DIR}/cmake/test_main.cpp)
-target_link_libraries(solvenar_test_main PUBLIC GTest::gtest Qt6::Core)
-add_library(solvenar_gui_test_main STATIC ${PROJECT_SOURCE_DIR}/cmake/gui_test_main.cpp)
-target_link_libraries(solvenar_gui_test_main PUBLIC GTest::gtest Qt6::Widgets)
-
-# Headers that nearly every test includes, parsed once per suite instead of once per file: the
-# test frameworks and Qt's core take most of a test file's compile time.
+# Headers that nearly every test includes: the test frameworks and Qt's core take most of a test
+# file's compile time.
 set(SOLVENAR_TEST_HEADERS <gtest/gtest.h> <gmock/gmock.h> <QString> <QStringList> <QByteArray>
     <QVariant> <QObject> <QFile> <QDir> <QTemporaryDir> <memory> <string> <vector> <functional>)
 set(SOLVENAR_GUI_TEST_HEADERS <QWidget> <QApplication> <QtTest/QTest>)
 
+# The two entry points, compiled once for every suite. With GCC they also hold the precompiled
+# headers that every suite reuses, so the headers are parsed twice in all instead of once per
+# suite; clang rejects a header precompiled under other macros, so there each suite has its own.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set(SOLVENAR_SHARED_TEST_PCH ON)
+else()
+  set(SOLVENAR_SHARED_TEST_PCH OFF)
+endif()
+add_library(solvenar_test_main STATIC ${PROJECT_SOURCE_DIR}/cmake/test_main.cpp)
+target_link_libraries(solvenar_test_main PUBLIC GTest::gtest GTest::gmock Qt6::Core)
+add_library(solvenar_gui_test_main STATIC ${PROJECT_SOURCE_DIR}/cmake/gui_test_main.cpp)
+# Every window suite sees the network module, as most do through the script host, so that the
+# test library's headers read the same in all of them.
+target_link_libraries(solvenar_gui_test_main PUBLIC GTest::gtest GTest::gmock Qt6::Widgets Qt6::Network Qt6::Test)
+foreach(main solvenar_test_main solvenar_gui_test_main)
+  target_compile_options(${main} PRIVATE -Og)
+endforeach()
+# Qt's test library defines the folders of each suite (for QFINDTESTDATA, which no suite uses);
+# macros that differ between suites would make a shared header unusable.
+set(SOLVENAR_SHARED_GUI_TEST_OPTIONS -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR)
+if(SOLVENAR_SHARED_TEST_PCH)
+  target_compile_options(solvenar_gui_test_main PRIVATE ${SOLVENAR_SHARED_GUI_TEST_OPTIONS})
+  target_precompile_headers(solvenar_test_main PRIVATE ${SOLVENAR_TEST_HEADERS})
+  target_precompile_headers(solvenar_gui_test_main PRIVATE ${SOLVENAR_TEST_HEADERS} ${SOLVENAR_GUI_TEST_HEADERS})
+endif()
+
 function(solvenar_add_test name)
   cmake_parse_arguments(T "GUI;WITHOUT_APPLICATION" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  # Test code needs no more than light optimisation; the code under test keeps the release flags.
-  target_compile_options(${name} PRIVATE -O1)
-  target_precompile_headers(${name} PRIVATE ${SOLVENAR_TEST_HEADERS})
+  # Test code is optimised only as far as debugging allows, which builds fastest; the code under
+  # test keeps the release flags.
+  target_compile_options(${name} PRIVATE -Og)
+  if(SOLVENAR_SHARED_TEST_PCH)
+    if(T_GUI)
+      target_compile_options(${name} PRIVATE ${SOLVENAR_SHARED_GUI_TEST_OPTIONS})
+      target_precompile_headers(${name} REUSE_FROM solvenar_gui_test_main)
+    else()
+      target_precompile_headers(${name} REUSE_FROM solvenar_test_main)
+    endif()
+  else()
+    target_precompile_headers(${name} PRIVATE ${SOLVENAR_TEST_HEADERS})
+    if(T_GUI)
+      target_precompile_headers(${name} PRIVATE ${SOLVENAR_GUI_TEST_HEADERS})
+    endif()
+  endif()
   if(T_GUI)
     target_link_libraries(${name} PRIVATE solvenar_gui_test_main Qt6::Test)
-    target_precompile_headers(${name} PRIVATE ${SOLVENAR_GUI_TEST_HEADERS})
   elseif(T_WITHOUT_APPLICATION)
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   else()
