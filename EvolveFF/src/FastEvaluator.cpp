@@ -8,10 +8,12 @@
 #include "GenerationPhases.h"
 #include "GroupOutputs.h"
 #include "ModelEvaluation.h"
+#include "NativeChromosomes.h"
 #include "PopulationFitness.h"
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cmath>
 #include <cstring>
 
@@ -28,8 +30,10 @@ constexpr size_t BufferStride = BlockLength + 8;
 // Chromosomes evaluated together, whose outputs make a line of a row of pResultadoMultigenes.
 constexpr size_t GroupSize = LineGroup;
 
-// Set by the engine's tests and benchmarks: every evaluation goes to the per-sample evaluator.
+// Set by the engine's tests and benchmarks: every evaluation goes to the per-sample evaluator;
+// arithmetic chromosomes run as machine code or as compiled nodes.
 bool referenceOnly = false;
+bool nativeAllowed = true;
 
 bool IsLinkingCharacter(char c)
 {
@@ -78,6 +82,10 @@ public:
     void prepare(bool scriptCalls, bool bySample)
     {
         context_ = CurrentCompileContext(scriptCalls, !bySample);
+        nativeContext_ = context_;
+        nativeContext_.takeChildrenIn = false;
+        native_.clear();
+        nativeMember_.fill(false);
         samples_ = static_cast<size_t>(std::max<Long>(state.settings.nSamples, 0));
         genes_ = static_cast<size_t>(std::max<Long>(state.settings.Genes, 0));
         for (Member& m : members_)
@@ -88,6 +96,30 @@ public:
     }
 
     bool usable() const { return usable_; }
+
+    // Makes machine code of every chromosome of the pass whose nodes are all arithmetic, at once,
+    // so that code pages change hands once a pass. Its members then need no compiling.
+    void buildNative(size_t chromosomes)
+    {
+        if (!nativeAllowed || samples_ == 0 || !NativeChromosomes::Supported())
+            return;
+        native_.begin(chromosomes, columnStride_);
+        nativeGenes_.resize(genes_);
+        const char linking = state.settings.LinkingFunction;
+        for (size_t c = 0; c < chromosomes; ++c) {
+            bool compiled = true;
+            for (size_t g = 0; g < genes_ && compiled; ++g)
+                compiled = compiler_.compile(nativeContext_, static_cast<Long>(c), static_cast<Long>(g), nativeGenes_[g]) &&
+                           !failsEverywhere(nativeGenes_[g]);
+            if (compiled)
+                native_.add(c, nativeGenes_.data(), genes_, linking);
+        }
+        native_.finish();
+    }
+
+    // Whether chromosome c of the pass runs as machine code.
+    bool native(size_t c) const { return native_.has(c); }
+    size_t nativeCount() const { return native_.count(); }
 
     // Compiles every gene of chromosome c as member j of the group.
     bool compile(size_t j, Long c)
@@ -112,7 +144,8 @@ public:
             listed[j] = chromosomes[j];
             outcomes[j] = MemberOutcome{};
             outcomes[j].fromMatrix = j < count && listed[j] < 0;
-            if (samples_ > 0 && listed[j] >= 0 && failsEverywhere(members_[j])) {
+            nativeMember_[j] = listed[j] >= 0 && native_.has(static_cast<size_t>(listed[j]));
+            if (samples_ > 0 && listed[j] >= 0 && !nativeMember_[j] && failsEverywhere(members_[j])) {
                 state.arrays.pIsErrorFree[static_cast<size_t>(listed[j])] = 0;
                 listed[j] = -1;
             }
@@ -127,6 +160,12 @@ public:
                 MemberOutcome& outcome = outcomes[j];
                 if (!outcome.writes)
                     continue;
+                if (nativeMember_[j]) {
+                    if (!native_.run(static_cast<size_t>(listed[j]), columns_.data() + b0, outputs_.row(j), n))
+                        continue;
+                    // A checked value is not finite on this block: the compiled nodes find where.
+                    leaveNative(j, listed);
+                }
                 const Member& m = members_[j];
                 if (!runGenes(m, b0, n)) {
                     outcome.writes = false;
@@ -229,36 +268,54 @@ private:
             for (Long u = 0; u < state.symbols.nUDFs; ++u)
                 column(terminals + u)[s] = udfs[u];
         }
-        for (Long k = 0; k < columns; ++k)
+        for (Long k = 0; k < columns; ++k) {
             columnFinite_[static_cast<size_t>(k)] = AnyNonFinite(column(k), samples_) ? 0 : 1;
+            // The padding repeats the last sample: machine code reads whole steps of four samples.
+            if (samples_ > 0)
+                std::fill(column(k) + samples_, column(k) + columnStride_, column(k)[samples_ - 1]);
+        }
     }
 
     double* column(Long k) { return columns_.data() + static_cast<size_t>(k) * columnStride_; }
 
-    // Some gene fails on every sample: a leaf without a value. Or a column that it reads is not
+    // The gene fails on every sample: a leaf without a value. Or a column that it reads is not
     // finite on some sample, which fails too: every sample is evaluated unless a node fails first.
-    bool failsEverywhere(const Member& m) const
+    bool failsEverywhere(const CompiledGene& gene) const
     {
-        for (const CompiledGene& gene : m.genes) {
-            if (gene.leafWithoutValue)
+        if (gene.leafWithoutValue)
+            return true;
+        for (const Long k : gene.columns)
+            if (columnFinite_[static_cast<size_t>(k)] == 0)
                 return true;
-            for (const Long k : gene.columns)
-                if (columnFinite_[static_cast<size_t>(k)] == 0)
-                    return true;
-        }
         return false;
     }
 
-    // Starts the members that `chromosomes` lists: the genes of each take slots of their own (the
-    // members run one after the other on a block, so they share them) and constant blocks of their
-    // own.
+    bool failsEverywhere(const Member& m) const
+    {
+        return std::any_of(m.genes.begin(), m.genes.end(),
+                           [&](const CompiledGene& gene) { return failsEverywhere(gene); });
+    }
+
+    // Member j, which ran as machine code, runs as compiled nodes from now on: it compiles as its
+    // code did, children taken in or not.
+    void leaveNative(size_t j, const Long* chromosomes)
+    {
+        nativeMember_[j] = false;
+        [[maybe_unused]] const bool compiled = compile(j, chromosomes[j]);
+        assert(compiled);
+        bind(chromosomes);
+    }
+
+    // Starts the members that `chromosomes` lists and that run as compiled nodes: the genes of each
+    // take slots of their own (the members run one after the other on a block, so they share them)
+    // and constant blocks of their own.
     void bind(const Long* chromosomes)
     {
         size_t slots = 0;
         size_t constants = 0;
         for (size_t j = 0; j < members_.size(); ++j) {
             Member& m = members_[j];
-            if (chromosomes[j] < 0)
+            if (chromosomes[j] < 0 || nativeMember_[j])
                 continue;
             size_t memberSlots = 0;
             m.bases.clear();
@@ -273,7 +330,7 @@ private:
         constantValues_.resize(constants * BufferStride);
         const size_t fill = std::min(BlockLength, samples_);
         for (size_t j = 0; j < members_.size(); ++j) {
-            if (chromosomes[j] < 0)
+            if (chromosomes[j] < 0 || nativeMember_[j])
                 continue;
             const Member& m = members_[j];
             for (size_t g = 0; g < genes_; ++g) {
@@ -361,7 +418,11 @@ private:
     }
 
     CompileContext context_;
+    CompileContext nativeContext_;  // for machine code: no children taken in
     GeneCompiler compiler_;
+    NativeChromosomes native_;
+    std::vector<CompiledGene> nativeGenes_;
+    std::array<bool, GroupSize> nativeMember_{};
     size_t samples_ = 0;
     size_t genes_ = 0;
     bool usable_ = false;
@@ -401,6 +462,8 @@ void BlockEvaluator::evaluatePopulation(platform::ScriptHost* script, GroupConsu
         w.usable() && (state.settings.Genes == 1 || IsLinkingCharacter(state.settings.LinkingFunction));
     const size_t chromosomes = static_cast<size_t>(std::max<Long>(state.settings.Chromosomes, 0));
     w.outputs().begin(BlockLength);
+    if (blocks)
+        w.buildNative(chromosomes);
     for (size_t c0 = 0; c0 < chromosomes; c0 += GroupSize) {
         const size_t count = std::min(GroupSize, chromosomes - c0);
         consumer.beginGroup(c0, count);
@@ -410,7 +473,7 @@ void BlockEvaluator::evaluatePopulation(platform::ScriptHost* script, GroupConsu
             members[j] = -1;
             if (j >= count)
                 continue;
-            if (blocks && w.compile(j, c)) {
+            if (blocks && (w.native(c0 + j) || w.compile(j, c))) {
                 members[j] = c;
                 continue;
             }
@@ -468,6 +531,11 @@ bool BlockEvaluator::evaluateModelGenes(platform::ScriptHost* script, std::vecto
     return true;
 }
 
+size_t BlockEvaluator::nativeChromosomes() const
+{
+    return workspace_->nativeCount();
+}
+
 void EvaluatePopulationInBlocks(platform::ScriptHost* script)
 {
     BlockEvaluator().evaluatePopulation(script);
@@ -482,6 +550,11 @@ namespace testhook {
 void UseReferenceEvaluation(bool reference)
 {
     referenceOnly = reference;
+}
+
+void UseNativeCode(bool native)
+{
+    nativeAllowed = native;
 }
 }  // namespace testhook
 

@@ -2,7 +2,9 @@
 
 // The evaluation of the evolution loop and of the testing paths, over blocks of samples: each gene
 // is compiled once (CompiledGene) and its function nodes run one at a time over a block of
-// samples held by column. Flags in pIsErrorFree and outputs are those of the per-sample evaluator
+// samples held by column; in the evolution's passes a chromosome of arithmetic nodes alone runs
+// as machine code with its values in registers (NativeChromosomes) where the processor allows,
+// and goes back to its compiled nodes on a block where a checked value is not finite. Flags in pIsErrorFree and outputs are those of the per-sample evaluator
 // of ModelEvaluation bit for bit, which stays the reference and takes over every chromosome with a
 // function node that runs in the script or lies outside the built-in table, every chromosome whose
 // trees expression cuts off (none of a valid chromosome is), and every run whose levels can cut a
@@ -54,6 +56,9 @@ public:
     // evaluated, when the model needs the per-sample evaluator.
     bool evaluateModelGenes(platform::ScriptHost* script, std::vector<uint64_t>& failedGenes);
 
+    // How many chromosomes of the last evaluation ran as machine code.
+    size_t nativeChromosomes() const;
+
 private:
     class Workspace;
     std::unique_ptr<Workspace> workspace_;
@@ -67,6 +72,9 @@ namespace testhook {
 // Sends every evaluation to the per-sample evaluator (true) or back to the blocks (false), so that
 // the engine's tests and benchmarks can compare whole runs. The libraries do not export it.
 void UseReferenceEvaluation(bool reference);
+// Lets arithmetic chromosomes run as machine code where the processor allows (true, the default)
+// or keeps them to the compiled nodes (false).
+void UseNativeCode(bool native);
 }  // namespace testhook
 
 }  // namespace engine

@@ -13,6 +13,7 @@
 #include "Fitness.h"
 #include "GeneExpression.h"
 #include "ModelEvaluation.h"
+#include "NativeChromosomes.h"
 #include "NativeFunctions.h"
 #include "Statistics.h"
 #include "UserFunctions.h"
@@ -101,6 +102,29 @@ public:
         r.linking = chance(0.05) ? '?' : "+-*/"[below(4)];
         if (r.linking == '?')
             r.samples.resize(std::min<size_t>(r.samples.size(), 7));
+        return r;
+    }
+
+    // A run of the four arithmetic functions alone, with trees deep enough to hold many values at
+    // once and sample counts around whole steps of four and whole blocks.
+    SyntheticRun arithmeticRun()
+    {
+        SyntheticRun r = run();
+        r.functions.clear();
+        for (const Long f : {0, 1, 2, 3})
+            r.functions.push_back(NativeItem(f, 2, Name('f', f)));
+        r.functions[static_cast<size_t>(below(4))].weight = 1 + below(3);
+        static const size_t counts[] = {1, 3, 4, 5, 13, 511, 512, 513, 1030};
+        const size_t samples = counts[below(9)];
+        const size_t width = r.samples.front().size();
+        r.samples.assign(samples, std::vector<double>(width));
+        for (std::vector<double>& row : r.samples)
+            for (double& v : row)
+                v = chance(0.3) ? uniform(-3.0, 3.0) : sampleValue();
+        r.head = 1 + below(10);
+        r.chromosomes = 1 + below(40);
+        if (r.linking == '?')
+            r.linking = '/';
         return r;
     }
 
@@ -272,9 +296,10 @@ protected:
     }
 
     // Installs a random run of `maker` with a random population; false when it did not install.
-    bool install(RunMaker& maker, uint32_t seed)
+    bool install(RunMaker& maker, uint32_t seed) { return install(maker, seed, maker.run()); }
+
+    bool install(RunMaker& maker, uint32_t seed, const SyntheticRun& run)
     {
-        const SyntheticRun run = maker.run();
         Install(run);
         if (::testing::Test::HasFatalFailure())
             return false;
@@ -310,6 +335,30 @@ TEST_F(ENGINE_SUITE(BlockEvaluationTest), RandomPopulationsGiveTheReferenceFlags
     EXPECT_GT(bestInError, 0);
     for (Long type = 0; type <= LastErrorType; ++type)
         EXPECT_TRUE(type == CustomErrorType || types[static_cast<size_t>(type)] > 0) << "fitness function " << type;
+}
+
+// Chromosomes of the arithmetic functions alone run as machine code: flags, outputs, fitnesses and
+// statistics are the reference's bit for bit, also where values overflow, divisors reach 0 or ∞
+// (in a later block too) and the last step of four samples is partial.
+TEST_F(ENGINE_SUITE(BlockEvaluationTest), ArithmeticChromosomesAsMachineCodeGiveTheReferenceResults)
+{
+    BlockEvaluator evaluator;
+    size_t native = 0;
+    for (uint32_t trial = 0; trial < 150; ++trial) {
+        RunMaker maker(20000 + trial);
+        ASSERT_TRUE(install(maker, trial, maker.arithmeticRun()));
+        maker.chooseFitness();
+        maker.fillStaleOutputs();
+        const std::vector<double> stale(state.arrays.pResultadoMultigenes.begin(), state.arrays.pResultadoMultigenes.end());
+        const Passes p = AllPasses(stale, evaluator);
+        native += evaluator.nativeChromosomes();
+        ExpectSamePasses(p, "trial " + std::to_string(trial));
+        if (::testing::Test::HasFailure())
+            return;
+    }
+    if (NativeChromosomes::Supported()) {
+        EXPECT_GT(native, 0U);
+    }
 }
 
 TEST_F(ENGINE_SUITE(BlockEvaluationTest), ModelGenesFailAndHoldValuesOnTheReferenceSamples)

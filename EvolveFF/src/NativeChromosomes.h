@@ -1,0 +1,79 @@
+#pragma once
+
+// The chromosomes of a pass whose every function node is one of the four arithmetic functions, as
+// machine code: one function per chromosome that evaluates its genes and their linking over a
+// block of samples, four samples at a time with every value in a register, as the compiled nodes
+// would one node at a time through block buffers. Same operations on the same values in the same
+// order: the outputs are theirs bit for bit.
+
+#include "CacheLineBuffer.h"
+#include "CompiledGene.h"
+#include "ExecutablePages.h"
+#include "VectorAssembler.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+
+class NativeChromosomes {
+public:
+    // Whether this processor and system run the code (x86-64 with AVX).
+    static bool Supported();
+
+    // Starts a pass over `chromosomes` chromosomes whose leaves read columns that lie
+    // `columnStride` doubles apart.
+    void begin(size_t chromosomes, size_t columnStride);
+
+    // Adds chromosome c from its genes, compiled without children taken in, linked by `linking`
+    // (one of '+', '-', '*', '/'; not read for one gene). False, adding nothing, when some node is
+    // not arithmetic, some leaf has no value or a gene holds too many values at once.
+    bool add(size_t c, const CompiledGene* genes, size_t count, char linking);
+
+    // Makes the code of the pass ready to run; false, with no chromosome added, when the system
+    // refuses executable pages.
+    bool finish();
+
+    // Forgets the pass.
+    void clear();
+
+    bool has(size_t c) const { return c < entries_.size() && entries_[c] != NoEntry && ready_; }
+
+    // How many chromosomes the pass holds, once ready.
+    size_t count() const { return ready_ ? added_ : 0; }
+
+    // Chromosome c (has(c)) on the n > 0 samples whose column 0 starts at `columns`: its outputs
+    // into out[0 … n rounded up to 4). True when some value that the compiled nodes check (a node
+    // marked `check`, the linked output of more than one gene) is infinite or NaN on some sample:
+    // then where, and what is left, is for the compiled nodes to find. Every column must be
+    // readable, and hold values of its samples, up to n rounded up to 4.
+    bool run(size_t c, const double* columns, double* out, size_t n) const;
+
+private:
+    static constexpr size_t NoEntry = ~size_t{0};
+
+    bool fits(const CompiledGene& gene) const;
+    native::Memory leafMemory(const Operand& leaf, size_t constantBase) const;
+    int columnRegister(const Operand& leaf) const;
+    int registerOf(const Operand& o) const;
+    void holdColumns(const CompiledGene* genes, size_t count);
+    void releaseColumns();
+    void emitGene(const CompiledGene& gene, size_t constantBase, bool checkRoot);
+
+    native::VectorAssembler assembler_;
+    native::ExecutablePages pages_;
+    std::vector<size_t> entries_;                    // offsets into the code, per chromosome
+    std::vector<double, CacheLineAllocator<double>> constants_;  // each constant four times
+    // Of the chromosome being added: where each gene's constants start, every column read (once
+    // per leaf), and per column how often it is read and the register that holds it (or -1).
+    std::vector<size_t> constantBases_;
+    std::vector<Long> readColumns_;
+    std::vector<int> readCounts_;
+    std::vector<int> columnRegisters_;
+    size_t columnStride_ = 0;
+    size_t added_ = 0;
+    bool ready_ = false;
+};
+
+}  // namespace engine
