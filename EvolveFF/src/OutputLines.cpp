@@ -13,34 +13,35 @@ using Quad = double __attribute__((vector_size(32)));
 
 static_assert(LineGroup == 8);
 
-inline Quad Load(const double* from)
-{
-    return *reinterpret_cast<const Quad*>(from);
-}
-
 inline void Store(double* to, Quad v)
 {
     *reinterpret_cast<Quad*>(to) = v;
 }
 
+// Two doubles: half a Quad.
+using Pair = double __attribute__((vector_size(16)));
+
+inline Pair LoadPair(const double* from)
+{
+    return *reinterpret_cast<const Pair*>(from);
+}
+
 // Samples s … s + 3 of four chromosomes' rows (from `rows`, rowStride apart) into half `half` of
-// four lines.
+// four lines: the halves of rows 0 and 2 (1 and 3) side by side, then interleaved, which takes
+// half-register loads and in-lane shuffles only.
 [[gnu::always_inline]] inline void Tile(const double* rows, size_t rowStride, double* lines, size_t s, size_t half)
 {
     const double* r = rows + 4 * half * rowStride + s;
-    const Quad r0 = Load(r);
-    const Quad r1 = Load(r + rowStride);
-    const Quad r2 = Load(r + 2 * rowStride);
-    const Quad r3 = Load(r + 3 * rowStride);
-    const Quad t0 = __builtin_shufflevector(r0, r1, 0, 4, 2, 6);
-    const Quad t1 = __builtin_shufflevector(r0, r1, 1, 5, 3, 7);
-    const Quad t2 = __builtin_shufflevector(r2, r3, 0, 4, 2, 6);
-    const Quad t3 = __builtin_shufflevector(r2, r3, 1, 5, 3, 7);
+    const Quad low02 = __builtin_shufflevector(LoadPair(r), LoadPair(r + 2 * rowStride), 0, 1, 2, 3);
+    const Quad low13 = __builtin_shufflevector(LoadPair(r + rowStride), LoadPair(r + 3 * rowStride), 0, 1, 2, 3);
+    const Quad high02 = __builtin_shufflevector(LoadPair(r + 2), LoadPair(r + 2 * rowStride + 2), 0, 1, 2, 3);
+    const Quad high13 =
+        __builtin_shufflevector(LoadPair(r + rowStride + 2), LoadPair(r + 3 * rowStride + 2), 0, 1, 2, 3);
     double* line = lines + s * LineGroup + 4 * half;
-    Store(line, __builtin_shufflevector(t0, t2, 0, 1, 4, 5));
-    Store(line + LineGroup, __builtin_shufflevector(t1, t3, 0, 1, 4, 5));
-    Store(line + 2 * LineGroup, __builtin_shufflevector(t0, t2, 2, 3, 6, 7));
-    Store(line + 3 * LineGroup, __builtin_shufflevector(t1, t3, 2, 3, 6, 7));
+    Store(line, __builtin_shufflevector(low02, low13, 0, 4, 2, 6));
+    Store(line + LineGroup, __builtin_shufflevector(low02, low13, 1, 5, 3, 7));
+    Store(line + 2 * LineGroup, __builtin_shufflevector(high02, high13, 0, 4, 2, 6));
+    Store(line + 3 * LineGroup, __builtin_shufflevector(high02, high13, 1, 5, 3, 7));
 }
 
 }  // namespace

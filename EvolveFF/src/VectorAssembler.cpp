@@ -19,131 +19,161 @@ int Number(Gpr r)
 
 }  // namespace
 
-// VEX.256.66.0F with W0: the two-byte form when the r/m operand needs no extension bit.
-void VectorAssembler::room()
+// One instruction's bytes, gathered in two words that stay in registers (bytes stored one by one
+// and read back as a whole would wait on the stores).
+struct VectorAssembler::Bytes {
+    uint64_t low = 0;
+    uint64_t high = 0;
+    size_t n = 0;
+
+    void add(uint8_t value)
+    {
+        if (n < 8)
+            low |= uint64_t{value} << (8 * n);
+        else
+            high |= uint64_t{value} << (8 * (n - 8));
+        ++n;
+    }
+    void add32(int32_t value)
+    {
+        const auto bits = static_cast<uint32_t>(value);
+        for (int k = 0; k < 4; ++k)
+            add(static_cast<uint8_t>(bits >> (8 * k)));
+    }
+};
+
+void VectorAssembler::put(const Bytes& bytes)
 {
     constexpr size_t Longest = 16;
     if (size_ + Longest > code_.size())
         code_.resize(std::max<size_t>(2 * code_.size(), 4096));
+    std::memcpy(code_.data() + size_, &bytes.low, 8);  // little-endian: the first byte is the lowest
+    std::memcpy(code_.data() + size_ + 8, &bytes.high, 8);
+    size_ += bytes.n;
 }
 
-void VectorAssembler::vex(uint8_t opcode, int reg, int source, bool extendedRm)
+// VEX.256.66.0F with W0: the two-byte form when the r/m operand needs no extension bit.
+VectorAssembler::Bytes VectorAssembler::Vex(uint8_t opcode, int reg, int source, bool extendedRm)
 {
     assert(reg >= 0 && reg < Registers && source >= 0 && source < Registers);
-    room();
+    Bytes bytes;
     const uint8_t r = reg < 8 ? 0x80 : 0x00;
     const uint8_t vvvv = static_cast<uint8_t>((~source & 0xF) << 3);
     constexpr uint8_t lengthAndPrefix = 0x04 | 0x01;  // L = 256 bits, pp = 66
     if (!extendedRm) {
-        byte(0xC5);
-        byte(static_cast<uint8_t>(r | vvvv | lengthAndPrefix));
+        bytes.add(0xC5);
+        bytes.add(static_cast<uint8_t>(r | vvvv | lengthAndPrefix));
     } else {
-        byte(0xC4);
-        byte(static_cast<uint8_t>(r | 0x40 | 0x01));  // X̄ set, B̄ clear, map 0F
-        byte(static_cast<uint8_t>(vvvv | lengthAndPrefix));
+        bytes.add(0xC4);
+        bytes.add(static_cast<uint8_t>(r | 0x40 | 0x01));  // X̄ set, B̄ clear, map 0F
+        bytes.add(static_cast<uint8_t>(vvvv | lengthAndPrefix));
     }
-    byte(opcode);
+    bytes.add(opcode);
+    return bytes;
 }
 
-void VectorAssembler::modrmRegister(int reg, int rm)
+void VectorAssembler::ModrmRegister(Bytes& bytes, int reg, int rm)
 {
-    byte(static_cast<uint8_t>(0xC0 | (reg & 7) << 3 | (rm & 7)));
+    bytes.add(static_cast<uint8_t>(0xC0 | (reg & 7) << 3 | (rm & 7)));
 }
 
 // [base + offset] with no index: rsp and r12 (which would need an SIB byte) are never bases, and
 // rbp and r13 only through the forms with a displacement.
-void VectorAssembler::modrmMemory(int reg, Memory m)
+void VectorAssembler::ModrmMemory(Bytes& bytes, int reg, Memory m)
 {
     const int base = Number(m.base) & 7;
     assert(base != 4);
     const uint8_t regBits = static_cast<uint8_t>((reg & 7) << 3);
     if (m.offset == 0 && base != 5) {
-        byte(static_cast<uint8_t>(regBits | base));
+        bytes.add(static_cast<uint8_t>(regBits | base));
     } else if (m.offset >= -128 && m.offset <= 127) {
-        byte(static_cast<uint8_t>(0x40 | regBits | base));
-        byte(static_cast<uint8_t>(static_cast<int8_t>(m.offset)));
+        bytes.add(static_cast<uint8_t>(0x40 | regBits | base));
+        bytes.add(static_cast<uint8_t>(static_cast<int8_t>(m.offset)));
     } else {
-        byte(static_cast<uint8_t>(0x80 | regBits | base));
-        int32(m.offset);
+        bytes.add(static_cast<uint8_t>(0x80 | regBits | base));
+        bytes.add32(m.offset);
     }
 }
 
 void VectorAssembler::op(VectorOp op, int dst, int a, int b)
 {
-    vex(static_cast<uint8_t>(op), dst, a, b >= 8);
-    modrmRegister(dst, b);
+    Bytes bytes = Vex(static_cast<uint8_t>(op), dst, a, b >= 8);
+    ModrmRegister(bytes, dst, b);
+    put(bytes);
 }
 
 void VectorAssembler::op(VectorOp op, int dst, int a, Memory m)
 {
-    vex(static_cast<uint8_t>(op), dst, a, Number(m.base) >= 8);
-    modrmMemory(dst, m);
+    Bytes bytes = Vex(static_cast<uint8_t>(op), dst, a, Number(m.base) >= 8);
+    ModrmMemory(bytes, dst, m);
+    put(bytes);
 }
 
 void VectorAssembler::load(int dst, Memory m)
 {
-    vex(MovupdLoad, dst, 0, Number(m.base) >= 8);
-    modrmMemory(dst, m);
+    Bytes bytes = Vex(MovupdLoad, dst, 0, Number(m.base) >= 8);
+    ModrmMemory(bytes, dst, m);
+    put(bytes);
 }
 
 void VectorAssembler::store(Memory m, int src)
 {
-    vex(MovupdStore, src, 0, Number(m.base) >= 8);
-    modrmMemory(src, m);
+    Bytes bytes = Vex(MovupdStore, src, 0, Number(m.base) >= 8);
+    ModrmMemory(bytes, src, m);
+    put(bytes);
 }
 
 void VectorAssembler::copy(int dst, int src)
 {
-    vex(MovapdLoad, dst, 0, src >= 8);
-    modrmRegister(dst, src);
+    Bytes bytes = Vex(MovapdLoad, dst, 0, src >= 8);
+    ModrmRegister(bytes, dst, src);
+    put(bytes);
 }
 
-void VectorAssembler::rex(Gpr rm)
+// REX.W, with REX.B for r8 and above.
+VectorAssembler::Bytes VectorAssembler::Rex(Gpr rm)
 {
-    room();
-    byte(static_cast<uint8_t>(0x48 | (Number(rm) >= 8 ? 0x01 : 0x00)));  // REX.W, REX.B
+    Bytes bytes;
+    bytes.add(static_cast<uint8_t>(0x48 | (Number(rm) >= 8 ? 0x01 : 0x00)));
+    return bytes;
 }
 
 void VectorAssembler::add(Gpr r, int8_t value)
 {
-    rex(r);
-    byte(0x83);
-    byte(static_cast<uint8_t>(0xC0 | (Number(r) & 7)));
-    byte(static_cast<uint8_t>(value));
+    Bytes bytes = Rex(r);
+    bytes.add(0x83);
+    bytes.add(static_cast<uint8_t>(0xC0 | (Number(r) & 7)));
+    bytes.add(static_cast<uint8_t>(value));
+    put(bytes);
 }
 
 void VectorAssembler::decrementAndRepeat(Gpr counter, size_t start)
 {
-    rex(counter);
-    byte(0xFF);
-    byte(static_cast<uint8_t>(0xC8 | (Number(counter) & 7)));
-    byte(0x0F);  // jnz rel32
-    byte(0x85);
-    const auto end = static_cast<int64_t>(size_) + 4;
-    int32(static_cast<int32_t>(static_cast<int64_t>(start) - end));
+    Bytes bytes = Rex(counter);
+    bytes.add(0xFF);
+    bytes.add(static_cast<uint8_t>(0xC8 | (Number(counter) & 7)));
+    bytes.add(0x0F);  // jnz rel32
+    bytes.add(0x85);
+    const auto end = static_cast<int64_t>(size_ + bytes.n) + 4;
+    bytes.add32(static_cast<int32_t>(static_cast<int64_t>(start) - end));
+    put(bytes);
 }
 
 void VectorAssembler::zeroUpperAndReturn()
 {
-    room();
-    byte(0xC5);  // vzeroupper
-    byte(0xF8);
-    byte(0x77);
-    byte(0xC3);  // ret
+    Bytes bytes;
+    for (const uint8_t b : {0xC5, 0xF8, 0x77, 0xC3})  // vzeroupper, ret
+        bytes.add(b);
+    put(bytes);
 }
 
 void VectorAssembler::align(size_t alignment)
 {
-    while (size_ % alignment != 0) {
-        room();
-        byte(0xCC);
-    }
-}
-
-void VectorAssembler::int32(int32_t value)
-{
-    std::memcpy(code_.data() + size_, &value, 4);
-    size_ += 4;
+    assert(alignment > 0 && alignment <= 16 && (alignment & (alignment - 1)) == 0);
+    Bytes bytes;
+    while ((size_ + bytes.n) & (alignment - 1))
+        bytes.add(0xCC);
+    put(bytes);
 }
 
 }  // namespace engine::native

@@ -57,7 +57,8 @@ public:
     void decrementAndRepeat(Gpr counter, size_t start);
     void zeroUpperAndReturn();
 
-    // Pads with int3 up to a multiple of `alignment` bytes (for entry points, never executed).
+    // Pads with int3 up to a multiple of `alignment` bytes, a power of 2 up to 16 (for entry
+    // points, never executed).
     void align(size_t alignment);
 
     const uint8_t* code() const { return code_.data(); }
@@ -65,14 +66,12 @@ public:
     void clear() { size_ = 0; }
 
 private:
-    void vex(uint8_t opcode, int reg, int source, bool extendedRm);
-    void modrmRegister(int reg, int rm);
-    void modrmMemory(int reg, Memory m);
-    void rex(Gpr rm);
-    // Room for the longest instruction; then bytes are written without checks.
-    void room();
-    void byte(uint8_t b) { code_[size_++] = b; }
-    void int32(int32_t value);
+    struct Bytes;
+    static Bytes Vex(uint8_t opcode, int reg, int source, bool extendedRm);
+    static Bytes Rex(Gpr rm);
+    static void ModrmRegister(Bytes& bytes, int reg, int rm);
+    static void ModrmMemory(Bytes& bytes, int reg, Memory m);
+    void put(const Bytes& bytes);
 
     std::vector<uint8_t> code_;
     size_t size_ = 0;
