@@ -15,117 +15,56 @@ namespace {
 
 using Scratch = GeneCompiler::Scratch;
 
-// Reads gene g of chromosome c in Karva notation level by level, as ExpressGene reads it, with
-// the first child of each function node. False for a tree that ExpressGene would cut off (its
-// levels run past the chromosome, the last level row or a row's width) and for a 0, which would
-// end a level there.
-bool ReadGene(Long c, Long g, Long nFunctions, Scratch& tree)
+// The operand of leaf `number`, in level order: the k-th placeholder takes the constant that the
+// k-th position of the gene's Dc domain (from `dc` on) selects.
+Operand ResolveLeaf(const CompileContext& context, Long number, Long c, Long g, Long& dc, ExpressedGene& tree)
 {
-    const SymbolTables& t = state.symbols;
-    const Long levels = state.dims.nLevels;
-    const Long width = state.dims.levelWidth;
-    const Long end = state.dims.chromosomeLength;
-    tree.numbers.clear();
-    tree.firstChild.clear();
-    Long p = g * state.dims.geneLength;
-    if (p < 0 || p >= end)
-        return false;
-    const Long* chromosome = state.arrays.chromosome(static_cast<size_t>(c));
-    Long next = 1;    // the node that the next function node's first child is
-    Long toRead = 1;  // nodes of the level being read
-    for (Long level = 0; toRead > 0; ++level) {
-        if (level >= levels || toRead > width || toRead > end - p)
-            return false;
-        Long arities = 0;
-        for (Long i = 0; i < toRead; ++i, ++p) {
-            const Long number = chromosome[p];
-            if (number == 0)
-                return false;
-            tree.numbers.push_back(number);
-            if (IsFunctionNode(number, nFunctions)) {
-                const Long arity = t.functionArity[static_cast<size_t>(number - 1)];
-                tree.firstChild.push_back(next);
-                next += arity;
-                arities += arity;
-            } else {
-                tree.firstChild.push_back(-1);
-            }
-        }
-        toRead = arities;
+    const SymbolDomains& d = context.domains;
+    if (number > d.lastFunction && number <= d.lastUserFunction) {
+        tree.columns.push_back(context.terminals + number - d.lastFunction - 1);
+        return Operand{Operand::Kind::Column, tree.columns.back()};
     }
-    return true;
+    if (number > d.lastUserFunction && number <= d.lastUserFunction + context.terminals) {
+        tree.columns.push_back(number - d.lastUserFunction - 1);
+        return Operand{Operand::Kind::Column, tree.columns.back()};
+    }
+    double value = std::numeric_limits<double>::quiet_NaN();
+    if (WithConstants && number == d.lastHeadSymbol) {
+        WorkingArrays& a = state.arrays;
+        const Long j = a.chromosome(static_cast<size_t>(c))[dc++] - (d.lastHeadSymbol + 1);
+        if (j >= 0 && j < state.settings.NCnumconsts)
+            value = a.constants(static_cast<size_t>(c), static_cast<size_t>(g))[j];
+    }
+    if (!std::isfinite(value))
+        tree.leafWithoutValue = true;
+    tree.constants.push_back(value);
+    return Operand{Operand::Kind::Constant, static_cast<Long>(tree.constants.size() - 1)};
 }
 
+// Places the function nodes of an expressed tree, children first.
 class Compiler {
 public:
-    Compiler(const CompileContext& context, Long c, Long g, Scratch& scratch, CompiledGene& gene)
-        : context_(context), c_(c), g_(g), tree_(scratch), leaves_(scratch.leaves), freeSlots_(scratch.freeSlots),
-          gene_(gene)
+    Compiler(const CompileContext& context, Scratch& scratch, CompiledGene& gene)
+        : context_(context), tree_(scratch.tree), takenIn_(scratch.takenIn), freeSlots_(scratch.freeSlots), gene_(gene)
     {
     }
 
-    bool compile()
+    void compile()
     {
         gene_.nodes.clear();
-        gene_.constants.clear();
-        gene_.columns.clear();
+        gene_.constants.assign(tree_.constants.begin(), tree_.constants.end());
+        gene_.columns.assign(tree_.columns.begin(), tree_.columns.end());
+        gene_.leafWithoutValue = tree_.leafWithoutValue;
         gene_.slotCount = 0;
-        gene_.leafWithoutValue = false;
         freeSlots_.clear();
-        if (!resolveLeaves())
-            return false;
         markTakenIn();
-        if (tree_.firstChild[0] < 0) {
-            gene_.root = leaves_[0];
-            return true;
-        }
-        gene_.root = Operand{Operand::Kind::Slot, place(0, true)};
-        return true;
+        if (tree_.isLeaf(0))
+            gene_.root = tree_.leaves[0];
+        else
+            gene_.root = Operand{Operand::Kind::Slot, place(0, true)};
     }
 
 private:
-    // Every leaf's operand, in level order: the k-th placeholder takes the constant that the k-th
-    // position of the gene's Dc domain selects. False for a function that is not built in.
-    bool resolveLeaves()
-    {
-        const SymbolDomains& d = context_.domains;
-        const Long lastTerminal = d.lastUserFunction + context_.terminals;
-        Long dc = g_ * state.dims.geneLength + state.settings.Head + state.dims.tailLength;
-        leaves_.assign(tree_.numbers.size(), Operand{});
-        for (size_t i = 0; i < tree_.numbers.size(); ++i) {
-            const Long number = tree_.numbers[i];
-            if (tree_.firstChild[i] >= 0) {
-                if (context_.builtIn[static_cast<size_t>(number - 1)] == 0)
-                    return false;
-                continue;
-            }
-            if (number > d.lastFunction && number <= d.lastUserFunction) {
-                leaves_[i] = column(context_.terminals + number - d.lastFunction - 1);
-            } else if (number > d.lastUserFunction && number <= lastTerminal) {
-                leaves_[i] = column(number - d.lastUserFunction - 1);
-            } else {
-                double value = std::numeric_limits<double>::quiet_NaN();
-                if (WithConstants && number == d.lastHeadSymbol) {
-                    WorkingArrays& a = state.arrays;
-                    const Long j = a.chromosome(static_cast<size_t>(c_))[dc++] - (d.lastHeadSymbol + 1);
-                    if (j >= 0 && j < state.settings.NCnumconsts)
-                        value = a.constants(static_cast<size_t>(c_), static_cast<size_t>(g_))[j];
-                }
-                if (!std::isfinite(value))
-                    gene_.leafWithoutValue = true;
-                leaves_[i] = Operand{Operand::Kind::Constant, static_cast<Long>(gene_.constants.size())};
-                gene_.constants.push_back(value);
-            }
-        }
-        return true;
-    }
-
-    Operand column(Long index)
-    {
-        gene_.columns.push_back(index);
-        return Operand{Operand::Kind::Column, index};
-    }
-
     Long takeSlot()
     {
         if (freeSlots_.empty())
@@ -136,16 +75,13 @@ private:
     }
 
     // The calculadora number of function node i, or -1 for a leaf.
-    Long functionOf(size_t i) const
-    {
-        return tree_.firstChild[i] < 0 ? -1 : state.symbols.functionNumber[static_cast<size_t>(tree_.numbers[i] - 1)];
-    }
+    Long functionOf(size_t i) const { return tree_.functions[i]; }
 
     // From the leaves up: an arithmetic node takes in each arithmetic child that takes in none of
     // its own, so that up to three arithmetic nodes run as one.
     void markTakenIn()
     {
-        tree_.takenIn.assign(tree_.numbers.size(), 0);
+        takenIn_.assign(tree_.numbers.size(), 0);
         if (!context_.takeChildrenIn)
             return;
         for (size_t i = tree_.numbers.size(); i-- > 0;) {
@@ -154,7 +90,7 @@ private:
             const size_t first = static_cast<size_t>(tree_.firstChild[i]);
             for (size_t child = first; child < first + 2; ++child)
                 if (IsArithmetic(functionOf(child)) && !takesInAny(child))
-                    tree_.takenIn[child] = 1;
+                    takenIn_[child] = 1;
         }
     }
 
@@ -162,14 +98,14 @@ private:
     bool takesInAny(size_t i) const
     {
         const size_t first = static_cast<size_t>(tree_.firstChild[i]);
-        return tree_.takenIn[first] != 0 || tree_.takenIn[first + 1] != 0;
+        return takenIn_[first] != 0 || takenIn_[first + 1] != 0;
     }
 
     // The operand of a child: a leaf's, or the slot of the function node placed for it.
     Operand argument(size_t child, bool check)
     {
         if (tree_.firstChild[child] < 0)
-            return leaves_[child];
+            return tree_.leaves[child];
         return Operand{Operand::Kind::Slot, place(child, check)};
     }
 
@@ -180,10 +116,9 @@ private:
     // narrow stores that built it.
     Long place(size_t i, bool check)
     {
-        const SymbolTables& t = state.symbols;
         const Long number = tree_.numbers[i];
-        const Long function = t.functionNumber[static_cast<size_t>(number - 1)];
-        const Long arity = t.functionArity[static_cast<size_t>(number - 1)];
+        const Long function = tree_.functions[i];
+        const Long arity = state.symbols.functionArity[static_cast<size_t>(number - 1)];
         std::array<Operand, MaxArity> args;
         Long inputs = 0;
         std::array<Long, 2> inner{-1, -1};
@@ -192,7 +127,7 @@ private:
         for (Long k = 0; k < arity; ++k) {
             const size_t child = first + static_cast<size_t>(k);
             const bool childCheck = !PassesOnNonFinite(function, k);
-            if (tree_.takenIn[child] == 0) {
+            if (takenIn_[child] == 0) {
                 args[static_cast<size_t>(inputs++)] = argument(child, childCheck);
                 continue;
             }
@@ -223,10 +158,8 @@ private:
     }
 
     const CompileContext& context_;
-    Long c_;
-    Long g_;
-    Scratch& tree_;
-    std::vector<Operand>& leaves_;
+    const ExpressedGene& tree_;
+    std::vector<uint8_t>& takenIn_;
     std::vector<Long>& freeSlots_;
     CompiledGene& gene_;
 };
@@ -253,11 +186,68 @@ CompileContext CurrentCompileContext(bool scriptCalls, bool takeChildrenIn)
     return context;
 }
 
+// Reads the tree level by level with the first child of each function node. False for a tree that
+// ExpressGene would cut off (its levels run past the chromosome, the last level row or a row's
+// width), for a 0, which would end a level there, and for a function that is not built in.
+bool ReadExpressedGene(const CompileContext& context, Long c, Long g, ExpressedGene& tree)
+{
+    const SymbolTables& t = state.symbols;
+    const Long levels = state.dims.nLevels;
+    const Long width = state.dims.levelWidth;
+    const Long end = state.dims.chromosomeLength;
+    const Long nFunctions = context.domains.lastFunction;
+    tree.numbers.clear();
+    tree.functions.clear();
+    tree.firstChild.clear();
+    tree.leaves.clear();
+    tree.constants.clear();
+    tree.columns.clear();
+    tree.leafWithoutValue = false;
+    tree.arithmetic = true;
+    Long p = g * state.dims.geneLength;
+    if (p < 0 || p >= end)
+        return false;
+    Long dc = p + state.settings.Head + state.dims.tailLength;
+    const Long* chromosome = state.arrays.chromosome(static_cast<size_t>(c));
+    Long next = 1;    // the node that the next function node's first child is
+    Long toRead = 1;  // nodes of the level being read
+    for (Long level = 0; toRead > 0; ++level) {
+        if (level >= levels || toRead > width || toRead > end - p)
+            return false;
+        Long arities = 0;
+        for (Long i = 0; i < toRead; ++i, ++p) {
+            const Long number = chromosome[p];
+            if (number == 0)
+                return false;
+            tree.numbers.push_back(number);
+            if (!IsFunctionNode(number, nFunctions)) {
+                tree.functions.push_back(-1);
+                tree.firstChild.push_back(-1);
+                tree.leaves.push_back(ResolveLeaf(context, number, c, g, dc, tree));
+                continue;
+            }
+            const auto f = static_cast<size_t>(number - 1);
+            if (context.builtIn[f] == 0)
+                return false;
+            const Long arity = t.functionArity[f];
+            tree.functions.push_back(t.functionNumber[f]);
+            tree.arithmetic = tree.arithmetic && IsArithmetic(t.functionNumber[f]);
+            tree.firstChild.push_back(next);
+            tree.leaves.push_back(Operand{});
+            next += arity;
+            arities += arity;
+        }
+        toRead = arities;
+    }
+    return true;
+}
+
 bool GeneCompiler::compile(const CompileContext& context, Long c, Long g, CompiledGene& gene)
 {
-    if (!ReadGene(c, g, context.domains.lastFunction, scratch_))
+    if (!ReadExpressedGene(context, c, g, scratch_.tree))
         return false;
-    return Compiler(context, c, g, scratch_, gene).compile();
+    Compiler(context, scratch_, gene).compile();
+    return true;
 }
 
 }  // namespace engine

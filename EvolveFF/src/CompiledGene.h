@@ -52,6 +52,21 @@ struct CompiledGene {
     bool leafWithoutValue = false;  // some leaf has no finite value: the gene fails on every sample
 };
 
+// A gene's expressed tree as ExpressGene reads it: its nodes in level order (every child after its
+// parent), with the first child of each function node and each leaf's operand.
+struct ExpressedGene {
+    std::vector<Long> numbers;     // the symbol of each node
+    std::vector<Long> functions;   // the calculadora number of each function node, -1 for a leaf
+    std::vector<Long> firstChild;  // the first child of each function node, -1 for a leaf
+    std::vector<Operand> leaves;   // the operand of each leaf
+    std::vector<double> constants;
+    std::vector<Long> columns;      // the column of each leaf that reads one
+    bool leafWithoutValue = false;  // some leaf has no finite value: the gene fails on every sample
+    bool arithmetic = true;         // every function node is +, −, × or ÷
+
+    bool isLeaf(size_t i) const { return firstChild[i] < 0; }
+};
+
 // What compiling needs to know of the loaded run, taken once per evaluation.
 struct CompileContext {
     SymbolDomains domains;
@@ -69,23 +84,24 @@ struct CompileContext {
 // or through calculadora; `takeChildrenIn` as there.
 CompileContext CurrentCompileContext(bool scriptCalls, bool takeChildrenIn);
 
+// Reads gene g of chromosome c as ExpressGene reads it, the constants of the constants build
+// included. False when only the per-sample evaluator gives its values: a function node outside the
+// built-in table, or a tree that ExpressGene cuts off (a function node whose children lie beyond
+// the chromosome or the levels).
+bool ReadExpressedGene(const CompileContext& context, Long c, Long g, ExpressedGene& gene);
+
 // Compiles expressed genes, keeping its scratch from one gene to the next.
 class GeneCompiler {
 public:
-    // Compiles gene g of chromosome c, read as ExpressGene reads it, the constants of the constants
-    // build included. False when only the per-sample evaluator gives its values: a function node
-    // outside the built-in table, or a tree that ExpressGene cuts off (a function node whose
-    // children lie beyond the chromosome or the levels).
+    // Compiles gene g of chromosome c as ReadExpressedGene reads it; false where that is false.
     bool compile(const CompileContext& context, Long c, Long g, CompiledGene& gene);
 
-    // The expressed tree: its nodes in level order with the first child of each function node
-    // (-1 for a leaf), the leaves' operands and the slots given back.
+    // The expressed tree, the slots given back and per node whether its parent computes it in
+    // place.
     struct Scratch {
-        std::vector<Long> numbers;
-        std::vector<Long> firstChild;
-        std::vector<Operand> leaves;
+        ExpressedGene tree;
         std::vector<Long> freeSlots;
-        std::vector<uint8_t> takenIn;  // per node: computed in place by its parent
+        std::vector<uint8_t> takenIn;
     };
 
 private:

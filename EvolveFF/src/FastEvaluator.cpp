@@ -82,8 +82,6 @@ public:
     void prepare(bool scriptCalls, bool bySample)
     {
         context_ = CurrentCompileContext(scriptCalls, !bySample);
-        nativeContext_ = context_;
-        nativeContext_.takeChildrenIn = false;
         native_.clear();
         nativeMember_.fill(false);
         samples_ = static_cast<size_t>(std::max<Long>(state.settings.nSamples, 0));
@@ -103,14 +101,16 @@ public:
     {
         if (!nativeAllowed || samples_ == 0 || !NativeChromosomes::Supported())
             return;
-        native_.begin(chromosomes, columnStride_);
+        native_.begin(chromosomes, columnFinite_.size(), columnStride_);
         nativeGenes_.resize(genes_);
         const char linking = state.settings.LinkingFunction;
         for (size_t c = 0; c < chromosomes; ++c) {
             bool compiled = true;
-            for (size_t g = 0; g < genes_ && compiled; ++g)
-                compiled = compiler_.compile(nativeContext_, static_cast<Long>(c), static_cast<Long>(g), nativeGenes_[g]) &&
-                           !failsEverywhere(nativeGenes_[g]);
+            for (size_t g = 0; g < genes_ && compiled; ++g) {
+                const ExpressedGene& gene = nativeGenes_[g];
+                compiled = ReadExpressedGene(context_, static_cast<Long>(c), static_cast<Long>(g), nativeGenes_[g]) &&
+                           !failsEverywhere(gene.leafWithoutValue, gene.columns);
+            }
             if (compiled)
                 native_.add(c, nativeGenes_.data(), genes_, linking);
         }
@@ -280,24 +280,22 @@ private:
 
     // The gene fails on every sample: a leaf without a value. Or a column that it reads is not
     // finite on some sample, which fails too: every sample is evaluated unless a node fails first.
-    bool failsEverywhere(const CompiledGene& gene) const
+    bool failsEverywhere(bool leafWithoutValue, const std::vector<Long>& columns) const
     {
-        if (gene.leafWithoutValue)
-            return true;
-        for (const Long k : gene.columns)
-            if (columnFinite_[static_cast<size_t>(k)] == 0)
-                return true;
-        return false;
+        return leafWithoutValue || std::any_of(columns.begin(), columns.end(), [&](Long k) {
+                   return columnFinite_[static_cast<size_t>(k)] == 0;
+               });
     }
 
     bool failsEverywhere(const Member& m) const
     {
-        return std::any_of(m.genes.begin(), m.genes.end(),
-                           [&](const CompiledGene& gene) { return failsEverywhere(gene); });
+        return std::any_of(m.genes.begin(), m.genes.end(), [&](const CompiledGene& gene) {
+            return failsEverywhere(gene.leafWithoutValue, gene.columns);
+        });
     }
 
-    // Member j, which ran as machine code, runs as compiled nodes from now on: it compiles as its
-    // code did, children taken in or not.
+    // Member j, which ran as machine code, runs as compiled nodes from now on: it reads as it did
+    // for its code, so it compiles.
     void leaveNative(size_t j, const Long* chromosomes)
     {
         nativeMember_[j] = false;
@@ -418,10 +416,9 @@ private:
     }
 
     CompileContext context_;
-    CompileContext nativeContext_;  // for machine code: no children taken in
     GeneCompiler compiler_;
     NativeChromosomes native_;
-    std::vector<CompiledGene> nativeGenes_;
+    std::vector<ExpressedGene> nativeGenes_;
     std::array<bool, GroupSize> nativeMember_{};
     size_t samples_ = 0;
     size_t genes_ = 0;

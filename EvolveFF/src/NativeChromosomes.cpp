@@ -1,5 +1,7 @@
 #include "NativeChromosomes.h"
 
+#include "BlockKernels.h"
+
 #include <algorithm>
 #include <bit>
 #include <limits>
@@ -12,12 +14,18 @@ using native::Gpr;
 using native::Memory;
 using native::VectorOp;
 
-// Registers: a gene's slots from ymm0, the columns read more than once above them up to ymm12,
-// then the linked output, a scratch register and the non-finite bits of every checked value.
-constexpr int Slots = 13;
+// Registers: ymm0 … ymm11 hold the nodes' values and the columns read more than once, then come
+// a scratch register, the linked output, zeros and the bits of every checked value times 0.
+constexpr int Pool = 12;
+constexpr int Scratch = 12;
 constexpr int Linked = 13;
-constexpr int Scratch = 14;
+constexpr int Zeros = 14;
 constexpr int Checks = 15;
+// Bits of a checked value times 0 that show a value not finite: x × 0 is ±0 for every finite x, NaN
+// for infinities and NaN.
+constexpr uint64_t NotFiniteBits = ~(uint64_t{1} << 63);
+// Columns held in registers leave at least this many for the nodes' values.
+constexpr int RegistersForValues = 6;
 
 // Arguments (System V): the block's column 0, the outputs, the count of four-sample steps, the
 // constants, where the non-finite bits go.
@@ -42,6 +50,13 @@ VectorOp ArithmeticOp(Long function)
     }
 }
 
+// x + y and x × y are y + x and y × x bit for bit wherever they are finite; a value that is not
+// finite never leaves the code unchecked, whatever its bits.
+bool Commutative(Long function)
+{
+    return function == 0 || function == 2;
+}
+
 }  // namespace
 
 bool NativeChromosomes::Supported()
@@ -53,129 +68,40 @@ bool NativeChromosomes::Supported()
 #endif
 }
 
-void NativeChromosomes::begin(size_t chromosomes, size_t columnStride)
+void NativeChromosomes::begin(size_t chromosomes, size_t columns, size_t columnStride)
 {
     assembler_.clear();
     constants_.clear();
-    entries_.assign(chromosomes, NoEntry);
+    // Every column within reach of an instruction's offset, or none of the chromosomes.
+    const bool reach = columns == 0 || (columns - 1) * columnStride * sizeof(double) <=
+                                           static_cast<size_t>(std::numeric_limits<int32_t>::max());
+    entries_.assign(reach ? chromosomes : 0, NoEntry);
     columnStride_ = columnStride;
+    readCounts_.assign(columns, 0);
+    columnRegisters_.assign(columns, -1);
     added_ = 0;
     ready_ = false;
 }
 
 void NativeChromosomes::clear()
 {
-    begin(0, 0);
+    begin(0, 0, 0);
 }
 
-bool NativeChromosomes::fits(const CompiledGene& gene) const
+// Every function node arithmetic (built in, so of two arguments) and every leaf with a value.
+bool NativeChromosomes::fits(const ExpressedGene& gene) const
 {
-    if (gene.leafWithoutValue || gene.slotCount > Slots)
-        return false;
-    const auto columnFits = [&](const Operand& o) {
-        return o.kind != Operand::Kind::Column ||
-               static_cast<uint64_t>(o.index) * columnStride_ * sizeof(double) <= std::numeric_limits<int32_t>::max();
-    };
-    for (const CompiledNode& node : gene.nodes) {
-        if (node.function < 0 || node.function > 3 || node.inputs != 2 || node.takesChildrenIn())
-            return false;
-        if (!columnFits(node.args[0]) || !columnFits(node.args[1]))
-            return false;
-    }
-    return columnFits(gene.root);
+    return gene.arithmetic && !gene.leafWithoutValue;
 }
 
-// Where a leaf's four values are read: its column at the block's sample, or its constant.
-native::Memory NativeChromosomes::leafMemory(const Operand& leaf, size_t constantBase) const
-{
-    const size_t index = static_cast<size_t>(leaf.index);
-    if (leaf.kind == Operand::Kind::Column)
-        return Memory{ColumnsArg, static_cast<int32_t>(index * columnStride_ * sizeof(double))};
-    return Memory{ConstantsArg, static_cast<int32_t>((constantBase + index * Lanes) * sizeof(double))};
-}
-
-// The register that holds a column read more than once, or -1.
-int NativeChromosomes::columnRegister(const Operand& leaf) const
-{
-    return leaf.kind == Operand::Kind::Column ? columnRegisters_[static_cast<size_t>(leaf.index)] : -1;
-}
-
-// Gives the columns that the genes read more than once the registers above every gene's slots,
-// in the order they are first read while registers last, and emits their loads.
-void NativeChromosomes::holdColumns(const CompiledGene* genes, size_t count)
-{
-    Long slots = 0;
-    readColumns_.clear();
-    for (size_t g = 0; g < count; ++g) {
-        slots = std::max(slots, genes[g].slotCount);
-        readColumns_.insert(readColumns_.end(), genes[g].columns.begin(), genes[g].columns.end());
-    }
-    for (const Long column : readColumns_) {
-        const auto k = static_cast<size_t>(column);
-        if (k >= readCounts_.size()) {
-            readCounts_.resize(k + 1, 0);
-            columnRegisters_.resize(k + 1, -1);
-        }
-        ++readCounts_[k];
-    }
-    int reg = static_cast<int>(slots);
-    for (const Long column : readColumns_) {
-        const auto k = static_cast<size_t>(column);
-        if (readCounts_[k] >= 2 && columnRegisters_[k] < 0 && reg < Slots) {
-            columnRegisters_[k] = reg;
-            assembler_.load(reg++, leafMemory(Operand{Operand::Kind::Column, column}, 0));
-        }
-    }
-}
-
-// Undoes holdColumns once the chromosome is emitted.
-void NativeChromosomes::releaseColumns()
-{
-    for (const Long column : readColumns_) {
-        readCounts_[static_cast<size_t>(column)] = 0;
-        columnRegisters_[static_cast<size_t>(column)] = -1;
-    }
-}
-
-// The register that holds an operand's values, or -1 for a leaf read from memory.
-int NativeChromosomes::registerOf(const Operand& o) const
-{
-    return o.kind == Operand::Kind::Slot ? static_cast<int>(o.index) : columnRegister(o);
-}
-
-void NativeChromosomes::emitGene(const CompiledGene& gene, size_t constantBase, bool checkRoot)
-{
-    for (const CompiledNode& node : gene.nodes) {
-        const int dst = static_cast<int>(node.slot);
-        const VectorOp op = ArithmeticOp(node.function);
-        const Operand& a = node.args[0];
-        const Operand& b = node.args[1];
-        // The node's slot is none of its arguments' (the compiler holds those until it is placed).
-        int left = registerOf(a);
-        if (left < 0) {
-            assembler_.load(dst, leafMemory(a, constantBase));
-            left = dst;
-        }
-        const int right = registerOf(b);
-        if (right >= 0)
-            assembler_.op(op, dst, left, right);
-        else
-            assembler_.op(op, dst, left, leafMemory(b, constantBase));
-        const bool root = &node == &gene.nodes.back();
-        if (root ? checkRoot : node.check) {
-            assembler_.op(VectorOp::Sub, Scratch, dst, dst);  // x − x is 0 exactly when x is finite
-            assembler_.op(VectorOp::Or, Checks, Checks, Scratch);
-        }
-    }
-}
-
-bool NativeChromosomes::add(size_t c, const CompiledGene* genes, size_t count, char linking)
+bool NativeChromosomes::add(size_t c, const ExpressedGene* genes, size_t count, char linking)
 {
     if (c >= entries_.size() || count == 0)
         return false;
     for (size_t g = 0; g < count; ++g)
         if (!fits(genes[g]))
             return false;
+    const size_t constantsStart = constants_.size();
     constantBases_.resize(count);
     for (size_t g = 0; g < count; ++g) {
         constantBases_[g] = constants_.size();
@@ -183,53 +109,209 @@ bool NativeChromosomes::add(size_t c, const CompiledGene* genes, size_t count, c
             constants_.insert(constants_.end(), Lanes, value);
     }
     if (constants_.size() * sizeof(double) > std::numeric_limits<int32_t>::max()) {
-        constants_.resize(constantBases_[0]);
+        constants_.resize(constantsStart);
         return false;
     }
-
     assembler_.align(16);
-    entries_[c] = assembler_.here();
+    const size_t entry = assembler_.here();
+    // With the columns read more than once held in registers, else without.
+    for (const bool hold : {true, false}) {
+        if (emitChromosome(genes, count, linking, hold)) {
+            entries_[c] = entry;
+            ++added_;
+            return true;
+        }
+        assembler_.truncate(entry);
+    }
+    constants_.resize(constantsStart);
+    return false;
+}
+
+bool NativeChromosomes::emitChromosome(const ExpressedGene* genes, size_t count, char linking, bool hold)
+{
+    freeRegisters_ = (1U << Pool) - 1;
+    outOfRegisters_ = false;
+    assembler_.op(VectorOp::Xor, Zeros, Zeros, Zeros);
     assembler_.op(VectorOp::Xor, Checks, Checks, Checks);
     const size_t loop = assembler_.here();
-    holdColumns(genes, count);
-    for (size_t g = 0; g < count; ++g) {
-        const CompiledGene& gene = genes[g];
+    if (hold)
+        holdColumns(genes, count);
+    for (size_t g = 0; g < count && !outOfRegisters_; ++g) {
+        const ExpressedGene& gene = genes[g];
+        const size_t base = constantBases_[g];
         // A gene's root needs no check of its own when the linked output, which is checked, is
         // not finite wherever it is not: every linking step but a quotient's divisor passes a
         // non-finite value on (x / ∞ is 0).
         const bool checkRoot = count == 1 || (linking == '/' && g > 0);
-        emitGene(gene, constantBases_[g], checkRoot);
-        // The gene's values: its root node's slot, or its leaf's register (read into one if need be).
-        int value = registerOf(gene.root);
-        if (value < 0) {
-            value = g == 0 ? Linked : Scratch;
-            assembler_.load(value, leafMemory(gene.root, constantBases_[g]));
+        Source value;
+        if (gene.isLeaf(0)) {
+            value = source(gene, 0, base);
+        } else {
+            needs_.resize(gene.firstChild.size());
+            for (size_t i = needs_.size(); i-- > 0;) {
+                if (gene.isLeaf(i)) {
+                    needs_[i] = 0;
+                    continue;
+                }
+                const size_t first = static_cast<size_t>(gene.firstChild[i]);
+                const uint8_t a = needs_[first];
+                const uint8_t b = needs_[first + 1];
+                needs_[i] = a == b ? static_cast<uint8_t>(std::min(a + 1, 255)) : std::max(a, b);
+            }
+            value.reg = emitNode(gene, 0, base, checkRoot, g == 0 ? Linked : -1);
         }
         if (g == 0) {
-            if (value != Linked)
-                assembler_.copy(Linked, value);
+            if (value.reg < 0)
+                assembler_.load(Linked, value.memory);
+            else if (value.reg != Linked)
+                assembler_.copy(Linked, value.reg);
             continue;
         }
-        switch (linking) {  // the operand order of the linking steps
-        case '+': assembler_.op(VectorOp::Add, Linked, value, Linked); break;
-        case '-': assembler_.op(VectorOp::Sub, Linked, Linked, value); break;
-        case '*': assembler_.op(VectorOp::Mul, Linked, value, Linked); break;
-        default: assembler_.op(VectorOp::Div, Linked, Linked, value); break;
+        // The linking step with the operand order of the compiled nodes; a sum or product takes a
+        // value from memory as its second operand.
+        const VectorOp op = linking == '+' ? VectorOp::Add
+                            : linking == '-' ? VectorOp::Sub
+                            : linking == '*' ? VectorOp::Mul
+                                             : VectorOp::Div;
+        const bool valueFirst = linking == '+' || linking == '*';
+        if (value.reg < 0)
+            assembler_.op(op, Linked, Linked, value.memory);
+        else if (valueFirst)
+            assembler_.op(op, Linked, value.reg, Linked);
+        else
+            assembler_.op(op, Linked, Linked, value.reg);
+        if (!gene.isLeaf(0))
+            giveBack(value.reg);
+    }
+    for (size_t g = 0; g < count; ++g)
+        for (const Long column : genes[g].columns) {
+            readCounts_[static_cast<size_t>(column)] = 0;
+            columnRegisters_[static_cast<size_t>(column)] = -1;
         }
-    }
-    if (count > 1) {
-        assembler_.op(VectorOp::Sub, Scratch, Linked, Linked);
-        assembler_.op(VectorOp::Or, Checks, Checks, Scratch);
-    }
-    releaseColumns();
+    if (outOfRegisters_)
+        return false;
+    if (count > 1)
+        check(Linked);
     assembler_.store(Memory{OutputsArg, 0}, Linked);
     assembler_.add(ColumnsArg, StepBytes);
     assembler_.add(OutputsArg, StepBytes);
     assembler_.decrementAndRepeat(StepsArg, loop);
     assembler_.store(Memory{ChecksArg, 0}, Checks);
     assembler_.zeroUpperAndReturn();
-    ++added_;
     return true;
+}
+
+// Gives the columns that the genes read more than once registers, in the order they are first
+// read while registers last, and emits their loads at the start of each step.
+void NativeChromosomes::holdColumns(const ExpressedGene* genes, size_t count)
+{
+    for (size_t g = 0; g < count; ++g)
+        for (const Long column : genes[g].columns)
+            ++readCounts_[static_cast<size_t>(column)];
+    int held = 0;
+    for (size_t g = 0; g < count; ++g)
+        for (const Long column : genes[g].columns) {
+            const auto k = static_cast<size_t>(column);
+            if (readCounts_[k] < 2 || columnRegisters_[k] >= 0 || held == Pool - RegistersForValues)
+                continue;
+            const int reg = takeRegister();
+            columnRegisters_[k] = reg;
+            assembler_.load(reg, Memory{ColumnsArg, static_cast<int32_t>(k * columnStride_ * sizeof(double))});
+            ++held;
+        }
+}
+
+// Where leaf i's four values are read: its column's register, its column at the block's sample,
+// or its constant.
+NativeChromosomes::Source NativeChromosomes::source(const ExpressedGene& gene, size_t i, size_t constantBase) const
+{
+    const Operand& leaf = gene.leaves[i];
+    const auto index = static_cast<size_t>(leaf.index);
+    if (leaf.kind == Operand::Kind::Column) {
+        if (columnRegisters_[index] >= 0)
+            return Source{columnRegisters_[index]};
+        return Source{-1, Memory{ColumnsArg, static_cast<int32_t>(index * columnStride_ * sizeof(double))}};
+    }
+    return Source{-1, Memory{ConstantsArg, static_cast<int32_t>((constantBase + index * Lanes) * sizeof(double))}};
+}
+
+// Emits function node i and the function nodes below it: the register that holds its values,
+// `target` when that is given. The child that needs more registers goes first, so that fewer are
+// held while it is computed; a node's register is one of its children's where it can be.
+int NativeChromosomes::emitNode(const ExpressedGene& gene, size_t i, size_t constantBase, bool check, int target)
+{
+    const auto a = static_cast<size_t>(gene.firstChild[i]);
+    const size_t b = a + 1;
+    const Long function = gene.functions[i];
+    int ra = -1;
+    int rb = -1;
+    const auto child = [&](size_t k, Long position) {
+        return emitNode(gene, k, constantBase, !PassesOnNonFinite(function, position), -1);
+    };
+    if (!gene.isLeaf(b) && needs_[b] > needs_[a]) {
+        rb = child(b, 1);
+        if (!gene.isLeaf(a))
+            ra = child(a, 0);
+    } else {
+        if (!gene.isLeaf(a))
+            ra = child(a, 0);
+        if (!gene.isLeaf(b))
+            rb = child(b, 1);
+    }
+    const Source left = ra >= 0 ? Source{ra} : source(gene, a, constantBase);
+    const Source right = rb >= 0 ? Source{rb} : source(gene, b, constantBase);
+    const VectorOp op = ArithmeticOp(function);
+    int dst = target;
+    if (left.reg >= 0) {
+        if (dst < 0)
+            dst = ra >= 0 ? ra : rb >= 0 ? rb : takeRegister();
+        if (right.reg >= 0)
+            assembler_.op(op, dst, left.reg, right.reg);
+        else
+            assembler_.op(op, dst, left.reg, right.memory);
+    } else if (right.reg >= 0 && Commutative(function)) {
+        if (dst < 0)
+            dst = rb >= 0 ? rb : takeRegister();
+        assembler_.op(op, dst, right.reg, left.memory);
+    } else {
+        if (dst < 0)
+            dst = takeRegister();  // not rb: the load would overwrite it before it is read
+        assembler_.load(dst, left.memory);
+        if (right.reg >= 0)
+            assembler_.op(op, dst, dst, right.reg);
+        else
+            assembler_.op(op, dst, dst, right.memory);
+    }
+    for (const int reg : {ra, rb})
+        if (reg >= 0 && reg != dst)
+            giveBack(reg);
+    if (check)
+        this->check(dst);
+    return dst;
+}
+
+// Gathers the bits of the values in `reg` times 0. A product rather than x − x: the additions are
+// the busier kind in arithmetic trees.
+void NativeChromosomes::check(int reg)
+{
+    assembler_.op(VectorOp::Mul, Scratch, reg, Zeros);
+    assembler_.op(VectorOp::Or, Checks, Checks, Scratch);
+}
+
+int NativeChromosomes::takeRegister()
+{
+    if (freeRegisters_ == 0) {
+        outOfRegisters_ = true;  // the chromosome is given up; its code is dropped
+        return 0;
+    }
+    const int reg = std::countr_zero(freeRegisters_);
+    freeRegisters_ &= ~(1U << reg);
+    return reg;
+}
+
+void NativeChromosomes::giveBack(int reg)
+{
+    freeRegisters_ |= 1U << reg;
 }
 
 bool NativeChromosomes::finish()
@@ -248,7 +330,7 @@ bool NativeChromosomes::run(size_t c, const double* columns, double* out, size_t
     uint64_t bits = 0;
     for (const double lane : checks)
         bits |= std::bit_cast<uint64_t>(lane);
-    return bits != 0;
+    return (bits & NotFiniteBits) != 0;
 }
 
 }  // namespace engine

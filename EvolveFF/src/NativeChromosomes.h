@@ -2,9 +2,8 @@
 
 // The chromosomes of a pass whose every function node is one of the four arithmetic functions, as
 // machine code: one function per chromosome that evaluates its genes and their linking over a
-// block of samples, four samples at a time with every value in a register, as the compiled nodes
-// would one node at a time through block buffers. Same operations on the same values in the same
-// order: the outputs are theirs bit for bit.
+// block of samples, four samples at a time with every value in a register. Each node computes what
+// the compiled nodes compute for it, so every output that the code gives is theirs bit for bit.
 
 #include "CacheLineBuffer.h"
 #include "CompiledGene.h"
@@ -22,14 +21,14 @@ public:
     // Whether this processor and system run the code (x86-64 with AVX).
     static bool Supported();
 
-    // Starts a pass over `chromosomes` chromosomes whose leaves read columns that lie
+    // Starts a pass over `chromosomes` chromosomes whose leaves read `columns` columns that lie
     // `columnStride` doubles apart.
-    void begin(size_t chromosomes, size_t columnStride);
+    void begin(size_t chromosomes, size_t columns, size_t columnStride);
 
-    // Adds chromosome c from its genes, compiled without children taken in, linked by `linking`
-    // (one of '+', '-', '*', '/'; not read for one gene). False, adding nothing, when some node is
-    // not arithmetic, some leaf has no value or a gene holds too many values at once.
-    bool add(size_t c, const CompiledGene* genes, size_t count, char linking);
+    // Adds chromosome c from its expressed genes, linked by `linking` (one of '+', '-', '*', '/';
+    // not read for one gene). False, adding nothing, when some node is not arithmetic, some leaf
+    // has no value or a gene needs more registers than there are.
+    bool add(size_t c, const ExpressedGene* genes, size_t count, char linking);
 
     // Makes the code of the pass ready to run; false, with no chromosome added, when the system
     // refuses executable pages.
@@ -38,42 +37,54 @@ public:
     // Forgets the pass.
     void clear();
 
-    bool has(size_t c) const { return c < entries_.size() && entries_[c] != NoEntry && ready_; }
+    bool has(size_t c) const { return ready_ && c < entries_.size() && entries_[c] != NoEntry; }
 
     // How many chromosomes the pass holds, once ready.
     size_t count() const { return ready_ ? added_ : 0; }
 
     // Chromosome c (has(c)) on the n > 0 samples whose column 0 starts at `columns`: its outputs
     // into out[0 … n rounded up to 4). True when some value that the compiled nodes check (a node
-    // marked `check`, the linked output of more than one gene) is infinite or NaN on some sample:
-    // then where, and what is left, is for the compiled nodes to find. Every column must be
-    // readable, and hold values of its samples, up to n rounded up to 4.
+    // that passes no non-finite value on to its parent, the linked output of more than one gene) is
+    // infinite or NaN on some sample: then where, and what is left, is for the compiled nodes to
+    // find. Every column must be readable, and hold values of its samples, up to n rounded up to 4.
     bool run(size_t c, const double* columns, double* out, size_t n) const;
 
 private:
     static constexpr size_t NoEntry = ~size_t{0};
 
-    bool fits(const CompiledGene& gene) const;
-    native::Memory leafMemory(const Operand& leaf, size_t constantBase) const;
-    int columnRegister(const Operand& leaf) const;
-    int registerOf(const Operand& o) const;
-    void holdColumns(const CompiledGene* genes, size_t count);
-    void releaseColumns();
-    void emitGene(const CompiledGene& gene, size_t constantBase, bool checkRoot);
+    // A node's values as an instruction reads them: a register, or memory for a leaf.
+    struct Source {
+        int reg = -1;
+        native::Memory memory{};
+    };
+
+    bool fits(const ExpressedGene& gene) const;
+    bool emitChromosome(const ExpressedGene* genes, size_t count, char linking, bool hold);
+    void holdColumns(const ExpressedGene* genes, size_t count);
+    int emitNode(const ExpressedGene& gene, size_t i, size_t constantBase, bool check, int target);
+    Source source(const ExpressedGene& gene, size_t i, size_t constantBase) const;
+    void check(int reg);
+    int takeRegister();
+    void giveBack(int reg);
 
     native::VectorAssembler assembler_;
     native::ExecutablePages pages_;
-    std::vector<size_t> entries_;                    // offsets into the code, per chromosome
+    std::vector<size_t> entries_;                                // offsets into the code, per chromosome
     std::vector<double, CacheLineAllocator<double>> constants_;  // each constant four times
-    // Of the chromosome being added: where each gene's constants start, every column read (once
-    // per leaf), and per column how often it is read and the register that holds it (or -1).
-    std::vector<size_t> constantBases_;
-    std::vector<Long> readColumns_;
-    std::vector<int> readCounts_;
-    std::vector<int> columnRegisters_;
     size_t columnStride_ = 0;
     size_t added_ = 0;
     bool ready_ = false;
+
+    // Of the chromosome being added: where each gene's constants start, per column how often it is
+    // read and the register that holds it (or -1); the
+    // registers needed to evaluate each node of the gene being emitted, the free registers (a bit
+    // each) and whether some node found none.
+    std::vector<size_t> constantBases_;
+    std::vector<int> readCounts_;
+    std::vector<int> columnRegisters_;
+    std::vector<uint8_t> needs_;
+    uint32_t freeRegisters_ = 0;
+    bool outOfRegisters_ = false;
 };
 
 }  // namespace engine

@@ -4,8 +4,11 @@
 // four doubles in ymm registers (operands in registers or at a general register plus an offset),
 // and the loop around it. The bytes run only after ExecutablePages has taken them.
 
+#include <algorithm>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace engine::native {
@@ -64,6 +67,8 @@ public:
     const uint8_t* code() const { return code_.data(); }
     size_t size() const { return size_; }
     void clear() { size_ = 0; }
+    // Drops the bytes from `size` on.
+    void truncate(size_t size) { size_ = size < size_ ? size : size_; }
 
 private:
     struct Bytes;
@@ -76,5 +81,175 @@ private:
     std::vector<uint8_t> code_;
     size_t size_ = 0;
 };
+
+namespace detail {
+
+constexpr uint8_t MovupdLoad = 0x10;
+constexpr uint8_t MovupdStore = 0x11;
+constexpr uint8_t MovapdLoad = 0x28;
+
+inline int Number(Gpr r)
+{
+    return static_cast<int>(r);
+}
+
+}  // namespace detail
+
+// One instruction's bytes, gathered in two words that stay in registers (bytes stored one by one
+// and read back as a whole would wait on the stores).
+struct VectorAssembler::Bytes {
+    uint64_t low = 0;
+    uint64_t high = 0;
+    size_t n = 0;
+
+    void add(uint8_t value)
+    {
+        if (n < 8)
+            low |= uint64_t{value} << (8 * n);
+        else
+            high |= uint64_t{value} << (8 * (n - 8));
+        ++n;
+    }
+    void add32(int32_t value)
+    {
+        const auto bits = static_cast<uint32_t>(value);
+        for (int k = 0; k < 4; ++k)
+            add(static_cast<uint8_t>(bits >> (8 * k)));
+    }
+};
+
+inline void VectorAssembler::put(const Bytes& bytes)
+{
+    constexpr size_t Longest = 16;
+    if (size_ + Longest > code_.size())
+        code_.resize(std::max<size_t>(2 * code_.size(), 4096));
+    std::memcpy(code_.data() + size_, &bytes.low, 8);  // little-endian: the first byte is the lowest
+    std::memcpy(code_.data() + size_ + 8, &bytes.high, 8);
+    size_ += bytes.n;
+}
+
+// VEX.256.66.0F with W0: the two-byte form when the r/m operand needs no extension bit.
+inline VectorAssembler::Bytes VectorAssembler::Vex(uint8_t opcode, int reg, int source, bool extendedRm)
+{
+    assert(reg >= 0 && reg < Registers && source >= 0 && source < Registers);
+    Bytes bytes;
+    const uint8_t r = reg < 8 ? 0x80 : 0x00;
+    const uint8_t vvvv = static_cast<uint8_t>((~source & 0xF) << 3);
+    constexpr uint8_t lengthAndPrefix = 0x04 | 0x01;  // L = 256 bits, pp = 66
+    if (!extendedRm) {
+        bytes.add(0xC5);
+        bytes.add(static_cast<uint8_t>(r | vvvv | lengthAndPrefix));
+    } else {
+        bytes.add(0xC4);
+        bytes.add(static_cast<uint8_t>(r | 0x40 | 0x01));  // X̄ set, B̄ clear, map 0F
+        bytes.add(static_cast<uint8_t>(vvvv | lengthAndPrefix));
+    }
+    bytes.add(opcode);
+    return bytes;
+}
+
+inline void VectorAssembler::ModrmRegister(Bytes& bytes, int reg, int rm)
+{
+    bytes.add(static_cast<uint8_t>(0xC0 | (reg & 7) << 3 | (rm & 7)));
+}
+
+// [base + offset] with no index: rsp and r12 (which would need an SIB byte) are never bases, and
+// rbp and r13 only through the forms with a displacement.
+inline void VectorAssembler::ModrmMemory(Bytes& bytes, int reg, Memory m)
+{
+    const int base = detail::Number(m.base) & 7;
+    assert(base != 4);
+    const uint8_t regBits = static_cast<uint8_t>((reg & 7) << 3);
+    if (m.offset == 0 && base != 5) {
+        bytes.add(static_cast<uint8_t>(regBits | base));
+    } else if (m.offset >= -128 && m.offset <= 127) {
+        bytes.add(static_cast<uint8_t>(0x40 | regBits | base));
+        bytes.add(static_cast<uint8_t>(static_cast<int8_t>(m.offset)));
+    } else {
+        bytes.add(static_cast<uint8_t>(0x80 | regBits | base));
+        bytes.add32(m.offset);
+    }
+}
+
+inline void VectorAssembler::op(VectorOp op, int dst, int a, int b)
+{
+    Bytes bytes = Vex(static_cast<uint8_t>(op), dst, a, b >= 8);
+    ModrmRegister(bytes, dst, b);
+    put(bytes);
+}
+
+inline void VectorAssembler::op(VectorOp op, int dst, int a, Memory m)
+{
+    Bytes bytes = Vex(static_cast<uint8_t>(op), dst, a, detail::Number(m.base) >= 8);
+    ModrmMemory(bytes, dst, m);
+    put(bytes);
+}
+
+inline void VectorAssembler::load(int dst, Memory m)
+{
+    Bytes bytes = Vex(detail::MovupdLoad, dst, 0, detail::Number(m.base) >= 8);
+    ModrmMemory(bytes, dst, m);
+    put(bytes);
+}
+
+inline void VectorAssembler::store(Memory m, int src)
+{
+    Bytes bytes = Vex(detail::MovupdStore, src, 0, detail::Number(m.base) >= 8);
+    ModrmMemory(bytes, src, m);
+    put(bytes);
+}
+
+inline void VectorAssembler::copy(int dst, int src)
+{
+    Bytes bytes = Vex(detail::MovapdLoad, dst, 0, src >= 8);
+    ModrmRegister(bytes, dst, src);
+    put(bytes);
+}
+
+// REX.W, with REX.B for r8 and above.
+inline VectorAssembler::Bytes VectorAssembler::Rex(Gpr rm)
+{
+    Bytes bytes;
+    bytes.add(static_cast<uint8_t>(0x48 | (detail::Number(rm) >= 8 ? 0x01 : 0x00)));
+    return bytes;
+}
+
+inline void VectorAssembler::add(Gpr r, int8_t value)
+{
+    Bytes bytes = Rex(r);
+    bytes.add(0x83);
+    bytes.add(static_cast<uint8_t>(0xC0 | (detail::Number(r) & 7)));
+    bytes.add(static_cast<uint8_t>(value));
+    put(bytes);
+}
+
+inline void VectorAssembler::decrementAndRepeat(Gpr counter, size_t start)
+{
+    Bytes bytes = Rex(counter);
+    bytes.add(0xFF);
+    bytes.add(static_cast<uint8_t>(0xC8 | (detail::Number(counter) & 7)));
+    bytes.add(0x0F);  // jnz rel32
+    bytes.add(0x85);
+    const auto end = static_cast<int64_t>(size_ + bytes.n) + 4;
+    bytes.add32(static_cast<int32_t>(static_cast<int64_t>(start) - end));
+    put(bytes);
+}
+
+inline void VectorAssembler::zeroUpperAndReturn()
+{
+    Bytes bytes;
+    for (const uint8_t b : {0xC5, 0xF8, 0x77, 0xC3})  // vzeroupper, ret
+        bytes.add(b);
+    put(bytes);
+}
+
+inline void VectorAssembler::align(size_t alignment)
+{
+    assert(alignment > 0 && alignment <= 16 && (alignment & (alignment - 1)) == 0);
+    Bytes bytes;
+    while ((size_ + bytes.n) & (alignment - 1))
+        bytes.add(0xCC);
+    put(bytes);
+}
 
 }  // namespace engine::native
