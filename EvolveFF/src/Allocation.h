@@ -54,6 +54,14 @@ bool AllocateNamed(std::vector<T, A>& array, size_t count, const char* name, boo
     return false;
 }
 
+// AllocateNamed for scratch kept from one call to the next: allocates only when the element count
+// changes; the elements then hold whatever the last use left.
+template <typename T, typename A>
+bool KeepNamed(std::vector<T, A>& array, size_t count, const char* name)
+{
+    return array.size() == count || AllocateNamed(array, count, name);
+}
+
 // Releases the memory of `array`.
 template <typename T, typename A>
 void Release(std::vector<T, A>& array)

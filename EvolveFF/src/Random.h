@@ -1,12 +1,24 @@
 #pragma once
 
 #include "EngineDefs.h"
+#include "EngineState.h"
 
 namespace engine {
 
-// Uniform over a … b inclusive; a when b = a - 1.
-Long RandomInt(Long a, Long b);
+// Uniform over a … b inclusive; a when b = a - 1. Inline: the breeding draws it thousands of times
+// a generation.
+inline Long RandomInt(Long a, Long b)
+{
+    const double r = state.random.next();
+    return static_cast<Long>(r * (static_cast<double>(b) - static_cast<double>(a) + 1.0) * (1.0 / 32768.0) +
+                             static_cast<double>(a));
+}
+
 // Uniform over [a, b], both ends reachable.
-double RandomDouble(double a, double b);
+inline double RandomDouble(double a, double b)
+{
+    const double r = state.random.next();
+    return r * (b - a) * (1.0 / 32767.0) + a;
+}
 
 }  // namespace engine

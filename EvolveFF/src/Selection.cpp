@@ -22,10 +22,20 @@ bool WheelUsable(double average, double total)
 
 // The first i with r ≤ slices[i], the chromosome whose slice holds r. Slices become a running
 // maximum first so that a binary search finds it also where a negative fitness makes them fall.
+// The search halves the range without branches: random draws would mispredict them.
 Long SliceOf(const std::vector<double>& runningMaximum, Long r)
 {
-    const auto it = std::lower_bound(runningMaximum.begin(), runningMaximum.end(), static_cast<double>(r));
-    return static_cast<Long>(it - runningMaximum.begin());
+    const double x = static_cast<double>(r);
+    const double* base = runningMaximum.data();
+    size_t n = runningMaximum.size();
+    if (n == 0)
+        return 0;
+    while (n > 1) {
+        const size_t half = n / 2;
+        base = base[half] < x ? base + half : base;
+        n -= half;
+    }
+    return static_cast<Long>(base - runningMaximum.data()) + (*base < x ? 1 : 0);
 }
 
 }  // namespace
@@ -67,13 +77,13 @@ bool RouletteSelection()
     const size_t rowLength = static_cast<size_t>(g.length);
     const size_t rowConstants = static_cast<size_t>(g.chromosomeConstants());
 
-    std::vector<double> slices;
-    std::vector<Long> population;
-    std::vector<double> constants;
-    if (!AllocateNamed(slices, n, "pFatiaRoleta") ||
-        !AllocateNamed(population, ElementCount({g.chromosomes, g.length}), "pCromossomaSorteado") ||
+    std::vector<double>& slices = a.pFatiaRoleta;
+    std::vector<Long>& population = a.pCromossomaSorteado;
+    std::vector<double>& constants = a.valoresRandConstSorteadas;
+    if (!KeepNamed(slices, n, "pFatiaRoleta") ||
+        !KeepNamed(population, ElementCount({g.chromosomes, g.length}), "pCromossomaSorteado") ||
         (WithConstants &&
-         !AllocateNamed(constants, ElementCount({g.chromosomes, g.chromosomeConstants()}), "valoresRandConstSorteadas")))
+         !KeepNamed(constants, ElementCount({g.chromosomes, g.chromosomeConstants()}), "valoresRandConstSorteadas")))
         return false;
 
     const double average = state.run.averageFitness;

@@ -37,6 +37,10 @@ struct WorkingArrays {
     std::vector<Long> pMelhorCromossoma;        // L internal symbols of the saved best chromosome
     std::vector<double> valoresRandomConstants; // N × G × NC; constants build only
     std::vector<double> pValoresRandConstMelhorPrograma; // G × NC; constants build only
+    // The roulette's scratch, kept from one generation to the next.
+    std::vector<double> pFatiaRoleta;               // N slices
+    std::vector<Long> pCromossomaSorteado;          // N chromosomes drawn
+    std::vector<double> valoresRandConstSorteadas;  // their constants; constants build only
 
     // Strides fixed by AllocateArrays.
     size_t chromosomeLength = 0;
