@@ -36,7 +36,8 @@ bool ExecutablePages::assign(const uint8_t* code, size_t size)
         release();
         return false;
     }
-    std::memcpy(pages_, code, size);
+    if (size > 0)
+        std::memcpy(pages_, code, size);
     if (mprotect(pages_, capacity_, PROT_READ | PROT_EXEC) != 0) {
         release();
         return false;

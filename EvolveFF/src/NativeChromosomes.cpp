@@ -316,6 +316,8 @@ void NativeChromosomes::giveBack(int reg)
 
 bool NativeChromosomes::finish()
 {
+    if (added_ == 0)
+        return true;  // no code to map
     ready_ = pages_.assign(assembler_.code(), assembler_.size());
     if (!ready_)
         entries_.assign(entries_.size(), NoEntry);
