@@ -50,6 +50,16 @@ VectorOp ArithmeticOp(Long function)
     }
 }
 
+VectorOp LinkingOp(char linking)
+{
+    switch (linking) {
+    case '+': return VectorOp::Add;
+    case '-': return VectorOp::Sub;
+    case '*': return VectorOp::Mul;
+    default: return VectorOp::Div;
+    }
+}
+
 // x + y and x × y are y + x and y × x bit for bit wherever they are finite; a value that is not
 // finite never leaves the code unchecked, whatever its bits.
 bool Commutative(Long function)
@@ -147,17 +157,7 @@ bool NativeChromosomes::emitChromosome(const ExpressedGene* genes, size_t count,
         if (gene.isLeaf(0)) {
             value = source(gene, 0, base);
         } else {
-            needs_.resize(gene.firstChild.size());
-            for (size_t i = needs_.size(); i-- > 0;) {
-                if (gene.isLeaf(i)) {
-                    needs_[i] = 0;
-                    continue;
-                }
-                const size_t first = static_cast<size_t>(gene.firstChild[i]);
-                const uint8_t a = needs_[first];
-                const uint8_t b = needs_[first + 1];
-                needs_[i] = a == b ? static_cast<uint8_t>(std::min(a + 1, 255)) : std::max(a, b);
-            }
+            measureNeeds(gene);
             value.reg = emitNode(gene, 0, base, checkRoot, g == 0 ? Linked : -1);
         }
         if (g == 0) {
@@ -169,10 +169,7 @@ bool NativeChromosomes::emitChromosome(const ExpressedGene* genes, size_t count,
         }
         // The linking step with the operand order of the compiled nodes; a sum or product takes a
         // value from memory as its second operand.
-        const VectorOp op = linking == '+' ? VectorOp::Add
-                            : linking == '-' ? VectorOp::Sub
-                            : linking == '*' ? VectorOp::Mul
-                                             : VectorOp::Div;
+        const VectorOp op = LinkingOp(linking);
         const bool valueFirst = linking == '+' || linking == '*';
         if (value.reg < 0)
             assembler_.op(op, Linked, Linked, value.memory);
@@ -199,6 +196,23 @@ bool NativeChromosomes::emitChromosome(const ExpressedGene* genes, size_t count,
     assembler_.store(Memory{ChecksArg, 0}, Checks);
     assembler_.zeroUpperAndReturn();
     return true;
+}
+
+// The registers that each function node of the gene needs for its subtree, its children's when
+// they differ, one more when they are equal (a leaf needs none).
+void NativeChromosomes::measureNeeds(const ExpressedGene& gene)
+{
+    needs_.resize(gene.firstChild.size());
+    for (size_t i = needs_.size(); i-- > 0;) {
+        if (gene.isLeaf(i)) {
+            needs_[i] = 0;
+            continue;
+        }
+        const auto first = static_cast<size_t>(gene.firstChild[i]);
+        const uint8_t a = needs_[first];
+        const uint8_t b = needs_[first + 1];
+        needs_[i] = a == b ? static_cast<uint8_t>(std::min(a + 1, 255)) : std::max(a, b);
+    }
 }
 
 // Gives the columns that the genes read more than once registers, in the order they are first

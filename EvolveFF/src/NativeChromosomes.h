@@ -61,6 +61,7 @@ private:
     bool fits(const ExpressedGene& gene) const;
     bool emitChromosome(const ExpressedGene* genes, size_t count, char linking, bool hold);
     void holdColumns(const ExpressedGene* genes, size_t count);
+    void measureNeeds(const ExpressedGene& gene);
     int emitNode(const ExpressedGene& gene, size_t i, size_t constantBase, bool check, int target);
     Source source(const ExpressedGene& gene, size_t i, size_t constantBase) const;
     void check(int reg);
