@@ -38,6 +38,16 @@ Long SliceOf(const std::vector<double>& runningMaximum, Long r)
     return static_cast<Long>(base - runningMaximum.data()) + (*base < x ? 1 : 0);
 }
 
+// `target` takes the values of `drawn`, which is left holding anything.
+template <typename T>
+void TakeOver(std::vector<T>& target, std::vector<T>& drawn)
+{
+    if (target.size() == drawn.size())
+        target.swap(drawn);
+    else
+        std::copy(drawn.begin(), drawn.end(), target.begin());
+}
+
 }  // namespace
 
 void SaveBest(Long slot)
@@ -100,9 +110,10 @@ bool RouletteSelection()
         if constexpr (WithConstants)
             std::copy_n(a.constants(static_cast<size_t>(chosen), 0), rowConstants, constants.begin() + j * rowConstants);
     }
-    std::copy(population.begin(), population.end(), a.chromosome(0));
+    // The drawn population becomes the population, and the old one the scratch of the next draw.
+    TakeOver(a.pCromossomaNumerico, population);
     if constexpr (WithConstants)
-        std::copy(constants.begin(), constants.end(), a.constants(0, 0));
+        TakeOver(a.valoresRandomConstants, constants);
     return true;
 }
 
