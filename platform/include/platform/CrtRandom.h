@@ -13,12 +13,14 @@ public:
     void seed(uint32_t s) { state_ = s; }
     int next()
     {
-        state_ = state_ * 214013u + 2531011u;
+        state_ = (state_ * 214013u + 2531011u) & 0xFFFFFFFFu;
         return static_cast<int>((state_ >> 16) & 0x7FFFu);
     }
 
 private:
-    uint32_t state_;
+    // 32 bits held in a 64-bit word: no store of a 32-bit integer can alias it, so loops that
+    // draw and store keep it in a register.
+    uint64_t state_;
 };
 
 }  // namespace platform
