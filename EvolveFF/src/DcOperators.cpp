@@ -45,10 +45,12 @@ void DcMutation()
     const double positions = static_cast<double>(g.dc) * g.genes * g.chromosomes;
     const Long count = static_cast<Long>(positions * state.settings.NCdcMutation);
     for (Long m = 0; m < count; ++m) {
-        const Long c = RandomInt(0, g.chromosomes - 1);
-        const Long gene = RandomInt(0, g.genes - 1);
-        const Long p = RandomInt(g.headAndTail(), g.headAndTail() + g.dc - 1);
-        const Long symbol = RandomInt(lastHeadSymbol + 1, lastHeadSymbol + g.constants);
+        int drawn[4];
+        DrawFour(drawn);
+        const Long c = RandomIntOf(drawn[0], 0, g.chromosomes - 1);
+        const Long gene = RandomIntOf(drawn[1], 0, g.genes - 1);
+        const Long p = RandomIntOf(drawn[2], g.headAndTail(), g.headAndTail() + g.dc - 1);
+        const Long symbol = RandomIntOf(drawn[3], lastHeadSymbol + 1, lastHeadSymbol + g.constants);
         Row(c)[gene * g.gene + p] = symbol;
     }
 }
@@ -67,10 +69,12 @@ bool ConstantMutation()
         return false;
     FillConstantPool(pool);
     for (Long m = 0; m < count; ++m) {
-        const Long c = RandomInt(0, g.chromosomes - 1);
-        const Long gene = RandomInt(0, g.genes - 1);
-        const Long k = RandomInt(0, g.constants - 1);
-        const Long entry = RandomInt(0, count - 1);
+        int drawn[4];
+        DrawFour(drawn);
+        const Long c = RandomIntOf(drawn[0], 0, g.chromosomes - 1);
+        const Long gene = RandomIntOf(drawn[1], 0, g.genes - 1);
+        const Long k = RandomIntOf(drawn[2], 0, g.constants - 1);
+        const Long entry = RandomIntOf(drawn[3], 0, count - 1);
         state.arrays.constants(static_cast<size_t>(c), static_cast<size_t>(gene))[k] = pool[static_cast<size_t>(entry)];
     }
     return true;

@@ -161,12 +161,15 @@ void Mutation()
     const double positions = static_cast<double>(g.headAndTail()) * g.genes * g.chromosomes;
     const Long count = static_cast<Long>(positions * state.settings.Mutation);
     for (Long m = 0; m < count; ++m) {
-        const Long c = RandomInt(0, g.chromosomes - 1);
-        const Long gene = RandomInt(0, g.genes - 1);
-        const Long p = RandomInt(0, g.headAndTail() - 1);
-        // A tail takes terminals and the placeholder, a head any symbol but a constant.
-        const Long symbol = p >= g.head ? RandomInt(d.lastUserFunction + 1, d.lastHeadSymbol)
-                                        : RandomInt(1, d.lastHeadSymbol);
+        int drawn[4];
+        DrawFour(drawn);
+        const Long c = RandomIntOf(drawn[0], 0, g.chromosomes - 1);
+        const Long gene = RandomIntOf(drawn[1], 0, g.genes - 1);
+        const Long p = RandomIntOf(drawn[2], 0, g.headAndTail() - 1);
+        // A tail takes terminals and the placeholder, a head any symbol but a constant; the lower
+        // bound is computed, not branched to, as random positions would mispredict a branch.
+        const Long lowest = 1 + static_cast<Long>(p >= g.head) * d.lastUserFunction;
+        const Long symbol = RandomIntOf(drawn[3], lowest, d.lastHeadSymbol);
         Row(c)[gene * g.gene + p] = symbol;
     }
 }

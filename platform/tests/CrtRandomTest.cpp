@@ -11,6 +11,20 @@ TEST(CrtRandomTest, FixedSeedGivesTheKnownSequence)
     EXPECT_EQ(random.next(), 41);
 }
 
+TEST(CrtRandomTest, FourAtOnceAreTheNextFour)
+{
+    for (const uint32_t seed : {0u, 1u, 123456789u, 0xFFFFFFFFu}) {
+        platform::CrtRandom one(seed);
+        platform::CrtRandom four(seed);
+        for (int round = 0; round < 1000; ++round) {
+            int drawn[4];
+            four.nextFour(drawn);
+            for (const int value : drawn)
+                ASSERT_EQ(value, one.next()) << "seed " << seed << ", round " << round;
+        }
+    }
+}
+
 TEST(CrtRandomTest, StaysInFifteenBits)
 {
     platform::CrtRandom random(123456789u);

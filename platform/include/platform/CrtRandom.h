@@ -13,11 +13,31 @@ public:
     void seed(uint32_t s) { state_ = s; }
     int next()
     {
-        state_ = (state_ * 214013u + 2531011u) & 0xFFFFFFFFu;
+        state_ = (state_ * Multiplier + Increment) & 0xFFFFFFFFu;
         return static_cast<int>((state_ >> 16) & 0x7FFFu);
     }
 
+    // The next four numbers, as four calls of next() give them, each computed from the state
+    // directly (x·aᵏ + c·(aᵏ⁻¹ + … + 1)) so that none waits for the one before.
+    void nextFour(int (&out)[4])
+    {
+        const uint32_t x = static_cast<uint32_t>(state_);
+        uint32_t multiplier = 1;
+        uint32_t increment = 0;
+        uint32_t after = x;
+        for (int k = 0; k < 4; ++k) {
+            increment = increment * Multiplier + Increment;
+            multiplier *= Multiplier;
+            after = x * multiplier + increment;
+            out[k] = static_cast<int>((after >> 16) & 0x7FFFu);
+        }
+        state_ = after;
+    }
+
 private:
+    static constexpr uint32_t Multiplier = 214013u;
+    static constexpr uint32_t Increment = 2531011u;
+
     // 32 bits held in a 64-bit word: no store of a 32-bit integer can alias it, so loops that
     // draw and store keep it in a register.
     uint64_t state_;
