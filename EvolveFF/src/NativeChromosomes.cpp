@@ -230,9 +230,15 @@ void NativeChromosomes::holdColumns(const ExpressedGene* genes, size_t count)
                 continue;
             const int reg = takeRegister();
             columnRegisters_[k] = reg;
-            assembler_.load(reg, Memory{ColumnsArg, static_cast<int32_t>(k * columnStride_ * sizeof(double))});
+            assembler_.load(reg, columnMemory(k));
             ++held;
         }
+}
+
+// Column k at the block's sample.
+native::Memory NativeChromosomes::columnMemory(size_t k) const
+{
+    return Memory{ColumnsArg, static_cast<int32_t>(k * columnStride_ * sizeof(double))};
 }
 
 // Where leaf i's four values are read: its column's register, its column at the block's sample,
@@ -244,7 +250,7 @@ NativeChromosomes::Source NativeChromosomes::source(const ExpressedGene& gene, s
     if (leaf.kind == Operand::Kind::Column) {
         if (columnRegisters_[index] >= 0)
             return Source{columnRegisters_[index]};
-        return Source{-1, Memory{ColumnsArg, static_cast<int32_t>(index * columnStride_ * sizeof(double))}};
+        return Source{-1, columnMemory(index)};
     }
     return Source{-1, Memory{ConstantsArg, static_cast<int32_t>((constantBase + index * Lanes) * sizeof(double))}};
 }

@@ -63,6 +63,7 @@ private:
     void holdColumns(const ExpressedGene* genes, size_t count);
     void measureNeeds(const ExpressedGene& gene);
     int emitNode(const ExpressedGene& gene, size_t i, size_t constantBase, bool check, int target);
+    native::Memory columnMemory(size_t k) const;
     Source source(const ExpressedGene& gene, size_t i, size_t constantBase) const;
     void check(int reg);
     int takeRegister();

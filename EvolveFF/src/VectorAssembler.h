@@ -53,8 +53,8 @@ public:
     // ymm dst = ymm src
     void copy(int dst, int src);
 
-    // The loop: `here()` before its body, then `repeatWhileDecrementing`, which advances the
-    // pointer registers, counts the counter down and jumps back to `start` until it is 0.
+    // The loop: `here()` before its body; after it `add` advances the pointer registers and
+    // `decrementAndRepeat` counts the counter down and jumps back to `start` until it is 0.
     size_t here() const { return size_; }
     void add(Gpr r, int8_t value);
     void decrementAndRepeat(Gpr counter, size_t start);
