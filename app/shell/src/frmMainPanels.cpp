@@ -29,6 +29,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QTreeWidget>
 
 #include <algorithm>
 
@@ -47,6 +48,15 @@ std::optional<QString> refusalOf(IPanel& panel, bool isDataPanel, Run& run)
     if (isDataPanel && !IsDataSetSmallEnough(run, dsTrainingSet))
         return QStringLiteral("This set is too large to show on screen.");
     return std::nullopt;
+}
+
+// Enables the tree again after a panel switch; disabling it took the keyboard focus from it, which
+// it gets back when it had it.
+void EnableTree(QTreeWidget& tree, bool hadFocus)
+{
+    tree.setEnabled(true);
+    if (hadFocus)
+        tree.setFocus();
 }
 
 }  // namespace
@@ -151,7 +161,6 @@ void frmMain::tvTreeView_NodeClick(QTreeWidgetItem* pNode)
     const std::shared_ptr<Run> previousRun = m_CurrentRun;
     IPanel* const previousPanel = m_ActivePanel;
 
-    // Disabling the tree takes the keyboard focus from it; it gets it back afterwards.
     const bool treeFocused = tvTreeView_->hasFocus();
     skipping([&] { tvTreeView_->setEnabled(false); });
     m_CurrentRun.reset();
@@ -220,11 +229,7 @@ void frmMain::tvTreeView_NodeClick(QTreeWidgetItem* pNode)
 
     if (!refused)
         skipping([&] { MarkCurrentRunNode(pNode, *tvTreeView_); });
-    skipping([&] {
-        tvTreeView_->setEnabled(true);
-        if (treeFocused)
-            tvTreeView_->setFocus();
-    });
+    skipping([&] { EnableTree(*tvTreeView_, treeFocused); });
     // Menu shortcuts act without the menu being opened: their states follow the shown panel.
     mnuFile_Click();
     mnuEdit_Click();
@@ -234,7 +239,6 @@ void frmMain::ShowPanelForNode(QTreeWidgetItem* pNode)
 {
     if (pNode == nullptr || !m_Runs.HasRuns())
         return;
-    // Disabling the tree takes the keyboard focus from it; it gets it back afterwards.
     const bool treeFocused = tvTreeView_->hasFocus();
     skipping([&] { tvTreeView_->setEnabled(false); });
     const QString tag = TreeView::tag(pNode);
@@ -252,11 +256,7 @@ void frmMain::ShowPanelForNode(QTreeWidgetItem* pNode)
         QCoreApplication::processEvents();
         skipping([&] { found->widget->setVisible(true); });
     }
-    skipping([&] {
-        tvTreeView_->setEnabled(true);
-        if (treeFocused)
-            tvTreeView_->setFocus();
-    });
+    skipping([&] { EnableTree(*tvTreeView_, treeFocused); });
 }
 
 void frmMain::ShowStartPage()
