@@ -1,5 +1,8 @@
 #include "platform/TextFile.h"
 
+#include <stdexcept>
+#include <utility>
+
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
@@ -112,6 +115,94 @@ bool writeTextFile(const QString& path, const QString& text)
     if (file.write(bytes) != bytes.size())
         return false;
     return file.commit();
+}
+
+bool TextLineReader::open(const QString& path)
+{
+    close();
+    file_.setFileName(path);
+    if (!file_.open(QIODevice::ReadOnly))
+        return false;
+    // The whole file decides between UTF-8 and Windows-1252, as decodeText does.
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    while (!utf8.hasError()) {
+        const QByteArray block = file_.read(1 << 16);
+        if (block.isEmpty())
+            break;
+        const QString ignored = utf8.decode(block);
+    }
+    utf8_ = !utf8.hasError();
+    return file_.seek(0);
+}
+
+void TextLineReader::close()
+{
+    file_.close();
+    buffer_.clear();
+    position_ = 0;
+    first_ = true;
+    atEnd_ = false;
+}
+
+bool TextLineReader::fill()
+{
+    if (atEnd_)
+        return false;
+    const QByteArray block = file_.read(1 << 16);
+    if (block.isEmpty()) {
+        if (file_.error() != QFileDevice::NoError)
+            throw std::runtime_error(file_.errorString().toStdString());
+        atEnd_ = true;
+        return false;
+    }
+    buffer_.remove(0, position_);
+    position_ = 0;
+    buffer_ += block;
+    return true;
+}
+
+QString TextLineReader::decoded(QByteArray& line)
+{
+    if (!utf8_)
+        return decodeCp1252(line);
+    if (std::exchange(first_, false) && line.startsWith("\xEF\xBB\xBF"))
+        line.remove(0, 3);
+    return QString::fromUtf8(line);
+}
+
+std::optional<QString> TextLineReader::next()
+{
+    if (!file_.isOpen())
+        return std::nullopt;
+    qsizetype scan = position_;
+    for (;;) {
+        qsizetype end = scan;
+        while (end < buffer_.size() && buffer_[end] != '\r' && buffer_[end] != '\n')
+            ++end;
+        if (end < buffer_.size()) {
+            // A CR at the end of the buffer may be the first half of CR LF.
+            if (buffer_[end] == '\r' && end + 1 == buffer_.size() && !atEnd_) {
+                const qsizetype offset = end - position_;
+                fill();
+                end = position_ + offset;
+            }
+            QByteArray line = buffer_.mid(position_, end - position_);
+            qsizetype after = end + 1;
+            if (buffer_[end] == '\r' && after < buffer_.size() && buffer_[after] == '\n')
+                ++after;
+            position_ = after;
+            return decoded(line);
+        }
+        const qsizetype offset = end - position_;
+        if (!fill()) {
+            if (position_ >= buffer_.size())
+                return std::nullopt;
+            QByteArray line = buffer_.mid(position_);
+            position_ = buffer_.size();
+            return decoded(line);
+        }
+        scan = position_ + offset;
+    }
 }
 
 }  // namespace platform

@@ -30,3 +30,32 @@ TEST(TextFileTest, LeadingLinesStopAtTheCountAndTellAnUnreadableFile)
     EXPECT_EQ(readLeadingLines(dir.filePath("missing.txt"), 1), std::nullopt);
     EXPECT_EQ(readLeadingLines(dir.path(), 1), std::nullopt);
 }
+
+TEST(TextFileTest, LineReaderGivesTheLinesOfSplitLines)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("lines.txt");
+    // The second case puts a CR LF across the reader's block border, the third a lone CR there.
+    const QByteArray border = QByteArray((1 << 16) - 1, 'x');
+    const QByteArray cases[] = {
+        "\xEF\xBB\xBF" "a\r\n\r\nb\rc\nd\r\n",
+        border + "\r\nnext",
+        border + "\rnext\r",
+        "caf\xE9\r\nnaïve",
+        "",
+    };
+    for (const QByteArray& bytes : cases) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        file.close();
+        TextLineReader reader;
+        ASSERT_TRUE(reader.open(path));
+        QStringList lines;
+        while (const std::optional<QString> line = reader.next())
+            lines << *line;
+        EXPECT_EQ(lines, splitLines(decodeText(bytes))) << bytes.left(20).toStdString();
+    }
+    TextLineReader missing;
+    EXPECT_FALSE(missing.open(dir.filePath("none.txt")));
+}

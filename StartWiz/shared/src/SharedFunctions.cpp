@@ -6,9 +6,7 @@
 
 namespace wizardshared {
 
-namespace {
-
-QString trimBlanks(const QString& text)
+QString TrimBlanks(const QString& text)
 {
     qsizetype start = 0;
     qsizetype end = text.size();
@@ -18,6 +16,8 @@ QString trimBlanks(const QString& text)
         --end;
     return text.mid(start, end - start);
 }
+
+namespace {
 
 void show(const MessageTarget& target, const QString& message, shell::MsgIcon icon)
 {
@@ -50,7 +50,7 @@ void TrimBracketedText(QString& pText)
     const qsizetype close = pText.lastIndexOf(u']');
     if (close < 0 || open < 0)
         return;
-    pText = trimBlanks(pText.left(open)) + trimBlanks(pText.mid(close + 1));
+    pText = TrimBlanks(pText.left(open)) + TrimBlanks(pText.mid(close + 1));
 }
 
 }  // namespace wizardshared

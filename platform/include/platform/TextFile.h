@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <QFile>
+
 #include <optional>
 
 namespace platform {
@@ -24,5 +26,27 @@ std::optional<QStringList> readLeadingLines(const QString& path, int count);
 
 // Writes text as UTF-8, replacing the file whole; returns false on failure.
 bool writeTextFile(const QString& path, const QString& text);
+
+// Reads a text file one line at a time, never the whole file: lines end at CR LF, LF or CR, a
+// final line end starts no other line; lines are decoded as decodeText decodes the whole file.
+class TextLineReader {
+public:
+    // False when the file cannot be opened for reading.
+    bool open(const QString& path);
+    // The next line without its end; nullopt after the last one. A read failure throws
+    // std::runtime_error.
+    std::optional<QString> next();
+    void close();
+
+private:
+    bool fill();
+    QString decoded(QByteArray& line);
+    QFile file_;
+    bool utf8_ = true;
+    QByteArray buffer_;
+    qsizetype position_ = 0;
+    bool first_ = true;
+    bool atEnd_ = false;
+};
 
 }  // namespace platform

@@ -26,4 +26,7 @@ void ShowInfoMessage(const MessageTarget& pTarget, const QString& pMessage, bool
 // "]", each part trimmed of blanks (not of line breaks). Other texts stay as they are.
 void TrimBracketedText(QString& pText);
 
+// The text without the blanks at either end (line breaks and tabs stay).
+QString TrimBlanks(const QString& text);
+
 }  // namespace wizardshared

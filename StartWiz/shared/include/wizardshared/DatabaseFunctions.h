@@ -1,0 +1,121 @@
+#pragma once
+
+#include "platform/Odbc.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+class LocaleNumber;
+
+namespace wizardshared {
+
+class SharedFileFunctions;
+
+// What the wizards do with a database source, on values rather than on the pages' controls.
+
+// The driver list, in the order of its indexes.
+inline constexpr int DriverOdbc = 0;
+inline constexpr int DriverSqlServer = 1;
+inline constexpr int DriverAccess = 2;
+QStringList DriverTexts();
+
+// Where a wizard keeps its saved driver ("DbDriver").
+struct DriverSetting {
+    QString application;
+    QString section;
+};
+// The new-run wizard's and the change-data-set wizard's.
+DriverSetting NewRunDriverSetting();
+DriverSetting ChangeSetDriverSetting();
+// The saved driver index read as a 16-bit number (default 0); -1 (no driver) outside 0-2.
+int SavedDriverIndex(const DriverSetting& pSetting);
+
+// "(None)", then the data source names.
+QStringList LoadDsnList();
+
+// The connection string by the driver text: "SQL Server" first, then "Microsoft Access", else the
+// data-source-name form. Every value goes through the ODBC layer's quoting.
+QString GetConnectionString(const QString& pDsn, const QString& pDriver, const QString& pDatabase,
+                            const QString& pUserId, const QString& pPassword);
+
+// The database page's values.
+struct DatabasePage {
+    QString dsn;
+    int driverIndex = DriverOdbc;
+    QString database;
+    QString userId;
+    QString password;
+    // GetConnectionString of the page, with the driver's text.
+    QString connectionString() const;
+};
+
+// A refusal: its message and the name of the control to focus ("" for none).
+struct Refusal {
+    QString message;
+    QString focus;
+    bool operator==(const Refusal&) const = default;
+};
+
+// The page's fields checked by driver; nullopt when they may be tried.
+std::optional<Refusal> CheckConnectionFields(const DatabasePage& pPage);
+
+struct ConnectionTest {
+    bool ok = false;
+    // "Test completed successfully.", a field check's message or "Error connecting to database.".
+    QString message;
+    QString focus;
+};
+// The field checks, then an opened and closed connection.
+ConnectionTest TestConnection(const DatabasePage& pPage);
+
+struct TableList {
+    bool ok = false;
+    std::vector<platform::odbc::TableName> tables;  // tables, then views
+    QString message;                                // the failure's text when not ok
+};
+// The tables and views of the source. The driver's "Not a valid password." is shown as
+// pPasswordMessage.
+TableList LoadTableList(const QString& pConnectionString,
+                        const QString& pPasswordMessage = QStringLiteral("Use ODBC to access secure databases."));
+
+struct FieldList {
+    QStringList fields;
+    int32_t recordCount = 0;
+};
+// The table's field names and its record count. Failures throw platform::odbc::Error.
+FieldList LoadFieldList(const QString& pConnectionString, const platform::odbc::TableName& pTable);
+
+// A database value as text: whole numbers in decimal, other numbers in the user's locale
+// (LocaleNumber), texts as they are, Null as "".
+QString ValueText(const QVariant& pValue, const LocaleNumber& pNumbers);
+
+// A query page's choices.
+struct QueryChoice {
+    platform::odbc::TableName table;
+    QStringList checkedFields;  // in list order
+    QString dependent;
+    int32_t samples = 0;        // below 1: every record
+    bool useLabels = false;
+};
+// Writes the query's records to a new temporary file of pFiles and returns its path: an optional
+// label line, then one line per record, values separated by one blank, CR LF line ends. Numbers
+// are written in the user's locale. Failures throw.
+QString ExportQueryToFile(const QString& pConnectionString, const QueryChoice& pChoice,
+                          SharedFileFunctions& pFiles);
+
+// What a query page shows when the user leaves it.
+struct QueryPageState {
+    bool tableSelected = false;
+    bool fieldChecked = false;
+    bool dependentSelected = false;
+    QString samples;
+};
+// The page's checks in order, against the record count of the table chosen last.
+std::optional<Refusal> ValidateQueryPage(const QueryPageState& pPage, int32_t pTableRecordCount);
+
+}  // namespace wizardshared

@@ -1,0 +1,229 @@
+#include "wizardshared/DatabaseFunctions.h"
+
+#include "wizardshared/SharedFileFunctions.h"
+#include "wizardshared/SharedFunctions.h"
+
+#include "datasets/LocaleNumber.h"
+#include "platform/AppXml.h"
+#include "shell/core/SettingsStore.h"
+#include "utilities/FileErrors.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cerrno>
+
+#include <limits>
+
+namespace wizardshared {
+
+namespace odbc = platform::odbc;
+
+namespace {
+
+const QString None = QStringLiteral("(None)");
+
+int32_t toInt32(qint64 value)
+{
+    return static_cast<int32_t>(std::clamp<qint64>(value, std::numeric_limits<int32_t>::min(),
+                                                   std::numeric_limits<int32_t>::max()));
+}
+
+}  // namespace
+
+QStringList DriverTexts()
+{
+    return {QStringLiteral("ODBC"), QStringLiteral("SQL Server"), QStringLiteral("Microsoft Access")};
+}
+
+DriverSetting NewRunDriverSetting() { return {QStringLiteral("Solvenar 3.0"), QStringLiteral("New QEL Run")}; }
+DriverSetting ChangeSetDriverSetting() { return {QStringLiteral("Wizards"), QStringLiteral("WizardTemplate")}; }
+
+int SavedDriverIndex(const DriverSetting& pSetting)
+{
+    const QString text = shell::SettingsStore(pSetting.application).read(pSetting.section, QStringLiteral("DbDriver"),
+                                                                         QStringLiteral("0"));
+    bool ok = false;
+    const short index = text.trimmed().toShort(&ok);
+    return ok && index >= 0 && index <= 2 ? index : -1;
+}
+
+QStringList LoadDsnList()
+{
+    QStringList names{None};
+    names << odbc::dataSourceNames();
+    return names;
+}
+
+QString GetConnectionString(const QString& pDsn, const QString& pDriver, const QString& pDatabase,
+                            const QString& pUserId, const QString& pPassword)
+{
+    const platform::AppXml settings = platform::AppXml::fromProgramFolder();
+    if (pDriver.contains(QStringLiteral("SQL Server")))
+        return odbc::connectionString({{QStringLiteral("DRIVER"),
+                                        settings.value(QStringLiteral("OdbcSqlServerDriver"), QStringLiteral("FreeTDS"))},
+                                       {QStringLiteral("SERVER"), pDsn},
+                                       {QStringLiteral("DATABASE"), pDatabase},
+                                       {QStringLiteral("UID"), pUserId},
+                                       {QStringLiteral("PWD"), pPassword}});
+    if (pDriver.contains(QStringLiteral("Microsoft Access")))
+        return odbc::connectionString({{QStringLiteral("DRIVER"),
+                                        settings.value(QStringLiteral("OdbcAccessDriver"), QStringLiteral("MDBTools"))},
+                                       {QStringLiteral("DBQ"), pDsn}});
+    return odbc::connectionString(
+        {{QStringLiteral("DSN"), pDsn}, {QStringLiteral("UID"), pUserId}, {QStringLiteral("PWD"), pPassword}});
+}
+
+QString DatabasePage::connectionString() const
+{
+    const QStringList drivers = DriverTexts();
+    const QString driver = driverIndex >= 0 && driverIndex < drivers.size() ? drivers.at(driverIndex) : QString();
+    return GetConnectionString(dsn, driver, database, userId, password);
+}
+
+std::optional<Refusal> CheckConnectionFields(const DatabasePage& pPage)
+{
+    const QString dsnBox = QStringLiteral("cmbDSN");
+    switch (pPage.driverIndex) {
+    case DriverOdbc:
+        if (pPage.dsn.isEmpty() || pPage.dsn == None)
+            return Refusal{QStringLiteral("Choose a valid DSN."), dsnBox};
+        break;
+    case DriverSqlServer:
+        if (pPage.dsn.isEmpty())
+            return Refusal{QStringLiteral("Write a server name."), dsnBox};
+        if (pPage.database.isEmpty())
+            return Refusal{QStringLiteral("Write a database name."), QStringLiteral("txtDatabase")};
+        break;
+    case DriverAccess:
+        if (pPage.dsn.isEmpty())
+            return Refusal{QStringLiteral("Choose a valid database file."), dsnBox};
+        break;
+    default:
+        break;
+    }
+    return std::nullopt;
+}
+
+ConnectionTest TestConnection(const DatabasePage& pPage)
+{
+    if (const std::optional<Refusal> refusal = CheckConnectionFields(pPage))
+        return {false, refusal->message, refusal->focus};
+    try {
+        odbc::Connection::open(pPage.connectionString());
+    } catch (...) {
+        return {false, QStringLiteral("Error connecting to database."), {}};
+    }
+    return {true, QStringLiteral("Test completed successfully."), {}};
+}
+
+TableList LoadTableList(const QString& pConnectionString, const QString& pPasswordMessage)
+{
+    TableList list;
+    try {
+        list.tables = odbc::Connection::open(pConnectionString).tables();
+        list.ok = true;
+    } catch (const std::exception& e) {
+        list.message = QString::fromUtf8(e.what());
+        if (list.message == QStringLiteral("Not a valid password."))
+            list.message = pPasswordMessage;
+    }
+    return list;
+}
+
+FieldList LoadFieldList(const QString& pConnectionString, const odbc::TableName& pTable)
+{
+    const odbc::Connection db = odbc::Connection::open(pConnectionString);
+    return {db.columns(pTable), toInt32(db.recordCount(pTable))};
+}
+
+QString ValueText(const QVariant& pValue, const LocaleNumber& pNumbers)
+{
+    switch (pValue.typeId()) {
+    case QMetaType::UnknownType:
+        return {};
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+        return QString::number(pValue.toLongLong());
+    case QMetaType::Double:
+        return pNumbers.write(pValue.toDouble());
+    default:
+        return pValue.isNull() ? QString() : pValue.toString();
+    }
+}
+
+QString ExportQueryToFile(const QString& pConnectionString, const QueryChoice& pChoice, SharedFileFunctions& pFiles)
+{
+    const odbc::Connection db = odbc::Connection::open(pConnectionString);
+    QStringList fields;
+    for (const QString& name : pChoice.checkedFields)
+        fields << db.quoted(name);
+    fields << db.quoted(pChoice.dependent);
+    odbc::Cursor cursor =
+        db.query(QStringLiteral("SELECT ") + fields.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
+                 db.quoted(pChoice.table));
+
+    const QString path = pFiles.GetTempFilePath();
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw fileError(errno, QStringLiteral("ExportQueryToFile"), path);
+    QByteArray buffer;
+    const auto flush = [&] {
+        if (file.write(buffer) != buffer.size())
+            throw fileError(errno, QStringLiteral("ExportQueryToFile"), path);
+        buffer.clear();
+    };
+    if (pChoice.useLabels)
+        buffer += TrimBlanks((pChoice.checkedFields + QStringList{pChoice.dependent}).join(u' ')).toUtf8() + "\r\n";
+
+    const LocaleNumber numbers;
+    QString line;
+    for (int32_t written = 0; cursor.next();) {
+        line.clear();
+        for (const QVariant& value : cursor.row()) {
+            line += ValueText(value, numbers);
+            line += u' ';
+        }
+        buffer += TrimBlanks(line).toUtf8();
+        buffer += "\r\n";
+        if (buffer.size() > (1 << 16))
+            flush();
+        if (++written == pChoice.samples)
+            break;
+    }
+    flush();
+    return path;
+}
+
+std::optional<Refusal> ValidateQueryPage(const QueryPageState& pPage, int32_t pTableRecordCount)
+{
+    const QString samplesBox = QStringLiteral("txtSamples");
+    if (!pPage.tableSelected)
+        return Refusal{QStringLiteral("Select one table."), QStringLiteral("cmbTables")};
+    if (!pPage.fieldChecked)
+        return Refusal{QStringLiteral("Select at least one independent variable."), QStringLiteral("lstFields")};
+    if (!pPage.dependentSelected)
+        return Refusal{QStringLiteral("Select one Dependent Variable."), QStringLiteral("cmbDepVar")};
+    if (pPage.samples.isEmpty())
+        return Refusal{QStringLiteral("The number of samples is empty."), samplesBox};
+    // Digits with an optional sign; a value beyond any count keeps its sign.
+    const QString text = pPage.samples.trimmed();
+    const bool negative = text.startsWith(u'-');
+    const QString digits = text.startsWith(u'-') || text.startsWith(u'+') ? text.mid(1) : text;
+    if (digits.isEmpty() || !std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return Refusal{QStringLiteral("The number of samples must be numeric."), samplesBox};
+    bool fits = false;
+    qint64 value = digits.toLongLong(&fits);
+    if (!fits)
+        value = std::numeric_limits<qint64>::max();
+    if (negative)
+        value = -value;
+    if (value <= 3)
+        return Refusal{QStringLiteral("The number of samples must be higher than three."), samplesBox};
+    if (value > pTableRecordCount)
+        return Refusal{QStringLiteral("The number of samples must be lower or equal to the number of records in the table."),
+                       samplesBox};
+    return std::nullopt;
+}
+
+}  // namespace wizardshared

@@ -1,0 +1,110 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+
+#include <memory>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+// Outside databases through the unixODBC driver manager: data sources, tables, fields and
+// forward-only reading. Texts cross the driver manager as UTF-8.
+namespace platform::odbc {
+
+// A failure of the driver manager or a driver: its SQLSTATE and diagnostic text. The text never
+// holds the connection string or a password.
+class Error : public std::runtime_error {
+public:
+    Error(QString sqlState, const QString& message);
+    const QString& sqlState() const { return sqlState_; }
+
+private:
+    QString sqlState_;
+};
+
+// The data source names, user and system, in the driver manager's order; empty or all-blank names
+// are left out. Empty when the driver manager cannot be reached.
+QStringList dataSourceNames();
+
+// "key=value;" per pair. A value holding ";", "{", "}" or "=", or beginning or ending with a blank,
+// goes in braces with each "}" doubled; every other value stays as it is.
+QString connectionString(const std::vector<std::pair<QString, QString>>& pairs);
+
+struct TableName {
+    QString catalog;
+    QString schema;
+    QString name;
+    bool operator==(const TableName&) const = default;
+};
+
+namespace detail {
+struct Handles;
+}
+
+// The rows of one statement, read forward one at a time. Values are null, qint64, double or
+// QString.
+class Cursor {
+public:
+    Cursor(Cursor&&) noexcept;
+    Cursor& operator=(Cursor&&) noexcept;
+    ~Cursor();
+
+    const QStringList& columnNames() const { return columns_; }
+    int columnCount() const { return static_cast<int>(columns_.size()); }
+    // Moves to the next row; false after the last.
+    bool next();
+    // A value of the current row.
+    const QVariant& value(int column) const { return row_.at(column); }
+    const QVariantList& row() const { return row_; }
+
+private:
+    friend class Connection;
+    struct Column {
+        short type;
+        short scale;
+    };
+    Cursor(std::shared_ptr<detail::Handles> connection, void* statement);
+    std::shared_ptr<detail::Handles> connection_;
+    void* statement_ = nullptr;
+    QStringList columns_;
+    std::vector<Column> types_;
+    QVariantList row_;
+    std::vector<QByteArray> parameters_;
+    std::vector<long> parameterLengths_;
+    std::vector<qint64> integers_;
+    std::vector<double> doubles_;
+};
+
+class Connection {
+public:
+    // Connects without a prompt, read-only where the driver allows it.
+    static Connection open(const QString& connectionString, int loginTimeoutSeconds = 15);
+
+    Connection(Connection&&) noexcept;
+    Connection& operator=(Connection&&) noexcept;
+    ~Connection();
+
+    // The tables, then the views, each in catalog order.
+    std::vector<TableName> tables() const;
+    // The field names of a table in ordinal order.
+    QStringList columns(const TableName& table) const;
+    // The table's parts that are not empty, each quoted, joined by ".".
+    QString quoted(const TableName& table) const;
+    // The name in the driver's identifier quote, that character doubled inside. A driver without
+    // one takes only letters, digits and "_"; any other name throws.
+    QString quoted(const QString& name) const;
+    qint64 recordCount(const TableName& table) const;
+    // A forward-only, read-only cursor over sql with its "?" bound to parameters in order.
+    Cursor query(const QString& sql, const QVariantList& parameters = {}) const;
+
+private:
+    explicit Connection(std::shared_ptr<detail::Handles> handles);
+    std::shared_ptr<detail::Handles> handles_;
+    QString quote_;
+};
+
+}  // namespace platform::odbc

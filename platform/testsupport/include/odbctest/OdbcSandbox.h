@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The data sources of a test process. The driver manager keeps the folders of its files once it
+// has read them, so the process has one sandbox: its own ODBCSYSINI, ODBCINI and HOME, the SQLite
+// ODBC driver under the name "SQLite3", and the data sources "qeltest" and "qelother" on two
+// database files. Tests fill the files with plain SQL.
+namespace odbctest {
+
+class OdbcSandbox {
+public:
+    // The sandbox, made on first use; nullptr when the SQLite ODBC driver is not installed.
+    static OdbcSandbox* get();
+
+    // The database file behind "qeltest" or "qelother".
+    QString databasePath(const QString& dataSource = QStringLiteral("qeltest")) const;
+    // Empties the source's database, then runs the statements; a failure fails the test.
+    void reset(const QString& dataSource, const QStringList& statements) const;
+    // Runs statements on the source's database as it is.
+    void execute(const QString& dataSource, const QStringList& statements) const;
+    // The names of the source database's tables and views, from its own catalog.
+    QStringList objectNames(const QString& dataSource = QStringLiteral("qeltest")) const;
+
+private:
+    explicit OdbcSandbox(QString folder);
+    QString folder_;
+};
+
+// Skips the calling test, saying why, when the driver is absent. Use: ODBC_SANDBOX_OR_SKIP(box);
+#define ODBC_SANDBOX_OR_SKIP(name)                                                   \
+    odbctest::OdbcSandbox* name = odbctest::OdbcSandbox::get();                      \
+    if (name == nullptr)                                                             \
+    GTEST_SKIP() << "The SQLite ODBC driver (libsqliteodbc) is not installed."
+
+}  // namespace odbctest
