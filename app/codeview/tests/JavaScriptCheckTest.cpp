@@ -41,6 +41,7 @@ class ScriptHostAdapter : public modelcheck::LanguageAdapter {
 public:
     QString name() const override { return QStringLiteral("JavaScript (script host)"); }
     QString grammarFile() const override { return QStringLiteral("jscript_grm.xml"); }
+    bool userFunctions() const override { return true; }
 
     std::vector<QStringList> run(const std::vector<Program>& programs, QString*) override
     {
@@ -64,6 +65,7 @@ class NodeAdapter : public modelcheck::LanguageAdapter {
 public:
     QString name() const override { return QStringLiteral("JavaScript (node)"); }
     QString grammarFile() const override { return QStringLiteral("jscript_grm.xml"); }
+    bool userFunctions() const override { return true; }
 
     QString unavailable() const override
     {

@@ -144,7 +144,11 @@ TEST_F(CodePanelTest, TheListHoldsTheViewsAndTheValidGrammarsInFileOrder)
     // Reloading reads the folder again and leaves no entry chosen.
     list()->setCurrentIndex(1);
     panel.ReInitialiseGrammars();
-    EXPECT_EQ(entriesOf(*list()), (std::vector<std::pair<QString, int>>{{"Expression Tree", 1}, {"Karva", 2}, {"Javascript", 3}}));
+    EXPECT_EQ(entriesOf(*list()), (std::vector<std::pair<QString, int>>{{"Expression Tree", 1}, {"Karva", 2}, {"C", 3},
+                                                                        {"C++", 4}, {"C#", 5}, {"Fortran", 6}, {"Java", 7},
+                                                                        {"Javascript", 8}, {"MATLAB", 9}, {"Pascal", 10},
+                                                                        {"Python", 11}, {"R", 12},
+                                                                        {"Visual Basic .NET", 13}}));
     EXPECT_EQ(panel.Status(), "-1");
     EXPECT_EQ(panel.CopyCaption(), "");
     QApplication::clipboard()->setText("kept?");
@@ -259,7 +263,7 @@ TEST_F(CodePanelTest, RestoreChoosesTheEntryOfTheStatus)
     EXPECT_FALSE(tree()->isHidden());
     EXPECT_EQ(panel.PrintCaption(), "Print Tree");
     EXPECT_EQ(panel.CopyCaption(), "Copy Tree");
-    panel.Restore(bound, "9");
+    panel.Restore(bound, "99");
     EXPECT_EQ(panel.Status(), "0");
     EXPECT_TRUE(panel.CanCopy());
 

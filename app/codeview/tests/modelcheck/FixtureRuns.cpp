@@ -133,6 +133,8 @@ std::vector<Plan> plans()
     std::vector<Plan> list;
     list.push_back({"all natives with user functions", 0, '+', 5, 3, false, allNatives(), true, "x y z target",
                     randomRows(11, 24, 3, -3, 3, false), false, 16, 101, {}});
+    list.push_back({"all natives", 0, '+', 5, 3, false, allNatives(), false, "x y z target",
+                    randomRows(18, 24, 3, -3, 3, false), false, 16, 109, {}});
     list.push_back({"gentle natives", 0, '*', 6, 3, false, kGentle, false, "x y z target",
                     randomRows(12, 24, 3, -3, 3, false), false, 16, 102, {}});
     list.push_back({"constants, all natives", 0, '-', 5, 3, true, allNatives(), false, "x y z target",

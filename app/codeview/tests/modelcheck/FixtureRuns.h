@@ -9,7 +9,7 @@
 // The runs of the program check, built into run files of a folder, with their models and the
 // engine's outputs for them. Everything follows from fixed seeds.
 //
-// - random valid chromosomes over all 70 natives, with defined functions of arity 1 to 4 and user
+// - random valid chromosomes over all 70 natives, with and without defined functions of arity 1 to 4 and user
 //   functions, and over gentler subsets where most samples stay defined; plain runs and runs with
 //   random constants; the four linking functions; a classification run; a run with one input;
 // - an edge run: per native one model native(d0/d4, d1/d5, d2/d6, d3/d7) over samples whose inputs

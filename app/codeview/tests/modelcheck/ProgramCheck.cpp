@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <memory>
@@ -69,6 +70,12 @@ std::vector<std::vector<double>> trainingInputs(Run& run)
     return samples;
 }
 
+// Defined and user functions stand after the 70 natives in the function set.
+bool usesUserFunctions(const CheckModel& model)
+{
+    return std::any_of(model.codes.begin(), model.codes.end(), [](int32_t code) { return code >= 70; });
+}
+
 // The runs loaded from their files, with their training inputs.
 struct LoadedRun {
     std::shared_ptr<Run> run;
@@ -92,8 +99,6 @@ void checkLanguage(LanguageAdapter& adapter)
     QString error;
     const std::vector<CheckRun> runs = readReference(referenceFolder(), runCount(), &error);
     ASSERT_FALSE(runs.empty()) << error.toStdString();
-    if (const QString reason = adapter.unavailable(); !reason.isEmpty())
-        GTEST_SKIP() << adapter.name().toStdString() << ": " << reason.toStdString();
 
     QElapsedTimer timer;
     timer.start();
@@ -113,6 +118,8 @@ void checkLanguage(LanguageAdapter& adapter)
         const QString function =
             QStringLiteral("qelModel") + (checkRun.labels ? training->GetLabel(training->TerminalCount()) : QString());
         for (const CheckModel& model : checkRun.models) {
+            if (!adapter.userFunctions() && usesUserFunctions(model))
+                continue;
             entry.run->RunModels()->Clear();
             const std::shared_ptr<Model> current = entry.run->RunModels()->CreateModel(entry.run);
             current->SetModel(model.codes);
@@ -127,6 +134,9 @@ void checkLanguage(LanguageAdapter& adapter)
         }
     }
     ASSERT_FALSE(::testing::Test::HasFailure());
+    // Every program is generated, also where no toolchain runs them.
+    if (const QString reason = adapter.unavailable(); !reason.isEmpty())
+        GTEST_SKIP() << adapter.name().toStdString() << ": " << reason.toStdString();
 
     const std::vector<QStringList> outputs = adapter.run(programs, &error);
     ASSERT_EQ(outputs.size(), programs.size()) << adapter.name().toStdString() << ": " << error.toStdString();

@@ -31,6 +31,9 @@ public:
     virtual QString grammarFile() const = 0;
     // Why the toolchain cannot run here; empty when it can.
     virtual QString unavailable() const { return {}; }
+    // Whether the language runs defined and user functions (script code); the models that use them
+    // are left out where it does not.
+    virtual bool userFunctions() const { return false; }
     // One list of outputs per program; on failure empty, with the reason in *error.
     virtual std::vector<QStringList> run(const std::vector<Program>& programs, QString* error) = 0;
 };
@@ -41,7 +44,8 @@ QString referenceFolder();
 // Shortest text of a number that reads back as the same double, "." as decimal point.
 QString exactText(double value);
 
-// Runs the check for one language with gtest assertions; skips when the toolchain is missing.
+// Runs the check for one language with gtest assertions; skips, once every program is generated,
+// when the toolchain is missing.
 // Prints the language's time.
 void checkLanguage(LanguageAdapter& adapter);
 

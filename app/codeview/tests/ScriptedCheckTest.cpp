@@ -1,0 +1,199 @@
+// Generated Python, R and MATLAB programs run in their interpreters on the training samples and give
+// the engine's outputs; Visual Basic .NET programs are generated, with no compiler to run them.
+#include "modelcheck/ProgramCheck.h"
+#include "modelcheck/Toolchain.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using modelcheck::Program;
+using modelcheck::ToolResult;
+using modelcheck::WorkFolder;
+
+// One interpreter run over a file per program and a driver script.
+class ScriptAdapter : public modelcheck::LanguageAdapter {
+public:
+    std::vector<QStringList> run(const std::vector<Program>& programs, QString* error) override
+    {
+        WorkFolder folder;
+        if (!folder.write(QStringLiteral("samples.txt"), modelcheck::samplesText(programs), error))
+            return {};
+        QStringList names;
+        for (size_t p = 0; p < programs.size(); ++p) {
+            names << QLatin1Char('\'') + functionName(programs[p], p) + QLatin1Char('\'');
+            if (!folder.write(fileName(programs[p], p), programText(programs[p], p), error))
+                return {};
+        }
+        if (!folder.write(driverFile(), driver().arg(names.join(QStringLiteral(", "))), error))
+            return {};
+        const ToolResult ran = folder.run(modelcheck::tool(interpreter()), arguments(), error);
+        return ran.ok ? modelcheck::printedOutputs(ran.output, programs.size()) : std::vector<QStringList>{};
+    }
+
+protected:
+    virtual QString interpreter() const = 0;
+    virtual QStringList arguments() const = 0;
+    virtual QString driverFile() const = 0;
+    // The driver's text, with %1 for the list of function names.
+    virtual QString driver() const = 0;
+    virtual QString fileName(const Program& program, size_t p) const = 0;
+    virtual QString programText(const Program& program, size_t) const { return program.code; }
+    virtual QString functionName(const Program& program, size_t) const { return program.function; }
+};
+
+// Python: each program in a namespace of its own, in one process.
+class PythonAdapter : public ScriptAdapter {
+public:
+    QString name() const override { return QStringLiteral("Python"); }
+    QString grammarFile() const override { return QStringLiteral("python_grm.xml"); }
+    QString unavailable() const override { return modelcheck::missingTool(QStringLiteral("python3"), QStringLiteral("python3")); }
+
+protected:
+    QString interpreter() const override { return QStringLiteral("python3"); }
+    QStringList arguments() const override { return {QStringLiteral("check.py")}; }
+    QString driverFile() const override { return QStringLiteral("check.py"); }
+    QString fileName(const Program&, size_t p) const override { return QStringLiteral("p%1.py").arg(p); }
+    QString driver() const override
+    {
+        return QStringLiteral(R"(names = [%1]
+words = open("samples.txt").read().split()
+at = 1
+lines = []
+for p in range(int(words[0])):
+    namespace = {}
+    with open("p%d.py" % p) as source:
+        exec(compile(source.read(), "p%d.py" % p, "exec"), namespace)
+    model = namespace[names[p]]
+    n, m = int(words[at]), int(words[at + 1])
+    at += 2
+    for s in range(n):
+        d = [float(w) for w in words[at:at + m]]
+        at += m
+        try:
+            text = repr(float(model(d)))
+        except Exception:
+            text = "ERROR"
+        lines.append("%d %d %s" % (p, s, text))
+print("\n".join(lines))
+)");
+    }
+};
+
+// R: each program sourced into an environment of its own, in one Rscript.
+class RAdapter : public ScriptAdapter {
+public:
+    QString name() const override { return QStringLiteral("R"); }
+    QString grammarFile() const override { return QStringLiteral("r_grm.xml"); }
+    QString unavailable() const override { return modelcheck::missingTool(QStringLiteral("Rscript"), QStringLiteral("r-base-core")); }
+
+protected:
+    QString interpreter() const override { return QStringLiteral("Rscript"); }
+    QStringList arguments() const override { return {QStringLiteral("--vanilla"), QStringLiteral("check.R")}; }
+    QString driverFile() const override { return QStringLiteral("check.R"); }
+    QString fileName(const Program&, size_t p) const override { return QStringLiteral("p%1.R").arg(p); }
+    QString driver() const override
+    {
+        return QStringLiteral(R"(names <- c(%1)
+words <- scan("samples.txt", what = "", quiet = TRUE)
+at <- 2
+lines <- character(0)
+for (p in seq_len(as.integer(words[1])) - 1) {
+  environment <- new.env()
+  sys.source(sprintf("p%d.R", p), envir = environment)
+  model <- get(names[p + 1], envir = environment)
+  n <- as.integer(words[at])
+  m <- as.integer(words[at + 1])
+  at <- at + 2
+  for (s in seq_len(n) - 1) {
+    d <- as.numeric(words[at:(at + m - 1)])
+    at <- at + m
+    value <- tryCatch(model(d), error = function(e) NULL)
+    text <- if (is.numeric(value) && length(value) == 1) sprintf("%.17g", value) else "ERROR"
+    lines <- c(lines, sprintf("%d %d %s", p, s, text))
+  }
+}
+writeLines(lines)
+)");
+    }
+};
+
+// MATLAB programs in Octave: a function file per program, its names kept apart, in one octave-cli.
+class OctaveAdapter : public ScriptAdapter {
+public:
+    QString name() const override { return QStringLiteral("MATLAB (Octave)"); }
+    QString grammarFile() const override { return QStringLiteral("matlab_grm.xml"); }
+    QString unavailable() const override { return modelcheck::missingTool(QStringLiteral("octave-cli"), QStringLiteral("octave")); }
+
+protected:
+    QString interpreter() const override { return QStringLiteral("octave-cli"); }
+    QStringList arguments() const override { return {QStringLiteral("--norc"), QStringLiteral("-q"), QStringLiteral("check.m")}; }
+    QString driverFile() const override { return QStringLiteral("check.m"); }
+    QString fileName(const Program& program, size_t p) const override { return functionName(program, p) + QStringLiteral(".m"); }
+    QString programText(const Program& program, size_t p) const override { return modelcheck::keptApart(program.code, p); }
+    QString functionName(const Program& program, size_t p) const override { return modelcheck::keptApart(program.function, p); }
+    QString driver() const override
+    {
+        return QStringLiteral(R"(names = {%1};
+values = str2double(strsplit(strtrim(fileread('samples.txt'))));
+at = 2;
+for p = 0:values(1) - 1
+  model = str2func(names{p + 1});
+  n = values(at);
+  m = values(at + 1);
+  at = at + 2;
+  for s = 0:n - 1
+    d = values(at:at + m - 1);
+    at = at + m;
+    try
+      printf('%d %d %.17g\n', p, s, model(d));
+    catch
+      printf('%d %d ERROR\n', p, s);
+    end
+  end
+end
+)");
+    }
+};
+
+// Visual Basic .NET: Debian packages no compiler for it; its programs are still generated.
+class VisualBasicAdapter : public modelcheck::LanguageAdapter {
+public:
+    QString name() const override { return QStringLiteral("Visual Basic .NET"); }
+    QString grammarFile() const override { return QStringLiteral("vbnet_grm.xml"); }
+    QString unavailable() const override
+    {
+        return QStringLiteral("no VB.NET compiler in Debian 12 (mono-vbnc is not packaged, dotnet is not in Debian)");
+    }
+    std::vector<QStringList> run(const std::vector<Program>&, QString* error) override
+    {
+        *error = unavailable();
+        return {};
+    }
+};
+
+TEST(ProgramCheck, Python)
+{
+    PythonAdapter adapter;
+    modelcheck::checkLanguage(adapter);
+}
+
+TEST(ProgramCheck, R)
+{
+    RAdapter adapter;
+    modelcheck::checkLanguage(adapter);
+}
+
+TEST(ProgramCheck, MatlabInOctave)
+{
+    OctaveAdapter adapter;
+    modelcheck::checkLanguage(adapter);
+}
+
+TEST(ProgramCheck, VisualBasicNet)
+{
+    VisualBasicAdapter adapter;
+    modelcheck::checkLanguage(adapter);
+}
+
+}  // namespace

@@ -1,0 +1,93 @@
+#include "Toolchain.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QFileInfo>
+
+namespace modelcheck {
+
+namespace {
+
+constexpr int kToolTimeout = 240000;
+
+}  // namespace
+
+QString tool(const QString& name)
+{
+    return QStandardPaths::findExecutable(name);
+}
+
+QString missingTool(const QString& name, const QString& package)
+{
+    return tool(name).isEmpty() ? QStringLiteral("%1 is not installed (Debian package %2)").arg(name, package) : QString();
+}
+
+QString keptApart(const QString& code, size_t index)
+{
+    static const QRegularExpression names(QStringLiteral("\\b([qQ]el)"));
+    QString text = code;
+    return text.replace(names, QStringLiteral("p%1_\\1").arg(index));
+}
+
+QString samplesText(const std::vector<Program>& programs)
+{
+    QString text = QString::number(programs.size()) + QLatin1Char('\n');
+    for (const Program& program : programs) {
+        const std::vector<std::vector<double>>& samples = *program.samples;
+        text += QStringLiteral("%1 %2\n").arg(samples.size()).arg(samples.empty() ? 0 : samples.front().size());
+        for (const std::vector<double>& inputs : samples) {
+            QStringList values;
+            for (double value : inputs)
+                values << exactText(value);
+            text += values.join(u' ') + QLatin1Char('\n');
+        }
+    }
+    return text;
+}
+
+bool WorkFolder::write(const QString& name, const QString& text, QString* error) const
+{
+    QFile file(path(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0) {
+        *error = name + QStringLiteral(": ") + file.errorString();
+        return false;
+    }
+    return true;
+}
+
+ToolResult WorkFolder::run(const QString& program, const QStringList& arguments, QString* error) const
+{
+    QProcess process;
+    process.setWorkingDirectory(dir_.path());
+    process.start(program, arguments);
+    const bool finished = process.waitForFinished(kToolTimeout);
+    if (!finished)
+        process.kill();
+    ToolResult result;
+    result.output = process.readAllStandardOutput();
+    result.errors = process.readAllStandardError();
+    result.ok = finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    if (!result.ok)
+        *error = QFileInfo(program).fileName() + QStringLiteral(" failed: ") + QString::fromUtf8(result.errors.left(4000)) +
+                 QString::fromUtf8(result.output.left(2000));
+    return result;
+}
+
+std::vector<QStringList> printedOutputs(const QByteArray& output, size_t programs)
+{
+    std::vector<QStringList> outputs(programs);
+    for (const QByteArray& line : output.split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() != 3)
+            continue;
+        bool ok = false;
+        const size_t p = fields[0].toULong(&ok);
+        if (ok && p < outputs.size())
+            outputs[p] << QString::fromUtf8(fields[2]);
+    }
+    return outputs;
+}
+
+}  // namespace modelcheck

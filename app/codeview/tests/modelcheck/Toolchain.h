@@ -1,0 +1,52 @@
+#pragma once
+
+#include "ProgramCheck.h"
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <vector>
+
+// What the adapters of compilers and interpreters share: a work folder with the programs and the
+// samples, the tools run in it, and the printed outputs read back.
+namespace modelcheck {
+
+// The path of a tool on the search path; empty when it is not installed.
+QString tool(const QString& name);
+
+// "<tool> is not installed (Debian package <package>)" when the tool is missing, else empty.
+QString missingTool(const QString& name, const QString& package);
+
+// The program's text with every name that begins with qel or Qel prefixed by "p<index>_", so that
+// the programs of one build keep their names apart.
+QString keptApart(const QString& code, size_t index);
+
+// The samples of all programs, for the drivers: the number of programs, then per program a line with
+// the number of samples and of inputs, and a line per sample with its inputs (exact texts).
+QString samplesText(const std::vector<Program>& programs);
+
+// What a tool printed, and whether it ended well.
+struct ToolResult {
+    bool ok = false;
+    QByteArray output;
+    QByteArray errors;
+};
+
+// A temporary folder with the programs and the samples, where the tools run.
+class WorkFolder {
+public:
+    QString path(const QString& name) const { return dir_.filePath(name); }
+    bool write(const QString& name, const QString& text, QString* error) const;
+    // Runs the tool in the folder; on failure (it cannot start, times out or ends with an error code)
+    // the command and what it printed are in *error.
+    ToolResult run(const QString& program, const QStringList& arguments, QString* error) const;
+
+private:
+    QTemporaryDir dir_;
+};
+
+// Per program the printed output of each sample, from lines "program sample output".
+std::vector<QStringList> printedOutputs(const QByteArray& output, size_t programs);
+
+}  // namespace modelcheck
