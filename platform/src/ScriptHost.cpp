@@ -206,15 +206,50 @@ QString stopText(ScriptStop stop)
     }
 }
 
+constexpr long TypeErrorNumber = 5007;
+
+// The script error's number, line and description, from the thrown value.
+void describeThrown(ScriptResult& result, const QJSValue& thrown)
+{
+    struct Kind {
+        const char* name;
+        long number;
+    };
+    static constexpr Kind Kinds[] = {
+        {"SyntaxError", 1002}, {"ReferenceError", 5009}, {"TypeError", TypeErrorNumber}, {"RangeError", 5029}};
+    constexpr long OtherThrown = 5022;
+    result.number = OtherThrown;
+    if (!thrown.isError()) {
+        result.description = thrown.toString();
+        return;
+    }
+    const QString name = thrown.property(QStringLiteral("name")).toString();
+    for (const Kind& kind : Kinds)
+        if (name == QLatin1String(kind.name))
+            result.number = kind.number;
+    const QJSValue line = thrown.property(QStringLiteral("lineNumber"));
+    result.line = line.isNumber() ? line.toInt() : 0;
+    result.description = thrown.property(QStringLiteral("message")).toString();
+}
+
+void describeStop(ScriptResult& result, ScriptStop stop)
+{
+    constexpr long Stopped = 5030;
+    result.stop = stop;
+    result.timedOut = stop == ScriptStop::Time;
+    result.error = stopText(stop);
+    result.number = Stopped;
+    result.line = 0;
+    result.description = result.error;
+}
+
 }  // namespace
 
 ScriptResult ScriptHost::watch(const std::function<Completion()>& work)
 {
     ScriptResult result;
     if (stopped_ != ScriptStop::None) {
-        result.stop = stopped_;
-        result.timedOut = stopped_ == ScriptStop::Time;
-        result.error = stopText(stopped_);
+        describeStop(result, stopped_);
         return result;
     }
     watchdog_->arm(engine_.get(), timeoutMs_);
@@ -225,14 +260,16 @@ ScriptResult ScriptHost::watch(const std::function<Completion()>& work)
         result.stop = ScriptStop::Stack;
 
     if (result.stop != ScriptStop::None) {
-        result.timedOut = result.stop == ScriptStop::Time;
-        result.error = stopText(result.stop);
+        describeStop(result, result.stop);
         if (stayStopped_)
             stopped_ = result.stop;
     } else if (thrown || value.isError()) {
         result.error = value.toString();
+        describeThrown(result, value);
     } else if (engine_->hasError()) {
-        result.error = engine_->catchError().toString();
+        const QJSValue error = engine_->catchError();
+        result.error = error.toString();
+        describeThrown(result, error);
     } else {
         result.ok = true;
         result.value = std::move(value);
@@ -257,6 +294,8 @@ ScriptResult ScriptHost::call(const QJSValue& function, const QJSValueList& args
     if (!function.isCallable()) {
         ScriptResult result;
         result.error = QStringLiteral("Object expected");
+        result.number = TypeErrorNumber;
+        result.description = result.error;
         return result;
     }
     // Calls go through a script-side try/catch: QJSValue::call does not tell a thrown value from

@@ -24,6 +24,11 @@ void trimFraction(std::string& digits)
 
 }  // namespace
 
+QString doubleToScriptLiteral(double value)
+{
+    return QString::number(value, 'g', 15);
+}
+
 QString doubleToScriptText(double value)
 {
     if (std::isnan(value))

@@ -155,3 +155,58 @@ TEST(ScriptHostTest, CallRunsAScriptFunctionUnderTheTimeout)
 
     EXPECT_FALSE(host.call(global.property("missing"), {}).ok);
 }
+
+TEST(ScriptHostTest, FailuresCarryTheScriptErrorNumberLineAndDescription)
+{
+    struct Case {
+        const char* code;
+        long number;
+        int line;
+        const char* description;
+    };
+    const Case cases[] = {
+        {"var a = 1;\nvar b = (;", 1002, 2, ""},
+        {"\n\nundefinedName + 1", 5009, 3, "undefinedName is not defined"},
+        {"null.x", 5007, 1, ""},
+        {"new Array(-1)", 5029, 1, ""},
+        {"throw new Error('boom')", 5022, 1, "boom"},
+        {"throw 'text'", 5022, 0, "text"},
+        {"throw 5", 5022, 0, "5"},
+    };
+    for (const Case& c : cases) {
+        ScriptHost host;
+        const auto result = host.eval(c.code);
+        EXPECT_FALSE(result.ok) << c.code;
+        EXPECT_EQ(result.number, c.number) << c.code;
+        EXPECT_EQ(result.line, c.line) << c.code;
+        if (*c.description != '\0')
+            EXPECT_EQ(result.description, c.description) << c.code;
+        EXPECT_FALSE(result.description.isEmpty()) << c.code;
+        EXPECT_GE(result.number, 520) << c.code;
+    }
+    // The script editor's own failures (513 to 517) stay below every script error number.
+    ScriptHost host;
+    const auto missing = host.call(QJSValue(), {});
+    EXPECT_EQ(missing.number, 5007);
+    EXPECT_EQ(missing.description, "Object expected");
+}
+
+TEST(ScriptHostTest, AStoppedScriptReportsItsStopAsAnError)
+{
+    ScriptHost host(100);
+    host.setStayStopped(true);
+    const auto timedOut = host.eval("while (true) {}");
+    EXPECT_EQ(timedOut.number, 5030);
+    EXPECT_EQ(timedOut.line, 0);
+    EXPECT_EQ(timedOut.description, "Script timed out");
+    EXPECT_EQ(timedOut.error, "Script timed out");
+    const auto later = host.eval("1");
+    EXPECT_EQ(later.number, 5030);
+    EXPECT_EQ(later.description, "Script timed out");
+
+    ScriptHost deep;
+    const auto stack = deep.eval("function f() { return f() + 1; } f();");
+    EXPECT_EQ(stack.stop, platform::ScriptStop::Stack);
+    EXPECT_EQ(stack.number, 5030);
+    EXPECT_EQ(stack.description, stack.error);
+}

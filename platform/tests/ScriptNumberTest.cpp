@@ -1,6 +1,7 @@
 #include "platform/ScriptHost.h"
 
 #include <QJSEngine>
+#include <QLocale>
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,18 @@ TEST(ScriptNumberTest, DoubleTexts)
     for (const auto& [value, text] : cases)
         EXPECT_EQ(doubleToScriptText(value).toStdString(), text) << value;
     EXPECT_EQ(platform::longToScriptText(-42).toStdString(), "-42");
+}
+
+TEST(ScriptNumberTest, LiteralsOfFifteenDigitsIgnoreTheLocale)
+{
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const std::pair<double, const char*> cases[] = {
+        {0.5, "0.5"}, {3.0, "3"}, {-2.25, "-2.25"}, {1.0 / 3.0, "0.333333333333333"}, {1e20, "1e+20"}, {1.5e-7, "1.5e-07"},
+    };
+    for (const auto& [value, text] : cases)
+        EXPECT_EQ(platform::doubleToScriptLiteral(value).toStdString(), text) << value;
+    QLocale::setDefault(previous);
 }
 
 TEST(ScriptNumberTest, TextsEvaluateBackToTheSameDouble)

@@ -215,13 +215,4 @@ void ctlSettings::chkAGC_Click()
     }
 }
 
-void ctlSettings::txtCustomFitnessFunction_Change()
-{
-    try {
-        if (!loading_)
-            SettingsEdited();
-    } catch (...) {
-    }
-}
-
 }  // namespace config

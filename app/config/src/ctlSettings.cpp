@@ -2,6 +2,8 @@
 // lists of fixed items, the Defaults button and the range of the maximum complexity.
 #include "SettingsPanel.h"
 
+#include "FocusOut.h"
+
 #include "config/core/SettingsFields.h"
 #include "config/core/SettingsRules.h"
 
@@ -18,6 +20,7 @@
 #include "objectmodel/Model.h"
 #include "objectmodel/Models.h"
 #include "objectmodel/Run.h"
+#include "platform/ScriptHost.h"
 #include "utilities/IDictionary.h"
 #include "utilities/NumberedError.h"
 
@@ -83,6 +86,8 @@ void ctlSettings::ConnectHandlers()
     connect(cmbErrorType, &QComboBox::currentIndexChanged, this, &ctlSettings::cmbErrorType_Click);
     connect(chkAGC, &QCheckBox::toggled, this, &ctlSettings::chkAGC_Click);
     connect(txtCustomFitnessFunction, &QPlainTextEdit::textChanged, this, &ctlSettings::txtCustomFitnessFunction_Change);
+    OnFocusOut(*txtCustomFitnessFunction, [this] { txtCustomFitnessFunction_Change(); });
+    connect(cmdTestFunction, &QPushButton::clicked, this, &ctlSettings::cmdTestFunction_Click);
 
     for (int index = 0; index < static_cast<int>(txtGeneOps.size()); ++index) {
         connect(txtGeneOps[index], &QLineEdit::textChanged, this, [this, index] { txtGeneOps_Change(index); });

@@ -18,12 +18,18 @@ class ScriptWatchdog;
 enum class ScriptStop { None, Time, Stack, Memory };
 
 // The outcome of AddCode or Eval: a value, or the failure text (syntax error, exception, stop).
+// A failure also carries the script error's number (all 520 or above: SyntaxError 1002,
+// ReferenceError 5009, TypeError 5007, RangeError 5029, any other thrown value 5022, a stop 5030),
+// the line of the evaluated text it arose on (0 when unknown) and its description.
 struct ScriptResult {
     bool ok = false;
     bool timedOut = false;  // stop == ScriptStop::Time
     ScriptStop stop = ScriptStop::None;
     QJSValue value;
     QString error;
+    long number = 0;
+    int line = 0;
+    QString description;
 };
 
 // One script engine (JScript-like: ECMAScript) with nothing of the host exposed to scripts.
@@ -94,6 +100,10 @@ private:
 // dropped but the point stays: 3.0 -> "3.", 1.5e-5 -> "1.5e-005", 1e20 -> "1.e+020".
 QString doubleToScriptText(double value);
 QString longToScriptText(long long value);
+// Text of a double for the scripts of the settings panel and the script editor: at most 15
+// significant digits, "." as decimal point whatever the user's locale, an exponent ("1e+20") only
+// for very large and very small magnitudes: 0.5 -> "0.5", 3.0 -> "3".
+QString doubleToScriptLiteral(double value);
 
 // The one conversion of a script result to a double: a number as is; undefined -> 0;
 // true -> -1, false -> 0; a string that reads as a number -> that number; anything else (null,

@@ -27,6 +27,10 @@ class QTabWidget;
 class QTimer;
 class Run;
 
+namespace platform {
+class ScriptHost;
+}  // namespace platform
+
 namespace shell {
 class IPanelHost;
 class ShellContext;
@@ -71,6 +75,8 @@ public:
     QList<QWidget*> Controls() const;
     // The run shown; null before Init and after the panel was hidden.
     const std::shared_ptr<Run>& CurrentRun() const { return run_; }
+    // The script control of the last custom fitness test; null before the first.
+    const platform::ScriptHost* scTestFunction() const { return scTestFunction_.get(); }
 
 protected:
     void hideEvent(QHideEvent* pEvent) override;
@@ -137,7 +143,10 @@ private:
     void cmbTimeSeriesMode_Click();
     void cmbErrorType_Click();
     void chkAGC_Click();
+
+    // The custom fitness block.
     void txtCustomFitnessFunction_Change();
+    void cmdTestFunction_Click();
 
     // The operator rates and the random numerical constants.
     void ResetGeneOperatorFields();
@@ -210,6 +219,7 @@ private:
     std::vector<QLineEdit*> txtNCGeneOps;
     std::map<int, QLabel*> lblNC;
     QTimer* tmrUpdateTS = nullptr;
+    std::unique_ptr<platform::ScriptHost> scTestFunction_;
 };
 
 }  // namespace config

@@ -1,0 +1,139 @@
+#include "config/core/CustomFitnessTest.h"
+
+#include "shell/core/VariantNumbers.h"
+
+#include "datasets/IDataSet3.h"
+#include "platform/ScriptHost.h"
+#include "utilities/NumberedError.h"
+
+#include <cmath>
+
+namespace config {
+
+namespace {
+
+[[noreturn]] void Raise(long pNumber, const char* pDescription)
+{
+    throw NumberedError(pNumber, QString(), QString::fromLatin1(pDescription));
+}
+
+// A finite result of the sums, or 6 "Overflow".
+double Finite(double pValue)
+{
+    if (!std::isfinite(pValue))
+        Raise(6, "Overflow");
+    return pValue;
+}
+
+QString ThresholdText(const QVariant& pThreshold)
+{
+    if (!pThreshold.isValid())
+        return {};
+    const std::optional<double> value = shell::numberOf(pThreshold);
+    if (!value)
+        Raise(13, "Type mismatch");
+    return platform::doubleToScriptLiteral(*value);
+}
+
+}  // namespace
+
+double MajorityValue(double pTargetSum, std::int32_t pSamples, bool pClassification)
+{
+    if (!pClassification)
+        return 0;
+    const double count = pTargetSum >= pSamples / 2.0 ? pTargetSum : pSamples - pTargetSum;
+    return count == pSamples ? 0 : count;
+}
+
+CustomFitnessProgram BuildCustomFitnessProgram(IDataSet3& pTraining, std::int32_t pSamples, bool pClassification,
+                                               const QVariant& pThreshold, const QString& pBody)
+{
+    if (pSamples < 0 || pSamples > pTraining.Rows())
+        Raise(9, "Subscript out of range");
+    if (pSamples == 0)
+        Raise(11, "Division by zero");
+    const std::int32_t target = pTraining.Columns() - 1;
+    const QString threshold = ThresholdText(pThreshold);
+
+    CustomFitnessProgram program;
+    program.addedCode.reserve(pSamples * 40 + 32);
+    program.addedCode += QStringLiteral("aOutputTarget = new Array();");
+    double sum = 0;
+    for (std::int32_t i = 0; i < pSamples; ++i) {
+        const double t = pTraining.GetItem(target, i);
+        program.addedCode += QStringLiteral("aOutputTarget[%1]=%2;").arg(i).arg(platform::doubleToScriptLiteral(t));
+        sum = Finite(sum + t);
+    }
+    const double mean = sum / pSamples;
+    double squares = 0;
+    double classSum = 0;
+    for (std::int32_t i = 0; i < pSamples; ++i) {
+        const double t = pTraining.GetItem(target, i);
+        squares = Finite(squares + (t - mean) * (t - mean));
+        classSum += t;
+    }
+    const double variance = squares / pSamples;
+    const double majority = MajorityValue(classSum, pSamples, pClassification);
+
+    QString& evaluated = program.evaluated;
+    evaluated.reserve(pSamples * 20 + pBody.size() + 160);
+    evaluated += QStringLiteral("aOutputModel = new Array();");
+    for (std::int32_t i = 0; i < pSamples; ++i)
+        evaluated += QStringLiteral("aOutputModel[%1]=0;").arg(i);
+    evaluated += QStringLiteral("params = new Array(%1, %2, %3, %4, %5);")
+                     .arg(QString::number(pSamples), platform::doubleToScriptLiteral(mean),
+                          platform::doubleToScriptLiteral(variance), threshold,
+                          platform::doubleToScriptLiteral(majority));
+    evaluated += QStringLiteral("CustomFitness(params);function CustomFitness(aParameters){") + pBody + u'}';
+    return program;
+}
+
+std::optional<QString> MaxFitnessMessage(const QString& pText, const QString& pWhich)
+{
+    if (pText.isEmpty())
+        return QStringLiteral("Max. %1 Fitness is empty.").arg(pWhich);
+    const std::optional<double> value = shell::numberOf(pText);
+    if (!value)
+        Raise(13, "Type mismatch");
+    if (*value <= 0)
+        return QStringLiteral("Max. %1 Fitness is invalid; must be greater than zero.").arg(pWhich);
+    return std::nullopt;
+}
+
+bool IsEmptyBody(const QString& pBody)
+{
+    for (const QChar c : pBody)
+        if (c != u' ')
+            return false;
+    return true;
+}
+
+QString ScriptErrorText(long pNumber, int pLine, const QString& pDescription)
+{
+    return QStringLiteral("Error %1 at line %2: %3").arg(pNumber).arg(pLine).arg(pDescription);
+}
+
+QString ScriptErrorText(const platform::ScriptResult& pResult)
+{
+    return ScriptErrorText(pResult.number, pResult.line, pResult.description);
+}
+
+QString RunCustomFitnessProgram(const CustomFitnessProgram& pProgram, platform::ScriptHost& pScript)
+{
+    const platform::ScriptResult added = pScript.addCode(pProgram.addedCode);
+    if (!added.ok)
+        throw NumberedError(added.number, QString(), added.description);
+    const platform::ScriptResult result = pScript.eval(pProgram.evaluated);
+    if (!result.ok)
+        return ScriptErrorText(result);
+    if (result.value.isNumber()) {
+        const double value = result.value.toNumber();
+        if (std::isinf(value))
+            return QStringLiteral("Division by zero or infinite result.");
+        if (std::isnan(value))
+            return QStringLiteral("Undefined result.");
+    }
+    return QStringLiteral("Correct function.");
+}
+
+}  // namespace config
