@@ -110,6 +110,14 @@ void EvaluateGeneWithScript(Long c, Long g, Long s, platform::ScriptHost& script
     });
 }
 
+void EvaluateGeneThrough(Long c, Long g, Long s, platform::ScriptHost* script)
+{
+    if (script != nullptr)
+        EvaluateGeneWithScript(c, g, s, *script);
+    else
+        EvaluateGene(c, g, s);
+}
+
 double CalculateWithScript(Long n, const double* args, platform::ScriptHost& script, uint8_t& error)
 {
     error = 0;

@@ -21,6 +21,9 @@ void EvaluateGene(Long c, Long g, Long s);
 // EvaluateGene with every function node through CalculateWithScript.
 void EvaluateGeneWithScript(Long c, Long g, Long s, platform::ScriptHost& script);
 
+// EvaluateGeneWithScript with a script host, EvaluateGene without one.
+void EvaluateGeneThrough(Long c, Long g, Long s, platform::ScriptHost* script);
+
 // Value of function number n on `args`: a dynamically defined function runs in the script (on
 // failure `error` is set to 1 and the value is 0.0); any other number goes to calculadora.
 double CalculateWithScript(Long n, const double* args, platform::ScriptHost& script, uint8_t& error);

@@ -11,14 +11,14 @@
 
 namespace engine {
 
-void EvaluateModelOnEachSample(platform::ScriptHost& script)
+void EvaluateModelOnEachSample(platform::ScriptHost* script)
 {
     WorkingArrays& a = state.arrays;
     const Long samples = state.settings.nSamples;
     uint8_t& errorFree = a.pIsErrorFree[0];
     std::fill_n(a.pIsDefined.begin(), samples, uint8_t{1});
     std::vector<uint64_t> failedGenes;
-    const bool blocks = EvaluateModelGenesInBlocks(&script, failedGenes);
+    const bool blocks = EvaluateModelGenesInBlocks(script, failedGenes);
     if (blocks && samples > 0 && state.settings.Genes > 0) {
         for (Long s = 0; s < samples; ++s)
             if (failedGenes[static_cast<size_t>(s)] != 0)
@@ -30,7 +30,7 @@ void EvaluateModelOnEachSample(platform::ScriptHost& script)
         ExpressGene(0, g);
         for (Long s = 0; s < samples; ++s) {
             errorFree = 1;
-            EvaluateGeneWithScript(0, g, s, script);
+            EvaluateGeneThrough(0, g, s, script);
             if (errorFree == 0)
                 a.pIsDefined[static_cast<size_t>(s)] = 0;
         }

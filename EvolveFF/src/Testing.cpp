@@ -25,15 +25,6 @@ namespace engine {
 
 namespace {
 
-// Gene g of chromosome 0 on sample s, with its function nodes through the script when there is one.
-void EvaluateModelGene(Long g, Long s, platform::ScriptHost* script)
-{
-    if (script != nullptr)
-        EvaluateGeneWithScript(0, g, s, *script);
-    else
-        EvaluateGene(0, g, s);
-}
-
 // The maximum fitness of a custom fitness function for the data set scored.
 void UseCustomMaximum(Long dataSetType)
 {
@@ -90,7 +81,7 @@ Long EvaluateAndReport(SampleOutputCallback callback, platform::ScriptHost* scri
         // A failed gene leaves the sample undefined whatever the later genes give.
         for (Long g = 0; !blocks && g < state.settings.Genes && errorFree == 1; ++g) {
             ExpressGene(0, g);
-            EvaluateModelGene(g, s, script);
+            EvaluateGeneThrough(0, g, s, script);
         }
         if (errorFree == 1)
             linking(0, s);
@@ -189,7 +180,7 @@ Long TestingPass(SampleOutputCallback callback, const char* runPath, bool useScr
         ExpressGene(0, g);
         for (Long s = 0; s < evaluated; ++s) {
             errorFree = 1;
-            EvaluateModelGene(g, s, useScript ? script.get() : nullptr);
+            EvaluateGeneThrough(0, g, s, useScript ? script.get() : nullptr);
             if (errorFree == 0) {
                 evaluated = s;
                 break;
@@ -229,8 +220,8 @@ Long TestModelFitness(const char* settingsPath, const char* dataPath, const Mode
     // The user functions take the samples that are scored.
     if (const Long code = EvaluateUserFunctionsFromMatrix(); code != EngineResult::Done)
         return code;
-    platform::ScriptHost script;
-    if (const Long code = LoadDynamicFunctionCode(script); code != EngineResult::Done)
+    std::unique_ptr<platform::ScriptHost> script;
+    if (const Long code = MakeDynamicFunctionScript(script); code != EngineResult::Done)
         return code;
     if (const Long code = AllocateArrays(OutputColumns::Model); code != EngineResult::Done)
         return code;
@@ -238,8 +229,8 @@ Long TestModelFitness(const char* settingsPath, const char* dataPath, const Mode
         return EngineResult::InvalidModel;
     state.run.bestIndex = 0;  // the model under test
 
-    EvaluateModelOnEachSample(script);
-    NoteScriptStop(&script);
+    EvaluateModelOnEachSample(script.get());
+    NoteScriptStop(script.get());
     Long outliers = 0;
     if (!ScriptStopped())
         CalculateTestingFitness(outliers);

@@ -21,13 +21,13 @@ namespace engine {
 namespace {
 
 // The model of slot 0 on sample 0, the input row of a predicted point: whether it is defined.
-bool EvaluateInputRow(platform::ScriptHost& script)
+bool EvaluateInputRow(platform::ScriptHost* script)
 {
     uint8_t& errorFree = state.arrays.pIsErrorFree[0];
     errorFree = 1;
     for (Long g = 0; g < state.settings.Genes && errorFree == 1; ++g) {
         ExpressGene(0, g);
-        EvaluateGeneWithScript(0, g, 0, script);
+        EvaluateGeneThrough(0, g, 0, script);
     }
     if (errorFree == 1)
         linking(0, 0);
@@ -92,15 +92,15 @@ Long PredictTimeSeries(Long pointsToPredict, std::span<double> values, std::span
         return EngineResult::SequenceNotStarted;
     CloseSequence();
     ArraysRelease release;
-    const auto script = std::make_unique<platform::ScriptHost>();
-    if (const Long code = LoadDynamicFunctionCode(*script); code != EngineResult::Done)
+    std::unique_ptr<platform::ScriptHost> script;
+    if (const Long code = MakeDynamicFunctionScript(script); code != EngineResult::Done)
         return code;
 
     WorkingArrays& a = state.arrays;
     const RunSettings& s = state.settings;
     const Long samples = s.nSamples;
     const size_t capacity = std::min(values.size(), defined.size());
-    EvaluateModelOnEachSample(*script);
+    EvaluateModelOnEachSample(script.get());
     NoteScriptStop(script.get());
     if (ScriptStopped())
         return EngineResult::ScriptStopped;
@@ -127,7 +127,7 @@ Long PredictTimeSeries(Long pointsToPredict, std::span<double> values, std::span
         source = state.sampleMatrix.row(0);
         if (const Long code = UserFunctionsOfInputRow(); code != EngineResult::Done)
             return code;
-        const bool rowDefined = EvaluateInputRow(*script);
+        const bool rowDefined = EvaluateInputRow(script.get());
         NoteScriptStop(script.get());
         if (ScriptStopped())
             return EngineResult::ScriptStopped;

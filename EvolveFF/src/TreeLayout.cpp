@@ -216,6 +216,8 @@ Long InitTreeLayout(const char* runPath, std::span<const Long> codes)
     SeedRandomFromClock();
     if (const Long code = AllocateArrays(OutputColumns::Model); code != EngineResult::Done)
         return code;
+    if (const Long code = AllocateLayoutGrid(); code != EngineResult::Done)
+        return code;
     if (const Long code = LoadTreeModel(0, codes); code != EngineResult::Done)
         return code;
     if (!IsDrawableModel())

@@ -150,6 +150,21 @@ Long LoadDynamicFunctionCode(platform::ScriptHost& script)
     return EngineResult::Done;
 }
 
+Long MakeDynamicFunctionScript(std::unique_ptr<platform::ScriptHost>& script)
+{
+    bool dynamic = false;
+    for (Long f = 0; f < state.symbols.nFunctions; ++f)
+        dynamic = dynamic || state.symbols.symbolTable[static_cast<size_t>(f)].ItemType == ftDDF;
+    if (!dynamic) {
+        script.reset();
+        if (state.settings.CFFTimeout == 0)
+            state.settings.CFFTimeout = DynamicCodeTimeoutMs;
+        return EngineResult::Done;
+    }
+    script = std::make_unique<platform::ScriptHost>();
+    return LoadDynamicFunctionCode(*script);
+}
+
 bool HasDynamicFunctionCode()
 {
     for (Long f = 0; f < state.symbols.nFunctions; ++f) {

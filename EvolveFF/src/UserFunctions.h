@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <memory>
 #include <string>
 
 namespace engine {
@@ -40,6 +41,11 @@ Long EvaluateUserFunctionsFromMatrix();
 // host stays stopped after its first stop) and loads the code of the dynamically defined
 // functions: 0, -12005, or -12011 when the code ran past its time-out or exhausted the engine.
 Long LoadDynamicFunctionCode(platform::ScriptHost& script);
+
+// For the paths that compute every function node through a script host: a host set up and loaded
+// by LoadDynamicFunctionCode when some function entry is a dynamically defined function, else
+// none (its nodes are then computed as through a host, and the time-out is set all the same).
+Long MakeDynamicFunctionScript(std::unique_ptr<platform::ScriptHost>& script);
 
 // Whether some function entry is a dynamically defined function with script code.
 bool HasDynamicFunctionCode();

@@ -60,9 +60,6 @@ Long AllocateArrays(OutputColumns outputs)
         AllocateNamed(a.pIsDefined, ElementCount({samples}), "pIsDefined", plainAlsoStandardError) &&
         AllocateNamed(a.pParseTreeCalc, ElementCount({levels, ParseTreeWidth}), "pParseTreeCalc",
                       plainAlsoStandardError) &&
-        AllocateNamed(a.pParseTreeAri, ElementCount({levels + LayoutExtraLevels, LayoutGridWidth}), "pParseTreeAri") &&
-        AllocateNamed(a.pParseTreeDir, ElementCount({levels + LayoutExtraLevels, LayoutGridWidth}), "pParseTreeDir") &&
-        AllocateNamed(a.pParseTreePos, ElementCount({levels + LayoutExtraLevels, LayoutGridWidth}), "pParseTreePos") &&
         AllocateNamed(a.pResultadoGene, ElementCount({samples, g}), "pResultadoGene") &&
         AllocateNamed(a.pResultadoMultigenes, ElementCount({samples, outputStride}), "pResultadoMultigenes") &&
         AllocateNamed(a.pParseTreeRef, ElementCount({levels, ParseTreeWidth}), "pParseTreeRef") &&
@@ -71,6 +68,16 @@ Long AllocateArrays(OutputColumns outputs)
         (!WithConstants ||
          (AllocateNamed(a.valoresRandomConstants, ElementCount({n, g, nc}), "valoresRandomConstants") &&
           AllocateNamed(a.pValoresRandConstMelhorPrograma, ElementCount({g, nc}), "pValoresRandConstMelhorPrograma")));
+    return allocated ? EngineResult::Done : EngineResult::OutOfMemory;
+}
+
+Long AllocateLayoutGrid()
+{
+    WorkingArrays& a = state.arrays;
+    const size_t slots = ElementCount({state.dims.nLevels + LayoutExtraLevels, LayoutGridWidth});
+    const bool allocated = AllocateNamed(a.pParseTreeAri, slots, "pParseTreeAri") &&
+                           AllocateNamed(a.pParseTreeDir, slots, "pParseTreeDir") &&
+                           AllocateNamed(a.pParseTreePos, slots, "pParseTreePos");
     return allocated ? EngineResult::Done : EngineResult::OutOfMemory;
 }
 

@@ -27,6 +27,7 @@ struct WorkingArrays {
     std::vector<uint8_t> pIsErrorFree;          // N flags
     std::vector<uint8_t> pIsDefined;            // S flags
     std::vector<double> pParseTreeCalc;         // lv rows of ParseTreeWidth
+    // The tree layout's grid, allocated by AllocateLayoutGrid.
     std::vector<Long> pParseTreeAri;            // lv + 100 rows of LayoutGridWidth
     std::vector<Long> pParseTreeDir;            // lv + 100 rows of LayoutGridWidth
     std::vector<LayoutNode> pParseTreePos;      // lv + 100 rows of LayoutGridWidth
@@ -79,6 +80,10 @@ struct WorkingArrays {
 // Allocates the working arrays for the loaded run, the output matrix holding `outputs`: 0, or
 // 0x8007000E (the message naming the array goes to the error stream).
 Long AllocateArrays(OutputColumns outputs = OutputColumns::Population);
+
+// Allocates the tree layout's grid (pParseTreeAri, pParseTreeDir, pParseTreePos) for the loaded
+// run, every slot empty; only the tree layout reads it. 0, or 0x8007000E as AllocateArrays.
+Long AllocateLayoutGrid();
 
 // The columns of an output matrix that holds the whole population: rows padded to whole lines.
 size_t PopulationOutputColumns();

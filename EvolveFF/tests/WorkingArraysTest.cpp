@@ -47,8 +47,7 @@ TEST_F(ENGINE_SUITE(WorkingArraysTest), ArraysAreSizedByTheRun)
     EXPECT_EQ(a.pIsDefined.size(), 10u);
     EXPECT_EQ(a.pParseTreeCalc.size(), 8u * 1539u);
     EXPECT_EQ(a.pParseTreeRef.size(), 8u * 1539u);
-    EXPECT_EQ(a.pParseTreePos.size(), 108u * 1639u);
-    EXPECT_EQ(a.pParseTreePos.back().Kind, -1);
+    EXPECT_TRUE(a.pParseTreePos.empty()) << "the layout grid is the tree layout's alone";
     EXPECT_EQ(a.pResultadoGene.size(), 10u * 3u);
     EXPECT_EQ(a.pResultadoMultigenes.size(), 10u * 32u);  // rows padded to whole cache lines
     EXPECT_EQ(a.pArrayFitnesses.size(), 30u);
@@ -67,10 +66,22 @@ TEST_F(ENGINE_SUITE(WorkingArraysTest), ArraysAreSizedByTheRun)
     }
 }
 
+TEST_F(ENGINE_SUITE(WorkingArraysTest), TheLayoutGridHasEmptySlotsBeyondTheLevels)
+{
+    setSizes();
+    ASSERT_EQ(AllocateLayoutGrid(), EngineResult::Done);
+    const WorkingArrays& a = state.arrays;
+    EXPECT_EQ(a.pParseTreeAri.size(), 108u * 1639u);
+    EXPECT_EQ(a.pParseTreeDir.size(), 108u * 1639u);
+    EXPECT_EQ(a.pParseTreePos.size(), 108u * 1639u);
+    EXPECT_EQ(a.pParseTreePos.back().Kind, -1);
+}
+
 TEST_F(ENGINE_SUITE(WorkingArraysTest), FreeArraysReleasesEverythingAndMayRunTwice)
 {
     ASSERT_EQ(load(RunFileFixture()), EngineResult::Done);
     ASSERT_EQ(AllocateArrays(), EngineResult::Done);
+    ASSERT_EQ(AllocateLayoutGrid(), EngineResult::Done);
     EXPECT_FALSE(nothingAllocated());
     FreeArrays();
     EXPECT_TRUE(nothingAllocated());

@@ -5,6 +5,7 @@
 #include "BenchRun.h"
 
 #include "EngineState.h"
+#include "ExecutablePages.h"
 #include "FastEvaluator.h"
 #include "GroupOutputs.h"
 #include "ModelEvaluation.h"
@@ -51,6 +52,41 @@ void Blocks()
     evaluator.evaluatePopulation(nullptr, discard);
 }
 
+// Thread CPU seconds of one call of f.
+template <typename F>
+double Seconds(F f)
+{
+    const double start = ThreadSeconds();
+    f();
+    return ThreadSeconds() - start;
+}
+
+// The block evaluator as the loop runs it (machine code where it pays) against the same evaluator
+// kept to its compiled nodes, pass by pass in turn so that both meet the machine in the same
+// state: both rates over all their passes and how many times faster the loop's path is; and how
+// often code pages were mapped or changed protection per pass of the loop's path.
+void CompareWithCompiledNodes(benchmark::State& st, long long nodes, int samples)
+{
+    double loopSeconds = 0.0;
+    double compiledSeconds = 0.0;
+    uint64_t changes = 0;
+    for (auto _ : st) {
+        const uint64_t before = engine::native::ExecutablePages::mappingChanges();
+        loopSeconds += Seconds(Blocks);
+        changes += engine::native::ExecutablePages::mappingChanges() - before;
+        engine::testhook::UseNativeCode(false);
+        compiledSeconds += Seconds(Blocks);
+        engine::testhook::UseNativeCode(true);
+    }
+    const double work = static_cast<double>(nodes) * samples * static_cast<double>(st.iterations());
+    st.counters["node_samples_per_s"] = work / loopSeconds;
+    st.counters["compiled_nodes_per_s"] = work / compiledSeconds;
+    st.counters["times_compiled"] = compiledSeconds / loopSeconds;
+    st.counters["mappings_per_pass"] = static_cast<double>(changes) / static_cast<double>(st.iterations());
+    st.counters["in_error"] = ShareInError();
+}
+
+// The block evaluator is also compared with its compiled nodes alone.
 template <void (*Evaluate)()>
 void BM_Evaluation(benchmark::State& st)
 {
@@ -61,8 +97,17 @@ void BM_Evaluation(benchmark::State& st)
         return;
     }
     st.SetLabel(FunctionSetName(set));
+    if constexpr (Evaluate == Blocks) {
+        engine::testhook::UseNativeCode(false);
+        Evaluate();
+        engine::testhook::UseNativeCode(true);
+    }
     Evaluate();
     const long long nodes = EvaluatedNodes();
+    if constexpr (Evaluate == Blocks) {
+        CompareWithCompiledNodes(st, nodes, samples);
+        return;
+    }
     for (auto _ : st)
         Evaluate();
     SetNodeSampleRate(st, nodes, samples);
@@ -78,15 +123,6 @@ std::vector<std::vector<double>> SampleColumns(int samples)
             columns[static_cast<size_t>(k)][static_cast<size_t>(s)] =
                 rows[static_cast<size_t>(s)][static_cast<size_t>(k)];
     return columns;
-}
-
-// Thread CPU seconds of one call of f.
-template <typename F>
-double Seconds(F f)
-{
-    const double start = ThreadSeconds();
-    f();
-    return ThreadSeconds() - start;
 }
 
 // A population of copies of the hand-written chromosome evaluated by the engine, against the

@@ -17,6 +17,7 @@
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <array>
@@ -69,8 +70,24 @@ const QByteArray& RunFile(int chromosomes, int samples)
     return path;
 }
 
+// User and system CPU time of the calling thread in seconds.
+struct Usage {
+    double user = 0.0;
+    double system = 0.0;
+};
+
+Usage ThreadUsage()
+{
+    rusage u{};
+    getrusage(RUSAGE_THREAD, &u);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_usec); };
+    return {seconds(u.ru_utime), seconds(u.ru_stime)};
+}
+
 struct Progress {
     std::vector<double> seconds;  // thread CPU time at each generation report
+    Usage firstUsage;             // user and system time at the first and the last report
+    Usage lastUsage;
     double firstInitial = -1.0;   // thread CPU time at the first report of the initial population
     double bestFitness = 0.0;
 };
@@ -81,6 +98,9 @@ void RecordGeneration(double bestFitness, double, double, double, int32_t, int32
 {
     progress.seconds.push_back(ThreadSeconds());
     progress.bestFitness = bestFitness;
+    progress.lastUsage = ThreadUsage();
+    if (progress.seconds.size() == 1)
+        progress.firstUsage = progress.lastUsage;
 }
 
 void RecordInitial(double, double, double, double, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t*)
@@ -133,6 +153,52 @@ void BM_EvolutionGenerations(benchmark::State& st)
     }
     st.counters["generations_per_s"] = static_cast<double>(bred) / spans;
     st.counters["best_fitness"] = progress.bestFitness;
+}
+
+// Small runs as symbolic regression has them: population 500, 100 generations, on few samples,
+// with machine code where the loop finds that it pays and with the compiled nodes alone, in turn.
+// Generations per second of CPU time between the first and the last progress report of each, how
+// many times faster the loop's path is, and its system time per generation and as a share of its
+// user time.
+void BM_SmallRuns(benchmark::State& st)
+{
+    const int samples = static_cast<int>(st.range(0));
+    constexpr int Generations = 100;
+    const QByteArray& runPath = RunFile(500, samples);
+    const QByteArray bestPath = Folder().filePath("best.bin").toUtf8();
+    struct Totals {
+        double seconds = 0.0;
+        long long generations = 0;
+        Usage usage;
+    };
+    Totals loop;
+    Totals compiled;
+    const auto evolve = [&](bool native, Totals& totals) {
+        engine::testhook::UseNativeCode(native);
+        progress = Progress{};
+        const engine::Long code = Evolve(runPath, bestPath, Generations, RecordGeneration, Blocks);
+        engine::testhook::UseNativeCode(true);
+        if (code != EngineResult::Done || progress.seconds.size() < 2)
+            return false;
+        totals.seconds += progress.seconds.back() - progress.seconds.front();
+        totals.generations += static_cast<long long>(progress.seconds.size()) - 1;
+        totals.usage.user += progress.lastUsage.user - progress.firstUsage.user;
+        totals.usage.system += progress.lastUsage.system - progress.firstUsage.system;
+        return true;
+    };
+    for (auto _ : st) {
+        if (!evolve(true, loop) || !evolve(false, compiled)) {
+            st.SkipWithError("the evolution failed");
+            return;
+        }
+    }
+    const double loopRate = static_cast<double>(loop.generations) / loop.seconds;
+    const double compiledRate = static_cast<double>(compiled.generations) / compiled.seconds;
+    st.counters["generations_per_s"] = loopRate;
+    st.counters["compiled_generations_per_s"] = compiledRate;
+    st.counters["times_compiled"] = loopRate / compiledRate;
+    st.counters["system_us_per_generation"] = 1e6 * loop.usage.system / static_cast<double>(loop.generations);
+    st.counters["system_share_of_user"] = loop.usage.user > 0.0 ? loop.usage.system / loop.usage.user : 0.0;
 }
 
 // The high-water mark of this process's resident memory in kB (VmHWM: a fresh count after exec).
@@ -284,6 +350,7 @@ BENCHMARK_TEMPLATE(BM_EvolutionGenerations, Blocks)
     ->Args({1000, 10})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SmallRuns)->Arg(20)->Arg(100)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeGenerations)
     ->Args({1000, 20})
     ->Args({10000, 6})

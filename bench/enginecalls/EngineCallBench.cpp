@@ -1,7 +1,10 @@
-// The fixed cost of one engine call, measured as a host without a Qt application object sees it:
-// EvolveMainFF stopping at generation 0 and TestingMainFF on a run of 100 training samples, the
-// first call of the process apart from the later ones, and 1,000 TestingMainFF calls in a row.
-// The run file is written by a child process, so that the first call meets it as a host would.
+// The fixed cost of an engine call, measured as a host without a Qt application object sees it:
+// EvolveMainFF stopping at generation 0, TestingMainFF and TestModel on a run of 100 training
+// samples without scripts. Each export of each library is timed in a fresh process of its own: its
+// first call (the library loaded, nothing else of the engine run yet), then the steady state, the
+// median of the calls that follow, on the wall clock and in CPU time of the process (the figure to
+// read on a machine whose cores are shared). The run file is written by a child process too, so that the
+// first call meets it as a host would.
 //   engine_call_bench [calls]
 #include "EngineLibrary.h"
 #include "EvolveFF/EngineApi.h"
@@ -19,8 +22,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -29,6 +34,11 @@ extern char** environ;
 namespace {
 
 constexpr const char* WriteRunFlag = "--write-run";
+constexpr const char* TimeCallsFlag = "--time-calls";
+
+// The figures the calls must keep to, in ms.
+constexpr double FirstCallTarget = 30.0;
+constexpr double SteadyTarget = 5.0;
 
 using Clock = std::chrono::steady_clock;
 using enginetest::EngineLibrary;
@@ -36,6 +46,14 @@ using enginetest::EngineLibrary;
 double MillisecondsSince(Clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// CPU time of the process, every thread, in ms.
+double ProcessMilliseconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
 
 double Median(std::vector<double> values)
@@ -55,45 +73,84 @@ enginetest::SampleRows Rows(int count)
     return rows;
 }
 
-struct Library {
-    const char* name;
-    bool constants;
-    EngineLibrary library;
+const char* const Exports[] = {"EvolveMainFF", "TestingMainFF", "TestModel"};
+
+// One call of an export of the library; `constants` tells the build.
+class Calls {
+public:
+    Calls(const EngineLibrary& library, bool constants, const QByteArray& run, const QByteArray& best)
+        : library_(library), constants_(constants), run_(run), best_(best)
+    {
+        const enginetest::ModelShape shape{3, 7, 2, constants};
+        codes_ = enginetest::ModelOf(shape, {{enginetest::Plus, enginetest::Times, enginetest::Terminal(0),
+                                              enginetest::Terminal(0), enginetest::Terminal(1)}});
+        values_.assign(constants ? 3 * 10 : 0, 1.0);
+    }
+
+    int32_t call(const std::string& name) const
+    {
+        if (name == "EvolveMainFF")
+            return evolve();
+        if (name == "TestingMainFF")
+            return test();
+        return testModel();
+    }
+
+private:
+    // One evolution that stops at generation 0, without callbacks.
+    int32_t evolve() const
+    {
+        int32_t count = 0;
+        if (constants_)
+            return library_.bind<EngineExports::Constants::EvolveMainFF>("EvolveMainFF")(
+                nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0.0, 0, 0, 0, 0, run_.constData(),
+                best_.constData(), nullptr, 0, nullptr, 0, &count);
+        return library_.bind<EngineExports::Plain::EvolveMainFF>("EvolveMainFF")(
+            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0.0, 0, 0, 0, 0, run_.constData(), best_.constData(),
+            nullptr, 0, &count);
+    }
+
+    int32_t test() const
+    {
+        double results[EvaluationResultsSize] = {};
+        if (constants_)
+            return library_.bind<EngineExports::Constants::TestingMainFF>("TestingMainFF")(
+                nullptr, 1, run_.constData(), results, codes_.data(), length(), values_.data(), valueCount());
+        return library_.bind<EngineExports::Plain::TestingMainFF>("TestingMainFF")(nullptr, 1, run_.constData(),
+                                                                                    results, codes_.data(), length());
+    }
+
+    int32_t testModel() const
+    {
+        double fitness = 0.0;
+        if (constants_)
+            return library_.bind<EngineExports::Constants::TestModel>("TestModel")(
+                run_.constData(), run_.constData(), codes_.data(), length(), values_.data(), valueCount(), &fitness);
+        return library_.bind<EngineExports::Plain::TestModel>("TestModel")(run_.constData(), run_.constData(),
+                                                                            codes_.data(), length(), &fitness);
+    }
+
+    int32_t length() const { return static_cast<int32_t>(codes_.size()); }
+    int32_t valueCount() const { return static_cast<int32_t>(values_.size()); }
+
+    const EngineLibrary& library_;
+    bool constants_;
+    QByteArray run_;
+    QByteArray best_;
+    std::vector<int32_t> codes_;
+    std::vector<double> values_;
 };
 
-// One evolution that stops at generation 0, without callbacks.
-int32_t EvolveOnce(const Library& engine, const QByteArray& run, const QByteArray& best)
-{
-    int32_t count = 0;
-    if (engine.constants)
-        return engine.library.bind<EngineExports::Constants::EvolveMainFF>("EvolveMainFF")(
-            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0.0, 0, 0, 0, 0, run.constData(), best.constData(),
-            nullptr, 0, nullptr, 0, &count);
-    return engine.library.bind<EngineExports::Plain::EvolveMainFF>("EvolveMainFF")(
-        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0.0, 0, 0, 0, 0, run.constData(), best.constData(),
-        nullptr, 0, &count);
-}
-
-int32_t TestOnce(const Library& engine, const QByteArray& run, const std::vector<int32_t>& codes,
-                 const std::vector<double>& constants)
-{
-    double results[EvaluationResultsSize] = {};
-    const auto length = static_cast<int32_t>(codes.size());
-    if (engine.constants)
-        return engine.library.bind<EngineExports::Constants::TestingMainFF>("TestingMainFF")(
-            nullptr, 1, run.constData(), results, codes.data(), length, constants.data(),
-            static_cast<int32_t>(constants.size()));
-    return engine.library.bind<EngineExports::Plain::TestingMainFF>("TestingMainFF")(nullptr, 1, run.constData(),
-                                                                                    results, codes.data(), length);
-}
-
-// Writes the run file in a child process of this program.
-bool WriteRunFile(const QByteArray& path)
+// Runs this program with `arguments`; false unless it ends with 0.
+bool RunSelf(std::vector<std::string> arguments)
 {
     QByteArray self = QFile::encodeName(QFileInfo("/proc/self/exe").canonicalFilePath());
-    char* arguments[] = {self.data(), const_cast<char*>(WriteRunFlag), const_cast<char*>(path.constData()), nullptr};
+    std::vector<char*> argv{self.data()};
+    for (std::string& a : arguments)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
     pid_t child = 0;
-    if (posix_spawn(&child, self.constData(), nullptr, nullptr, arguments, environ) != 0)
+    if (posix_spawn(&child, self.constData(), nullptr, nullptr, argv.data(), environ) != 0)
         return false;
     int status = 0;
     return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
@@ -107,19 +164,38 @@ int WriteRun(const char* path)
     return 0;
 }
 
-template <typename Call>
-bool Time(const char* what, int calls, std::vector<double>& milliseconds, Call call)
+// The child that times one export of one library: writes the first call's and the steady state's
+// wall-clock and CPU ms to `result`.
+int TimeCalls(const char* libraryPath, bool constants, const std::string& name, const char* run, int calls,
+              const char* result)
 {
-    for (int i = 0; i < calls; ++i) {
+    const EngineLibrary library(libraryPath);
+    if (!library.isLoaded())
+        return 1;
+    const QByteArray best = QByteArray(run) + ".best";
+    const Calls engine(library, constants, run, best);
+    std::vector<double> milliseconds;
+    std::vector<double> cpu;
+    for (int i = 0; i <= calls; ++i) {
         const Clock::time_point start = Clock::now();
-        const int32_t code = call();
+        const double cpuStart = ProcessMilliseconds();
+        const int32_t code = engine.call(name);
         milliseconds.push_back(MillisecondsSince(start));
+        cpu.push_back(ProcessMilliseconds() - cpuStart);
         if (code != 0) {
-            std::fprintf(stderr, "%s answered %d\n", what, code);
-            return false;
+            std::fprintf(stderr, "%s answered %d\n", name.c_str(), code);
+            return 1;
         }
     }
-    return true;
+    const double first = milliseconds.front();
+    const double firstCpu = cpu.front();
+    milliseconds.erase(milliseconds.begin());
+    cpu.erase(cpu.begin());
+    FILE* out = std::fopen(result, "w");
+    if (out == nullptr)
+        return 1;
+    std::fprintf(out, "%f %f %f %f\n", first, Median(milliseconds), firstCpu, Median(cpu));
+    return std::fclose(out) == 0 ? 0 : 1;
 }
 
 }  // namespace
@@ -129,53 +205,55 @@ int main(int argc, char** argv)
     // The run-file password comes from app.xml in the program folder.
     if (qEnvironmentVariableIsEmpty("SOLVENAR_HOME"))
         qputenv("SOLVENAR_HOME", SOLVENAR_BIN_DIR);
-    if (argc == 3 && std::string(argv[1]) == WriteRunFlag)
+    if (argc == 3 && std::strcmp(argv[1], WriteRunFlag) == 0)
         return WriteRun(argv[2]);
-    const int calls = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1000;
+    if (argc == 8 && std::strcmp(argv[1], TimeCallsFlag) == 0)
+        return TimeCalls(argv[2], std::strcmp(argv[3], "1") == 0, argv[4], argv[5], std::atoi(argv[6]), argv[7]);
+    const int calls = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
     const QString folder = QDir::cleanPath(QString::fromLocal8Bit(qgetenv("SOLVENAR_HOME")));
     QTemporaryDir dir;
     if (!dir.isValid())
         return 1;
-
-    Library engines[] = {
-        {"libOstrel.so", false, EngineLibrary(QDir(folder).filePath("libOstrel.so").toUtf8().constData())},
-        {"libOstrelnc.so", true, EngineLibrary(QDir(folder).filePath("libOstrelnc.so").toUtf8().constData())},
-    };
-    const QByteArray run = dir.filePath("run.dov").toUtf8();
-    if (!WriteRunFile(run)) {
+    const std::string run = dir.filePath("run.dov").toStdString();
+    if (!RunSelf({WriteRunFlag, run})) {
         std::fprintf(stderr, "the run file could not be written\n");
         return 1;
     }
-    const QByteArray best = dir.filePath("best.bin").toUtf8();
+    const std::string result = dir.filePath("calls.txt").toStdString();
 
-    std::printf("engine calls on a run of 100 training samples, wall clock, no application object in the host\n");
-    for (const Library& engine : engines) {
-        if (!engine.library.isLoaded()) {
-            std::fprintf(stderr, "%s: not loaded\n", engine.name);
-            return 1;
+    std::printf("engine calls on a run of 100 training samples without scripts, wall clock, no application object "
+                "in the host;\neach export in a fresh process: its first call, then the median of %d calls "
+                "(targets: first < %.0f ms, steady < %.0f ms)\n",
+                calls, FirstCallTarget, SteadyTarget);
+    std::printf("%-15s %-14s %10s %10s %10s %10s\n", "library", "export", "first ms", "steady ms", "first CPU",
+                "steady CPU");
+    bool allMet = true;
+    for (const bool constants : {false, true}) {
+        const char* name = constants ? "libOstrelnc.so" : "libOstrel.so";
+        const std::string library = QDir(folder).filePath(name).toStdString();
+        for (const char* function : Exports) {
+            if (!RunSelf({TimeCallsFlag, library, constants ? "1" : "0", function, run, std::to_string(calls),
+                          result})) {
+                std::fprintf(stderr, "%s %s: the calls failed\n", name, function);
+                return 1;
+            }
+            double first = 0.0;
+            double steady = 0.0;
+            double firstCpu = 0.0;
+            double steadyCpu = 0.0;
+            FILE* in = std::fopen(result.c_str(), "r");
+            const bool read =
+                in != nullptr && std::fscanf(in, "%lf %lf %lf %lf", &first, &steady, &firstCpu, &steadyCpu) == 4;
+            if (in != nullptr)
+                std::fclose(in);
+            if (!read)
+                return 1;
+            const bool met = first < FirstCallTarget && steady < SteadyTarget;
+            allMet = allMet && met;
+            std::printf("%-15s %-14s %10.2f %10.3f %10.2f %10.3f %s\n", name, function, first, steady, firstCpu,
+                        steadyCpu, met ? "" : "(over target)");
         }
-        const enginetest::ModelShape shape{3, 7, 2, engine.constants};
-        const std::vector<int32_t> codes =
-            enginetest::ModelOf(shape, {{enginetest::Plus, enginetest::Times, enginetest::Terminal(0),
-                                         enginetest::Terminal(0), enginetest::Terminal(1)}});
-        const std::vector<double> constants(engine.constants ? 3 * 10 : 0, 1.0);
-
-        std::vector<double> first;
-        std::vector<double> evolutions;
-        std::vector<double> tests;
-        if (!Time("EvolveMainFF", 1, first, [&] { return EvolveOnce(engine, run, best); }) ||
-            !Time("EvolveMainFF", 20, evolutions, [&] { return EvolveOnce(engine, run, best); }) ||
-            !Time("TestingMainFF", calls, tests, [&] { return TestOnce(engine, run, codes, constants); }))
-            return 1;
-        double total = 0.0;
-        for (const double t : tests)
-            total += t;
-        std::printf("%-15s first EvolveMainFF of the process  %8.2f ms\n", engine.name, first.front());
-        std::printf("%-15s EvolveMainFF to generation 0       %8.2f ms (median of %zu)\n", engine.name,
-                    Median(evolutions), evolutions.size());
-        std::printf("%-15s TestingMainFF                      %8.2f ms (median of %d)\n", engine.name, Median(tests),
-                    calls);
-        std::printf("%-15s %d TestingMainFF calls             %8.2f s\n", engine.name, calls, total / 1000.0);
     }
+    std::printf("%s\n", allMet ? "every call within its targets" : "some call over its targets");
     return 0;
 }

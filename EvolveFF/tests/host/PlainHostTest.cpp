@@ -7,8 +7,12 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
 
 using namespace enginetest;
 
@@ -69,6 +73,21 @@ TEST_P(PlainHostTest, RunsWithAndWithoutScriptsEvolveTwiceInARow)
         EXPECT_EQ(evolve(withScripts), EngineResult::Done);
         EXPECT_EQ(QCoreApplication::instance(), nullptr);  // nothing of the calls stays behind
     }
+}
+
+// A host that calls from a worker thread of its own gets no warning about where the application
+// object that the engine makes for the call lives.
+TEST_P(PlainHostTest, ACallFromAWorkerThreadWritesNothingOnStandardError)
+{
+    QThread::currentThread();  // Qt knows this thread as the host's main thread
+    const QByteArray plain = write(RunFileFixture());
+    int32_t code = -1;
+    ::testing::internal::CaptureStderr();
+    std::thread worker([&] { code = evolve(plain); });
+    worker.join();
+    const std::string written = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, EngineResult::Done);
+    EXPECT_EQ(written, "");
 }
 
 }  // namespace
