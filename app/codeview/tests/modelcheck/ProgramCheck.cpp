@@ -94,6 +94,40 @@ QString exactText(double value)
     return QString::number(value, 'g', QLocale::FloatingPointShortest);
 }
 
+SavedProgram savedProgram(const QString& grammarFile, QString* error)
+{
+    const std::vector<CheckRun> runs = readReference(referenceFolder(), runCount(), error);
+    const auto labelled = std::find_if(runs.begin(), runs.end(), [](const CheckRun& run) { return run.labels; });
+    if (labelled == runs.end()) {
+        *error += QStringLiteral(" No run names its inputs by their labels.");
+        return {};
+    }
+    const std::shared_ptr<Run> run = std::make_shared<Run>();
+    if (!run->Load(labelled->path, true)) {
+        *error = QStringLiteral("Cannot open ") + labelled->path;
+        return {};
+    }
+    codeview::Grammar grammar;
+    grammar.Init(platform::programFile(QStringLiteral("grammars/") + grammarFile), run);
+    const CheckModel& model = labelled->models.front();
+    run->RunModels()->Clear();
+    run->RunModels()->CreateModel(run)->SetModel(model.codes);
+    const std::shared_ptr<IDataSet3> training = run->GetDataSet(dsTrainingSet);
+    try {
+        return SavedProgram{grammar.GenerateCode(true), QStringLiteral("qelModel") + training->GetLabel(training->TerminalCount()),
+                            trainingInputs(*run).front(), model.outputs.front(), model.defined.front()};
+    } catch (const NumberedError& e) {
+        *error = e.description();
+        return {};
+    }
+}
+
+bool agreesWithEngine(const QString& printed, double output, bool defined)
+{
+    const Printed read = readPrinted(printed);
+    return read.readable && (defined ? read.value && agrees(*read.value, output) : !read.value);
+}
+
 void checkLanguage(LanguageAdapter& adapter)
 {
     QString error;
@@ -149,9 +183,7 @@ void checkLanguage(LanguageAdapter& adapter)
         for (size_t s = 0; s < model.outputs.size(); ++s, ++samples) {
             const QString text = static_cast<qsizetype>(s) < outputs[p].size() ? outputs[p][static_cast<qsizetype>(s)]
                                                                                 : QStringLiteral("(nothing)");
-            const Printed printed = readPrinted(text);
-            const bool ok = printed.readable && (model.defined[s] ? printed.value && agrees(*printed.value, model.outputs[s])
-                                                                  : !printed.value);
+            const bool ok = agreesWithEngine(text, model.outputs[s], model.defined[s]);
             if (ok || ++failures > kReportedFailures)
                 continue;
             ADD_FAILURE() << adapter.name().toStdString() << ", run \"" << program.run->name.toStdString() << "\", model "

@@ -44,6 +44,22 @@ QString referenceFolder();
 // Shortest text of a number that reads back as the same double, "." as decimal point.
 QString exactText(double value);
 
+// The first model of the run that names its inputs by their labels, as the code panel saves it
+// (with labels), with its first training sample and what the engine gives for it.
+struct SavedProgram {
+    QString code;
+    QString function;
+    std::vector<double> inputs;
+    double output = 0;
+    bool defined = false;
+};
+
+// The saved program of the grammar file; on failure empty code, with the reason in *error.
+SavedProgram savedProgram(const QString& grammarFile, QString* error);
+
+// Whether a program's printed output agrees with the engine's by the grammars' contract.
+bool agreesWithEngine(const QString& printed, double output, bool defined);
+
 // Runs the check for one language with gtest assertions; skips, once every program is generated,
 // when the toolchain is missing.
 // Prints the language's time.
