@@ -1,6 +1,6 @@
 #include "startwiz/ctLWiz.h"
 
-#include "frmWaitNoStop.h"
+#include "wizardshared/frmWaitNoStop.h"
 #include "frmWizard.h"
 
 #include "shell/core/ErrorReport.h"
@@ -31,7 +31,7 @@ ctLWiz::~ctLWiz() = default;
 void ctLWiz::Start()
 {
     std::unique_ptr<frmWizard> form;
-    std::unique_ptr<frmWaitNoStop> wait;
+    std::unique_ptr<wizardshared::frmWaitNoStop> wait;
     try {
         if (prompter_ == nullptr)
             throw NumberedError(91, kSource, QStringLiteral("Object variable or With block variable not set"));
@@ -40,7 +40,7 @@ void ctLWiz::Start()
         form->Init(this, errObj_);
         prompter_->ShowModal(*form);
         pump();
-        wait = std::make_unique<frmWaitNoStop>(form.get());
+        wait = std::make_unique<wizardshared::frmWaitNoStop>(QStringLiteral("Creating new Run. Please wait..."), form.get());
         if (form->IsFinished()) {
             wait->show();
             pump();

@@ -77,6 +77,9 @@ void frmWizard::Init(const ctLWiz* pParent, shell::IErrorHandler* pErrObj)
     applyComplexity(ComplexityTemplates{});
     if (!IsCategoryMissing())
         applyComplexity(loaded);
+    suppressMode_ = true;
+    cmbTimeSeriesMode_->setCurrentIndex(0);
+    suppressMode_ = false;
 }
 
 void frmWizard::cmdNav_Click(int pIndex)

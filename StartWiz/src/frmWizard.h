@@ -98,6 +98,15 @@ public:
     // Whether the run has a testing set: a time series always; else the "Use Testing Set" box.
     bool UseTestSet();
     const ComplexityTemplates& Complexity() const { return complexity_; }
+
+    // --- time-series options ---
+    // Whether "Testing" is the chosen time-series mode.
+    bool IsTestingMode() const;
+    // The testing samples typed in testing mode; 0 in prediction mode.
+    int32_t GetTestSamples() const;
+    // The checks of the time-series step; a failing one shows its message, puts the focus where
+    // it belongs and gives false. In prediction mode the testing samples become "0".
+    bool ValidateTimeSeriesStep();
     // The templates folder, the category number, "RunTemplate", the slider's value and ".tpl".
     QString GetComplexityTemplatePath();
 
@@ -156,6 +165,7 @@ private:
     QWidget* buildCategoryStep();
     QWidget* buildSourceStep();
     QWidget* buildTextFileStep();
+    QWidget* buildTimeSeriesStep();
     QWidget* buildCheckStep();
     QWidget* buildLaterStep();
     void connectControls();
@@ -168,6 +178,14 @@ private:
     void EnterCategoryStep();
     bool ValidateCategoryStep();
     bool prepareCheckStep();
+    void prepareSetOptions(bool pTimeSeries, bool pTesting);
+    // Whether the embedding dimension and the delay time can lay out a series at all (both whole
+    // numbers from 1).
+    bool TimeSeriesSettingsUsable() const;
+    // "EmbeddingDimension", "TestingSamples" and "DelayTime" of the step's boxes on pSet.
+    void SetTimeSeriesProperties(IDataSet3& pSet) const;
+    // Gives pSet the time-series properties and lays it out; false when the layout is refused.
+    bool FormatTimeSeries(IDataSet3& pSet) const;
     void ShowHelp();
     void finish();
     // Reports the failure being handled (inside a catch block); the answer is `handled`.
@@ -181,6 +199,8 @@ private:
     void optDataSource_Click();
     void chkTxtUseTestSet_Click();
     void chkShowIntro_Click();
+    void cmbTimeSeriesMode_Click();
+    void txtTestingSamples_Change();
     void cmdGetPath_Click(int pSet);
     void optSet_Click(int pSet);
     void cmdCheckAll_Click();
@@ -222,6 +242,7 @@ private:
     QString tempRunPath_;
     ComplexityTemplates complexity_;
     bool suppressOptions_ = false;
+    bool suppressMode_ = true;
     bool sourceDefaultApplied_ = false;
     bool textDefaultsApplied_ = false;
     bool busy_ = false;
@@ -250,6 +271,12 @@ private:
     QCheckBox* chkTxtUseTestSet_ = nullptr;
     QLabel* lblTrainingSetPath_ = nullptr;
     QLabel* lblTestingSetPath_ = nullptr;
+    QGroupBox* frTimeSeries_ = nullptr;
+    QComboBox* cmbTimeSeriesMode_ = nullptr;
+    QLineEdit* txtDelayTime_ = nullptr;
+    QLineEdit* txtEmbeddDim_ = nullptr;
+    QLineEdit* txtTestingSamples_ = nullptr;
+    QLabel* lblTestingSamples_ = nullptr;
     std::array<QRadioButton*, 3> optSet_{};
     QButtonGroup* setGroup_ = nullptr;
     QTableWidget* flxDataSet_ = nullptr;

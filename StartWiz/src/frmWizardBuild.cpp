@@ -76,6 +76,17 @@ void frmWizard::BuildRun()
             ImportDataSet(*run, DataPath(2), GetSeparator(2), GetUseLabels(2), dsTestingSet);
         }
         run->ReadSetsInformation();
+    } else {
+        // The training set holds the embedded series, the testing set the series as read. A series
+        // that cannot be laid out raises, so no run with an unlaid series is left to the host.
+        pump();
+        const std::shared_ptr<IDataSet3> series =
+            ImportDataSet(*run, DataPath(1), GetSeparator(1), GetUseLabels(1), dsTrainingSet);
+        SetTimeSeriesProperties(*series);
+        series->FormatDataAs(dtTimeSeries);
+        pump();
+        ImportDataSet(*run, DataPath(1), GetSeparator(1), GetUseLabels(1), dsTestingSet);
+        run->ReadSetsInformation();
     }
     pump();
     run->Save(path, pwAllMinusSets);

@@ -6,6 +6,7 @@
 #include "TerminalCount.h"
 
 #include "wizardshared/Hourglass.h"
+#include "wizardshared/PreviewGrid.h"
 
 #include "datasets/DataSet3.h"
 #include "datasets/InMemorySet.h"
@@ -13,11 +14,9 @@
 #include "utilities/NumberedError.h"
 #include "utilities/Twips.h"
 
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QScrollBar>
 #include <QTableWidget>
 
 #include <exception>
@@ -28,8 +27,6 @@ namespace {
 
 constexpr int32_t kPreviewCells = 20000;
 constexpr int32_t kPreviewRowsOfLargeSets = 50;
-constexpr int kRowNumberWidth = 700;  // twips
-constexpr int kDataColumnWidth = 2000;  // twips
 const QString kPlaceholder = QStringLiteral("<DATASET>");
 
 QString setWord(int set)
@@ -120,6 +117,10 @@ bool frmWizard::ShowDataSet(int pSet, const QString& pPath)
                     }
                 }
             }
+        } else if (pSet == 1 && !FormatTimeSeries(data)) {
+            showMessage(QStringLiteral("Unable to transform the Time Series using the current settings."),
+                        shell::MsgIcon::Critical);
+            return false;
         }
     } catch (const std::exception&) {
         showMessage(QStringLiteral("Invalid data in the dataset."), shell::MsgIcon::Critical);
@@ -136,37 +137,13 @@ bool frmWizard::ShowDataSet(int pSet, const QString& pPath)
 
 void frmWizard::fillPreview(IDataSet3& pSet, int pSetIndex)
 {
-    const int32_t columns = pSet.Columns();
     const int32_t rows = pSet.Rows();
-    flxDataSet_->setUpdatesEnabled(false);
-    flxDataSet_->clear();
-    flxDataSet_->setRowCount(0);
-    flxDataSet_->setColumnCount(columns);
-    flxDataSet_->verticalHeader()->setFixedWidth(twips::toPixels(kRowNumberWidth));
-
-    QStringList headers;
-    for (int32_t k = 0; k < columns; ++k)
-        headers.append(pSet.HasLabels() ? pSet.GetLabel(k) : QStringLiteral("d%1").arg(k));
-    if (!pSet.HasLabels())
-        headers.last() = IsTimeSeriesRun() && pSetIndex == 2 ? QStringLiteral("Time Series") : QStringLiteral("Dep. Var.");
-    flxDataSet_->setHorizontalHeaderLabels(headers);
-    for (int32_t k = 0; k < columns; ++k)
-        flxDataSet_->setColumnWidth(k, twips::toPixels(kDataColumnWidth));
-
-    const int32_t shown = GetPreviewRowCount(rows, columns);
+    const int32_t shown = GetPreviewRowCount(rows, pSet.Columns());
     lblOverMax_->clear();
-    flxDataSet_->setRowCount(shown);
-    QStringList numbers;
-    for (int32_t r = 0; r < shown; ++r) {
-        numbers.append(QString::number(r + 1));
-        for (int32_t k = 0; k < columns; ++k)
-            flxDataSet_->setItem(r, k, new QTableWidgetItem(pSet.GetItemString(k, r)));
-    }
-    flxDataSet_->setVerticalHeaderLabels(numbers);
-    lblOverMax_->setText(QStringLiteral("Loaded %1 samples; showing %2 samples.").arg(rows).arg(shown));
-    flxDataSet_->setUpdatesEnabled(true);
-    flxDataSet_->scrollToTop();
-    flxDataSet_->horizontalScrollBar()->setValue(0);
+    const QString last =
+        IsTimeSeriesRun() && pSetIndex == 2 ? QStringLiteral("Time Series") : QStringLiteral("Dep. Var.");
+    wizardshared::FillPreviewGrid(*flxDataSet_, pSet, shown, last, false);
+    lblOverMax_->setText(wizardshared::PreviewCaption(rows, shown));
 }
 
 void frmWizard::optSet_Click(int pSet)
@@ -249,7 +226,8 @@ void frmWizard::GetRunTemplatePath(bool& pOk, QString& pPath)
 {
     try {
         const TemplateFile templates;
-        pPath = templates.GetTemplatePath(GetTerminalCount(1), static_cast<ProblemCategoryEnum>(GetCategory()));
+        const int32_t variables = IsTimeSeriesRun() ? txtEmbeddDim_->text().trimmed().toInt() : GetTerminalCount(1);
+        pPath = templates.GetTemplatePath(variables, static_cast<ProblemCategoryEnum>(GetCategory()));
         pOk = true;
     } catch (const std::exception&) {
         pOk = false;

@@ -1,8 +1,11 @@
 // The wizard's controls and their layout: one frame per step, the navigation row below.
 #include "frmWizard.h"
 
+#include "DigitBoxes.h"
+
 #include "wizardshared/ControlArray.h"
 #include "wizardshared/modWizard.h"
+#include "wizardshared/PreviewGrid.h"
 
 #include "utilities/Twips.h"
 
@@ -14,7 +17,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -73,7 +75,7 @@ void frmWizard::buildLayout()
     const std::array<QWidget* (frmWizard::*)(), StepCount> pages{
         &frmWizard::buildIntroductionStep, &frmWizard::buildCategoryStep, &frmWizard::buildSourceStep,
         &frmWizard::buildTextFileStep,     &frmWizard::buildLaterStep,    &frmWizard::buildLaterStep,
-        &frmWizard::buildLaterStep,        &frmWizard::buildLaterStep,    &frmWizard::buildCheckStep};
+        &frmWizard::buildLaterStep,        &frmWizard::buildTimeSeriesStep, &frmWizard::buildCheckStep};
     for (int step = 0; step < StepCount; ++step) {
         auto* frame = element(new QGroupBox, "fraStep", step);
         auto* description = element(new QLabel, "lblStep", step);
@@ -146,6 +148,7 @@ QWidget* frmWizard::buildCategoryStep()
     cmbCategoria_ = named(new QComboBox, "cmbCategoria");
     cmbCategoria_->addItem(QStringLiteral("Function Finding"), 0);
     cmbCategoria_->addItem(QStringLiteral("Classification"), 1);
+    cmbCategoria_->addItem(QStringLiteral("Time Series"), 2);
     cmbCategoria_->setCurrentIndex(-1);
 
     slrTemplates_ = named(new QSlider(Qt::Horizontal), "slrTemplates");
@@ -243,6 +246,41 @@ QWidget* frmWizard::buildTextFileStep()
     return page;
 }
 
+QWidget* frmWizard::buildTimeSeriesStep()
+{
+    auto* page = new QWidget;
+    frTimeSeries_ = named(new QGroupBox(QStringLiteral(" Time Series ")), "frTimeSeries");
+    cmbTimeSeriesMode_ = named(new QComboBox, "cmbTimeSeriesMode");
+    cmbTimeSeriesMode_->addItem(QStringLiteral("Prediction"), 0);
+    cmbTimeSeriesMode_->addItem(QStringLiteral("Testing"), 1);
+    txtDelayTime_ = named(new QLineEdit(QStringLiteral("1")), "txtDelayTime");
+    txtEmbeddDim_ = named(new QLineEdit(QStringLiteral("10")), "txtEmbeddDim");
+    txtTestingSamples_ = named(new QLineEdit(QStringLiteral("10")), "txtTestingSamples");
+    txtTestingSamples_->setEnabled(false);
+    lblTestingSamples_ = named(new QLabel(QStringLiteral("Test Samples")), "lblTestingSamples");
+    lblTestingSamples_->setEnabled(false);
+
+    auto* form = new QGridLayout(frTimeSeries_);
+    const auto addRow = [&](int row, const char* caption, QWidget* control) {
+        auto* label = new QLabel(QString::fromLatin1(caption));
+        label->setBuddy(control);
+        control->setMaximumWidth(twips::toPixels(1800));
+        form->addWidget(label, row, 0);
+        form->addWidget(control, row, 1);
+    };
+    addRow(0, "&Prediction Mode:", cmbTimeSeriesMode_);
+    addRow(1, "&Delay Time:", txtDelayTime_);
+    addRow(2, "&Embedding Dimension:", txtEmbeddDim_);
+    addRow(3, "Testing &Predictions:", txtTestingSamples_);
+    form->addWidget(lblTestingSamples_, 3, 2);
+    form->setColumnStretch(3, 1);
+
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(frTimeSeries_);
+    layout->addStretch(1);
+    return page;
+}
+
 QWidget* frmWizard::buildCheckStep()
 {
     auto* page = new QWidget;
@@ -263,12 +301,7 @@ QWidget* frmWizard::buildCheckStep()
     options->addStretch(1);
     options->addWidget(cmdCheckAll_);
 
-    flxDataSet_ = named(new QTableWidget, "flxDataSet");
-    flxDataSet_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    flxDataSet_->setSelectionMode(QAbstractItemView::SingleSelection);
-    flxDataSet_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    flxDataSet_->verticalHeader()->setDefaultSectionSize(flxDataSet_->fontMetrics().height() + twips::toPixels(90));
-    flxDataSet_->verticalHeader()->setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    flxDataSet_ = wizardshared::MakePreviewGrid(QStringLiteral("flxDataSet"));
     lblOverMax_ = named(new QLabel, "lblOverMax");
 
     auto* layout = new QVBoxLayout(page);
@@ -295,6 +328,10 @@ void frmWizard::connectControls()
         if (checked)
             optDataSource_Click();
     });
+    connect(cmbTimeSeriesMode_, &QComboBox::currentIndexChanged, this, [this] { cmbTimeSeriesMode_Click(); });
+    connect(txtTestingSamples_, &QLineEdit::textChanged, this, [this] { txtTestingSamples_Change(); });
+    for (QLineEdit* box : {txtDelayTime_, txtEmbeddDim_, txtTestingSamples_})
+        AcceptDigitsOnly(*box);
     connect(chkTxtUseTestSet_, &QCheckBox::toggled, this, [this] { chkTxtUseTestSet_Click(); });
     for (int set = 1; set <= 2; ++set)
         connect(cmdGetPath_.at(static_cast<std::size_t>(set)), &QPushButton::clicked, this,

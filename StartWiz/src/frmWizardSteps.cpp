@@ -50,7 +50,10 @@ bool frmWizard::enterChecks(int pStep)
     case StepDataSource:
         return ValidateCategoryStep();
     case StepTimeSeries:
-        return ValidateTextFileStep();
+        if (!ValidateTextFileStep())
+            return false;
+        frTimeSeries_->setVisible(IsTimeSeriesRun());
+        return true;
     case StepCheckData:
         return prepareCheckStep();
     default:
@@ -144,37 +147,50 @@ bool frmWizard::prepareCheckStep()
         DataPath_[2] = UseTestSet() ? GetDataPath(2) : QString();
     }
 
-    optSet_[1]->setText(QStringLiteral("Training"));
-    optSet_[2]->setText(QStringLiteral("Testing"));
-    ArrangeSetOptions();
-    const bool testing = UseTestSet();
-    if (testing) {
-        int32_t training = 0;
-        int32_t testingCount = 0;
-        if (!CompareTerminalCounts(training, testingCount)) {
-            showError(QStringLiteral("\r\nThe Training set and the Testing set have a different number of variables:"
-                                     "\r\n\r\nTraining Set: %1 independent variables."
-                                     "\r\nTesting  Set: %2 independent variables.")
-                          .arg(training)
-                          .arg(testingCount));
+    if (IsTimeSeriesRun()) {
+        if (!ValidateTimeSeriesStep())
             return false;
+        prepareSetOptions(true, true);
+        if (!ShowDataSet(1, DataPath(1)))
+            return false;
+    } else {
+        const bool testing = UseTestSet();
+        if (testing) {
+            int32_t training = 0;
+            int32_t testingCount = 0;
+            if (!CompareTerminalCounts(training, testingCount)) {
+                showError(QStringLiteral("\r\nThe Training set and the Testing set have a different number of variables:"
+                                         "\r\n\r\nTraining Set: %1 independent variables."
+                                         "\r\nTesting  Set: %2 independent variables.")
+                              .arg(training)
+                              .arg(testingCount));
+                return false;
+            }
         }
+        prepareSetOptions(false, testing);
+        if (!CheckDataSet(1))
+            return false;
+        if (testing && !CheckDataSet(2))
+            return false;
+        if (!ShowDataSet(1, DataPath(1)))
+            return false;
     }
-    suppressOptions_ = true;
-    optSet_[1]->setChecked(true);
-    optSet_[1]->setEnabled(testing);
-    optSet_[2]->setEnabled(testing);
-    suppressOptions_ = false;
-
-    if (!CheckDataSet(1))
-        return false;
-    if (testing && !CheckDataSet(2))
-        return false;
-    if (!ShowDataSet(1, DataPath(1)))
-        return false;
     FinishEnabled_ = true;
     Finished_ = true;
     return true;
+}
+
+// The captions of the shown-set options, the first one selected without its click reaction.
+void frmWizard::prepareSetOptions(bool pTimeSeries, bool pTesting)
+{
+    optSet_[1]->setText(pTimeSeries ? QStringLiteral("Transformed Time Series") : QStringLiteral("Training"));
+    optSet_[2]->setText(pTimeSeries ? QStringLiteral("Original Time Series") : QStringLiteral("Testing"));
+    ArrangeSetOptions();
+    suppressOptions_ = true;
+    optSet_[1]->setChecked(true);
+    optSet_[1]->setEnabled(pTesting);
+    optSet_[2]->setEnabled(pTesting);
+    suppressOptions_ = false;
 }
 
 }  // namespace Brevant

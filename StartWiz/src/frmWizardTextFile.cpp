@@ -88,8 +88,12 @@ void frmWizard::SetDataPath(int pSet, const QString& pPath)
 void frmWizard::InitTextFileStep()
 {
     try {
-        // Read without choosing a category: the run-name step applies the saved one later.
-        const bool series = !IsCategoryMissing() && cmbCategoria_->currentData().toInt() == ProblemCategoryEnum::TimeSeries;
+        // Read without choosing a category: before one is chosen, the saved one that the run-name
+        // step will choose counts.
+        const int category = IsCategoryMissing()
+            ? settings_.read(SettingsSection, QStringLiteral("Category"), QStringLiteral("0")).toInt()
+            : cmbCategoria_->currentData().toInt();
+        const bool series = category == ProblemCategoryEnum::TimeSeries;
         if (!series) {
             cmbSeparator_[1]->setEnabled(true);
             chkLabels_[1]->setEnabled(true);

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSlider>
 #include <QTest>
 
@@ -228,3 +229,56 @@ TEST(ctLWizNewRunTest, ANewUserMakesARunFromTwoTextFiles)
     EXPECT_EQ(evolve(wizard.TempRunPath(), files.path("best.bin")), 0);
 }
 
+
+TEST(ctLWizNewRunTest, ANewUserMakesARunFromATimeSeries)
+{
+    DataFiles files;
+    shelltest::ShellTestContext shell;
+    ctLWiz wizard;
+    wizard.SetErrObj(&shell.errors());
+    wizard.SetPrompter(&shell.prompter());
+
+    QByteArray values;
+    for (int i = 0; i < 200; ++i)
+        values += QByteArray::number(10 + (i % 12) * 0.5 + i / 50.0) + "\r\n";
+    const QString path = files.write("series.txt", values);
+    shell.prompter().chooseFile(path);
+    shell.prompter().onModal([&](QDialog& dialog) {
+        const wizardtest::WizardWindowView window(dialog);
+        window.nav(3);
+        window.type("txtRunName", "Sales");
+        window.control<QComboBox>("cmbCategoria")->setCurrentIndex(2);
+        window.nav(3);
+        window.nav(3);
+        window.click(window.control<QPushButton>("cmdGetPath", 1));
+        window.nav(3);
+        window.type("txtEmbeddDim", "5");
+        window.nav(3);
+        EXPECT_EQ(window.form->CurrentStep(), StepCheckData);
+        window.nav(4);
+        return dialog.result();
+    });
+    wizard.Start();
+
+    EXPECT_TRUE(shell.errors().reports.empty());
+    EXPECT_TRUE(wizard.TemplatePath().contains(QRegularExpression("/2RunTemplate[1-9]\\.tpl$"))) << wizard.TemplatePath().toStdString();
+    auto run = std::make_shared<::Run>();
+    ASSERT_TRUE(run->Load(wizard.TempRunPath(), true));
+    EXPECT_EQ(run->ProblemCategory(), TimeSeries);
+    EXPECT_EQ(parameter(*run, "set_gen#tsEmbeddDim").toInt(), 5);
+    EXPECT_EQ(parameter(*run, "set_gen#tsDelayTime").toInt(), 1);
+    EXPECT_EQ(parameter(*run, "set_gen#tsTestSamples").toInt(), 0);
+    EXPECT_EQ(parameter(*run, "set_gen#tsIsTesting").toInt(), 0);
+    EXPECT_EQ(parameter(*run, "data#train_Path").toString(), path);
+    const std::shared_ptr<IDataSet3> training = run->GetDataSet(dsTrainingSet);
+    const std::shared_ptr<IDataSet3> testing = run->GetDataSet(dsTestingSet);
+    ASSERT_NE(training, nullptr);
+    ASSERT_NE(testing, nullptr);
+    EXPECT_EQ(training->Rows(), 195);
+    EXPECT_EQ(training->Columns(), 6);
+    EXPECT_EQ(testing->Rows(), 200);
+    EXPECT_EQ(testing->Columns(), 1);
+    QString notReady;
+    EXPECT_TRUE(run->IsReadyToRun(notReady)) << notReady.toStdString();
+    run->Disconnect(0);
+}

@@ -49,7 +49,7 @@ TEST_F(frmWizardTest, TheWindowOpensOnTheIntroductionWithItsCaptions)
     EXPECT_FALSE(window.control<QPushButton>("cmdNav", 2)->isEnabled());
     EXPECT_FALSE(window.control<QPushButton>("cmdNav", 4)->isEnabled());
     EXPECT_FALSE(window.control<QRadioButton>("optDataSource", 1)->isEnabled());
-    EXPECT_EQ(window.control<QComboBox>("cmbCategoria")->count(), 2);
+    EXPECT_EQ(window.control<QComboBox>("cmbCategoria")->count(), 3);
 }
 
 TEST_F(frmWizardTest, SkippingTheIntroductionIsRememberedAtOnce)

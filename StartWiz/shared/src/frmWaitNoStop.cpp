@@ -1,21 +1,22 @@
-#include "frmWaitNoStop.h"
+#include "wizardshared/frmWaitNoStop.h"
 
 #include "utilities/SettingsStore.h"
 #include "utilities/Twips.h"
 
 #include <QCloseEvent>
 #include <QLabel>
+#include <QScreen>
 #include <QVBoxLayout>
 
-namespace Brevant {
+namespace wizardshared {
 
-frmWaitNoStop::frmWaitNoStop(QWidget* pOwner)
+frmWaitNoStop::frmWaitNoStop(const QString& pMessage, QWidget* pOwner)
     : QDialog(pOwner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("frmWaitNoStop"));
     setWindowTitle(QString::fromLatin1(ApplicationTitle));
     setModal(false);
-    auto* label = new QLabel(QStringLiteral("Creating new Run. Please wait..."));
+    auto* label = new QLabel(pMessage);
     label->setObjectName(QStringLiteral("lblWait"));
     label->setAlignment(Qt::AlignCenter);
     auto* layout = new QVBoxLayout(this);
@@ -31,4 +32,13 @@ void frmWaitNoStop::closeEvent(QCloseEvent* pEvent)
         QDialog::closeEvent(pEvent);
 }
 
-}  // namespace Brevant
+void frmWaitNoStop::showEvent(QShowEvent* pEvent)
+{
+    QDialog::showEvent(pEvent);
+    if (const QScreen* screen = this->screen()) {
+        const QRect area = screen->geometry();
+        move(area.width() / 2 - frameGeometry().width() / 2, area.height() / 2 - frameGeometry().height() / 2);
+    }
+}
+
+}  // namespace wizardshared

@@ -1,0 +1,70 @@
+#include "wizardshared/PreviewGrid.h"
+
+#include "datasets/IDataSet3.h"
+#include "utilities/Twips.h"
+
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTableWidget>
+
+namespace wizardshared {
+
+namespace {
+
+constexpr int kRowNumberWidth = 700;  // twips
+constexpr int kDataColumnWidth = 2000;  // twips
+
+}  // namespace
+
+QTableWidget* MakePreviewGrid(const QString& pName)
+{
+    auto* grid = new QTableWidget;
+    grid->setObjectName(pName);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + twips::toPixels(90));
+    grid->verticalHeader()->setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return grid;
+}
+
+void FillPreviewGrid(QTableWidget& pGrid, IDataSet3& pSet, int32_t pShown, const QString& pLastHeading,
+                     bool pEmptyRow)
+{
+    const int32_t columns = pSet.Columns();
+    pGrid.setUpdatesEnabled(false);
+    pGrid.clear();
+    pGrid.setRowCount(0);
+    pGrid.setColumnCount(columns);
+    pGrid.verticalHeader()->setFixedWidth(twips::toPixels(kRowNumberWidth));
+
+    QStringList headers;
+    for (int32_t k = 0; k < columns; ++k)
+        headers.append(pSet.HasLabels() ? pSet.GetLabel(k) : QStringLiteral("d%1").arg(k));
+    if (!pSet.HasLabels() && !headers.isEmpty())
+        headers.last() = pLastHeading;
+    pGrid.setHorizontalHeaderLabels(headers);
+    for (int32_t k = 0; k < columns; ++k)
+        pGrid.setColumnWidth(k, twips::toPixels(kDataColumnWidth));
+
+    pGrid.setRowCount(pShown + (pEmptyRow ? 1 : 0));
+    QStringList numbers;
+    for (int32_t r = 0; r < pShown; ++r) {
+        numbers.append(QString::number(r + 1));
+        for (int32_t k = 0; k < columns; ++k)
+            pGrid.setItem(r, k, new QTableWidgetItem(pSet.GetItemString(k, r)));
+    }
+    if (pEmptyRow)
+        numbers.append(QString());
+    pGrid.setVerticalHeaderLabels(numbers);
+    pGrid.setUpdatesEnabled(true);
+    pGrid.scrollToTop();
+    pGrid.horizontalScrollBar()->setValue(0);
+}
+
+QString PreviewCaption(int32_t pRows, int32_t pShown)
+{
+    return QStringLiteral("Loaded %1 samples; showing %2 samples.").arg(pRows).arg(pShown);
+}
+
+}  // namespace wizardshared

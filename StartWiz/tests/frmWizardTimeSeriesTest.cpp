@@ -1,0 +1,253 @@
+// A time-series run in the wizard: the pages the category changes, the time-series step with its
+// mode, boxes and checks, and the preview of the series as read and as embedded.
+#include "WizardFixtures.h"
+
+#include "shell/core/SettingsStore.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Brevant;
+using wizardtest::DataFiles;
+using wizardtest::ProgramFolder;
+using wizardtest::WizardWindow;
+
+namespace {
+
+const QString kUnable = QStringLiteral("Unable to transform the Time Series using the current settings.");
+const QString kSingleColumn = QStringLiteral("Wrong file format. The time series\r\nmust be in a single column.");
+
+// n values of a series, one a line.
+QByteArray series(int n)
+{
+    QByteArray text;
+    for (int i = 0; i < n; ++i)
+        text += QByteArray::number(i % 7 + i / 10.0) + "\r\n";
+    return text;
+}
+
+class frmWizardTimeSeriesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder.addStandardTemplates();
+        folder.addRunTemplate("TS_1_1000.tpl");
+    }
+
+    // The time-series step of a run whose series is pPath.
+    void toTimeSeriesStep(WizardWindow& window, const QString& path)
+    {
+        window.toTextFileStep("Series", 2);
+        window.type("txtSetPath", path, 1);
+        window.nav(3);
+        ASSERT_EQ(window.form->CurrentStep(), StepTimeSeries);
+    }
+
+    QHeaderView* headers(const WizardWindow& window) const
+    {
+        return window.control<QTableWidget>("flxDataSet")->horizontalHeader();
+    }
+    QStringList headerTexts(const WizardWindow& window) const
+    {
+        auto* grid = window.control<QTableWidget>("flxDataSet");
+        QStringList texts;
+        for (int c = 0; c < grid->columnCount(); ++c)
+            texts.append(grid->horizontalHeaderItem(c)->text());
+        return texts;
+    }
+
+    ProgramFolder folder;
+    DataFiles files;
+};
+
+}  // namespace
+
+TEST_F(frmWizardTimeSeriesTest, TheCategoryOffersTextFilesOnlyAndOneSeriesFile)
+{
+    WizardWindow window([] { shell::SettingsStore().write("New QEL Run", "TextDataSource", "0"); });
+    window.nav(3);
+    window.type("txtRunName", "Series");
+    window.control<QComboBox>("cmbCategoria")->setCurrentIndex(2);
+    EXPECT_EQ(window.control<QComboBox>("cmbCategoria")->currentData().toInt(), 2);
+    window.nav(3);
+    ASSERT_EQ(window.form->CurrentStep(), StepDataSource);
+    EXPECT_TRUE(window.control<QRadioButton>("optDataSource", 0)->isChecked());
+    EXPECT_FALSE(window.control<QRadioButton>("optDataSource", 1)->isEnabled());
+    window.nav(3);
+    EXPECT_EQ(window.control<QLabel>("lblTrainingSetPath")->text(), "Time Series");
+    EXPECT_EQ(window.control<QComboBox>("cmbSeparator", 1)->currentIndex(), 0);
+    for (int set = 1; set <= 2; ++set) {
+        EXPECT_FALSE(window.control<QComboBox>("cmbSeparator", set)->isEnabled());
+        EXPECT_FALSE(window.control<QCheckBox>("chkLabels", set)->isEnabled());
+    }
+    EXPECT_FALSE(window.control<QCheckBox>("chkTxtUseTestSet")->isEnabled());
+    EXPECT_FALSE(window.control<QPushButton>("cmdGetPath", 2)->isEnabled());
+    // Set 2 answers with set 1.
+    window.type("txtSetPath", "/data/series.txt", 1);
+    EXPECT_EQ(window.form->GetDataPath(2), "/data/series.txt");
+    EXPECT_TRUE(window.form->UseTestSet());
+}
+
+TEST_F(frmWizardTimeSeriesTest, TheStepTakesDigitsOnlyAndTheModeSetsTheTestingSamples)
+{
+    const QString path = files.write("series.txt", series(50));
+    WizardWindow window;
+    toTimeSeriesStep(window, path);
+    window.screenshot("wizard-time-series.png");
+    auto* mode = window.control<QComboBox>("cmbTimeSeriesMode");
+    auto* samples = window.control<QLineEdit>("txtTestingSamples");
+    EXPECT_TRUE(window.control<QGroupBox>("frTimeSeries")->isVisible());
+    EXPECT_EQ(mode->currentText(), "Prediction");
+    EXPECT_EQ(window.control<QLineEdit>("txtDelayTime")->text(), "1");
+    EXPECT_EQ(window.control<QLineEdit>("txtEmbeddDim")->text(), "10");
+    EXPECT_EQ(samples->text(), "10");
+    EXPECT_FALSE(samples->isEnabled());
+    EXPECT_FALSE(window.control<QLabel>("lblTestingSamples")->isEnabled());
+    EXPECT_FALSE(window.form->IsTestingMode());
+    EXPECT_EQ(window.form->GetTestSamples(), 0);
+
+    mode->setCurrentIndex(1);
+    EXPECT_EQ(samples->text(), "10");
+    EXPECT_TRUE(samples->isEnabled());
+    EXPECT_TRUE(window.control<QLabel>("lblTestingSamples")->isEnabled());
+    EXPECT_EQ(window.form->GetTestSamples(), 10);
+    mode->setCurrentIndex(0);
+    EXPECT_EQ(samples->text(), "0");
+    EXPECT_FALSE(samples->isEnabled());
+    mode->setCurrentIndex(1);
+    window.type("txtTestingSamples", "0");
+    EXPECT_EQ(samples->text(), "1");
+
+    // Typed letters, blanks and signs are dropped; pasted text keeps its digits.
+    for (const char* name : {"txtDelayTime", "txtEmbeddDim", "txtTestingSamples"}) {
+        window.type(name, "1a -2.b3 ");
+        EXPECT_EQ(window.control<QLineEdit>(name)->text(), "123") << name;
+        QTest::keyClick(window.control<QLineEdit>(name), Qt::Key_Backspace);
+        EXPECT_EQ(window.control<QLineEdit>(name)->text(), "12") << name;
+        QApplication::clipboard()->setText("x4 5");
+        window.control<QLineEdit>(name)->paste();
+        EXPECT_EQ(window.control<QLineEdit>(name)->text(), "1245") << name;
+    }
+}
+
+TEST_F(frmWizardTimeSeriesTest, TheChecksOfTheSeriesAndItsSettingsComeInOrder)
+{
+    const QString good = files.write("series.txt", series(30));
+    const QString twoBlank = files.write("blank.txt", "1 2\r\n3 4\r\n");
+    const QString twoComma = files.write("comma.txt", "1,2\r\n3,4\r\n");
+    struct Case {
+        const char* what;
+        QString path;
+        std::function<void(WizardWindow&)> settings;
+        int stepAfterNext;  // Next pressed on the text-file step, then on the time-series step
+        QString message;
+        QString focus;
+    };
+    const auto text = [](const char* name, const char* value) {
+        return [=](WizardWindow& w) { w.control<QLineEdit>(name)->setText(QString::fromLatin1(value)); };
+    };
+    const auto testing = [](const char* value) {
+        return [=](WizardWindow& w) {
+            w.control<QComboBox>("cmbTimeSeriesMode")->setCurrentIndex(1);
+            w.control<QLineEdit>("txtTestingSamples")->setText(QString::fromLatin1(value));
+        };
+    };
+    const Case cases[] = {
+        {"empty embedding", good, text("txtEmbeddDim", ""), StepTimeSeries, "The Embedding Dimension is empty.",
+         "txtEmbeddDim"},
+        {"empty test samples", good, testing(""), StepTimeSeries, "The number of Test Samples is empty.",
+         "txtTestingSamples"},
+        {"test samples no number", good, testing("x"), StepTimeSeries, "Invalid number of Test Samples.",
+         "txtTestingSamples"},
+        {"two blank columns", twoBlank, {}, StepTextFile, kSingleColumn, ""},
+        // The page's own test lets a comma pass; the checker then refuses the value.
+        {"two comma columns", twoComma, {}, StepTextFile, "Invalid Time Series. Value in row 1, column 1. is invalid: 1,2", ""},
+        {"gone", files.path("gone.txt"), {}, StepTextFile, "The selected file does not exist.", "cmdGetPath"},
+        {"embedding too large", good, text("txtEmbeddDim", "30"), StepTimeSeries, kUnable, ""},
+        {"embedding 0", good, text("txtEmbeddDim", "0"), StepTimeSeries, kUnable, ""},
+        {"delay 0", good, text("txtDelayTime", "0"), StepTimeSeries, kUnable, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WizardWindow window;
+        window.toTextFileStep("Series", 2);
+        window.type("txtSetPath", c.path, 1);
+        const bool pageRefuses = c.stepAfterNext == StepTextFile;
+        window.shell.prompter().answer(shell::MsgAnswer::OK);
+        window.nav(3);
+        if (!pageRefuses) {
+            EXPECT_EQ(window.form->CurrentStep(), StepTimeSeries);
+            if (c.settings)
+                c.settings(window);
+            window.nav(3);
+        }
+        EXPECT_EQ(window.form->CurrentStep(), c.stepAfterNext);
+        EXPECT_EQ(window.shell.prompter().messages(), QStringList{c.message});
+        if (!c.focus.isEmpty()) {
+            EXPECT_EQ(window.focusName(), c.focus);
+        }
+        EXPECT_FALSE(window.control<QPushButton>("cmdNav", 4)->isEnabled());
+    }
+}
+
+TEST_F(frmWizardTimeSeriesTest, ARememberedSeriesThatIsGoneStaysOnThePage)
+{
+    const QString gone = files.path("gone.txt");
+    WizardWindow window([&] {
+        shell::SettingsStore().write("New QEL Run", "TrainPath", gone);
+        shell::SettingsStore().write("New QEL Run", "Category", "2");
+    });
+    window.toTextFileStep("Series", 2);
+    EXPECT_EQ(window.control<QLineEdit>("txtSetPath", 1)->text(), gone);
+    window.shell.prompter().answer(shell::MsgAnswer::OK);
+    window.nav(3);
+    EXPECT_EQ(window.form->CurrentStep(), StepTextFile);
+    EXPECT_EQ(window.shell.prompter().messages(), QStringList{"The selected file does not exist."});
+}
+
+TEST_F(frmWizardTimeSeriesTest, TheCheckStepShowsTheEmbeddedSamplesAndTheSeriesAsRead)
+{
+    const QString path = files.write("series.txt", series(200));
+    WizardWindow window;
+    toTimeSeriesStep(window, path);
+    window.type("txtEmbeddDim", "5");
+    window.nav(3);
+    ASSERT_EQ(window.form->CurrentStep(), StepCheckData);
+    EXPECT_EQ(window.form->windowTitle(), "Varnoke Solvenar 3.0 - Testing Time Series");
+    EXPECT_EQ(window.control<QLabel>("lblStep", StepCheckData)->text(), "Check time series");
+    auto* transformed = window.control<QRadioButton>("optSet", 1);
+    auto* original = window.control<QRadioButton>("optSet", 2);
+    EXPECT_EQ(transformed->text(), "Transformed Time Series");
+    EXPECT_EQ(original->text(), "Original Time Series");
+    EXPECT_TRUE(transformed->isEnabled() && original->isEnabled() && transformed->isChecked());
+    EXPECT_EQ(headerTexts(window), (QStringList{"d0", "d1", "d2", "d3", "d4", "Dep. Var."}));
+    EXPECT_EQ(window.control<QLabel>("lblOverMax")->text(), "Loaded 195 samples; showing 195 samples.");
+    EXPECT_TRUE(window.control<QPushButton>("cmdNav", 4)->isEnabled());
+    window.screenshot("wizard-time-series-check.png");
+
+    window.click(original);
+    EXPECT_EQ(headerTexts(window), QStringList{"Time Series"});
+    EXPECT_EQ(window.control<QLabel>("lblOverMax")->text(), "Loaded 200 samples; showing 200 samples.");
+    window.shell.prompter().answer(shell::MsgAnswer::OK);
+    window.click(window.control<QPushButton>("cmdCheckAll"));
+    EXPECT_EQ(window.shell.prompter().messages(), QStringList{"Data set is valid."});
+
+    // Back leads to the time-series step; coming again checks again.
+    window.nav(2);
+    EXPECT_EQ(window.form->CurrentStep(), StepTimeSeries);
+    window.nav(3);
+    EXPECT_TRUE(transformed->isChecked());
+    EXPECT_EQ(window.control<QTableWidget>("flxDataSet")->columnCount(), 6);
+}
