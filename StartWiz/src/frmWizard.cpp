@@ -10,21 +10,17 @@
 #include "wizardshared/modWizard.h"
 
 #include "shell/core/ErrorReport.h"
+#include "shell/help/HelpViewer.h"
 #include "shell/core/IErrorHandler.h"
 
 #include "objectmodel/Dictionary.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
-#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSlider>
-#include <QTextBrowser>
-#include <QUrl>
-#include <QVBoxLayout>
 
 namespace Brevant {
 
@@ -146,24 +142,8 @@ void frmWizard::ShowHelp()
                       shell::MsgIcon::Information, windowTitle());
         return;
     }
-    const QString page = QDir(folder).filePath(QStringLiteral("default.htm"));
-    if (!QFileInfo(page).isFile()) {
+    if (!shell::HelpViewer::ShowTopic(this, folder, QStringLiteral("default.htm")))
         wizardshared::ShowErrorMessage(messages(), QStringLiteral("Help file not found."));
-        return;
-    }
-    if (help_ == nullptr) {
-        help_ = new QDialog(this);
-        help_->setObjectName(QStringLiteral("frmHelp"));
-        help_->setWindowTitle(windowTitle());
-        auto* browser = new QTextBrowser;
-        browser->setObjectName(QStringLiteral("brwHelp"));
-        browser->setSource(QUrl::fromLocalFile(page));
-        auto* layout = new QVBoxLayout(help_);
-        layout->addWidget(browser);
-        help_->resize(size());
-    }
-    help_->show();
-    help_->raise();
 }
 
 std::shared_ptr<IDictionary> frmWizard::GetWizardValues()
@@ -188,8 +168,8 @@ void frmWizard::Unload()
         // The defaults are not saved; the wizard closes all the same.
     }
     parent_ = nullptr;
-    if (HelpShown_ && help_ != nullptr)
-        help_->close();
+    if (HelpShown_)
+        shell::HelpViewer::Close(this);
     files_.DeleteTempFiles();
 }
 

@@ -13,7 +13,6 @@
 #include "datasets/DataSetEnums.h"
 
 #include <QDialog>
-#include <QPointer>
 #include <QString>
 
 #include <array>
@@ -282,7 +281,6 @@ private:
     QTableWidget* flxDataSet_ = nullptr;
     QLabel* lblOverMax_ = nullptr;
     QPushButton* cmdCheckAll_ = nullptr;
-    QPointer<QDialog> help_;
 };
 
 }  // namespace Brevant

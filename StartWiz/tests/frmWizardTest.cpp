@@ -4,6 +4,8 @@
 
 #include "shell/core/SettingsStore.h"
 
+#include "startwiz/ctLWiz.h"
+
 #include "utilities/IDictionary.h"
 
 #include <QCheckBox>
@@ -15,6 +17,7 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QTest>
+#include <QTextBrowser>
 
 #include <gtest/gtest.h>
 
@@ -50,6 +53,36 @@ TEST_F(frmWizardTest, TheWindowOpensOnTheIntroductionWithItsCaptions)
     EXPECT_FALSE(window.control<QPushButton>("cmdNav", 4)->isEnabled());
     EXPECT_FALSE(window.control<QRadioButton>("optDataSource", 1)->isEnabled());
     EXPECT_EQ(window.control<QComboBox>("cmbCategoria")->count(), 3);
+}
+
+TEST_F(frmWizardTest, HelpShowsTheContentsPageOfTheProgramsHelpFolder)
+{
+    WizardWindow window;
+    // Without the wizard control there is no help folder.
+    window.shell.prompter().answer(shell::MsgAnswer::OK);
+    window.nav(0);
+    EXPECT_EQ(window.shell.prompter().messages(), QStringList{"Unable to display the Help file."});
+
+    window.shell.prompter().clearPrompts();
+    ctLWiz control;
+    window.form->Init(&control, &window.shell.errors());
+    window.shell.prompter().answer(shell::MsgAnswer::OK);
+    window.nav(0);
+    EXPECT_EQ(window.shell.prompter().messages(), QStringList{"Help file not found."});
+    EXPECT_EQ(window.form->findChild<QDialog*>("frmHelp"), nullptr);
+
+    QDir(folder.path()).mkpath(QStringLiteral("help"));
+    QFile page(QDir(folder.path()).filePath(QStringLiteral("help/default.htm")));
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.write("<html><body>Contents</body></html>");
+    page.close();
+    window.nav(0);
+    auto* help = window.form->findChild<QDialog*>("frmHelp");
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_EQ(help->findChild<QTextBrowser*>("brwHelp")->source().fileName(), "default.htm");
+    window.form->Unload();
+    EXPECT_FALSE(help->isVisible());
 }
 
 TEST_F(frmWizardTest, SkippingTheIntroductionIsRememberedAtOnce)

@@ -5,7 +5,11 @@
 #include "shell/core/IConvertible.h"
 #include "shell/core/IErrorHandler.h"
 #include "shell/core/INewRunWizard.h"
+#include "shell/core/IScoringDialog.h"
+#include "shell/core/ISeedDialog.h"
 #include "shell/core/Prompter.h"
+
+#include "objectmodel/RunEnums.h"
 
 #include <QWidget>
 
@@ -58,6 +62,17 @@ struct Components {
     // Makes the converter of run files of older versions. Without it such files are refused
     // (40106).
     std::function<std::unique_ptr<IConvertible>()> createConverter;
+
+    // Makes the Change Seed dialog for a run of that algorithm (plain, or with random numerical
+    // constants), its prompts going through pPrompter and its window belonging to pOwner. Without
+    // it Change Seed only says that the dialog is not built yet.
+    std::function<std::unique_ptr<ISeedDialog>(AlgorithmType pAlgorithm, Prompter& pPrompter, QWidget* pOwner)>
+        createSeedDialog;
+
+    // Makes the scoring dialog of a Scoring entry: 0 databases, 2 text files. Without it, or
+    // when it gives null for that entry, the entry only says that the dialog is not built yet.
+    std::function<std::unique_ptr<IScoringDialog>(int pEntry, Prompter& pPrompter, QWidget* pOwner)>
+        createScoringDialog;
 };
 
 }  // namespace shell

@@ -1,0 +1,67 @@
+#include "shell/help/HelpViewer.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QFileInfo>
+#include <QTextBrowser>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace shell {
+
+namespace {
+
+const QString kWindowName = QStringLiteral("frmHelp");
+const QString kBrowserName = QStringLiteral("brwHelp");
+
+QDialog* helpWindowOf(QWidget* pOwner)
+{
+    return pOwner != nullptr ? pOwner->findChild<QDialog*>(kWindowName, Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+QDialog* makeHelpWindow(QWidget* pOwner)
+{
+    auto* window = new QDialog(pOwner);
+    window->setObjectName(kWindowName);
+    window->setWindowTitle(pOwner != nullptr ? pOwner->window()->windowTitle() : QString());
+    window->setModal(false);
+    if (pOwner == nullptr)
+        window->setAttribute(Qt::WA_DeleteOnClose);
+    auto* browser = new QTextBrowser(window);
+    browser->setObjectName(kBrowserName);
+    browser->setOpenLinks(true);
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(browser);
+    const QSize ownerSize = pOwner != nullptr ? pOwner->window()->size() : QSize();
+    window->resize(ownerSize.expandedTo(QSize(640, 480)));
+    return window;
+}
+
+}  // namespace
+
+bool HelpViewer::ShowTopic(QWidget* pOwner, const QString& pHelpFolder, const QString& pTopic)
+{
+    if (pHelpFolder.isEmpty())
+        return false;
+    const QString page = QDir(pHelpFolder).filePath(pTopic);
+    if (!QFileInfo(page).isFile())
+        return false;
+    QDialog* window = helpWindowOf(pOwner);
+    if (window == nullptr)
+        window = makeHelpWindow(pOwner);
+    auto* browser = window->findChild<QTextBrowser*>(kBrowserName);
+    browser->setSearchPaths({pHelpFolder});
+    browser->setSource(QUrl::fromLocalFile(page));
+    window->show();
+    window->raise();
+    return true;
+}
+
+void HelpViewer::Close(QWidget* pOwner)
+{
+    if (QDialog* window = helpWindowOf(pOwner))
+        window->close();
+}
+
+}  // namespace shell

@@ -1,0 +1,87 @@
+// The help window: one per owner, reused by the next topic, nothing shown for a missing page.
+#include "shell/help/HelpViewer.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+using shell::HelpViewer;
+
+namespace {
+
+class HelpViewerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        write("default.htm", "<html><head><title>Contents</title></head><body><h1>Contents</h1>"
+                             "<a href=\"menus.htm\">Menus</a></body></html>");
+        write("menus.htm", "<html><head><title>Menus</title></head><body><h1>Menus</h1></body></html>");
+    }
+
+    void write(const char* pName, const char* pHtml) const
+    {
+        QFile file(QDir(folder.path()).filePath(QString::fromLatin1(pName)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(pHtml);
+    }
+
+    QList<QDialog*> helpWindows() const
+    {
+        return owner.findChildren<QDialog*>(QStringLiteral("frmHelp"), Qt::FindDirectChildrenOnly);
+    }
+
+    QString shownPage() const
+    {
+        const QList<QDialog*> windows = helpWindows();
+        if (windows.size() != 1)
+            return {};
+        return windows.front()->findChild<QTextBrowser*>(QStringLiteral("brwHelp"))->source().fileName();
+    }
+
+    QTemporaryDir folder;
+    QWidget owner;
+};
+
+}  // namespace
+
+TEST_F(HelpViewerTest, ShowsTheTopicInOneWindowPerOwnerThatTheNextTopicReuses)
+{
+    owner.setWindowTitle(QStringLiteral("Owner"));
+    ASSERT_TRUE(HelpViewer::ShowTopic(&owner, folder.path(), QStringLiteral("default.htm")));
+    EXPECT_EQ(shownPage(), "default.htm");
+    QDialog* window = helpWindows().front();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowTitle(), "Owner");
+    EXPECT_EQ(window->findChild<QTextBrowser*>()->documentTitle(), "Contents");
+
+    ASSERT_TRUE(HelpViewer::ShowTopic(&owner, folder.path(), QStringLiteral("menus.htm")));
+    EXPECT_EQ(helpWindows().size(), 1);
+    EXPECT_EQ(shownPage(), "menus.htm");
+
+    // Links between the pages are followed inside the window.
+    auto* browser = window->findChild<QTextBrowser*>();
+    browser->backward();
+    EXPECT_EQ(shownPage(), "default.htm");
+#ifdef SCREENSHOT_DIR
+    QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
+    window->grab().save(QStringLiteral(SCREENSHOT_DIR "/frmHelp.png"));
+#endif
+
+    HelpViewer::Close(&owner);
+    EXPECT_FALSE(window->isVisible());
+    HelpViewer::Close(&owner);  // closing again is harmless
+}
+
+TEST_F(HelpViewerTest, AMissingPageOrFolderShowsNothing)
+{
+    EXPECT_FALSE(HelpViewer::ShowTopic(&owner, folder.path(), QStringLiteral("absent.htm")));
+    EXPECT_FALSE(HelpViewer::ShowTopic(&owner, QString(), QStringLiteral("default.htm")));
+    EXPECT_FALSE(HelpViewer::ShowTopic(&owner, folder.path() + QStringLiteral("/none"), QStringLiteral("default.htm")));
+    EXPECT_TRUE(helpWindows().isEmpty());
+    HelpViewer::Close(&owner);
+}
