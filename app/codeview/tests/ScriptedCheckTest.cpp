@@ -3,6 +3,9 @@
 #include "modelcheck/ProgramCheck.h"
 #include "modelcheck/Toolchain.h"
 
+#include <QFile>
+#include <QUrl>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -156,6 +159,126 @@ end
     }
 };
 
+// Excel VBA in LibreOffice Calc, headless, with its VBA-compatible Basic: each program a module of
+// the Standard library of a fresh user profile, and one hidden spreadsheet with a cell formula per
+// program and sample, =p<n>_qelModel(inputs); a macro of the profile fills the cells and prints
+// their results.
+class ExcelVbaAdapter : public modelcheck::LanguageAdapter {
+public:
+    QString name() const override { return QStringLiteral("Excel VBA (LibreOffice)"); }
+    QString grammarFile() const override { return QStringLiteral("excelvba_grm.xml"); }
+    QString unavailable() const override
+    {
+        return modelcheck::missingTool(QStringLiteral("soffice"), QStringLiteral("libreoffice-calc-nogui"));
+    }
+
+    std::vector<QStringList> run(const std::vector<Program>& programs, QString* error) override
+    {
+        WorkFolder folder;
+        const QString profile = QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(folder.path("profile")).toString();
+        const QString office = modelcheck::tool(QStringLiteral("soffice"));
+        // The first start makes the profile, with the default Basic libraries that the modules replace.
+        if (!folder.run(office, {"--headless", "--norestore", "--terminate_after_init", profile}, error).ok)
+            return {};
+        QStringList modules;
+        QString cells;
+        for (size_t p = 0; p < programs.size(); ++p) {
+            modules << QStringLiteral("M%1").arg(p);
+            if (!writeModule(folder, modules.back(), QStringLiteral("Option VBASupport 1\n") + modelcheck::keptApart(programs[p].code, p),
+                             error))
+                return {};
+            const QString function = modelcheck::keptApart(programs[p].function, p);
+            for (size_t s = 0; s < programs[p].samples->size(); ++s) {
+                QStringList inputs;
+                for (double value : (*programs[p].samples)[s])
+                    inputs << modelcheck::exactText(value);
+                cells += QStringLiteral("%1 %2 =%3(%4)\n").arg(p).arg(s).arg(function, inputs.join(u';'));
+            }
+        }
+        modules << QStringLiteral("Check");
+        if (!folder.write(QStringLiteral("cells.txt"), cells, error) ||
+            !writeModule(folder, modules.back(), driver().arg(folder.path(QStringLiteral("cells.txt")), folder.path(QStringLiteral("outputs.txt"))), error) ||
+            !writeLibrary(folder, modules, error))
+            return {};
+        if (!folder.run(office, {"--headless", "--norestore", profile, "macro:///Standard.Check.Main"}, error).ok)
+            return {};
+        QFile outputs(folder.path(QStringLiteral("outputs.txt")));
+        if (!outputs.open(QIODevice::ReadOnly)) {
+            *error = QStringLiteral("LibreOffice ran no macro: ") + outputs.errorString();
+            return {};
+        }
+        return modelcheck::printedOutputs(outputs.readAll(), programs.size());
+    }
+
+private:
+    static QString basicFolder() { return QStringLiteral("profile/user/basic/Standard/"); }
+
+    static bool writeModule(const WorkFolder& folder, const QString& name, const QString& code, QString* error)
+    {
+        return folder.write(basicFolder() + name + QStringLiteral(".xba"),
+                            QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                           "<!DOCTYPE script:module PUBLIC \"-//OpenOffice.org//DTD OfficeDocument 1.0//EN\" \"module.dtd\">\n"
+                                           "<script:module xmlns:script=\"http://openoffice.org/2000/script\" script:name=\"%1\" "
+                                           "script:language=\"StarBasic\">%2</script:module>\n")
+                                .arg(name, code.toHtmlEscaped()),
+                            error);
+    }
+
+    static bool writeLibrary(const WorkFolder& folder, const QStringList& modules, QString* error)
+    {
+        QString elements;
+        for (const QString& module : modules)
+            elements += QStringLiteral(" <library:element library:name=\"%1\"/>\n").arg(module);
+        return folder.write(basicFolder() + QStringLiteral("script.xlb"),
+                            QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                           "<!DOCTYPE library:library PUBLIC \"-//OpenOffice.org//DTD OfficeDocument 1.0//EN\" \"library.dtd\">\n"
+                                           "<library:library xmlns:library=\"http://openoffice.org/2000/library\" library:name=\"Standard\" "
+                                           "library:readonly=\"false\" library:passwordprotected=\"false\">\n%1</library:library>\n")
+                                .arg(elements),
+                            error);
+    }
+
+    // Reads "program sample formula" lines into column A of a hidden spreadsheet, recalculates and
+    // prints "program sample value", or ERROR where the cell holds no number.
+    static QString driver()
+    {
+        return QStringLiteral(R"(Sub Main
+  Dim args(0) As New com.sun.star.beans.PropertyValue
+  args(0).Name = "Hidden"
+  args(0).Value = True
+  Dim doc As Object, sheet As Object, cell As Object
+  doc = StarDesktop.loadComponentFromURL("private:factory/scalc", "_blank", 0, args())
+  sheet = doc.Sheets(0)
+  Dim keys(20000) As String, text As String, n As Long, i As Long, at As Long, source As Integer, target As Integer
+  source = FreeFile
+  Open "%1" For Input As #source
+  Do While Not EOF(source)
+    Line Input #source, text
+    at = InStr(text, "=")
+    keys(n) = Left(text, at - 1)
+    sheet.getCellByPosition(0, n).setFormula(Mid(text, at))
+    n = n + 1
+  Loop
+  Close #source
+  doc.calculateAll()
+  target = FreeFile
+  Open "%2" For Output As #target
+  For i = 0 To n - 1
+    cell = sheet.getCellByPosition(0, i)
+    If cell.getError() = 0 And cell.FormulaResultType2 = com.sun.star.sheet.FormulaResult.VALUE Then
+      Print #target, keys(i) & Str(cell.getValue())
+    Else
+      Print #target, keys(i) & "ERROR"
+    End If
+  Next i
+  Close #target
+  doc.close(True)
+  StarDesktop.terminate()
+End Sub
+)");
+    }
+};
+
 // Visual Basic .NET: Debian packages no compiler for it; its programs are still generated.
 class VisualBasicAdapter : public modelcheck::LanguageAdapter {
 public:
@@ -187,6 +310,12 @@ TEST(ProgramCheck, R)
 TEST(ProgramCheck, MatlabInOctave)
 {
     OctaveAdapter adapter;
+    modelcheck::checkLanguage(adapter);
+}
+
+TEST(ProgramCheck, ExcelVbaInLibreOffice)
+{
+    ExcelVbaAdapter adapter;
     modelcheck::checkLanguage(adapter);
 }
 

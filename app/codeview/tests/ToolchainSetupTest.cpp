@@ -31,7 +31,7 @@ TEST(ProgramCheckToolchains, OnlyTheTestSetUpInstallsThem)
 {
     const QSet<QString> checks = packages(script("setup-checks"));
     for (const char* toolchain : {"default-jdk-headless", "mono-mcs", "mono-runtime", "gfortran", "fp-compiler", "python3",
-                                  "r-base-core", "octave"})
+                                  "r-base-core", "octave", "libreoffice-calc-nogui"})
         EXPECT_TRUE(checks.contains(QString::fromLatin1(toolchain))) << toolchain;
 
     const QSet<QString> setup = packages(script("setup"));

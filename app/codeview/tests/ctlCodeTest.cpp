@@ -145,10 +145,10 @@ TEST_F(CodePanelTest, TheListHoldsTheViewsAndTheValidGrammarsInFileOrder)
     list()->setCurrentIndex(1);
     panel.ReInitialiseGrammars();
     EXPECT_EQ(entriesOf(*list()), (std::vector<std::pair<QString, int>>{{"Expression Tree", 1}, {"Karva", 2}, {"C", 3},
-                                                                        {"C++", 4}, {"C#", 5}, {"Fortran", 6}, {"Java", 7},
-                                                                        {"Javascript", 8}, {"MATLAB", 9}, {"Pascal", 10},
-                                                                        {"Python", 11}, {"R", 12},
-                                                                        {"Visual Basic .NET", 13}}));
+                                                                        {"C++", 4}, {"C#", 5}, {"Excel VBA", 6}, {"Fortran", 7},
+                                                                        {"Java", 8}, {"Javascript", 9}, {"MATLAB", 10},
+                                                                        {"Pascal", 11}, {"Python", 12}, {"R", 13},
+                                                                        {"Visual Basic .NET", 14}}));
     EXPECT_EQ(panel.Status(), "-1");
     EXPECT_EQ(panel.CopyCaption(), "");
     QApplication::clipboard()->setText("kept?");
