@@ -30,10 +30,29 @@ constexpr size_t BufferStride = BlockLength + 8;
 // Chromosomes evaluated together, whose outputs make a line of a row of pResultadoMultigenes.
 constexpr size_t GroupSize = LineGroup;
 
+// Passes over fewer samples than this run arithmetic chromosomes as compiled nodes: making a
+// chromosome's machine code costs more than compiling its nodes, and the code gains that back on
+// some thousands of samples. Measured on a shared 2.1 GHz x86-64 virtual machine, one pinned core,
+// generations per second of evolutions of population 500 (head 10, 3 genes, + - * /) with machine
+// code against compiled nodes alone: 0.95 at 20 samples, 0.89 at 100, 0.89 at 300, 0.93 at 1,000,
+// 1.02 at 3,000, 1.08 at 10,000; one evaluation of population 100 without breeding: 1.07 at 20,
+// 1.03 at 100, 1.00 at 300, 1.05 at 1,000, 1.15 at 100,000. Below the threshold either path is
+// within 10 % of the faster one.
+constexpr size_t NativeSamples = 2048;
+
 // Set by the engine's tests and benchmarks: every evaluation goes to the per-sample evaluator;
-// arithmetic chromosomes run as machine code or as compiled nodes.
+// where arithmetic chromosomes run as machine code.
 bool referenceOnly = false;
-bool nativeAllowed = true;
+testhook::NativeCode nativeUse = testhook::NativeCode::WherePays;
+
+bool RunsNative(size_t samples)
+{
+    switch (nativeUse) {
+    case testhook::NativeCode::Never: return false;
+    case testhook::NativeCode::Always: return samples > 0;
+    default: return samples >= NativeSamples;
+    }
+}
 
 bool IsLinkingCharacter(char c)
 {
@@ -96,10 +115,10 @@ public:
     bool usable() const { return usable_; }
 
     // Makes machine code of every chromosome of the pass whose nodes are all arithmetic, at once,
-    // so that code pages change hands once a pass. Its members then need no compiling.
+    // where the pass has samples enough to pay for it. Its members then need no compiling.
     void buildNative(size_t chromosomes)
     {
-        if (!nativeAllowed || samples_ == 0 || !NativeChromosomes::Supported())
+        if (!RunsNative(samples_) || !NativeChromosomes::Supported())
             return;
         native_.begin(chromosomes, columnFinite_.size(), columnStride_);
         nativeGenes_.resize(genes_);
@@ -549,9 +568,9 @@ void UseReferenceEvaluation(bool reference)
     referenceOnly = reference;
 }
 
-void UseNativeCode(bool native)
+void UseNativeCode(NativeCode use)
 {
-    nativeAllowed = native;
+    nativeUse = use;
 }
 }  // namespace testhook
 

@@ -3,7 +3,8 @@
 // The evaluation of the evolution loop and of the testing paths, over blocks of samples: each gene
 // is compiled once (CompiledGene) and its function nodes run one at a time over a block of
 // samples held by column; in the evolution's passes a chromosome of arithmetic nodes alone runs
-// as machine code with its values in registers (NativeChromosomes) where the processor allows,
+// as machine code with its values in registers (NativeChromosomes) where the processor allows and
+// the pass has samples enough,
 // and goes back to its compiled nodes on a block where a checked value is not finite. Flags in pIsErrorFree and outputs are those of the per-sample evaluator
 // of ModelEvaluation bit for bit, which stays the reference and takes over every chromosome with a
 // function node that runs in the script or lies outside the built-in table, every chromosome whose
@@ -72,9 +73,10 @@ namespace testhook {
 // Sends every evaluation to the per-sample evaluator (true) or back to the blocks (false), so that
 // the engine's tests and benchmarks can compare whole runs. The libraries do not export it.
 void UseReferenceEvaluation(bool reference);
-// Lets arithmetic chromosomes run as machine code where the processor allows (true, the default)
-// or keeps them to the compiled nodes (false).
-void UseNativeCode(bool native);
+// Where arithmetic chromosomes run as machine code, if the processor allows: never (compiled nodes
+// alone), on passes with samples enough to pay for it (the default), or on every pass.
+enum class NativeCode { Never, WherePays, Always };
+void UseNativeCode(NativeCode use);
 }  // namespace testhook
 
 }  // namespace engine

@@ -344,6 +344,7 @@ TEST_F(ENGINE_SUITE(BlockEvaluationTest), ArithmeticChromosomesAsMachineCodeGive
 {
     BlockEvaluator evaluator;
     size_t native = 0;
+    testhook::UseNativeCode(testhook::NativeCode::Always);  // on the few samples of these runs too
     for (uint32_t trial = 0; trial < 150; ++trial) {
         RunMaker maker(20000 + trial);
         ASSERT_TRUE(install(maker, trial, maker.arithmeticRun()));
@@ -354,9 +355,10 @@ TEST_F(ENGINE_SUITE(BlockEvaluationTest), ArithmeticChromosomesAsMachineCodeGive
         native += evaluator.nativeChromosomes();
         ExpectSamePasses(p, "trial " + std::to_string(trial));
         if (::testing::Test::HasFailure())
-            return;
+            break;
     }
-    if (NativeChromosomes::Supported()) {
+    testhook::UseNativeCode(testhook::NativeCode::WherePays);
+    if (NativeChromosomes::Supported() && !::testing::Test::HasFailure()) {
         EXPECT_GT(native, 0U);
     }
 }

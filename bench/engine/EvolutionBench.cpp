@@ -156,12 +156,13 @@ void BM_EvolutionGenerations(benchmark::State& st)
 }
 
 // Small runs as symbolic regression has them: population 500, 100 generations, on few samples,
-// with machine code where the loop finds that it pays and with the compiled nodes alone, in turn.
-// Generations per second of CPU time between the first and the last progress report of each, how
-// many times faster the loop's path is, and its system time per generation and as a share of its
-// user time.
+// with machine code where the loop finds that it pays, with the compiled nodes alone and with
+// machine code on every pass, in turn. Generations per second of CPU time between the first and
+// the last progress report of each, how many times faster the loop's path is than the compiled
+// nodes alone, and its system time per generation and as a share of its user time.
 void BM_SmallRuns(benchmark::State& st)
 {
+    using engine::testhook::NativeCode;
     const int samples = static_cast<int>(st.range(0));
     constexpr int Generations = 100;
     const QByteArray& runPath = RunFile(500, samples);
@@ -170,14 +171,16 @@ void BM_SmallRuns(benchmark::State& st)
         double seconds = 0.0;
         long long generations = 0;
         Usage usage;
+        double rate() const { return static_cast<double>(generations) / seconds; }
     };
     Totals loop;
     Totals compiled;
-    const auto evolve = [&](bool native, Totals& totals) {
-        engine::testhook::UseNativeCode(native);
+    Totals native;
+    const auto evolve = [&](NativeCode use, Totals& totals) {
+        engine::testhook::UseNativeCode(use);
         progress = Progress{};
         const engine::Long code = Evolve(runPath, bestPath, Generations, RecordGeneration, Blocks);
-        engine::testhook::UseNativeCode(true);
+        engine::testhook::UseNativeCode(NativeCode::WherePays);
         if (code != EngineResult::Done || progress.seconds.size() < 2)
             return false;
         totals.seconds += progress.seconds.back() - progress.seconds.front();
@@ -187,16 +190,16 @@ void BM_SmallRuns(benchmark::State& st)
         return true;
     };
     for (auto _ : st) {
-        if (!evolve(true, loop) || !evolve(false, compiled)) {
+        if (!evolve(NativeCode::WherePays, loop) || !evolve(NativeCode::Never, compiled) ||
+            !evolve(NativeCode::Always, native)) {
             st.SkipWithError("the evolution failed");
             return;
         }
     }
-    const double loopRate = static_cast<double>(loop.generations) / loop.seconds;
-    const double compiledRate = static_cast<double>(compiled.generations) / compiled.seconds;
-    st.counters["generations_per_s"] = loopRate;
-    st.counters["compiled_generations_per_s"] = compiledRate;
-    st.counters["times_compiled"] = loopRate / compiledRate;
+    st.counters["generations_per_s"] = loop.rate();
+    st.counters["compiled_generations_per_s"] = compiled.rate();
+    st.counters["machine_code_generations_per_s"] = native.rate();
+    st.counters["times_compiled"] = loop.rate() / compiled.rate();
     st.counters["system_us_per_generation"] = 1e6 * loop.usage.system / static_cast<double>(loop.generations);
     st.counters["system_share_of_user"] = loop.usage.user > 0.0 ? loop.usage.system / loop.usage.user : 0.0;
 }
@@ -350,7 +353,7 @@ BENCHMARK_TEMPLATE(BM_EvolutionGenerations, Blocks)
     ->Args({1000, 10})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SmallRuns)->Arg(20)->Arg(100)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SmallRuns)->Arg(20)->Arg(100)->Arg(1000)->Arg(3000)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeGenerations)
     ->Args({1000, 20})
     ->Args({10000, 6})
