@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/core/MainLayout.h"
+#include "shell/core/Skipping.h"
 
 #include "utilities/Twips.h"
 
@@ -8,16 +9,6 @@
 
 // Helpers that the main window's source files share.
 namespace shell {
-
-// Handlers that pass over their failing statements run each statement through this.
-template <class Statement>
-void skipping(Statement&& statement)
-{
-    try {
-        statement();
-    } catch (...) {
-    }
-}
 
 // A rectangle in twips as whole pixels, pTopOffset twips higher.
 inline QRect pixelsOf(const TwipsRect& r, double pTopOffset = 0)
