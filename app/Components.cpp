@@ -1,5 +1,6 @@
 #include "Components.h"
 
+#include "config/ctlFunctions.h"
 #include "config/ctlSettings.h"
 #include "config/core/SharedTimeSeries.h"
 #include "results/ctlResults.h"
@@ -65,7 +66,9 @@ shell::Components programComponents()
         return std::make_unique<shell::WdWebBrowser>(setup.context, setup.host);
     };
     components.panels[PanelKind::ctlData] = PlaceholderMaker(PanelKind::ctlData);
-    components.panels[PanelKind::ctlFunctions] = PlaceholderMaker(PanelKind::ctlFunctions);
+    components.panels[PanelKind::ctlFunctions] = [](const shell::PanelSetup& setup) -> std::unique_ptr<QWidget> {
+        return std::make_unique<config::ctlFunctions>(setup.context, setup.host);
+    };
     components.panels[PanelKind::ctlSettings] = [](const shell::PanelSetup& setup) -> std::unique_ptr<QWidget> {
         return std::make_unique<config::ctlSettings>(setup.context, setup.host);
     };
