@@ -31,14 +31,17 @@ constexpr size_t BufferStride = BlockLength + 8;
 constexpr size_t GroupSize = LineGroup;
 
 // Passes over fewer samples than this run arithmetic chromosomes as compiled nodes: making a
-// chromosome's machine code costs more than compiling its nodes, and the code gains that back on
-// some thousands of samples. Measured on a shared 2.1 GHz x86-64 virtual machine, one pinned core,
-// generations per second of evolutions of population 500 (head 10, 3 genes, + - * /) with machine
-// code against compiled nodes alone: 0.95 at 20 samples, 0.89 at 100, 0.89 at 300, 0.93 at 1,000,
-// 1.02 at 3,000, 1.08 at 10,000; one evaluation of population 100 without breeding: 1.07 at 20,
-// 1.03 at 100, 1.00 at 300, 1.05 at 1,000, 1.15 at 100,000. Below the threshold either path is
-// within 10 % of the faster one.
-constexpr size_t NativeSamples = 2048;
+// chromosome's machine code costs more than compiling its nodes, and the plain build's code gains
+// that back on some thousands of samples; in the constants build the compiled nodes also fill a
+// block of each constant per chromosome, which machine code never does, so it pays at every size.
+// Measured on a shared 2.1 GHz x86-64 virtual machine, one pinned core, machine code against
+// compiled nodes alone. Generations per second of evolutions of population 500 (head 10, 3 genes,
+// + - * /): plain 0.95 at 20 samples, 0.89 at 100, 0.89 at 300, 0.93 at 1,000, 1.02 at 3,000,
+// 1.08 at 10,000; constants 0.98 at 20, 1.01 at 100, 1.13 at 1,000. One evaluation of population
+// 100 without breeding: plain 1.07 at 20, 1.03 at 100, 1.00 at 300, 1.05 at 1,000, 1.15 at
+// 100,000; constants 1.06, 1.16, 1.23, 1.33, 1.39. On either side of the threshold the path
+// taken is within 10 % of the faster one.
+constexpr size_t NativeSamples = WithConstants ? 1 : 2048;
 
 // Set by the engine's tests and benchmarks: every evaluation goes to the per-sample evaluator;
 // where arithmetic chromosomes run as machine code.
