@@ -3,7 +3,7 @@
 
 #include "DigitBoxes.h"
 
-#include "wizardshared/ControlArray.h"
+#include "wizardshared/PageControls.h"
 #include "wizardshared/modWizard.h"
 #include "wizardshared/PreviewGrid.h"
 
@@ -30,34 +30,14 @@ namespace Brevant {
 
 namespace {
 
-using wizardshared::SetArrayElement;
-
-void setTag(QWidget& control, int id)
-{
-    control.setProperty(wizardshared::TagProperty, QString::number(id));
-}
-
-template <class T>
-T* named(T* control, const char* name)
-{
-    control->setObjectName(QString::fromLatin1(name));
-    return control;
-}
-
-template <class T>
-T* element(T* control, const char* name, int index)
-{
-    SetArrayElement(*control, QString::fromLatin1(name), index);
-    return control;
-}
+using wizardshared::Element;
+using wizardshared::Named;
+using wizardshared::SetTag;
 
 QComboBox* separatorList(int set)
 {
-    auto* list = element(new QComboBox, "cmbSeparator", set);
-    list->addItem(QStringLiteral("Space separated values"), 0);
-    list->addItem(QStringLiteral("Tab separated values"), 1);
-    list->addItem(QStringLiteral("Comma separated values (CSV)"), 2);
-    list->addItem(QStringLiteral("Semi-colon separated values"), 3);
+    auto* list = Element(new QComboBox, "cmbSeparator", set);
+    wizardshared::AddSeparatorEntries(*list);
     return list;
 }
 
@@ -66,43 +46,27 @@ QComboBox* separatorList(int set)
 void frmWizard::buildLayout()
 {
     setObjectName(QStringLiteral("frmWizard"));
-    setTag(*this, 10);
+    SetTag(*this, 10);
     setModal(true);
     setSizeGripEnabled(true);
     setMinimumSize(twips::toPixels(10800), twips::toPixels(6900));
 
-    stack_ = named(new QStackedWidget, "stkSteps");
+    stack_ = Named(new QStackedWidget, "stkSteps");
     const std::array<QWidget* (frmWizard::*)(), StepCount> pages{
         &frmWizard::buildIntroductionStep, &frmWizard::buildCategoryStep, &frmWizard::buildSourceStep,
         &frmWizard::buildTextFileStep,     &frmWizard::buildLaterStep,    &frmWizard::buildLaterStep,
         &frmWizard::buildLaterStep,        &frmWizard::buildTimeSeriesStep, &frmWizard::buildCheckStep};
     for (int step = 0; step < StepCount; ++step) {
-        auto* frame = element(new QGroupBox, "fraStep", step);
-        auto* description = element(new QLabel, "lblStep", step);
         const StepStrings ids = StepStringIds(step);
-        setTag(*frame, ids.title);
-        setTag(*description, ids.description);
-        description->setWordWrap(true);
-        auto* layout = new QVBoxLayout(frame);
-        layout->addWidget(description);
-        layout->addSpacing(twips::toPixels(120));
         QWidget* page = (this->*pages.at(static_cast<std::size_t>(step)))();
-        layout->addWidget(page, 1);
-        // The step's title stands out; what the frame holds keeps the window's font.
-        QFont title = font();
-        title.setBold(true);
-        frame->setFont(title);
-        QFont normal = font();
-        normal.setBold(false);
-        description->setFont(normal);
-        page->setFont(normal);
+        const auto [frame, description] = wizardshared::MakeStepFrame(*this, step, step, ids.title, ids.description, page);
         fraStep_.at(static_cast<std::size_t>(step)) = frame;
         lblStep_.at(static_cast<std::size_t>(step)) = description;
         stack_->addWidget(frame);
     }
 
-    chkSaveSettings_ = named(new QCheckBox, "chkSaveSettings");
-    setTag(*chkSaveSettings_, 3003);
+    chkSaveSettings_ = Named(new QCheckBox, "chkSaveSettings");
+    SetTag(*chkSaveSettings_, 3003);
     chkSaveSettings_->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(chkSaveSettings_);
@@ -110,31 +74,25 @@ void frmWizard::buildLayout()
     const std::array<const char*, 5> captions{"&Help", "&Cancel", "", "", ""};
     const std::array<int, 5> tags{0, 0, 102, 103, 104};
     for (int i = 0; i < 5; ++i) {
-        auto* button = element(new QPushButton(QString::fromLatin1(captions.at(static_cast<std::size_t>(i)))),
+        auto* button = Element(new QPushButton(QString::fromLatin1(captions.at(static_cast<std::size_t>(i)))),
                                "cmdNav", i);
         button->setAutoDefault(false);
         if (tags.at(static_cast<std::size_t>(i)) != 0)
-            setTag(*button, tags.at(static_cast<std::size_t>(i)));
+            SetTag(*button, tags.at(static_cast<std::size_t>(i)));
         cmdNav_.at(static_cast<std::size_t>(i)) = button;
         buttons->addWidget(button);
         if (i == 1)
             buttons->addSpacing(twips::toPixels(240));
     }
 
-    auto* rule = new QFrame;
-    rule->setFrameShape(QFrame::HLine);
-    rule->setFrameShadow(QFrame::Sunken);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(stack_, 1);
-    layout->addWidget(rule);
-    layout->addLayout(buttons);
+    wizardshared::ArrangeWizardForm(*this, stack_, buttons);
 }
 
 QWidget* frmWizard::buildIntroductionStep()
 {
     auto* page = new QWidget;
-    chkShowIntro_ = named(new QCheckBox, "chkShowIntro");
-    setTag(*chkShowIntro_, 1002);
+    chkShowIntro_ = Named(new QCheckBox, "chkShowIntro");
+    SetTag(*chkShowIntro_, 1002);
     auto* layout = new QVBoxLayout(page);
     layout->addStretch(1);
     layout->addWidget(chkShowIntro_);
@@ -144,16 +102,16 @@ QWidget* frmWizard::buildIntroductionStep()
 QWidget* frmWizard::buildCategoryStep()
 {
     auto* page = new QWidget;
-    txtRunName_ = named(new QLineEdit, "txtRunName");
-    cmbCategoria_ = named(new QComboBox, "cmbCategoria");
+    txtRunName_ = Named(new QLineEdit, "txtRunName");
+    cmbCategoria_ = Named(new QComboBox, "cmbCategoria");
     cmbCategoria_->addItem(QStringLiteral("Function Finding"), 0);
     cmbCategoria_->addItem(QStringLiteral("Classification"), 1);
     cmbCategoria_->addItem(QStringLiteral("Time Series"), 2);
     cmbCategoria_->setCurrentIndex(-1);
 
-    slrTemplates_ = named(new QSlider(Qt::Horizontal), "slrTemplates");
+    slrTemplates_ = Named(new QSlider(Qt::Horizontal), "slrTemplates");
     slrTemplates_->setTickPosition(QSlider::TicksBelow);
-    lblTemplateDescription_ = named(new QLabel, "lblTemplateDescription");
+    lblTemplateDescription_ = Named(new QLabel, "lblTemplateDescription");
     lblTemplateDescription_->setWordWrap(true);
     lblTemplateDescription_->setFrameShape(QFrame::StyledPanel);
     lblTemplateDescription_->setMinimumHeight(twips::toPixels(600));
@@ -167,7 +125,7 @@ QWidget* frmWizard::buildCategoryStep()
     auto* form = new QFormLayout;
     form->addRow(nameLabel, txtRunName_);
     form->addRow(categoryLabel, cmbCategoria_);
-    auto* complexity = named(new QGroupBox(QStringLiteral("Problem Complexity")), "fraComplexity");
+    auto* complexity = Named(new QGroupBox(QStringLiteral("Problem Complexity")), "fraComplexity");
     auto* complexityLayout = new QVBoxLayout(complexity);
     complexityLayout->addWidget(slrTemplates_);
     complexityLayout->addWidget(lblTemplateDescription_);
@@ -183,12 +141,12 @@ QWidget* frmWizard::buildCategoryStep()
 QWidget* frmWizard::buildSourceStep()
 {
     auto* page = new QWidget;
-    auto* frame = named(new QGroupBox(QStringLiteral("Data Source Type")), "fraDataSource");
+    auto* frame = Named(new QGroupBox(QStringLiteral("Data Source Type")), "fraDataSource");
     sourceGroup_ = new QButtonGroup(this);
     auto* frameLayout = new QVBoxLayout(frame);
     const std::array<const char*, 2> captions{"&Text File", "&Database"};
     for (int i = 0; i < 2; ++i) {
-        auto* option = element(new QRadioButton(QString::fromLatin1(captions.at(static_cast<std::size_t>(i)))),
+        auto* option = Element(new QRadioButton(QString::fromLatin1(captions.at(static_cast<std::size_t>(i)))),
                                "optDataSource", i);
         optDataSource_.at(static_cast<std::size_t>(i)) = option;
         sourceGroup_->addButton(option, i);
@@ -208,21 +166,21 @@ QWidget* frmWizard::buildTextFileStep()
 {
     auto* page = new QWidget;
     auto* grid = new QGridLayout(page);
-    lblTrainingSetPath_ = named(new QLabel(QStringLiteral("Training File")), "lblTrainingSetPath");
-    lblTestingSetPath_ = named(new QLabel(QStringLiteral("Testing File")), "lblTestingSetPath");
-    chkTxtUseTestSet_ = named(new QCheckBox(QStringLiteral("Use &Testing Set")), "chkTxtUseTestSet");
+    lblTrainingSetPath_ = Named(new QLabel(QStringLiteral("Training File")), "lblTrainingSetPath");
+    lblTestingSetPath_ = Named(new QLabel(QStringLiteral("Testing File")), "lblTestingSetPath");
+    chkTxtUseTestSet_ = Named(new QCheckBox(QStringLiteral("Use &Testing Set")), "chkTxtUseTestSet");
 
     int row = 0;
     for (int set = 1; set <= 2; ++set) {
         const auto s = static_cast<std::size_t>(set);
-        txtSetPath_.at(s) = element(new QLineEdit, "txtSetPath", set);
-        cmdGetPath_.at(s) = element(new QPushButton(QStringLiteral("...")), "cmdGetPath", set);
+        txtSetPath_.at(s) = Element(new QLineEdit, "txtSetPath", set);
+        cmdGetPath_.at(s) = Element(new QPushButton(QStringLiteral("...")), "cmdGetPath", set);
         cmdGetPath_.at(s)->setAutoDefault(false);
         cmdGetPath_.at(s)->setToolTip(QStringLiteral("Browse"));
         cmdGetPath_.at(s)->setMaximumWidth(twips::toPixels(600));
         cmbSeparator_.at(s) = separatorList(set);
-        chkLabels_.at(s) = element(new QCheckBox(QStringLiteral("Use Labels")), "chkLabels", set);
-        txtSetFileName_.at(s) = element(new QLineEdit, "txtSetFileName", set);
+        chkLabels_.at(s) = Element(new QCheckBox(QStringLiteral("Use Labels")), "chkLabels", set);
+        txtSetFileName_.at(s) = Element(new QLineEdit, "txtSetFileName", set);
 
         if (set == 2) {
             grid->addItem(new QSpacerItem(0, twips::toPixels(240)), row++, 0);
@@ -249,15 +207,15 @@ QWidget* frmWizard::buildTextFileStep()
 QWidget* frmWizard::buildTimeSeriesStep()
 {
     auto* page = new QWidget;
-    frTimeSeries_ = named(new QGroupBox(QStringLiteral(" Time Series ")), "frTimeSeries");
-    cmbTimeSeriesMode_ = named(new QComboBox, "cmbTimeSeriesMode");
+    frTimeSeries_ = Named(new QGroupBox(QStringLiteral(" Time Series ")), "frTimeSeries");
+    cmbTimeSeriesMode_ = Named(new QComboBox, "cmbTimeSeriesMode");
     cmbTimeSeriesMode_->addItem(QStringLiteral("Prediction"), 0);
     cmbTimeSeriesMode_->addItem(QStringLiteral("Testing"), 1);
-    txtDelayTime_ = named(new QLineEdit(QStringLiteral("1")), "txtDelayTime");
-    txtEmbeddDim_ = named(new QLineEdit(QStringLiteral("10")), "txtEmbeddDim");
-    txtTestingSamples_ = named(new QLineEdit(QStringLiteral("10")), "txtTestingSamples");
+    txtDelayTime_ = Named(new QLineEdit(QStringLiteral("1")), "txtDelayTime");
+    txtEmbeddDim_ = Named(new QLineEdit(QStringLiteral("10")), "txtEmbeddDim");
+    txtTestingSamples_ = Named(new QLineEdit(QStringLiteral("10")), "txtTestingSamples");
     txtTestingSamples_->setEnabled(false);
-    lblTestingSamples_ = named(new QLabel(QStringLiteral("Test Samples")), "lblTestingSamples");
+    lblTestingSamples_ = Named(new QLabel(QStringLiteral("Test Samples")), "lblTestingSamples");
     lblTestingSamples_->setEnabled(false);
 
     auto* form = new QGridLayout(frTimeSeries_);
@@ -289,20 +247,20 @@ QWidget* frmWizard::buildCheckStep()
     options->setSpacing(twips::toPixels(150));
     const std::array<const char*, 3> captions{"", "Training Set", "Testing Set"};
     for (int set = 1; set <= 2; ++set) {
-        auto* option = element(new QRadioButton(QString::fromLatin1(captions.at(static_cast<std::size_t>(set)))),
+        auto* option = Element(new QRadioButton(QString::fromLatin1(captions.at(static_cast<std::size_t>(set)))),
                                "optSet", set);
         optSet_.at(static_cast<std::size_t>(set)) = option;
         setGroup_->addButton(option, set);
         options->addWidget(option);
     }
     optSet_[1]->setChecked(true);
-    cmdCheckAll_ = named(new QPushButton(QStringLiteral("Check All Values")), "cmdCheckAll");
+    cmdCheckAll_ = Named(new QPushButton(QStringLiteral("Check All Values")), "cmdCheckAll");
     cmdCheckAll_->setAutoDefault(false);
     options->addStretch(1);
     options->addWidget(cmdCheckAll_);
 
     flxDataSet_ = wizardshared::MakePreviewGrid(QStringLiteral("flxDataSet"));
-    lblOverMax_ = named(new QLabel, "lblOverMax");
+    lblOverMax_ = Named(new QLabel, "lblOverMax");
 
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);

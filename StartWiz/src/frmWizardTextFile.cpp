@@ -1,6 +1,8 @@
 // The text-file step: the training and testing files, their separators and labels rows.
 #include "frmWizard.h"
 
+#include "wizardshared/PageControls.h"
+
 #include "objectmodel/RunEnums.h"
 
 #include "datasets/InMemorySet.h"
@@ -177,13 +179,7 @@ void frmWizard::chkTxtUseTestSet_Click()
 
 void frmWizard::cmdGetPath_Click(int pSet)
 {
-    shell::FileDialogRequest request;
-    request.mode = shell::FileDialogMode::Open;
-    request.filter = QStringLiteral("All Files (*)|*");
-    request.defaultSuffix.clear();
-    request.mustExist = true;
-    const std::optional<QString> chosen = prompter_.ShowFileDialog(request);
-    if (chosen && !chosen->isEmpty())
+    if (const std::optional<QString> chosen = wizardshared::ChooseDataFile(prompter_))
         SetDataPath(pSet, *chosen);
 }
 

@@ -1,0 +1,109 @@
+// The data-source page and the text-file page with their saved defaults and checks.
+#include "frmWizard.h"
+
+#include "wizardshared/PageControls.h"
+
+#include "wizardshared/SharedFileFunctions.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace Culdane {
+
+namespace {
+
+const QString kSection = QStringLiteral("WizardTemplate");
+
+}  // namespace
+
+void frmWizard::InitSourceStep()
+{
+    try {
+        if (IsTimeSeries_) {
+            optDataSource_[0]->setChecked(true);
+            optDataSource_[1]->setEnabled(false);
+        }
+        if (!SourceStepInitialised_) {
+            bool ok = false;
+            const int saved = settings_.read(kSection, QStringLiteral("TextDataSource"), QStringLiteral("1")).toInt(&ok);
+            // The database option is chosen only where it can be.
+            if (!IsTimeSeries_)
+                optDataSource_[(!ok || saved == 1 || !optDataSource_[1]->isEnabled()) ? 0 : 1]->setChecked(true);
+            cmdNav_[2]->setEnabled(false);
+            SourceStepInitialised_ = true;
+        }
+    } catch (...) {
+        // The page keeps what it could prepare.
+    }
+}
+
+void frmWizard::InitTextFileStep()
+{
+    if (TextFileStepInitialised_)
+        return;
+    TextFileStepInitialised_ = true;
+    try {
+        txtSetPath_->setText(settings_.read(kSection, QStringLiteral("TrainPath"), QString()));
+        bool ok = false;
+        const int separator = settings_.read(kSection, QStringLiteral("TrainSeparator"), QStringLiteral("-1")).toShort(&ok);
+        if (ok)
+            cmbSeparator_->setCurrentIndex(separator < cmbSeparator_->count() ? separator : -1);
+        const int labels = settings_.read(kSection, QStringLiteral("TrainUseLabels"), QStringLiteral("0")).toShort(&ok);
+        if (ok)
+            chkLabels_->setChecked(labels != 0);
+    } catch (...) {
+        // The page keeps what it could prepare.
+    }
+}
+
+SeparatorEnum frmWizard::PageSeparator() const
+{
+    if (cmbSeparator_->currentIndex() < 0)
+        return IsTimeSeries_ ? seSpace : static_cast<SeparatorEnum>(-1);
+    return static_cast<SeparatorEnum>(cmbSeparator_->currentData().toInt());
+}
+
+void frmWizard::cmdGetPath_Click(int /*pIndex*/)
+{
+    if (const std::optional<QString> chosen = wizardshared::ChooseDataFile(prompter_))
+        txtSetPath_->setText(*chosen);
+}
+
+bool frmWizard::ValidateTextFileStep()
+{
+    try {
+        const QString path = txtSetPath_->text();
+        if (path.isEmpty()) {
+            showError(QStringLiteral("Please provide the path for the data file."));
+            txtSetPath_->setFocus();
+            return false;
+        }
+        if (!QFileInfo(path).isFile()) {
+            showError(QStringLiteral("The selected file does not exist."));
+            cmdGetPath_->setFocus();
+            return false;
+        }
+        if (IsTimeSeries_) {
+            int16_t error = 0;
+            const QString first = wizardshared::SharedFileFunctions::ReadFirstLine(path, error);
+            if (first.contains(u' ') || first.contains(u'\t') || first.contains(u';')) {
+                showError(QStringLiteral("Wrong file format. The time series\r\nmust be in a single column."));
+                return false;
+            }
+        } else if (cmbSeparator_->currentIndex() < 0) {
+            showError(QStringLiteral("Select the separator character."));
+            cmbSeparator_->setFocus();
+            return false;
+        }
+        return true;
+    } catch (...) {
+        // The checks that ran have passed.
+        return true;
+    }
+}
+
+}  // namespace Culdane

@@ -1,0 +1,215 @@
+// The control as the data panel uses it: Replace and Create change the run after Finish, Cancel
+// and a closed window change nothing, a refused series leaves run and file as they were, and
+// failures reach the host's error handler.
+#include "WizardFixtures.h"
+
+#include "ChangeSetWiz.h"
+
+#include "shell/core/RunSharedFunctions.h"
+
+#include "objectmodel/Run.h"
+
+#include "datasets/IDataSet3.h"
+#include "utilities/NumberedError.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using culdanetest::Files;
+using culdanetest::WindowView;
+using Kind = culdanetest::Files::Kind;
+
+namespace {
+
+QString pathParameter(::Run& run, const char* key)
+{
+    return shell::GetParameter(QString::fromLatin1(key), run).toString();
+}
+
+// The run file as it is on disk.
+std::shared_ptr<::Run> reopened(const QString& path)
+{
+    auto run = std::make_shared<Run>();
+    EXPECT_TRUE(run->Load(path, true));
+    return run;
+}
+
+bool waitWindowOpen()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == "frmWaitNoStop" && widget->isVisible())
+            return true;
+    return false;
+}
+
+class ChangeSetWizTest : public ::testing::Test {
+protected:
+    void SetUp() override { wizard.SetErrObj(shell.errors()); }
+
+    // The user picks pPath on the text-file page, reaches the check page and presses Finish.
+    void chooseAndFinish(const QString& path, const std::function<void(WindowView&)>& onCheckPage = {})
+    {
+        shell.prompter().onModal([=](QDialog& dialog) {
+            WindowView window(dialog);
+            window.toTextFilePage(path);
+            window.nav(3);
+            EXPECT_EQ(window.control<QLabel>("lblOverMax")->text().isEmpty(), false);
+            if (onCheckPage)
+                onCheckPage(window);
+            if (dialog.isVisible())
+                window.nav(4);
+            return dialog.result();
+        });
+    }
+
+    Files files;
+    shelltest::ShellTestContext shell;
+    Culdane::ChangeSetWiz wizard{shell.prompter()};
+};
+
+}  // namespace
+
+TEST_F(ChangeSetWizTest, ReplacingTheTestingSetChangesItAloneAndSavesTheParameters)
+{
+    std::shared_ptr<::Run> run = files.run("run.qel", Kind::FunctionFinding, true);
+    const QString training = pathParameter(*run, "data#train_Path");
+    const QString replacement = files.write("new-testing.txt", culdanetest::numberRows(7, 3));
+    chooseAndFinish(replacement);
+    EXPECT_TRUE(wizard.Replace(2, dsTestingSet, run));
+    EXPECT_TRUE(shell.errors().reports.empty());
+    EXPECT_EQ(run->GetDataSet(dsTestingSet)->Rows(), 7);
+    EXPECT_EQ(run->GetDataSet(dsTrainingSet)->Rows(), 10);
+    EXPECT_EQ(pathParameter(*run, "data#test_Path"), replacement);
+
+    const std::shared_ptr<::Run> saved = reopened(run->Path());
+    EXPECT_EQ(pathParameter(*saved, "data#test_Path"), replacement);
+    EXPECT_EQ(pathParameter(*saved, "data#train_Path"), training);
+    EXPECT_EQ(shell::GetParameter("data#test_Samples", *saved).toInt(), 7);
+    EXPECT_EQ(saved->GetDataSet(dsTestingSet)->Rows(), 7);
+    EXPECT_EQ(saved->GetDataSet(dsTrainingSet)->Rows(), 10);
+    EXPECT_EQ(saved->GetDataSet(dsTrainingSet)->GetItem(0, 9), run->GetDataSet(dsTrainingSet)->GetItem(0, 9));
+    saved->Disconnect(0);
+}
+
+TEST_F(ChangeSetWizTest, ASeriesReplacesBothSetsAndARefusedLayoutLeavesRunAndFileAsBefore)
+{
+    std::shared_ptr<::Run> run = files.run("series.qel", Kind::TimeSeries);
+    const QString oldPath = pathParameter(*run, "data#train_Path");
+    QByteArray values;
+    for (int i = 0; i < 40; ++i)
+        values += QByteArray::number(i * 0.5) + "\r\n";
+    const QString series = files.write("new-series.txt", values);
+
+    chooseAndFinish(series);
+    EXPECT_TRUE(wizard.Replace(0, dsTestingSet, run));
+    EXPECT_EQ(run->GetDataSet(dsTrainingSet)->Rows(), 37);
+    EXPECT_EQ(run->GetDataSet(dsTrainingSet)->Columns(), 4);
+    EXPECT_EQ(run->GetDataSet(dsTestingSet)->Rows(), 40);
+    EXPECT_EQ(run->GetDataSet(dsTestingSet)->Columns(), 1);
+    EXPECT_EQ(pathParameter(*run, "data#test_Path"), series);
+    EXPECT_EQ(pathParameter(*run, "data#train_Path"), oldPath);
+
+    // The file is cut short between the check page and the change.
+    const QString shortened = files.write("short.txt", values);
+    chooseAndFinish(shortened, [&](WindowView&) { files.write("short.txt", "1\r\n2\r\n"); });
+    shell.prompter().answer(shell::MsgAnswer::OK);
+    EXPECT_FALSE(wizard.Replace(0, dsTrainingSet, run));
+    EXPECT_EQ(shell.prompter().messages().back(), "Data transformation failed.Change the Time Series settings.");
+    EXPECT_EQ(shell.prompter().prompts().back().message.icon, shell::MsgIcon::Critical);
+    EXPECT_TRUE(shell.errors().reports.empty());
+    EXPECT_EQ(run->GetDataSet(dsTrainingSet)->Rows(), 37);
+    EXPECT_EQ(run->GetDataSet(dsTestingSet)->Rows(), 40);
+    EXPECT_EQ(pathParameter(*run, "data#train_Path"), oldPath);
+    const std::shared_ptr<::Run> saved = reopened(run->Path());
+    EXPECT_EQ(saved->GetDataSet(dsTrainingSet)->Rows(), 37);
+    EXPECT_EQ(saved->GetDataSet(dsTestingSet)->Rows(), 40);
+    EXPECT_EQ(pathParameter(*saved, "data#train_Path"), oldPath);
+    saved->Disconnect(0);
+}
+
+TEST_F(ChangeSetWizTest, CreatingATestingSetLeavesTheSaveToTheHost)
+{
+    std::shared_ptr<::Run> run = files.run("run.qel", Kind::FunctionFinding);
+    const QString testing = files.write("testing-new.txt", culdanetest::numberRows(4, 3));
+    wizard.SetIsTimeSeries(true);
+    chooseAndFinish(testing);
+    EXPECT_TRUE(wizard.Create(2, dsTestingSet, run));
+    ASSERT_NE(run->GetDataSet(dsTestingSet), nullptr);
+    EXPECT_EQ(run->GetDataSet(dsTestingSet)->Rows(), 4);
+    EXPECT_EQ(pathParameter(*run, "data#test_Path"), testing);
+    const std::shared_ptr<::Run> saved = reopened(run->Path());
+    EXPECT_NE(pathParameter(*saved, "data#test_Path"), testing);
+    saved->Disconnect(0);
+}
+
+TEST_F(ChangeSetWizTest, CancellingOrClosingChangesNothingAndShowsNoWaitWindow)
+{
+    std::shared_ptr<::Run> run = files.run("run.qel", Kind::FunctionFinding, true);
+    const QString replacement = files.write("new.txt", culdanetest::numberRows(7, 3));
+    const auto ways = {0, 1, 2};
+    for (int way : ways) {
+        SCOPED_TRACE(way);
+        bool waitSeen = false;
+        shell.prompter().onModal([&](QDialog& dialog) {
+            WindowView window(dialog);
+            window.toTextFilePage(replacement);
+            window.nav(3);
+            window.nav(2);  // back to the text-file page after the check page was entered
+            if (way == 0)
+                window.nav(1);
+            else if (way == 1)
+                QTest::keyClick(&dialog, Qt::Key_Escape);
+            else
+                dialog.close();
+            waitSeen = waitWindowOpen();
+            return dialog.result();
+        });
+        EXPECT_FALSE(wizard.Replace(2, dsTestingSet, run));
+        EXPECT_FALSE(waitSeen);
+        EXPECT_FALSE(waitWindowOpen());
+        EXPECT_EQ(run->GetDataSet(dsTestingSet)->Rows(), 5);
+        EXPECT_NE(pathParameter(*run, "data#test_Path"), replacement);
+    }
+    EXPECT_TRUE(shell.errors().reports.empty());
+}
+
+TEST_F(ChangeSetWizTest, AFailureIsReportedOnceAndRaisedAs43000UnlessHandled)
+{
+    struct Case {
+        bool create;
+        bool handled;
+        const char* source;
+        const char* run;
+    };
+    const Case cases[] = {
+        {false, false, "Brevant_ctLWiz_Replace", "raised.qel"},
+        {false, true, "Brevant_ctLWiz_Replace", "handled.qel"},
+        {true, false, "Brevant_ctLWiz_Start2", "create.qel"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        std::shared_ptr<::Run> run = files.run(c.run, Kind::FunctionFinding, !c.create);
+        shell.errors().reports.clear();
+        shell.errors().handled = c.handled;
+        const QString changed = files.write("changed.txt", culdanetest::numberRows(6, 3));
+        chooseAndFinish(changed, [&](WindowView&) { files.write("changed.txt", "1 2 3\r\n4 five 6\r\n"); });
+        bool result = false;
+        try {
+            result = c.create ? wizard.Create(2, dsTestingSet, run) : wizard.Replace(2, dsTestingSet, run);
+            EXPECT_TRUE(c.handled) << "no error raised";
+        } catch (const NumberedError& error) {
+            EXPECT_FALSE(c.handled);
+            EXPECT_EQ(error.number(), 43000);
+        }
+        EXPECT_FALSE(result);
+        ASSERT_EQ(shell.errors().reports.size(), 1u);
+        EXPECT_EQ(shell.errors().reports[0].source, c.source);
+        EXPECT_FALSE(waitWindowOpen());
+        run->Disconnect(0);
+    }
+}

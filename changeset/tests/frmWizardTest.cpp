@@ -1,0 +1,190 @@
+// The wizard's window: its pages, captions and buttons for function-finding and time-series runs,
+// the checks of the text-file page, and the check page's preview and value check.
+#include "WizardFixtures.h"
+
+#include "frmWizard.h"
+
+#include "objectmodel/Run.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QFile>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using culdanetest::Files;
+using culdanetest::WindowView;
+using Culdane::frmWizard;
+using Kind = culdanetest::Files::Kind;
+
+namespace {
+
+class frmWizardTest : public ::testing::Test {
+protected:
+    // The form loaded and prepared for pRun, expecting pTerminalCount variables.
+    std::unique_ptr<frmWizard> open(const std::shared_ptr<::Run>& run, int32_t terminalCount = 2)
+    {
+        auto form = std::make_unique<frmWizard>(shell.prompter());
+        form->Load();
+        form->InitChangeSet(nullptr, terminalCount, &shell.errors(), run);
+        return form;
+    }
+
+    QStringList headings(const WindowView& window) const
+    {
+        auto* grid = window.control<QTableWidget>("flxDataSet");
+        QStringList texts;
+        for (int c = 0; c < grid->columnCount(); ++c)
+            texts.append(grid->horizontalHeaderItem(c)->text());
+        return texts;
+    }
+
+    Files files;
+    shelltest::ShellTestContext shell;
+};
+
+}  // namespace
+
+TEST_F(frmWizardTest, TheStepsOfAFunctionFindingRun)
+{
+    std::shared_ptr<::Run> run = files.run("run.qel", Kind::FunctionFinding);
+    auto form = open(run);
+    WindowView window(*form);
+    EXPECT_EQ(form->windowTitle(), "Solvenar 3.0 - Data Source");
+    EXPECT_TRUE(window.control<QRadioButton>("optDataSource", 0)->isChecked());
+    EXPECT_FALSE(window.control<QRadioButton>("optDataSource", 1)->isEnabled());
+    EXPECT_FALSE(window.control<QPushButton>("cmdNav", 2)->isEnabled());
+    EXPECT_FALSE(window.control<QPushButton>("cmdNav", 4)->isEnabled());
+    window.toTextFilePage(files.path("training.txt"));
+    EXPECT_EQ(form->windowTitle(), "Solvenar 3.0 - Text File");
+    EXPECT_EQ(window.control<QLabel>("lblStep", 2)->text(), "Select the text data file");
+    EXPECT_EQ(window.control<QLabel>("lblTitles", 0)->text(), "Data File");
+    EXPECT_TRUE(window.control<QComboBox>("cmbSeparator", 1)->isEnabled());
+    EXPECT_FALSE(window.control<QPushButton>("cmdNav", 4)->isEnabled());
+
+    window.nav(3);
+    ASSERT_EQ(form->CurrentStep(), Culdane::StepCheckData);
+    EXPECT_EQ(form->windowTitle(), "Solvenar 3.0 - Testing Datasets");
+    EXPECT_EQ(window.control<QLabel>("lblStep", 5)->text(), "Check dataset");
+    EXPECT_TRUE(window.control<QPushButton>("cmdNav", 4)->isEnabled());
+    EXPECT_FALSE(window.control<QPushButton>("cmdNav", 3)->isEnabled());
+    EXPECT_EQ(headings(window), (QStringList{"d0", "d1", "Dep. Var."}));
+    window.screenshot("changeset-check.png");
+
+    window.nav(2);
+    EXPECT_EQ(form->CurrentStep(), Culdane::StepTextFile);
+    EXPECT_FALSE(window.control<QPushButton>("cmdNav", 4)->isEnabled());
+
+    // Without a separator the page refuses to go on.
+    window.control<QComboBox>("cmbSeparator", 1)->setCurrentIndex(-1);
+    shell.prompter().answer(shell::MsgAnswer::OK);
+    window.nav(3);
+    EXPECT_EQ(form->CurrentStep(), Culdane::StepTextFile);
+    EXPECT_EQ(shell.prompter().messages(), QStringList{"Select the separator character."});
+}
+
+TEST_F(frmWizardTest, TheStepsOfATimeSeriesRun)
+{
+    std::shared_ptr<::Run> run = files.run("series.qel", Kind::TimeSeries);
+    const QString blank = files.write("blank.txt", "1 2\r\n3 4\r\n");
+    const QString comma = files.write("comma.txt", "1,2\r\n3,4\r\n");
+    auto form = open(run, 0);
+    WindowView window(*form);
+    EXPECT_TRUE(window.control<QRadioButton>("optDataSource", 0)->isChecked());
+    EXPECT_FALSE(window.control<QRadioButton>("optDataSource", 1)->isEnabled());
+    window.toTextFilePage(blank);
+    EXPECT_EQ(window.control<QLabel>("lblTitles", 0)->text(), "Time Series");
+    EXPECT_FALSE(window.control<QComboBox>("cmbSeparator", 1)->isEnabled());
+    EXPECT_FALSE(window.control<QCheckBox>("chkLabels", 1)->isEnabled());
+    EXPECT_EQ(window.control<QLabel>("lblStep", 5)->text(), "Check time series");
+
+    shell.prompter().answer(shell::MsgAnswer::OK);
+    window.nav(3);
+    EXPECT_EQ(form->CurrentStep(), Culdane::StepTextFile);
+    EXPECT_EQ(shell.prompter().messages(), QStringList{"Wrong file format. The time series\r\nmust be in a single column."});
+
+    // A comma passes the page's own check; the checker then refuses the value.
+    shell.prompter().clearPrompts();
+    window.control<QLineEdit>("txtSetPath", 1)->setText(comma);
+    shell.prompter().answer(shell::MsgAnswer::OK);
+    window.nav(3);
+    EXPECT_EQ(form->CurrentStep(), Culdane::StepTextFile);
+    EXPECT_EQ(shell.prompter().messages(), QStringList{"Invalid Time Series. Value in row 1, column 1. is invalid: 1,2"});
+
+    window.control<QLineEdit>("txtSetPath", 1)->setText(files.path("series.txt"));
+    window.nav(3);
+    ASSERT_EQ(form->CurrentStep(), Culdane::StepCheckData);
+    EXPECT_EQ(form->windowTitle(), "Solvenar 3.0 - Testing Time Series");
+    EXPECT_EQ(headings(window), QStringList{"Time Series"});
+}
+
+TEST_F(frmWizardTest, TheCheckPageShowsAtMostAThousandSamplesAndChecksTheFile)
+{
+    std::shared_ptr<::Run> run = files.run("run.qel", Kind::FunctionFinding);
+    const QString large = files.write("large.txt", culdanetest::numberRows(1500, 3));
+    auto form = open(run);
+    WindowView window(*form);
+    window.toTextFilePage(large);
+    window.nav(3);
+    ASSERT_EQ(form->CurrentStep(), Culdane::StepCheckData);
+    auto* grid = window.control<QTableWidget>("flxDataSet");
+    EXPECT_EQ(grid->rowCount(), 1001);
+    EXPECT_EQ(grid->item(999, 0)->text(), "999");
+    EXPECT_EQ(grid->item(1000, 0), nullptr);
+    EXPECT_EQ(window.control<QLabel>("lblOverMax")->text(), "Loaded 1500 samples; showing 1000 samples.");
+
+    // A value spoilt after the check is found by "Check All Values" and selected.
+    files.write("large.txt", "1 2 3\r\n4 5 x\r\n" + culdanetest::numberRows(3, 3));
+    shell.prompter().answer(shell::MsgAnswer::OK);
+    QTest::mouseClick(window.control<QPushButton>("cmdCheckAll"), Qt::LeftButton);
+    EXPECT_EQ(shell.prompter().messages(), QStringList{"Invalid value in row 2, column 3"});
+    EXPECT_EQ(shell.prompter().prompts().back().message.icon, shell::MsgIcon::Exclamation);
+    EXPECT_EQ(grid->currentRow(), 1);
+    EXPECT_EQ(grid->currentColumn(), 2);
+    shell.prompter().clearPrompts();
+    files.write("large.txt", culdanetest::numberRows(3, 3));
+    shell.prompter().answer(shell::MsgAnswer::OK);
+    QTest::mouseClick(window.control<QPushButton>("cmdCheckAll"), Qt::LeftButton);
+    EXPECT_EQ(shell.prompter().messages(), QStringList{"Data set is valid."});
+}
+
+TEST_F(frmWizardTest, TheFileMustFitTheRun)
+{
+    struct Case {
+        Kind kind;
+        int32_t expected;
+        QByteArray content;
+        QString message;  // "" when the check page is reached
+    };
+    const QString variables = "The data set doesn't have the expected number of variables.";
+    const Case cases[] = {
+        {Kind::FunctionFinding, 3, culdanetest::numberRows(5, 4), ""},
+        {Kind::FunctionFinding, 3, culdanetest::numberRows(5, 5), variables},
+        {Kind::Classification, 1, "1 0\r\n2 1\r\n3 1\r\n4 0.5\r\n5 0\r\n",
+         "Invalid dependent variable in row 4. Must be 0 or 1."},
+        {Kind::Classification, 1, "1 0\r\n2 1\r\n3 1\r\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        std::shared_ptr<::Run> run = files.run(c.kind == Kind::Classification ? "cl.qel" : "ff.qel", c.kind);
+        const QString path = files.write("data.txt", c.content);
+        auto form = open(run, c.expected);
+        WindowView window(*form);
+        window.toTextFilePage(path);
+        if (!c.message.isEmpty())
+            shell.prompter().answer(shell::MsgAnswer::OK);
+        window.nav(3);
+        EXPECT_EQ(form->CurrentStep(), c.message.isEmpty() ? Culdane::StepCheckData : Culdane::StepTextFile);
+        EXPECT_EQ(shell.prompter().messages(), c.message.isEmpty() ? QStringList{} : QStringList{c.message});
+        shell.prompter().clearPrompts();
+        run->Disconnect(0);
+        form.reset();
+        QFile::remove(files.path(c.kind == Kind::Classification ? "cl.qel" : "ff.qel"));
+    }
+}
