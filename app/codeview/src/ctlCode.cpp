@@ -7,6 +7,7 @@
 #include "shell/DisplayFunctions.h"
 #include "shell/Hourglass.h"
 #include "shell/IPanelHost.h"
+#include "shell/ScrolledSurface.h"
 #include "shell/SharedPrintFunctions.h"
 #include "shell/core/ErrorReport.h"
 #include "shell/core/PathFunctions.h"
@@ -29,7 +30,6 @@
 #include <QDateTime>
 #include <QFontMetricsF>
 #include <QFrame>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
 #include <QPlainTextEdit>
@@ -107,7 +107,8 @@ private:
 ctlCode::ctlCode(shell::ShellContext& pContext, shell::IPanelHost& pHost, QWidget* pParent)
     : QWidget(pParent), context_(pContext), host_(pHost)
 {
-    frLanTop = new QFrame(this);
+    surface_ = &shell::MakeScrolledSurface(*this, [this] { layOut(); });
+    frLanTop = new QFrame(surface_);
     frLanTop->setObjectName(QStringLiteral("frLanTop"));
     frLanTop->setFrameShape(QFrame::StyledPanel);
     lblReportTitles = new QLabel(QStringLiteral("&Language:"), frLanTop);
@@ -121,23 +122,18 @@ ctlCode::ctlCode(shell::ShellContext& pContext, shell::IPanelHost& pHost, QWidge
     chkUseFieldNames->setObjectName(QStringLiteral("chkUseFieldNames"));
     chkTextOnly = new QCheckBox(QStringLiteral("&Text only"), frLanTop);
     chkTextOnly->setObjectName(QStringLiteral("chkTextOnly"));
-    auto* strip = new QHBoxLayout(frLanTop);
-    strip->addWidget(lblReportTitles);
-    strip->addWidget(cmbLang);
-    strip->addSpacing(12);
-    strip->addWidget(chkUseFieldNames);
-    strip->addWidget(chkTextOnly);
-    strip->addStretch();
-    // The save button is placed by the resize, beside the strip's contents.
+    // The strip's controls and the save button are placed by the resize.
     cmdSaveCode = new QPushButton(QStringLiteral("&Save Code"), frLanTop);
     cmdSaveCode->setObjectName(QStringLiteral("cmdSaveCode"));
 
-    wbCode = new QTextBrowser(this);
+    wbCode = new QTextBrowser(surface_);
     wbCode->setObjectName(QStringLiteral("wbCode"));
     wbCode->setLineWrapMode(QTextEdit::NoWrap);
-    txtCode = new QPlainTextEdit(this);
+    txtCode = new QPlainTextEdit(surface_);
     txtCode->setObjectName(QStringLiteral("txtCode"));
     txtCode->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Program text, not a script editor: Tab moves on to the next control.
+    txtCode->setTabChangesFocus(true);
     txtCode->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtCode->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     QFont courier(QStringLiteral("Courier New"));
@@ -146,14 +142,14 @@ ctlCode::ctlCode(shell::ShellContext& pContext, shell::IPanelHost& pHost, QWidge
     txtCode->setFont(courier);
     // A tab as wide as the browser's four spaces.
     txtCode->setTabStopDistance(4 * QFontMetricsF(courier).horizontalAdvance(QLatin1Char(' ')));
-    ctlTree = new ctlDrawing(this);
+    ctlTree = new ctlDrawing(surface_);
     ctlTree->setObjectName(QStringLiteral("ctlTree"));
-    vScroll = new QScrollBar(Qt::Vertical, this);
+    vScroll = new QScrollBar(Qt::Vertical, surface_);
     vScroll->setObjectName(QStringLiteral("vScroll"));
     vScroll->setRange(0, 32767);
     vScroll->setSingleStep(1);
     vScroll->setPageStep(2);
-    hScroll = new QScrollBar(Qt::Horizontal, this);
+    hScroll = new QScrollBar(Qt::Horizontal, surface_);
     hScroll->setObjectName(QStringLiteral("hScroll"));
     hScroll->setRange(0, 32767);
     hScroll->setSingleStep(100);
@@ -564,7 +560,8 @@ void ctlCode::cmdSaveCode_Click()
             if (path)
                 files.SaveTextFile(text, *path, true);
         } else if (shown(ctlTree)) {
-            request.fileName = folder + QStringLiteral("qelTree.bmp");
+            request.filter = QStringLiteral("PNG Image (*.png)|*.png|Bitmap (*.bmp)|*.bmp");
+            request.fileName = folder + QStringLiteral("qelTree.png");
             const std::optional<QString> path = context_.prompter().ShowFileDialog(request);
             if (!path)
                 return;
@@ -652,27 +649,61 @@ void ctlCode::wheel(QScrollBar* bar, int angle)
         bar->setValue(bar->value() + (steps > 0 ? -bar->singleStep() : bar->singleStep()));
 }
 
-void ctlCode::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    layOut();
-}
-
 void ctlCode::layOut()
 {
+    // The surface resizes while the constructor still makes the controls.
+    if (hScroll == nullptr)
+        return;
+    const int stripHeight = twips::fromPixels(layOutStrip(surface_->width()));
     CodePanelBoxes boxes{boxOf(frLanTop), boxOf(cmdSaveCode), boxOf(wbCode), boxOf(ctlTree),
                          boxOf(txtCode),  boxOf(hScroll),     boxOf(vScroll)};
-    SizeCodePanel(boxes, twips::fromPixels(width()), twips::fromPixels(height()));
-    // In a narrow panel the button keeps clear of the check boxes rather than covering them.
-    const int stripEnd = twips::fromPixels(frLanTop->layout()->sizeHint().width());
-    boxes.cmdSaveCode.left = std::max(boxes.cmdSaveCode.left, stripEnd);
+    // The views start just under the strip, one or two rows high.
+    boxes.frLanTop.height = stripHeight;
+    for (TwipsBox* view : {&boxes.wbCode, &boxes.ctlTree, &boxes.txtCode, &boxes.vScroll})
+        view->top = stripHeight - (kStripHeight - kViewTop);
+    SizeCodePanel(boxes, twips::fromPixels(surface_->width()), twips::fromPixels(surface_->height()));
     place(frLanTop, boxes.frLanTop);
-    place(cmdSaveCode, boxes.cmdSaveCode);
     place(wbCode, boxes.wbCode);
     place(ctlTree, boxes.ctlTree);
     place(txtCode, boxes.txtCode);
     place(hScroll, boxes.hScroll);
     place(vScroll, boxes.vScroll);
+}
+
+int ctlCode::layOutStrip(int pWidth)
+{
+    constexpr int margin = 6;
+    constexpr int gap = 6;
+    const int row = twips::toPixels(kStripHeight);
+    const int buttonWidth = twips::toPixels(kButtonWidth);
+    const QSize label = lblReportTitles->sizeHint();
+    const QSize list = cmbLang->sizeHint();
+    const QSize useLabels = chkUseFieldNames->sizeHint();
+    const QSize textOnly = chkTextOnly->sizeHint();
+    const int listStart = margin + label.width() + gap;
+    const int checksWidth = useLabels.width() + gap + textOnly.width();
+    const bool oneRow = listStart + list.width() + 2 * gap + checksWidth + gap + buttonWidth + margin <= pWidth;
+    // Where the panel is narrower than the list's entries, the list takes what is left.
+    const int listWidth = std::max(std::min(list.width(), pWidth - listStart - margin), 3 * list.height());
+    const auto centred = [row](QWidget* control, int left, int top, int width, int height) {
+        control->setGeometry(left, top + (row - height) / 2, width, height);
+    };
+    centred(lblReportTitles, margin, 0, label.width(), label.height());
+    centred(cmbLang, listStart, 0, listWidth, list.height());
+    const int checksTop = oneRow ? 0 : row;
+    const int checksLeft = oneRow ? listStart + listWidth + 2 * gap : margin;
+    centred(chkUseFieldNames, checksLeft, checksTop, useLabels.width(), useLabels.height());
+    centred(chkTextOnly, checksLeft + useLabels.width() + gap, checksTop, textOnly.width(), textOnly.height());
+    // The button stands 2000 twips from the right edge, never over the check boxes.
+    const int buttonLeft =
+        std::max(pWidth - twips::toPixels(2000), checksLeft + checksWidth + gap);
+    cmdSaveCode->setGeometry(buttonLeft, checksTop + twips::toPixels(kButtonTop), buttonWidth, twips::toPixels(kButtonHeight));
+    // The surface scrolls rather than cutting the strip or the views off.
+    const QSize minimum(std::max(listStart + 3 * list.height(), margin + checksWidth + gap + buttonWidth) + margin,
+                        2 * row + twips::toPixels(1500));
+    if (surface_->minimumSize() != minimum)
+        surface_->setMinimumSize(minimum);
+    return oneRow ? row : 2 * row;
 }
 
 }  // namespace codeview

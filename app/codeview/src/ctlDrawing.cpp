@@ -20,6 +20,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPrinter>
+#include <QFileInfo>
+#include <QImageWriter>
 #include <QSaveFile>
 
 #include <cerrno>
@@ -166,10 +168,14 @@ void ctlDrawing::EditCopy()
 
 void ctlDrawing::Save(const QString& pPath)
 {
+    // The format the name's extension says, when pictures are written in it; a bitmap otherwise.
+    QByteArray format = QFileInfo(pPath).suffix().toLower().toLatin1();
+    if (format.isEmpty() || !QImageWriter::supportedImageFormats().contains(format))
+        format = "bmp";
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    Picture().save(&buffer, "BMP");
+    Picture().save(&buffer, format.constData());
     QSaveFile file(pPath);
     errno = 0;
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())

@@ -187,8 +187,12 @@ TEST_F(CodePanelTest, SaveWritesTheShownModelEndingInCrLf)
     struct Case {
         QString entry;
         QString proposed;
+        QString filter;
     };
-    const Case cases[] = {{"Javascript", "qelModel.js"}, {"Karva", "qelModel.txt"}, {"Expression Tree", "qelTree.bmp"}};
+    const QString all = "All Files (*.*)|*.*";
+    const Case cases[] = {{"Javascript", "qelModel.js", all},
+                          {"Karva", "qelModel.txt", all},
+                          {"Expression Tree", "qelTree.png", "PNG Image (*.png)|*.png|Bitmap (*.bmp)|*.bmp"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry.toStdString());
         show(c.entry);
@@ -198,13 +202,13 @@ TEST_F(CodePanelTest, SaveWritesTheShownModelEndingInCrLf)
         ASSERT_EQ(shell.prompter().prompts().size(), 1u);
         const shell::FileDialogRequest& request = shell.prompter().prompts().back().file;
         EXPECT_EQ(request.title, "Save As");
-        EXPECT_EQ(request.filter, "All Files (*.*)|*.*");
+        EXPECT_EQ(request.filter, c.filter);
         EXPECT_EQ(request.fileName, folder + c.proposed);
         EXPECT_TRUE(request.confirmOverwrite);
         const QByteArray saved = readAll(path);
         if (c.entry == "Expression Tree") {
             EXPECT_EQ(child<QPushButton>("cmdSaveCode")->text(), "&Save Image");
-            EXPECT_TRUE(saved.startsWith("BM"));
+            EXPECT_TRUE(saved.startsWith("\x89PNG"));
         } else {
             EXPECT_TRUE(saved.endsWith("\r\n"));
             EXPECT_EQ(child<QPushButton>("cmdSaveCode")->text(), "&Save Code");

@@ -143,13 +143,21 @@ TEST_F(DrawingTest, SaveAndCopyTakeTheWholePictureNotOnlyWhatIsSeen)
     const QSize whole(twips::toPixels(6 * 700 + 600 + 1000), twips::toPixels(drawing.ImageHeight() + 1000));
     ASSERT_GT(whole.width(), drawing.width());
 
-    drawing.Save(dir.filePath("tree.bmp"));
-    QFile file(dir.filePath("tree.bmp"));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(file.read(2) == "BM");
-    const QImage saved(dir.filePath("tree.bmp"));
-    EXPECT_EQ(saved.size(), whole);
-    EXPECT_EQ(saved.pixelColor(0, 0), QColor(Qt::white));
+    // The name's extension gives the format; a name without one is a bitmap.
+    const std::pair<const char*, QByteArray> files[] = {
+        {"a.png", "\x89PNG\r\n"}, {"a.bmp", "BM"}, {"a.jpg", "\xFF\xD8\xFF"}, {"a", "BM"}, {"a.PNG", "\x89PNG"}};
+    for (const auto& [name, signature] : files) {
+        SCOPED_TRACE(name);
+        drawing.Save(dir.filePath(name));
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.read(signature.size()), signature);
+        const QImage saved(dir.filePath(name), signature.startsWith("BM") ? "BMP" : nullptr);
+        EXPECT_EQ(saved.size(), whole);
+        if (!signature.startsWith("\xFF")) {
+            EXPECT_EQ(saved.pixelColor(0, 0), QColor(Qt::white));
+        }
+    }
 
     QApplication::clipboard()->clear();
     drawing.EditCopy();

@@ -5,6 +5,7 @@
 #include "config/core/SettingsRules.h"
 
 #include "shell/ControlBinding.h"
+#include "shell/ScrolledSurface.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -219,7 +220,8 @@ void ctlSettings::BuildControls()
     cmdDefaults->setObjectName(QStringLiteral("cmdDefaults"));
     sstSettings->setCornerWidget(cmdDefaults, Qt::TopRightCorner);
 
-    auto* layout = new QVBoxLayout(this);
+    // The tabs lie on a surface that scrolls when the panel is smaller than they need.
+    auto* layout = new QVBoxLayout(&shell::MakeScrolledSurface(*this));
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(sstSettings);
 

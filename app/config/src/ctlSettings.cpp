@@ -147,8 +147,7 @@ void ctlSettings::InstallKeyFilters()
 void ctlSettings::Init(std::shared_ptr<Run> pRun)
 {
     // A time-series edit still waiting is applied to the run it was made for.
-    if (tmrUpdateTS->isActive())
-        tmrUpdateTS_Timer();
+    CommitPendingEdits();
     loading_ = true;
     initialised_ = false;
     run_ = std::move(pRun);
@@ -211,9 +210,14 @@ void ctlSettings::hideEvent(QHideEvent* pEvent)
     if (pEvent->spontaneous())
         return;
     // A time-series edit still waiting is applied now, while the panel still holds its run.
+    CommitPendingEdits();
+    run_.reset();
+}
+
+void ctlSettings::CommitPendingEdits()
+{
     if (tmrUpdateTS->isActive())
         tmrUpdateTS_Timer();
-    run_.reset();
 }
 
 // ---- loading and writing back ----

@@ -1,5 +1,7 @@
 #include "ChartScene.h"
 
+#include "ChartDepth.h"
+
 #include "results/ChartData.h"
 
 #include "utilities/Twips.h"
@@ -10,6 +12,8 @@
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QScatterSeries>
 #include <QtCharts/QValueAxis>
+
+#include <QLocale>
 
 #include <algorithm>
 #include <cmath>
@@ -237,10 +241,95 @@ void addSeries(QChart& chart, const ChartData& data, const DrawnSeries& s, QAbst
     }
 }
 
+bool inDepth(int type)
+{
+    return type == ctLine3d || type == ctArea3d;
+}
+
+DepthTicks ticksOf(const QValueAxis& axis)
+{
+    DepthTicks ticks;
+    const int count = std::max(2, axis.tickCount());
+    for (int i = 0; i < count; ++i) {
+        const double value = axis.min() + (axis.max() - axis.min()) * i / (count - 1);
+        ticks.values.push_back(value);
+        ticks.texts << QLocale().toString(value, 'g', 6);
+    }
+    return ticks;
+}
+
+// The row axis's grid positions, from its first row by its interval; numbered when it shows labels.
+DepthTicks rowTicksOf(const QValueAxis& axis, int rows)
+{
+    DepthTicks ticks;
+    const double interval = std::max(1.0, axis.tickInterval());
+    for (double row = 1; row <= rows; row += interval) {
+        ticks.values.push_back(row);
+        if (axis.labelsVisible())
+            ticks.texts << QString::number(row, 'f', 0);
+    }
+    return ticks;
+}
+
+// The 3-D types: the axes give their ranges and labels to the depth scene and are not drawn
+// themselves; each series keeps a legend entry of its colours.
+void addInDepth(QChart& chart, const ChartData& data, const std::vector<DrawnSeries>& drawn, QValueAxis* x,
+                QValueAxis* y, QValueAxis* y2)
+{
+    DepthScene scene;
+    scene.area = data.ChartType() == ctArea3d;
+    scene.xLow = x->min();
+    scene.xHigh = x->max();
+    scene.rows = rowTicksOf(*x, data.RowCount());
+    scene.yLow = y->min();
+    scene.yHigh = y->max();
+    if (data.Scale(ValueAxisId::Primary).scaleShown)
+        scene.values = ticksOf(*y);
+    else
+        scene.values.values = ticksOf(*y).values;
+    if (y2 != nullptr && data.Scale(ValueAxisId::Secondary).scaleShown)
+        scene.secondaryValues = ticksOf(*y2);
+    scene.font = chart.legend()->font();
+    for (const DrawnSeries& s : drawn) {
+        const SeriesStyle& style = data.Series(s.column);
+        const QValueAxis* axis = style.secondaryAxis && y2 != nullptr ? y2 : y;
+        DepthSeries series;
+        series.pieces = s.pieces;
+        series.pen = style.penColor;
+        series.fill = style.markerFill.isValid() ? style.markerFill : style.penColor;
+        series.low = axis->min();
+        series.high = axis->max();
+        scene.series.push_back(std::move(series));
+
+        QAbstractSeries* entry = nullptr;
+        if (scene.area) {
+            auto* upper = new QLineSeries;
+            auto* area = new QAreaSeries(upper);
+            upper->setParent(area);
+            area->setPen(penOf(style));
+            area->setBrush(scene.series.back().fill);
+            entry = area;
+        } else {
+            auto* line = new QLineSeries;
+            line->setPen(penOf(style));
+            entry = line;
+        }
+        entry->setName(data.ColumnLabel(s.column));
+        chart.addSeries(entry);
+        entry->attachAxis(x);
+        entry->attachAxis(y);
+    }
+    for (QValueAxis* axis : {x, y, y2})
+        if (axis != nullptr)
+            axis->setVisible(false);
+    ShowDepthScene(chart, std::move(scene));
+}
+
 }  // namespace
 
 void BuildChart(const ChartData& data, QChart& chart)
 {
+    RemoveDepthScene(chart);
     chart.removeAllSeries();
     for (QAbstractAxis* axis : chart.axes()) {
         chart.removeAxis(axis);
@@ -287,10 +376,14 @@ void BuildChart(const ChartData& data, QChart& chart)
         chart.addAxis(y2, Qt::AlignRight);
     }
 
-    for (const DrawnSeries& s : drawn) {
-        QValueAxis* axis = data.Series(s.column).secondaryAxis ? y2 : y;
-        const double baseline = std::clamp(0.0, axis->min(), axis->max());
-        addSeries(chart, data, s, x, axis, baseline);
+    if (inDepth(data.ChartType())) {
+        addInDepth(chart, data, drawn, x, y, y2);
+    } else {
+        for (const DrawnSeries& s : drawn) {
+            QValueAxis* axis = data.Series(s.column).secondaryAxis ? y2 : y;
+            const double baseline = std::clamp(0.0, axis->min(), axis->max());
+            addSeries(chart, data, s, x, axis, baseline);
+        }
     }
 
     QLegend* legend = chart.legend();

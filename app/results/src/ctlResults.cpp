@@ -6,6 +6,7 @@
 #include "shell/ClipboardFunctions.h"
 #include "shell/ControlBinding.h"
 #include "shell/Hourglass.h"
+#include "shell/ScrolledSurface.h"
 #include "shell/IPanelHost.h"
 #include "shell/SharedPrintFunctions.h"
 #include "shell/frmWait.h"
@@ -154,8 +155,11 @@ void ctlResults::buildControls()
         }
     };
 
+    // The panel's controls lie on a surface that scrolls when the panel is smaller than they need.
+    QWidget* surface = &shell::MakeScrolledSurface(*this);
+
     // Top band: the set, the three fitness figures, the confusion matrix.
-    frTop = new QFrame(this);
+    frTop = new QFrame(surface);
     frTop->setObjectName(QStringLiteral("frTop"));
     auto* top = new QHBoxLayout(frTop);
     top->setContentsMargins(0, 0, 0, 0);
@@ -198,7 +202,7 @@ void ctlResults::buildControls()
 
     // Middle band: the error measures or the classification figures, the view, the commands and
     // the chart's lists.
-    frMiddle = new QFrame(this);
+    frMiddle = new QFrame(surface);
     frMiddle->setObjectName(QStringLiteral("frMiddle"));
     auto* middle = new QHBoxLayout(frMiddle);
     middle->setContentsMargins(0, 0, 0, 0);
@@ -276,21 +280,21 @@ void ctlResults::buildControls()
     middle->addStretch(1);
 
     // The grid and the chart share one place; the page scroll bar sits under the chart.
-    dgData = new FlexGridView(this);
+    dgData = new FlexGridView(surface);
     dgData->setObjectName(QStringLiteral("dgData"));
-    chrtChart = new ChartControl(this);
+    chrtChart = new ChartControl(surface);
     chrtChart->setObjectName(QStringLiteral("chrtChart"));
     chrtChart->setVisible(false);
-    hScroll = new QScrollBar(Qt::Horizontal, this);
+    hScroll = new QScrollBar(Qt::Horizontal, surface);
     hScroll->setObjectName(QStringLiteral("hScroll"));
     hScroll->setVisible(false);
     // The first range, until a set is read.
     hScroll->setRange(1, fillers_.MaxDataChartItems());
 
-    auto* panel = new QVBoxLayout(this);
+    auto* panel = new QVBoxLayout(surface);
     panel->setContentsMargins(4, 4, 4, 4);
     panel->addWidget(frTop);
-    lnSep = {separator(this, 0), separator(this, 1)};
+    lnSep = {separator(surface, 0), separator(surface, 1)};
     panel->addWidget(lnSep[0]);
     panel->addWidget(frMiddle);
     panel->addWidget(lnSep[1]);
@@ -388,7 +392,12 @@ void ctlResults::Init(std::shared_ptr<Run> pRun, const QString& pStatus)
             optSet[set]->setChecked(true);
             // The exclusive partner was unchecked without its signal; nothing else to do.
         }
+        // Showing the results is no change of the run: what the evaluation stores leaves it unmarked.
+        const std::shared_ptr<Run> shown = BoundRun;
+        const bool changed = shown->IsDirty();
         Refresh();
+        if (!changed)
+            shown->SetIsDirty(false);
         host_.StatusChanged(*this, Status());
     });
 }

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace {
 
 const QColor green(0, 128, 0);
@@ -96,13 +98,16 @@ TEST_P(ChartTypes, DrawEachSeriesInPiecesBetweenNullPoints)
     fillTwoSeries(control.Data(), GetParam());
     QChart* chart = control.DrawnChart();
 
-    const std::vector<QList<QPointF>> model = piecesNamed(chart, "Model");
-    ASSERT_EQ(model.size(), 2u);
-    EXPECT_EQ(model[0].size(), 4);
-    EXPECT_EQ(model[0].back().x(), 4);
-    EXPECT_EQ(model[1].size(), 6);
-    EXPECT_EQ(model[1].front().x(), 7);
-    EXPECT_EQ(piecesNamed(chart, "Target").size(), 1u);
+    // The 3-D types paint their series themselves; the chart keeps only their legend entries.
+    if (GetParam() == ctLine2d || GetParam() == ctArea2d) {
+        const std::vector<QList<QPointF>> model = piecesNamed(chart, "Model");
+        ASSERT_EQ(model.size(), 2u);
+        EXPECT_EQ(model[0].size(), 4);
+        EXPECT_EQ(model[0].back().x(), 4);
+        EXPECT_EQ(model[1].size(), 6);
+        EXPECT_EQ(model[1].front().x(), 7);
+        EXPECT_EQ(piecesNamed(chart, "Target").size(), 1u);
+    }
     EXPECT_EQ(legendEntries(chart), QStringList({"Model", "Target"}));
 
     const QImage picture = control.Picture();
@@ -111,6 +116,47 @@ TEST_P(ChartTypes, DrawEachSeriesInPiecesBetweenNullPoints)
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, ChartTypes, testing::Values(ctLine3d, ctLine2d, ctArea3d, ctArea2d));
+
+TEST(ChartControl, TheThreeDimensionalTypesAreDrawnInDepthWithTheFrontSeriesOverTheOthers)
+{
+    const auto picture = [](int type, const QColor& back) {
+        ChartControl control;
+        control.resize(600, 400);
+        fillTwoSeries(control.Data(), type);
+        styleColumn(control.Data(), 2, "Target", back);
+        return control.Picture();
+    };
+    const QColor blue(0, 0, 255);
+    const int types[] = {ctLine2d, ctArea2d, ctLine3d, ctArea3d};
+    std::map<int, QImage> pictures;
+    for (const int type : types) {
+        pictures[type] = picture(type, red);
+        EXPECT_TRUE(pictures[type].save(QDir::current().filePath(QStringLiteral("chart_type_%1.png").arg(type))));
+    }
+    const auto difference = [](const QImage& a, const QImage& b) {
+        int count = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                count += a.pixel(x, y) != b.pixel(x, y);
+        return count;
+    };
+    // Each type its own picture; the depth changes a large part of it.
+    const int area = pictures[ctLine2d].width() * pictures[ctLine2d].height();
+    for (const auto& [flat, deep] : {std::pair{ctLine2d, ctLine3d}, std::pair{ctArea2d, ctArea3d}})
+        EXPECT_GT(difference(pictures[flat], pictures[deep]), area / 10) << flat;
+    EXPECT_GT(difference(pictures[ctLine3d], pictures[ctArea3d]), area / 20);
+
+    for (const int deep : {ctLine3d, ctArea3d}) {
+        SCOPED_TRACE(deep);
+        // Both series show; the one behind, whatever its colour, covers none of the front one.
+        const int front = pixelsNear(pictures[deep], green);
+        EXPECT_GT(front, 300);
+        EXPECT_GT(pixelsNear(pictures[deep], red), 100);
+        const QImage recoloured = picture(deep, blue);
+        EXPECT_NEAR(pixelsNear(recoloured, green), front, front / 50);
+        EXPECT_GT(pixelsNear(recoloured, blue), 100);
+    }
+}
 
 TEST(ChartControl, HiddenSeriesAreNotDrawnAndHaveNoLegendEntry)
 {

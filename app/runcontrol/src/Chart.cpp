@@ -69,7 +69,8 @@ Chart::~Chart() = default;
 
 void Chart::IncrementDrawPoints()
 {
-    drawPoints_ = drawPoints_ + 1 >= LapPoints ? 0 : drawPoints_ + 1;
+    // A full lap stays counted until the next generation starts the new one.
+    drawPoints_ = drawPoints_ >= LapPoints ? 1 : drawPoints_ + 1;
 }
 
 void Chart::SetBackColor(const QColor& pValue)
@@ -210,8 +211,8 @@ void Chart::AddPoint(int32_t pSeries, float pValue, bool IsValid)
         return;
     ChartSeries& s = (*series_)[static_cast<size_t>(pSeries)];
     if (s.CurrentPoint >= LapPoints || s.CurrentPoint < 0) {
-        erasePlot();
         s.CurrentPoint = 0;
+        startLap(pSeries);
     }
     const int32_t c = s.CurrentPoint;
     ChartPoint& point = s.Points[static_cast<size_t>(c)];
@@ -225,6 +226,21 @@ void Chart::AddPoint(int32_t pSeries, float pValue, bool IsValid)
         drawSegment(s, c);
     s.CurrentPoint = c + 1;
     s.LastPoint = s.CurrentPoint;
+}
+
+// The first point of a new lap erases the last one; series that began the new lap earlier in the
+// same generation are drawn again.
+void Chart::startLap(int32_t pSeries)
+{
+    erasePlot();
+    for (int32_t i = 0; i < SeriesCount; ++i) {
+        const ChartSeries& other = (*series_)[static_cast<size_t>(i)];
+        if (i == pSeries || !other.Visible || other.CurrentPoint <= 0 || other.CurrentPoint >= LapPoints)
+            continue;
+        for (int32_t j = 0; j < other.CurrentPoint; ++j)
+            if (other.Points[static_cast<size_t>(j)].IsValid)
+                drawSegment(other, j);
+    }
 }
 
 void Chart::drawSegment(const ChartSeries& s, int32_t c)

@@ -98,7 +98,7 @@ void Chart::restore(const QString& pVal)
     SetRightAxisMaxValue(attributeAt(root, 2));
     const int32_t last = required(ChartText::readWhole(attributeAt(root, 3)));
     // A lap holds 500 points; a larger count would read past the series' slots.
-    if (last < 0 || last >= LapPoints)
+    if (last < 0 || last > LapPoints)
         raiseTypeMismatch();
     drawPoints_ = last;
 

@@ -10,6 +10,7 @@
 #include "StatusBanner.h"
 
 #include "shell/ControlBinding.h"
+#include "shell/ScrolledSurface.h"
 #include "shell/SharedPrintFunctions.h"
 #include "shell/IPanelHost.h"
 #include "shell/TextBoxes.h"
@@ -92,7 +93,7 @@ ctlRun::~ctlRun() = default;
 
 QLabel* ctlRun::valueLabel(const QString& pName, int pIndex, const QColor& pBack, const QString& pText)
 {
-    QLabel* label = caption(pName, pIndex, pText, this);
+    QLabel* label = caption(pName, pIndex, pText, surface_);
     label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     label->setMinimumWidth(twips::toPixels(1200));
     paint(*label, pBack);
@@ -101,8 +102,11 @@ QLabel* ctlRun::valueLabel(const QString& pName, int pIndex, const QColor& pBack
 
 void ctlRun::buildControls()
 {
+    // The designed layout scrolls in a panel smaller than it.
+    surface_ = &shell::MakeScrolledSurface(*this, [this] { layOut(); });
+
     // The report frame: the buttons, then the best-of-run report.
-    frReport_ = new QFrame(this);
+    frReport_ = new QFrame(surface_);
     frReport_->setObjectName(QStringLiteral("frReport"));
     auto* report = new QHBoxLayout(frReport_);
     report->setContentsMargins(6, 4, 6, 4);
@@ -162,7 +166,7 @@ void ctlRun::buildControls()
     report->addStretch();
 
     // The " Run " frame: the stop condition and the live values.
-    frRunRepInt_ = new QGroupBox(QStringLiteral(" Run "), this);
+    frRunRepInt_ = new QGroupBox(QStringLiteral(" Run "), surface_);
     frRunRepInt_->setObjectName(QStringLiteral("frRunRepInt"));
     auto* run = new QGridLayout(frRunRepInt_);
     run->setContentsMargins(8, 6, 8, 6);
@@ -250,7 +254,7 @@ void ctlRun::buildControls()
     chkBackupOnChange_->hide();
     run->setRowStretch(run->rowCount(), 1);
 
-    rtChart_ = new Chart(context_.errObj(), this);
+    rtChart_ = new Chart(context_.errObj(), surface_);
     rtChart_->setObjectName(QStringLiteral("rtChart"));
     bindControls();
 
@@ -262,7 +266,7 @@ void ctlRun::buildControls()
     connect(chkShowGraph_, &QCheckBox::toggled, this, [this] { chkShowGraph_Click(); });
     connect(chkBackupOnChange_, &QCheckBox::toggled, this, [this] { chkBackupOnChange_Click(); });
 
-    setMinimumSize(twips::toPixels(RunFrameDesignWidth + 3000), twips::toPixels(ReportDesignHeight + 4500));
+    surface_->setMinimumSize(twips::toPixels(RunFrameDesignWidth + 3000), twips::toPixels(ReportDesignHeight + 4500));
 }
 
 // The controls whose values the run keeps in its parameters.
@@ -313,19 +317,15 @@ void ctlRun::keyPressEvent(QKeyEvent* pEvent)
     QWidget::keyPressEvent(pEvent);
 }
 
-void ctlRun::resizeEvent(QResizeEvent* pEvent)
-{
-    QWidget::resizeEvent(pEvent);
-    layOut();
-}
-
 void ctlRun::layOut()
 {
+    if (rtChart_ == nullptr)
+        return;
     // The frames take at least their design sizes, more when the font needs it.
     const double reportHeight = std::max(ReportDesignHeight, double(twips::fromPixels(frReport_->sizeHint().height())));
     const double runWidth = std::max(RunFrameDesignWidth, double(twips::fromPixels(frRunRepInt_->sizeHint().width())));
     const RunPanelLayout layout =
-        LayOutRunPanel(twips::fromPixels(width()), twips::fromPixels(height()), reportHeight, runWidth);
+        LayOutRunPanel(twips::fromPixels(surface_->width()), twips::fromPixels(surface_->height()), reportHeight, runWidth);
     auto place = [](QWidget& widget, const shell::TwipsRect& r) {
         widget.setGeometry(twips::toPixels(r.left), twips::toPixels(r.top), twips::toPixels(r.width),
                            twips::toPixels(r.height));
@@ -524,13 +524,12 @@ void ctlRun::PanelSettingChanged()
         ShowChart_ = chkShowGraph_->isChecked();
         for (QLabel* label : lblChartChanges_)
             label->setEnabled(ShowChart_);
-        if (!boundRun_)
+        // Filling the panel is no change of the run: only the user's own setting marks it.
+        if (!boundRun_ || loading_)
             return;
         boundRun_->SetIsDirty(true);
-        if (!loading_) {
-            SavePanelValues();
-            emit SettingsChanged(boundRun_->Parameters());
-        }
+        SavePanelValues();
+        emit SettingsChanged(boundRun_->Parameters());
     } catch (...) {
         // A setting that cannot be kept now is written again at the next change.
     }

@@ -144,6 +144,7 @@ TEST_F(ChartStateTest, ABrokenTextIsReportedAndRaisedAgainUnlessHandled)
     const Case cases[] = {
         {head.arg(3) + series.arg("10 12"), 9, 2},
         {head.arg(600) + series.arg("10 12"), 13, 0},
+        {head.arg(501) + series.arg("10 12"), 13, 0},
         {head.arg(-1) + series.arg(""), 13, 0},
         {head.arg(2) + series.arg("10 x"), 13, 1},
         {head.arg(2) + series.arg(" 12"), 13, 0},

@@ -81,7 +81,7 @@ TEST_F(ChartTest, AfterALapOfFiveHundredGenerationsTheNextPointStartsAtTheLeftEd
     setUpLikeRunPanel(chart);
     for (int generation = 0; generation < 500; ++generation)
         plotGeneration(chart, 400 + generation, 300, 0.5);
-    EXPECT_EQ(chart.DrawPoints(), 0);
+    EXPECT_EQ(chart.DrawPoints(), 500);
     EXPECT_GT(pixelsOf(plot(), kBluePixel), 400);
 
     chart.AddPoint(0, 500);
@@ -90,6 +90,42 @@ TEST_F(ChartTest, AfterALapOfFiveHundredGenerationsTheNextPointStartsAtTheLeftEd
     EXPECT_EQ(pixelsOf(image, kGreenPixel), 0);
     EXPECT_EQ(pixelsOf(image, kRedPixel), 1);
     EXPECT_EQ(image.pixelColor(0, static_cast<int>(std::lround((image.height() - 1) / 2.0))), kRedPixel);
+}
+
+TEST_F(ChartTest, ARunEndingOnALapBoundaryKeepsItsLastLapAndTheStateShowsTheSamePicture)
+{
+    // Best fitness on the top row, the average halfway down, R-square on the bottom row.
+    const struct {
+        int generations;
+        int32_t drawPoints;
+        int pixelsOfEachSeries;  // at least
+    } cases[] = {{500, 500, 400}, {1000, 500, 400}, {501, 1, 1}, {499, 499, 400}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.generations);
+        setUpLikeRunPanel(chart);
+        for (int generation = 0; generation < c.generations; ++generation)
+            plotGeneration(chart, 1000, 500, 0);
+        EXPECT_EQ(chart.DrawPoints(), c.drawPoints);
+        const QImage drawn = plot();
+        chart.Redraw();
+        const QImage repainted = plot();
+        EXPECT_EQ(repainted, drawn);
+        for (const QColor& colour : {kRedPixel, kBluePixel, kGreenPixel}) {
+            EXPECT_GE(pixelsOf(repainted, colour), c.pixelsOfEachSeries);
+            if (c.drawPoints == 1) {
+                EXPECT_EQ(pixelsOf(repainted, colour), 1);
+            }
+        }
+
+        Chart reloaded(errors);
+        reloaded.resize(chart.size());
+        reloaded.show();
+        reloaded.FromString(chart.ToString());
+        EXPECT_EQ(reloaded.DrawPoints(), c.drawPoints);
+        const QWidget* pic = reloaded.findChild<QWidget*>(QStringLiteral("pic"));
+        EXPECT_EQ(reloaded.grab().toImage().copy(pic->geometry()), repainted);
+    }
+    EXPECT_TRUE(errors.reports.empty());
 }
 
 TEST_F(ChartTest, HiddenSeriesPointsNotValidAndAZeroMaximumDrawNothingButAreKept)

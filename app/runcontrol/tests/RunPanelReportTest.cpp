@@ -16,11 +16,15 @@
 
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QPrinter>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using shell::MsgAnswer;
 using shell::MsgIcon;
@@ -113,12 +117,26 @@ TEST_F(RunPanelReportTest, ConfusionCountsOfClassificationRunsOnly)
     }
 }
 
-TEST_F(RunPanelReportTest, ShowingThePanelMarksTheRunChanged)
+TEST_F(RunPanelReportTest, ShowingThePanelLeavesTheRunUnchangedAndTheUsersSettingsMarkIt)
 {
-    bind();
-    run->SetIsDirty(false);
-    panel.Init(run);
-    EXPECT_TRUE(run->IsDirty());
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        bool changed;
+    } cases[] = {
+        {"Init", [&] { panel.Init(run); }, false},
+        {"Restore", [&] { panel.Restore(run, "0"); }, false},
+        {"Show Chart", [&] { control<QCheckBox>("chkShowGraph")->click(); }, true},
+        {"stop condition", [&] { control<QComboBox>("cmbStopCondition")->setCurrentIndex(2); }, true},
+        {"stop value", [&] { control<QLineEdit>("txtStopValue")->setText("12"); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        bind();
+        run->SetIsDirty(false);
+        c.act();
+        EXPECT_EQ(run->IsDirty(), c.changed);
+    }
 }
 
 TEST_F(RunPanelReportTest, ShowChartIsKeptAndSwitchesTheChangeCaptions)

@@ -4,9 +4,12 @@
 #include "BindingKinds.h"
 #include "ControlValues.h"
 
+#include "shell/ComboBinding.h"
+
 #include "utilities/IDictionary.h"
 #include "utilities/NumberedError.h"
 
+#include <QComboBox>
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
@@ -51,6 +54,13 @@ QList<QPointer<QWidget>> guarded(const QList<QWidget*>& controls)
     for (QWidget* control : controls)
         result.append(control);
     return result;
+}
+
+// A drop-down list with nothing chosen: it stores -1 over a value, but adds no key of its own.
+bool isEmptyChoice(const QWidget& control)
+{
+    const auto* list = qobject_cast<const QComboBox*>(&control);
+    return list != nullptr && list->currentIndex() < 0 && ComboStyle(*list) == cbDropdownList;
 }
 
 }  // namespace
@@ -140,7 +150,7 @@ void SaveControls(const QList<QWidget*>& controls, IDictionary& parameters)
         const Quantity quantity{storedValue(bindKindOf(*control), type, *text), type};
         if (parameters.Find(key))
             parameters.SetValue(quantity);
-        else
+        else if (!isEmptyChoice(*control))
             parameters.Add(key, quantity);
     }
 }

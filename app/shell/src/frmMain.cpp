@@ -23,6 +23,7 @@
 #include "objectmodel/Run.h"
 #include "objectmodel/RunEnums.h"
 
+#include "utilities/FileErrors.h"
 #include "utilities/NumberedError.h"
 #include "utilities/Twips.h"
 
@@ -429,6 +430,7 @@ void frmMain::mnuFileMRU_Click(std::int16_t pIndex)
         return;
     const QString path = entry->data().toString();
     Hourglass hourglass;
+    skipping([&] { commitPendingEdits(); });
     const std::optional<NumberedError> failure =
         runReported(context_.errObj(), QStringLiteral("DOVRegressionTool_frmMain_mnuFileMRU_Click"), OnFailure::End, [&] {
             OpenRunFromPath(path);
@@ -464,6 +466,7 @@ void frmMain::SetMRUMenuEntries(const std::vector<MRUMenuEntry>& pEntries)
 void frmMain::mnuFileOpen_Click()
 {
     Hourglass hourglass;
+    skipping([&] { commitPendingEdits(); });
     runReported(context_.errObj(), kOpenSource, OnFailure::End, [&] {
         QString start = context_.settings().read(settings::DOVPATH);
         if (start.isEmpty())
@@ -485,7 +488,8 @@ void frmMain::mnuFileOpen_Click()
 
 // ---- saving ----
 
-frmMain::Outcome frmMain::runWithRetry(const std::vector<std::function<void()>>& pSteps, Hourglass* pHourglass)
+frmMain::Outcome frmMain::runWithRetry(const std::vector<std::function<void()>>& pSteps, const Run& pRun,
+                                       Hourglass* pHourglass)
 {
     for (const std::function<void()>& step : pSteps) {
         for (;;) {
@@ -498,10 +502,12 @@ frmMain::Outcome frmMain::runWithRetry(const std::vector<std::function<void()>>&
                     throw error;
                 if (pHourglass != nullptr)
                     pHourglass->Default();
+                // The file and the cause follow the first line.
                 const MsgAnswer answer = MsgBox(
                     context_.prompter(),
                     QStringLiteral("You are trying to save this Run to an invalid drive or a drive without enough space.") +
-                        QStringLiteral("\r\n\r\nDo you want to try again?"),
+                        QStringLiteral("\r\n") + pRun.OriginalPath() + QStringLiteral(": ") +
+                        fileErrorDescription(error.number()) + QStringLiteral("\r\n\r\nDo you want to try again?"),
                     MsgButtons::YesNo, MsgIcon::Critical);
                 if (pHourglass != nullptr)
                     pHourglass->Wait();
@@ -520,7 +526,7 @@ void frmMain::saveToWorkFile(Run& pRun)
                             QStringLiteral("Error saving the run file."));
 }
 
-bool frmMain::SaveAsRun(const std::shared_ptr<Run>& pRun)
+bool frmMain::SaveAsRun(const std::shared_ptr<Run>& pRun, const QString& pTitle)
 {
     const QString previous = pRun->OriginalPath();
     QString start;
@@ -529,7 +535,7 @@ bool frmMain::SaveAsRun(const std::shared_ptr<Run>& pRun)
         [&] { start = previous.isEmpty() ? GetDefaultRunFilter(context_.settings()) : previous; },
         [&] {
             path = ChooseFile(context_.prompter(), {.mode = FileDialogMode::Save,
-                                                    .title = QStringLiteral("Save As"),
+                                                    .title = pTitle,
                                                     .filter = QStringLiteral("DOV Files (*.dov)|*.dov"),
                                                     .fileName = start,
                                                     .confirmOverwrite = true});
@@ -546,7 +552,7 @@ bool frmMain::SaveAsRun(const std::shared_ptr<Run>& pRun)
             pRun->SetOriginalPath(previous);
     };
     try {
-        if (runWithRetry(steps, nullptr) == Outcome::Declined) {
+        if (runWithRetry(steps, *pRun, nullptr) == Outcome::Declined) {
             keepFormerFile();
             return false;
         }
@@ -574,7 +580,7 @@ bool frmMain::saveCurrentRun()
         [&] { SaveRunFile(*run, run->Path(), run->OriginalPath(), true); },
     };
     try {
-        if (runWithRetry(steps, &hourglass) == Outcome::Declined)
+        if (runWithRetry(steps, *run, &hourglass) == Outcome::Declined)
             return false;
     } catch (...) {
         reportCurrentError(context_.errObj(), QStringLiteral("DOVRegressionTool_frmMain_mnuFileSave_Click"));
@@ -586,6 +592,7 @@ bool frmMain::saveCurrentRun()
 
 void frmMain::mnuFileSave_Click()
 {
+    skipping([&] { commitPendingEdits(); });
     saveCurrentRun();
 }
 
@@ -594,6 +601,7 @@ void frmMain::mnuFileSaveAs_Click()
     Hourglass hourglass;
     if (!m_CurrentRun)
         return;
+    skipping([&] { commitPendingEdits(); });
     runReported(context_.errObj(), QStringLiteral("DOVRegressionTool_frmMain_mnuFileSaveAs_Click"), OnFailure::End,
                 [&] { SaveAsRun(m_CurrentRun); });
     UpdateStatusBar();
@@ -627,6 +635,7 @@ void frmMain::removeWorkFile(const QString& pPath) const
 void frmMain::mnuFileClose_Click()
 {
     try {
+        commitPendingEdits();
         const std::shared_ptr<Run> run = m_CurrentRun;
         if (run) {
             if (run->IsDirty()) {
@@ -692,6 +701,7 @@ void frmMain::closeEvent(QCloseEvent* pEvent)
         pEvent->ignore();
         return;
     }
+    skipping([&] { commitPendingEdits(); });
     try {
         if (!isMinimized())
             savePlacement();

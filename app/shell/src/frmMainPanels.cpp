@@ -136,6 +136,14 @@ void frmMain::HideAllUserControls()
         throw NumberedError(40000, QStringLiteral("DOVRegressionTool_frmMain_HideAllUserControls"), failure->description());
 }
 
+void frmMain::commitPendingEdits()
+{
+    IPanel* shown = nullptr;
+    skipping([&] { shown = GetActivePanel(); });
+    if (auto* pending = dynamic_cast<IPendingEdits*>(shown))
+        pending->CommitPendingEdits();
+}
+
 IPanel* frmMain::GetActivePanel() const
 {
     IPanel* active = nullptr;
@@ -156,6 +164,7 @@ void frmMain::tvTreeView_NodeClick(QTreeWidgetItem* pNode)
     Hourglass hourglass;
     if (pNode == nullptr || !m_Runs.HasRuns())
         return;
+    skipping([&] { commitPendingEdits(); });
     const QString key = TreeView::key(pNode);
     const QString tag = TreeView::tag(pNode);
     const std::shared_ptr<Run> previousRun = m_CurrentRun;

@@ -2,6 +2,8 @@
 // conversion of older run files behind Open, Rename and Properties.
 #include "shell/frmMain.h"
 
+#include "frmMainHelpers.h"
+
 #include "shell/IPanel.h"
 #include "shell/TreeView.h"
 #include "shell/frmID.h"
@@ -35,6 +37,7 @@ const QString kNewSource = QStringLiteral("DOVRegressionTool_frmMain_mnuFileNew_
 
 void frmMain::mnuFileNew_Click()
 {
+    skipping([&] { commitPendingEdits(); });
     if (!createNewRunWizard_) {
         MsgBox(context_.prompter(), QStringLiteral("The new-run wizard is not built yet."), MsgButtons::OK,
                MsgIcon::Information);
@@ -116,7 +119,8 @@ std::shared_ptr<Run> frmMain::convertRunFile(const QString& pPath)
         converter->Convert(pPath, run);
         wait->hide();
 
-        if (!SaveAsRun(run)) {
+        // The converted run is a new file: the dialog says so.
+        if (!SaveAsRun(run, QStringLiteral("Save the converted run as"))) {
             releaseRun(run);
             return nullptr;
         }
@@ -143,6 +147,7 @@ std::shared_ptr<Run> frmMain::runOfNode(QTreeWidgetItem* pNode)
 void frmMain::mnuFileRename_Click()
 {
     try {
+        commitPendingEdits();
         QTreeWidgetItem* node = tvTreeView_->currentItem();
         if (node == nullptr || !TreeView::tag(node).contains(QLatin1String(";MAIN;")))
             return;
@@ -160,6 +165,7 @@ void frmMain::mnuFileRename_Click()
 void frmMain::mnuFileId_Click()
 {
     runReported(context_.errObj(), QStringLiteral("DOVRegressionTool_frmMain_mnuFileId_Click"), OnFailure::End, [&] {
+        commitPendingEdits();
         const std::shared_ptr<Run> run = m_CurrentRun;
         if (!run)
             return;

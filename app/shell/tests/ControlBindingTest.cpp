@@ -220,11 +220,25 @@ TEST_F(ControlBindingTest, DropDownListStoresItemData)
     chartType->addItem("Line", 3);
     chartType->addItem("Area", 5);
     chartType->addItem("3D Line", 2);
-    chartType->setCurrentIndex(-1);
     EXPECT_EQ(ComboStyle(*chartType), cbDropdownList);
-    EXPECT_EQ(saved(*chartType, "tsp_main#tsChartType"), "-1");
-    chartType->setCurrentIndex(1);
-    EXPECT_EQ(saved(*chartType, "tsp_main#tsChartType"), "5");
+    const ::Key key{"tsp_main", "tsChartType"};
+    // Nothing chosen adds no key; over an existing key it writes -1; a choice writes its value.
+    const struct {
+        int index;
+        bool keyBefore;
+        const char* stored;  // null: no key
+    } saves[] = {{-1, false, nullptr}, {-1, true, "-1"}, {1, false, "5"}, {1, true, "5"}};
+    for (const auto& c : saves) {
+        if (parameters.Find(key))
+            parameters.Remove();
+        if (c.keyBefore)
+            store("tsp_main", "tsChartType", "3", 2);
+        chartType->setCurrentIndex(c.index);
+        SaveControls(QList<QWidget*>{chartType}, parameters);
+        ASSERT_EQ(parameters.Find(key), c.stored != nullptr) << c.index << " " << c.keyBefore;
+        if (c.stored != nullptr)
+            EXPECT_EQ(stored("tsp_main#tsChartType"), c.stored);
+    }
 
     const std::pair<QVariant, int> loads[] = {{"2", 2}, {"9", 2}, {"-1", -1}, {3, 0}, {"abc", 0}, {"", -1}};
     for (const auto& [value, index] : loads) {

@@ -245,9 +245,9 @@ TEST_F(MainWindowTest, SaveAsIntoAMissingFolderOffersARetryAndDecliningKeepsTheR
     EXPECT_EQ(dialog.fileName, path);
     EXPECT_TRUE(dialog.confirmOverwrite);
     const shell::MessageBoxRequest& retry = prompter().prompts()[1].message;
-    EXPECT_EQ(retry.text,
-              "You are trying to save this Run to an invalid drive or a drive without enough space.\r\n\r\n"
-              "Do you want to try again?");
+    // The file and the cause stand on a line of their own.
+    EXPECT_EQ(retry.text, "You are trying to save this Run to an invalid drive or a drive without enough space.\r\n" +
+                              nowhere + ": Path not found\r\n\r\nDo you want to try again?");
     EXPECT_EQ(retry.buttons, shell::MsgButtons::YesNo);
     EXPECT_EQ(retry.icon, shell::MsgIcon::Critical);
     EXPECT_TRUE(shell.errors().reports.empty());

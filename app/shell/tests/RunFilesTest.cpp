@@ -207,6 +207,49 @@ TEST_F(RunFilesTest, AFileThatIsNoRunLeavesNoWorkCopy)
     EXPECT_EQ(errorOf([&] { shell::OpenRunFile(FileShared(), dir.filePath("missing.dov")); }), 53);
 }
 
+TEST_F(RunFilesTest, AFileThatDoesNotOpenIsNamedWithItsCauseOnTheSecondLine)
+{
+    const QString whole = runFile("whole.dov");
+    const QByteArray bytes = fileBytes(whole);
+    const QString unreadable = dir.filePath("unreadable.dov");
+    writeFile(unreadable, bytes);
+    QFile(unreadable).setPermissions(QFileDevice::WriteOwner);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        long number;
+        const char* firstLine;
+        const char* cause;
+    } cases[] = {
+        {"truncated.dov", bytes.left(bytes.size() / 2), 42000, "Invalid Run.", "not a run file, or the file is damaged"},
+        {"random.dov", QByteArray(5000, 'r'), 42000, "Invalid Run.", "not a run file, or the file is damaged"},
+        {"empty.dov", QByteArray(), 42000, "Invalid Run.", "the file is empty"},
+        {"unreadable.dov", {}, 70, nullptr, "Permission denied"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(c.name);
+        if (QLatin1String(c.name) != "unreadable.dov")
+            writeFile(path, c.bytes);
+        else if (QFileInfo(path).isReadable())
+            continue;  // the superuser reads every file
+        try {
+            shell::OpenRunFile(FileShared(), path);
+            ADD_FAILURE() << "opened";
+        } catch (const NumberedError& error) {
+            const QStringList lines = error.description().split("\r\n");
+            ASSERT_EQ(lines.size(), 2) << error.description().toStdString();
+            EXPECT_EQ(error.number(), c.number);
+            if (c.firstLine != nullptr)
+                EXPECT_EQ(lines[0], c.firstLine);
+            EXPECT_TRUE(lines[1].startsWith(path + ": ")) << lines[1].toStdString();
+            if (c.cause != nullptr)
+                EXPECT_EQ(lines[1], path + ": " + c.cause);
+            EXPECT_FALSE(lines[1].contains(FileShared().GetTemporaryPath())) << lines[1].toStdString();
+        }
+    }
+}
+
 TEST_F(RunFilesTest, AConversionRunIsLoadedFromACopyOfTheTemplateWithoutDataSets)
 {
     const QString templateFile = runFile("Template.tpl");

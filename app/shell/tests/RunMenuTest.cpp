@@ -334,7 +334,7 @@ TEST_F(RunMenuTest, AnOlderRunFileIsConvertedBehindTheWaitBoxAndSavedUnderANewNa
     EXPECT_EQ(TestConverter::waitText, "Converting Run. Please wait...");
     EXPECT_EQ(waitBox(), nullptr);
     ASSERT_EQ(prompter().prompts().size(), 1u);
-    EXPECT_EQ(prompter().prompts()[0].file.title, "Save As");
+    EXPECT_EQ(prompter().prompts()[0].file.title, "Save the converted run as");
     EXPECT_EQ(prompter().prompts()[0].file.fileName, old);
 
     ASSERT_EQ(window->openRuns().count(), 1);

@@ -16,6 +16,7 @@ class TestPanel final : public QWidget,
                         public shell::ICodePanel,
                         public shell::ITimeSeriesResultsPanel,
                         public shell::IDataPanel,
+                        public shell::IPendingEdits,
                         public shell::IStartPage {
 public:
     explicit TestPanel(shell::IPanelHost& pHost) : host(pHost) {}
@@ -55,6 +56,8 @@ public:
         return true;
     }
     void UpdateMRU() override { calls.append("UpdateMRU"); }
+    // Kept apart from calls: the window commits before every command and switch.
+    void CommitPendingEdits() override { ++commits; }
 
     shell::IPanelHost& host;
     bool active = false;
@@ -66,4 +69,5 @@ public:
     QString status;
     std::shared_ptr<Run> run;
     QStringList calls;
+    int commits = 0;
 };

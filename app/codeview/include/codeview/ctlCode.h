@@ -81,7 +81,6 @@ signals:
 protected:
     // The mouse wheel over the tree drawing or its scroll bars moves the drawing by arrow steps.
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
@@ -107,6 +106,10 @@ private:
     bool useLabels() const;
     void printText(QPrinter& printer);
     void layOut();
+    // Places the top strip's controls for a surface pWidth pixels wide and gives the strip's height
+    // in pixels: one row while everything fits, else the language list on the first row and the
+    // check boxes and the save button on a second.
+    int layOutStrip(int pWidth);
     void wheel(QScrollBar* bar, int angle);
 
     shell::ShellContext& context_;
@@ -121,6 +124,8 @@ private:
     // The part of a wheel turn not yet taken, in eighths of a degree.
     int wheelAngle_ = 0;
 
+    // The controls lie on the panel's scrolled surface.
+    QWidget* surface_ = nullptr;
     QFrame* frLanTop = nullptr;
     QLabel* lblReportTitles = nullptr;
     QComboBox* cmbLang = nullptr;

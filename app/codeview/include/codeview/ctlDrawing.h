@@ -60,7 +60,8 @@ public:
 
     // The whole picture, not only its part on screen, onto the clipboard.
     void EditCopy();
-    // The whole picture as a bitmap file.
+    // The whole picture as a file in the format its name's extension says (png, jpg, bmp... as
+    // pictures can be written), a bitmap when the name has no such extension.
     void Save(const QString& pPath);
 
     // Empty node, link and line lists, the radius, the fill of the node ellipses (style 0 solid in

@@ -49,7 +49,7 @@ struct SettingsField;
 //
 // Controls keep the names of their control arrays (txtOpVals, vsOpVals, lblOpVals, txtGeneOps,
 // txtNCGeneOps, txtNCVals, lblNC...) as objectName with the index in the property "Index".
-class ctlSettings final : public QWidget, public shell::IPanel {
+class ctlSettings final : public QWidget, public shell::IPanel, public shell::IPendingEdits {
     Q_OBJECT
 
 public:
@@ -70,6 +70,8 @@ public:
     void Restore(std::shared_ptr<Run>& pData, const QString& pStatus) override;
     // The selected tab's index.
     QString Status() const override;
+    // A time-series edit still waiting for its timer is applied to the bound run now.
+    void CommitPendingEdits() override;
 
     // The panel's controls, as the control binding walks them.
     QList<QWidget*> Controls() const;

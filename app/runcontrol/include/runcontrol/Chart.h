@@ -72,7 +72,8 @@ public:
     explicit Chart(shell::IErrorHandler& errObj, QWidget* parent = nullptr);
     ~Chart() override;
 
-    // DrawPoints + 1, back to 0 at 500: called once per generation, after its points.
+    // DrawPoints + 1, called once per generation, after its points: the points of the current lap,
+    // 500 once a lap is full, back to 1 at the first generation of the next lap.
     void IncrementDrawPoints();
     std::int32_t DrawPoints() const { return drawPoints_; }
 
@@ -134,6 +135,7 @@ private:
     void layOut();
     void placeLegend();
     void drawSegment(const ChartSeries& s, std::int32_t c);
+    void startLap(std::int32_t pSeries);
     void initChart();
     void resetChart();
     void nameSeries(std::int32_t pSeries, const QString& pName);

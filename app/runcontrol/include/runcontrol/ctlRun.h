@@ -113,7 +113,6 @@ signals:
 protected:
     void hideEvent(QHideEvent* pEvent) override;
     void keyPressEvent(QKeyEvent* pEvent) override;
-    void resizeEvent(QResizeEvent* pEvent) override;
 
 private:
     enum class StartOutcome { Refused, SeedRefused, Ran };
@@ -164,7 +163,8 @@ private:
     shell::ShellContext& context_;
     shell::IPanelHost& host_;
 
-    // Controls.
+    // Controls, on the panel's scrolled surface.
+    QWidget* surface_ = nullptr;
     QFrame* frReport_ = nullptr;
     QGroupBox* frRunRepInt_ = nullptr;
     QList<QPushButton*> cmdResAction_;

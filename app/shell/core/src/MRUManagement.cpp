@@ -9,6 +9,8 @@
 #include "utilities/NumberedError.h"
 #include "utilities/XmlReading.h"
 
+#include <QFileInfo>
+
 #include <pugixml.hpp>
 
 #include <sstream>
@@ -44,6 +46,17 @@ QString rankOf(pugi::xml_node item)
 QString pathOf(pugi::xml_node item)
 {
     return QString::fromUtf8(item.text().get());
+}
+
+// The path an item keeps: the file's canonical absolute path, links and "." and ".." resolved;
+// a file that is not there keeps its absolute path.
+QString recentPath(const QString& path)
+{
+    if (path.isEmpty())
+        return path;
+    const QFileInfo file(path);
+    const QString canonical = file.canonicalFilePath();
+    return canonical.isEmpty() ? file.absoluteFilePath() : canonical;
 }
 
 void setPath(pugi::xml_node item, const QString& path)
@@ -112,8 +125,9 @@ void MRUManagement::Init(std::int32_t pMaximum)
     Reset();
 }
 
-void MRUManagement::Add(const QString& pName, const QString& pPath)
+void MRUManagement::Add(const QString& pName, const QString& pGivenPath)
 {
+    const QString pPath = recentPath(pGivenPath);
     pugi::xml_node root = document().child("mru");
     pugi::xml_node found;
     for (pugi::xml_node item : root.children("item")) {
@@ -146,8 +160,10 @@ void MRUManagement::Remove(const QString& pName)
 void MRUManagement::RemoveByValue(const QString& pPath)
 {
     pugi::xml_node root = document().child("mru");
+    // Items are kept as recentPath gives them; one stored otherwise goes by its own text.
+    const QString path = recentPath(pPath);
     for (pugi::xml_node item : itemsOf(root)) {
-        if (pathOf(item) == pPath)
+        if (pathOf(item) == pPath || pathOf(item) == path)
             root.remove_child(item);
     }
     refresh();

@@ -107,15 +107,43 @@ void SaveRunFile(Run& pRun, const QString& pWork, const QString& pTarget, bool p
 
 namespace {
 
+// What a copy of a run file that did not load is: a file that does not open as a run file is none
+// or is damaged (an encrypted file does not tell which); one that opens but fails its check is
+// damaged; else there is nothing to add.
+QString damageOf(const QString& work)
+{
+    try {
+        platform::Database file = platform::Database::openRunFile(work, platform::OpenMode::ReadOnly);
+        if (file.scalar(QStringLiteral("PRAGMA quick_check")).toString() != QLatin1String("ok"))
+            return QStringLiteral("the file is damaged");
+    } catch (const platform::DatabaseError& error) {
+        const QString what = QString::fromUtf8(error.what());
+        return what.contains(QLatin1String("not a run file")) ? QStringLiteral("not a run file, or the file is damaged")
+                                                              : QStringLiteral("the file is damaged");
+    } catch (...) {
+        return QStringLiteral("the file is damaged");
+    }
+    return {};
+}
+
 // Copies source to a new work file and loads the run from it; a failed load removes the copy.
 void loadWorkCopy(const FileShared& fileShared, const QString& source, Run& run, bool withDataSets,
                   const QString& errorSource)
 {
     const QString work = fileShared.GetTempFilePath();
-    durable::copyFile(source, work, QString(), errorSource);
     try {
+        durable::copyFile(source, work, QString(), errorSource);
         if (!LoadPersistable(&run, work, withDataSets))
             throw NumberedError(42000, errorSource, QStringLiteral("Invalid Run."));
+    } catch (const NumberedError& error) {
+        run.Dispose(true);
+        // The object model's "Invalid Run." says no more: the copy tells what the file is.
+        const QString damage = error.number() == 42000 && QFileInfo(work).size() > 0 ? damageOf(work) : QString();
+        QFile::remove(work);
+        if (damage.isEmpty())
+            throw RunFileOpenFailure(error, source, work);
+        throw RunFileOpenFailure(NumberedError(error.number(), error.source(), error.description() + QLatin1Char('\n') + damage),
+                                 source, work);
     } catch (...) {
         run.Dispose(true);
         QFile::remove(work);
@@ -124,6 +152,48 @@ void loadWorkCopy(const FileShared& fileShared, const QString& source, Run& run,
 }
 
 }  // namespace
+
+namespace {
+
+// Why the run file at path did not open, from the failure and the file itself.
+QString openCause(const NumberedError& error, const QString& path, const QString& detail)
+{
+    const QFileInfo file(path);
+    if (file.exists() && !file.isReadable())
+        return fileErrorDescription(70);
+    if (file.exists() && file.size() == 0)
+        return QStringLiteral("the file is empty");
+    if (isFileError(error.number()))
+        return fileErrorDescription(error.number());
+    if (detail.contains(QLatin1String("not a run file, or the file is damaged")))
+        return QStringLiteral("not a run file, or the file is damaged");
+    if (detail.contains(QLatin1String("not a run file")))
+        return QStringLiteral("not a run file");
+    if (detail.contains(QLatin1String("malformed")) || detail.contains(QLatin1String("damaged")) ||
+        detail.contains(QLatin1String("corrupt")))
+        return QStringLiteral("the file is damaged");
+    return detail.isEmpty() ? QStringLiteral("the file cannot be read as a run") : detail;
+}
+
+}  // namespace
+
+NumberedError RunFileOpenFailure(const NumberedError& pError, const QString& pPath, const QString& pWorkPath)
+{
+    // The first line is the failure's own ("Invalid Run."); what follows it names the work copy,
+    // which the user never saw, so the user's file stands in its place.
+    QString description = pError.description();
+    if (!pWorkPath.isEmpty())
+        description.replace(pWorkPath, pPath);
+    QString first = description.section(QLatin1Char('\n'), 0, 0).trimmed();
+    QString detail = description.section(QLatin1Char('\n'), 1).trimmed();
+    const QString invalidRun = QStringLiteral("Invalid Run.");
+    if (first.startsWith(invalidRun)) {
+        detail = (first.mid(invalidRun.size()).trimmed() + QLatin1Char(' ') + detail).trimmed();
+        first = invalidRun;
+    }
+    return NumberedError(pError.number(), pError.source(),
+                         first + QStringLiteral("\r\n") + pPath + QStringLiteral(": ") + openCause(pError, pPath, detail));
+}
 
 std::shared_ptr<Run> OpenRunFile(const FileShared& pFileShared, const QString& pPath)
 {

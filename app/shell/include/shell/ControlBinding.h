@@ -58,7 +58,8 @@ void SetControlValue(IDictionary& parameters, QWidget& control);
 // Every bound control's value into the parameters, replacing value and type of an existing key and
 // adding a missing one. The type code is "DataField" (8, String, when it does not read as a 16-bit
 // whole number); a text box of a number type stores the number it shows in the user's locale, or
-// its text when that is no number. A control whose value cannot be read is passed over.
+// its text when that is no number. A control whose value cannot be read is passed over. A drop-down
+// list with no selection writes -1 over an existing key but adds no missing one.
 void SaveControls(const QList<QWidget*>& controls, IDictionary& parameters);
 void SaveControls(QWidget& panel, IDictionary& parameters);
 // Every bound control whose key the parameters hold takes the stored value; others stay as they are.

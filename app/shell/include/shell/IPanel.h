@@ -39,6 +39,10 @@ class Run;
 //   raises 438 "Object doesn't support this property or method"; likewise for copying.
 // - Init and Restore bind the panel to a run; the panel keeps the shared_ptr and writes every edit
 //   into the run at once. A null run is "none" (the start page of ctlMain).
+// - A run is changed (Run::SetIsDirty(true)) only by what the user does: an edit, a run, a model
+//   or a data change. Filling the panel (Init, Restore, a node click, a panel switch) never marks
+//   it, also when values written while filling go into the run's parameters; a run only looked at
+//   closes without the save question. Every panel keeps this rule, those still to come included.
 // - The panel reports to the window only through its IPanelHost (events), never by touching the
 //   tree, the toolbar, the menus or the status bar.
 // - Every member runs on the user-interface thread; a member that pumps messages must expect
@@ -98,6 +102,18 @@ NumberedError RestoreFailed(const QString& pSource, const QString& pDescription)
 inline constexpr long RestoreFailedNumber = 40001;
 
 // ---- Optional members, offered by the kinds named; the window finds them with dynamic_cast ----
+
+// A panel that keeps edits back before storing them (a time-series edit waiting for its timer, an
+// open cell editor of a grid, a text box that stores on leaving it) offers this member; every such
+// panel does. CommitPendingEdits writes every edit held into the bound run now, synchronously, and
+// raises what a normal store of it raises. The window calls it on the shown panel first thing in
+// Save, Save As, Close, Exit, Rename, Properties, New and Open, and before it hides the panel for
+// a switch, so that what is saved is what the panel shows.
+class IPendingEdits {
+public:
+    virtual ~IPendingEdits() = default;
+    virtual void CommitPendingEdits() = 0;
+};
 
 // ctlData: Edit > Change ... Data hands the set to change (1 training, 2 testing or the series) to
 // the data panel, which runs the change-data-set wizard; returns whether the set was changed.

@@ -81,8 +81,8 @@ public:
     // Saves the run under a name chosen in the Save As dialog. Returns whether it was saved; a
     // file error offers a retry, declined gives false. Other failures (the cancelled dialog
     // included) are reported, and raised again when the handler leaves them unhandled. The run
-    // keeps its former file when the save did not happen.
-    bool SaveAsRun(const std::shared_ptr<Run>& pRun);
+    // keeps its former file when the save did not happen. pTitle is the dialog's title.
+    bool SaveAsRun(const std::shared_ptr<Run>& pRun, const QString& pTitle = QStringLiteral("Save As"));
 
     // Commands of the Run menu.
     // The new-run wizard makes a run; it is saved under a name the user chooses and joins the open
@@ -240,9 +240,12 @@ private:
     void loadPlacement();
     void savePlacement();
     void updateDateAndTime();
-    // Runs the steps in order; a file error offers the retry prompt: Yes repeats the step, No
-    // ends with Declined. Other failures go to the caller.
-    Outcome runWithRetry(const std::vector<std::function<void()>>& pSteps, Hourglass* pHourglass);
+    // Runs the steps in order; a file error offers the retry prompt, which names pRun's file and
+    // the cause: Yes repeats the step, No ends with Declined. Other failures go to the caller.
+    Outcome runWithRetry(const std::vector<std::function<void()>>& pSteps, const Run& pRun, Hourglass* pHourglass);
+    // The shown panel writes the edits it holds back into its run (IPendingEdits), before a
+    // command saves, closes or leaves it.
+    void commitPendingEdits();
     // The Save command; false when the run was not written.
     bool saveCurrentRun();
     // Saves everything but the data sets into the run's work file.

@@ -51,11 +51,13 @@ public:
     // Reads the stored list and keeps at most pMaximum items. A stored list that cannot be read
     // (not XML, or no `mru` root) is replaced by an empty one, in the store too.
     void Init(std::int32_t pMaximum);
-    // Puts the run first: the item with this name and path moves, else a new one is made.
+    // Puts the run first: the item with this name and path moves, else a new one is made. The
+    // item keeps the file's canonical absolute path (links resolved); a missing file keeps its
+    // absolute path.
     void Add(const QString& pName, const QString& pPath);
     // Removes the first item with the name; nothing happens when there is none.
     void Remove(const QString& pName);
-    // Removes every item whose path is pPath.
+    // Removes every item whose path is pPath, or the path Add would keep for it.
     void RemoveByValue(const QString& pPath);
     // Removes the item of menu entry pIndex (rank pIndex - 1); nothing happens when there is none.
     void RemoveByMenuIndex(std::int16_t pIndex);

@@ -7,6 +7,7 @@
 #include <memory>
 
 class FileShared;
+class NumberedError;
 class IConnectable;
 class IDisposable;
 class IPersistable;
@@ -50,8 +51,14 @@ void SaveRunFile(Run& pRun, const QString& pWork, const QString& pTarget, bool p
 
 // Copies the current run file at pPath to a new work file and returns a run loaded from it with
 // its data sets, its OriginalPath being pPath. A failed load (42000 "Invalid Run.") removes the
-// work file again.
+// work file again; its failure is RunFileOpenFailure's.
 std::shared_ptr<Run> OpenRunFile(const FileShared& pFileShared, const QString& pPath);
+
+// The failure pError of opening the run file pPath as the user reads it: its number and source,
+// its first line ("Invalid Run."), then on a line of its own the path and the cause (permission
+// denied, the file is empty, not a run file (or damaged), the file is damaged, or the failure's own words), the
+// work copy pWorkPath named as pPath.
+NumberedError RunFileOpenFailure(const NumberedError& pError, const QString& pPath, const QString& pWorkPath);
 
 // "templates/ConversionTemplate.tpl" of the program folder: the empty run that old run files are
 // converted into.

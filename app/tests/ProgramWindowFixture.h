@@ -1,0 +1,125 @@
+#pragma once
+
+#include "Components.h"
+
+#include "MainWindowFixture.h"
+
+#include "shell/HostedPanels.h"
+#include "shell/IPanel.h"
+
+#include "shell/core/Confirmations.h"
+#include "shell/core/TagParser.h"
+
+#include "objectmodel/Model.h"
+#include "objectmodel/Models.h"
+#include "objectmodel/RunEnums.h"
+
+#include "platform/ProgramFolder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTreeWidgetItemIterator>
+
+// The main window with the program's own components, at the size of the first start (no stored
+// placement).
+class ProgramWindowTest : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        components = programComponents();
+        makeWindow();
+        QCoreApplication::processEvents();
+    }
+
+    // A copy of a sample run of the program folder in the test's folder.
+    QString sampleCopy(const QString& name)
+    {
+        const QString copy = dir.filePath(name + ".dov");
+        QFile::remove(copy);
+        EXPECT_TRUE(QFile::copy(platform::programFile(name + ".dov"), copy));
+        QFile(copy).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        return copy;
+    }
+
+    static QByteArray bytesOf(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // The nodes of the tree, top down.
+    QList<QTreeWidgetItem*> nodes()
+    {
+        QList<QTreeWidgetItem*> all;
+        for (QTreeWidgetItemIterator it(&window->tvTreeView()); *it != nullptr; ++it)
+            all << *it;
+        return all;
+    }
+
+    // Field 1 of the node's tag, which names its panel; "" for a node without a tag.
+    static QString fieldOf(QTreeWidgetItem* node)
+    {
+        const QString tag = shell::TreeView::tag(node);
+        return shell::IsTag(tag) ? shell::GetTagField(tag, 1) : QString();
+    }
+
+    // The first node whose tag names the panel of that field.
+    QTreeWidgetItem* nodeOf(const QString& field)
+    {
+        for (QTreeWidgetItem* node : nodes())
+            if (fieldOf(node) == field)
+                return node;
+        return nullptr;
+    }
+
+    // Whether the window refuses the node's panel for the run of the node, with its message.
+    bool refuses(QTreeWidgetItem* node)
+    {
+        const QString tag = shell::TreeView::tag(node);
+        if (!shell::IsTag(tag) || window->openRuns().count() == 0)
+            return false;
+        const QString field = shell::GetTagField(tag, 1);
+        const std::shared_ptr<::Run> run = window->openRuns().Item(window->openRuns().count());
+        for (const shell::HostedPanel& info : shell::HostedPanels()) {
+            if (QLatin1String(info.field) != field)
+                continue;
+            const std::shared_ptr<Models> models = run->RunModels();
+            const bool ready = models && models->count() > 0 && models->CurrentModel()->IsReady();
+            if (window->panel(info.kind).ModelRequired() && !ready)
+                return true;
+            return info.kind == shell::PanelKind::ctlData && !shell::IsDataSetSmallEnough(*run, dsTrainingSet);
+        }
+        return false;
+    }
+
+    // Clicks the node as the user does; a refusal's message is answered.
+    void click(QTreeWidgetItem* node)
+    {
+        if (refuses(node))
+            prompter().answer(shell::MsgAnswer::OK);
+        window->tvTreeView().setCurrentItem(node);
+        window->tvTreeView_NodeClick(node);
+        QCoreApplication::processEvents();
+    }
+
+    // Every node clicked; the fields of those after whose click the run was marked changed.
+    QStringList clickEveryNode()
+    {
+        QStringList marking;
+        for (QTreeWidgetItem* node : nodes()) {
+            click(node);
+            if (window->openRuns().count() > 0 && window->openRuns().Item(window->openRuns().count())->IsDirty())
+                marking << fieldOf(node);
+        }
+        return marking;
+    }
+
+    // The shown panel's widget.
+    QWidget* shownPanel()
+    {
+        for (const shell::HostedPanel& info : shell::HostedPanels())
+            if (window->panel(info.kind).IsActive())
+                return &window->panelWidget(info.kind);
+        return nullptr;
+    }
+};

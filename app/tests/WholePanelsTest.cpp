@@ -1,0 +1,121 @@
+// Every panel is whole at the first-start window and at the narrowest splitter position: each
+// control is in view or reachable by scroll bars, and the code panel's strip wraps.
+#include "ProgramWindowFixture.h"
+
+#include "shelltest/Reachability.h"
+
+#include "shell/SharedUIFunctions.h"
+
+#include "testruns/RunFixtures.h"
+#include "testruns/SmallRun.h"
+
+#include "utilities/Twips.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTextBrowser>
+
+namespace {
+
+class WholePanelsTest : public ProgramWindowTest {
+protected:
+    // Lays the window out with the splitter asked at pX twips, as a release of the splitter does.
+    void splitAt(double pX)
+    {
+        window->SizeControls(pX);
+        QCoreApplication::processEvents();
+    }
+
+    // Every node of the open run shown: each shown panel's unreachable controls, by node.
+    QStringList unreachableOnEveryNode()
+    {
+        QStringList found;
+        for (QTreeWidgetItem* node : nodes()) {
+            click(node);
+            if (QWidget* panel = shownPanel())
+                for (const QString& control : shelltest::UnreachableControls(*panel))
+                    found << node->text(0) + ": " + control;
+        }
+        return found;
+    }
+
+    // A small run (a time series or not) with a ready current model, opened and shown in the tree.
+    void openModelledRun(bool timeSeries)
+    {
+        const QString path = dir.filePath("Modelled.dov");
+        testruns::SmallRunOptions options;
+        options.timeSeries = timeSeries;
+        testruns::createSmallRun(path, options)->Dispose(true);
+        window->OpenRunCommand(path);
+        const std::shared_ptr<::Run> opened = window->currentRun();
+        if (!opened)
+            return;
+        opened->RunModels()->Add(makeModel(opened, std::vector<int32_t>(39, -1)));
+        opened->RunModels()->SetModelCurrent(opened->RunModels()->count());
+        shell::RefreshRunTree(opened, window->openRuns(), *window);
+    }
+
+    void screenshot(const char* name)
+    {
+        QDir().mkpath(SCREENSHOT_DIR);
+        EXPECT_TRUE(window->grab().save(QStringLiteral(SCREENSHOT_DIR "/%1.png").arg(QLatin1String(name))));
+    }
+};
+
+}  // namespace
+
+TEST_F(WholePanelsTest, EveryControlOfEveryPanelIsReachableAtTheFirstStartAndTheNarrowestSplitter)
+{
+    // No placement stored: 9000 x 7000 twips, the splitter at 2310.
+    EXPECT_EQ(window->size(), QSize(twips::toPixels(9000), twips::toPixels(7000)));
+    // A time series with a ready model: every landed panel shows.
+    openModelledRun(true);
+    ASSERT_TRUE(window->currentRun());
+    for (const double x : {2310.0, 1e9}) {
+        SCOPED_TRACE(x);
+        splitAt(x);
+        EXPECT_EQ(unreachableOnEveryNode(), QStringList());
+    }
+    EXPECT_TRUE(shell.errors().reports.empty());
+}
+
+TEST_F(WholePanelsTest, TheCodePanelsStripWrapsAndItsButtonsActAtTheFirstStart)
+{
+    openModelledRun(false);
+    ASSERT_TRUE(window->currentRun());
+    QTreeWidgetItem* code = nodeOf("CODE");
+    QTreeWidgetItem* run = nodeOf("RUN");
+    ASSERT_NE(code, nullptr);
+    ASSERT_NE(run, nullptr);
+    click(run);
+    screenshot("first-start-run-panel");
+    click(code);
+    QWidget* panel = shownPanel();
+    ASSERT_NE(panel, nullptr);
+    screenshot("first-start-code-panel");
+
+    ASSERT_EQ(panel->objectName(), "ctlRunCode");
+    auto* textOnly = panel->findChild<QCheckBox*>("chkTextOnly");
+    auto* save = panel->findChild<QPushButton*>("cmdSaveCode");
+    ASSERT_NE(textOnly, nullptr);
+    ASSERT_NE(save, nullptr);
+    // Two rows: the check boxes and the button under the language list.
+    EXPECT_GT(textOnly->mapTo(panel, QPoint(0, 0)).y(), panel->findChild<QWidget*>("cmbLang")->mapTo(panel, QPoint(0, 0)).y());
+    EXPECT_TRUE(shelltest::UnreachableControls(*panel).isEmpty());
+
+    // Karva as text: the click on "Text only" switches the view.
+    auto* list = panel->findChild<QComboBox*>("cmbLang");
+    list->setCurrentIndex(list->findText("Karva"));
+    QTest::mouseClick(textOnly, Qt::LeftButton);
+    EXPECT_TRUE(textOnly->isChecked());
+    EXPECT_TRUE(panel->findChild<QPlainTextEdit*>("txtCode")->isVisible());
+    // The save button asks for a file.
+    prompter().cancelFile();
+    QTest::mouseClick(save, Qt::LeftButton);
+    ASSERT_FALSE(prompter().prompts().empty());
+    EXPECT_EQ(prompter().prompts().back().kind, shelltest::Prompt::Kind::FileDialog);
+    screenshot("first-start-code-panel-text");
+}
