@@ -92,13 +92,15 @@ TEST_P(SavedProgramTest, BuildsOrRunsAsTheUserGetsIt)
     const modelcheck::ToolResult result =
         folder.run(modelcheck::tool(QString::fromLatin1(language.tool)), language.arguments(file, program), &error);
     ASSERT_TRUE(result.ok) << language.name << ": " << error.toStdString();
-    if (language.onlyUnusedWarnings)
+    if (language.onlyUnusedWarnings) {
         for (const QByteArray& line : result.errors.split('\n'))
             EXPECT_TRUE(!line.contains("warning:") || line.contains("-Wunused-variable")) << line.toStdString();
-    if (language.runs)
+    }
+    if (language.runs) {
         EXPECT_TRUE(modelcheck::agreesWithEngine(QString::fromUtf8(result.output), program.output, program.defined))
             << language.name << ": engine " << modelcheck::exactText(program.output).toStdString() << ", program "
             << result.output.toStdString();
+    }
 }
 
 std::string testName(const ::testing::TestParamInfo<size_t>& info)

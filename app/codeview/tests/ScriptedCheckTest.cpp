@@ -165,6 +165,9 @@ end
 // their results.
 class ExcelVbaAdapter : public modelcheck::LanguageAdapter {
 public:
+    // A single program can keep its names as the user gets it.
+    explicit ExcelVbaAdapter(bool namesKeptApart = true) : namesKeptApart_(namesKeptApart) {}
+
     QString name() const override { return QStringLiteral("Excel VBA (LibreOffice)"); }
     QString grammarFile() const override { return QStringLiteral("excelvba_grm.xml"); }
     QString unavailable() const override
@@ -184,10 +187,9 @@ public:
         QString cells;
         for (size_t p = 0; p < programs.size(); ++p) {
             modules << QStringLiteral("M%1").arg(p);
-            if (!writeModule(folder, modules.back(), QStringLiteral("Option VBASupport 1\n") + modelcheck::keptApart(programs[p].code, p),
-                             error))
+            if (!writeModule(folder, modules.back(), QStringLiteral("Option VBASupport 1\n") + named(programs[p].code, p), error))
                 return {};
-            const QString function = modelcheck::keptApart(programs[p].function, p);
+            const QString function = named(programs[p].function, p);
             for (size_t s = 0; s < programs[p].samples->size(); ++s) {
                 QStringList inputs;
                 for (double value : (*programs[p].samples)[s])
@@ -211,6 +213,8 @@ public:
     }
 
 private:
+    QString named(const QString& text, size_t p) const { return namesKeptApart_ ? modelcheck::keptApart(text, p) : text; }
+
     static QString basicFolder() { return QStringLiteral("profile/user/basic/Standard/"); }
 
     static bool writeModule(const WorkFolder& folder, const QString& name, const QString& code, QString* error)
@@ -277,6 +281,8 @@ private:
 End Sub
 )");
     }
+
+    bool namesKeptApart_;
 };
 
 // Visual Basic .NET: Debian packages no compiler for it; its programs are still generated.
@@ -317,6 +323,23 @@ TEST(ProgramCheck, ExcelVbaInLibreOffice)
 {
     ExcelVbaAdapter adapter;
     modelcheck::checkLanguage(adapter);
+}
+
+// The saved program of the labelled run, unchanged, in a cell on its first sample.
+TEST(SavedProgram, ExcelVbaRunsInLibreOfficeAsTheUserGetsIt)
+{
+    QString error;
+    const modelcheck::SavedProgram saved = modelcheck::savedProgram(QStringLiteral("excelvba_grm.xml"), &error);
+    ASSERT_FALSE(saved.code.isEmpty()) << error.toStdString();
+    ExcelVbaAdapter adapter(false);
+    if (const QString missing = adapter.unavailable(); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
+    const std::vector<std::vector<double>> samples{saved.inputs};
+    const std::vector<QStringList> outputs = adapter.run({Program{nullptr, nullptr, saved.code, saved.function, &samples}}, &error);
+    ASSERT_EQ(outputs.size(), 1U) << error.toStdString();
+    ASSERT_EQ(outputs.front().size(), 1);
+    EXPECT_TRUE(modelcheck::agreesWithEngine(outputs.front().front(), saved.output, saved.defined))
+        << "engine " << modelcheck::exactText(saved.output).toStdString() << ", program " << outputs.front().front().toStdString();
 }
 
 TEST(ProgramCheck, VisualBasicNet)
