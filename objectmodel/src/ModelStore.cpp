@@ -60,6 +60,14 @@ int32_t wholeText(const char* text)
     return value;
 }
 
+// A count of a stored row that must lie in [low, high]; anything else makes the run invalid.
+int32_t inRange(int32_t value, int64_t low, int64_t high, const char* what)
+{
+    if (value < low || value > high)
+        raiseInvalidRun(QStringLiteral("The %1 %2 of a stored model is out of range.").arg(QLatin1String(what)).arg(value));
+    return value;
+}
+
 }  // namespace
 
 QString Model::ItemListText() const
@@ -105,6 +113,11 @@ void Model::readItemList(const QString& pText)
             field = wholeText(attribute.value());
             attribute = attribute.next_attribute();
         }
+        const int64_t last = static_cast<int64_t>(items_.size()) - 1;
+        inRange(fields[0], 0, last, "position");
+        inRange(fields[1], 0, 3, "symbol type");
+        inRange(fields[2], 0, static_cast<int64_t>(Genes()) - 1, "gene");
+        inRange(fields[3], 0, 2, "region");
         items_[ordinal++] = ModelItem{fields[0], fields[1], fields[2], fields[3], wholeText(node.child_value())};
     }
 }
@@ -128,15 +141,20 @@ void Model::LoadFromRow(const platform::Recordset& pRows, int pRow, const QStrin
     SetTestingRSquare(realColumn(pRows, pRow, QStringLiteral("testrsquare")));
     SetTrainingFitnessMax(realColumn(pRows, pRow, QStringLiteral("trainmaxfitness")));
     SetTestingFitnessMax(realColumn(pRows, pRow, QStringLiteral("testmaxfitness")));
-    SetRandomConstantsPerGene(wholeColumn(pRows, pRow, QStringLiteral("rndconstpergene")));
+    SetRandomConstantsPerGene(inRange(wholeColumn(pRows, pRow, QStringLiteral("rndconstpergene")), 0,
+                                      std::numeric_limits<int32_t>::max(), "constants per gene"));
 
     readItemList(pCipher.decrypt(pItems, modelItemsPassword(generations_, pPasswordConstant)));
 
+    const int64_t lastGene = static_cast<int64_t>(Genes()) - 1;
+    const int64_t lowestIndex = static_cast<int64_t>(SymbolCode::FirstConstant) - (static_cast<int64_t>(RandomConstantsPerGene()) - 1);
     for (int row = 0; row < pConstants.rowCount(); ++row) {
         if (static_cast<size_t>(row) >= constants_.size())
             raiseSubscriptOutOfRange();
         constants_[static_cast<size_t>(row)] =
-            RndConstant{wholeColumn(pConstants, row, QStringLiteral("gene")), wholeColumn(pConstants, row, QStringLiteral("index")),
+            RndConstant{inRange(wholeColumn(pConstants, row, QStringLiteral("gene")), 0, lastGene, "gene"),
+                        inRange(wholeColumn(pConstants, row, QStringLiteral("index")), lowestIndex, SymbolCode::FirstConstant,
+                                "constant index"),
                         realColumn(pConstants, row, QStringLiteral("value")),
                         platform::toText(pConstants.value(row, QStringLiteral("character")))};
     }

@@ -43,7 +43,7 @@ QString Model::RandomConstantsToString() const
         raiseSubscriptOutOfRange();
     QString text;
     for (const RndConstant& constant : constants_)
-        text += QStringLiteral("g%1").arg(constant.Gene + 1) + constant.Char + QStringLiteral(" = ")
+        text += QStringLiteral("g%1").arg(static_cast<int64_t>(constant.Gene) + 1) + constant.Char + QStringLiteral(" = ")
                 + numberText(constant.Value) + kCrLf;
     return text;
 }
@@ -60,7 +60,9 @@ QString Model::placeholderName(const Layout& shape, int32_t gene, int32_t n) con
 {
     if (!shape.constants || shape.tail <= 0)
         return {};
-    const int32_t entry = gene * shape.geneLength + shape.head + shape.tail + n % shape.tail;
+    const int64_t entry = static_cast<int64_t>(gene) * shape.geneLength + shape.head + shape.tail + n % shape.tail;
+    if (entry < 0)
+        raiseSubscriptOutOfRange();
     return TerminalDcToString(gene, itemAt(static_cast<size_t>(entry)).Code);
 }
 
@@ -113,7 +115,7 @@ QString Model::ToKarvaWithRcs(ParserOptions pParserOptions) const
     for (const RndConstant& constant : constants_) {
         if (constant.Gene != gene) {
             gene = constant.Gene;
-            text += kCrLf + QStringLiteral("Gene %1").arg(gene + 1) + kCrLf;
+            text += kCrLf + QStringLiteral("Gene %1").arg(static_cast<int64_t>(gene) + 1) + kCrLf;
         }
         text += constant.Char + QStringLiteral(" = ") + numberText(constant.Value) + kCrLf;
     }
@@ -152,7 +154,7 @@ QString Model::ToHtml() const
         for (const RndConstant& constant : constants_) {
             if (constant.Gene != gene) {
                 gene = constant.Gene;
-                html += QStringLiteral("<br>") + kBlack + QStringLiteral("<strong>Gene %1</strong>").arg(gene + 1)
+                html += QStringLiteral("<br>") + kBlack + QStringLiteral("<strong>Gene %1</strong>").arg(static_cast<int64_t>(gene) + 1)
                         + QStringLiteral("<br>");
             }
             html += constant.Char.toHtmlEscaped() + QStringLiteral(" = ") + numberText(constant.Value) + QStringLiteral("<br>");

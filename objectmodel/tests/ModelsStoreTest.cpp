@@ -13,6 +13,7 @@
 #include "testruns/RunFileFixture.h"
 #include "testruns/RunFixtures.h"
 
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -157,6 +158,46 @@ TEST_F(ModelsStoreTest, AModelThatCannotBeReadFailsTheWholeLoad)
     db->execute("INSERT INTO ModelRndConsts (ModelId, \"index\", gene, character, value) "
                 "SELECT Id, -50010, 1, 'c10', 1 FROM Models WHERE \"index\" = 2");
     expectLoadFails("too many constants");
+}
+
+TEST_F(ModelsStoreTest, StoredCountsOutOfTheModelsShapeFailTheLoad)
+{
+    const QString wellFormed = history.Item(2)->ItemListText();
+    const auto itemsWith = [&](const char* from, const char* to) {
+        QString items = wellFormed;
+        items.replace(items.indexOf(from), static_cast<qsizetype>(std::strlen(from)), to);
+        return CommonModule01::Encrypt(items, itemsPassword(80));
+    };
+    const std::pair<const char*, QString> itemCases[] = {
+        {"item gene -1", itemsWith("g=\"0\"", "g=\"-1\"")},
+        {"item gene past the genes", itemsWith("g=\"0\"", "g=\"2147483647\"")},
+        {"position past the chromosome", itemsWith("i=\"0\"", "i=\"16\"")},
+        {"negative position", itemsWith("i=\"0\"", "i=\"-2147483648\"")},
+        {"region past the Dc domain", itemsWith("l=\"0\"", "l=\"3\"")},
+    };
+    for (const auto& [what, items] : itemCases) {
+        ASSERT_TRUE(history.Save(stream(), {}));
+        db->execute("UPDATE Models SET items = ? WHERE \"index\" = 2", {items});
+        expectLoadFails(what);
+    }
+
+    const std::pair<const char*, const char*> constantCases[] = {
+        {"constant gene -1", "gene = -1"},
+        {"constant gene 2147483647", "gene = 2147483647"},
+        {"index past the constants", "\"index\" = -50010"},
+        {"index above the first constant", "\"index\" = -49999"},
+    };
+    for (const auto& [what, change] : constantCases) {
+        ASSERT_TRUE(history.Save(stream(), {}));
+        db->execute(QStringLiteral("UPDATE ModelRndConsts SET %1 WHERE rowid = (SELECT MIN(c.rowid) FROM ModelRndConsts c "
+                                   "JOIN Models m ON m.Id = c.ModelId WHERE m.\"index\" = 2)")
+                        .arg(QLatin1String(change)));
+        expectLoadFails(what);
+    }
+
+    ASSERT_TRUE(history.Save(stream(), {}));
+    db->execute("UPDATE Models SET rndconstpergene = -1 WHERE \"index\" = 2");
+    expectLoadFails("negative constants per gene");
 }
 
 TEST_F(ModelsStoreTest, EmptyHistoryEmptiesTheTables)
