@@ -70,6 +70,6 @@ function(solvenar_add_test name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-    PROPERTIES ENVIRONMENT "${SOLVENAR_TEST_ENVIRONMENT}" ${T_PROPERTIES}
+    PROPERTIES ENVIRONMENT "${SOLVENAR_TEST_ENVIRONMENT}" LABELS ${name} ${T_PROPERTIES}
     DISCOVERY_TIMEOUT 60)
 endfunction()
