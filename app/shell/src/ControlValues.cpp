@@ -269,8 +269,10 @@ void SetControlValue(IDictionary& parameters, QWidget& control)
             setListBoxText(*list, XMLShared().XmlTextToVbStr(storedText(value)));
         break;
     case BindKind::Label:
-        if (auto* label = qobject_cast<QLabel*>(&control))
+        if (auto* label = qobject_cast<QLabel*>(&control)) {
+            label->setTextFormat(Qt::PlainText);
             label->setText(storedText(value));
+        }
         break;
     case BindKind::ComboBox:
         if (auto* combo = qobject_cast<QComboBox*>(&control))

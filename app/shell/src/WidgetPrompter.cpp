@@ -83,6 +83,8 @@ MsgAnswer WidgetPrompter::ShowMessage(const MessageBoxRequest& pRequest)
     const NormalPointer pointer;
     QMessageBox box(iconOf(pRequest.icon), pRequest.title, QString(pRequest.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
                     buttonsOf(pRequest.buttons), owner());
+    // Prompts quote run names, paths and file contents: never read them as markup.
+    box.setTextFormat(Qt::PlainText);
     return answerOf(box.exec(), pRequest.buttons);
 }
 
