@@ -1,0 +1,266 @@
+#include "wizardshared/DatabaseStep.h"
+#include "wizardshared/QueryStep.h"
+#include "wizardshared/SharedFileFunctions.h"
+
+#include "odbctest/OdbcSandbox.h"
+#include "shelltest/ShellTestContext.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+using namespace wizardshared;
+using shell::MsgAnswer;
+
+namespace {
+
+const QString Dsn = QStringLiteral("DSN=qeltest;UID=;PWD=;");
+
+QStringList fixture()
+{
+    const auto fill = [](const char* table, int rows) {
+        return QStringLiteral("WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM c WHERE n < %1) "
+                              "INSERT INTO %2 SELECT n, n * 2, n * 3 FROM c")
+            .arg(rows)
+            .arg(QString::fromLatin1(table));
+    };
+    return {"CREATE TABLE train (x REAL, y REAL, z REAL)", fill("train", 60),
+            "CREATE TABLE test (x REAL, y REAL, z REAL)", fill("test", 20)};
+}
+
+QStringList items(const QComboBox& list)
+{
+    QStringList texts;
+    for (int i = 0; i < list.count(); ++i)
+        texts << list.itemText(i);
+    return texts;
+}
+
+void choose(QComboBox& list, const QString& text)
+{
+    const int index = list.findText(text);
+    ASSERT_GE(index, 0) << text.toStdString();
+    list.setCurrentIndex(index);
+    emit list.activated(index);
+}
+
+void check(QListWidget& list, const QStringList& names)
+{
+    for (int row = 0; row < list.count(); ++row)
+        list.item(row)->setCheckState(names.contains(list.item(row)->text()) ? Qt::Checked : Qt::Unchecked);
+}
+
+int checkedCount(const QListWidget& list)
+{
+    int count = 0;
+    for (int row = 0; row < list.count(); ++row)
+        count += list.item(row)->checkState() == Qt::Checked ? 1 : 0;
+    return count;
+}
+
+class QueryPages : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        box_ = odbctest::OdbcSandbox::get();
+        if (box_ == nullptr)
+            GTEST_SKIP() << "The SQLite ODBC driver (libsqliteodbc) is not installed.";
+        box_->reset("qeltest", fixture());
+        ASSERT_TRUE(training_.PrepareQueryPage());
+        ASSERT_TRUE(testing_.PrepareQueryPage());
+    }
+    void TearDown() override { files_.DeleteTempFiles(); }
+
+    // Training table, x and y checked, z dependent.
+    void fillTraining(const QString& samples)
+    {
+        choose(*training_.cmbTables, "train");
+        check(*training_.lstFields, {"x", "y"});
+        choose(*training_.cmbDepVar, "z");
+        training_.txtSamples->setText(samples);
+    }
+
+    shelltest::ShellTestContext shell_;
+    MessageTarget messages_{shell_.prompter(), QStringLiteral("Varnoke Solvenar 3.0")};
+    QueryStep training_{{1, true}, messages_, [] { return Dsn; }};
+    QueryStep testing_{{2, true}, messages_, [] { return Dsn; }};
+    SharedFileFunctions files_;
+    odbctest::OdbcSandbox* box_ = nullptr;
+};
+
+}  // namespace
+
+TEST(DatabaseStepPage, DriverSwitchingAndBrowse)
+{
+    ODBC_SANDBOX_OR_SKIP(box);
+    shelltest::ShellTestContext shell;
+    DatabaseStep page({shell.prompter(), QStringLiteral("Varnoke Solvenar 3.0")}, NewRunDriverSetting());
+    page.LoadDriverList();
+    EXPECT_EQ(items(*page.cmbDriver), (QStringList{"ODBC", "SQL Server", "Microsoft Access"}));
+    EXPECT_EQ(page.txtPassword->echoMode(), QLineEdit::Password);
+    int changes = 0;
+    QObject::connect(&page, &DatabaseStep::connectionChanged, [&] { ++changes; });
+
+    page.txtUserId->setText("me");
+    page.txtPassword->setText("secret");
+    page.cmbDriver->setCurrentIndex(DriverAccess);
+    EXPECT_EQ(page.lblDatabase[1]->text(), "Database path");
+    for (QLineEdit* box : {page.txtUserId, page.txtPassword, page.txtDatabase}) {
+        EXPECT_TRUE(box->text().isEmpty()) << box->objectName().toStdString();
+        EXPECT_FALSE(box->isEnabled()) << box->objectName().toStdString();
+    }
+    EXPECT_FALSE(page.lblDatabase[2]->isEnabled());
+    EXPECT_TRUE(page.cmdGetDbPath->isEnabled());
+    shell.prompter().chooseFile("/data/runs.mdb");
+    page.cmdGetDbPath->click();
+    EXPECT_EQ(page.cmbDSN->currentText(), "/data/runs.mdb");
+    EXPECT_EQ(shell.prompter().prompts().back().file.filter, "Access Files (*.mdb)|*.mdb");
+
+    page.cmbDriver->setCurrentIndex(DriverSqlServer);
+    EXPECT_EQ(page.lblDatabase[1]->text(), "Write a server name");
+    EXPECT_TRUE(page.txtDatabase->isEnabled());
+    EXPECT_TRUE(page.lblDatabase[4]->isEnabled());
+
+    page.cmbDriver->setCurrentIndex(DriverOdbc);
+    const QStringList sources = items(*page.cmbDSN);
+    ASSERT_FALSE(sources.isEmpty());
+    EXPECT_EQ(sources.first(), "(None)");
+    EXPECT_TRUE(sources.contains("qeltest"));
+    EXPECT_FALSE(page.txtDatabase->isEnabled());
+    EXPECT_FALSE(page.lblDatabase[4]->isEnabled());
+    EXPECT_GT(changes, 3);
+
+    // Test: both messages, the refusal with its focus.
+    page.cmbDSN->setEditText("qeltest");
+    shell.prompter().answer(MsgAnswer::OK);
+    page.cmdTestDb->click();
+    page.cmbDSN->setEditText("(None)");
+    shell.prompter().answer(MsgAnswer::OK);
+    page.cmdTestDb->click();
+    EXPECT_EQ(shell.prompter().messages(), (QStringList{"Test completed successfully.", "Choose a valid DSN."}));
+    EXPECT_TRUE(page.GetDatabaseConnectionString().startsWith("DSN=(None);"));
+}
+
+TEST_F(QueryPages, TwoQueriesExportedWithTheirOwnRecordCounts)
+{
+    EXPECT_EQ(items(*training_.cmbTables), (QStringList{"train", "test"}));
+    fillTraining("50");
+    EXPECT_EQ(training_.TableRecordCount(), 60);
+    training_.chkDbUseLabels->setChecked(true);
+
+    choose(*testing_.cmbTables, "test");
+    EXPECT_EQ(testing_.txtSamples->text(), "20");
+    EXPECT_EQ(testing_.TableRecordCount(), 20);
+
+    // The testing table's 20 records do not limit the training page.
+    const QString path = training_.ValidateAndExportQuery(files_);
+    ASSERT_FALSE(path.isEmpty());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    EXPECT_EQ(lines.first(), "x y z\r");
+    EXPECT_EQ(lines.size(), 52);  // labels, 50 records, the empty end
+    EXPECT_EQ(lines.at(1), "1 2 3\r");
+    EXPECT_TRUE(shell_.prompter().messages().isEmpty());
+}
+
+TEST_F(QueryPages, ChoosingTheSameTableAgainReloadsIt)
+{
+    fillTraining("50");
+    int reloads = 0;
+    int changes = 0;
+    QObject::connect(&training_, &QueryStep::queryReloaded, [&] { ++reloads; });
+    QObject::connect(&training_, &QueryStep::setChanged, [&] { ++changes; });
+    choose(*training_.cmbTables, "train");
+    EXPECT_EQ(reloads, 1);
+    EXPECT_GT(changes, 0);
+    EXPECT_EQ(training_.txtSamples->text(), "60");
+    EXPECT_EQ(checkedCount(*training_.lstFields), 0);
+    EXPECT_EQ(training_.lstFields->count(), 3);
+    EXPECT_EQ(training_.cmbDepVar->currentIndex(), -1);
+    EXPECT_EQ(items(*training_.cmbSort), (QStringList{"(None)", "x", "y", "z"}));
+}
+
+TEST_F(QueryPages, RefusalsWithMessageAndFocus)
+{
+    training_.show();
+    const struct {
+        QString table;
+        QStringList fields;
+        QString dependent;
+        QString samples;
+        QString message;
+        const char* focus;
+    } cases[] = {
+        {"", {}, "", "", "Select one table.", "cmbTables"},
+        {"train", {}, "z", "50", "Select at least one independent variable.", "lstFields"},
+        {"train", {"x"}, "", "50", "Select one Dependent Variable.", "cmbDepVar"},
+        {"train", {"x"}, "z", "3", "The number of samples must be higher than three.", "txtSamples"},
+        {"train", {"x"}, "z", "61", "The number of samples must be lower or equal to the number of records in the table.", "txtSamples"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        training_.PrepareQueryPage();
+        if (!c.table.isEmpty())
+            choose(*training_.cmbTables, c.table);
+        check(*training_.lstFields, c.fields);
+        if (!c.dependent.isEmpty())
+            choose(*training_.cmbDepVar, c.dependent);
+        training_.txtSamples->setText(c.samples);
+        shell_.prompter().clearPrompts();
+        shell_.prompter().answer(MsgAnswer::OK);
+        EXPECT_TRUE(training_.ValidateAndExportQuery(files_).isEmpty());
+        EXPECT_EQ(shell_.prompter().messages(), QStringList{c.message});
+        ASSERT_NE(training_.focusWidget(), nullptr);
+        EXPECT_EQ(training_.focusWidget()->objectName(), QString::fromLatin1(c.focus));
+    }
+    training_.txtSamples->setText("60");
+    EXPECT_FALSE(training_.ValidateAndExportQuery(files_).isEmpty());
+}
+
+TEST_F(QueryPages, LabelsFollowTheirControls)
+{
+    const auto label = [](const QueryStep& page, const char* caption) {
+        for (QLabel* l : page.findChildren<QLabel*>())
+            if (l->text() == QLatin1String(caption))
+                return l;
+        return static_cast<QLabel*>(nullptr);
+    };
+    training_.ClearQueryFields();
+    testing_.ClearQueryFields();
+    EXPECT_TRUE(label(training_, "Independent Variables")->isEnabled());
+    EXPECT_FALSE(label(testing_, "Independent Variables")->isEnabled());
+    EXPECT_FALSE(label(training_, "Samples:")->isEnabled());
+
+    choose(*testing_.cmbTables, "test");
+    EXPECT_TRUE(label(testing_, "Independent Variables")->isEnabled());
+    EXPECT_TRUE(label(testing_, "Dependent Variable")->isEnabled());
+    testing_.EnableTestingQuery(false);
+    EXPECT_FALSE(label(testing_, "Tables")->isEnabled());
+    EXPECT_TRUE(testing_.cmbSort->isEnabled());
+
+    testing_.chkDesc->setChecked(true);
+    testing_.EmptyPage();
+    EXPECT_EQ(testing_.cmbTables->count() + testing_.cmbSort->count() + testing_.lstFields->count(), 0);
+    EXPECT_FALSE(testing_.chkDesc->isChecked());
+}
+
+TEST_F(QueryPages, DroppedTableShowsTheDriversText)
+{
+    box_->execute("qeltest", {"DROP TABLE test"});
+    shell_.prompter().answer(MsgAnswer::OK);
+    choose(*training_.cmbTables, "test");
+    const QStringList shown = shell_.prompter().messages();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first().startsWith("Error accessing database.\n\n")) << shown.first().toStdString();
+    EXPECT_GT(shown.first().size(), QString("Error accessing database.\n\n").size());
+    EXPECT_EQ(training_.lstFields->count(), 0);
+    EXPECT_FALSE(training_.lstFields->isEnabled());
+    EXPECT_FALSE(training_.txtSamples->isEnabled());
+}
