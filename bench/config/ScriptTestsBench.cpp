@@ -20,21 +20,18 @@ namespace {
 
 constexpr int Samples = 100000;
 
-// One run file of 100,000 samples for every benchmark of the process.
-std::shared_ptr<Run> LargeRun()
+// A run file of 100,000 samples in pDir.
+std::shared_ptr<Run> LargeRun(const QTemporaryDir& pDir)
 {
-    static QTemporaryDir dir;
-    static std::shared_ptr<Run> run = [] {
-        testruns::SmallRunOptions options;
-        options.trainingSamples = Samples;
-        return testruns::createSmallRun(dir.filePath(QStringLiteral("large.dov")), options);
-    }();
-    return run;
+    testruns::SmallRunOptions options;
+    options.trainingSamples = Samples;
+    return testruns::createSmallRun(pDir.filePath(QStringLiteral("large.dov")), options);
 }
 
 void BM_CustomFitnessTest(benchmark::State& state)
 {
-    const std::shared_ptr<Run> run = LargeRun();
+    const QTemporaryDir dir;
+    const std::shared_ptr<Run> run = LargeRun(dir);
     const std::shared_ptr<IDataSet3> training = run->GetDataSet(dsTrainingSet);
     QString verdict;
     for (auto _ : state) {
@@ -45,12 +42,14 @@ void BM_CustomFitnessTest(benchmark::State& state)
         verdict = config::RunCustomFitnessProgram(program, script);
     }
     state.SetLabel(verdict.toStdString());
+    run->Dispose(true);
 }
 BENCHMARK(BM_CustomFitnessTest)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_UdfTest(benchmark::State& state)
 {
-    const std::shared_ptr<Run> run = LargeRun();
+    const QTemporaryDir dir;
+    const std::shared_ptr<Run> run = LargeRun(dir);
     shelltest::ShellTestContext shell;
     config::frmScript editor(shell.context());
     FunctionItem udf;
@@ -68,6 +67,7 @@ void BM_UdfTest(benchmark::State& state)
         test->click();
     state.SetLabel(output->item(output->count() - 1)->text().toStdString() + " (" + std::to_string(output->count()) +
                    " lines)");
+    run->Dispose(true);
 }
 BENCHMARK(BM_UdfTest)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -60,8 +60,8 @@ TEST(CustomFitnessProgramTest, TextsCarryTargetsAndParametersAsPointLiteralsInAn
     FakeDataSet training = Training({0.5, 1.5, 1.0, 99.0});
     const CustomFitnessProgram program =
         BuildCustomFitnessProgram(training, 3, false, 0.25, QStringLiteral("return aParameters[3];"));
-    EXPECT_EQ(program.addedCode, "aOutputTarget = new Array();aOutputTarget[0]=0.5;aOutputTarget[1]=1.5;aOutputTarget[2]=1;");
-    EXPECT_EQ(program.evaluated, "aOutputModel = new Array();aOutputModel[0]=0;aOutputModel[1]=0;aOutputModel[2]=0;"
+    EXPECT_EQ(program.addedCode, "aOutputTarget = JSON.parse(\"[0.5,1.5,1]\");");
+    EXPECT_EQ(program.evaluated, "aOutputModel = JSON.parse(\"[0,0,0]\");"
                                  "params = new Array(3, 1, 0.166666666666667, 0.25, 0);"
                                  "CustomFitness(params);function CustomFitness(aParameters){return aParameters[3];}");
 

@@ -6,6 +6,8 @@
 #include "platform/ScriptHost.h"
 #include "utilities/NumberedError.h"
 
+#include <QStringList>
+
 #include <cmath>
 
 namespace config {
@@ -56,14 +58,17 @@ CustomFitnessProgram BuildCustomFitnessProgram(IDataSet3& pTraining, std::int32_
     const QString threshold = ThresholdText(pThreshold);
 
     CustomFitnessProgram program;
-    program.addedCode.reserve(pSamples * 40 + 32);
-    program.addedCode += QStringLiteral("aOutputTarget = new Array();");
+    // The arrays are read as JSON: the script engine compiles a statement per sample slowly, while
+    // the same array from one text is quick.
+    QStringList targets;
+    targets.reserve(pSamples);
     double sum = 0;
     for (std::int32_t i = 0; i < pSamples; ++i) {
         const double t = pTraining.GetItem(target, i);
-        program.addedCode += QStringLiteral("aOutputTarget[%1]=%2;").arg(i).arg(platform::doubleToScriptLiteral(t));
+        targets << platform::doubleToScriptLiteral(t);
         sum = Finite(sum + t);
     }
+    program.addedCode = QStringLiteral("aOutputTarget = JSON.parse(\"[") + targets.join(u',') + QStringLiteral("]\");");
     const double mean = sum / pSamples;
     double squares = 0;
     double classSum = 0;
@@ -76,10 +81,11 @@ CustomFitnessProgram BuildCustomFitnessProgram(IDataSet3& pTraining, std::int32_
     const double majority = MajorityValue(classSum, pSamples, pClassification);
 
     QString& evaluated = program.evaluated;
-    evaluated.reserve(pSamples * 20 + pBody.size() + 160);
-    evaluated += QStringLiteral("aOutputModel = new Array();");
+    evaluated.reserve(pSamples * 2 + pBody.size() + 160);
+    evaluated += QStringLiteral("aOutputModel = JSON.parse(\"[");
     for (std::int32_t i = 0; i < pSamples; ++i)
-        evaluated += QStringLiteral("aOutputModel[%1]=0;").arg(i);
+        evaluated += i == 0 ? QStringLiteral("0") : QStringLiteral(",0");
+    evaluated += QStringLiteral("]\");");
     evaluated += QStringLiteral("params = new Array(%1, %2, %3, %4, %5);")
                      .arg(QString::number(pSamples), platform::doubleToScriptLiteral(mean),
                           platform::doubleToScriptLiteral(variance), threshold,

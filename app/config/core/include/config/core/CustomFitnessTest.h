@@ -16,8 +16,9 @@ struct ScriptResult;
 // The tryout of a custom fitness function body against a run's training data, without widgets.
 namespace config {
 
-// The two texts of the tryout: the training targets as added code ("aOutputTarget"), and the
-// evaluated text that sets a model output of 0 per sample, the parameters and calls the body.
+// The two texts of the tryout: the training targets as added code (the array "aOutputTarget"),
+// and the evaluated text that sets a model output of 0 per sample ("aOutputModel"), the
+// parameters ("params") and calls the body.
 struct CustomFitnessProgram {
     QString addedCode;
     QString evaluated;
