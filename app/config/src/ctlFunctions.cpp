@@ -6,6 +6,7 @@
 
 #include "shell/ControlBinding.h"
 #include "shell/IPanelHost.h"
+#include "shell/ScrolledSurface.h"
 #include "shell/core/RunFiles.h"
 #include "shell/core/RunSharedFunctions.h"
 #include "shell/core/VariantNumbers.h"
@@ -91,7 +92,8 @@ void ctlFunctions::BuildControls()
     sstFunctionSetType->setObjectName(QStringLiteral("sstFunctionSetType"));
     sstFunctionSetType->addTab(tab(chkUseMathFunctions, 2, ctlMathFuncs), QStringLiteral(" Functions (Math)"));
     sstFunctionSetType->addTab(tab(chkUseUdfFunctions, 3, ctlUdfFuncs), QStringLiteral("Static UDFs "));
-    auto* layout = new QVBoxLayout(this);
+    // The tabs lie on a surface that scrolls when the panel is smaller than they need.
+    auto* layout = new QVBoxLayout(&shell::MakeScrolledSurface(*this));
     const int margin = twips::toPixels(125);
     layout->setContentsMargins(margin, margin, margin, margin);
     layout->addWidget(sstFunctionSetType);
