@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPalette>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
@@ -43,7 +44,21 @@ public:
 
     QWidget* createEditor(QWidget* pParent, const QStyleOptionViewItem& pOption, const QModelIndex& pIndex) const override
     {
-        return pIndex.column() == WeightColumn ? QStyledItemDelegate::createEditor(pParent, pOption, pIndex) : nullptr;
+        if (pIndex.column() != WeightColumn)
+            return nullptr;
+        QWidget* editor = QStyledItemDelegate::createEditor(pParent, pOption, pIndex);
+        open_ = editor;
+        return editor;
+    }
+
+    // Commits and closes the editor still open, if any.
+    void CommitOpen()
+    {
+        if (QWidget* editor = open_.data(); editor != nullptr && editor->isVisible()) {
+            emit commitData(editor);
+            emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+        }
+        open_.clear();
     }
 
     void setModelData(QWidget* pEditor, QAbstractItemModel*, const QModelIndex&) const override
@@ -54,6 +69,7 @@ public:
 
 private:
     ctlFunctionList& list_;
+    mutable QPointer<QWidget> open_;
 };
 
 ctlFunctionList::ctlFunctionList(QWidget* pParent) : QWidget(pParent)
@@ -83,7 +99,8 @@ void ctlFunctionList::BuildControls()
     mFuncList->setUniformRowHeights(true);
     mFuncList->setAllColumnsShowFocus(true);
     mFuncList->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
-    mFuncList->setItemDelegate(new WeightDelegate(*this));
+    weightDelegate_ = new WeightDelegate(*this);
+    mFuncList->setItemDelegate(weightDelegate_);
     mFuncList->header()->setStretchLastSection(false);
 
     auto* top = new QHBoxLayout;
@@ -102,6 +119,11 @@ void ctlFunctionList::BuildControls()
     connect(mFuncList, &QTreeWidget::itemChanged, this, &ctlFunctionList::mFuncList_ItemChanged);
     connect(mFuncList, &QTreeWidget::itemClicked, this, &ctlFunctionList::mFuncList_ItemClick);
     connect(mFuncList, &QTreeWidget::itemDoubleClicked, this, &ctlFunctionList::mFuncList_DblClick);
+}
+
+void ctlFunctionList::CommitOpenEdit()
+{
+    weightDelegate_->CommitOpen();
 }
 
 QString ctlFunctionList::EditFrameCaption() const

@@ -186,6 +186,12 @@ void ctlFunctions::Restore(std::shared_ptr<Run>& pData, const QString& pStatus)
     }
 }
 
+void ctlFunctions::CommitPendingEdits()
+{
+    ctlMathFuncs->CommitOpenEdit();
+    ctlUdfFuncs->CommitOpenEdit();
+}
+
 void ctlFunctions::hideEvent(QHideEvent* pEvent)
 {
     QWidget::hideEvent(pEvent);

@@ -259,6 +259,19 @@ TEST_F(FunctionsPanelTest, WarningsOffAsksNothingAndBreaksConsistency)
     EXPECT_EQ(count("ConsistencyBroken"), 1);
 }
 
+TEST_F(FunctionsPanelTest, AWeightStillBeingTypedIsStoredBeforeSaving)
+{
+    QTreeWidget& rows = *math().InnerList();
+    rows.setCurrentItem(rowOf(math(), "+"));
+    rows.editItem(rowOf(math(), "+"), 0);
+    auto* editor = rows.viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->setText("5");
+    panel.CommitPendingEdits();
+    EXPECT_EQ(rowOf(math(), "+")->text(0), "5");
+    EXPECT_EQ(run->FunctionSet()->GetItemFromIndex(0).Weight, 5);
+}
+
 TEST_F(FunctionsPanelTest, Screenshots)
 {
     add(math(), "{ return x0 * x0; }");

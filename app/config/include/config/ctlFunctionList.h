@@ -81,6 +81,8 @@ public:
     void HandleWeightEdit(bool& pCancel, QString& pNewText);
     // 0 Add, 1 Edit, 2 Remove.
     void ExecuteAction(int pAction);
+    // Stores a weight still open in the cell editor, as its Enter would.
+    void CommitOpenEdit();
     // The store, as the list keeps it.
     const FunctionStore& Store() const { return store_; }
 
@@ -108,6 +110,7 @@ private:
     void mFuncList_DblClick();
 
     QTreeWidget* mFuncList = nullptr;
+    WeightDelegate* weightDelegate_ = nullptr;
     QGroupBox* frEdit = nullptr;
     QPushButton* mAddBt = nullptr;
     QPushButton* mEditBt = nullptr;

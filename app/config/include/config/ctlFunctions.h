@@ -34,7 +34,10 @@ class ctlFunctionList;
 // into the parameters, the function set into the work file; the run is then marked changed.
 // Changes that invalidate the models of the run history are confirmed first and reported with
 // ConsistencyBroken. User functions are written and tested in the script editor (frmScript).
-class ctlFunctions final : public QWidget, public shell::IPanel, private IFunctionListEvents {
+class ctlFunctions final : public QWidget,
+                          public shell::IPanel,
+                          public shell::IPendingEdits,
+                          private IFunctionListEvents {
     Q_OBJECT
 
 public:
@@ -64,6 +67,8 @@ public:
     void Restore(std::shared_ptr<Run>& pData, const QString& pStatus) override;
 
     const std::shared_ptr<Run>& CurrentRun() const { return run_; }
+    // A weight still open in a list's cell editor is stored now.
+    void CommitPendingEdits() override;
 
 signals:
     // The lists were written into the run and its function set saved. Nothing handles it.
