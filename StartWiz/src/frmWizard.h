@@ -38,6 +38,11 @@ namespace shell {
 class IErrorHandler;
 }  // namespace shell
 
+namespace wizardshared {
+class DatabaseStep;
+class QueryStep;
+}  // namespace wizardshared
+
 namespace Brevant {
 
 class ctLWiz;
@@ -166,7 +171,10 @@ private:
     QWidget* buildTextFileStep();
     QWidget* buildTimeSeriesStep();
     QWidget* buildCheckStep();
-    QWidget* buildLaterStep();
+    QWidget* buildDatabaseStep();
+    QWidget* buildQueryStep(int pIndex);
+    QWidget* buildTrainingQueryStep();
+    QWidget* buildTestingQueryStep();
     void connectControls();
 
     // Step machine pieces.
@@ -261,6 +269,9 @@ private:
     QSlider* slrTemplates_ = nullptr;
     QLabel* lblTemplateDescription_ = nullptr;
     std::array<QRadioButton*, 2> optDataSource_{};
+    wizardshared::DatabaseStep* databaseStep_ = nullptr;
+    // Indexes 1 (training) and 2 (testing).
+    std::array<wizardshared::QueryStep*, 3> queryStep_{};
     QButtonGroup* sourceGroup_ = nullptr;
     std::array<QLineEdit*, 3> txtSetPath_{};
     std::array<QPushButton*, 3> cmdGetPath_{};

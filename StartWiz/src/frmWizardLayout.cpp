@@ -3,7 +3,9 @@
 
 #include "DigitBoxes.h"
 
+#include "wizardshared/DatabaseStep.h"
 #include "wizardshared/PageControls.h"
+#include "wizardshared/QueryStep.h"
 #include "wizardshared/modWizard.h"
 #include "wizardshared/PreviewGrid.h"
 
@@ -54,8 +56,8 @@ void frmWizard::buildLayout()
     stack_ = Named(new QStackedWidget, "stkSteps");
     const std::array<QWidget* (frmWizard::*)(), StepCount> pages{
         &frmWizard::buildIntroductionStep, &frmWizard::buildCategoryStep, &frmWizard::buildSourceStep,
-        &frmWizard::buildTextFileStep,     &frmWizard::buildLaterStep,    &frmWizard::buildLaterStep,
-        &frmWizard::buildLaterStep,        &frmWizard::buildTimeSeriesStep, &frmWizard::buildCheckStep};
+        &frmWizard::buildTextFileStep,     &frmWizard::buildDatabaseStep, &frmWizard::buildTrainingQueryStep,
+        &frmWizard::buildTestingQueryStep, &frmWizard::buildTimeSeriesStep, &frmWizard::buildCheckStep};
     for (int step = 0; step < StepCount; ++step) {
         const StepStrings ids = StepStringIds(step);
         QWidget* page = (this->*pages.at(static_cast<std::size_t>(step)))();
@@ -270,9 +272,28 @@ QWidget* frmWizard::buildCheckStep()
     return page;
 }
 
-QWidget* frmWizard::buildLaterStep()
+QWidget* frmWizard::buildDatabaseStep()
 {
-    return new QWidget;
+    databaseStep_ = new wizardshared::DatabaseStep(messages(), wizardshared::NewRunDriverSetting());
+    return databaseStep_;
+}
+
+QWidget* frmWizard::buildQueryStep(int pIndex)
+{
+    auto* page = new wizardshared::QueryStep({pIndex, true}, messages(),
+                                             [this] { return databaseStep_->GetDatabaseConnectionString(); });
+    queryStep_.at(static_cast<std::size_t>(pIndex)) = page;
+    return page;
+}
+
+QWidget* frmWizard::buildTrainingQueryStep()
+{
+    return buildQueryStep(1);
+}
+
+QWidget* frmWizard::buildTestingQueryStep()
+{
+    return buildQueryStep(2);
 }
 
 void frmWizard::connectControls()
