@@ -1,4 +1,5 @@
 #include "platform/Database.h"
+#include "platform/WorkFileLock.h"
 
 #include "platform/AppXml.h"
 #include "platform/SqlText.h"
@@ -9,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QUuid>
 
 #include <sqlcipher/sqlite3.h>
 
@@ -496,8 +496,7 @@ void Database::compactTo(const QString& target)
     if (depth_ != 0)
         throw DatabaseError("Cannot compact inside a transaction.");
     const QFileInfo info(target);
-    const QString temp = info.absoluteDir().filePath(
-        QStringLiteral(".%1.%2.tmp").arg(info.fileName(), QUuid::createUuid().toString(QUuid::Id128)));
+    const QString temp = compactionWorkFile(target);
     try {
         // Connections never create files: the empty target is made first, then keyed like this one
         // through a salt chosen here, so that its key is derived once.
@@ -505,6 +504,7 @@ void Database::compactTo(const QString& target)
         if (!empty.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             throw DatabaseError("Cannot create '" + temp.toStdString() + "'.");
         empty.close();
+        const WorkFileLock inUse(temp);
         QByteArray key = runfilekey::rawKey(password_, runfilekey::newSalt(), true);
         const QVariantList attach{temp, key};
         runfilekey::wipe(key);

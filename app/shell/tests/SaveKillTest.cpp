@@ -1,12 +1,18 @@
 #include "testruns/SmallRun.h"
 
+#include "objectmodel/Run.h"
 #include "platform/Database.h"
+#include "platform/WorkFileLock.h"
+#include "shell/core/RunFiles.h"
+#include "utilities/FileShared.h"
 
 #include "TestText.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -83,4 +89,60 @@ TEST(SaveKillTest, ATargetSurvivesASaveKilledAtAnyPoint)
             EXPECT_TRUE(name == "sum of two" || QRegularExpression("^v[0-9]+$").match(name).hasMatch()) << name.toStdString();
         }
     }
+}
+
+namespace {
+
+// The files beside the user's run file that a save writes and a killed save leaves behind.
+QStringList saveLeftovers(const QDir& folder)
+{
+    QStringList names = folder.entryList(QDir::Files | QDir::Hidden);
+    names.removeIf([](const QString& name) { return !name.contains(".tempcopy.dov"); });
+    return names;
+}
+
+}  // namespace
+
+// Saves killed at random moments leave work files beside the run; opening and saving the run
+// removes them, all but the one a live process holds, and the run reads back.
+TEST(SaveKillTest, OpenAndSaveRemoveTheLeftoversOfKilledSavesOnly)
+{
+    QTemporaryDir dir;
+    const QDir folder(dir.path());
+    const QString target = dir.filePath("run.dov");
+    testruns::createSmallRun(target)->Dispose(true);
+
+    QTemporaryDir childTemp;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("TMPDIR", childTemp.path());
+    std::mt19937 random(49);
+    std::uniform_int_distribution<int> delay(0, 900);
+    for (int kill = 0; kill < 40 && saveLeftovers(folder).isEmpty(); ++kill) {
+        QProcess child;
+        child.setProcessEnvironment(environment);
+        child.start(SAVE_CHILD, {target, target});
+        ASSERT_TRUE(child.waitForReadyRead(20000)) << "the child did not start";
+        QThread::msleep(static_cast<unsigned long>(delay(random)));
+        child.kill();
+        child.waitForFinished(20000);
+    }
+    ASSERT_FALSE(saveLeftovers(folder).isEmpty()) << "no save was killed halfway";
+
+    // A save of another live instance, in the middle of its compaction.
+    const QString live = dir.filePath(".run.dov.tempcopy.dov.0123456789abcdef0123456789abcdef.tmp");
+    QFile liveFile(live);
+    ASSERT_TRUE(liveFile.open(QIODevice::WriteOnly));
+    liveFile.close();
+    QFile(live + "-journal").open(QIODevice::WriteOnly);
+    const platform::WorkFileLock liveLock(live);
+    ASSERT_TRUE(liveLock.held());
+
+    const std::shared_ptr<::Run> run = shell::OpenRunFile(FileShared(), target);
+    EXPECT_EQ(saveLeftovers(folder), QStringList({QFileInfo(live).fileName(), QFileInfo(live).fileName() + "-journal"}));
+    run->SetName("after the kills");
+    ASSERT_TRUE(shell::SavePersistable(run.get(), run->Path(), 6));
+    shell::SaveRunFile(*run, run->Path(), target, true);
+    run->Dispose(true);
+    EXPECT_EQ(saveLeftovers(folder).size(), 2);
+    EXPECT_EQ(storedName(target), "after the kills");
 }

@@ -14,6 +14,7 @@
 
 #include "platform/Database.h"
 #include "platform/ProgramFolder.h"
+#include "platform/WorkFileLock.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -40,6 +41,27 @@ QString fileBehind(const QString& target)
         return target;
     const QString resolved = info.canonicalFilePath();
     return resolved.isEmpty() ? info.symLinkTarget() : resolved;
+}
+
+// Removes what killed saves of target left beside it: the replacement (target + ".tempcopy.dov"),
+// the compaction's hidden work files of that replacement and the journals of both. A file that a
+// live process holds locked stays, and so does its journal.
+void removeSaveLeftovers(const QString& target)
+{
+    const QFileInfo info(target);
+    const QDir folder = info.absoluteDir();
+    const QString replacement = info.fileName() + QStringLiteral(".tempcopy.dov");
+    const QString hidden = QLatin1Char('.') + replacement + QLatin1Char('.');
+    const QString journal = QStringLiteral("-journal");
+    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        const bool isJournal = name.endsWith(journal);
+        const QString main = isJournal ? name.chopped(journal.size()) : name;
+        if (main != replacement && !(main.startsWith(hidden) && main.endsWith(QLatin1String(".tmp"))))
+            continue;
+        if (!platform::isLockedWorkFile(folder.filePath(main)))
+            QFile::remove(folder.filePath(name));
+    }
 }
 
 void writeReplacement(const QString& work, const QString& target, const QString& replacement, bool compact)
@@ -90,11 +112,13 @@ void SaveRunFile(Run& pRun, const QString& pWork, const QString& pTarget, bool p
     DisconnectObject(&pRun, QVariant::fromValue<qint32>(0));
     try {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        QFile::remove(replacement);
+        removeSaveLeftovers(target);
         writeReplacement(pWork, target, replacement, pCompact);
+        const platform::WorkFileLock inUse(replacement);
         durable::replaceFile(replacement, target, kSaveSource);
     } catch (...) {
-        QFile::remove(replacement);
+        if (!platform::isLockedWorkFile(replacement))
+            QFile::remove(replacement);
         try {
             pRun.Connect(QVariant(), pWork);
         } catch (...) {
@@ -198,6 +222,7 @@ NumberedError RunFileOpenFailure(const NumberedError& pError, const QString& pPa
 std::shared_ptr<Run> OpenRunFile(const FileShared& pFileShared, const QString& pPath)
 {
     auto run = std::make_shared<Run>();
+    removeSaveLeftovers(fileBehind(pPath));
     loadWorkCopy(pFileShared, pPath, *run, true, kOpenSource);
     run->SetOriginalPath(pPath);
     return run;
