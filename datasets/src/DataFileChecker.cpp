@@ -56,7 +56,10 @@ void DataFileChecker::InvalidPosition(std::int32_t& pColumn, std::int32_t& pRow)
 // The reason the file fails, or nullopt when it passes.
 std::optional<QString> DataFileChecker::check(const QString& path, bool hasLabels, SeparatorEnum separator)
 {
-    if (!QFileInfo(path).isFile())
+    const QFileInfo file(path);
+    if (file.exists() && !file.isFile())
+        return QStringLiteral("%1 is not a file.").arg(path);
+    if (!file.isFile())
         return QStringLiteral("File not found.");
 
     // A file that cannot be read counts as one without text.

@@ -116,6 +116,7 @@ void InMemorySet::Parse(const QString& pDataFilePath, SeparatorEnum pSeparator, 
         hasLabels_ = true;
     }
     rows_ = datafile::dataLines(datafile::normalise(*text, separator, pHasLabels));
+    splitRow_ = -1;
     columnCount_ = -1;
 
     const LocaleNumber number;
@@ -159,6 +160,7 @@ bool InMemorySet::embedSeries()
         extra.append(trimmedRow(rows_.at(record)));
 
     rows_ = std::move(embedded);
+    splitRow_ = -1;
     if (!extra.isEmpty())
         extraRows_ = std::move(extra);
     columnCount_ = -1;
@@ -167,13 +169,28 @@ bool InMemorySet::embedSeries()
 
 double InMemorySet::DataSetGetItem(std::int32_t pColumn, std::int32_t pRow)
 {
-    return reportFailureAs(InvalidParameter, [&] { return numberAt(rows_, pColumn, pRow, "GetItem"); });
+    return reportFailureAs(InvalidParameter, [&] {
+        return sampleValue(LocaleNumber(), rowValue(pColumn, pRow, "GetItem"), pColumn, pRow, "GetItem");
+    });
+}
+
+QStringView InMemorySet::rowValue(std::int32_t pColumn, std::int32_t pRow, const char* pSource)
+{
+    if (pRow < 0 || pRow >= rows_.size())
+        raiseOutside(InvalidParameter, pSource);
+    if (pRow != splitRow_) {
+        splitValues_ = datafile::lineValues(rows_[pRow]);
+        splitRow_ = pRow;
+    }
+    if (pColumn < 0 || pColumn >= splitValues_.size())
+        raiseOutside(InvalidParameter, pSource);
+    return splitValues_[pColumn];
 }
 
 QString InMemorySet::GetItemString(std::int32_t pColumn, std::int32_t pRow)
 {
     return reportFailureAs(InvalidParameter,
-                           [&] { return valueAt(rows_, pColumn, pRow, InvalidParameter, "GetItemString").toString(); });
+                           [&] { return rowValue(pColumn, pRow, "GetItemString").toString(); });
 }
 
 QString InMemorySet::GetLabel(std::int32_t pColumn)

@@ -82,7 +82,8 @@ TEST_F(DataFileCheckerTest, EveryMessageInItsOrder)
     for (const CheckCase& c : cases)
         EXPECT_EQ(check(writeFile("case.txt", c.bytes), c.separator, c.hasLabels), c.message) << c.name;
     EXPECT_EQ(check(path("missing.txt"), seComma, false), "File not found.");
-    EXPECT_EQ(check(path(""), seComma, false), "File not found.");
+    for (const QString& notAFile : {path(""), QStringLiteral("/dev/null")})
+        EXPECT_EQ(check(notAFile, seComma, false), notAFile + " is not a file.");
 }
 
 TEST_F(DataFileCheckerTest, DecimalCommaFollowsTheLocale)

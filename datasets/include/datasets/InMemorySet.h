@@ -78,6 +78,9 @@ protected:
 
 private:
     bool embedSeries();
+    // The text of a value of a data row; the row read last stays split, so that reading a row
+    // value by value takes time linear in its length.
+    QStringView rowValue(std::int32_t pColumn, std::int32_t pRow, const char* pSource);
 
     QStringList rows_;
     QStringList labels_;
@@ -87,6 +90,8 @@ private:
     PropertyList properties_;
     std::int32_t columnCount_ = -1;
     std::int32_t currentRow_ = -1;
+    std::int32_t splitRow_ = -1;
+    QList<QStringView> splitValues_;
     bool isDirty_ = false;
     DataFileChecker checker_;
 };
