@@ -3,8 +3,10 @@
 #include "config/ctlFunctions.h"
 #include "config/ctlSettings.h"
 #include "config/core/SharedTimeSeries.h"
+#include "results/SharedRunStats.h"
 #include "results/ctlResults.h"
 
+#include "runcontrol/DLLcomm.h"
 #include "runcontrol/ctlRun.h"
 
 #include "shell/IPanelHost.h"
@@ -84,6 +86,7 @@ shell::Components programComponents()
     components.panels[PanelKind::ctlTimeSeriesRes] = PlaceholderMaker(PanelKind::ctlTimeSeriesRes);
     components.panels[PanelKind::ctlHistory] = PlaceholderMaker(PanelKind::ctlHistory);
     components.applyTimeSeriesSettings = &config::ApplyTimeSeriesSettings;
+    runcontrol::DLLcomm::Program().SetTimeSeriesTesting(&SharedRunStats::CalculateTimeSeriesTesting);
 
     // The components made by ProgID, registered once for the life of the program.
     auto factory = std::make_shared<platform::ProgIdFactory>();

@@ -154,8 +154,15 @@ TEST_F(DLLcommTest, ATimeSeriesIsTestedOnItsTestingSetThroughTheTimeSeriesTestin
     const std::shared_ptr<::Run> run = runs.load({.testingSet = true, .timeSeries = true});
     HistoryTarget target;
     std::vector<double> figures{7, 0.5, 1000};
-    comm.SetTimeSeriesTesting([&](::Run& tested, double& fitness, double& rSquare, double& maxFitness) {
+    int withProgress = 0;
+    comm.SetTimeSeriesTesting([&](::Run& tested, double& fitness, double& rSquare, double& maxFitness,
+                                  SampleOutputCallback progress) {
         EXPECT_EQ(&tested, run.get());
+        if (progress != nullptr) {
+            ++withProgress;
+            int32_t go = 1;
+            progress(9, 0.0, 0, &go);
+        }
         if (!figures.empty()) {
             fitness = figures[0];
             rSquare = figures[1];
@@ -169,8 +176,14 @@ TEST_F(DLLcommTest, ATimeSeriesIsTestedOnItsTestingSetThroughTheTimeSeriesTestin
     EXPECT_TRUE(engine.testingCalls.empty());
     comm.TestCurrentModel(dsTrainingSet, run->Algorithm());
     EXPECT_EQ(engine.testingCalls.size(), 1u);
-    EXPECT_EQ(target.calls, (QStringList{"testEnd 7 0.5 1000", "testEnd -11111 -11111 -11111", "sample 0", "sample 1",
-                                         "testEnd 640 0.75 1000"}));
+    EXPECT_EQ(target.calls, (QStringList{"sample 9", "testEnd 7 0.5 1000", "sample 9", "testEnd -11111 -11111 -11111",
+                                         "sample 0", "sample 1", "testEnd 640 0.75 1000"}));
+
+    // Called for another panel, the testing reports its samples to none.
+    double fitness = 1, rSquare = 2, maxFitness = 3;
+    comm.CalculateTimeSeriesTesting(*run, fitness, rSquare, maxFitness);
+    EXPECT_EQ(withProgress, 2);
+    EXPECT_EQ(target.calls.size(), 7);
 }
 
 TEST_F(DLLcommTest, TheSampleCallbackServesTheTargetOrLetsThePassRun)

@@ -347,7 +347,8 @@ TEST_F(RunPanelTest, TimeSeriesTestingFiguresAfterTheRun)
         putValue(*run, "set_gen", "tsIsTesting", c.isTesting, 2);
         setStop(0, QStringLiteral("10"));
         engine.generationReports = generations(0, {500});
-        comm.SetTimeSeriesTesting([&](::Run&, double& fitness, double& rSquare, double& maxFitness) {
+        comm.SetTimeSeriesTesting([&](::Run&, double& fitness, double& rSquare, double& maxFitness,
+                                      SampleOutputCallback) {
             if (c.predicts) {
                 fitness = 812.5;
                 rSquare = 0.75;

@@ -24,6 +24,18 @@ constexpr double kNoValue = EvaluationResults::UndefinedFigure;
 // The object whose targets the per-sample callback serves.
 DLLcomm* served = nullptr;
 
+// The per-sample callback serves pComm for the life of the object.
+class Serving {
+public:
+    explicit Serving(DLLcomm* pComm) : previous_(std::exchange(served, pComm)) {}
+    ~Serving() { served = previous_; }
+    Serving(const Serving&) = delete;
+    Serving& operator=(const Serving&) = delete;
+
+private:
+    DLLcomm* previous_;
+};
+
 // TestingMainFF of the algorithm's library.
 int32_t callTesting(SampleOutputCallback callback, DataSetEnum set, AlgorithmType algorithm, const QString& runPath,
                     EvaluationResultsArray& results, const std::vector<int32_t>& codes,
@@ -141,17 +153,13 @@ void DLLcomm::rethrowCallbackFailure()
 
 int32_t DLLcomm::CallTestingMainFF(DataSetEnum pSet, AlgorithmType pAlgorithm)
 {
-    DLLcomm* const previous = std::exchange(served, this);
     callbackFailure_ = nullptr;
     int32_t code = 0;
-    try {
+    {
+        const Serving serving(this);
         code = callTesting(CalcUpdateScreenCallback, pSet, pAlgorithm, run_ ? run_->Path() : QString(), results_,
                            chromosome_, constants_);
-    } catch (...) {
-        served = previous;
-        throw;
     }
-    served = previous;
     rethrowCallbackFailure();
     if (resultsTarget_ != nullptr)
         resultsTarget_->CalcEnd(results_);
@@ -192,7 +200,14 @@ void DLLcomm::TestCurrentModel(DataSetEnum pSet, AlgorithmType pAlgorithm)
         if (run_->ProblemCategory() == TimeSeries && pSet == dsTestingSet) {
             // What the time-series testing leaves untouched has no value.
             fitness = rSquare = maxFitness = kNoValue;
-            CalculateTimeSeriesTesting(*run_, fitness, rSquare, maxFitness);
+            if (timeSeriesTesting_) {
+                callbackFailure_ = nullptr;
+                {
+                    const Serving serving(this);
+                    timeSeriesTesting_(*run_, fitness, rSquare, maxFitness, CalcUpdateScreenCallback);
+                }
+                rethrowCallbackFailure();
+            }
         } else if (CallTestingMainFF(pSet, pAlgorithm) != EngineResult::Done) {
             fitness = rSquare = maxFitness = kNoValue;
         }
@@ -203,11 +218,8 @@ void DLLcomm::TestCurrentModel(DataSetEnum pSet, AlgorithmType pAlgorithm)
 
 void DLLcomm::CalculateTimeSeriesTesting(Run& pRun, double& pFitness, double& pRSquare, double& pMaxFitness)
 {
-    if (!timeSeriesTesting_)
-        return;
-    callbackFailure_ = nullptr;
-    timeSeriesTesting_(pRun, pFitness, pRSquare, pMaxFitness);
-    rethrowCallbackFailure();
+    if (timeSeriesTesting_)
+        timeSeriesTesting_(pRun, pFitness, pRSquare, pMaxFitness, nullptr);
 }
 
 double DLLcomm::GetSeedFitness(const std::shared_ptr<Run>& pRun, DataSetEnum pSet)

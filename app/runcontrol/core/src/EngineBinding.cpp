@@ -97,6 +97,41 @@ EngineExports::Plain::CalculateError PlainCalculateError()
     return bound(table().PlainCalculateError, kPlainLibrary, "CalculateError");
 }
 
+EngineExports::Plain::CalculateStats PlainCalculateStats()
+{
+    return bound(table().PlainCalculateStats, kPlainLibrary, "CalculateStats");
+}
+
+EngineExports::Plain::CalculateFitness PlainCalculateFitness()
+{
+    return bound(table().PlainCalculateFitness, kPlainLibrary, "CalculateFitness");
+}
+
+EngineExports::Plain::CalcularRSquare PlainCalcularRSquare()
+{
+    return bound(table().PlainCalcularRSquare, kPlainLibrary, "CalcularRSquare");
+}
+
+EngineExports::Plain::TimeSeriesPredictionInit PlainTimeSeriesPredictionInit()
+{
+    return bound(table().PlainTimeSeriesPredictionInit, kPlainLibrary, "TimeSeriesPredictionInit");
+}
+
+EngineExports::TimeSeriesPrediction PlainTimeSeriesPrediction()
+{
+    return bound(table().PlainTimeSeriesPrediction, kPlainLibrary, "TimeSeriesPrediction");
+}
+
+EngineExports::Constants::TimeSeriesPredictionInit ConstantsTimeSeriesPredictionInit()
+{
+    return bound(table().ConstantsTimeSeriesPredictionInit, kConstantsLibrary, "TimeSeriesPredictionInit");
+}
+
+EngineExports::TimeSeriesPrediction ConstantsTimeSeriesPrediction()
+{
+    return bound(table().ConstantsTimeSeriesPrediction, kConstantsLibrary, "TimeSeriesPrediction");
+}
+
 ScopedEngineFunctions::ScopedEngineFunctions(const EngineFunctions& functions) : previous_(table())
 {
     table() = functions;

@@ -57,8 +57,10 @@ public:
 class DLLcomm {
 public:
     // Predicts the held-back points of a time series with the current model and scores them,
-    // writing fitness, R-square and maximum fitness; leaves them as they were when it cannot.
-    using TimeSeriesTesting = std::function<void(Run& pRun, double& pFitness, double& pRSquare, double& pMaxFitness)>;
+    // writing fitness, R-square and maximum fitness; leaves them as they were when it cannot. The
+    // scoring reports each sample to pProgress (none when null).
+    using TimeSeriesTesting = std::function<void(Run& pRun, double& pFitness, double& pRSquare, double& pMaxFitness,
+                                                 SampleOutputCallback pProgress)>;
 
     DLLcomm();
     ~DLLcomm();
@@ -110,8 +112,8 @@ public:
     // Where TestCurrentModel and CalculateTimeSeriesTesting send set 2 of a time-series run.
     void SetTimeSeriesTesting(TimeSeriesTesting pTesting) { timeSeriesTesting_ = std::move(pTesting); }
     // Predicts and scores the held-back points of the run's series with the current model through
-    // what SetTimeSeriesTesting installed; without it the three figures stay as they are. An error
-    // the prediction's per-sample callback caught is raised here.
+    // what SetTimeSeriesTesting installed; without it the three figures stay as they are. The
+    // samples reach no panel: only TestCurrentModel hands them to the history target.
     void CalculateTimeSeriesTesting(Run& pRun, double& pFitness, double& pRSquare, double& pMaxFitness);
 
     // The state, also for the expression-tree layout of the code view.

@@ -18,6 +18,13 @@ struct EngineFunctions {
     EngineExports::Constants::EvolveMainFF ConstantsEvolveMainFF = nullptr;
     EngineExports::Constants::TestingMainFF ConstantsTestingMainFF = nullptr;
     EngineExports::Plain::CalculateError PlainCalculateError = nullptr;
+    EngineExports::Plain::CalculateStats PlainCalculateStats = nullptr;
+    EngineExports::Plain::CalculateFitness PlainCalculateFitness = nullptr;
+    EngineExports::Plain::CalcularRSquare PlainCalcularRSquare = nullptr;
+    EngineExports::Plain::TimeSeriesPredictionInit PlainTimeSeriesPredictionInit = nullptr;
+    EngineExports::TimeSeriesPrediction PlainTimeSeriesPrediction = nullptr;
+    EngineExports::Constants::TimeSeriesPredictionInit ConstantsTimeSeriesPredictionInit = nullptr;
+    EngineExports::TimeSeriesPrediction ConstantsTimeSeriesPrediction = nullptr;
 };
 
 EngineExports::Plain::EvolveMainFF PlainEvolveMainFF();
@@ -26,6 +33,16 @@ EngineExports::Constants::EvolveMainFF ConstantsEvolveMainFF();
 EngineExports::Constants::TestingMainFF ConstantsTestingMainFF();
 // The error of one sample, as the results grids show it; only the plain library exports it.
 EngineExports::Plain::CalculateError PlainCalculateError();
+// The statistics of series the host holds; only the plain library exports them.
+EngineExports::Plain::CalculateStats PlainCalculateStats();
+EngineExports::Plain::CalculateFitness PlainCalculateFitness();
+EngineExports::Plain::CalcularRSquare PlainCalcularRSquare();
+// The time-series prediction of each library: the init and the prediction of one library are
+// called back to back.
+EngineExports::Plain::TimeSeriesPredictionInit PlainTimeSeriesPredictionInit();
+EngineExports::TimeSeriesPrediction PlainTimeSeriesPrediction();
+EngineExports::Constants::TimeSeriesPredictionInit ConstantsTimeSeriesPredictionInit();
+EngineExports::TimeSeriesPrediction ConstantsTimeSeriesPrediction();
 
 // The expression-tree layout exports of one library.
 struct TreeLayoutFunctions {
