@@ -5,6 +5,7 @@
 #include "config/core/SharedTimeSeries.h"
 #include "results/SharedRunStats.h"
 #include "results/ctlResults.h"
+#include "results/ctlTimeSeriesRes.h"
 
 #include "runcontrol/DLLcomm.h"
 #include "runcontrol/ctlRun.h"
@@ -83,7 +84,9 @@ shell::Components programComponents()
     components.panels[PanelKind::ctlResults] = [](const shell::PanelSetup& setup) -> std::unique_ptr<QWidget> {
         return std::make_unique<ctlResults>(setup.context, setup.host);
     };
-    components.panels[PanelKind::ctlTimeSeriesRes] = PlaceholderMaker(PanelKind::ctlTimeSeriesRes);
+    components.panels[PanelKind::ctlTimeSeriesRes] = [](const shell::PanelSetup& setup) -> std::unique_ptr<QWidget> {
+        return std::make_unique<ctlTimeSeriesRes>(setup.context, setup.host);
+    };
     components.panels[PanelKind::ctlHistory] = PlaceholderMaker(PanelKind::ctlHistory);
     components.applyTimeSeriesSettings = &config::ApplyTimeSeriesSettings;
     runcontrol::DLLcomm::Program().SetTimeSeriesTesting(&SharedRunStats::CalculateTimeSeriesTesting);

@@ -4,6 +4,16 @@
 
 #include <optional>
 
+class FlexGridModel;
+class FlexGridView;
+class QFrame;
+class QPrinter;
+class QWidget;
+
+namespace shell {
+class ShellContext;
+}
+
 // What the results panel's sources share: error sources, its status texts, its flags.
 namespace results::panel {
 
@@ -23,6 +33,18 @@ private:
 
 // "DOVRegressionTool_ctlResults_" + the member's name.
 QString source(const char* pMember);
+
+// The Save As dialog (all files, starting in the folder of the last run file, asking before it
+// overwrites) and, unless cancelled, the grid from its first data column as tab-separated text
+// under the name chosen, the header row included.
+void SaveGridAs(shell::ShellContext& pContext, FlexGridView& pGrid);
+// The header row of a results grid: the row numbers' corner empty, "Target", "Model", and
+// "Relative Error" for error types 0 and 1, else "Residual".
+void WriteResultsGridHeader(FlexGridModel& pGrid, int pErrorType);
+// A horizontal separator line, lnSep(pIndex) of the panel's control array.
+QFrame* separator(QWidget* pParent, int pIndex);
+// Prints the chart; a failure shows the printer message box instead.
+void PrintChartOrWarn(shell::ShellContext& pContext, QWidget& pChart, QPrinter& pPrinter);
 
 // What a status names: the view (0 grid, 1 chart) and the set (1 training, 2 testing).
 struct View {

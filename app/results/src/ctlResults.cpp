@@ -80,16 +80,6 @@ constexpr StatSpec kBandStats[] = {
     {22, "Corr. Coef:", "train_CC", 29},
 };
 
-QFrame* separator(QWidget* parent, int index)
-{
-    auto* line = new QFrame(parent);
-    line->setObjectName(QStringLiteral("lnSep"));
-    line->setProperty("Index", index);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    return line;
-}
-
 QRadioButton* option(const char* name, int index, const QString& caption, QWidget* parent)
 {
     auto* button = new QRadioButton(caption, parent);
@@ -294,7 +284,7 @@ void ctlResults::buildControls()
     auto* panel = new QVBoxLayout(surface);
     panel->setContentsMargins(4, 4, 4, 4);
     panel->addWidget(frTop);
-    lnSep = {separator(surface, 0), separator(surface, 1)};
+    lnSep = {results::panel::separator(surface, 0), results::panel::separator(surface, 1)};
     panel->addWidget(lnSep[0]);
     panel->addWidget(frMiddle);
     panel->addWidget(lnSep[1]);
@@ -329,13 +319,8 @@ bool ctlResults::CanPrint() const
 
 void ctlResults::PrintContents(QPrinter& pPrinter)
 {
-    try {
-        if (!chrtChart->isHidden())
-            shell::PrintChart(*chrtChart, pPrinter);
-    } catch (...) {
-        shell::MsgBox(context_.prompter(), QStringLiteral("Printer error. Please check that the printer is installed and ready."),
-                      shell::MsgButtons::OK, shell::MsgIcon::Exclamation);
-    }
+    if (!chrtChart->isHidden())
+        results::panel::PrintChartOrWarn(context_, *chrtChart, pPrinter);
 }
 
 QString ctlResults::CopyCaption() const

@@ -186,12 +186,7 @@ void ctlResults::InitGrid()
         dgData->SetCol(1);
     }
     const std::int32_t errorType = shell::toLong(shell::GetParameter(QStringLiteral("set_ff#ErrorType"), *BoundRun));
-    grid.SetTextMatrix(0, 0, QString());
-    grid.SetTextMatrix(0, 1, QStringLiteral("Target"));
-    grid.SetTextMatrix(0, 2, QStringLiteral("Model"));
-    grid.SetTextMatrix(0, 3, errorType == RelativeComposite || errorType == RelativeSimple
-                                 ? QStringLiteral("Relative Error")
-                                 : QStringLiteral("Residual"));
+    results::panel::WriteResultsGridHeader(grid, errorType);
     layOut();
 }
 
@@ -270,19 +265,6 @@ void ctlResults::ReadSetSamples()
 
 void ctlResults::cmdSave_Click()
 {
-    shell::runReported(context_.errObj(), source("cmdSave_Click"), shell::OnFailure::Clear, [&] {
-        const FileShared& files = context_.fileShared();
-        shell::FileDialogRequest request;
-        request.mode = shell::FileDialogMode::Save;
-        request.title = QStringLiteral("Save As");
-        request.filter = QStringLiteral("All Files (*.*)|*.*");
-        request.fileName = files.PathWithoutFileName(shell::GetDefaultRunFilter(context_.settings()));
-        request.defaultSuffix.clear();
-        request.confirmOverwrite = true;
-        const std::optional<QString> path = context_.prompter().ShowFileDialog(request);
-        if (!path || path->isEmpty())
-            return;
-        const shell::Hourglass wait;
-        files.SaveGridToTextFile(dgData, *path, files.FileExists(*path), 1, 0);
-    });
+    shell::runReported(context_.errObj(), source("cmdSave_Click"), shell::OnFailure::Clear,
+                       [&] { results::panel::SaveGridAs(context_, *dgData); });
 }
