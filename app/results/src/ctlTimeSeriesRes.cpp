@@ -9,6 +9,7 @@
 #include "shell/DisplayFunctions.h"
 #include "shell/Hourglass.h"
 #include "shell/IPanelHost.h"
+#include "shell/ScrolledSurface.h"
 #include "shell/TextBoxes.h"
 #include "shell/core/ErrorReport.h"
 #include "shell/core/InputFilters.h"
@@ -99,7 +100,10 @@ void ctlTimeSeriesRes::buildControls()
         lblStats.append(nullptr);
         lblStatsNames.append(nullptr);
     }
-    frTop = new QFrame(this);
+    // The controls lie on a surface that scrolls when the panel is smaller than they need; the
+    // layout pass places them on it.
+    surface_ = &shell::MakeScrolledSurface(*this, [this] { layOut(); });
+    frTop = new QFrame(surface_);
     frTop->setObjectName(QStringLiteral("frTop"));
     auto* top = new QVBoxLayout(frTop);
     top->setContentsMargins(0, 0, 0, 0);
@@ -165,9 +169,9 @@ void ctlTimeSeriesRes::buildControls()
     stats->setColumnStretch(8, 1);
     top->addLayout(stats);
 
-    dgData = new FlexGridView(this);
+    dgData = new FlexGridView(surface_);
     dgData->setObjectName(QStringLiteral("dgData"));
-    chrtChart = new ChartControl(this);
+    chrtChart = new ChartControl(surface_);
     chrtChart->setObjectName(QStringLiteral("chrtChart"));
 
     shell::InstallKeyFilter(*txtPrediction, [](int key) { return shell::FilterIntegerKey(key); });
@@ -345,12 +349,6 @@ void ctlTimeSeriesRes::ClearStatistics()
             lblStats[spec.index]->setText(QStringLiteral("--"));
 }
 
-void ctlTimeSeriesRes::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    layOut();
-}
-
 void ctlTimeSeriesRes::layOut()
 {
     try {
@@ -359,13 +357,16 @@ void ctlTimeSeriesRes::layOut()
         const int margin = 4;
         const int gap = twips::toPixels(50);
         const int topHeight = frTop->sizeHint().height();
-        frTop->setGeometry(margin, margin, width() - 2 * margin, topHeight);
-        const int below = height() - topHeight - 2 * margin;
+        surface_->setMinimumSize(frTop->minimumSizeHint().width() + 2 * margin, topHeight + 200);
+        const int width = surface_->width();
+        const int height = surface_->height();
+        frTop->setGeometry(margin, margin, width - 2 * margin, topHeight);
+        const int below = height - topHeight - 2 * margin;
         const int gridTop = margin + topHeight + gap;
         const int gridHeight = HasCalculationErrors ? below - gap : below / 2 - gap;
-        dgData->setGeometry(margin, gridTop, width() - twips::toPixels(100), std::max(gridHeight, 0));
-        const int chartTop = HasCalculationErrors ? height() : gridTop + gridHeight + gap;
-        chrtChart->setGeometry(margin, chartTop, width() - twips::toPixels(200), std::max(below / 2 - 2 * gap, 0));
+        dgData->setGeometry(margin, gridTop, width - twips::toPixels(100), std::max(gridHeight, 0));
+        const int chartTop = HasCalculationErrors ? height : gridTop + gridHeight + gap;
+        chrtChart->setGeometry(margin, chartTop, width - twips::toPixels(200), std::max(below / 2 - 2 * gap, 0));
 
         FlexGridModel& grid = dgData->gridModel();
         if (grid.Cols() < 4)
@@ -405,7 +406,7 @@ bool ctlTimeSeriesRes::eventFilter(QObject* watched, QEvent* event)
 void ctlTimeSeriesRes::raiseMouseDown(int pButton, int pShift, double pX, double pY)
 {
     // The chart reports twips from its corner; the host takes the panel's pixels.
-    const QPoint corner = chrtChart->pos();
+    const QPoint corner = chrtChart->mapTo(this, QPoint(0, 0));
     try {
         host_.MouseDown(*this, pButton, pShift, corner.x() + pX / twips::PerPixel, corner.y() + pY / twips::PerPixel);
     } catch (...) {

@@ -99,7 +99,6 @@ signals:
     void FinishedCalculating();
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -160,6 +159,7 @@ private:
     std::vector<std::int32_t> predictedValid_;
     std::vector<int> rowStates_;
 
+    QWidget* surface_ = nullptr;
     QFrame* frTop = nullptr;
     QList<QLabel*> lblReportTitles;
     QLineEdit* txtPrediction = nullptr;
