@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QPlainTextEdit>
+#include <QTest>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollBar>
@@ -370,4 +371,22 @@ TEST_F(CodePanelTest, TheSaveButtonStands2000TwipsFromTheRightEdgeButNeverOverTh
     EXPECT_EQ(child<QTextBrowser>("wbCode")->width(), 1200);
     panel.resize(300, 300);
     EXPECT_GT(button->x(), child<QCheckBox>("chkTextOnly")->geometry().right());
+}
+
+TEST_F(CodePanelTest, TabLeavesTheTextViewAndChangesNoText)
+{
+    show("Karva");
+    if (!textOnly()->isChecked())
+        textOnly()->click();
+    ASSERT_TRUE(text()->isVisible());
+    panel.activateWindow();
+    text()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return text()->hasFocus(); }, 2000));
+    const QString before = text()->toPlainText();
+    QTest::keyClick(text(), Qt::Key_Tab);
+    EXPECT_FALSE(text()->hasFocus());
+    EXPECT_EQ(text()->toPlainText(), before);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_TRUE(text()->hasFocus());
+    EXPECT_EQ(text()->toPlainText(), before);
 }

@@ -473,3 +473,33 @@ TEST_F(MainWindowTest, TheRunMenuFollowsTheCurrentRun)
     window->EnableRunMenus(true);
     EXPECT_TRUE(menu->menuAction()->isEnabled());
 }
+
+TEST_F(MainWindowTest, TheRecentListKeepsCanonicalPathsThatOpenFromAnyWorkingFolder)
+{
+    QDir(dir.path()).mkpath("runs");
+    const QString real = runFile("runs/Sums.dov");
+    const QString link = dir.filePath("Linked.dov");
+    ASSERT_TRUE(QFile::link(real, link));
+    const QString canonical = QFileInfo(real).canonicalFilePath();
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    for (const QString& given : {QStringLiteral("runs/Sums.dov"), link}) {
+        SCOPED_TRACE(given.toStdString());
+        window->OpenRunCommand(given);
+        ASSERT_TRUE(window->currentRun());
+        QString name;
+        QString path;
+        shell.context().mru().Reset();
+        ASSERT_TRUE(shell.context().mru().GetNext(name, path));
+        EXPECT_EQ(path, canonical);
+        window->mnuFileClose_Click();
+    }
+    // From another folder the entry still opens its run.
+    ASSERT_TRUE(QDir::setCurrent(QDir::rootPath()));
+    window->mnuFileMRU_Click(1);
+    QDir::setCurrent(before);
+    ASSERT_TRUE(window->currentRun());
+    EXPECT_EQ(window->currentRun()->OriginalPath(), canonical);
+    EXPECT_TRUE(prompter().prompts().empty());
+    EXPECT_TRUE(shell.errors().reports.empty());
+}
