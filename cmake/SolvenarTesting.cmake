@@ -72,4 +72,12 @@ function(solvenar_add_test name)
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
     PROPERTIES ENVIRONMENT "${SOLVENAR_TEST_ENVIRONMENT}" LABELS ${name} ${T_PROPERTIES}
     DISCOVERY_TIMEOUT 60)
+  # A list does not pass whole through the discovered tests' properties (only its first entry
+  # arrives), so the whole environment is set again once the suite's tests are known.
+  set(environment_script ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
+  file(WRITE ${environment_script}
+       "if(DEFINED ${name}_TESTS)\n"
+       "  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT \"${SOLVENAR_TEST_ENVIRONMENT}\")\n"
+       "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${environment_script})
 endfunction()

@@ -28,12 +28,12 @@ int32_t categoryOf(const QString& name)
     return FunctionFinding;
 }
 
-int32_t wholeField(const QStringList& fields, int index)
+int32_t wholeField(const QString& path, const QStringList& fields, int index)
 {
     bool ok = false;
     const int32_t value = index < fields.size() ? fields.at(index).toInt(&ok) : 0;
     if (!ok)
-        raise(13, QStringLiteral("Type mismatch"));
+        raise(13, path + QStringLiteral(": the name holds no range of independent variables."));
     return value;
 }
 
@@ -53,13 +53,14 @@ TemplateFile::TemplateFile(const QString& pTemplatesFolder)
     names.removeIf([](const QString& name) { return !name.contains(u'_'); });
     std::sort(names.begin(), names.end());
     if (names.size() > MaxTemplates)
-        raise(9, QStringLiteral("Subscript out of range"));
+        raise(9, folder.absolutePath() + QStringLiteral(": more than %1 run templates.").arg(MaxTemplates));
     if (names.isEmpty())
-        raise(53, QStringLiteral("File not found"));
+        raise(53, folder.absolutePath() + QStringLiteral(": no run template (*.tpl) found."));
 
     for (const QString& name : std::as_const(names)) {
+        const QString path = folder.filePath(name);
         const QStringList fields = name.chopped(4).split(u'_');
-        records_.push_back(TemplateRecord{folder.filePath(name), name, wholeField(fields, 1), wholeField(fields, 2),
+        records_.push_back(TemplateRecord{path, name, wholeField(path, fields, 1), wholeField(path, fields, 2),
                                           categoryOf(name)});
     }
 }

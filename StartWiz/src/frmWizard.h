@@ -247,6 +247,8 @@ private:
     bool HelpShown_ = false;
     std::array<QString, 3> DataPath_;
     QString tempRunPath_;
+    // Why the last look for a run template failed: shown under the installation message.
+    QString templateFailure_;
     ComplexityTemplates complexity_;
     bool suppressOptions_ = false;
     bool suppressMode_ = true;

@@ -49,7 +49,8 @@ void frmWizard::BuildRun()
     QString templatePath;
     GetRunTemplatePath(chosen, templatePath);
     if (!chosen) {
-        showMessage(QStringLiteral("The installation of QEL is incorrect. Please reinstall the application."),
+        showMessage(QStringLiteral("The installation of QEL is incorrect. Please reinstall the application.") +
+                        QStringLiteral("\r\n") + templateFailure_,
                     shell::MsgIcon::Critical);
         return;
     }

@@ -229,8 +229,12 @@ void frmWizard::GetRunTemplatePath(bool& pOk, QString& pPath)
         const int32_t variables = IsTimeSeriesRun() ? txtEmbeddDim_->text().trimmed().toInt() : GetTerminalCount(1);
         pPath = templates.GetTemplatePath(variables, static_cast<ProblemCategoryEnum>(GetCategory()));
         pOk = true;
-    } catch (const std::exception&) {
+    } catch (const NumberedError& error) {
         pOk = false;
+        templateFailure_ = error.description();
+    } catch (const std::exception& error) {
+        pOk = false;
+        templateFailure_ = QString::fromLocal8Bit(error.what());
     }
 }
 

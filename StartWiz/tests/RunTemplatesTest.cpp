@@ -140,8 +140,10 @@ TEST(RunTemplatesTest, WithoutACategoryRunTemplateTheBuildShowsTheInstallationMe
         wizardtest::WizardWindow window;
         window.shell.prompter().answer(shell::MsgAnswer::OK);
         window.form->BuildRun();
+        const QString reason = names == 0 ? ": no run template (*.tpl) found." : ": more than 101 run templates.";
         EXPECT_EQ(window.shell.prompter().messages(),
-                  QStringList{"The installation of QEL is incorrect. Please reinstall the application."});
+                  QStringList{"The installation of QEL is incorrect. Please reinstall the application.\r\n" +
+                              folder.templatesFolder() + reason});
         EXPECT_EQ(window.shell.prompter().prompts().back().message.icon, shell::MsgIcon::Critical);
         EXPECT_EQ(window.form->GetTempRunPath(), "");
         EXPECT_TRUE(window.shell.errors().reports.empty());

@@ -14,6 +14,7 @@
 #include "shell/core/PathFunctions.h"
 #include "shell/core/Prompter.h"
 #include "shell/core/RunFiles.h"
+#include "shell/core/SampleCopies.h"
 #include "shell/core/SettingsKeys.h"
 #include "shell/core/ShellContext.h"
 #include "shell/core/StringTable.h"
@@ -327,10 +328,12 @@ void frmMain::UpdateStatusBar()
     try {
         statusPanels_[0]->setText(QStringLiteral("Status"));
         statusPanels_[1]->clear();
+        statusPanels_[1]->setToolTip(QString());
         if (!m_CurrentRun)
             return;
         statusPanels_[0]->setText(QStringLiteral("Name: ") + m_CurrentRun->Name());
         statusPanels_[1]->setText(QStringLiteral("File: ") + context_.fileShared().FileNameFromPath(m_CurrentRun->OriginalPath()));
+        statusPanels_[1]->setToolTip(m_CurrentRun->OriginalPath());
         const std::shared_ptr<Models> models = m_CurrentRun->RunModels();
         if (models && models->count() > 0 && models->CurrentModel())
             statusPanels_[2]->setText(QStringLiteral("Model %1 is active").arg(models->CurrentModelIndex()));
@@ -339,6 +342,7 @@ void frmMain::UpdateStatusBar()
     } catch (...) {
         statusPanels_[0]->setText(QStringLiteral("Status"));
         statusPanels_[1]->clear();
+        statusPanels_[1]->setToolTip(QString());
         statusPanels_[2]->clear();
     }
 }
@@ -370,35 +374,37 @@ void frmMain::mnuFile_Click()
 
 // ---- opening ----
 
-void frmMain::OpenRunFromPath(const QString& pPath)
+void frmMain::OpenRunFromPath(const QString& pRequestedPath)
 {
     Prompter& prompter = context_.prompter();
-    if (!context_.fileShared().FileExists(pPath)) {
-        MsgBox(prompter, QStringLiteral("The file ") + pPath + QStringLiteral(" does not exist."), MsgButtons::OK,
+    if (!context_.fileShared().FileExists(pRequestedPath)) {
+        MsgBox(prompter, QStringLiteral("The file ") + pRequestedPath + QStringLiteral(" does not exist."), MsgButtons::OK,
                MsgIcon::Exclamation);
-        context_.mru().RemoveByValue(pPath);
+        context_.mru().RemoveByValue(pRequestedPath);
         if (panelWidget(PanelKind::WdWebBrowser).isVisible()) {
             std::shared_ptr<Run> current = m_CurrentRun;
             panel(PanelKind::WdWebBrowser).Restore(current, QStringLiteral("0"));
         }
         return;
     }
+    // Files of the program folder (the sample runs) open as the user's copies.
+    const QString path = GetOpenablePath(pRequestedPath, context_.settings());
     for (const std::shared_ptr<Run>& open : m_Runs.NewEnum()) {
-        if (sameRunFile(open->OriginalPath(), pPath)) {
+        if (sameRunFile(open->OriginalPath(), path)) {
             MsgBox(prompter, QStringLiteral("The run ") + open->Name() + QStringLiteral(" is already open."),
                    MsgButtons::OK, MsgIcon::Information);
             return;
         }
     }
     std::shared_ptr<Run> run;
-    if (GetRunFileVersion(pPath) < ProgramMajorVersion) {
-        run = convertRunFile(pPath);
+    if (GetRunFileVersion(path) < ProgramMajorVersion) {
+        run = convertRunFile(path);
         if (!run)
             return;
     } else {
-        run = OpenRunFile(context_.fileShared(), pPath);
+        run = OpenRunFile(context_.fileShared(), path);
     }
-    context_.settings().write(settings::DOVPATH, pPath);
+    context_.settings().write(settings::DOVPATH, path);
     HideAllUserControls();
     try {
         m_CurrentRun = AddRun(run, m_Runs);

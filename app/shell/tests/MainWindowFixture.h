@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/TreeView.h"
+#include "shell/WdWebBrowser.h"
 #include "shell/frmMain.h"
 
 #include "shelltest/ShellTestContext.h"
@@ -78,4 +79,16 @@ protected:
     shell::Components components;
     QTemporaryDir dir;
     std::unique_ptr<shell::frmMain> window;
+};
+
+// The window with the start page as ctlMain, the other panels placeholders.
+class StartPageWindowTest : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        components.panels[shell::PanelKind::WdWebBrowser] = [](const shell::PanelSetup& setup) -> std::unique_ptr<QWidget> {
+            return std::make_unique<shell::WdWebBrowser>(setup.context, setup.host);
+        };
+        MainWindowTest::SetUp();
+    }
 };

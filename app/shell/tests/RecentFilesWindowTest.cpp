@@ -26,17 +26,8 @@ void PrintTo(const MenuEntry& entry, std::ostream* out)
     *out << '{' << entry.caption.toStdString() << ", " << entry.path.toStdString() << ", " << entry.visible << '}';
 }
 
-// The start page as ctlMain, the other panels placeholders.
-class RecentFilesWindowTest : public MainWindowTest {
+class RecentFilesWindowTest : public StartPageWindowTest {
 protected:
-    void SetUp() override
-    {
-        components.panels[shell::PanelKind::WdWebBrowser] = [](const shell::PanelSetup& setup) -> std::unique_ptr<QWidget> {
-            return std::make_unique<shell::WdWebBrowser>(setup.context, setup.host);
-        };
-        MainWindowTest::SetUp();
-    }
-
     // The Run menu's recent-files entries 0, 1, ... in menu order.
     std::vector<MenuEntry> menuEntries() const
     {

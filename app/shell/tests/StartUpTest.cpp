@@ -62,16 +62,18 @@ protected:
 
 TEST_F(StartUpTest, TheWindowShowsAndOpensTheRunOfTheCommandLine)
 {
-    // The extension in capitals counts; the path is given in the wrong letter case.
-    QFile::rename(folder.filePath("Var1_01.dov"), folder.filePath("Var1_01.DOV"));
-    const shell::StartResult started = start(folder.filePath("VAR1_01.dov"));
+    // The extension in capitals counts; the path is given in the wrong letter case. The file lies
+    // outside the program folder, so it opens where it is.
+    QTemporaryDir runs;
+    QFile::copy(folder.filePath("Var1_01.dov"), runs.filePath("Var1_01.DOV"));
+    const shell::StartResult started = start(runs.filePath("VAR1_01.dov"));
     ASSERT_TRUE(started.program);
     shell::frmMain& window = started.program->mainWindow();
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(window.windowTitle(), "Solvenar 3.0");
     ASSERT_TRUE(window.currentRun());
     EXPECT_EQ(window.currentRun()->Name(), "Var1_01");
-    EXPECT_EQ(window.currentRun()->OriginalPath(), folder.filePath("Var1_01.DOV"));
+    EXPECT_EQ(window.currentRun()->OriginalPath(), runs.filePath("Var1_01.DOV"));
 }
 
 TEST_F(StartUpTest, OnlyACommandLineEndingInDovOpensARun)
