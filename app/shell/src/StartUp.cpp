@@ -2,42 +2,71 @@
 
 #include "shell/IPanel.h"
 #include "shell/frmMain.h"
+#include "shell/frmSplash.h"
 
 #include "shell/core/Errwarden.h"
 #include "shell/core/ErrorReport.h"
 #include "shell/core/PathFunctions.h"
+#include "shell/core/SettingsKeys.h"
+#include "shell/core/SettingsStore.h"
 
 #include "utilities/NumberedError.h"
+#include "utilities/RegistryShared.h"
 #include "utilities/SettingsStore.h"
 
 #include "platform/ProgramFolder.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
+#include <QStandardPaths>
 
 namespace shell {
 
 namespace {
 
-// Shows the message, writes error.log anew with the failure and ends start-up.
+// Writes error.log anew with the failure: in the program folder, or in the user's data folder
+// when the program folder takes no files.
+void writeErrorLog(const NumberedError& error)
+{
+    const QString line = QString::number(error.number()) + u'\t' + error.source() + u'\t' + error.description() +
+                         QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat) +
+                         QStringLiteral("\r\n");
+    const QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    for (const QString& path : {platform::programFile(QStringLiteral("error.log")),
+                                QDir(dataFolder).filePath(QStringLiteral("error.log"))}) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile::remove(path);
+        QFile log(path);
+        if (log.open(QIODevice::WriteOnly) && log.write(line.toUtf8()) == line.toUtf8().size() && log.flush())
+            return;
+    }
+}
+
+// Shows the message, writes error.log and ends start-up.
 StartResult failStartUp(Prompter& prompter, const QString& message, const NumberedError& error)
 {
     prompter.ShowMessage(MessageBoxRequest{message, MsgButtons::OK, MsgIcon::Critical, QString()});
-    const QString path = platform::programFile(QStringLiteral("error.log"));
-    QFile::remove(path);
-    QFile log(path);
-    if (log.open(QIODevice::WriteOnly)) {
-        const QString line = QString::number(error.number()) + u'\t' + error.source() + u'\t' +
-                             error.description() +
-                             QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat) +
-                             QStringLiteral("\r\n");
-        log.write(line.toUtf8());
-    }
+    writeErrorLog(error);
     StartResult result;
     result.exitCode = 1;
     return result;
+}
+
+// Script debugging stays off while the program runs; the store remembers whether it was on, so
+// that the main window's unload switches it on again.
+void switchOffScriptDebugging(SettingsStore& pStore)
+{
+    const RegistryShared registry;
+    if (registry.IsJITDebugEnabled()) {
+        pStore.write(settings::PreviousJITValue, QStringLiteral("1"));
+        registry.DisableJITDebugging();
+    } else {
+        pStore.write(settings::PreviousJITValue, QStringLiteral("0"));
+    }
 }
 
 }  // namespace
@@ -56,22 +85,31 @@ Program::~Program()
 StartResult Main(StartOptions pOptions)
 {
     Prompter& prompter = *pOptions.prompter;
+    QCoreApplication::processEvents();
+    auto splash = std::make_unique<frmSplash>();
+    QCoreApplication::processEvents();
     QCoreApplication::setApplicationName(QString::fromLatin1(ApplicationTitle));
 
     std::unique_ptr<ShellContext> context;
     try {
         context = std::make_unique<ShellContext>(AppSettings::fromProgramFolder(), std::move(pOptions.prompter));
     } catch (const NumberedError& error) {
+        splash.reset();
         MsgBox(prompter, error.description(), MsgButtons::OK, MsgIcon::Critical);
+        writeErrorLog(error);
         StartResult result;
         result.exitCode = 1;
         return result;
     }
+    splash->show();
+    for (int pass = 0; pass < 3; ++pass)
+        QCoreApplication::processEvents();
 
     try {
         if (pOptions.components.createErrorHandler)
             context->setErrObj(pOptions.components.createErrorHandler(prompter));
     } catch (...) {
+        splash.reset();
         return failStartUp(prompter, QStringLiteral("Error initializing QEL. Reinstall the program."), currentError());
     }
 
@@ -81,13 +119,19 @@ StartResult Main(StartOptions pOptions)
     } catch (...) {
     }
 
+    try {
+        switchOffScriptDebugging(context->settings());
+    } catch (...) {
+    }
+
     std::unique_ptr<frmMain> window;
     try {
         window = std::make_unique<frmMain>(*context, pOptions.components);
-        window->setWindowTitle(QString::fromLatin1(ApplicationTitle));
+        window->setWindowTitle(splash->TitleCaption());
         window->Init();
     } catch (...) {
         const NumberedError error = currentError();
+        splash.reset();
         window.reset();
         return failStartUp(prompter, QStringLiteral("Error initializing QEL. Reinstall the application."), error);
     }
@@ -97,6 +141,7 @@ StartResult Main(StartOptions pOptions)
     window->PostInitResise();
     QCoreApplication::processEvents();
     window->show();
+    splash.reset();
 
     const QString& commandLine = pOptions.commandLine;
     if (commandLine.right(4).toLower() == QLatin1String(".dov"))

@@ -24,8 +24,11 @@
 #include "objectmodel/Run.h"
 #include "objectmodel/RunEnums.h"
 
+#include "platform/ProgramFolder.h"
+
 #include "utilities/FileErrors.h"
 #include "utilities/NumberedError.h"
+#include "utilities/RegistryShared.h"
 #include "utilities/Twips.h"
 
 #include <QCloseEvent>
@@ -74,7 +77,9 @@ frmMain::frmMain(ShellContext& pContext, const Components& pComponents, QWidget*
       context_(pContext),
       applyTimeSeriesSettings_(pComponents.applyTimeSeriesSettings),
       createNewRunWizard_(pComponents.createNewRunWizard),
-      createConverter_(pComponents.createConverter)
+      createConverter_(pComponents.createConverter),
+      createSeedDialog_(pComponents.createSeedDialog),
+      createScoringDialog_(pComponents.createScoringDialog)
 {
     loading_ = true;
     setObjectName(QStringLiteral("frmMain"));
@@ -92,10 +97,13 @@ frmMain::frmMain(ShellContext& pContext, const Components& pComponents, QWidget*
     statusPanels_[0]->setText(LoadResString(1087).value_or(QStringLiteral("Status")));
     for (QLabel* title : lblTitle_)
         title->clear();
+    mnuWarnings_->setChecked(store.readNumber(settings::Warnings).value_or(1) == 1);
+    helpFile_ = platform::programFile(QStringLiteral("help"));
     sbStatusBar_->setVisible(store.readBool(settings::StatusBar).value_or(true));
     tbToolBar_->setVisible(store.readBool(settings::ToolBar).value_or(true));
     evolving_ = false;
     context_.mru().LinkToMenu(this, true);
+    LoadGrammarMenus();
     loading_ = false;
 }
 
@@ -182,6 +190,10 @@ void frmMain::buildControls()
     buildRunMenu();
     buildEditMenu();
     mnuEdit_Click();
+    buildViewMenu();
+    buildPanelsMenu();
+    buildScoringMenu();
+    buildHelpMenu();
     buildToolBar();
 }
 
@@ -750,6 +762,11 @@ void frmMain::closeEvent(QCloseEvent* pEvent)
         MsgBox(prompter, QStringLiteral("Unexpected error. Exiting..."), MsgButtons::OK, MsgIcon::Critical);
     }
     deleteTemporaryFiles();
+    // Script debugging is switched on again when start-up switched it off.
+    skipping([&] {
+        if (context_.settings().readNumber(settings::PreviousJITValue) == 1)
+            RegistryShared().EnableJITDebugging();
+    });
     pEvent->accept();
 }
 

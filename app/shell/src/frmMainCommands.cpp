@@ -14,8 +14,6 @@
 #include <QActionGroup>
 #include <QCoreApplication>
 #include <QIcon>
-#include <QMenu>
-#include <QMenuBar>
 #include <QPrinter>
 #include <QToolBar>
 
@@ -135,39 +133,7 @@ void frmMain::tbToolBar_ButtonClick(const QString& pKey)
     // The other buttons have no command.
 }
 
-// ---- Edit menu and the pop-up menu ----
-
-void frmMain::buildEditMenu()
-{
-    mnuEdit_ = menuBar()->addMenu(QStringLiteral("1007"));
-    mnuEdit_->setObjectName(QStringLiteral("mnuEdit"));
-    mnuEditCopy_ = mnuEdit_->addAction(QStringLiteral("1009"));
-    mnuEditCopy_->setObjectName(QStringLiteral("mnuEditCopy"));
-    mnuEditCopy_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
-    connect(mnuEditCopy_, &QAction::triggered, this, &frmMain::mnuEditCopy_Click);
-    connect(mnuEdit_, &QMenu::aboutToShow, this, &frmMain::mnuEdit_Click);
-
-    // Shown only as the pop-up of the time-series results panel's chart.
-    mnuFloat01_ = new QMenu(QStringLiteral("Float"), this);
-    mnuFloat01_->setObjectName(QStringLiteral("mnuFloat01"));
-    mnuFloatCopyChart_ = mnuFloat01_->addAction(QStringLiteral("&Copy chart"));
-    mnuFloatCopyChart_->setObjectName(QStringLiteral("mnuFloatCopyChart"));
-    connect(mnuFloatCopyChart_, &QAction::triggered, this, &frmMain::mnuFloatCopyChart_Click);
-}
-
-void frmMain::mnuEdit_Click()
-{
-    mnuEditCopy_->setEnabled(false);
-    if (!m_CurrentRun || m_ActivePanel == nullptr)
-        return;
-    try {
-        const bool canCopy = m_ActivePanel->CanCopy();
-        mnuEditCopy_->setEnabled(canCopy);
-        mnuEditCopy_->setText(canCopy ? u'&' + m_ActivePanel->CopyCaption() : QStringLiteral("&Copy"));
-    } catch (...) {
-        // The entry keeps the state reached.
-    }
-}
+// ---- Copy and the pop-up menu ----
 
 void frmMain::mnuEditCopy_Click()
 {

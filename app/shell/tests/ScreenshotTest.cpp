@@ -1,9 +1,13 @@
 #include "MainWindowFixture.h"
 
+#include "shell/frmAbout.h"
+#include "shell/frmSplash.h"
+
 #include "platform/ProgramFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QLabel>
 #include <QPixmap>
 
 // The main window with the sample run open, as build/screenshots/main-window.png.
@@ -34,4 +38,19 @@ TEST_F(MainWindowTest, PlaceholderScreenshot)
     QCoreApplication::processEvents();
     QDir().mkpath(SCREENSHOT_DIR);
     EXPECT_TRUE(window->grab().save(SCREENSHOT_DIR "/panel-placeholder.png"));
+}
+
+// The splash window and the About box, as build/screenshots/splash.png and about.png.
+TEST_F(MainWindowTest, SplashAndAboutScreenshots)
+{
+    QDir().mkpath(SCREENSHOT_DIR);
+    shell::frmSplash splash;
+    splash.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(splash.findChild<QLabel*>("lblVersion")->text(), "Ver. 3.0.2054");
+    EXPECT_TRUE(splash.grab().save(SCREENSHOT_DIR "/splash.png"));
+    shell::frmAbout about(prompter(), window.get());
+    about.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(about.grab().save(SCREENSHOT_DIR "/about.png"));
 }

@@ -4,6 +4,10 @@
 
 #include "shelltest/ShellTestContext.h"
 
+#include "shell/core/SettingsStore.h"
+
+#include "utilities/SettingsStore.h"
+
 #include "objectmodel/Run.h"
 
 #include "utilities/NumberedError.h"
@@ -14,7 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QStandardPaths>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -99,6 +105,7 @@ TEST_F(StartUpTest, AMissingSettingsFileStopsWithItsDescription)
     ASSERT_EQ(prompter.prompts().size(), 1u);
     EXPECT_TRUE(prompter.prompts()[0].message.text.contains(folder.filePath("app.xml")));
     EXPECT_EQ(prompter.prompts()[0].message.icon, shell::MsgIcon::Critical);
+    EXPECT_TRUE(errorLog().endsWith("\r\n")) << errorLog().toStdString();
 }
 
 TEST_F(StartUpTest, AnErrorHandlerThatCannotBeMadeEndsStartUpWithALogLine)
@@ -117,4 +124,69 @@ TEST_F(StartUpTest, AnErrorHandlerThatCannotBeMadeEndsStartUpWithALogLine)
     EXPECT_TRUE(log.startsWith("429\tStartUp\tActiveX component can't create object")) << log.toStdString();
     EXPECT_TRUE(log.endsWith("\r\n"));
     EXPECT_EQ(log.count("\r\n"), 1);
+}
+
+TEST_F(StartUpTest, TheSplashWindowShowsUntilTheMainWindowDoes)
+{
+    // Records the windows as they are shown.
+    struct ShowRecorder : QObject {
+        QStringList shown;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Show && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
+                shown.append(watched->objectName());
+            return false;
+        }
+    } recorder;
+    qApp->installEventFilter(&recorder);
+    const shell::StartResult started = start(QString());
+    qApp->removeEventFilter(&recorder);
+    ASSERT_TRUE(started.program);
+    EXPECT_EQ(recorder.shown.mid(0, 2), QStringList({"frmSplash", "frmMain"}));
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        EXPECT_NE(widget->objectName(), "frmSplash");
+    EXPECT_EQ(started.program->mainWindow().windowTitle(), "Solvenar 3.0");
+}
+
+TEST_F(StartUpTest, ScriptDebuggingIsOffWhileTheProgramRuns)
+{
+    const QString jitDebug = "Software/Microsoft/Windows Script/Settings/JITDebug";
+    const auto store = [] { return openSettingsStore(ApplicationTitle); };
+    const auto previous = [] { return shell::SettingsStore().read("Settings", "PreviousJITValue", "?"); };
+
+    // No script debugger: nothing to switch, and nothing is made.
+    start(QString()).program->mainWindow().close();
+    EXPECT_EQ(previous(), "0");
+    EXPECT_FALSE(store()->contains(jitDebug));
+
+    store()->setValue(jitDebug, 1);
+    {
+        const shell::StartResult started = start(QString());
+        EXPECT_EQ(previous(), "1");
+        EXPECT_EQ(store()->value(jitDebug).toInt(), 0);
+        started.program->mainWindow().close();
+        EXPECT_EQ(store()->value(jitDebug).toInt(), 1);
+    }
+
+    store()->setValue(jitDebug, 0);
+    start(QString()).program->mainWindow().close();
+    EXPECT_EQ(previous(), "0");
+    EXPECT_EQ(store()->value(jitDebug).toInt(), 0);
+}
+
+TEST_F(StartUpTest, AProgramFolderThatTakesNoFilesLeavesTheLogInTheDataFolder)
+{
+    // error.log cannot be written where a folder of that name stands.
+    QDir(folder.path()).mkdir("error.log");
+    QCoreApplication::setApplicationName(ApplicationTitle);
+    const QString dataLog =
+        QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath("error.log");
+    QFile::remove(dataLog);
+    prompter.answer(shell::MsgAnswer::OK);
+    EXPECT_FALSE(start(QString(), true).program);
+    QFile log(dataLog);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << dataLog.toStdString();
+    EXPECT_TRUE(log.readAll().startsWith("429\tStartUp\t"));
+    log.close();
+    QFile::remove(dataLog);
 }

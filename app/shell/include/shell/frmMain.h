@@ -5,6 +5,7 @@
 
 #include "shell/core/MRUManagement.h"
 #include "shell/core/MainLayout.h"
+#include "shell/core/SettingsKeys.h"
 
 #include "objectmodel/Runs.h"
 
@@ -46,7 +47,8 @@ class TreeView;
 // property "Key"), picSplitter (the bar that follows a dragged splitter), mnuFile with mnuFileNew,
 // mnuFileOpen, mnuFileClose, mnuFileSave, mnuFileSaveAs, mnuFileRename, mnuImport and
 // mnuFileExport (both hidden), mnuFilePrint, mnuFileId, the recent files mnuFileMRU and
-// mnuFileExit, mnuEdit with mnuEditCopy, and the pop-up mnuFloat01 with mnuFloatCopyChart.
+// mnuFileExit, mnuEdit with mnuEditCopy, mnuChangeSeed and mnuEditChangeData (1, 2), mnuView,
+// mnuPanels, mnuCalcSet, mnuHelp, and the pop-up mnuFloat01 with mnuFloatCopyChart.
 //
 // The Run menu shows the recent-files list of the context (shell/core/MRUManagement.h), linked at
 // load; opening, Save and Save As put the run first in the list, and a file found missing leaves it.
@@ -115,6 +117,45 @@ public:
     void mnuEdit_Click();
     // "&Copy chart" of the pop-up menu: the chart of the time-series results panel.
     void mnuFloatCopyChart_Click();
+    // Edit > Change Seed: the seed dialog edits the current model of a clone of the current run;
+    // after OK the run takes the changed model (the history is replaced by it when its gene count
+    // changed) and is marked changed. The clone and its file go in every case; failures are
+    // reported. Without a seed dialog maker only a message says so.
+    void mnuChangeSeed_Click();
+    // Edit > Change Training Data (1), Change Testing Data or Time Series (2): the data panel runs
+    // the change-data-set wizard for that set; failures are reported.
+    void mnuEditChangeData_Click(int pIndex);
+
+    // View menu: the marks follow the toolbar and status bar; each entry flips its bar, stores
+    // it ("View" "ToolBar", "StatusBar": "True"/"False") and lays the window out; Warnings stores
+    // "Settings" "Warnings" "1" or "0"; Reload Grammars (hidden) reloads the code panel's languages.
+    void mnuView_Click();
+    void mnuViewToolbar_Click();
+    void mnuViewStatusBar_Click();
+    void mnuWarnings_Click();
+    void mnuReinitGrammars_Click();
+
+    // Panels menu: mnuPanelsSel(0..21) and one "Model in " + language entry per valid grammar
+    // file (property "Tag": the code panel's view state, "2" up). Entry states follow the selected
+    // node and the current run; an entry selects its node of the current run in its view.
+    void mnuPanels_Click();
+    void mnuPanelsSel_Click(int pIndex);
+    // The language entries of the Panels menu, from the grammar files of the program folder in
+    // the code panel's order; the load step adds them, a second call adds nothing.
+    void LoadGrammarMenus();
+
+    // Scoring menu: mnuCalc(0) databases, mnuCalc(2) text files, enabled for a run with models
+    // that is not a time series. An entry shows its scoring dialog for the current run; failures
+    // (42001 for a model that is not ready) are reported.
+    void mnuCalcSet_Click();
+    void mnuCalc_Click(int pIndex);
+
+    // Help > Contents: "default.htm" of the help folder in the help window; Help > About.
+    void mnuHelpContents_Click();
+    void mnuHelpAbout_Click();
+    // The program folder's help folder ("" for none).
+    const QString& HelpFile() const { return helpFile_; }
+    void setHelpFile(const QString& pFolder) { helpFile_ = pFolder; }
 
     // A toolbar button, by its key ("New", "Open", "Close", "Save", "Cut", "Copy", "Paste",
     // "Properties", "CHART", "TABLE", "View List", "View Details", "Print"); null for others.
@@ -226,6 +267,13 @@ private:
     void buildControls();
     void buildRunMenu();
     void buildEditMenu();
+    void buildViewMenu();
+    void buildPanelsMenu();
+    void buildScoringMenu();
+    void buildHelpMenu();
+    // The toolbar or status bar follows its View entry's mark, which is stored under pKey; the
+    // window is laid out again. Failures are passed over.
+    void flipBar(QWidget& pBar, const QAction& pEntry, const SettingKey& pKey);
     void buildToolBar();
     void buildPanels(const Components& pComponents);
     // Whether pPanel is the hosted panel of that kind.
@@ -268,6 +316,9 @@ private:
     std::function<bool(Run&, std::int32_t, std::int32_t, std::int32_t)> applyTimeSeriesSettings_;
     decltype(Components::createNewRunWizard) createNewRunWizard_;
     decltype(Components::createConverter) createConverter_;
+    decltype(Components::createSeedDialog) createSeedDialog_;
+    decltype(Components::createScoringDialog) createScoringDialog_;
+    QString helpFile_;
     // In the order of HostedPanels().
     std::vector<Hosted> panels_;
     Runs m_Runs;
@@ -304,6 +355,23 @@ private:
     QList<QAction*> mnuFileMRU_;
     QMenu* mnuEdit_ = nullptr;
     QAction* mnuEditCopy_ = nullptr;
+    QAction* mnuEditCut_ = nullptr;
+    QAction* mnuEditCopy2_ = nullptr;
+    QAction* mnuEditPaste_ = nullptr;
+    QAction* mnuChangeSeed_ = nullptr;
+    // mnuEditChangeData(1) and (2).
+    QList<QAction*> mnuEditChangeData_;
+    QMenu* mnuView_ = nullptr;
+    QAction* mnuViewToolbar_ = nullptr;
+    QAction* mnuViewStatusBar_ = nullptr;
+    QAction* mnuWarnings_ = nullptr;
+    QAction* mnuReinitGrammars_ = nullptr;
+    QMenu* mnuPanels_ = nullptr;
+    // Separators included, by index.
+    QList<QAction*> mnuPanelsSel_;
+    QMenu* mnuCalcSet_ = nullptr;
+    QList<QAction*> mnuCalc_;
+    QMenu* mnuHelp_ = nullptr;
     QMenu* mnuFloat01_ = nullptr;
     QAction* mnuFloatCopyChart_ = nullptr;
     QToolBar* tbToolBar_ = nullptr;
