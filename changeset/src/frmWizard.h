@@ -32,6 +32,11 @@ namespace shell {
 class IErrorHandler;
 }  // namespace shell
 
+namespace wizardshared {
+class DatabaseStep;
+class QueryStep;
+}  // namespace wizardshared
+
 namespace Culdane {
 
 class ChangeSetWiz;
@@ -126,6 +131,7 @@ private:
     QWidget* buildSourceStep();
     QWidget* buildTextFileStep();
     QWidget* buildDatabaseStep();
+    QWidget* buildQueryStep();
     QWidget* buildCheckStep();
     void connectControls();
 
@@ -142,6 +148,8 @@ private:
     wizardshared::MessageTarget messages();
 
     shell::Prompter& prompter_;
+    wizardshared::DatabaseStep* databaseStep_ = nullptr;
+    wizardshared::QueryStep* queryStep_ = nullptr;
     shell::SettingsStore settings_;
     wizardshared::StringTable strings_;
     const ChangeSetWiz* OwnerControl_ = nullptr;

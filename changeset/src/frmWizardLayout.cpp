@@ -1,7 +1,9 @@
 // The wizard's controls and their layout: one frame per page, the navigation row below.
 #include "frmWizard.h"
 
+#include "wizardshared/DatabaseStep.h"
 #include "wizardshared/PageControls.h"
+#include "wizardshared/QueryStep.h"
 #include "wizardshared/modWizard.h"
 #include "wizardshared/PreviewGrid.h"
 
@@ -50,7 +52,7 @@ void frmWizard::buildLayout()
     stack_ = Named(new QStackedWidget, "stkSteps");
     const std::array<QWidget* (frmWizard::*)(), StepCount> pages{
         &frmWizard::buildSourceStep, &frmWizard::buildTextFileStep, &frmWizard::buildDatabaseStep,
-        &frmWizard::buildDatabaseStep, &frmWizard::buildCheckStep};
+        &frmWizard::buildQueryStep, &frmWizard::buildCheckStep};
     for (int step = 0; step < StepCount; ++step) {
         const auto s = static_cast<std::size_t>(step);
         // The subtitle labels count from 1.
@@ -128,10 +130,18 @@ QWidget* frmWizard::buildTextFileStep()
     return page;
 }
 
-// The database and query pages are empty until database sources are offered.
 QWidget* frmWizard::buildDatabaseStep()
 {
-    return new QWidget;
+    databaseStep_ = new wizardshared::DatabaseStep(messages(), wizardshared::ChangeSetDriverSetting());
+    return databaseStep_;
+}
+
+// One query page (index 1) without DESC, Reset or Use Testing Set.
+QWidget* frmWizard::buildQueryStep()
+{
+    queryStep_ = new wizardshared::QueryStep({1, false}, messages(),
+                                             [this] { return databaseStep_->GetDatabaseConnectionString(); });
+    return queryStep_;
 }
 
 QWidget* frmWizard::buildCheckStep()
