@@ -309,7 +309,8 @@ void frmWizard::connectControls()
     });
     connect(cmbTimeSeriesMode_, &QComboBox::currentIndexChanged, this, [this] { cmbTimeSeriesMode_Click(); });
     connect(txtTestingSamples_, &QLineEdit::textChanged, this, [this] { txtTestingSamples_Change(); });
-    for (QLineEdit* box : {txtDelayTime_, txtEmbeddDim_, txtTestingSamples_})
+    for (QLineEdit* box : {txtDelayTime_, txtEmbeddDim_, txtTestingSamples_, queryStep_[1]->txtSamples,
+                           queryStep_[2]->txtSamples})
         AcceptDigitsOnly(*box);
     connect(chkTxtUseTestSet_, &QCheckBox::toggled, this, [this] { chkTxtUseTestSet_Click(); });
     for (int set = 1; set <= 2; ++set)
