@@ -1,8 +1,10 @@
 // Generated JavaScript programs run on the training samples and give the engine's outputs: in the
-// script host through scoring's evaluation text, and in node.
+// script host through scoring itself, and in node.
 #include "modelcheck/ProgramCheck.h"
 
-#include "platform/ScriptHost.h"
+#include "dataview/SharedScoring.h"
+
+#include <QBuffer>
 
 #include <QDir>
 #include <QFile>
@@ -19,25 +21,9 @@ namespace {
 using modelcheck::exactText;
 using modelcheck::Program;
 
-QString printedValue(const QJSValue& value)
-{
-    return value.isNumber() ? exactText(value.toNumber()) : QStringLiteral("ERROR");
-}
-
-// Scoring's evaluation text: the sample's inputs into the global array terminals, the call, then
-// the program (its function is declared before the text runs).
-QString evaluationText(const std::vector<double>& inputs, const QString& function, const QString& code)
-{
-    QStringList terms;
-    for (double value : inputs)
-        terms << exactText(value);
-    const QString call = QStringLiteral("; ") + function + QStringLiteral("(terminals);");
-    if (inputs.size() == 1)
-        return QStringLiteral("terminals = new Array();terminals[0]=") + terms.front() + call + code;
-    return QStringLiteral("terminals = new Array(") + terms.join(u',') + QStringLiteral(")") + call + code;
-}
-
-class ScriptHostAdapter : public modelcheck::LanguageAdapter {
+// Each sample scored as the scoring forms score it: the inputs as value texts, the program added
+// once to the form's script engine, qelModel called per sample.
+class ScoringAdapter : public modelcheck::LanguageAdapter {
 public:
     QString name() const override { return QStringLiteral("JavaScript (script host)"); }
     QString grammarFile() const override { return QStringLiteral("jscript_grm.xml"); }
@@ -45,13 +31,26 @@ public:
 
     std::vector<QStringList> run(const std::vector<Program>& programs, QString*) override
     {
-        platform::ScriptHost host;
+        dataview::ScoringScript script;
+        QBuffer lines;
+        lines.open(QIODevice::WriteOnly);
         std::vector<QStringList> outputs;
         for (const Program& program : programs) {
+            // Programs made with labels name their function after the output; scoring calls qelModel.
+            const QString code = program.function == QLatin1String("qelModel")
+                                     ? program.code
+                                     : program.code + QStringLiteral("\nfunction qelModel(t) { return ") + program.function +
+                                           QStringLiteral("(t); }\n");
             QStringList printed;
             for (const std::vector<double>& inputs : *program.samples) {
-                const platform::ScriptResult result = host.eval(evaluationText(inputs, program.function, program.code));
-                printed << (result.ok ? printedValue(result.value) : QStringLiteral("ERROR"));
+                QStringList values;
+                for (double value : inputs)
+                    values << exactText(value);
+                const QVariant result = dataview::SharedScoring::EvaluateSample(
+                    static_cast<int32_t>(values.size()), values, false, QStringLiteral(" "), code, script, lines);
+                printed << (result.typeId() == QMetaType::Double ? exactText(result.toDouble()) : QStringLiteral("ERROR"));
+                lines.buffer().clear();
+                lines.seek(0);
             }
             outputs.push_back(printed);
         }
@@ -151,7 +150,7 @@ process.stdout.write(lines.join("\n") + "\n");
 
 TEST(ProgramCheck, JavaScriptInTheScriptHost)
 {
-    ScriptHostAdapter adapter;
+    ScoringAdapter adapter;
     modelcheck::checkLanguage(adapter);
 }
 

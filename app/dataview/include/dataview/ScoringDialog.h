@@ -1,0 +1,80 @@
+#pragma once
+
+#include "dataview/SharedScoring.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <memory>
+
+class QBoxLayout;
+class QCheckBox;
+class QPushButton;
+class Run;
+
+namespace shell {
+class ShellContext;
+}
+
+namespace dataview {
+
+class ScoringOutputFrame;
+class ScoringResults;
+
+// What both scoring forms share: the run and its script engine, chkUseLabels, the output frame,
+// Start, Stop and Close, the result boxes, the stop flag, the running and idle states, and closing.
+// Closing the window (or Escape, or Close) during a run stops it after the current row; the dialog
+// closes once the run has ended, never under the running loop.
+class ScoringDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    bool IsRunning() const { return running_; }
+
+protected:
+    // pFormName names the form in the sources of its failure reports.
+    ScoringDialog(shell::ShellContext& pContext, const QString& pFormName, QWidget* pParent);
+
+    // "DOVRegressionTool_" + the form's name + "_" + pHandler.
+    QString source(const char* pHandler) const;
+    // Keeps pRun and shows its name; raises 42001 when the run has no ready current model (reported
+    // first with the form's Init source).
+    void InitRun(std::shared_ptr<Run> pRun, const std::function<void()>& pMore = {});
+    // The form's frames above the result boxes, beside the column of Start, Stop and Close.
+    void Arrange(QBoxLayout* pFrames, QWidget* pBelow = nullptr);
+    // A Start refusal: the message with the critical icon, then the focus.
+    void Refuse(const QString& pMessage, QWidget* pFocus);
+    // Clears the stop flag and runs pRun in the running state, then returns to idle, also when pRun
+    // fails (the failure goes on to the caller).
+    void RunScoring(const std::function<void()>& pRun);
+    // The row number and the output of a scored row in the result boxes.
+    void ShowRow(int64_t pRow, const QVariant& pResult);
+    // The data source's own controls, disabled while a run goes on.
+    virtual void SetInputEnabled(bool pEnabled) = 0;
+
+    void closeEvent(QCloseEvent* pEvent) override;
+    void reject() override;
+
+    shell::ShellContext& context_;
+    std::shared_ptr<Run> run_;
+    ScoringScript sctModel_;
+    bool stop_ = false;
+
+    QCheckBox* chkUseLabels_;
+    ScoringOutputFrame* frOutFile_;
+    QPushButton* cmdStart_;
+    QPushButton* cmdStop_;
+    QPushButton* cmdClose_;
+    ScoringResults* results_;
+
+private:
+    void SetIdleState();
+    void SetRunningState();
+    void chkUseLabels_Click();
+
+    QString sourcePrefix_;
+    bool running_ = false;
+    bool closeAfterRun_ = false;
+};
+
+}  // namespace dataview

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QGroupBox>
+#include <QString>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace shell {
+class ShellContext;
+}
+
+namespace dataview {
+
+// The four separator entries, each carrying its SeparatorEnum value as item data.
+void FillSeparatorList(QComboBox& pList);
+// The separator text of the entry selected in pList; "" without a selection.
+QString SelectedSeparator(const QComboBox& pList);
+
+// The scoring forms' file chooser over the prompter: the chosen path into pBox and "InitDir"
+// stored as its folder; cancelling leaves everything as it was. pTitle is "Input File" or
+// "Output File"; an input file must exist.
+void GetCalcFileName(shell::ShellContext& pContext, QLineEdit& pBox, const QString& pTitle, bool pMustExist);
+
+// When a file exists at pPath, asks whether to overwrite it; Yes deletes it (a failure to delete
+// is ignored). False when the user answered No or Cancel.
+bool ConfirmOverwrite(shell::ShellContext& pContext, const QString& pPath);
+
+// The output frame " Output File " that both scoring forms share: txtOutputPath, cmdFileOutput,
+// cmbSepOut and chkIncludeTerminals, loaded from and written to the "Calculation" settings. Its
+// handlers report failures with pSourcePrefix + the handler's name.
+class ScoringOutputFrame final : public QGroupBox {
+    Q_OBJECT
+
+public:
+    ScoringOutputFrame(shell::ShellContext& pContext, QString pSourcePrefix, QWidget* pParent = nullptr);
+
+    QLineEdit& txtOutputPath() { return *txtOutputPath_; }
+    QPushButton& cmdFileOutput() { return *cmdFileOutput_; }
+    QComboBox& cmbSepOut() { return *cmbSepOut_; }
+    QCheckBox& chkIncludeTerminals() { return *chkIncludeTerminals_; }
+
+    // Runs the output chooser and stores "OutPutPath".
+    void ChooseOutputFile();
+
+private:
+    void cmbSepOut_Change();
+    void chkIncludeTerminals_Click();
+
+    shell::ShellContext& context_;
+    QString sourcePrefix_;
+    QLineEdit* txtOutputPath_;
+    QPushButton* cmdFileOutput_;
+    QComboBox* cmbSepOut_;
+    QCheckBox* chkIncludeTerminals_;
+    bool loading_ = true;
+};
+
+// The result boxes of both forms: txtResults 0 (run name), 1 (sample number), 2 (output) with their
+// captions lblResults 0-2 ("Sample No:", "Output:", "Run Name:").
+class ScoringResults final : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit ScoringResults(QWidget* pParent = nullptr);
+    QLineEdit& txtResults(int pIndex) { return *boxes_[pIndex]; }
+    QLabel& lblResults(int pIndex) { return *labels_[pIndex]; }
+
+private:
+    QLineEdit* boxes_[3];
+    QLabel* labels_[3];
+};
+
+}  // namespace dataview

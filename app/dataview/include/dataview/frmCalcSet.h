@@ -1,0 +1,52 @@
+#pragma once
+
+#include "dataview/ScoringDialog.h"
+
+#include <memory>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace dataview {
+
+// "Scoring - Text File": scores every line of a separated text file with the run's current model
+// and writes one output line per input line.
+class frmCalcSet final : public ScoringDialog {
+    Q_OBJECT
+
+public:
+    explicit frmCalcSet(shell::ShellContext& pContext, QWidget* pParent = nullptr);
+    ~frmCalcSet() override;
+
+    // Raises 42001 when the run has no ready current model (reported first with the source
+    // "DOVRegressionTool_frmCalcSet_Init").
+    void Init(std::shared_ptr<Run> pRun);
+
+    QString Path() const;
+    void SetPath(const QString& pValue);
+
+private:
+    void cmdFileData_Click();
+    void cmbSeparator_Change();
+    void cmdStart_Click();
+    bool CheckFiles();
+    void ScoreFile();
+    void SetInputEnabled(bool pEnabled) override;
+    int32_t TrainingTerminalCount() const;
+
+    bool loading_ = true;
+    QGroupBox* frInFile_;
+    QLineEdit* txtDataPath_;
+    QPushButton* cmdFileData_;
+    QComboBox* cmbSeparator_;
+    QLabel* lblMessage_;
+};
+
+// The default output path of an input path: "_out" before the file name's own extension, or at the
+// end of a name without one.
+QString DefaultOutputPath(const QString& pInputPath);
+
+}  // namespace dataview

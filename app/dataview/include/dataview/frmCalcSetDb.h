@@ -1,0 +1,58 @@
+#pragma once
+
+#include "dataview/ScoringDialog.h"
+
+#include "platform/Odbc.h"
+
+#include <memory>
+#include <vector>
+
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+namespace dataview {
+
+// "Scoring - Database": scores every record of a table or view of an ODBC data source with the
+// run's current model; the chosen fields feed the model's terminals in list order.
+class frmCalcSetDb final : public ScoringDialog {
+    Q_OBJECT
+
+public:
+    explicit frmCalcSetDb(shell::ShellContext& pContext, QWidget* pParent = nullptr);
+    ~frmCalcSetDb() override;
+
+    // Raises 42001 when the run has no ready current model (reported first with the source
+    // "DOVRegressionTool_frmCalcSetDb_Init"); fills the data-source list.
+    void Init(std::shared_ptr<Run> pRun);
+
+private:
+    void cmbDSN_Click();
+    void cmbTable_Click();
+    void cmdMoveFields_Click(int pIndex);
+    void cmdStart_Click();
+    void ApplyModelToRecordset();
+    void SetInputEnabled(bool pEnabled) override;
+    QString ConnectionString() const;
+
+    // The connection string of the data source chosen last; the table and field lists come from it.
+    QString connectionString_;
+    std::vector<platform::odbc::TableName> tables_;
+    bool loading_ = true;
+
+    QGroupBox* frDb_;
+    QComboBox* cmbDSN_;
+    QLineEdit* txtUserId_;
+    QLineEdit* txtPassword_;
+    QComboBox* cmbTable_;
+    QListWidget* lstFields_[2];
+    QPushButton* cmdMoveFields_[4];
+};
+
+// The move buttons' effect on the two lists (add, remove, up, down); nothing without a fitting
+// selection.
+void MoveFields(QListWidget& pAvailable, QListWidget& pChosen, int pIndex);
+
+}  // namespace dataview

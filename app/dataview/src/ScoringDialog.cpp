@@ -1,0 +1,167 @@
+#include "dataview/ScoringDialog.h"
+
+#include "dataview/ScoringOutput.h"
+
+#include "datasets/LocaleNumber.h"
+#include "objectmodel/Errors.h"
+#include "objectmodel/Model.h"
+#include "objectmodel/Models.h"
+#include "objectmodel/Run.h"
+#include "shell/core/ErrorReport.h"
+#include "shell/core/Prompter.h"
+#include "shell/core/SettingsKeys.h"
+#include "shell/core/ShellContext.h"
+
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace dataview {
+
+namespace keys = shell::settings;
+
+ScoringDialog::ScoringDialog(shell::ShellContext& pContext, const QString& pFormName, QWidget* pParent)
+    : QDialog(pParent),
+      context_(pContext),
+      chkUseLabels_(new QCheckBox(QStringLiteral("&Use Labels"))),
+      frOutFile_(new ScoringOutputFrame(pContext, QStringLiteral("DOVRegressionTool_") + pFormName + u'_')),
+      cmdStart_(new QPushButton(QStringLiteral("&Start"))),
+      cmdStop_(new QPushButton(QStringLiteral("St&op"))),
+      cmdClose_(new QPushButton(QStringLiteral("&Close"))),
+      results_(new ScoringResults),
+      sourcePrefix_(QStringLiteral("DOVRegressionTool_") + pFormName + u'_')
+{
+    setObjectName(pFormName);
+    chkUseLabels_->setObjectName(QStringLiteral("chkUseLabels"));
+    cmdStart_->setObjectName(QStringLiteral("cmdStart"));
+    cmdStop_->setObjectName(QStringLiteral("cmdStop"));
+    cmdClose_->setObjectName(QStringLiteral("cmdClose"));
+    cmdStart_->setDefault(true);
+    cmdStop_->setAutoDefault(false);
+    cmdClose_->setAutoDefault(false);
+    chkUseLabels_->setChecked(context_.settings().read(keys::CalculationUseLabels).trimmed() == u"1");
+    SetIdleState();
+
+    connect(chkUseLabels_, &QCheckBox::clicked, this, &ScoringDialog::chkUseLabels_Click);
+    connect(cmdStop_, &QPushButton::clicked, this, [this] { stop_ = true; });
+    connect(cmdClose_, &QPushButton::clicked, this, &ScoringDialog::reject);
+}
+
+QString ScoringDialog::source(const char* pHandler) const
+{
+    return sourcePrefix_ + QLatin1String(pHandler);
+}
+
+void ScoringDialog::InitRun(std::shared_ptr<Run> pRun, const std::function<void()>& pMore)
+{
+    shell::runReported(context_.errObj(), source("Init"), shell::OnFailure::Raise, [&] {
+        const std::shared_ptr<Models> models = pRun ? pRun->RunModels() : nullptr;
+        if (!models || !models->HasModels() || !models->CurrentModel() || !models->CurrentModel()->IsReady())
+            throw NumberedError(ErrParametersNotReady, source("Init"), QString());
+        run_ = std::move(pRun);
+        results_->txtResults(0).setText(run_->Name());
+        if (pMore)
+            pMore();
+    });
+}
+
+void ScoringDialog::Arrange(QBoxLayout* pFrames, QWidget* pBelow)
+{
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(cmdStart_);
+    buttons->addWidget(cmdStop_);
+    buttons->addWidget(cmdClose_);
+    buttons->addStretch();
+    pFrames->addWidget(frOutFile_);
+    auto* top = new QHBoxLayout;
+    top->addLayout(pFrames, 1);
+    top->addLayout(buttons);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(results_);
+    if (pBelow != nullptr)
+        layout->addWidget(pBelow);
+}
+
+void ScoringDialog::Refuse(const QString& pMessage, QWidget* pFocus)
+{
+    shell::MsgBox(context_.prompter(), pMessage, shell::MsgButtons::OK, shell::MsgIcon::Critical);
+    pFocus->setFocus();
+}
+
+void ScoringDialog::ShowRow(int64_t pRow, const QVariant& pResult)
+{
+    results_->txtResults(1).setText(QString::number(pRow));
+    results_->txtResults(2).setText(pResult.typeId() == QMetaType::Double ? LocaleNumber().write(pResult.toDouble())
+                                                                          : pResult.toString());
+}
+
+void ScoringDialog::chkUseLabels_Click()
+{
+    shell::runReported(context_.errObj(), source("chkUseLabels_Click"), shell::OnFailure::Clear, [&] {
+        context_.settings().write(keys::CalculationUseLabels,
+                                  chkUseLabels_->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    });
+}
+
+void ScoringDialog::RunScoring(const std::function<void()>& pRun)
+{
+    struct Idle {
+        ScoringDialog& form;
+        ~Idle()
+        {
+            form.SetInputEnabled(true);
+            form.SetIdleState();
+            if (std::exchange(form.closeAfterRun_, false))
+                form.QDialog::reject();
+        }
+    };
+    stop_ = false;
+    SetRunningState();
+    Idle idle{*this};
+    pRun();
+}
+
+void ScoringDialog::SetIdleState()
+{
+    running_ = false;
+    cmdStart_->setEnabled(true);
+    cmdStop_->setEnabled(false);
+    cmdClose_->setEnabled(true);
+    frOutFile_->setEnabled(true);
+}
+
+void ScoringDialog::SetRunningState()
+{
+    running_ = true;
+    cmdStart_->setEnabled(false);
+    cmdStop_->setEnabled(true);
+    cmdClose_->setEnabled(false);
+    frOutFile_->setEnabled(false);
+    SetInputEnabled(false);
+}
+
+void ScoringDialog::reject()
+{
+    if (running_) {
+        stop_ = true;
+        closeAfterRun_ = true;
+        return;
+    }
+    QDialog::reject();
+}
+
+void ScoringDialog::closeEvent(QCloseEvent* pEvent)
+{
+    if (running_) {
+        stop_ = true;
+        closeAfterRun_ = true;
+        pEvent->ignore();
+        return;
+    }
+    QDialog::closeEvent(pEvent);
+}
+
+}  // namespace dataview

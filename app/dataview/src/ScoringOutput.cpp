@@ -1,0 +1,156 @@
+#include "dataview/ScoringOutput.h"
+
+#include "datasets/InMemorySet.h"
+#include "shell/core/ErrorReport.h"
+#include "shell/core/PathFunctions.h"
+#include "shell/core/Prompter.h"
+#include "shell/core/SettingsKeys.h"
+#include "shell/core/ShellContext.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace dataview {
+
+namespace keys = shell::settings;
+
+void FillSeparatorList(QComboBox& pList)
+{
+    pList.addItem(QStringLiteral("Space separated values"), static_cast<int>(seSpace));
+    pList.addItem(QStringLiteral("Tab separated values"), static_cast<int>(seTab));
+    pList.addItem(QStringLiteral("Comma separated values (CSV)"), static_cast<int>(seComma));
+    pList.addItem(QStringLiteral("Semi-colon separated values"), static_cast<int>(seSemiColon));
+}
+
+QString SelectedSeparator(const QComboBox& pList)
+{
+    if (pList.currentIndex() < 0)
+        return {};
+    return InMemorySet().SeparatorToString(static_cast<SeparatorEnum>(pList.currentData().toInt()));
+}
+
+void GetCalcFileName(shell::ShellContext& pContext, QLineEdit& pBox, const QString& pTitle, bool pMustExist)
+{
+    shell::SettingsStore& settings = pContext.settings();
+    QString folder = settings.read(keys::CalculationInitDir);
+    if (folder.isEmpty())
+        folder = shell::GetMyDocumentsFolder();
+    shell::FileDialogRequest request;
+    request.mode = shell::FileDialogMode::Open;
+    request.title = pTitle;
+    request.filter = QStringLiteral("All Files (*)|*");
+    request.fileName = folder.isEmpty() ? QString() : QDir(folder).absolutePath() + u'/';
+    request.defaultSuffix.clear();
+    request.mustExist = pMustExist;
+    request.confirmOverwrite = false;
+    const std::optional<QString> chosen = pContext.prompter().ShowFileDialog(request);
+    if (!chosen)
+        return;
+    pBox.setText(*chosen);
+    settings.write(keys::CalculationInitDir, QFileInfo(*chosen).absolutePath() + u'/');
+}
+
+bool ConfirmOverwrite(shell::ShellContext& pContext, const QString& pPath)
+{
+    if (!QFileInfo(pPath).isFile())
+        return true;
+    const QString text = QStringLiteral("The output file ") + QFileInfo(pPath).fileName() +
+                         QStringLiteral(" already exists.\r\n\r\nDo you want to overwrite it?");
+    if (shell::MsgBox(pContext.prompter(), text, shell::MsgButtons::YesNoCancel, shell::MsgIcon::Question) !=
+        shell::MsgAnswer::Yes)
+        return false;
+    QFile::remove(pPath);
+    return true;
+}
+
+ScoringOutputFrame::ScoringOutputFrame(shell::ShellContext& pContext, QString pSourcePrefix, QWidget* pParent)
+    : QGroupBox(QStringLiteral(" Output File "), pParent),
+      context_(pContext),
+      sourcePrefix_(std::move(pSourcePrefix)),
+      txtOutputPath_(new QLineEdit),
+      cmdFileOutput_(new QPushButton(QStringLiteral("..."))),
+      cmbSepOut_(new QComboBox),
+      chkIncludeTerminals_(new QCheckBox(QStringLiteral("&Include Independent Variables")))
+{
+    setObjectName(QStringLiteral("frOutFile"));
+    txtOutputPath_->setObjectName(QStringLiteral("txtOutputPath"));
+    cmdFileOutput_->setObjectName(QStringLiteral("cmdFileOutput"));
+    cmdFileOutput_->setAutoDefault(false);
+    cmbSepOut_->setObjectName(QStringLiteral("cmbSepOut"));
+    chkIncludeTerminals_->setObjectName(QStringLiteral("chkIncludeTerminals"));
+    FillSeparatorList(*cmbSepOut_);
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(txtOutputPath_, 0, 0);
+    grid->addWidget(cmdFileOutput_, 0, 1);
+    grid->addWidget(cmbSepOut_, 1, 0, 1, 2);
+    grid->addWidget(chkIncludeTerminals_, 2, 0, 1, 2);
+
+    // Stored values that a control refuses leave it as it was.
+    const shell::SettingsStore& settings = context_.settings();
+    bool ok = false;
+    const short index = settings.read(keys::CalculationSeparatorOut).toShort(&ok);
+    cmbSepOut_->setCurrentIndex(ok && index >= 0 && index < cmbSepOut_->count() ? index : -1);
+    txtOutputPath_->setText(settings.read(keys::CalculationOutPutPath));
+    chkIncludeTerminals_->setChecked(settings.read(keys::CalculationIncludeTerminals).trimmed() == u"1");
+    loading_ = false;
+
+    connect(cmdFileOutput_, &QPushButton::clicked, this, &ScoringOutputFrame::ChooseOutputFile);
+    connect(cmbSepOut_, &QComboBox::currentIndexChanged, this, &ScoringOutputFrame::cmbSepOut_Change);
+    connect(chkIncludeTerminals_, &QCheckBox::clicked, this, &ScoringOutputFrame::chkIncludeTerminals_Click);
+}
+
+void ScoringOutputFrame::ChooseOutputFile()
+{
+    GetCalcFileName(context_, *txtOutputPath_, QStringLiteral("Output File"), false);
+    context_.settings().write(keys::CalculationOutPutPath, txtOutputPath_->text());
+}
+
+void ScoringOutputFrame::cmbSepOut_Change()
+{
+    if (loading_)
+        return;
+    shell::runReported(context_.errObj(), sourcePrefix_ + QStringLiteral("cmbSepOut_Change"), shell::OnFailure::Clear,
+                       [&] { context_.settings().write(keys::CalculationSeparatorOut, QString::number(cmbSepOut_->currentIndex())); });
+}
+
+void ScoringOutputFrame::chkIncludeTerminals_Click()
+{
+    shell::runReported(context_.errObj(), sourcePrefix_ + QStringLiteral("chkIncludeTerminals_Click"),
+                       shell::OnFailure::Clear, [&] {
+                           context_.settings().write(keys::CalculationIncludeTerminals,
+                                                     chkIncludeTerminals_->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+                       });
+}
+
+ScoringResults::ScoringResults(QWidget* pParent) : QWidget(pParent)
+{
+    const QString captions[3] = {QStringLiteral("Sample No:"), QStringLiteral("Output:"), QStringLiteral("Run Name:")};
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    for (int i = 0; i < 3; ++i) {
+        labels_[i] = new QLabel(captions[i]);
+        labels_[i]->setObjectName(QStringLiteral("lblResults"));
+        labels_[i]->setProperty("Index", i);
+        boxes_[i] = new QLineEdit;
+        boxes_[i]->setObjectName(QStringLiteral("txtResults"));
+        boxes_[i]->setProperty("Index", i);
+        boxes_[i]->setReadOnly(true);
+    }
+    // Run name first, then the sample number and the output; each box beside its caption.
+    const int boxOfLabel[3] = {1, 2, 0};
+    const int rowOfLabel[3] = {1, 2, 0};
+    for (int i = 0; i < 3; ++i) {
+        grid->addWidget(labels_[i], rowOfLabel[i], 0);
+        grid->addWidget(boxes_[boxOfLabel[i]], rowOfLabel[i], 1);
+    }
+}
+
+}  // namespace dataview

@@ -1,0 +1,235 @@
+#include "dataview/frmCalcSet.h"
+
+#include "dataview/ScoringOutput.h"
+
+#include "datasets/LocaleNumber.h"
+#include "objectmodel/Errors.h"
+#include "objectmodel/Model.h"
+#include "objectmodel/Models.h"
+#include "objectmodel/Run.h"
+#include "platform/TextFile.h"
+#include "shell/core/ErrorReport.h"
+#include "shell/core/Prompter.h"
+#include "shell/core/RunSharedFunctions.h"
+#include "shell/core/SettingsKeys.h"
+#include "shell/core/ShellContext.h"
+#include "utilities/FileErrors.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <cerrno>
+
+namespace dataview {
+
+namespace keys = shell::settings;
+
+QString DefaultOutputPath(const QString& pInputPath)
+{
+    const qsizetype slash = pInputPath.lastIndexOf(u'/');
+    const qsizetype dot = pInputPath.lastIndexOf(u'.');
+    // A dot that starts the name (".data") or stands in a folder name is no extension.
+    if (dot <= slash + 1)
+        return pInputPath + QStringLiteral("_out");
+    return pInputPath.left(dot) + QStringLiteral("_out") + pInputPath.mid(dot);
+}
+
+frmCalcSet::frmCalcSet(shell::ShellContext& pContext, QWidget* pParent)
+    : ScoringDialog(pContext, QStringLiteral("frmCalcSet"), pParent),
+      frInFile_(new QGroupBox(QStringLiteral(" Source File "))),
+      txtDataPath_(new QLineEdit),
+      cmdFileData_(new QPushButton(QStringLiteral("..."))),
+      cmbSeparator_(new QComboBox),
+      lblMessage_(new QLabel)
+{
+    setWindowTitle(QStringLiteral("Scoring - Text File"));
+    frInFile_->setObjectName(QStringLiteral("frInFile"));
+    txtDataPath_->setObjectName(QStringLiteral("txtDataPath"));
+    cmdFileData_->setObjectName(QStringLiteral("cmdFileData"));
+    cmdFileData_->setAutoDefault(false);
+    cmbSeparator_->setObjectName(QStringLiteral("cmbSeparator"));
+    lblMessage_->setObjectName(QStringLiteral("lblResults"));
+    lblMessage_->setProperty("Index", 3);
+    lblMessage_->setStyleSheet(QStringLiteral("color: red"));
+    lblMessage_->setWordWrap(true);
+    FillSeparatorList(*cmbSeparator_);
+
+    auto* input = new QGridLayout(frInFile_);
+    input->addWidget(txtDataPath_, 0, 0);
+    input->addWidget(cmdFileData_, 0, 1);
+    input->addWidget(cmbSeparator_, 1, 0, 1, 2);
+    input->addWidget(chkUseLabels_, 2, 0, 1, 2);
+    auto* frames = new QVBoxLayout;
+    frames->addWidget(frInFile_);
+    Arrange(frames, lblMessage_);
+    resize(480, 340);
+
+    // Form load: stored values that a control refuses leave it as it was.
+    const shell::SettingsStore& settings = context_.settings();
+    bool ok = false;
+    const short index = settings.read(keys::CalculationSeparator).toShort(&ok);
+    cmbSeparator_->setCurrentIndex(ok && index >= 0 && index < cmbSeparator_->count() ? index : -1);
+    txtDataPath_->setText(settings.read(keys::CalculationDataPath));
+    loading_ = false;
+
+    connect(cmdFileData_, &QPushButton::clicked, this, &frmCalcSet::cmdFileData_Click);
+    connect(cmbSeparator_, &QComboBox::currentIndexChanged, this, &frmCalcSet::cmbSeparator_Change);
+    connect(cmdStart_, &QPushButton::clicked, this, &frmCalcSet::cmdStart_Click);
+}
+
+frmCalcSet::~frmCalcSet() = default;
+
+void frmCalcSet::Init(std::shared_ptr<Run> pRun)
+{
+    InitRun(std::move(pRun));
+}
+
+QString frmCalcSet::Path() const { return txtDataPath_->text(); }
+void frmCalcSet::SetPath(const QString& pValue) { txtDataPath_->setText(pValue); }
+
+void frmCalcSet::cmdFileData_Click()
+{
+    shell::runReported(context_.errObj(), source("GetCalcFileName"), shell::OnFailure::Clear, [&] {
+        if (cmbSeparator_->currentIndex() < 0) {
+            shell::MsgBox(context_.prompter(), QStringLiteral("Set the separator character before opening the file"),
+                          shell::MsgButtons::OK, shell::MsgIcon::Information);
+            cmbSeparator_->setFocus();
+            return;
+        }
+        GetCalcFileName(context_, *txtDataPath_, QStringLiteral("Input File"), true);
+        context_.settings().write(keys::CalculationDataPath, txtDataPath_->text());
+        QLineEdit& output = frOutFile_->txtOutputPath();
+        if (output.text().isEmpty() && !txtDataPath_->text().isEmpty()) {
+            output.setText(DefaultOutputPath(txtDataPath_->text()));
+            context_.settings().write(keys::CalculationOutPutPath, output.text());
+        }
+    });
+}
+
+void frmCalcSet::cmbSeparator_Change()
+{
+    if (loading_)
+        return;
+    shell::runReported(context_.errObj(), source("cmbSeparator_Change"), shell::OnFailure::Clear, [&] {
+        context_.settings().write(keys::CalculationSeparator, QString::number(cmbSeparator_->currentIndex()));
+    });
+}
+
+void frmCalcSet::cmdStart_Click()
+{
+    if (IsRunning())
+        return;
+    shell::runReported(context_.errObj(), source("cmdStart_Click"), shell::OnFailure::Clear, [&] {
+        if (txtDataPath_->text().isEmpty())
+            return Refuse(QStringLiteral("Please choose a data file."), cmdFileData_);
+        if (frOutFile_->txtOutputPath().text().isEmpty())
+            return Refuse(QStringLiteral("Please choose an output file."), &frOutFile_->cmdFileOutput());
+        lblMessage_->clear();
+        if (!CheckFiles())
+            return;
+        RunScoring([&] { ScoreFile(); });
+    });
+}
+
+bool frmCalcSet::CheckFiles()
+{
+    const QString input = txtDataPath_->text();
+    const QString output = frOutFile_->txtOutputPath().text();
+    try {
+        const QFileInfo in(input);
+        if (!in.isFile()) {
+            shell::MsgBox(context_.prompter(), QStringLiteral("Input file not found."), shell::MsgButtons::OK,
+                          shell::MsgIcon::Critical);
+            return false;
+        }
+        const QFileInfo out(output);
+        // The same file under another name would be deleted before it is read.
+        if (out.exists() && out.canonicalFilePath() == in.canonicalFilePath()) {
+            lblMessage_->setText(QStringLiteral("The output file must be different from the input file."));
+            return false;
+        }
+        return ConfirmOverwrite(context_, output);
+    } catch (...) {
+        lblMessage_->setText(QStringLiteral("Invalid input file."));
+        return false;
+    }
+}
+
+int32_t frmCalcSet::TrainingTerminalCount() const
+{
+    return shell::GetParameter(QStringLiteral("data#train_TerminalCount"), *run_).toInt();
+}
+
+void frmCalcSet::ScoreFile()
+{
+    const QString code = SharedScoring::CreateModelCode(run_, context_.prompter());
+    const QString inSeparator = SelectedSeparator(*cmbSeparator_);
+    const QString outSeparator = SelectedSeparator(frOutFile_->cmbSepOut());
+    const bool includeTerminals = frOutFile_->chkIncludeTerminals().isChecked();
+
+    platform::TextLineReader input;
+    const QString inputPath = txtDataPath_->text();
+    const QString outputPath = frOutFile_->txtOutputPath().text();
+    try {
+        if (!input.open(inputPath))
+            throw fileError(errno, source("ScoreFile"), inputPath);
+        QFile output(outputPath);
+        if (!output.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            throw fileError(errno, source("ScoreFile"), outputPath);
+        const int32_t n = TrainingTerminalCount();
+        if (chkUseLabels_->isChecked()) {
+            const std::optional<QString> labels = input.next();
+            if (!labels)
+                throw NumberedError(62, source("ScoreFile"), QStringLiteral("Input past end of file"));
+            const QString header = includeTerminals ? QString(*labels).replace(inSeparator, outSeparator) + outSeparator +
+                                                          QStringLiteral("OUTPUT")
+                                                    : QStringLiteral("OUTPUT");
+            const QByteArray bytes = (header + QStringLiteral("\r\n")).toUtf8();
+            if (output.write(bytes) != bytes.size())
+                throw fileError(errno, source("ScoreFile"), outputPath);
+        }
+        QElapsedTimer shown;
+        shown.start();
+        int64_t row = 0;
+        while (const std::optional<QString> line = input.next()) {
+            ++row;
+            const QStringList values = line->isEmpty() ? QStringList() : line->split(inSeparator);
+            const QVariant result =
+                SharedScoring::EvaluateSample(n, values, includeTerminals, outSeparator, code, sctModel_, output);
+            QCoreApplication::processEvents();
+            ShowRow(row, result);
+            // Drawing is what costs: the boxes are repainted at most every 50 ms.
+            if (shown.elapsed() >= 50) {
+                results_->txtResults(1).repaint();
+                results_->txtResults(2).repaint();
+                QCoreApplication::processEvents();
+                shown.restart();
+            }
+            if (stop_)
+                break;
+        }
+        if (!output.flush())
+            throw fileError(errno, source("ScoreFile"), outputPath);
+    } catch (...) {
+        // The lines written so far stay; the red line says why the run ended.
+        lblMessage_->setText(shell::currentError().description());
+    }
+}
+
+void frmCalcSet::SetInputEnabled(bool pEnabled)
+{
+    frInFile_->setEnabled(pEnabled);
+}
+
+}  // namespace dataview

@@ -1,0 +1,316 @@
+#include "dataview/frmCalcSetDb.h"
+
+#include "dataview/ScoringOutput.h"
+
+#include "datasets/IDataSet3.h"
+#include "datasets/LocaleNumber.h"
+#include "objectmodel/Errors.h"
+#include "objectmodel/Model.h"
+#include "objectmodel/Models.h"
+#include "objectmodel/Run.h"
+#include "shell/Hourglass.h"
+#include "shell/core/ErrorReport.h"
+#include "shell/core/Prompter.h"
+#include "shell/core/SettingsKeys.h"
+#include "shell/core/ShellContext.h"
+#include "utilities/FileErrors.h"
+#include "wizardshared/DatabaseFunctions.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <cerrno>
+
+namespace dataview {
+
+namespace keys = shell::settings;
+namespace odbc = platform::odbc;
+
+void MoveFields(QListWidget& pAvailable, QListWidget& pChosen, int pIndex)
+{
+    // Takes the selected item of pFrom to the top of pTo; pFrom then selects the item that took its place.
+    const auto move = [](QListWidget& from, QListWidget& to) {
+        const int row = from.currentRow();
+        if (row < 0 || from.currentItem() == nullptr || !from.currentItem()->isSelected())
+            return;
+        to.insertItem(0, from.takeItem(row));
+        to.setCurrentRow(-1);
+        to.clearSelection();
+        if (row < from.count())
+            from.setCurrentRow(row);
+        else {
+            from.setCurrentRow(-1);
+            from.clearSelection();
+        }
+    };
+    const auto shift = [&pChosen](int step) {
+        const int row = pChosen.currentRow();
+        const int target = row + step;
+        if (row < 0 || !pChosen.currentItem()->isSelected() || target < 0 || target >= pChosen.count())
+            return;
+        pChosen.insertItem(target, pChosen.takeItem(row));
+        pChosen.clearSelection();
+        pChosen.setCurrentRow(target);
+    };
+    switch (pIndex) {
+    case 0:
+        move(pAvailable, pChosen);
+        break;
+    case 1:
+        move(pChosen, pAvailable);
+        break;
+    case 2:
+        shift(-1);
+        break;
+    case 3:
+        shift(1);
+        break;
+    default:
+        break;
+    }
+}
+
+frmCalcSetDb::frmCalcSetDb(shell::ShellContext& pContext, QWidget* pParent)
+    : ScoringDialog(pContext, QStringLiteral("frmCalcSetDb"), pParent),
+      frDb_(new QGroupBox),
+      cmbDSN_(new QComboBox),
+      txtUserId_(new QLineEdit),
+      txtPassword_(new QLineEdit),
+      cmbTable_(new QComboBox)
+{
+    setWindowTitle(QStringLiteral("Scoring - Database"));
+    frDb_->setObjectName(QStringLiteral("frDb"));
+    cmbDSN_->setObjectName(QStringLiteral("cmbDSN"));
+    txtUserId_->setObjectName(QStringLiteral("txtUserId"));
+    txtPassword_->setObjectName(QStringLiteral("txtPassword"));
+    txtPassword_->setEchoMode(QLineEdit::Password);
+    cmbTable_->setObjectName(QStringLiteral("cmbTable"));
+    for (int i = 0; i < 2; ++i) {
+        lstFields_[i] = new QListWidget;
+        lstFields_[i]->setObjectName(QStringLiteral("lstFields"));
+        lstFields_[i]->setProperty("Index", i);
+        lstFields_[i]->setSelectionMode(QAbstractItemView::SingleSelection);
+    }
+    const struct {
+        const char* icon;
+        const char* fallback;
+        const char* tip;
+    } moves[4] = {{"go-next", "MOVE_ADD", "Add"},
+                  {"go-previous", "MOVE_REMOVE", "Remove"},
+                  {"go-up", "MOVE_UP", "Move Up"},
+                  {"go-down", "MOVE_DOWN", "Move Down"}};
+    for (int i = 0; i < 4; ++i) {
+        auto* button = new QPushButton;
+        button->setObjectName(QStringLiteral("cmdMoveFields"));
+        button->setProperty("Index", i);
+        button->setAutoDefault(false);
+        button->setIcon(QIcon::fromTheme(QLatin1String(moves[i].icon),
+                                         QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(moves[i].fallback)))));
+        button->setToolTip(QLatin1String(moves[i].tip));
+        cmdMoveFields_[i] = button;
+        connect(button, &QPushButton::clicked, this, [this, i] { cmdMoveFields_Click(i); });
+    }
+
+    auto* dsnLabel = new QLabel(QStringLiteral("&DSN"));
+    dsnLabel->setBuddy(cmbDSN_);
+    auto* userLabel = new QLabel(QStringLiteral("User ID"));
+    userLabel->setBuddy(txtUserId_);
+    auto* passwordLabel = new QLabel(QStringLiteral("Password"));
+    passwordLabel->setBuddy(txtPassword_);
+    auto* tableLabel = new QLabel(QStringLiteral("Scoring &Table/View"));
+    tableLabel->setBuddy(cmbTable_);
+    auto* fieldsLabel = new QLabel(QStringLiteral("Independent &Variables"));
+    fieldsLabel->setBuddy(lstFields_[0]);
+
+    auto* moveButtons = new QVBoxLayout;
+    moveButtons->addStretch();
+    for (QPushButton* button : cmdMoveFields_)
+        moveButtons->addWidget(button);
+    moveButtons->addStretch();
+
+    auto* db = new QGridLayout(frDb_);
+    db->addWidget(dsnLabel, 0, 0);
+    db->addWidget(cmbDSN_, 0, 1, 1, 3);
+    db->addWidget(userLabel, 1, 0);
+    db->addWidget(txtUserId_, 1, 1);
+    db->addWidget(passwordLabel, 1, 2);
+    db->addWidget(txtPassword_, 1, 3);
+    db->addWidget(tableLabel, 2, 0);
+    db->addWidget(cmbTable_, 2, 1, 1, 3);
+    db->addWidget(fieldsLabel, 3, 0, 1, 4);
+    auto* lists = new QHBoxLayout;
+    lists->addWidget(lstFields_[0], 1);
+    lists->addLayout(moveButtons);
+    lists->addWidget(lstFields_[1], 1);
+    db->addLayout(lists, 4, 0, 1, 4);
+    db->addWidget(chkUseLabels_, 5, 0, 1, 4);
+
+    auto* frames = new QVBoxLayout;
+    frames->addWidget(frDb_);
+    Arrange(frames);
+    resize(540, 560);
+    loading_ = false;
+
+    connect(cmbDSN_, &QComboBox::currentIndexChanged, this, &frmCalcSetDb::cmbDSN_Click);
+    connect(cmbTable_, &QComboBox::currentIndexChanged, this, &frmCalcSetDb::cmbTable_Click);
+    connect(cmdStart_, &QPushButton::clicked, this, &frmCalcSetDb::cmdStart_Click);
+}
+
+frmCalcSetDb::~frmCalcSetDb() = default;
+
+void frmCalcSetDb::Init(std::shared_ptr<Run> pRun)
+{
+    InitRun(std::move(pRun), [&] {
+        loading_ = true;
+        cmbDSN_->clear();
+        cmbDSN_->addItems(wizardshared::LoadDsnList());
+        cmbDSN_->setCurrentIndex(0);
+        loading_ = false;
+    });
+}
+
+QString frmCalcSetDb::ConnectionString() const
+{
+    return wizardshared::GetConnectionString(cmbDSN_->currentText(), QStringLiteral("ODBC"), QString(),
+                                             txtUserId_->text(), txtPassword_->text());
+}
+
+void frmCalcSetDb::cmbDSN_Click()
+{
+    if (loading_)
+        return;
+    const QString dsn = cmbDSN_->currentText();
+    if (dsn.isEmpty() || dsn == QStringLiteral("(None)"))
+        return;
+    shell::Hourglass hourglass;
+    connectionString_ = ConnectionString();
+    const wizardshared::TableList list =
+        wizardshared::LoadTableList(connectionString_, QStringLiteral("Use ODBC to access secured databases."));
+    loading_ = true;
+    cmbTable_->clear();
+    tables_ = list.tables;
+    for (const odbc::TableName& table : tables_)
+        cmbTable_->addItem(table.name);
+    cmbTable_->setCurrentIndex(-1);
+    loading_ = false;
+    if (!list.ok) {
+        hourglass.Default();
+        shell::MsgBox(context_.prompter(), list.message, shell::MsgButtons::OK, shell::MsgIcon::Critical);
+    }
+}
+
+void frmCalcSetDb::cmbTable_Click()
+{
+    if (loading_)
+        return;
+    shell::runReported(context_.errObj(), source("cmbTable_Click"), shell::OnFailure::Clear, [&] {
+        shell::Hourglass hourglass;
+        const int index = cmbTable_->currentIndex();
+        if (index >= 0 && !cmbTable_->currentText().isEmpty()) {
+            lstFields_[0]->clear();
+            lstFields_[0]->addItems(odbc::Connection::open(connectionString_).columns(tables_.at(index)));
+        }
+        lstFields_[1]->clear();
+    });
+}
+
+void frmCalcSetDb::cmdMoveFields_Click(int pIndex)
+{
+    MoveFields(*lstFields_[0], *lstFields_[1], pIndex);
+}
+
+void frmCalcSetDb::cmdStart_Click()
+{
+    if (IsRunning())
+        return;
+    shell::runReported(context_.errObj(), source("cmdStart_Click"), shell::OnFailure::Clear, [&] {
+        const QString dsn = cmbDSN_->currentText();
+        if (dsn.isEmpty() || dsn == QStringLiteral("(None)"))
+            return Refuse(QStringLiteral("Please choose a DSN."), cmbDSN_);
+        if (cmbTable_->currentText().isEmpty())
+            return Refuse(QStringLiteral("Please choose a Table."), cmbTable_);
+        if (lstFields_[1]->count() != run_->GetDataSet(dsTrainingSet)->TerminalCount())
+            return Refuse(QStringLiteral("The number of selected fields must be equal to the number\r\n"
+                                         "of terminals of the Training dataset.\r\n"
+                                         "Please select the correct number of fields."),
+                          lstFields_[1]);
+        if (frOutFile_->txtOutputPath().text().isEmpty())
+            return Refuse(QStringLiteral("Please choose an output file."), &frOutFile_->cmdFileOutput());
+        if (!ConfirmOverwrite(context_, frOutFile_->txtOutputPath().text()))
+            return;
+        RunScoring([&] { ApplyModelToRecordset(); });
+    });
+}
+
+void frmCalcSetDb::ApplyModelToRecordset()
+{
+    const QString code = SharedScoring::CreateModelCode(run_, context_.prompter());
+    if (code.isEmpty())
+        return;
+    const bool includeTerminals = frOutFile_->chkIncludeTerminals().isChecked();
+    const QString outputPath = frOutFile_->txtOutputPath().text();
+    shell::runReported(context_.errObj(), source("ApplyModelToRecordset"), shell::OnFailure::Clear, [&] {
+        const odbc::Connection db = odbc::Connection::open(ConnectionString());
+        const odbc::TableName table = tables_.at(cmbTable_->currentIndex());
+        QStringList names;
+        QStringList quoted;
+        for (int i = 0; i < lstFields_[1]->count(); ++i) {
+            names << lstFields_[1]->item(i)->text();
+            quoted << db.quoted(names.last());
+        }
+        odbc::Cursor cursor = db.query(QStringLiteral("SELECT ") + quoted.join(QStringLiteral(", ")) +
+                                       QStringLiteral(" FROM ") + db.quoted(table));
+        QFile output(outputPath);
+        if (!output.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            throw fileError(errno, source("ApplyModelToRecordset"), outputPath);
+        const std::shared_ptr<IDataSet3> training = run_->GetDataSet(dsTrainingSet);
+        const int32_t n = training->TerminalCount();
+        const QString separator =
+            training->SeparatorToString(static_cast<SeparatorEnum>(frOutFile_->cmbSepOut().currentData().toInt()));
+        bool more = cursor.next();
+        if (more && chkUseLabels_->isChecked()) {
+            const QString header = includeTerminals ? names.join(separator) + separator + QStringLiteral("OUTPUT")
+                                                    : QStringLiteral("OUTPUT");
+            const QByteArray bytes = (header + QStringLiteral("\r\n")).toUtf8();
+            if (output.write(bytes) != bytes.size())
+                throw fileError(errno, source("ApplyModelToRecordset"), outputPath);
+        }
+        const LocaleNumber numbers;
+        QStringList values;
+        for (int64_t record = 1; more; ++record, more = cursor.next()) {
+            values.clear();
+            for (int f = 0; f < cursor.columnCount(); ++f) {
+                if (cursor.value(f).isNull())
+                    throw NumberedError(94, source("ApplyModelToRecordset"),
+                                        QStringLiteral("Invalid use of Null (record %1, field %2)").arg(record).arg(names.at(f)));
+                values << wizardshared::ValueText(cursor.value(f), numbers);
+            }
+            const QVariant result =
+                SharedScoring::EvaluateSample(n, values, includeTerminals, separator, code, sctModel_, output);
+            QCoreApplication::processEvents();
+            ShowRow(record, result);
+            if (stop_)
+                break;
+        }
+        if (!output.flush())
+            throw fileError(errno, source("ApplyModelToRecordset"), outputPath);
+    });
+}
+
+void frmCalcSetDb::SetInputEnabled(bool pEnabled)
+{
+    frDb_->setEnabled(pEnabled);
+}
+
+}  // namespace dataview

@@ -1,0 +1,45 @@
+#include "ScoringFixture.h"
+
+#include "objectmodel/Model.h"
+#include "objectmodel/Models.h"
+#include "testruns/SmallRun.h"
+
+#include <QFile>
+
+ScoringTest::ScoringTest()
+{
+    run = testruns::createSmallRun(dir.filePath(QStringLiteral("run.dov")));
+    run->RunModels()->CreateModel(run)->Init1(run, modelCodes());
+}
+
+std::vector<std::int32_t> ScoringTest::modelCodes()
+{
+    constexpr std::int32_t Plus = 0, Minus = 1, y = -2;
+    const std::int32_t x = -1;
+    std::vector<std::int32_t> codes;
+    const auto gene = [&codes, x](std::int32_t root, std::int32_t first, std::int32_t second) {
+        codes.push_back(root);
+        codes.push_back(first);
+        codes.push_back(second);
+        codes.insert(codes.end(), 10, x);  // rest of the head and the tail
+    };
+    gene(Plus, x, y);   // x + y
+    gene(y, x, x);      // y
+    gene(Minus, x, x);  // 0
+    return codes;
+}
+
+void ScoringTest::write(const QString& name, const QByteArray& bytes) const
+{
+    QFile file(path(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+QByteArray ScoringTest::read(const QString& name) const
+{
+    QFile file(path(name));
+    if (!file.open(QIODevice::ReadOnly))
+        return "<missing>";
+    return file.readAll();
+}

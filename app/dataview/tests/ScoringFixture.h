@@ -1,0 +1,30 @@
+#pragma once
+
+#include "objectmodel/Run.h"
+#include "shelltest/ShellTestContext.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// A small run (training set x, y) whose current model is d0 + 2 d1, with a shell context of its own.
+class ScoringTest : public ::testing::Test {
+protected:
+    ScoringTest();
+
+    // The model d0 + 2 d1 in three genes of head 6 linked by +.
+    static std::vector<std::int32_t> modelCodes();
+    QString path(const QString& name) const { return dir.filePath(name); }
+    void write(const QString& name, const QByteArray& bytes) const;
+    QByteArray read(const QString& name) const;
+
+    shelltest::ShellTestContext shell;
+    QTemporaryDir dir;
+    std::shared_ptr<::Run> run;
+};

@@ -1,0 +1,260 @@
+#include "ScoringFixture.h"
+
+#include "dataview/frmCalcSetDb.h"
+
+#include "odbctest/OdbcSandbox.h"
+#include "shell/core/SettingsStore.h"
+#include "shelltest/ScopedLocale.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDirIterator>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QtTest/QTest>
+
+using namespace dataview;
+
+namespace {
+
+const QStringList Fixture = {
+    "CREATE TABLE Scores (A REAL, \"B b\" INTEGER, C REAL)",
+    "INSERT INTO Scores VALUES (2, 7, 1), (1.5, 8, 0.5), (-1, 9, 4)",
+    "CREATE TABLE Holes (A REAL, C REAL)",
+    "INSERT INTO Holes VALUES (2, 1), (NULL, 3), (1, 1)",
+    "CREATE TABLE Empty (A REAL, C REAL)",
+    "CREATE TABLE \"T; DROP TABLE U\" (\"x\"\"1\" REAL, \"y;2\" REAL)",
+    "INSERT INTO \"T; DROP TABLE U\" VALUES (1, 2)",
+    "CREATE TABLE U (k INTEGER)",
+    "CREATE VIEW Doubled AS SELECT A * 2 AS A, C FROM Scores",
+};
+
+class DbScoringTest : public ScoringTest {
+protected:
+    void SetUp() override
+    {
+        box = odbctest::OdbcSandbox::get();
+        if (box == nullptr)
+            GTEST_SKIP() << "The SQLite ODBC driver (libsqliteodbc) is not installed.";
+        box->reset("qeltest", Fixture);
+        form = std::make_unique<frmCalcSetDb>(shell.context());
+        form->Init(run);
+    }
+
+    template <class T>
+    T& control(const char* name, int index = -1)
+    {
+        for (T* found : form->findChildren<T*>(QLatin1String(name)))
+            if (index < 0 || found->property("Index").toInt() == index)
+                return *found;
+        ADD_FAILURE() << "no " << name;
+        static T none;
+        return none;
+    }
+    QStringList items(const char* name, int index = -1)
+    {
+        QStringList texts;
+        if (auto* list = qobject_cast<QListWidget*>(&control<QWidget>(name, index))) {
+            for (int i = 0; i < list->count(); ++i)
+                texts << list->item(i)->text();
+        } else if (auto* combo = qobject_cast<QComboBox*>(&control<QWidget>(name, index))) {
+            for (int i = 0; i < combo->count(); ++i)
+                texts << combo->itemText(i);
+        }
+        return texts;
+    }
+    void choose(const char* combo, const QString& text)
+    {
+        QComboBox& box = control<QComboBox>(combo);
+        box.setCurrentIndex(box.findText(text));
+    }
+    void move(int button, const QString& field = QString())
+    {
+        if (!field.isEmpty()) {
+            QListWidget& list = control<QListWidget>("lstFields", button == 0 ? 0 : 1);
+            list.setCurrentItem(list.findItems(field, Qt::MatchExactly).value(0));
+        }
+        QTest::mouseClick(&control<QPushButton>("cmdMoveFields", button), Qt::LeftButton);
+    }
+    // Chooses the source, the table and the fields, in adding order, and the output file.
+    void prepare(const QString& table, const QStringList& adds, bool labels = false, bool terminals = true)
+    {
+        choose("cmbDSN", "qeltest");
+        choose("cmbTable", table);
+        for (const QString& field : adds)
+            move(0, field);
+        QFile::remove(path("out.txt"));
+        control<QLineEdit>("txtOutputPath").setText(path("out.txt"));
+        control<QComboBox>("cmbSepOut").setCurrentIndex(3);
+        control<QCheckBox>("chkUseLabels").setChecked(labels);
+        control<QCheckBox>("chkIncludeTerminals").setChecked(terminals);
+    }
+    void start() { QTest::mouseClick(&control<QPushButton>("cmdStart"), Qt::LeftButton); }
+
+    odbctest::OdbcSandbox* box = nullptr;
+    std::unique_ptr<frmCalcSetDb> form;
+};
+
+}  // namespace
+
+TEST_F(DbScoringTest, SourcesTablesAndFields)
+{
+    const QStringList sources = items("cmbDSN");
+    EXPECT_EQ(sources.value(0), "(None)");
+    EXPECT_TRUE(sources.contains("qeltest"));
+    EXPECT_EQ(form->windowTitle(), "Scoring - Database");
+    EXPECT_EQ(control<QLineEdit>("txtPassword").echoMode(), QLineEdit::Password);
+
+    choose("cmbDSN", "qeltest");
+    EXPECT_EQ(items("cmbTable"), (QStringList{"Scores", "Holes", "Empty", "T; DROP TABLE U", "U", "Doubled"}));
+    EXPECT_EQ(control<QComboBox>("cmbTable").currentIndex(), -1);
+    choose("cmbTable", "Scores");
+    EXPECT_EQ(items("lstFields", 0), (QStringList{"A", "B b", "C"}));
+
+    // (None) leaves the lists as they were.
+    move(0, "A");
+    choose("cmbDSN", "(None)");
+    EXPECT_EQ(items("cmbTable").size(), 6);
+    EXPECT_EQ(items("lstFields", 1), QStringList{"A"});
+    shell.prompter().answer(shell::MsgAnswer::OK);
+    start();
+    EXPECT_EQ(shell.prompter().messages(), QStringList{"Please choose a DSN."});
+    EXPECT_EQ(form->focusWidget(), &control<QWidget>("cmbDSN"));
+    EXPECT_TRUE(shell.errors().reports.empty());
+}
+
+TEST_F(DbScoringTest, MoveButtons)
+{
+    prepare("Scores", {"A", "B b", "C"});
+    EXPECT_EQ(items("lstFields", 1), (QStringList{"C", "B b", "A"}));
+    EXPECT_TRUE(items("lstFields", 0).isEmpty());
+    const struct {
+        int button;
+        QString selected;
+        QStringList chosen;
+    } steps[] = {
+        {3, "A", {"C", "B b", "A"}},  // down on the last
+        {2, "C", {"C", "B b", "A"}},  // up on the first
+        {3, "C", {"B b", "C", "A"}},
+        {2, "A", {"B b", "A", "C"}},
+        {1, "A", {"B b", "C"}},
+    };
+    for (const auto& s : steps) {
+        move(s.button, s.selected);
+        EXPECT_EQ(items("lstFields", 1), s.chosen) << s.button << " " << s.selected.toStdString();
+    }
+    EXPECT_EQ(items("lstFields", 0), QStringList{"A"});
+    EXPECT_EQ(control<QListWidget>("lstFields", 1).currentItem()->text(), "C");
+    control<QListWidget>("lstFields", 1).clearSelection();
+    move(2);
+    EXPECT_EQ(items("lstFields", 1), (QStringList{"B b", "C"}));
+    // Another table empties the chosen fields.
+    choose("cmbTable", "Holes");
+    EXPECT_TRUE(items("lstFields", 1).isEmpty());
+}
+
+TEST_F(DbScoringTest, StartRefusalsAndTheirFocus)
+{
+    choose("cmbDSN", "qeltest");
+    const struct {
+        std::function<void()> step;
+        QString message;
+        const char* focus;
+    } cases[] = {
+        {[] {}, "Please choose a Table.", "cmbTable"},
+        {[&] { choose("cmbTable", "Scores"); move(0, "A"); },
+         "The number of selected fields must be equal to the number\r\nof terminals of the Training dataset.\r\n"
+         "Please select the correct number of fields.",
+         "lstFields"},
+        {[&] { move(0, "C"); }, "Please choose an output file.", "cmdFileOutput"},
+    };
+    for (const auto& c : cases) {
+        c.step();
+        shell.prompter().clearPrompts();
+        shell.prompter().answer(shell::MsgAnswer::OK);
+        start();
+        EXPECT_EQ(shell.prompter().messages(), QStringList{c.message});
+        EXPECT_EQ(form->focusWidget()->objectName(), c.focus);
+    }
+    write("out.txt", "keep");
+    control<QLineEdit>("txtOutputPath").setText(path("out.txt"));
+    shell.prompter().answer(shell::MsgAnswer::Cancel);
+    start();
+    EXPECT_EQ(read("out.txt"), "keep");
+}
+
+TEST_F(DbScoringTest, ScoresRecordsInTheChosenOrder)
+{
+    // C feeds terminal 0 and A terminal 1: C + 2 A.
+    prepare("Scores", {"A", "C"}, true, true);
+    start();
+    EXPECT_EQ(read("out.txt"), "C;A;OUTPUT\r\n1;2;5\r\n0.5;1.5;3.5\r\n4;-1;2\r\n");
+    EXPECT_EQ(control<QLineEdit>("txtResults", 1).text(), "3");
+    EXPECT_EQ(control<QLineEdit>("txtResults", 2).text(), "2");
+
+    prepare("Doubled", {"A", "C"}, true, false);
+    start();
+    EXPECT_EQ(read("out.txt"), "OUTPUT\r\n9\r\n6.5\r\n0\r\n");
+
+    prepare("Empty", {"A", "C"}, true, true);
+    start();
+    EXPECT_EQ(read("out.txt"), "");
+    EXPECT_TRUE(shell.errors().reports.empty());
+}
+
+TEST_F(DbScoringTest, CommaLocaleAndCraftedNames)
+{
+    {
+        ScopedLocale locale(commaLocale());
+        prepare("Scores", {"A", "C"});
+        start();
+        EXPECT_EQ(read("out.txt"), "1;2;5\r\n0,5;1,5;3,5\r\n4;-1;2\r\n");
+    }
+    prepare("T; DROP TABLE U", {"y;2", "x\"1"}, true);
+    start();
+    EXPECT_EQ(read("out.txt"), "x\"1;y;2;OUTPUT\r\n1;2;5\r\n");
+    EXPECT_TRUE(box->objectNames().contains("U"));
+    EXPECT_TRUE(shell.errors().reports.empty());
+}
+
+TEST_F(DbScoringTest, NullEndsTheRunWithOneReportAndNoPassword)
+{
+    control<QLineEdit>("txtUserId").setText("me");
+    control<QLineEdit>("txtPassword").setText("p;w}x");
+    prepare("Holes", {"A", "C"});
+    start();
+    EXPECT_EQ(read("out.txt"), "1;2;5\r\n");
+    ASSERT_EQ(shell.errors().reports.size(), 1u);
+    const shelltest::ErrorReport& report = shell.errors().reports[0];
+    EXPECT_EQ(report.number, 94);
+    EXPECT_EQ(report.source, "DOVRegressionTool_frmCalcSetDb_ApplyModelToRecordset");
+    EXPECT_TRUE(report.description.contains("record 2")) << report.description.toStdString();
+    EXPECT_FALSE(report.description.contains("p;w"));
+    EXPECT_TRUE(control<QPushButton>("cmdStart").isEnabled());
+    for (QDirIterator it(shell.folder().path(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+        QFile file(it.next());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(file.readAll().contains("p;w}x")) << file.fileName().toStdString();
+    }
+
+    form->resize(560, 600);
+    form->grab().save("frmCalcSetDb.png");
+}
+
+TEST_F(DbScoringTest, StopAndCloseDuringARun)
+{
+    prepare("Scores", {"A", "C"});
+    form->show();
+    QObject::connect(&control<QLineEdit>("txtResults", 1), &QLineEdit::textChanged, [&](const QString& text) {
+        if (text == "2") {
+            EXPECT_FALSE(control<QWidget>("frDb").isEnabled());
+            EXPECT_FALSE(control<QPushButton>("cmdStart").isEnabled());
+            EXPECT_FALSE(control<QWidget>("frOutFile").isEnabled());
+            form->close();
+        }
+    });
+    start();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(read("out.txt"), "1;2;5\r\n0.5;1.5;3.5\r\n");
+}

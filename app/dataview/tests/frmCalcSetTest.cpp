@@ -1,0 +1,238 @@
+#include "ScoringFixture.h"
+
+#include "dataview/frmCalcSet.h"
+
+#include "shell/core/SettingsStore.h"
+#include "utilities/NumberedError.h"
+#include "objectmodel/Models.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest/QTest>
+
+using namespace dataview;
+
+namespace {
+
+class TextScoringTest : public ScoringTest {
+protected:
+    std::unique_ptr<frmCalcSet> open()
+    {
+        auto form = std::make_unique<frmCalcSet>(shell.context());
+        form->Init(run);
+        return form;
+    }
+    template <class T>
+    static T& control(QWidget& form, const char* name, int index = -1)
+    {
+        for (T* found : form.findChildren<T*>(QLatin1String(name)))
+            if (index < 0 || found->property("Index").toInt() == index)
+                return *found;
+        ADD_FAILURE() << "no " << name;
+        static T none;
+        return none;
+    }
+    // Scores input.txt into out.txt with the separators' list indexes.
+    void setUp(QWidget& form, const QByteArray& input, int in = 0, int out = 0, bool labels = false,
+               bool terminals = false)
+    {
+        write("input.txt", input);
+        control<QLineEdit>(form, "txtDataPath").setText(path("input.txt"));
+        control<QLineEdit>(form, "txtOutputPath").setText(path("out.txt"));
+        control<QComboBox>(form, "cmbSeparator").setCurrentIndex(in);
+        control<QComboBox>(form, "cmbSepOut").setCurrentIndex(out);
+        control<QCheckBox>(form, "chkUseLabels").setChecked(labels);
+        control<QCheckBox>(form, "chkIncludeTerminals").setChecked(terminals);
+    }
+    static void start(QWidget& form) { QTest::mouseClick(&control<QPushButton>(form, "cmdStart"), Qt::LeftButton); }
+    QString setting(const char* key) { return shell::SettingsStore().read("Calculation", key, "<none>"); }
+};
+
+}  // namespace
+
+TEST_F(TextScoringTest, OpensFromStoredSettings)
+{
+    {
+        auto form = open();
+        EXPECT_EQ(form->windowTitle(), "Scoring - Text File");
+        EXPECT_EQ(control<QComboBox>(*form, "cmbSeparator").currentText(), "Space separated values");
+        EXPECT_EQ(control<QComboBox>(*form, "cmbSepOut").currentIndex(), 0);
+        EXPECT_TRUE(control<QLineEdit>(*form, "txtDataPath").text().isEmpty());
+        EXPECT_FALSE(control<QCheckBox>(*form, "chkUseLabels").isChecked());
+        EXPECT_FALSE(control<QPushButton>(*form, "cmdStop").isEnabled());
+        EXPECT_EQ(control<QLineEdit>(*form, "txtResults", 0).text(), run->Name());
+    }
+    shell::SettingsStore().write("Calculation", "Separator", "7");
+    shell::SettingsStore().write("Calculation", "SeparatorOut", "3");
+    shell::SettingsStore().write("Calculation", "UseLabels", "1");
+    auto form = open();
+    EXPECT_EQ(control<QComboBox>(*form, "cmbSeparator").currentIndex(), -1);
+    EXPECT_EQ(control<QComboBox>(*form, "cmbSepOut").currentIndex(), 3);
+    EXPECT_TRUE(control<QCheckBox>(*form, "chkUseLabels").isChecked());
+    shell.prompter().answer(shell::MsgAnswer::OK);
+    QTest::mouseClick(&control<QPushButton>(*form, "cmdFileData"), Qt::LeftButton);
+    EXPECT_EQ(shell.prompter().messages(), QStringList{"Set the separator character before opening the file"});
+}
+
+TEST_F(TextScoringTest, InitRefusesARunWithoutModel)
+{
+    run->RunModels()->Clear();
+    frmCalcSet form(shell.context());
+    shell.errors().handled = false;
+    try {
+        form.Init(run);
+        FAIL() << "no error";
+    } catch (const NumberedError& e) {
+        EXPECT_EQ(e.number(), 42001);
+    }
+    ASSERT_EQ(shell.errors().reports.size(), 1u);
+    EXPECT_EQ(shell.errors().reports[0].source, "DOVRegressionTool_frmCalcSet_Init");
+}
+
+TEST_F(TextScoringTest, FileChoosersAndTheDefaultOutputName)
+{
+    const struct {
+        QString input;
+        QString output;
+    } names[] = {
+        {"/d/new.txt", "/d/new_out.txt"}, {"/d/new", "/d/new_out"},     {"/d.x/new", "/d.x/new_out"},
+        {"/d/.data", "/d/.data_out"},     {"/d/a.b.c", "/d/a.b_out.c"},
+    };
+    for (const auto& n : names)
+        EXPECT_EQ(DefaultOutputPath(n.input), n.output) << n.input.toStdString();
+
+    auto form = open();
+    form->SetPath(path("new.txt"));
+    shell.prompter().cancelFile();
+    QTest::mouseClick(&control<QPushButton>(*form, "cmdFileData"), Qt::LeftButton);
+    EXPECT_EQ(setting("DataPath"), path("new.txt"));
+    EXPECT_EQ(setting("OutPutPath"), path("new_out.txt"));
+    EXPECT_EQ(setting("InitDir"), "<none>");
+    const shell::FileDialogRequest& asked = shell.prompter().prompts().back().file;
+    EXPECT_EQ(asked.title, "Input File");
+    EXPECT_EQ(asked.filter, "All Files (*)|*");
+    EXPECT_TRUE(asked.mustExist);
+
+    write("chosen.csv", "1 2\r\n");
+    control<QLineEdit>(*form, "txtOutputPath").setText(path("kept.txt"));
+    shell.prompter().chooseFile(path("chosen.csv"));
+    QTest::mouseClick(&control<QPushButton>(*form, "cmdFileData"), Qt::LeftButton);
+    EXPECT_EQ(form->Path(), path("chosen.csv"));
+    EXPECT_EQ(control<QLineEdit>(*form, "txtOutputPath").text(), path("kept.txt"));
+    EXPECT_EQ(setting("InitDir"), dir.path() + "/");
+}
+
+TEST_F(TextScoringTest, OutputLinesAndHeaders)
+{
+    const struct {
+        int in, out;
+        bool labels, terminals;
+        QByteArray input, output;
+    } cases[] = {
+        {0, 0, false, false, "1 2\n3 4\n", "5\r\n11\r\n"},
+        {0, 1, false, true, "1 2\r\n\r\n1  2\r\n", "1\t2\t5\r\n\t#ERROR: INVALID NUMBER OF INDEPENDENT VARIABLES\r\n"
+                                                   "1\t\t#ERROR: INVALID NUMBER OF INDEPENDENT VARIABLES\r\n"},
+        {3, 1, true, true, "x1;x2\r\n1;2\r\n", "x1\tx2\tOUTPUT\r\n1\t2\t5\r\n"},
+        {3, 1, true, false, "x1;x2\r\n1;2\r\n", "OUTPUT\r\n5\r\n"},
+        {2, 2, false, true, "x1,x2\r1,2", "x1,x2,#ERROR: INVALID SAMPLE\r\n1,2,5\r\n"},
+        {0, 0, true, true, "", ""},
+    };
+    for (const auto& c : cases) {
+        auto form = open();
+        setUp(*form, c.input, c.in, c.out, c.labels, c.terminals);
+        QFile::remove(path("out.txt"));
+        start(*form);
+        EXPECT_EQ(read("out.txt"), c.output) << c.input.toStdString();
+    }
+}
+
+TEST_F(TextScoringTest, StartRefusals)
+{
+    auto form = open();
+    const auto& prompter = shell.prompter();
+    shell.prompter().answer(shell::MsgAnswer::OK).answer(shell::MsgAnswer::OK);
+    start(*form);
+    control<QLineEdit>(*form, "txtDataPath").setText(path("missing.txt"));
+    start(*form);
+    EXPECT_EQ(prompter.messages(), (QStringList{"Please choose a data file.", "Please choose an output file."}));
+
+    shell.prompter().answer(shell::MsgAnswer::OK);
+    control<QLineEdit>(*form, "txtOutputPath").setText(path("out.txt"));
+    start(*form);
+    EXPECT_EQ(prompter.messages().last(), "Input file not found.");
+
+    setUp(*form, "1 2\r\n");
+    write("out.txt", "keep");
+    shell.prompter().answer(shell::MsgAnswer::No);
+    start(*form);
+    EXPECT_EQ(prompter.messages().last(), "The output file out.txt already exists.\r\n\r\nDo you want to overwrite it?");
+    EXPECT_EQ(read("out.txt"), "keep");
+
+    // The same file under another name is refused in the red line; nothing is deleted.
+    QFile::link(path("input.txt"), path("link.txt"));
+    control<QLineEdit>(*form, "txtOutputPath").setText(path("link.txt"));
+    start(*form);
+    EXPECT_EQ(control<QLabel>(*form, "lblResults", 3).text(), "The output file must be different from the input file.");
+    EXPECT_EQ(read("input.txt"), "1 2\r\n");
+}
+
+TEST_F(TextScoringTest, StopDuringRowTenKeepsTenLines)
+{
+    auto form = open();
+    QByteArray input = "x y\r\n";
+    for (int i = 0; i < 40; ++i)
+        input += QByteArray::number(i) + " 1\r\n";
+    setUp(*form, input, 0, 0, true, false);
+    QLineEdit& row = control<QLineEdit>(*form, "txtResults", 1);
+    QObject::connect(&row, &QLineEdit::textChanged, [&](const QString& text) {
+        if (text == "10") {
+            EXPECT_FALSE(control<QPushButton>(*form, "cmdStart").isEnabled());
+            EXPECT_FALSE(control<QWidget>(*form, "frInFile").isEnabled());
+            QTest::mouseClick(&control<QPushButton>(*form, "cmdStop"), Qt::LeftButton);
+        }
+    });
+    start(*form);
+    EXPECT_EQ(read("out.txt").count("\r\n"), 11);
+    EXPECT_EQ(row.text(), "10");
+    EXPECT_EQ(control<QLineEdit>(*form, "txtResults", 2).text(), "11");
+    EXPECT_TRUE(control<QPushButton>(*form, "cmdStart").isEnabled());
+}
+
+TEST_F(TextScoringTest, CloseDuringARunStopsThenCloses)
+{
+    auto form = open();
+    form->show();
+    setUp(*form, "1 2\r\n2 2\r\n3 2\r\n4 2\r\n");
+    QLineEdit& row = control<QLineEdit>(*form, "txtResults", 1);
+    QObject::connect(&row, &QLineEdit::textChanged, [&](const QString& text) {
+        if (text == "2")
+            form->close();
+    });
+    start(*form);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(read("out.txt"), "5\r\n6\r\n");
+}
+
+TEST_F(TextScoringTest, AFailureMidRunShowsInRed)
+{
+    auto form = open();
+    setUp(*form, "1 2\r\n");
+    control<QLineEdit>(*form, "txtOutputPath").setText(path("no/such/folder/out.txt"));
+    start(*form);
+    EXPECT_FALSE(control<QLabel>(*form, "lblResults", 3).text().isEmpty());
+    EXPECT_TRUE(control<QPushButton>(*form, "cmdStart").isEnabled());
+
+    // A device that takes no byte: the write fails during the run.
+    control<QLineEdit>(*form, "txtOutputPath").setText("/dev/full");
+    start(*form);
+    EXPECT_EQ(control<QLabel>(*form, "lblResults", 3).text().left(9), "Disk full");
+
+    form->resize(520, 360);
+    setUp(*form, "1 2\r\n3 4\r\n", 0, 1, false, true);
+    start(*form);
+    form->grab().save("frmCalcSet.png");
+}

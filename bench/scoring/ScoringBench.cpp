@@ -1,0 +1,147 @@
+// Scoring with a run's current model (x + y in three genes):
+// - a text file of 100,000 rows of 20 values through "Scoring - Text File" (target under 5 s), and
+//   the rows per second of EvaluateSample alone;
+// - 100,000 records of a 20-field table of the SQLite ODBC data source through "Scoring - Database"
+//   (target under 5 s). The run's training set has two terminals, so two of the fields are scored.
+#include "OdbcBenchTable.h"
+
+#include "dataview/SharedScoring.h"
+#include "dataview/frmCalcSet.h"
+#include "dataview/frmCalcSetDb.h"
+
+#include "objectmodel/Model.h"
+#include "objectmodel/Models.h"
+#include "objectmodel/Run.h"
+#include "shelltest/ShellTestContext.h"
+#include "testruns/RunFixtures.h"
+#include "testruns/SmallRun.h"
+
+#include <QBuffer>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int Rows = 100'000;
+constexpr int Columns = 20;
+
+std::shared_ptr<Run> scoredRun(const QTemporaryDir& dir, int terminals)
+{
+    if (qEnvironmentVariableIsEmpty("SOLVENAR_HOME"))
+        qputenv("SOLVENAR_HOME", SOLVENAR_BIN);
+    const std::shared_ptr<Run> run = testruns::createSmallRun(dir.filePath(QStringLiteral("run.dov")));
+    std::vector<std::int32_t> codes;
+    for (const std::int32_t root : {0, 2, 1}) {  // x + y, x * x, x - x
+        codes.insert(codes.end(), {root, -1, root == 0 ? -2 : -1});
+        codes.insert(codes.end(), 10, -1);
+    }
+    run->RunModels()->CreateModel(run)->Init1(run, codes);
+    putValue(*run, "data", "train_TerminalCount", terminals, 3);
+    return run;
+}
+
+QStringList rowValues(int row)
+{
+    QStringList values;
+    for (int c = 0; c < Columns; ++c)
+        values << QString::number(row * 0.5 + c, 'g', 12);
+    return values;
+}
+
+template <class T>
+T& child(QWidget& form, const char* name, int index = -1)
+{
+    for (T* found : form.findChildren<T*>(QLatin1String(name)))
+        if (index < 0 || found->property("Index").toInt() == index)
+            return *found;
+    std::abort();
+}
+
+// Each iteration one run of the form into a new output file, with the inputs included.
+void scoreRepeatedly(benchmark::State& state, QWidget& form, const QString& output)
+{
+    child<QLineEdit>(form, "txtOutputPath").setText(output);
+    child<QCheckBox>(form, "chkIncludeTerminals").setChecked(true);
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(output);
+        state.ResumeTiming();
+        child<QPushButton>(form, "cmdStart").click();
+    }
+}
+
+void BM_EvaluateSample(benchmark::State& state)
+{
+    const QTemporaryDir dir;
+    const std::shared_ptr<Run> run = scoredRun(dir, Columns);
+    shelltest::ShellTestContext shell;
+    const QString code = dataview::SharedScoring::CreateModelCode(run, shell.prompter());
+    dataview::ScoringScript script;
+    const QStringList values = rowValues(7);
+    QBuffer output;
+    output.open(QIODevice::WriteOnly);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            dataview::SharedScoring::EvaluateSample(Columns, values, true, QStringLiteral("\t"), code, script, output));
+        if (output.size() > (1 << 20))
+            output.seek(0);
+    }
+    state.counters["rows/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_EvaluateSample)->UseRealTime();
+
+void BM_ScoreTextFile(benchmark::State& state)
+{
+    const QTemporaryDir dir;
+    const std::shared_ptr<Run> run = scoredRun(dir, Columns);
+    QFile input(dir.filePath(QStringLiteral("input.txt")));
+    input.open(QIODevice::WriteOnly);
+    for (int r = 0; r < Rows; ++r)
+        input.write((rowValues(r).join(u' ') + QStringLiteral("\r\n")).toUtf8());
+    input.close();
+    shelltest::ShellTestContext shell;
+    dataview::frmCalcSet form(shell.context());
+    form.Init(run);
+    form.show();
+    form.SetPath(input.fileName());
+    scoreRepeatedly(state, form, dir.filePath(QStringLiteral("out.txt")));
+    state.counters["rows"] = child<QLineEdit>(form, "txtResults", 1).text().toDouble();
+}
+BENCHMARK(BM_ScoreTextFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+void BM_ScoreDatabaseTable(benchmark::State& state)
+{
+    if (!fillBenchTable(Rows, Columns)) {
+        state.SkipWithError("The SQLite ODBC driver (libsqliteodbc) is not installed.");
+        return;
+    }
+    const QTemporaryDir dir;
+    const std::shared_ptr<Run> run = scoredRun(dir, 2);
+    shelltest::ShellTestContext shell;
+    dataview::frmCalcSetDb form(shell.context());
+    form.Init(run);
+    form.show();
+    QComboBox& dsn = child<QComboBox>(form, "cmbDSN");
+    dsn.setCurrentIndex(dsn.findText(QStringLiteral("qeltest")));
+    child<QComboBox>(form, "cmbTable").setCurrentIndex(0);
+    QListWidget& fields = child<QListWidget>(form, "lstFields", 0);
+    for (int i = 0; i < 2; ++i) {
+        fields.setCurrentRow(0);
+        child<QPushButton>(form, "cmdMoveFields", 0).click();
+    }
+    scoreRepeatedly(state, form, dir.filePath(QStringLiteral("out.txt")));
+    state.counters["records"] = child<QLineEdit>(form, "txtResults", 1).text().toDouble();
+}
+BENCHMARK(BM_ScoreDatabaseTable)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+}  // namespace
