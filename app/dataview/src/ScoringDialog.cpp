@@ -15,6 +15,7 @@
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -96,6 +97,15 @@ void ScoringDialog::ShowRow(int64_t pRow, const QVariant& pResult)
     results_->txtResults(1).setText(QString::number(pRow));
     results_->txtResults(2).setText(pResult.typeId() == QMetaType::Double ? LocaleNumber().write(pResult.toDouble())
                                                                           : pResult.toString());
+    // Drawing is what costs: during a run the boxes are drawn at most every 50 ms.
+    if (shown_.isValid() && shown_.elapsed() < 50)
+        return;
+    results_->setUpdatesEnabled(true);
+    results_->txtResults(1).repaint();
+    results_->txtResults(2).repaint();
+    QCoreApplication::processEvents();
+    results_->setUpdatesEnabled(!running_);
+    shown_.start();
 }
 
 void ScoringDialog::chkUseLabels_Click()
@@ -127,6 +137,7 @@ void ScoringDialog::RunScoring(const std::function<void()>& pRun)
 void ScoringDialog::SetIdleState()
 {
     running_ = false;
+    results_->setUpdatesEnabled(true);
     cmdStart_->setEnabled(true);
     cmdStop_->setEnabled(false);
     cmdClose_->setEnabled(true);
@@ -136,6 +147,8 @@ void ScoringDialog::SetIdleState()
 void ScoringDialog::SetRunningState()
 {
     running_ = true;
+    shown_.invalidate();
+    results_->setUpdatesEnabled(false);
     cmdStart_->setEnabled(false);
     cmdStop_->setEnabled(true);
     cmdClose_->setEnabled(false);

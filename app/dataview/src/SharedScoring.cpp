@@ -32,7 +32,8 @@ void ScoringScript::prepare(const QString& pCode)
 
 std::optional<double> ScoringScript::evaluate(const QString& pCode, const std::vector<double>& pInputs)
 {
-    if (!preparedCode_ || *preparedCode_ != pCode)
+    // The same text is mostly the same shared buffer: compare its address before its characters.
+    if (!preparedCode_ || (preparedCode_->constData() != pCode.constData() && *preparedCode_ != pCode))
         prepare(pCode);
     if (!model_.isCallable())
         return std::nullopt;

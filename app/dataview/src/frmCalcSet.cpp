@@ -199,8 +199,6 @@ void frmCalcSet::ScoreFile()
             if (output.write(bytes) != bytes.size())
                 throw fileError(errno, source("ScoreFile"), outputPath);
         }
-        QElapsedTimer shown;
-        shown.start();
         int64_t row = 0;
         while (const std::optional<QString> line = input.next()) {
             ++row;
@@ -209,13 +207,6 @@ void frmCalcSet::ScoreFile()
                 SharedScoring::EvaluateSample(n, values, includeTerminals, outSeparator, code, sctModel_, output);
             QCoreApplication::processEvents();
             ShowRow(row, result);
-            // Drawing is what costs: the boxes are repainted at most every 50 ms.
-            if (shown.elapsed() >= 50) {
-                results_->txtResults(1).repaint();
-                results_->txtResults(2).repaint();
-                QCoreApplication::processEvents();
-                shown.restart();
-            }
             if (stop_)
                 break;
         }

@@ -3,6 +3,7 @@
 #include "dataview/SharedScoring.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 
 #include <functional>
 #include <memory>
@@ -47,7 +48,8 @@ protected:
     // Clears the stop flag and runs pRun in the running state, then returns to idle, also when pRun
     // fails (the failure goes on to the caller).
     void RunScoring(const std::function<void()>& pRun);
-    // The row number and the output of a scored row in the result boxes.
+    // The row number and the output of a scored row in the result boxes, drawn at once or, during a
+    // run, at most every 50 ms (the last row shows when the run ends).
     void ShowRow(int64_t pRow, const QVariant& pResult);
     // The data source's own controls, disabled while a run goes on.
     virtual void SetInputEnabled(bool pEnabled) = 0;
@@ -73,6 +75,7 @@ private:
     void chkUseLabels_Click();
 
     QString sourcePrefix_;
+    QElapsedTimer shown_;
     bool running_ = false;
     bool closeAfterRun_ = false;
 };
