@@ -17,6 +17,8 @@
 
 #include "codeview/ctlCode.h"
 
+#include "dataview/ScoringDialogs.h"
+
 #include "startwiz/ctLWiz.h"
 
 #include "converter/V2Adapter.h"
@@ -101,5 +103,6 @@ shell::Components programComponents()
         return std::make_unique<NewRunWizard>(std::move(wizard), prompter, owner);
     };
     components.createConverter = [] { return std::make_unique<RunConverter>(); };
+    components.createScoringDialog = &dataview::createScoringDialog;
     return components;
 }

@@ -10,6 +10,8 @@
 #include "shell/core/ErrorReport.h"
 #include "shell/core/Prompter.h"
 #include "shell/core/SettingsKeys.h"
+#include "dataview/ScoringServices.h"
+#include "shell/core/SettingsStore.h"
 #include "shell/core/ShellContext.h"
 
 #include <QBoxLayout>
@@ -23,11 +25,17 @@ namespace dataview {
 
 namespace keys = shell::settings;
 
-ScoringDialog::ScoringDialog(shell::ShellContext& pContext, const QString& pFormName, QWidget* pParent)
+ScoringServices::ScoringServices(shell::ShellContext& pContext)
+    : ScoringServices(pContext.prompter(), pContext.errObj(), pContext.settings())
+{
+}
+
+ScoringDialog::ScoringDialog(const ScoringServices& pContext, const QString& pFormName, const QString& pChooserHandler,
+                             QWidget* pParent)
     : QDialog(pParent),
       context_(pContext),
       chkUseLabels_(new QCheckBox(QStringLiteral("&Use Labels"))),
-      frOutFile_(new ScoringOutputFrame(pContext, QStringLiteral("DOVRegressionTool_") + pFormName + u'_')),
+      frOutFile_(new ScoringOutputFrame(pContext, QStringLiteral("DOVRegressionTool_") + pFormName + u'_', pChooserHandler)),
       cmdStart_(new QPushButton(QStringLiteral("&Start"))),
       cmdStop_(new QPushButton(QStringLiteral("St&op"))),
       cmdClose_(new QPushButton(QStringLiteral("&Close"))),

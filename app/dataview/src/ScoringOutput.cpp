@@ -5,7 +5,8 @@
 #include "shell/core/PathFunctions.h"
 #include "shell/core/Prompter.h"
 #include "shell/core/SettingsKeys.h"
-#include "shell/core/ShellContext.h"
+#include "dataview/ScoringServices.h"
+#include "shell/core/SettingsStore.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -36,7 +37,7 @@ QString SelectedSeparator(const QComboBox& pList)
     return InMemorySet().SeparatorToString(static_cast<SeparatorEnum>(pList.currentData().toInt()));
 }
 
-void GetCalcFileName(shell::ShellContext& pContext, QLineEdit& pBox, const QString& pTitle, bool pMustExist)
+void GetCalcFileName(const ScoringServices& pContext, QLineEdit& pBox, const QString& pTitle, bool pMustExist)
 {
     shell::SettingsStore& settings = pContext.settings();
     QString folder = settings.read(keys::CalculationInitDir);
@@ -57,7 +58,7 @@ void GetCalcFileName(shell::ShellContext& pContext, QLineEdit& pBox, const QStri
     settings.write(keys::CalculationInitDir, QFileInfo(*chosen).absolutePath() + u'/');
 }
 
-bool ConfirmOverwrite(shell::ShellContext& pContext, const QString& pPath)
+bool ConfirmOverwrite(const ScoringServices& pContext, const QString& pPath)
 {
     if (!QFileInfo(pPath).isFile())
         return true;
@@ -70,10 +71,12 @@ bool ConfirmOverwrite(shell::ShellContext& pContext, const QString& pPath)
     return true;
 }
 
-ScoringOutputFrame::ScoringOutputFrame(shell::ShellContext& pContext, QString pSourcePrefix, QWidget* pParent)
+ScoringOutputFrame::ScoringOutputFrame(const ScoringServices& pContext, QString pSourcePrefix, QString pChooserHandler,
+                                       QWidget* pParent)
     : QGroupBox(QStringLiteral(" Output File "), pParent),
       context_(pContext),
       sourcePrefix_(std::move(pSourcePrefix)),
+      chooserHandler_(std::move(pChooserHandler)),
       txtOutputPath_(new QLineEdit),
       cmdFileOutput_(new QPushButton(QStringLiteral("..."))),
       cmbSepOut_(new QComboBox),
@@ -109,8 +112,10 @@ ScoringOutputFrame::ScoringOutputFrame(shell::ShellContext& pContext, QString pS
 
 void ScoringOutputFrame::ChooseOutputFile()
 {
-    GetCalcFileName(context_, *txtOutputPath_, QStringLiteral("Output File"), false);
-    context_.settings().write(keys::CalculationOutPutPath, txtOutputPath_->text());
+    shell::runReported(context_.errObj(), sourcePrefix_ + chooserHandler_, shell::OnFailure::Clear, [&] {
+        GetCalcFileName(context_, *txtOutputPath_, QStringLiteral("Output File"), false);
+        context_.settings().write(keys::CalculationOutPutPath, txtOutputPath_->text());
+    });
 }
 
 void ScoringOutputFrame::cmbSepOut_Change()

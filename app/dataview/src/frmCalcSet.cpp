@@ -12,7 +12,8 @@
 #include "shell/core/Prompter.h"
 #include "shell/core/RunSharedFunctions.h"
 #include "shell/core/SettingsKeys.h"
-#include "shell/core/ShellContext.h"
+#include "dataview/ScoringServices.h"
+#include "shell/core/SettingsStore.h"
 #include "utilities/FileErrors.h"
 
 #include <QCheckBox>
@@ -45,8 +46,8 @@ QString DefaultOutputPath(const QString& pInputPath)
     return pInputPath.left(dot) + QStringLiteral("_out") + pInputPath.mid(dot);
 }
 
-frmCalcSet::frmCalcSet(shell::ShellContext& pContext, QWidget* pParent)
-    : ScoringDialog(pContext, QStringLiteral("frmCalcSet"), pParent),
+frmCalcSet::frmCalcSet(const ScoringServices& pContext, QWidget* pParent)
+    : ScoringDialog(pContext, QStringLiteral("frmCalcSet"), QStringLiteral("GetCalcFileName"), pParent),
       frInFile_(new QGroupBox(QStringLiteral(" Source File "))),
       txtDataPath_(new QLineEdit),
       cmdFileData_(new QPushButton(QStringLiteral("..."))),

@@ -12,7 +12,8 @@
 #include "shell/core/ErrorReport.h"
 #include "shell/core/Prompter.h"
 #include "shell/core/SettingsKeys.h"
-#include "shell/core/ShellContext.h"
+#include "dataview/ScoringServices.h"
+#include "shell/core/SettingsStore.h"
 #include "utilities/FileErrors.h"
 #include "wizardshared/DatabaseFunctions.h"
 
@@ -81,8 +82,8 @@ void MoveFields(QListWidget& pAvailable, QListWidget& pChosen, int pIndex)
     }
 }
 
-frmCalcSetDb::frmCalcSetDb(shell::ShellContext& pContext, QWidget* pParent)
-    : ScoringDialog(pContext, QStringLiteral("frmCalcSetDb"), pParent),
+frmCalcSetDb::frmCalcSetDb(const ScoringServices& pContext, QWidget* pParent)
+    : ScoringDialog(pContext, QStringLiteral("frmCalcSetDb"), QStringLiteral("cmdFileOutput_Click"), pParent),
       frDb_(new QGroupBox),
       cmbDSN_(new QComboBox),
       txtUserId_(new QLineEdit),

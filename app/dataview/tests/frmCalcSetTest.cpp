@@ -1,5 +1,6 @@
 #include "ScoringFixture.h"
 
+#include "dataview/ScoringDialogs.h"
 #include "dataview/frmCalcSet.h"
 
 #include "shell/core/SettingsStore.h"
@@ -235,4 +236,20 @@ TEST_F(TextScoringTest, AFailureMidRunShowsInRed)
     setUp(*form, "1 2\r\n3 4\r\n", 0, 1, false, true);
     start(*form);
     form->grab().save("frmCalcSet.png");
+}
+
+TEST_F(TextScoringTest, ScoringMenuMakesBothDialogs)
+{
+    EXPECT_EQ(createScoringDialog(1, shell.prompter(), nullptr), nullptr);
+    const struct {
+        int entry;
+        QString title;
+    } entries[] = {{0, "Scoring - Database"}, {2, "Scoring - Text File"}};
+    for (const auto& e : entries) {
+        const std::unique_ptr<shell::IScoringDialog> dialog = createScoringDialog(e.entry, shell.prompter(), nullptr);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->Dialog().windowTitle(), e.title);
+        dialog->Init(run);
+        EXPECT_EQ(control<QLineEdit>(dialog->Dialog(), "txtResults", 0).text(), run->Name());
+    }
 }

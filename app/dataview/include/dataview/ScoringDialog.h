@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dataview/ScoringServices.h"
+
 #include "dataview/SharedScoring.h"
 
 #include <QDialog>
@@ -13,9 +15,6 @@ class QCheckBox;
 class QPushButton;
 class Run;
 
-namespace shell {
-class ShellContext;
-}
 
 namespace dataview {
 
@@ -30,11 +29,15 @@ class ScoringDialog : public QDialog {
     Q_OBJECT
 
 public:
+    // Prepares the form for the run's current model; raises 42001 when that model is not ready.
+    virtual void Init(std::shared_ptr<Run> pRun) = 0;
     bool IsRunning() const { return running_; }
 
 protected:
-    // pFormName names the form in the sources of its failure reports.
-    ScoringDialog(shell::ShellContext& pContext, const QString& pFormName, QWidget* pParent);
+    // pFormName names the form in the sources of its failure reports; pChooserHandler is the handler
+    // name under which the output chooser reports.
+    ScoringDialog(const ScoringServices& pContext, const QString& pFormName, const QString& pChooserHandler,
+                  QWidget* pParent);
 
     // "DOVRegressionTool_" + the form's name + "_" + pHandler.
     QString source(const char* pHandler) const;
@@ -57,7 +60,7 @@ protected:
     void closeEvent(QCloseEvent* pEvent) override;
     void reject() override;
 
-    shell::ShellContext& context_;
+    ScoringServices context_;
     std::shared_ptr<Run> run_;
     ScoringScript sctModel_;
     bool stop_ = false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dataview/ScoringServices.h"
+
 #include <QGroupBox>
 #include <QString>
 
@@ -9,9 +11,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace shell {
-class ShellContext;
-}
 
 namespace dataview {
 
@@ -23,20 +22,22 @@ QString SelectedSeparator(const QComboBox& pList);
 // The scoring forms' file chooser over the prompter: the chosen path into pBox and "InitDir"
 // stored as its folder; cancelling leaves everything as it was. pTitle is "Input File" or
 // "Output File"; an input file must exist.
-void GetCalcFileName(shell::ShellContext& pContext, QLineEdit& pBox, const QString& pTitle, bool pMustExist);
+void GetCalcFileName(const ScoringServices& pContext, QLineEdit& pBox, const QString& pTitle, bool pMustExist);
 
 // When a file exists at pPath, asks whether to overwrite it; Yes deletes it (a failure to delete
 // is ignored). False when the user answered No or Cancel.
-bool ConfirmOverwrite(shell::ShellContext& pContext, const QString& pPath);
+bool ConfirmOverwrite(const ScoringServices& pContext, const QString& pPath);
 
 // The output frame " Output File " that both scoring forms share: txtOutputPath, cmdFileOutput,
 // cmbSepOut and chkIncludeTerminals, loaded from and written to the "Calculation" settings. Its
-// handlers report failures with pSourcePrefix + the handler's name.
+// handlers report failures with pSourcePrefix + the handler's name, the chooser's with
+// pSourcePrefix + pChooserHandler.
 class ScoringOutputFrame final : public QGroupBox {
     Q_OBJECT
 
 public:
-    ScoringOutputFrame(shell::ShellContext& pContext, QString pSourcePrefix, QWidget* pParent = nullptr);
+    ScoringOutputFrame(const ScoringServices& pContext, QString pSourcePrefix, QString pChooserHandler,
+                       QWidget* pParent = nullptr);
 
     QLineEdit& txtOutputPath() { return *txtOutputPath_; }
     QPushButton& cmdFileOutput() { return *cmdFileOutput_; }
@@ -50,8 +51,9 @@ private:
     void cmbSepOut_Change();
     void chkIncludeTerminals_Click();
 
-    shell::ShellContext& context_;
+    ScoringServices context_;
     QString sourcePrefix_;
+    QString chooserHandler_;
     QLineEdit* txtOutputPath_;
     QPushButton* cmdFileOutput_;
     QComboBox* cmbSepOut_;

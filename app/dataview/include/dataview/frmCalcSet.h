@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dataview/ScoringServices.h"
+
 #include "dataview/ScoringDialog.h"
 
 #include <memory>
@@ -18,12 +20,12 @@ class frmCalcSet final : public ScoringDialog {
     Q_OBJECT
 
 public:
-    explicit frmCalcSet(shell::ShellContext& pContext, QWidget* pParent = nullptr);
+    explicit frmCalcSet(const ScoringServices& pContext, QWidget* pParent = nullptr);
     ~frmCalcSet() override;
 
     // Raises 42001 when the run has no ready current model (reported first with the source
     // "DOVRegressionTool_frmCalcSet_Init").
-    void Init(std::shared_ptr<Run> pRun);
+    void Init(std::shared_ptr<Run> pRun) override;
 
     QString Path() const;
     void SetPath(const QString& pValue);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dataview/ScoringServices.h"
+
 #include "dataview/ScoringDialog.h"
 
 #include "platform/Odbc.h"
@@ -21,12 +23,12 @@ class frmCalcSetDb final : public ScoringDialog {
     Q_OBJECT
 
 public:
-    explicit frmCalcSetDb(shell::ShellContext& pContext, QWidget* pParent = nullptr);
+    explicit frmCalcSetDb(const ScoringServices& pContext, QWidget* pParent = nullptr);
     ~frmCalcSetDb() override;
 
     // Raises 42001 when the run has no ready current model (reported first with the source
     // "DOVRegressionTool_frmCalcSetDb_Init"); fills the data-source list.
-    void Init(std::shared_ptr<Run> pRun);
+    void Init(std::shared_ptr<Run> pRun) override;
 
 private:
     void cmbDSN_Click();
