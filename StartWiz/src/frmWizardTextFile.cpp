@@ -193,7 +193,8 @@ bool frmWizard::validateTextSet(int pSet)
         return false;
     }
     if (!DataFileExists(pSet)) {
-        showError(QStringLiteral("The selected %1 file does not exist.").arg(file));
+        showError(QFileInfo::exists(GetDataPath(pSet)) ? QStringLiteral("The selected %1 file is not a file.").arg(file)
+                                                       : QStringLiteral("The selected %1 file does not exist.").arg(file));
         cmdGetPath_.at(s)->setFocus();
         return false;
     }
@@ -233,7 +234,8 @@ bool frmWizard::ValidateTextFileStep()
             return false;
         }
         if (!DataFileExists(1)) {
-            showError(QStringLiteral("The selected file does not exist."));
+            showError(QFileInfo::exists(GetDataPath(1)) ? QStringLiteral("The selected file is not a file.")
+                                                        : QStringLiteral("The selected file does not exist."));
             cmdGetPath_[1]->setFocus();
             return false;
         }

@@ -261,6 +261,7 @@ TEST_F(frmWizardTest, TheTextFileChecksSayWhatIsMissingAndPointAtIt)
     const Case cases[] = {
         {"no path", "", 2, true, false, "", -1, "Please provide the path for the Training file.", "txtSetPath"},
         {"no file", missing, 2, true, false, "", -1, "The selected Training file does not exist.", "cmdGetPath"},
+        {"a folder", files.path(""), 2, true, false, "", -1, "The selected Training file is not a file.", "cmdGetPath"},
         {"no separator", good, -1, true, false, "", -1, "Please choose a separator for the Training file.", "cmbSeparator"},
         {"labels only", oneLine, 2, true, false, "", -1, "Invalid number of samples in the Training Samples.", ""},
         {"tabs read as blanks", tabs, 0, false, false, "", -1, "Invalid or missing separator in the Training Samples.", "cmbSeparator"},

@@ -1,7 +1,8 @@
 // The new-run wizard with the largest data it takes: training and testing files of 5000 samples
 // and 100 columns. Figures: choosing a category (its complexity templates read), entering the
-// check step (both files checked, compared, parsed and the training set previewed; target 1 s)
-// and building the run from the template (target 3 s).
+// check step (both files checked, compared, parsed and the training set previewed; target 1 s),
+// building the run from the template (target 3 s) and the check step on files of 2 rows and
+// 2,500 / 20,000 / 200,000 columns (seconds, growing linearly).
 #include "frmWizard.h"
 
 #include "shell/core/Prompter.h"
@@ -132,5 +133,35 @@ void BM_BuildRun(benchmark::State& state)
     }
 }
 BENCHMARK(BM_BuildRun)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Entering the check step with a training file of 2 rows and state.range(0) columns (no labels,
+// no testing file): the check, the parse and the preview grow linearly with the columns.
+void BM_CheckWideFile(benchmark::State& state)
+{
+    const auto columns = static_cast<int>(state.range(0));
+    QByteArray text;
+    for (int r = 0; r < 2; ++r) {
+        for (int c = 0; c < columns; ++c)
+            text += (c == 0 ? "" : ",") + QByteArray::number(r * 0.5 + c);
+        text += "\r\n";
+    }
+    QFile file(folder().dir.filePath("wide.csv"));
+    file.open(QIODevice::WriteOnly);
+    file.write(text);
+    file.close();
+
+    Wizard wizard;
+    wizard.form.SetDataPath(1, file.fileName());
+    wizard.form.SetUseLabels(1, false);
+    wizard.form.findChild<QCheckBox*>("chkTxtUseTestSet")->setChecked(false);
+    for (auto _ : state) {
+        wizard.form.SetStep(Brevant::StepCheckData, Brevant::Direction::Next);
+        state.PauseTiming();
+        wizard.form.SetStep(Brevant::StepTextFile, Brevant::Direction::Back);
+        state.ResumeTiming();
+    }
+    state.counters["columns"] = columns;
+}
+BENCHMARK(BM_CheckWideFile)->Arg(2500)->Arg(20000)->Arg(200000)->Unit(benchmark::kSecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(1);
 
 }  // namespace
