@@ -4,6 +4,7 @@
 #include "config/ctlSettings.h"
 #include "config/core/SharedTimeSeries.h"
 #include "results/SharedRunStats.h"
+#include "results/ctlHistory.h"
 #include "results/ctlResults.h"
 #include "results/ctlTimeSeriesRes.h"
 
@@ -89,7 +90,9 @@ shell::Components programComponents()
     components.panels[PanelKind::ctlTimeSeriesRes] = [](const shell::PanelSetup& setup) -> std::unique_ptr<QWidget> {
         return std::make_unique<ctlTimeSeriesRes>(setup.context, setup.host);
     };
-    components.panels[PanelKind::ctlHistory] = PlaceholderMaker(PanelKind::ctlHistory);
+    components.panels[PanelKind::ctlHistory] = [](const shell::PanelSetup& setup) -> std::unique_ptr<QWidget> {
+        return std::make_unique<ctlHistory>(setup.context, setup.host);
+    };
     components.applyTimeSeriesSettings = &config::ApplyTimeSeriesSettings;
     runcontrol::DLLcomm::Program().SetTimeSeriesTesting(&SharedRunStats::CalculateTimeSeriesTesting);
 
