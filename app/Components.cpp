@@ -15,10 +15,14 @@
 #include "shell/WdWebBrowser.h"
 
 #include "shell/core/Errwarden.h"
+#include "shell/core/ShellContext.h"
 
 #include "codeview/ctlCode.h"
 
 #include "dataview/ScoringDialogs.h"
+#include "dataview/ctlData.h"
+
+#include "changeset/Culdane.h"
 
 #include "startwiz/ctLWiz.h"
 
@@ -71,7 +75,12 @@ shell::Components programComponents()
     components.panels[PanelKind::WdWebBrowser] = [](const shell::PanelSetup& setup) -> std::unique_ptr<QWidget> {
         return std::make_unique<shell::WdWebBrowser>(setup.context, setup.host);
     };
-    components.panels[PanelKind::ctlData] = PlaceholderMaker(PanelKind::ctlData);
+    components.panels[PanelKind::ctlData] = [](const shell::PanelSetup& setup) -> std::unique_ptr<QWidget> {
+        // The change-data-set wizard, made by its ProgID on the program's prompter.
+        auto wizards = std::make_shared<platform::ProgIdFactory>();
+        Culdane::RegisterClasses(*wizards, setup.context.prompter());
+        return std::make_unique<ctlData>(setup.context, setup.host, std::move(wizards));
+    };
     components.panels[PanelKind::ctlFunctions] = [](const shell::PanelSetup& setup) -> std::unique_ptr<QWidget> {
         return std::make_unique<config::ctlFunctions>(setup.context, setup.host);
     };

@@ -1,0 +1,424 @@
+#include "dataview/ctlData.h"
+
+#include "ctlDataScopes.h"
+
+#include "grid/FlexGridView.h"
+
+#include "shell/ClipboardFunctions.h"
+#include "shell/ControlBinding.h"
+#include "shell/Hourglass.h"
+#include "shell/IPanelHost.h"
+#include "shell/core/ErrorReport.h"
+#include "shell/core/InputFilters.h"
+#include "shell/core/Prompter.h"
+#include "shell/core/RunFiles.h"
+#include "shell/core/ShellContext.h"
+#include "shell/core/VariantNumbers.h"
+
+#include <datasets/IDataSet3.h>
+#include <objectmodel/Run.h>
+#include <objectmodel/RunEnums.h>
+#include <utilities/IDictionary.h>
+
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTabBar>
+
+#include <algorithm>
+
+namespace {
+
+QString source(const char* pHandler) { return QStringLiteral("DOVRegressionTool_ctlData_") + QLatin1String(pHandler); }
+
+// A whole number from 1 up, digits only: what the samples box takes.
+std::optional<std::int64_t> samplesValue(const QString& pText)
+{
+    if (pText.isEmpty() || pText.size() > 10)
+        return std::nullopt;
+    std::int64_t value = 0;
+    for (const QChar c : pText) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+        value = value * 10 + (c.unicode() - '0');
+    }
+    if (value < 1)
+        return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+ctlData::ctlData(shell::ShellContext& pContext, shell::IPanelHost& pHost,
+                 std::shared_ptr<platform::ProgIdFactory> pFactory, QWidget* pParent)
+    : QWidget(pParent), context_(pContext), host_(pHost), factory_(std::move(pFactory))
+{
+    tsData = new QTabBar(this);
+    tsData->setObjectName(QStringLiteral("tsData"));
+    tsData->addTab(QStringLiteral(" Training Set "));
+    tsData->addTab(QStringLiteral(" Testing Set "));
+    tsData->setFocusPolicy(Qt::NoFocus);
+    tsData->installEventFilter(this);
+
+    frGeneral = new QFrame(this);
+    frGeneral->setObjectName(QStringLiteral("frGeneral"));
+    lblData[0] = new QLabel(QStringLiteral("&Samples:"), frGeneral);
+    lblData[0]->setObjectName(QStringLiteral("lblData_0"));
+    txtSamples = new QLineEdit(frGeneral);
+    txtSamples->setObjectName(QStringLiteral("txtSamples"));
+    shell::SetBinding(*txtSamples, QStringLiteral("data"), QStringLiteral("train_Samples"), QStringLiteral("3"));
+    txtSamples->installEventFilter(this);
+    lblData[0]->setBuddy(txtSamples);
+    lblData[1] = new QLabel(QStringLiteral("Independent Variables:"), frGeneral);
+    lblData[1]->setObjectName(QStringLiteral("lblData_1"));
+    txtTerminalCount = new QLineEdit(frGeneral);
+    txtTerminalCount->setObjectName(QStringLiteral("txtTerminalCount"));
+    txtTerminalCount->setReadOnly(true);
+
+    frControls = new QFrame(this);
+    frControls->setObjectName(QStringLiteral("frControls"));
+    cmdReset = new QPushButton(QStringLiteral("&Reset"), frControls);
+    cmdReset->setObjectName(QStringLiteral("cmdReset"));
+    cmdRefresh = new QPushButton(QStringLiteral("Re&fresh"), frControls);
+    cmdRefresh->setObjectName(QStringLiteral("cmdRefresh"));
+
+    frChangeSet = new QFrame(this);
+    frChangeSet->setObjectName(QStringLiteral("frChangeSet"));
+    cmdChangeSet = new QPushButton(QStringLiteral("&Change data set"), frChangeSet);
+    cmdChangeSet->setObjectName(QStringLiteral("cmdChangeSet"));
+
+    dgData = new FlexGridView(this);
+    dgData->setObjectName(QStringLiteral("dgData"));
+    dgData->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    dgData->SetFixedRows(1);
+    dgData->SetFixedCols(1);
+
+    lblChartsPending = new QLabel(QStringLiteral("The distribution and scatter charts of the data are not built yet."), this);
+    lblChartsPending->setObjectName(QStringLiteral("lblChartsPending"));
+    lblChartsPending->setAlignment(Qt::AlignCenter);
+
+    connect(txtSamples, &QLineEdit::textChanged, this, [this] { txtSamples_Change(); });
+    connect(tsData, &QTabBar::currentChanged, this, [this] { tsData_Click(); });
+    connect(cmdReset, &QPushButton::clicked, this, [this] { cmdReset_Click(); });
+    connect(cmdRefresh, &QPushButton::clicked, this, [this] { cmdRefresh_Click(); });
+    connect(cmdChangeSet, &QPushButton::clicked, this, [this] { cmdChangeSet_Click(); });
+    connect(dgData, &FlexGridView::Scroll, this, [this] { dgData_Scroll(); });
+
+    resize(800, 600);
+}
+
+ctlData::~ctlData() = default;
+
+bool ctlData::isTimeSeries() const
+{
+    if (!run_)
+        return false;
+    try {
+        return run_->ProblemCategory() == TimeSeries;
+    } catch (...) {
+        return false;
+    }
+}
+
+int ctlData::selectedTab() const { return tsData->currentIndex() + 1; }
+
+void ctlData::selectTab(int pTab) { tsData->setCurrentIndex(pTab - 1); }
+
+std::int32_t ctlData::samplesOf(int pSet) const
+{
+    if (!parameters_)
+        return 0;
+    if (pSet != 1 && !parameters_->Find(parameters_->CreateKey(QStringLiteral("data"), QStringLiteral("test_Samples"))))
+        return 0;
+    const QString key = pSet == 1 ? QStringLiteral("data#train_Samples") : QStringLiteral("data#test_Samples");
+    return shell::toLong(parameters_->GetValue(key).Value);
+}
+
+void ctlData::Init(std::shared_ptr<Run> pRun)
+{
+    shell::runReported(context_.errObj(), source("Init"), shell::OnFailure::Raise, [&] {
+        run_ = std::move(pRun);
+        if (!run_)
+            return;
+        parameters_ = run_->Parameters();
+        FillData(run_->GetDataSet(dsTrainingSet), run_->GetDataSet(dsTestingSet), parameters_, 1);
+        ConfigureForCategory();
+    });
+}
+
+void ctlData::FillData(std::shared_ptr<IDataSet3> pTrainingSet, std::shared_ptr<IDataSet3> pTestingSet,
+                       std::shared_ptr<IDictionary> pParameters, int pWhich)
+{
+    {
+        const dataview::LoadingScope loading(loading_);
+        trainingSet_ = std::move(pTrainingSet);
+        testingSet_ = std::move(pTestingSet);
+        parameters_ = std::move(pParameters);
+        selectTab(pWhich);
+        Clear();
+        const std::shared_ptr<IDataSet3>& set = pWhich == 1 ? trainingSet_ : testingSet_;
+        if (set) {
+            samplesCount_ = samplesOf(pWhich);
+            emit GridFilled();
+            SetCurrentSet(pWhich);
+            tsData->setEnabled(true);
+            dgData->setEnabled(true);
+            txtTerminalCount->setText(QString::number(set->TerminalCount()));
+        }
+        LoadBinding();
+        filled_ = true;
+    }
+    layOut();
+}
+
+void ctlData::SetCurrentSet(int pValue)
+{
+    currentSet_ = pValue;
+    const QString prefix = pValue == 1 ? QStringLiteral("train") : QStringLiteral("test");
+    samplesCount_ = samplesOf(pValue);
+    dataview::ignoringFailures([&] { shell::SwitchBindingPrefix(prefix, *this); });
+}
+
+std::shared_ptr<IDataSet3> ctlData::CurrentDataSet()
+{
+    samplesCount_ = samplesOf(currentSet_);
+    return currentSet_ == 1 ? trainingSet_ : testingSet_;
+}
+
+void ctlData::SetParameters(std::shared_ptr<IDictionary> pParameters) { parameters_ = std::move(pParameters); }
+
+void ctlData::ConfigureForCategory()
+{
+    lblData[0]->setText(QStringLiteral("&Samples:"));
+    lblData[1]->setText(QStringLiteral("Independent Variables:"));
+    lblData[1]->setVisible(true);
+    cmdChangeSet->setText(QStringLiteral("&Change data set"));
+    cmdChangeSet->setEnabled(true);
+    txtTerminalCount->setVisible(true);
+    const bool series = isTimeSeries();
+    txtSamples->setEnabled(!series);
+    cmdReset->setEnabled(!series);
+    cmdRefresh->setEnabled(!series);
+    if (!series) {
+        tsData->setTabText(0, QStringLiteral("Training Set"));
+        tsData->setTabText(1, QStringLiteral("Testing Set"));
+        return;
+    }
+    lblData[0]->setText(QStringLiteral("Samples:"));
+    cmdChangeSet->setText(QStringLiteral("&Change Time Series"));
+    tsData->setTabText(0, QStringLiteral("Transformed Time Series"));
+    tsData->setTabText(1, QStringLiteral("Original Time Series"));
+    if (selectedTab() == 1) {
+        lblData[1]->setText(QStringLiteral("Embedding Dimension:"));
+        cmdChangeSet->setEnabled(false);
+    } else {
+        lblData[1]->setVisible(false);
+        txtTerminalCount->setVisible(false);
+    }
+}
+
+void ctlData::LoadBinding()
+{
+    SetCurrentSet(currentSet_);
+    if (parameters_)
+        shell::LoadControls(*parameters_, *this);
+}
+
+void ctlData::ReloadBinding()
+{
+    const dataview::LoadingScope loading(loading_);
+    if (parameters_)
+        shell::LoadControls(*parameters_, *this);
+    lblData[1]->setText(QStringLiteral("Independent Variables:"));
+    const bool series = isTimeSeries();
+    txtSamples->setEnabled(!series);
+    if (series && selectedTab() == 1)
+        lblData[1]->setText(QStringLiteral("Embedding Dimension:"));
+}
+
+void ctlData::SaveBinding()
+{
+    if (parameters_)
+        dataview::ignoringFailures([&] { shell::SaveControls(*this, *parameters_); });
+}
+
+void ctlData::OnSamplesChanged()
+{
+    dataview::ignoringFailures([&] {
+        SaveBinding();
+        if (!loading_)
+            emit SettingsChanged(parameters_);
+    });
+}
+
+// A refused value: the box shows the set's rows again and the parameter keeps what it held.
+void ctlData::showRefused(std::int32_t pRows)
+{
+    const dataview::LoadingScope loading(loading_);
+    txtSamples->setText(QString::number(pRows));
+}
+
+void ctlData::txtSamples_Change()
+{
+    if (loading_)
+        return;
+    shell::runReported(context_.errObj(), source("txtSamples_Change"), shell::OnFailure::Clear, [&] {
+        const std::shared_ptr<IDataSet3> set = CurrentDataSet();
+        const std::int32_t rows = set ? set->Rows() : 0;
+        const std::optional<std::int64_t> value = samplesValue(txtSamples->text());
+        if (!value) {
+            shell::MsgBox(context_.prompter(), QStringLiteral("Invalid samples value."), shell::MsgButtons::OK,
+                          shell::MsgIcon::Information);
+            showRefused(rows);
+            return;
+        }
+        if (*value > rows) {
+            shell::MsgBox(context_.prompter(),
+                          QStringLiteral("Invalid number of samples. It must be lower than %1.").arg(rows),
+                          shell::MsgButtons::OK, shell::MsgIcon::Information);
+            showRefused(rows);
+            return;
+        }
+        if (txtSamples->text() != QString::number(*value)) {
+            // Leading zeros: the box shows the number it stores.
+            txtSamples->setText(QString::number(*value));
+            return;
+        }
+        OnSamplesChanged();
+        if (run_)
+            dataview::ignoringFailures([&] { run_->SetIsDirty(true); });
+        const shell::Hourglass wait;
+        layOut();
+        ReloadBinding();
+    });
+}
+
+bool ctlData::tsData_BeforeClick()
+{
+    if (loading_ || !filled_)
+        return true;
+    bool allowed = true;
+    shell::runReported(context_.errObj(), source("tsData_BeforeClick"), shell::OnFailure::Clear, [&] {
+        const shell::Hourglass wait;
+        if (selectedTab() == 1 && run_ && !run_->GetDataSet(dsTestingSet)) {
+            const shell::MsgAnswer answer = shell::MsgBox(
+                context_.prompter(), QStringLiteral("This run does not have a testing set. Do you want to add one?"),
+                shell::MsgButtons::YesNo, shell::MsgIcon::Question);
+            if (answer != shell::MsgAnswer::Yes || !ChangeDataSet(2)) {
+                allowed = false;
+                return;
+            }
+            // The wizard's change selected and showed tab 2 itself.
+            allowed = selectedTab() != 2;
+            if (!allowed)
+                host_.StatusChanged(*this, Status());
+            return;
+        }
+        const dataview::LoadingScope loading(loading_);
+        SaveBinding();
+    });
+    return allowed;
+}
+
+void ctlData::tsData_Click()
+{
+    if (loading_ || !filled_)
+        return;
+    shell::runReported(context_.errObj(), source("tsData_Click"), shell::OnFailure::Clear, [&] {
+        const shell::Hourglass wait;
+        const int i = selectedTab();
+        if (i != currentSet_) {
+            dgData->SetTopRow(1);
+            SetCurrentSet(i);
+            if (!CurrentDataSet()) {
+                Clear();
+            } else {
+                ConfigureForCategory();
+                layOut();
+                ReloadBinding();
+            }
+        }
+        host_.StatusChanged(*this, Status());
+    });
+}
+
+void ctlData::cmdRefresh_Click()
+{
+    shell::runReported(context_.errObj(), source("cmdRefresh_Click"), shell::OnFailure::Clear, [&] {
+        const shell::Hourglass wait;
+        ConfigureForCategory();
+        ReloadBinding();
+        layOut();
+    });
+}
+
+void ctlData::cmdReset_Click()
+{
+    shell::runReported(context_.errObj(), source("cmdReset_Click"), shell::OnFailure::Clear, [&] {
+        if (!run_)
+            return;
+        const std::shared_ptr<IDataSet3> set = run_->GetDataSet(static_cast<DataSetEnum>(selectedTab()));
+        if (set)
+            txtSamples->setText(QString::number(set->Rows()));
+        cmdRefresh_Click();
+        SaveBinding();
+        shell::SavePersistable(run_.get(), run_->Path(), static_cast<int>(pwParameters));
+    });
+}
+
+void ctlData::CopyToClipBoard()
+{
+    const std::shared_ptr<IDataSet3> set = CurrentDataSet();
+    if (!set)
+        return;
+    const QString lastHeader = isTimeSeries() && currentSet_ == 2 ? QStringLiteral("Time Series") : QStringLiteral("D.V.");
+    shell::CopyDataSetToClipboard(*set, lastHeader);
+}
+
+QString ctlData::Status() const { return QString::number(selectedTab()); }
+
+void ctlData::Restore(std::shared_ptr<Run>& pData, const QString& pStatus)
+{
+    {
+        const dataview::LoadingScope loading(loading_);
+        bool isNumber = false;
+        const int tab = pStatus.toInt(&isNumber);
+        if (isNumber && tab >= 1 && tab <= tsData->count())
+            selectTab(tab);
+    }
+    try {
+        Init(pData);
+    } catch (const NumberedError& error) {
+        throw shell::RestoreFailed(source("Restore"), error.description());
+    } catch (const std::exception& error) {
+        throw shell::RestoreFailed(source("Restore"), QString::fromUtf8(error.what()));
+    }
+}
+
+bool ctlData::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == tsData) {
+        if (event->type() == QEvent::Wheel)
+            return true;
+        if (event->type() == QEvent::MouseButtonPress) {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            const int index = tsData->tabAt(mouse->position().toPoint());
+            if (mouse->button() == Qt::LeftButton && index >= 0 && index != tsData->currentIndex() && !tsData_BeforeClick())
+                return true;
+        }
+    } else if (watched == txtSamples && event->type() == QEvent::KeyPress) {
+        const QString text = static_cast<QKeyEvent*>(event)->text();
+        if (text.size() == 1 && text.at(0).unicode() < 128 && shell::FilterIntegerKey(text.at(0).unicode()) == 0)
+            return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ctlData::hideEvent(QHideEvent* event)
+{
+    run_.reset();
+    QWidget::hideEvent(event);
+}

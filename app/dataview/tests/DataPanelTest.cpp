@@ -1,0 +1,340 @@
+#include "dataview/ctlData.h"
+
+#include "changeset/ChangeSetWiz.h"
+
+#include "grid/FlexGridView.h"
+
+#include "platform/ProgIdFactory.h"
+
+#include "shell/core/RunSharedFunctions.h"
+
+#include "shelltest/RecordingPanelHost.h"
+#include "shelltest/ShellTestContext.h"
+#include "testruns/RunFixtures.h"
+#include "testruns/SmallRun.h"
+
+#include <datasets/IDataSet3.h>
+#include <objectmodel/Run.h>
+#include <utilities/IDictionary.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// What the fake wizard is told to do and what it was asked.
+struct WizardScript {
+    bool answer = true;
+    // The set the wizard puts into the run on success.
+    std::shared_ptr<IDataSet3> newSet;
+    QStringList calls;
+};
+
+class FakeChangeSetWiz final : public _ChangeSetWiz {
+public:
+    explicit FakeChangeSetWiz(WizardScript& pScript) : script_(pScript) {}
+    shell::IErrorHandler* ErrObj() const override { return errObj_; }
+    void SetErrObj(shell::IErrorHandler& pErrObj) override { errObj_ = &pErrObj; }
+    bool EnableTextOptions() const override { return false; }
+    void SetEnableTextOptions(bool) override {}
+    bool IsTimeSeries() const override { return false; }
+    void SetIsTimeSeries(bool) override {}
+    bool Replace(int32_t pTerminalCount, DataSetEnum pSampleSet, std::shared_ptr<::Run>& pRun) override
+    {
+        return play(QStringLiteral("Replace(%1, %2)").arg(pTerminalCount).arg(pSampleSet), pSampleSet, pRun);
+    }
+    bool Create(int32_t pTerminalCount, DataSetEnum pSampleSet, std::shared_ptr<::Run>& pRun) override
+    {
+        return play(QStringLiteral("Create(%1, %2)").arg(pTerminalCount).arg(pSampleSet), pSampleSet, pRun);
+    }
+
+private:
+    bool play(const QString& pCall, DataSetEnum pSampleSet, std::shared_ptr<::Run>& pRun)
+    {
+        script_.calls << pCall + (errObj_ ? QString() : QStringLiteral(" without ErrObj"));
+        if (script_.answer && script_.newSet)
+            pRun->SetDataSet(script_.newSet, pSampleSet);
+        return script_.answer;
+    }
+
+    WizardScript& script_;
+    shell::IErrorHandler* errObj_ = nullptr;
+};
+
+class DataPanelTest : public ::testing::Test {
+protected:
+    DataPanelTest()
+    {
+        auto factory = std::make_shared<platform::ProgIdFactory>();
+        factory->Register<_ChangeSetWiz>(QString::fromLatin1(Culdane::ChangeSetWizProgId),
+                                         [this] { return std::make_unique<FakeChangeSetWiz>(wizard); });
+        panel = std::make_unique<ctlData>(shell.context(), host, factory);
+        panel->resize(900, 640);
+        panel->show();
+    }
+
+    std::shared_ptr<::Run> newRun(const testruns::SmallRunOptions& pOptions = {})
+    {
+        std::shared_ptr<::Run> run = testruns::createSmallRun(dir.filePath(QStringLiteral("run%1.dov").arg(++runs_)), pOptions);
+        run->SetIsDirty(false);
+        return run;
+    }
+
+    std::shared_ptr<::Run> shown(const testruns::SmallRunOptions& pOptions = {})
+    {
+        std::shared_ptr<::Run> run = newRun(pOptions);
+        panel->Init(run);
+        return run;
+    }
+
+    void clickTab(int pTab)
+    {
+        QTabBar* tabs = panel->tabs();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(pTab - 1).center());
+        QApplication::processEvents();
+    }
+
+    // The value of the run parameter in the run's file.
+    static int stored(const ::Run& pRun, const QString& pKey)
+    {
+        auto reopened = std::make_shared<::Run>();
+        EXPECT_TRUE(reopened->Load(pRun.Path(), false));
+        return valueOf(*reopened, pKey).toInt();
+    }
+
+    QString header(int pCol) const { return panel->grid()->TextMatrix(0, pCol); }
+
+    shelltest::ShellTestContext shell;
+    shelltest::RecordingPanelHost host;
+    WizardScript wizard;
+    std::unique_ptr<ctlData> panel;
+    QTemporaryDir dir;
+    int runs_ = 0;
+};
+
+TEST_F(DataPanelTest, InitShowsTheTrainingSetWithoutMarkingTheRunChanged)
+{
+    const std::shared_ptr<::Run> run = shown({.trainingSamples = 40});
+    EXPECT_FALSE(run->IsDirty());
+    EXPECT_EQ(panel->Status(), "1");
+    EXPECT_EQ(panel->samplesBox()->text(), "40");
+    EXPECT_EQ(panel->terminalCountBox()->text(), "2");
+    // Row 0 headers, 40 samples, one empty row; the row number, two variables and the target.
+    EXPECT_EQ(panel->grid()->Rows(), 42);
+    EXPECT_EQ(panel->grid()->Cols(), 4);
+    // The set's labels head its columns.
+    EXPECT_EQ(QStringList({header(1), header(2), header(3)}), QStringList({"x", "y", "target"}));
+    EXPECT_EQ(panel->grid()->TextMatrix(40, 0), "40");
+    EXPECT_EQ(panel->grid()->TextMatrix(40, 1), "40");
+    EXPECT_EQ(panel->grid()->TextMatrix(41, 1), "");
+    EXPECT_EQ(panel->grid()->gridModel().ColWidth(0), 1000);
+    EXPECT_TRUE(host.events().empty());
+}
+
+TEST_F(DataPanelTest, SamplesBoxTakesWholeNumbersUpToTheRowsAndRefusesTheRest)
+{
+    const QString invalid = "Invalid samples value.";
+    const QString tooMany = "Invalid number of samples. It must be lower than 10.";
+    struct Case {
+        const char* text;
+        QString message;  // empty: accepted
+        const char* box;
+        int stored;
+    };
+    const Case cases[] = {
+        {"0", invalid, "10", 4},  {"", invalid, "10", 4},    {"abc", invalid, "10", 4},
+        {"00", invalid, "10", 4}, {"-5", invalid, "10", 4},  {"2.5", invalid, "10", 4},
+        {"10", {}, "10", 10},     {"11", tooMany, "10", 4},  {"7", {}, "7", 7},
+        {"007", {}, "7", 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::shared_ptr<::Run> run = newRun();
+        shell::SetParameter("data#train_Samples", 4, *run);
+        panel->Init(run);
+        ASSERT_EQ(panel->samplesBox()->text(), "4");
+        shell.prompter().clearPrompts();
+        if (!c.message.isEmpty())
+            shell.prompter().answer(shell::MsgAnswer::OK);
+        panel->samplesBox()->setText(c.text);
+        EXPECT_EQ(shell.prompter().messages(), c.message.isEmpty() ? QStringList() : QStringList({c.message}));
+        EXPECT_EQ(panel->samplesBox()->text(), c.box);
+        EXPECT_EQ(valueOf(*run, "data#train_Samples").toInt(), c.stored);
+        EXPECT_EQ(panel->grid()->Rows(), c.stored + 2);
+    }
+}
+
+TEST_F(DataPanelTest, TabsOfARunWithoutTestingSetAskAndARefusalKeepsTabOne)
+{
+    struct Case {
+        shell::MsgAnswer answer;
+        const char* wizardCalls;
+    };
+    for (const Case& c : {Case{shell::MsgAnswer::No, ""}, Case{shell::MsgAnswer::Yes, "Create(2, 2)"}}) {
+        const std::shared_ptr<::Run> run = shown();
+        host.clear();
+        wizard.calls.clear();
+        wizard.answer = false;
+        shell.prompter().clearPrompts();
+        shell.prompter().answer(c.answer);
+        clickTab(2);
+        EXPECT_EQ(shell.prompter().messages(), QStringList({"This run does not have a testing set. Do you want to add one?"}));
+        EXPECT_EQ(wizard.calls.join(';'), c.wizardCalls);
+        EXPECT_EQ(panel->Status(), "1");
+        EXPECT_EQ(panel->CurrentSet(), 1);
+        EXPECT_TRUE(host.events().empty());
+        // The box is still bound to the training set: an edit goes there.
+        panel->samplesBox()->setText("6");
+        EXPECT_EQ(valueOf(*run, "data#train_Samples").toInt(), 6);
+    }
+}
+
+TEST_F(DataPanelTest, TabsSwitchTheSetTheBindingAndTheStatus)
+{
+    const std::shared_ptr<::Run> run = shown({.testingSet = true});
+    clickTab(2);
+    EXPECT_EQ(panel->Status(), "2");
+    EXPECT_EQ(panel->CurrentSet(), 2);
+    EXPECT_EQ(host.names(), QStringList({"StatusChanged"}));
+    EXPECT_EQ(host.last("StatusChanged").text, "2");
+    EXPECT_EQ(panel->samplesBox()->text(), "5");
+    EXPECT_EQ(panel->grid()->Rows(), 7);
+    panel->samplesBox()->setText("3");
+    EXPECT_EQ(valueOf(*run, "data#test_Samples").toInt(), 3);
+    EXPECT_EQ(valueOf(*run, "data#train_Samples").toInt(), 10);
+    clickTab(1);
+    EXPECT_EQ(panel->samplesBox()->text(), "10");
+    EXPECT_EQ(host.last("StatusChanged").text, "1");
+}
+
+TEST_F(DataPanelTest, TimeSeriesCaptionsAndEnablingOnBothTabs)
+{
+    shown({.testingSet = true, .timeSeries = true});
+    EXPECT_EQ(panel->tabs()->tabText(0), "Transformed Time Series");
+    EXPECT_EQ(panel->tabs()->tabText(1), "Original Time Series");
+    struct Case {
+        int tab;
+        const char* variables;
+        bool variablesShown;
+        bool changeEnabled;
+        const char* lastHeader;
+    };
+    for (const Case& c : {Case{1, "Embedding Dimension:", true, false, "D.V."}, Case{2, "", false, true, "Time Series"}}) {
+        SCOPED_TRACE(c.tab);
+        clickTab(c.tab);
+        EXPECT_EQ(panel->Status(), QString::number(c.tab));
+        EXPECT_FALSE(panel->samplesBox()->isEnabled());
+        EXPECT_FALSE(panel->resetButton()->isEnabled());
+        EXPECT_FALSE(panel->refreshButton()->isEnabled());
+        EXPECT_EQ(panel->dataLabel(0)->text(), "Samples:");
+        EXPECT_EQ(panel->dataLabel(1)->isVisible(), c.variablesShown);
+        if (c.variablesShown)
+            EXPECT_EQ(panel->dataLabel(1)->text(), c.variables);
+        EXPECT_EQ(panel->changeSetButton()->text(), "&Change Time Series");
+        EXPECT_EQ(panel->changeSetButton()->isEnabled(), c.changeEnabled);
+        EXPECT_EQ(header(panel->grid()->Cols() - 1), c.lastHeader);
+        panel->CopyToClipBoard();
+        EXPECT_TRUE(QApplication::clipboard()->text().section("\r\n", 0, 0).endsWith(c.lastHeader));
+        QDir().mkpath(SCREENSHOT_DIR);
+        if (c.tab == 2)
+            EXPECT_TRUE(panel->grab().save(SCREENSHOT_DIR "/data-series-tab2.png"));
+    }
+}
+
+TEST_F(DataPanelTest, RestoreFillsTabOneAndAMissingSamplesKeyRaises40001)
+{
+    const std::shared_ptr<::Run> run = newRun({.testingSet = true});
+    std::shared_ptr<::Run> restored = run;
+    for (const char* status : {"2", "0", ""}) {
+        panel->Restore(restored, status);
+        EXPECT_EQ(panel->Status(), "1") << status;
+        EXPECT_EQ(panel->samplesBox()->text(), "10") << status;
+    }
+    // A testing set's count reads as 0 when its key is missing; the training set's is required.
+    IDictionary& parameters = *run->Parameters();
+    ASSERT_TRUE(parameters.Find(parameters.CreateKey("data", "train_Samples")));
+    parameters.Remove();
+    shell.errors().handled = false;
+    try {
+        panel->Restore(restored, "1");
+        ADD_FAILURE() << "no error";
+    } catch (const NumberedError& error) {
+        EXPECT_EQ(error.number(), 40001);
+    }
+    EXPECT_EQ(shell.errors().reports.at(0).source, "DOVRegressionTool_ctlData_Init");
+}
+
+TEST_F(DataPanelTest, ResetPutsEveryRowIntoTheWorkFile)
+{
+    const std::shared_ptr<::Run> run = newRun({.trainingSamples = 500});
+    shell::SetParameter("data#train_Samples", 200, *run);
+    panel->Init(run);
+    ASSERT_EQ(panel->grid()->Rows(), 202);
+    panel->resetButton()->click();
+    EXPECT_EQ(panel->samplesBox()->text(), "500");
+    EXPECT_EQ(valueOf(*run, "data#train_Samples").toInt(), 500);
+    EXPECT_EQ(stored(*run, "data#train_Samples"), 500);
+    EXPECT_TRUE(shell.errors().reports.empty());
+}
+
+TEST_F(DataPanelTest, ChangeDataSetThroughTheWizard)
+{
+    struct Case {
+        const char* name;
+        testruns::SmallRunOptions options;
+        int set;
+        bool answer;
+        const char* call;
+        bool changed;       // DataSetChanged raised
+        bool consistency;   // ConsistencyBroken raised
+        const char* status;
+    };
+    const Case cases[] = {
+        {"replace training", {}, 1, true, "Replace(2, 1)", true, false, "1"},
+        {"create testing", {}, 2, true, "Create(2, 2)", true, false, "2"},
+        {"cancelled", {}, 2, false, "Create(2, 2)", false, false, "1"},
+        {"series", {.testingSet = true, .timeSeries = true}, 2, true, "Replace(0, 2)", true, true, "2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::shared_ptr<::Run> run = shown(c.options);
+        const std::shared_ptr<::Run> source = newRun({.timeSeries = c.options.timeSeries, .trainingSamples = 7});
+        wizard = WizardScript{c.answer, source->GetDataSet(dsTrainingSet), {}};
+        host.clear();
+        QSignalSpy changed(panel.get(), &ctlData::DataSetChanged);
+        EXPECT_EQ(panel->ChangeDataSet(c.set), c.answer);
+        EXPECT_EQ(wizard.calls, QStringList({c.call}));
+        EXPECT_EQ(changed.count(), c.changed ? 1 : 0);
+        if (c.changed)
+            EXPECT_EQ(changed.at(0).at(1).toInt(), c.set);
+        EXPECT_EQ(host.names().contains("ConsistencyBroken"), c.consistency);
+        EXPECT_EQ(panel->Status(), c.status);
+        EXPECT_EQ(panel->CurrentSet(), QString(c.status).toInt());
+        if (c.answer) {
+            const std::int32_t rows = source->GetDataSet(dsTrainingSet)->Rows();
+            const QString key = c.set == 1 ? "data#train_Samples" : "data#test_Samples";
+            EXPECT_EQ(valueOf(*run, key).toInt(), rows);
+            EXPECT_EQ(panel->grid()->Rows(), rows + 2);
+            EXPECT_EQ(stored(*run, key), rows);
+        }
+        if (c.set == 2 && !c.options.testingSet)
+            EXPECT_EQ(valueOf(*run, "data#UseTestSet").toInt(), c.answer ? 1 : 0);
+    }
+    QDir().mkpath(SCREENSHOT_DIR);
+    shown({.testingSet = true});
+    EXPECT_TRUE(panel->grab().save(SCREENSHOT_DIR "/data-tab1.png"));
+    clickTab(2);
+    EXPECT_TRUE(panel->grab().save(SCREENSHOT_DIR "/data-tab2.png"));
+}
+
+}  // namespace
