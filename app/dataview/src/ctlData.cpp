@@ -7,6 +7,7 @@
 #include "shell/ClipboardFunctions.h"
 #include "shell/ControlBinding.h"
 #include "shell/Hourglass.h"
+#include "shell/ScrolledSurface.h"
 #include "shell/IPanelHost.h"
 #include "shell/core/ErrorReport.h"
 #include "shell/core/InputFilters.h"
@@ -56,14 +57,20 @@ ctlData::ctlData(shell::ShellContext& pContext, shell::IPanelHost& pHost,
                  std::shared_ptr<platform::ProgIdFactory> pFactory, QWidget* pParent)
     : QWidget(pParent), context_(pContext), host_(pHost), factory_(std::move(pFactory))
 {
-    tsData = new QTabBar(this);
+    surface_ = &shell::MakeScrolledSurface(*this, [this] {
+        if (filled_)
+            layOut();
+    });
+    // Small enough for the narrowest place the window gives the panel, large enough for every control.
+    surface_->setMinimumSize(520, 360);
+    tsData = new QTabBar(surface_);
     tsData->setObjectName(QStringLiteral("tsData"));
     tsData->addTab(QStringLiteral(" Training Set "));
     tsData->addTab(QStringLiteral(" Testing Set "));
     tsData->setFocusPolicy(Qt::NoFocus);
     tsData->installEventFilter(this);
 
-    frGeneral = new QFrame(this);
+    frGeneral = new QFrame(surface_);
     frGeneral->setObjectName(QStringLiteral("frGeneral"));
     lblData[0] = new QLabel(QStringLiteral("&Samples:"), frGeneral);
     lblData[0]->setObjectName(QStringLiteral("lblData_0"));
@@ -78,25 +85,25 @@ ctlData::ctlData(shell::ShellContext& pContext, shell::IPanelHost& pHost,
     txtTerminalCount->setObjectName(QStringLiteral("txtTerminalCount"));
     txtTerminalCount->setReadOnly(true);
 
-    frControls = new QFrame(this);
+    frControls = new QFrame(surface_);
     frControls->setObjectName(QStringLiteral("frControls"));
     cmdReset = new QPushButton(QStringLiteral("&Reset"), frControls);
     cmdReset->setObjectName(QStringLiteral("cmdReset"));
     cmdRefresh = new QPushButton(QStringLiteral("Re&fresh"), frControls);
     cmdRefresh->setObjectName(QStringLiteral("cmdRefresh"));
 
-    frChangeSet = new QFrame(this);
+    frChangeSet = new QFrame(surface_);
     frChangeSet->setObjectName(QStringLiteral("frChangeSet"));
     cmdChangeSet = new QPushButton(QStringLiteral("&Change data set"), frChangeSet);
     cmdChangeSet->setObjectName(QStringLiteral("cmdChangeSet"));
 
-    dgData = new FlexGridView(this);
+    dgData = new FlexGridView(surface_);
     dgData->setObjectName(QStringLiteral("dgData"));
     dgData->setEditTriggers(QAbstractItemView::NoEditTriggers);
     dgData->SetFixedRows(1);
     dgData->SetFixedCols(1);
 
-    lblChartsPending = new QLabel(QStringLiteral("The distribution and scatter charts of the data are not built yet."), this);
+    lblChartsPending = new QLabel(QStringLiteral("The distribution and scatter charts of the data are not built yet."), surface_);
     lblChartsPending->setObjectName(QStringLiteral("lblChartsPending"));
     lblChartsPending->setAlignment(Qt::AlignCenter);
 

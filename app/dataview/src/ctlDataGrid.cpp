@@ -114,18 +114,11 @@ void ctlData::dgData_Scroll()
     scrolling_ = false;
 }
 
-void ctlData::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    if (filled_)
-        layOut();
-}
-
 void ctlData::layOut()
 {
     dataview::ignoringFailures([&] {
         const int margin = 8;
-        const int width = std::max(200, this->width());
+        const int width = surface_->width();
         const int rowHeight = txtSamples->sizeHint().height();
 
         // Top strip: the samples frame, the buttons and the change frame side by side.
@@ -153,9 +146,9 @@ void ctlData::layOut()
         const int tabsWidth = std::max(0, width - 2 * margin);
         tsData->setGeometry(margin, top, tabsWidth, tsData->sizeHint().height());
         const int gridTop = tsData->geometry().bottom();
-        const int lower = std::max(gridTop + 60, (height() + gridTop) / 2);
+        const int lower = std::max(gridTop + 60, (surface_->height() + gridTop) / 2);
         dgData->setGeometry(margin, gridTop, tabsWidth, lower - gridTop);
-        lblChartsPending->setGeometry(margin, lower + margin, tabsWidth, std::max(0, height() - lower - 2 * margin));
+        lblChartsPending->setGeometry(margin, lower + margin, tabsWidth, std::max(0, surface_->height() - lower - 2 * margin));
     });
     RefreshGrid();
 }

@@ -95,7 +95,6 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
@@ -147,6 +146,9 @@ private:
     bool loading_ = true;
     bool filled_ = false;
     bool scrolling_ = false;
+
+    // The controls lie on the panel's scrolled surface.
+    QWidget* surface_ = nullptr;
 
     QTabBar* tsData = nullptr;
     QFrame* frGeneral = nullptr;
