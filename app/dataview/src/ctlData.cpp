@@ -2,6 +2,8 @@
 
 #include "ctlDataScopes.h"
 
+#include "shell/core/Skipping.h"
+
 #include "grid/FlexGridView.h"
 
 #include "shell/ClipboardFunctions.h"
@@ -186,7 +188,7 @@ void ctlData::SetCurrentSet(int pValue)
     currentSet_ = pValue;
     const QString prefix = pValue == 1 ? QStringLiteral("train") : QStringLiteral("test");
     samplesCount_ = samplesOf(pValue);
-    dataview::ignoringFailures([&] { shell::SwitchBindingPrefix(prefix, *this); });
+    ::shell::skipping([&] { shell::SwitchBindingPrefix(prefix, *this); });
 }
 
 std::shared_ptr<IDataSet3> ctlData::CurrentDataSet()
@@ -249,12 +251,12 @@ void ctlData::ReloadBinding()
 void ctlData::SaveBinding()
 {
     if (parameters_)
-        dataview::ignoringFailures([&] { shell::SaveControls(*this, *parameters_); });
+        ::shell::skipping([&] { shell::SaveControls(*this, *parameters_); });
 }
 
 void ctlData::OnSamplesChanged()
 {
-    dataview::ignoringFailures([&] {
+    ::shell::skipping([&] {
         SaveBinding();
         if (!loading_)
             emit SettingsChanged(parameters_);
@@ -296,7 +298,7 @@ void ctlData::txtSamples_Change()
         }
         OnSamplesChanged();
         if (run_)
-            dataview::ignoringFailures([&] { run_->SetIsDirty(true); });
+            ::shell::skipping([&] { run_->SetIsDirty(true); });
         const shell::Hourglass wait;
         layOut();
         ReloadBinding();

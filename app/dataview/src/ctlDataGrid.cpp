@@ -4,6 +4,8 @@
 
 #include "ctlDataScopes.h"
 
+#include "shell/core/Skipping.h"
+
 #include "grid/DataSetCellSource.h"
 #include "grid/FlexGridModel.h"
 #include "grid/FlexGridView.h"
@@ -41,7 +43,7 @@ int ctlData::maxDataChartItems() const
 
 void ctlData::Clear()
 {
-    dataview::ignoringFailures([&] {
+    ::shell::skipping([&] {
         FlexGridModel& model = dgData->gridModel();
         model.SetCellSource(nullptr);
         model.Clear();
@@ -64,7 +66,7 @@ void ctlData::FillGrid(const std::shared_ptr<IDataSet3>& pDataSet, std::int32_t 
 {
     if (!pDataSet)
         return;
-    dataview::ignoringFailures([&] {
+    ::shell::skipping([&] {
         const int c = pDataSet->Columns();
         const int m = maxDataChartItems();
         const int rows = std::clamp<std::int32_t>(pRows, 0, pDataSet->Rows());
@@ -116,7 +118,7 @@ void ctlData::dgData_Scroll()
 
 void ctlData::layOut()
 {
-    dataview::ignoringFailures([&] {
+    ::shell::skipping([&] {
         const int margin = 8;
         const int width = surface_->width();
         const int rowHeight = txtSamples->sizeHint().height();

@@ -2,16 +2,6 @@
 
 namespace dataview {
 
-// Runs pBody; any failure ends there.
-template <class Body>
-void ignoringFailures(Body&& pBody)
-{
-    try {
-        pBody();
-    } catch (...) {
-    }
-}
-
 // Sets a panel's loading flag for the scope; the flag is clear again at its end.
 class LoadingScope {
 public:
