@@ -28,12 +28,27 @@ inline size_t ElementCount(std::initializer_list<long long> dimensions)
     return count;
 }
 
+// Arrays of at most this many bytes keep their memory when released: the next call reuses it
+// instead of asking the system for fresh pages (each first touch of a page is a fault) and giving
+// them back. Larger arrays are freed as they are released.
+inline constexpr size_t KeptArrayBytes = size_t{1} << 20;
+
+template <typename T, typename A>
+bool KeepsMemory(const std::vector<T, A>& array)
+{
+    return array.capacity() <= KeptArrayBytes / sizeof(T);
+}
+
 // Replaces `array` by `count` value-initialised elements; false, with `array` empty, when the
 // memory cannot be had.
 template <typename T, typename A>
 bool TryAllocate(std::vector<T, A>& array, size_t count)
 {
     try {
+        if (count <= array.capacity() && KeepsMemory(array)) {
+            array.assign(count, T{});
+            return true;
+        }
         std::vector<T, A>(count).swap(array);
         return true;
     } catch (const std::bad_alloc&) {
@@ -62,11 +77,14 @@ bool KeepNamed(std::vector<T, A>& array, size_t count, const char* name)
     return array.size() == count || AllocateNamed(array, count, name);
 }
 
-// Releases the memory of `array`.
+// Empties `array`; its memory is freed unless it is small enough to keep (KeptArrayBytes).
 template <typename T, typename A>
 void Release(std::vector<T, A>& array)
 {
-    std::vector<T, A>().swap(array);
+    if (KeepsMemory(array))
+        array.clear();
+    else
+        std::vector<T, A>().swap(array);
 }
 
 }  // namespace engine

@@ -131,6 +131,7 @@ Long ReadRunSettings(const char* runPath, Long dataSetType)
     try {
         platform::RunSettingsReader reader;
         reader.Open(OpenRunFile(runPath));
+        reader.ReadAllSettings();
         return ReadSettings(reader, dataSetType);
     } catch (const std::exception&) {
         return EngineResult::SettingsNotRead;

@@ -19,6 +19,24 @@ std::string keyText(const QString& section, const QString& key)
     return (section + u'#' + key).toStdString();
 }
 
+// More settings than a run file holds; a table with more is asked key by key.
+constexpr int MaxSettingsReadAtOnce = 4096;
+
+// The value of a RunParameters row (valtype, intvalue, floatvalue, longtextvalue): the column of its type.
+QVariant storedValue(const QVariantList& row)
+{
+    switch (row.at(0).toInt()) {
+    case 2:
+    case 3:
+        return row.at(1);
+    case 4:
+    case 5:
+        return row.at(2);
+    default:
+        return toText(row.at(3));
+    }
+}
+
 // Appends one "item" per FunctionSet row of `part`, in the order the rows were written.
 void appendItems(Database& db, FunctionSetPart part, pugi::xml_node parent)
 {
@@ -60,6 +78,7 @@ QString xmlText(const pugi::xml_document& doc)
 
 void RunSettingsReader::Open(const QString& runPath)
 {
+    all_.clear();
     borrowed_ = nullptr;
     own_.reset();
     own_.emplace(Database::openRunFile(runPath, OpenMode::ReadOnly));
@@ -67,6 +86,7 @@ void RunSettingsReader::Open(const QString& runPath)
 
 void RunSettingsReader::Open(Database& db)
 {
+    all_.clear();
     own_.reset();
     borrowed_ = &db;
 }
@@ -80,24 +100,37 @@ Database& RunSettingsReader::database()
     return *borrowed_;
 }
 
+void RunSettingsReader::ReadAllSettings()
+{
+    all_.clear();
+    const Recordset rows = database().query(
+        QStringLiteral("SELECT namespace, element, valtype, intvalue, floatvalue, longtextvalue FROM RunParameters "
+                       "LIMIT %1").arg(MaxSettingsReadAtOnce + 1));
+    if (rows.rowCount() > MaxSettingsReadAtOnce)
+        return;
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        const QVariant& section = rows.value(r, 0);
+        const QVariant& key = rows.value(r, 1);
+        // A name stored as anything but text never equals the text a key is asked by.
+        if (section.typeId() != QMetaType::QString || key.typeId() != QMetaType::QString)
+            continue;
+        const std::pair<QString, QString> id{section.toString(), key.toString()};
+        if (!all_.contains(id))
+            all_.insert(id, rows.row(r).mid(2));
+    }
+}
+
 QVariant RunSettingsReader::value(const QString& section, const QString& key)
 {
+    if (const auto found = all_.constFind(std::pair{section, key}); found != all_.cend())
+        return storedValue(*found);
     const Recordset rows = database().query(
         QStringLiteral("SELECT valtype, intvalue, floatvalue, longtextvalue FROM RunParameters "
                        "WHERE namespace = ? AND element = ?"),
         {section, key});
     if (rows.isEmpty())
         throw RunReaderError("The run file has no setting " + keyText(section, key) + ".");
-    switch (rows.value(0, 0).toInt()) {
-    case 2:
-    case 3:
-        return rows.value(0, 1);
-    case 4:
-    case 5:
-        return rows.value(0, 2);
-    default:
-        return toText(rows.value(0, 3));
-    }
+    return storedValue(rows.row(0));
 }
 
 int32_t RunSettingsReader::GetLong(const QString& section, const QString& key)

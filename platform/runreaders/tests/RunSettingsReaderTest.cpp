@@ -5,6 +5,8 @@
 
 #include <pugixml.hpp>
 
+#include <string>
+
 using platform::RunReaderError;
 using platform::RunSettingsReader;
 
@@ -68,27 +70,37 @@ TEST_F(RunSettingsReaderTest, ValuesAreTakenFromTheColumnOfTheirTypeAndConverted
     for (const ValueCase& c : cases)
         addParameter(c.element, c.valtype, c.intValue, c.floatValue, c.text);
 
-    RunSettingsReader reader = openReader();
-    for (const ValueCase& c : cases) {
-        SCOPED_TRACE(c.element);
-        if (c.asLong)
-            EXPECT_EQ(reader.GetLong("set_gen", c.element), *c.asLong);
-        else
-            EXPECT_THROW(reader.GetLong("set_gen", c.element), RunReaderError);
-        if (c.asDouble)
-            EXPECT_DOUBLE_EQ(reader.GetDouble("set_gen", c.element), *c.asDouble);
-        else
-            EXPECT_THROW(reader.GetDouble("set_gen", c.element), RunReaderError);
+    // Key by key, and from all settings read at once.
+    for (const bool readAll : {false, true}) {
+        RunSettingsReader reader = openReader();
+        if (readAll)
+            reader.ReadAllSettings();
+        for (const ValueCase& c : cases) {
+            SCOPED_TRACE(std::string(c.element) + (readAll ? " (read at once)" : ""));
+            if (c.asLong)
+                EXPECT_EQ(reader.GetLong("set_gen", c.element), *c.asLong);
+            else
+                EXPECT_THROW(reader.GetLong("set_gen", c.element), RunReaderError);
+            if (c.asDouble)
+                EXPECT_DOUBLE_EQ(reader.GetDouble("set_gen", c.element), *c.asDouble);
+            else
+                EXPECT_THROW(reader.GetDouble("set_gen", c.element), RunReaderError);
+        }
     }
 }
 
 TEST_F(RunSettingsReaderTest, AMissingKeyIsAFailureNeverZero)
 {
     addParameter("Head", 3, 7, -1, "--");
-    RunSettingsReader reader = openReader();
-    EXPECT_THROW(reader.GetLong("set_gen", "Genes"), RunReaderError);
-    EXPECT_THROW(reader.GetDouble("set_gen", "head"), RunReaderError);  // keys are case-sensitive
-    EXPECT_THROW(reader.GetString("set_ff", "Head"), RunReaderError);
+    for (const bool readAll : {false, true}) {
+        RunSettingsReader reader = openReader();
+        if (readAll)
+            reader.ReadAllSettings();
+        EXPECT_THROW(reader.GetLong("set_gen", "Genes"), RunReaderError);
+        EXPECT_THROW(reader.GetDouble("set_gen", "head"), RunReaderError);  // keys are case-sensitive
+        EXPECT_THROW(reader.GetString("set_ff", "Head"), RunReaderError);
+        EXPECT_THROW(reader.GetLong("set_gen#Head", ""), RunReaderError);
+    }
 }
 
 TEST_F(RunSettingsReaderTest, TextsComeBackAsStored)

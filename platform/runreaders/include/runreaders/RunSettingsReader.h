@@ -2,10 +2,12 @@
 
 #include "platform/Database.h"
 
+#include <QHash>
 #include <QString>
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 namespace platform {
 
@@ -17,6 +19,11 @@ public:
     void Open(const QString& runPath);
     // Reads through `db`, an open read-only connection to the run file that outlives the reader.
     void Open(Database& db);
+
+    // Reads every setting of the open file in one query; the answers of GetLong, GetDouble and
+    // GetString then come from what was read (a key not among them is still looked up in the file).
+    // For a reader that asks many settings of a file that does not change while it asks.
+    void ReadAllSettings();
 
     // A Boolean setting (stored as the text "True" or "False") reads as the number 1 or 0.
 
@@ -35,6 +42,9 @@ private:
     Database& database();
     QVariant value(const QString& section, const QString& key);
 
+    // The settings read by ReadAllSettings by section and key: valtype and the three value columns
+    // of the first row of each.
+    QHash<std::pair<QString, QString>, QVariantList> all_;
     std::optional<Database> own_;     // opened by Open(path)
     Database* borrowed_ = nullptr;   // given to Open(db)
 };
