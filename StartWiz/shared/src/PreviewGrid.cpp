@@ -35,17 +35,19 @@ void FillPreviewGrid(QTableWidget& pGrid, IDataSet3& pSet, int32_t pShown, const
     pGrid.setUpdatesEnabled(false);
     pGrid.clear();
     pGrid.setRowCount(0);
+    // Every column gets the default width as it is made; setting widths or heading texts one
+    // section at a time costs a pass over all sections each.
+    pGrid.setColumnCount(0);
+    pGrid.horizontalHeader()->setDefaultSectionSize(twips::toPixels(kDataColumnWidth));
     pGrid.setColumnCount(columns);
     pGrid.verticalHeader()->setFixedWidth(twips::toPixels(kRowNumberWidth));
 
-    QStringList headers;
-    for (int32_t k = 0; k < columns; ++k)
-        headers.append(pSet.HasLabels() ? pSet.GetLabel(k) : QStringLiteral("d%1").arg(k));
-    if (!pSet.HasLabels() && !headers.isEmpty())
-        headers.last() = pLastHeading;
-    pGrid.setHorizontalHeaderLabels(headers);
-    for (int32_t k = 0; k < columns; ++k)
-        pGrid.setColumnWidth(k, twips::toPixels(kDataColumnWidth));
+    for (int32_t k = 0; k < columns; ++k) {
+        QString heading = pSet.HasLabels() ? pSet.GetLabel(k) : QStringLiteral("d%1").arg(k);
+        if (!pSet.HasLabels() && k == columns - 1)
+            heading = pLastHeading;
+        pGrid.setHorizontalHeaderItem(k, new QTableWidgetItem(heading));
+    }
 
     pGrid.setRowCount(pShown + (pEmptyRow ? 1 : 0));
     QStringList numbers;
