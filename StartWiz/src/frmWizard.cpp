@@ -6,6 +6,7 @@
 
 #include "startwiz/ctLWiz.h"
 
+#include "wizardshared/DatabaseStep.h"
 #include "wizardshared/Hourglass.h"
 #include "wizardshared/modWizard.h"
 
@@ -73,6 +74,7 @@ void frmWizard::Init(const ctLWiz* pParent, shell::IErrorHandler* pErrObj)
     applyComplexity(ComplexityTemplates{});
     if (!IsCategoryMissing())
         applyComplexity(loaded);
+    databaseStep_->LoadDriverList();
     suppressMode_ = true;
     cmbTimeSeriesMode_->setCurrentIndex(0);
     suppressMode_ = false;
@@ -191,6 +193,11 @@ void frmWizard::saveDefaults()
         write("TestSeparator", separatorCode(2));
         write("TestUseLabels", GetUseLabels(2) ? QStringLiteral("1") : QStringLiteral("0"));
     }
+    // The password is never stored.
+    write("DbDriver", QString::number(databaseStep_->cmbDriver->currentIndex()));
+    write("DbDSN", databaseStep_->cmbDSN->currentText());
+    write("DbUID", databaseStep_->txtUserId->text());
+    write("DbDatabase", databaseStep_->txtDatabase->text());
 }
 
 void frmWizard::chkShowIntro_Click()

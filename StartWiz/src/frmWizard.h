@@ -176,6 +176,7 @@ private:
     QWidget* buildTrainingQueryStep();
     QWidget* buildTestingQueryStep();
     void connectControls();
+    void connectDatabasePages();
 
     // Step machine pieces.
     bool enterChecks(int pStep);
@@ -205,6 +206,26 @@ private:
     void InitSourceStep();
     void optDataSource_Click();
     void chkTxtUseTestSet_Click();
+
+    // The database and query steps.
+    bool& queryLoaded(int pSet);
+    bool& setReady(int pSet);
+    // Entering the training query step: the connection tested, the table list loaded unless it is.
+    bool enterTrainingQueryStep();
+    // Entering the testing query step: the training set exported and checked, the testing page
+    // loaded when a testing set is wanted.
+    bool enterTestingQueryStep();
+    // The set's query exported unless it is ready, then checked as a space-separated file; a
+    // failing check deletes the export.
+    bool checkQuerySet(int pSet);
+    void chkDbUseTestSet_Click();
+    // The testing query page emptied and disabled.
+    void clearTestingQuery();
+    // What a change of the data source forgets: both query pages, their state and the data paths.
+    void clearQueryPages();
+    bool UsesTestingQuery() const;
+    // A database run's query exports, once the run holds their data.
+    void deleteQueryExports();
     void chkShowIntro_Click();
     void cmbTimeSeriesMode_Click();
     void txtTestingSamples_Change();
@@ -246,6 +267,11 @@ private:
     bool Finished_ = false;
     bool HelpShown_ = false;
     std::array<QString, 3> DataPath_;
+    // State of the query pages.
+    bool TrainingQueryLoaded_ = false;
+    bool TestingQueryLoaded_ = false;
+    bool TrainingSetReady_ = false;
+    bool TestingSetReady_ = false;
     QString tempRunPath_;
     // Why the last look for a run template failed: shown under the installation message.
     QString templateFailure_;

@@ -72,7 +72,7 @@ void frmWizard::BuildRun()
             pump();
             ImportDataSet(*run, DataPath(1), GetSeparator(1), GetUseLabels(1), dsTrainingSet);
         }
-        if (!DataPath(2).isEmpty() && chkTxtUseTestSet_->isChecked()) {
+        if (!DataPath(2).isEmpty() && (chkTxtUseTestSet_->isChecked() || UsesTestingQuery())) {
             pump();
             ImportDataSet(*run, DataPath(2), GetSeparator(2), GetUseLabels(2), dsTestingSet);
         }
@@ -94,6 +94,7 @@ void frmWizard::BuildRun()
     pump();
     run->Disconnect(0);
     run->Dispose(true);
+    deleteQueryExports();
 }
 
 std::shared_ptr<IDataSet3> frmWizard::ImportDataSet(Run& pRun, const QString& pPath, SeparatorEnum pSeparator,

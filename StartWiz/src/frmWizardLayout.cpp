@@ -155,8 +155,6 @@ QWidget* frmWizard::buildSourceStep()
         frameLayout->addWidget(option);
     }
     optDataSource_[0]->setChecked(true);
-    // Database sources come with their own pages.
-    optDataSource_[1]->setEnabled(false);
 
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(frame);
@@ -321,6 +319,7 @@ void frmWizard::connectControls()
             optSet_Click(set);
     });
     connect(cmdCheckAll_, &QPushButton::clicked, this, [this] { cmdCheckAll_Click(); });
+    connectDatabasePages();
 }
 
 }  // namespace Brevant

@@ -45,7 +45,7 @@ bool frmWizard::IsDatabaseSource() const
 
 bool frmWizard::UseTestSet()
 {
-    return IsTimeSeriesRun() || chkTxtUseTestSet_->isChecked();
+    return IsTimeSeriesRun() || chkTxtUseTestSet_->isChecked() || UsesTestingQuery();
 }
 
 QString frmWizard::GetComplexityTemplatePath()
@@ -86,6 +86,8 @@ void frmWizard::InitSourceStep()
     if (IsTimeSeriesRun()) {
         optDataSource_[0]->setChecked(true);
         optDataSource_[1]->setEnabled(false);
+    } else {
+        optDataSource_[1]->setEnabled(true);
     }
     suppressOptions_ = false;
     if (!sourceDefaultApplied_) {
@@ -103,9 +105,7 @@ void frmWizard::optDataSource_Click()
 {
     if (suppressOptions_)
         return;
-    DataPath_[1].clear();
-    DataPath_[2].clear();
-    chkTxtUseTestSet_->setChecked(false);
+    clearQueryPages();
 }
 
 }  // namespace Brevant

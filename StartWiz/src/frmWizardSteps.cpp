@@ -3,7 +3,9 @@
 
 #include "RunNameRules.h"
 
+#include "wizardshared/DatabaseStep.h"
 #include "wizardshared/Hourglass.h"
+#include "wizardshared/QueryStep.h"
 #include "wizardshared/modWizard.h"
 
 #include "shell/core/ErrorReport.h"
@@ -49,6 +51,10 @@ bool frmWizard::enterChecks(int pStep)
         return true;
     case StepDataSource:
         return ValidateCategoryStep();
+    case StepTrainingQuery:
+        return enterTrainingQueryStep();
+    case StepTestingQuery:
+        return enterTestingQueryStep();
     case StepTimeSeries:
         if (!ValidateTextFileStep())
             return false;
@@ -95,6 +101,15 @@ void frmWizard::afterMove(int pStep)
         break;
     case StepTextFile:
         InitTextFileStep();
+        break;
+    case StepDatabase:
+        databaseStep_->InitDatabaseStep(wizardshared::NewRunDriverSetting().application, SettingsSection);
+        break;
+    case StepTrainingQuery:
+        queryStep_[1]->EnableLabels();
+        break;
+    case StepTestingQuery:
+        queryStep_[2]->EnableLabels();
         break;
     case StepCheckData: {
         const bool series = IsTimeSeriesRun();
@@ -145,6 +160,8 @@ bool frmWizard::prepareCheckStep()
             return false;
         DataPath_[1] = GetDataPath(1);
         DataPath_[2] = UseTestSet() ? GetDataPath(2) : QString();
+    } else if (UseTestSet() && !TestingSetReady_ && !checkQuerySet(2)) {
+        return false;
     }
 
     if (IsTimeSeriesRun()) {

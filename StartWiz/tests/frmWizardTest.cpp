@@ -51,7 +51,7 @@ TEST_F(frmWizardTest, TheWindowOpensOnTheIntroductionWithItsCaptions)
     EXPECT_EQ(window.control<QCheckBox>("chkShowIntro")->text(), "&Skip this screen in the future.");
     EXPECT_FALSE(window.control<QPushButton>("cmdNav", 2)->isEnabled());
     EXPECT_FALSE(window.control<QPushButton>("cmdNav", 4)->isEnabled());
-    EXPECT_FALSE(window.control<QRadioButton>("optDataSource", 1)->isEnabled());
+    EXPECT_TRUE(window.control<QRadioButton>("optDataSource", 1)->isEnabled());
     EXPECT_EQ(window.control<QComboBox>("cmbCategoria")->count(), 3);
 }
 

@@ -5,7 +5,9 @@
 #include "ChangeSetWiz.h"
 #include "CuldaneStrings.h"
 
+#include "wizardshared/DatabaseStep.h"
 #include "wizardshared/Hourglass.h"
+#include "wizardshared/QueryStep.h"
 #include "wizardshared/modWizard.h"
 
 #include "shell/core/ErrorReport.h"
@@ -76,6 +78,7 @@ void frmWizard::InitChangeSet(const ChangeSetWiz* pParent, int32_t pTerminalCoun
         ChangedRun_ = std::move(pRun);
         ExpectedTerminalCount_ = pTerminalCount;
         ErrObj_ = pErrObj;
+        databaseStep_->LoadDriverList();
         cmbSeparator_->setCurrentIndex(0);
         IsTimeSeries_ = ChangedRun_ != nullptr && ChangedRun_->ProblemCategory() == TimeSeries;
         ApplyTimeSeriesMode();
@@ -171,6 +174,11 @@ void frmWizard::SetStep(int pStep, int /*pDirection*/)
 bool frmWizard::enterChecks(int pStep)
 {
     switch (pStep) {
+    case StepDatabase:
+        TrainingSetReady_ = false;
+        return true;
+    case StepQuery:
+        return enterQueryStep();
     case StepCheckData:
         return prepareCheckStep();
     default:
@@ -180,10 +188,13 @@ bool frmWizard::enterChecks(int pStep)
 
 bool frmWizard::prepareCheckStep()
 {
-    // Database sources come with their own pages; the text file is the one source here.
-    if (!ValidateTextFileStep())
+    if (IsTextSource()) {
+        if (!ValidateTextFileStep())
+            return false;
+        DataPath_ = txtSetPath_->text();
+    } else if (!exportQuery()) {
         return false;
-    DataPath_ = txtSetPath_->text();
+    }
     DataSeparator_ = PageSeparator();
     DataHasLabels_ = chkLabels_->isChecked();
     if (!CheckDataSet(1))
@@ -203,6 +214,12 @@ void frmWizard::afterMove(int pStep)
         break;
     case StepTextFile:
         InitTextFileStep();
+        break;
+    case StepDatabase:
+        initDatabaseStep();
+        break;
+    case StepQuery:
+        queryStep_->EnableLabels();
         break;
     case StepCheckData:
         setWindowTitle(Title + (IsTimeSeries_ ? QStringLiteral(" - Testing Time Series")

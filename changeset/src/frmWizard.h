@@ -1,5 +1,6 @@
 #pragma once
 
+#include "wizardshared/SharedFileFunctions.h"
 #include "wizardshared/SharedFunctions.h"
 #include "wizardshared/StringTable.h"
 
@@ -134,6 +135,12 @@ private:
     QWidget* buildQueryStep();
     QWidget* buildCheckStep();
     void connectControls();
+    void connectDatabasePages();
+    // Entering the query page: the connection tested, the table list loaded unless it is.
+    bool enterQueryStep();
+    // Entering the check page from a database: the query exported, unless it is, as the data file.
+    bool exportQuery();
+    void initDatabaseStep();
 
     bool enterChecks(int pStep);
     bool prepareCheckStep();
@@ -171,6 +178,11 @@ private:
     bool SourceStepInitialised_ = false;
     bool TextFileStepInitialised_ = false;
     bool busy_ = false;
+    // State of the database and query pages.
+    bool TrainingQueryLoaded_ = false;
+    bool TrainingSetReady_ = false;
+    // The query exports; they stay when the form closes (a created set keeps its file).
+    wizardshared::SharedFileFunctions files_;
 
     // Controls.
     QStackedWidget* stack_ = nullptr;

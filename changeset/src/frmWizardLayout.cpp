@@ -94,8 +94,6 @@ QWidget* frmWizard::buildSourceStep()
         frameLayout->addWidget(option);
     }
     optDataSource_[0]->setChecked(true);
-    // Database sources come with their own pages.
-    optDataSource_[1]->setEnabled(false);
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(frame);
     layout->addStretch(1);
@@ -168,6 +166,7 @@ void frmWizard::connectControls()
         connect(cmdNav_.at(static_cast<std::size_t>(i)), &QPushButton::clicked, this, [this, i] { cmdNav_Click(i); });
     connect(cmdGetPath_, &QPushButton::clicked, this, [this] { cmdGetPath_Click(1); });
     connect(cmdCheckAll_, &QPushButton::clicked, this, [this] { cmdCheckAll_Click(); });
+    connectDatabasePages();
 }
 
 }  // namespace Culdane

@@ -26,6 +26,8 @@ void frmWizard::InitSourceStep()
         if (IsTimeSeries_) {
             optDataSource_[0]->setChecked(true);
             optDataSource_[1]->setEnabled(false);
+        } else {
+            optDataSource_[1]->setEnabled(true);
         }
         if (!SourceStepInitialised_) {
             bool ok = false;

@@ -58,7 +58,7 @@ TEST_F(frmWizardTest, TheStepsOfAFunctionFindingRun)
     WindowView window(*form);
     EXPECT_EQ(form->windowTitle(), "Solvenar 3.0 - Data Source");
     EXPECT_TRUE(window.control<QRadioButton>("optDataSource", 0)->isChecked());
-    EXPECT_FALSE(window.control<QRadioButton>("optDataSource", 1)->isEnabled());
+    EXPECT_TRUE(window.control<QRadioButton>("optDataSource", 1)->isEnabled());
     EXPECT_FALSE(window.control<QPushButton>("cmdNav", 2)->isEnabled());
     EXPECT_FALSE(window.control<QPushButton>("cmdNav", 4)->isEnabled());
     window.toTextFilePage(files.path("training.txt"));

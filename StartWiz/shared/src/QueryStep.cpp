@@ -176,8 +176,9 @@ bool QueryStep::LoadTableList()
         return false;
     }
     tables_ = list.tables;
-    for (std::size_t t = 0; t < tables_.size(); ++t)
-        cmbTables->addItem(tables_[t].name, static_cast<int>(t));
+    // Entries carry no item data: the list's bound value is 0 once a table is chosen.
+    for (const platform::odbc::TableName& table : tables_)
+        cmbTables->addItem(table.name);
     cmbTables->setCurrentIndex(-1);
     return true;
 }
@@ -194,8 +195,7 @@ void QueryStep::LoadTableFields()
         lstFields->clear();
         return;
     }
-    const FieldList fields =
-        LoadFieldList(connectionString_(), tables_.at(static_cast<std::size_t>(cmbTables->currentData().toInt())));
+    const FieldList fields = LoadFieldList(connectionString_(), chosenTable());
     lstFields->clear();
     cmbDepVar->clear();
     cmbSort->clear();
@@ -229,14 +229,23 @@ void QueryStep::UpdateQueryControls()
 void QueryStep::LoadQueryFields()
 {
     const Hourglass wait;
+    QString failure;
     try {
         ClearQueryFields();
         LoadTableFields();
         UpdateQueryControls();
-        emit queryReloaded();
     } catch (const platform::odbc::Error& error) {
-        ShowErrorMessage(messages_, QStringLiteral("Error accessing database.\n\n") + QString::fromUtf8(error.what()));
+        failure = QString::fromUtf8(error.what());
     }
+    // A page left cleared by a failure is stale as well: nothing exported before stays ready.
+    emit queryReloaded();
+    if (!failure.isNull())
+        ShowErrorMessage(messages_, QStringLiteral("Error accessing database.\n\n") + failure);
+}
+
+const platform::odbc::TableName& QueryStep::chosenTable() const
+{
+    return tables_.at(static_cast<std::size_t>(cmbTables->currentIndex()));
 }
 
 void QueryStep::EnableTestingQuery(bool pEnabled)
@@ -271,7 +280,7 @@ QueryChoice QueryStep::choice() const
 {
     QueryChoice choice;
     if (cmbTables->currentIndex() >= 0)
-        choice.table = tables_.at(static_cast<std::size_t>(cmbTables->currentData().toInt()));
+        choice.table = chosenTable();
     for (int row = 0; row < lstFields->count(); ++row)
         if (lstFields->item(row)->checkState() == Qt::Checked)
             choice.checkedFields << lstFields->item(row)->text();

@@ -87,6 +87,9 @@ signals:
     void useTestSetClicked();
 
 private:
+    // The listed table at the list's position.
+    const platform::odbc::TableName& chosenTable() const;
+
     QueryStepOptions options_;
     MessageTarget messages_;
     std::function<QString()> connectionString_;

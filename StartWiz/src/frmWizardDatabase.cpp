@@ -1,0 +1,153 @@
+// The database and query steps: the state of the query pages, the checks on entering the query
+// steps and the check step, Use Testing Set, and what a change of the data source forgets.
+#include "frmWizard.h"
+
+#include "wizardshared/DatabaseStep.h"
+#include "wizardshared/QueryStep.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+
+namespace Brevant {
+
+void frmWizard::connectDatabasePages()
+{
+    connect(databaseStep_, &wizardshared::DatabaseStep::connectionChanged, this, [this] {
+        TrainingQueryLoaded_ = false;
+        TestingQueryLoaded_ = false;
+    });
+    for (int set = 1; set <= 2; ++set) {
+        wizardshared::QueryStep* page = queryStep_.at(static_cast<std::size_t>(set));
+        connect(page, &wizardshared::QueryStep::queryReloaded, this, [this, set] {
+            queryLoaded(set) = false;
+            setReady(set) = false;
+        });
+        connect(page, &wizardshared::QueryStep::setChanged, this, [this, set] { setReady(set) = false; });
+        connect(page, &wizardshared::QueryStep::useLabelsClicked, this,
+                [this, set](bool pChecked) { SetUseLabels(set, pChecked); });
+    }
+    connect(queryStep_[2], &wizardshared::QueryStep::useTestSetClicked, this,
+            [this] { guarded([this] { chkDbUseTestSet_Click(); }); });
+}
+
+bool& frmWizard::queryLoaded(int pSet)
+{
+    return pSet == 2 ? TestingQueryLoaded_ : TrainingQueryLoaded_;
+}
+
+bool& frmWizard::setReady(int pSet)
+{
+    return pSet == 2 ? TestingSetReady_ : TrainingSetReady_;
+}
+
+bool frmWizard::enterTrainingQueryStep()
+{
+    TrainingSetReady_ = false;
+    if (!databaseStep_->TestConnection(true, false))
+        return false;
+    if (!TrainingQueryLoaded_)
+        TrainingQueryLoaded_ = queryStep_[1]->PrepareQueryPage();
+    return TrainingQueryLoaded_;
+}
+
+bool frmWizard::enterTestingQueryStep()
+{
+    TestingSetReady_ = false;
+    if (!checkQuerySet(1))
+        return false;
+    wizardshared::QueryStep* testing = queryStep_[2];
+    if (!UseTestSet()) {
+        testing->EnableTestingQuery(false);
+        return true;
+    }
+    if (!TestingQueryLoaded_) {
+        if (!testing->PrepareQueryPage())
+            return false;
+        TestingQueryLoaded_ = true;
+        testing->EnableTestingQuery(true);
+    }
+    return true;
+}
+
+bool frmWizard::checkQuerySet(int pSet)
+{
+    const auto s = static_cast<std::size_t>(pSet);
+    wizardshared::QueryStep* page = queryStep_.at(s);
+    if (!setReady(pSet)) {
+        DataPath_.at(s) = page->ValidateAndExportQuery(files_);
+        if (DataPath_.at(s).isEmpty())
+            return false;
+        // The export starts with a label line exactly when the page asked for one.
+        SetUseLabels(pSet, page->chkDbUseLabels->isChecked());
+    }
+    SetSeparatorIndex(pSet, 0);
+    SetDataPath(pSet, DataPath_.at(s));
+    if (!CheckDataSet(pSet)) {
+        ClearSeparator(pSet);
+        setReady(pSet) = false;
+        QFile::remove(DataPath_.at(s));
+        DataPath_.at(s).clear();
+        return false;
+    }
+    setReady(pSet) = true;
+    return true;
+}
+
+void frmWizard::chkDbUseTestSet_Click()
+{
+    wizardshared::QueryStep* testing = queryStep_[2];
+    if (UseTestSet()) {
+        testing->EnableTestingQuery(true);
+        if (!testing->LoadTableList())
+            return;
+        TestingQueryLoaded_ = true;
+        testing->txtSamples->clear();
+    } else {
+        clearTestingQuery();
+    }
+}
+
+void frmWizard::clearTestingQuery()
+{
+    queryStep_[2]->EmptyPage();
+    queryStep_[2]->EnableTestingQuery(false);
+    TestingQueryLoaded_ = false;
+}
+
+void frmWizard::clearQueryPages()
+{
+    try {
+        for (int set = 1; set <= 2; ++set)
+            queryStep_.at(static_cast<std::size_t>(set))->ClearQueryFields();
+        TrainingQueryLoaded_ = false;
+        TestingQueryLoaded_ = false;
+        TrainingSetReady_ = false;
+        TestingSetReady_ = false;
+        DataPath_[1].clear();
+        DataPath_[2].clear();
+        chkTxtUseTestSet_->setChecked(false);
+        queryStep_[2]->chkDbUseTestSet->setChecked(false);
+        clearTestingQuery();
+        queryStep_[1]->cmbTables->clear();
+    } catch (...) {
+        // The pages keep what could not be cleared.
+    }
+}
+
+bool frmWizard::UsesTestingQuery() const
+{
+    return queryStep_[2]->chkDbUseTestSet->isChecked();
+}
+
+void frmWizard::deleteQueryExports()
+{
+    if (!IsDatabaseSource())
+        return;
+    QFile::remove(DataPath(1));
+    if (UsesTestingQuery() && !DataPath(2).isEmpty())
+        QFile::remove(DataPath(2));
+}
+
+}  // namespace Brevant

@@ -1,0 +1,61 @@
+// The database and query pages: their state, the checks on entering the query page and the
+// query's export on entering the check page.
+#include "frmWizard.h"
+
+#include "wizardshared/DatabaseFunctions.h"
+#include "wizardshared/DatabaseStep.h"
+#include "wizardshared/QueryStep.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QListWidget>
+
+namespace Culdane {
+
+void frmWizard::connectDatabasePages()
+{
+    connect(databaseStep_, &wizardshared::DatabaseStep::connectionChanged, this,
+            [this] { TrainingQueryLoaded_ = false; });
+    const auto stale = [this] {
+        TrainingQueryLoaded_ = false;
+        TrainingSetReady_ = false;
+    };
+    connect(queryStep_, &wizardshared::QueryStep::queryReloaded, this, stale);
+    // Any click in the field list marks the table list for reloading.
+    connect(queryStep_, &wizardshared::QueryStep::setChanged, this, stale);
+    connect(queryStep_->lstFields, &QListWidget::itemClicked, this, stale);
+    connect(queryStep_, &wizardshared::QueryStep::useLabelsClicked, this,
+            [this](bool pChecked) { chkLabels_->setChecked(pChecked); });
+}
+
+bool frmWizard::enterQueryStep()
+{
+    if (!databaseStep_->TestConnection(true, false))
+        return false;
+    if (!TrainingQueryLoaded_)
+        TrainingQueryLoaded_ = queryStep_->PrepareQueryPage();
+    return TrainingQueryLoaded_;
+}
+
+bool frmWizard::exportQuery()
+{
+    if (TrainingSetReady_)
+        return true;
+    const QString path = queryStep_->ValidateAndExportQuery(files_);
+    if (path.isEmpty())
+        return false;
+    DataPath_ = path;
+    cmbSeparator_->setCurrentIndex(0);
+    // The export starts with a label line exactly when the page asked for one.
+    chkLabels_->setChecked(queryStep_->chkDbUseLabels->isChecked());
+    TrainingSetReady_ = true;
+    return true;
+}
+
+void frmWizard::initDatabaseStep()
+{
+    const wizardshared::DriverSetting saved = wizardshared::ChangeSetDriverSetting();
+    databaseStep_->InitDatabaseStep(saved.application, saved.section);
+}
+
+}  // namespace Culdane
