@@ -2,6 +2,8 @@
 #include "wizardshared/QueryStep.h"
 #include "wizardshared/SharedFileFunctions.h"
 
+#include "QueryPageActions.h"
+
 #include "odbctest/OdbcSandbox.h"
 #include "shelltest/ShellTestContext.h"
 
@@ -16,6 +18,7 @@
 #include <QPushButton>
 
 using namespace wizardshared;
+using namespace querytest;
 using shell::MsgAnswer;
 
 namespace {
@@ -24,44 +27,7 @@ const QString Dsn = QStringLiteral("DSN=qeltest;UID=;PWD=;");
 
 QStringList fixture()
 {
-    const auto fill = [](const char* table, int rows) {
-        return QStringLiteral("WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM c WHERE n < %1) "
-                              "INSERT INTO %2 SELECT n, n * 2, n * 3 FROM c")
-            .arg(rows)
-            .arg(QString::fromLatin1(table));
-    };
-    return {"CREATE TABLE train (x REAL, y REAL, z REAL)", fill("train", 60),
-            "CREATE TABLE test (x REAL, y REAL, z REAL)", fill("test", 20)};
-}
-
-QStringList items(const QComboBox& list)
-{
-    QStringList texts;
-    for (int i = 0; i < list.count(); ++i)
-        texts << list.itemText(i);
-    return texts;
-}
-
-void choose(QComboBox& list, const QString& text)
-{
-    const int index = list.findText(text);
-    ASSERT_GE(index, 0) << text.toStdString();
-    list.setCurrentIndex(index);
-    emit list.activated(index);
-}
-
-void check(QListWidget& list, const QStringList& names)
-{
-    for (int row = 0; row < list.count(); ++row)
-        list.item(row)->setCheckState(names.contains(list.item(row)->text()) ? Qt::Checked : Qt::Unchecked);
-}
-
-int checkedCount(const QListWidget& list)
-{
-    int count = 0;
-    for (int row = 0; row < list.count(); ++row)
-        count += list.item(row)->checkState() == Qt::Checked ? 1 : 0;
-    return count;
+    return odbctest::numberTable("train", 60) + odbctest::numberTable("test", 20);
 }
 
 class QueryPages : public ::testing::Test {

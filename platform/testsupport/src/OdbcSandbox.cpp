@@ -109,4 +109,13 @@ QStringList OdbcSandbox::objectNames(const QString& dataSource) const
     return names;
 }
 
+QStringList numberTable(const QString& pTable, int pRows)
+{
+    return {QStringLiteral("CREATE TABLE %1 (x REAL, y REAL, z REAL)").arg(pTable),
+            QStringLiteral("WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM c WHERE n < %1) "
+                           "INSERT INTO %2 SELECT n, n * 2, n * 3 FROM c")
+                .arg(pRows)
+                .arg(pTable)};
+}
+
 }  // namespace odbctest

@@ -28,6 +28,10 @@ private:
     QString folder_;
 };
 
+// The statements that make table pTable with the REAL fields x, y and z and pRows records: record
+// n (from 1) holds n, 2n and 3n.
+QStringList numberTable(const QString& pTable, int pRows);
+
 // Skips the calling test, saying why, when the driver is absent. Use: ODBC_SANDBOX_OR_SKIP(box);
 #define ODBC_SANDBOX_OR_SKIP(name)                                                   \
     odbctest::OdbcSandbox* name = odbctest::OdbcSandbox::get();                      \

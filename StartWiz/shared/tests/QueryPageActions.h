@@ -1,0 +1,44 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QListWidget>
+#include <QStringList>
+
+// What a user does on the wizards' database and query pages, for the tests of both wizards.
+namespace querytest {
+
+inline QStringList items(const QComboBox& pList)
+{
+    QStringList texts;
+    for (int i = 0; i < pList.count(); ++i)
+        texts << pList.itemText(i);
+    return texts;
+}
+
+// Chooses the entry as a click on it does.
+inline void choose(QComboBox& pList, const QString& pText)
+{
+    const int index = pList.findText(pText);
+    ASSERT_GE(index, 0) << pText.toStdString();
+    pList.setCurrentIndex(index);
+    emit pList.activated(index);
+}
+
+// Checks exactly the named fields.
+inline void check(QListWidget& pList, const QStringList& pNames)
+{
+    for (int row = 0; row < pList.count(); ++row)
+        pList.item(row)->setCheckState(pNames.contains(pList.item(row)->text()) ? Qt::Checked : Qt::Unchecked);
+}
+
+inline int checkedCount(const QListWidget& pList)
+{
+    int count = 0;
+    for (int row = 0; row < pList.count(); ++row)
+        count += pList.item(row)->checkState() == Qt::Checked ? 1 : 0;
+    return count;
+}
+
+}  // namespace querytest

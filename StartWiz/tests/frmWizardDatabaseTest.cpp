@@ -1,0 +1,254 @@
+// The database road of the new-run wizard on the SQLite ODBC sandbox (tables "train" of 60 and
+// "test" of 20 records, fields x, y, z): a run built from two queries, and what the database step,
+// Use Testing Set and a change of the data source make the query steps forget.
+#include "WizardFixtures.h"
+
+#include "QueryPageActions.h"
+
+#include "startwiz/ctLWiz.h"
+
+#include "objectmodel/Run.h"
+
+#include "datasets/IDataSet3.h"
+#include "odbctest/OdbcSandbox.h"
+#include "utilities/IDictionary.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Brevant;
+using namespace querytest;
+using shell::MsgAnswer;
+using wizardtest::WizardWindow;
+using wizardtest::WizardWindowView;
+
+namespace {
+
+const QString Password = QStringLiteral("s3cret-word");
+
+class frmWizardDatabaseTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        box_ = odbctest::OdbcSandbox::get();
+        if (box_ == nullptr)
+            GTEST_SKIP() << "The SQLite ODBC driver (libsqliteodbc) is not installed.";
+        box_->reset("qeltest", odbctest::numberTable("train", 60) + odbctest::numberTable("test", 20));
+    }
+
+    odbctest::OdbcSandbox* box_ = nullptr;
+};
+
+// From the introduction to the database step of a function-finding run.
+void toDatabaseStep(const WizardWindowView& window)
+{
+    if (window.form->CurrentStep() == StepIntroduction)
+        window.nav(3);
+    window.type("txtRunName", "From queries");
+    window.control<QComboBox>("cmbCategoria")->setCurrentIndex(0);
+    window.nav(3);
+    window.click(window.control<QRadioButton>("optDataSource", 1));
+    window.nav(3);
+    ASSERT_EQ(window.form->CurrentStep(), StepDatabase);
+}
+
+// A query page filled: the table, x and y checked, z dependent, the samples typed.
+void fillQuery(const WizardWindowView& window, int page, const QString& table, const QString& samples)
+{
+    choose(*window.control<QComboBox>("cmbTables", page), table);
+    check(*window.control<QListWidget>("lstFields", page), {"x", "y"});
+    choose(*window.control<QComboBox>("cmbDepVar", page), "z");
+    if (!samples.isNull())
+        window.type("txtSamples", samples, page);
+}
+
+QString parameter(::Run& run, const char* key)
+{
+    return run.Parameters()->GetValue(QString::fromLatin1(key)).Value.toString();
+}
+
+// Whether any file of the folder holds the text.
+bool folderHolds(const QString& folder, const QString& text)
+{
+    for (QDirIterator files(folder, QDir::Files, QDirIterator::Subdirectories); files.hasNext();) {
+        QFile file(files.next());
+        if (file.open(QIODevice::ReadOnly) && file.readAll().contains(text.toUtf8()))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+TEST_F(frmWizardDatabaseTest, ARunFromATrainingAndATestingQuery)
+{
+    wizardtest::DataFiles files;
+    shelltest::ShellTestContext shell;
+    ctLWiz wizard;
+    wizard.SetErrObj(&shell.errors());
+    wizard.SetPrompter(&shell.prompter());
+    shell.prompter().onModal([&](QDialog& dialog) {
+        const WizardWindowView window(dialog);
+        toDatabaseStep(window);
+        EXPECT_EQ(window.form->windowTitle(), "Varnoke Solvenar 3.0 - Database");
+        choose(*window.control<QComboBox>("cmbDSN"), "qeltest");
+        window.type("txtPassword", Password);
+        shell.prompter().answer(MsgAnswer::OK);
+        window.click(window.control<QPushButton>("cmdTestDb"));
+        EXPECT_EQ(shell.prompter().messages(), QStringList{"Test completed successfully."});
+
+        window.nav(3);
+        EXPECT_EQ(window.form->CurrentStep(), StepTrainingQuery);
+        EXPECT_EQ(items(*window.control<QComboBox>("cmbTables", 1)), (QStringList{"train", "test"}));
+        fillQuery(window, 1, "train", "50");
+        window.click(window.control<QCheckBox>("chkDbUseLabels", 1));
+        EXPECT_TRUE(window.control<QCheckBox>("chkLabels", 1)->isChecked());
+        window.screenshot("wizard-training-query.png");
+
+        window.nav(3);
+        EXPECT_EQ(window.form->CurrentStep(), StepTestingQuery);
+        EXPECT_FALSE(window.control<QComboBox>("cmbTables", 2)->isEnabled());
+        window.click(window.control<QCheckBox>("chkDbUseTestSet"));
+        fillQuery(window, 2, "test", QString());
+        EXPECT_EQ(window.control<QLineEdit>("txtSamples", 2)->text(), "20");
+        window.click(window.control<QCheckBox>("chkSaveSettings"));
+
+        window.nav(3);
+        EXPECT_EQ(window.form->CurrentStep(), StepCheckData);
+        const auto* grid = window.control<QTableWidget>("flxDataSet");
+        EXPECT_EQ(grid->horizontalHeaderItem(0)->text(), "x");
+        EXPECT_EQ(grid->horizontalHeaderItem(1)->text(), "y");
+        EXPECT_EQ(grid->horizontalHeaderItem(2)->text(), "z");
+        EXPECT_EQ(window.control<QLabel>("lblOverMax")->text(), "Loaded 50 samples; showing 50 samples.");
+        window.screenshot("wizard-query-check.png");
+        window.nav(4);
+        return dialog.result();
+    });
+    wizard.Start();
+    EXPECT_TRUE(shell.errors().reports.empty());
+    EXPECT_EQ(shell.prompter().messages(), QStringList{"Test completed successfully."});
+
+    auto run = std::make_shared<::Run>();
+    ASSERT_TRUE(run->Load(wizard.TempRunPath(), true));
+    ASSERT_NE(run->GetDataSet(dsTrainingSet), nullptr);
+    ASSERT_NE(run->GetDataSet(dsTestingSet), nullptr);
+    EXPECT_EQ(run->GetDataSet(dsTrainingSet)->Rows(), 50);
+    EXPECT_EQ(run->GetDataSet(dsTestingSet)->Rows(), 20);
+    EXPECT_EQ(run->GetDataSet(dsTrainingSet)->GetLabel(0), "x");
+    const std::pair<const char*, const char*> expected[] = {
+        {"data#DatabaseSource", "1"}, {"data#TextFileSource", "0"}, {"data#DbDriver", "0"},
+        {"data#DbDsn", "qeltest"},    {"data#DbUserId", ""},        {"data#DbName", ""},
+        {"data#TrainDbTable", "0"},   {"data#TestDbTable", "0"},    {"data#TrainDbSamples", "50"},
+        {"data#TestDbSamples", "20"}, {"data#TrainDbIV", "0"},      {"data#TestDbIV", "0"},
+        {"data#TrainDbSortBy", "0"},  {"data#TrainDbDesc", "0"},    {"data#train_Separator", "0"},
+        {"data#train_Labels", "1"},   {"data#test_Labels", "0"},
+    };
+    for (const auto& [key, value] : expected)
+        EXPECT_EQ(parameter(*run, key), QString::fromLatin1(value)) << key;
+    // The exports were read into the run and deleted; the password is nowhere.
+    EXPECT_FALSE(QFileInfo::exists(parameter(*run, "data#train_Path")));
+    EXPECT_FALSE(QFileInfo::exists(parameter(*run, "data#test_Path")));
+    EXPECT_FALSE(parameter(*run, "data#train_Path").isEmpty());
+    run->Disconnect(0);
+    EXPECT_FALSE(folderHolds(QFileInfo(wizard.TempRunPath()).path(), Password));
+    EXPECT_FALSE(folderHolds(shell.folder().path(), Password));
+    EXPECT_EQ(shell::SettingsStore(QStringLiteral("Solvenar 3.0")).read("New QEL Run", "DbDSN", {}), "qeltest");
+}
+
+TEST_F(frmWizardDatabaseTest, WhatTheQueryStepsForget)
+{
+    WizardWindow window([] {
+        shell::SettingsStore settings(QStringLiteral("Solvenar 3.0"));
+        settings.write(QStringLiteral("New QEL Run"), QStringLiteral("DbDSN"), QStringLiteral("qeltest"));
+        settings.write(QStringLiteral("New QEL Run"), QStringLiteral("DbUID"), QStringLiteral("me"));
+    });
+    toDatabaseStep(window);
+    EXPECT_EQ(window.control<QComboBox>("cmbDSN")->currentText(), "qeltest");
+    EXPECT_EQ(window.control<QLineEdit>("txtUserId")->text(), "me");
+    window.nav(3);
+    auto* tables = window.control<QComboBox>("cmbTables", 1);
+    EXPECT_EQ(items(*tables), (QStringList{"train", "test"}));
+
+    // Back and Next keep a loaded table list; a character typed into the source and taken back
+    // reloads it, and the page's table, fields and samples are cleared.
+    box_->execute("qeltest", odbctest::numberTable("extra", 5));
+    window.nav(2);
+    window.nav(3);
+    EXPECT_EQ(tables->count(), 2);
+    fillQuery(window, 1, "train", "50");
+    window.nav(2);
+    QLineEdit* source = window.control<QComboBox>("cmbDSN")->lineEdit();
+    QTest::keyClick(source, Qt::Key_End);
+    QTest::keyClick(source, Qt::Key_A);
+    QTest::keyClick(source, Qt::Key_Backspace);
+    EXPECT_EQ(source->text(), "qeltest");
+    window.nav(3);
+    ASSERT_EQ(window.form->CurrentStep(), StepTrainingQuery);
+    EXPECT_EQ(items(*tables), (QStringList{"train", "test", "extra"}));
+    EXPECT_EQ(tables->currentIndex(), -1);
+    EXPECT_EQ(window.control<QListWidget>("lstFields", 1)->count(), 0);
+    EXPECT_EQ(window.control<QLineEdit>("txtSamples", 1)->text(), "");
+
+    // A refusal keeps the step, with the focus on the box at fault.
+    fillQuery(window, 1, "train", "3");
+    window.shell.prompter().answer(MsgAnswer::OK);
+    window.nav(3);
+    EXPECT_EQ(window.form->CurrentStep(), StepTrainingQuery);
+    EXPECT_EQ(window.shell.prompter().messages(), QStringList{"The number of samples must be higher than three."});
+    EXPECT_EQ(window.focusName(), "txtSamples");
+
+    // The testing table's 20 records do not limit the training page. Its table choice made the
+    // training page stale: Back shows it reset.
+    window.type("txtSamples", "50", 1);
+    window.nav(3);
+    ASSERT_EQ(window.form->CurrentStep(), StepTestingQuery);
+    auto* useTestSet = window.control<QCheckBox>("chkDbUseTestSet");
+    window.click(useTestSet);
+    fillQuery(window, 2, "test", QString());
+    window.nav(2);
+    EXPECT_EQ(tables->currentIndex(), -1);
+    fillQuery(window, 1, "train", "50");
+    window.nav(3);
+    EXPECT_EQ(window.form->CurrentStep(), StepTestingQuery);
+    EXPECT_EQ(window.shell.prompter().messages().size(), 1);
+    fillQuery(window, 2, "test", QString());
+
+    // Unchecking Use Testing Set empties the testing page, sort and DESC included.
+    choose(*window.control<QComboBox>("cmbSort", 2), "y");
+    window.click(window.control<QCheckBox>("chkDesc", 2));
+    window.click(useTestSet);
+    for (const char* list : {"cmbTables", "cmbSort", "cmbDepVar"})
+        EXPECT_EQ(window.control<QComboBox>(list, 2)->count(), 0) << list;
+    EXPECT_EQ(window.control<QListWidget>("lstFields", 2)->count(), 0);
+    EXPECT_FALSE(window.control<QCheckBox>("chkDesc", 2)->isChecked());
+    EXPECT_FALSE(window.control<QComboBox>("cmbTables", 2)->isEnabled());
+
+    // A change of the data source forgets both query pages.
+    window.click(useTestSet);
+    window.nav(2);
+    window.nav(2);
+    window.nav(2);
+    ASSERT_EQ(window.form->CurrentStep(), StepDataSource);
+    window.click(window.control<QRadioButton>("optDataSource", 0));
+    window.click(window.control<QRadioButton>("optDataSource", 1));
+    EXPECT_FALSE(useTestSet->isChecked());
+    EXPECT_EQ(tables->count(), 0);
+    EXPECT_EQ(window.control<QComboBox>("cmbTables", 2)->count(), 0);
+    window.nav(3);
+    window.nav(3);
+    ASSERT_EQ(window.form->CurrentStep(), StepTrainingQuery);
+    EXPECT_EQ(items(*tables), (QStringList{"train", "test", "extra"}));
+    EXPECT_EQ(tables->currentIndex(), -1);
+}
