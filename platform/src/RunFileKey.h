@@ -26,6 +26,10 @@ RUNFILEKEY_EXPORT QByteArray newSalt();
 // follows the key, as a new file needs it; otherwise the library reads it from the file.
 RUNFILEKEY_EXPORT QByteArray rawKey(const QString& password, const QByteArray& salt, bool withSalt);
 
+// The key of `size` bytes that PBKDF2 with HMAC-SHA1 derives from `password` and `salt` in
+// `iterations` rounds, as the database library derives a file's key from its passphrase.
+RUNFILEKEY_EXPORT QByteArray deriveKey(const QByteArray& password, const QByteArray& salt, int iterations, int size);
+
 // Overwrites a key text before it is released.
 RUNFILEKEY_EXPORT void wipe(QByteArray& key);
 

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <openssl/evp.h>
 #include <sqlcipher/sqlite3.h>
 
 using namespace platform;
@@ -181,6 +182,16 @@ TEST_F(RunFileTest, FilesStayReadableWithThePasswordAsPassphraseBothWays)
     ASSERT_EQ(sqlite3_exec(library, "CREATE TABLE T (v REAL); INSERT INTO T VALUES (2.5)", nullptr, nullptr, nullptr),
               SQLITE_OK);
     sqlite3_close_v2(library);
+    // The key derived for its salt opens it alone, with no second try by the passphrase.
+    QFile file(theirs);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray keyText = runfilekey::rawKey(runFilePassword(), file.read(runfilekey::SaltSize), false);
+    file.close();
+    sqlite3* keyed = nullptr;
+    sqlite3_open_v2(QFile::encodeName(theirs).constData(), &keyed, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_key(keyed, keyText.constData(), static_cast<int>(keyText.size()));
+    EXPECT_EQ(sqlite3_exec(keyed, "SELECT v FROM T", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close_v2(keyed);
     for (const OpenMode mode : {OpenMode::ReadWrite, OpenMode::ReadOnly})
         EXPECT_EQ(Database::openRunFile(theirs, mode).scalar("SELECT v FROM T").toDouble(), 2.5);
     const QString compacted = dir.filePath("compacted.dov");
@@ -188,6 +199,34 @@ TEST_F(RunFileTest, FilesStayReadableWithThePasswordAsPassphraseBothWays)
     library = openWithPassphrase(compacted, runFilePassword(), SQLITE_OPEN_READONLY);
     EXPECT_EQ(sqlite3_exec(library, "SELECT v FROM T", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close_v2(library);
+}
+
+TEST(RunFileKeyTest, DerivedKeysAreThoseOfPbkdf2WithHmacSha1)
+{
+    struct Case {
+        int passwordSize, saltSize, iterations, keySize;
+    };
+    // Passwords around the hash's block (longer ones are hashed first), salts that spill into a
+    // second block with the block index, keys of part of a digest, one digest and several.
+    const Case cases[] = {{0, 16, 1, 32},  {1, 16, 2, 32},  {15, 16, 1000, 32}, {64, 16, 3, 20},
+                          {65, 16, 3, 41}, {200, 0, 5, 1},  {7, 60, 4, 64},     {7, 16, 64000, 32}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.passwordSize << " " << c.saltSize << " " << c.iterations << " "
+                                        << c.keySize);
+        QByteArray password(c.passwordSize, '\0');
+        QByteArray salt(c.saltSize, '\0');
+        for (int i = 0; i < password.size(); ++i)
+            password[i] = static_cast<char>(i * 7 + 1);
+        for (int i = 0; i < salt.size(); ++i)
+            salt[i] = static_cast<char>(255 - i * 3);
+        QByteArray expected(c.keySize, '\0');
+        ASSERT_EQ(PKCS5_PBKDF2_HMAC_SHA1(password.constData(), static_cast<int>(password.size()),
+                                         reinterpret_cast<const unsigned char*>(salt.constData()),
+                                         static_cast<int>(salt.size()), c.iterations, c.keySize,
+                                         reinterpret_cast<unsigned char*>(expected.data())),
+                  1);
+        EXPECT_EQ(runfilekey::deriveKey(password, salt, c.iterations, c.keySize).toHex(), expected.toHex());
+    }
 }
 
 TEST_F(RunFileTest, NoKeyAndNoPasswordReachAFileOrAMessage)
