@@ -1,0 +1,127 @@
+// A set changed from a query of the SQLite ODBC sandbox (tables "train" of 60 and "test" of 20
+// records, fields x, y, z): Replace deletes the export once the set holds it, Create keeps it, and
+// Back from the check page tests the connection again and reloads the query page.
+#include "WizardFixtures.h"
+
+#include "ChangeSetWiz.h"
+#include "QueryPageActions.h"
+
+#include "shell/core/RunSharedFunctions.h"
+
+#include "objectmodel/Run.h"
+
+#include "datasets/IDataSet3.h"
+#include "odbctest/OdbcSandbox.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+using culdanetest::Files;
+using culdanetest::WindowView;
+using namespace querytest;
+using Kind = culdanetest::Files::Kind;
+
+namespace {
+
+class ChangeSetFromQueryTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        box_ = odbctest::OdbcSandbox::get();
+        if (box_ == nullptr)
+            GTEST_SKIP() << "The SQLite ODBC driver (libsqliteodbc) is not installed.";
+        box_->reset("qeltest", odbctest::numberTable("train", 60) + odbctest::numberTable("test", 20));
+        wizard.SetErrObj(shell.errors());
+    }
+
+    // The query page filled: the table, x and y checked, z dependent, the samples typed.
+    static void fillQuery(const WindowView& window, const QString& table, const QString& samples)
+    {
+        choose(*window.control<QComboBox>("cmbTables", 1), table);
+        check(*window.control<QListWidget>("lstFields", 1), {"x", "y"});
+        choose(*window.control<QComboBox>("cmbDepVar", 1), "z");
+        auto* box = window.control<QLineEdit>("txtSamples", 1);
+        box->setText(samples);
+    }
+
+    // From the data-source page to the query page of the sandbox's source.
+    static void toQueryPage(const WindowView& window)
+    {
+        window.control<QRadioButton>("optDataSource", 1)->click();
+        window.nav(3);
+        choose(*window.control<QComboBox>("cmbDSN"), "qeltest");
+        window.nav(3);
+    }
+
+    static QString pathParameter(::Run& run, const char* key)
+    {
+        return shell::GetParameter(QString::fromLatin1(key), run).toString();
+    }
+
+    odbctest::OdbcSandbox* box_ = nullptr;
+    Files files;
+    shelltest::ShellTestContext shell;
+    Culdane::ChangeSetWiz wizard{shell.prompter()};
+};
+
+}  // namespace
+
+TEST_F(ChangeSetFromQueryTest, ReplaceDeletesTheExportAndBackFromTheCheckPageReloads)
+{
+    std::shared_ptr<::Run> run = files.run("run.qel", Kind::FunctionFinding, true);
+    shell.prompter().onModal([&](QDialog& dialog) {
+        const WindowView window(dialog);
+        toQueryPage(window);
+        auto* tables = window.control<QComboBox>("cmbTables", 1);
+        EXPECT_EQ(items(*tables), (QStringList{"train", "test"}));
+        fillQuery(window, "train", "30");
+        window.control<QCheckBox>("chkDbUseLabels", 1)->click();
+        window.nav(3);
+        EXPECT_EQ(window.control<QTableWidget>("flxDataSet")->horizontalHeaderItem(0)->text(), "x");
+        EXPECT_EQ(window.control<QLabel>("lblOverMax")->text(), "Loaded 30 samples; showing 30 samples.");
+
+        // Choosing the table marked the list for reloading: Back finds the page reset.
+        window.nav(2);
+        EXPECT_EQ(window.control<QRadioButton>("optDataSource", 1)->isChecked(), true);
+        EXPECT_EQ(tables->currentIndex(), -1);
+        EXPECT_EQ(window.control<QListWidget>("lstFields", 1)->count(), 0);
+        fillQuery(window, "train", "40");
+        window.nav(3);
+        window.nav(4);
+        return dialog.result();
+    });
+    EXPECT_TRUE(wizard.Replace(2, dsTrainingSet, run));
+    EXPECT_TRUE(shell.errors().reports.empty());
+    EXPECT_EQ(run->GetDataSet(dsTrainingSet)->Rows(), 40);
+    EXPECT_EQ(run->GetDataSet(dsTrainingSet)->GetLabel(0), "x");
+    EXPECT_EQ(run->GetDataSet(dsTestingSet)->Rows(), 5);
+    // The parameter names the export, which is gone.
+    const QString exported = pathParameter(*run, "data#train_Path");
+    EXPECT_FALSE(exported.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(exported));
+}
+
+TEST_F(ChangeSetFromQueryTest, CreateKeepsTheExport)
+{
+    std::shared_ptr<::Run> run = files.run("run.qel", Kind::FunctionFinding);
+    shell.prompter().onModal([&](QDialog& dialog) {
+        const WindowView window(dialog);
+        toQueryPage(window);
+        fillQuery(window, "test", "20");
+        window.nav(3);
+        window.nav(4);
+        return dialog.result();
+    });
+    EXPECT_TRUE(wizard.Create(2, dsTestingSet, run));
+    ASSERT_NE(run->GetDataSet(dsTestingSet), nullptr);
+    EXPECT_EQ(run->GetDataSet(dsTestingSet)->Rows(), 20);
+    EXPECT_TRUE(QFileInfo(pathParameter(*run, "data#test_Path")).isFile());
+}
