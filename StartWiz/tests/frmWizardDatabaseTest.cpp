@@ -42,10 +42,9 @@ class frmWizardDatabaseTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        box_ = odbctest::OdbcSandbox::get();
+        box_ = TrainAndTestSource();
         if (box_ == nullptr)
             GTEST_SKIP() << "The SQLite ODBC driver (libsqliteodbc) is not installed.";
-        box_->reset("qeltest", odbctest::numberTable("train", 60) + odbctest::numberTable("test", 20));
     }
 
     odbctest::OdbcSandbox* box_ = nullptr;

@@ -35,10 +35,9 @@ class ChangeSetFromQueryTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        box_ = odbctest::OdbcSandbox::get();
+        box_ = TrainAndTestSource();
         if (box_ == nullptr)
             GTEST_SKIP() << "The SQLite ODBC driver (libsqliteodbc) is not installed.";
-        box_->reset("qeltest", odbctest::numberTable("train", 60) + odbctest::numberTable("test", 20));
         wizard.SetErrObj(shell.errors());
     }
 

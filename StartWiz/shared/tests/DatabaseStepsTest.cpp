@@ -25,19 +25,13 @@ namespace {
 
 const QString Dsn = QStringLiteral("DSN=qeltest;UID=;PWD=;");
 
-QStringList fixture()
-{
-    return odbctest::numberTable("train", 60) + odbctest::numberTable("test", 20);
-}
-
 class QueryPages : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        box_ = odbctest::OdbcSandbox::get();
+        box_ = TrainAndTestSource();
         if (box_ == nullptr)
             GTEST_SKIP() << "The SQLite ODBC driver (libsqliteodbc) is not installed.";
-        box_->reset("qeltest", fixture());
         ASSERT_TRUE(training_.PrepareQueryPage());
         ASSERT_TRUE(testing_.PrepareQueryPage());
     }

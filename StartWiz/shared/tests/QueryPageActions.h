@@ -1,5 +1,7 @@
 #pragma once
 
+#include "odbctest/OdbcSandbox.h"
+
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -8,6 +10,16 @@
 
 // What a user does on the wizards' database and query pages, for the tests of both wizards.
 namespace querytest {
+
+// The sandbox's source "qeltest" with the tables "train" (60 records) and "test" (20), fields x,
+// y and z; nullptr without the SQLite ODBC driver.
+inline odbctest::OdbcSandbox* TrainAndTestSource()
+{
+    odbctest::OdbcSandbox* box = odbctest::OdbcSandbox::get();
+    if (box != nullptr)
+        box->reset(QStringLiteral("qeltest"), odbctest::numberTable("train", 60) + odbctest::numberTable("test", 20));
+    return box;
+}
 
 inline QStringList items(const QComboBox& pList)
 {
