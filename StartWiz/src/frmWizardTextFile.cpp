@@ -1,10 +1,12 @@
 // The text-file step: the training and testing files, their separators and labels rows.
 #include "frmWizard.h"
 
+#include "TerminalCount.h"
 #include "wizardshared/PageControls.h"
 
 #include "objectmodel/RunEnums.h"
 
+#include "datasets/DataFileChecker.h"
 #include "datasets/InMemorySet.h"
 #include "utilities/FileShared.h"
 
@@ -215,6 +217,15 @@ bool frmWizard::validateTextSet(int pSet)
     if (!first.contains(SeparatorText(GetSeparator(pSet)))) {
         showError(QStringLiteral("Invalid or missing separator in the %1 Samples.").arg(file));
         cmbSeparator_.at(s)->setFocus();
+        return false;
+    }
+    const int32_t variables = TerminalCountOfLine(first, SeparatorText(GetSeparator(pSet)));
+    if (variables > DataFileChecker::kMaxVariables) {
+        showError(QStringLiteral("The %1 file has %2 independent variables; a run takes at most %3.")
+                      .arg(file)
+                      .arg(variables)
+                      .arg(DataFileChecker::kMaxVariables));
+        cmdGetPath_.at(s)->setFocus();
         return false;
     }
     return true;

@@ -4,7 +4,7 @@
 #include "TemplateFile.h"
 #include "WizardFixtures.h"
 
-
+#include "datasets/DataFileChecker.h"
 #include "objectmodel/FunctionSet.h"
 #include "objectmodel/Run.h"
 
@@ -66,6 +66,13 @@ TEST(TemplateFileTest, TheFirstNameInOrderWhoseCategoryAndRangeFitIsChosen)
         EXPECT_EQ(path.isEmpty() ? QString() : path, c.name.isEmpty() ? QString() : folder.templatesFolder() + "/" + c.name)
             << c.terminals << " " << c.category;
     }
+}
+
+TEST(TemplateFileTest, TheShippedTemplatesServeTheWidestFileTheChecksPass)
+{
+    const TemplateFile templates(TemplatesFolder());
+    for (const ProblemCategoryEnum category : {FunctionFinding, Classification, TimeSeries})
+        EXPECT_FALSE(templates.GetTemplatePath(DataFileChecker::kMaxVariables, category).isEmpty()) << category;
 }
 
 TEST(TemplateFileTest, AFolderWithoutTemplatesTooManyOrABadNameCannotBeListed)

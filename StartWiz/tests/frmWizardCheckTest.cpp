@@ -101,6 +101,36 @@ TEST_F(frmWizardCheckTest, ThePreviewShowsSmallSetsWholeAndLargeOnesByTheirFirst
     EXPECT_EQ(frmWizard::GetPreviewRowCount(20, 2000), 20);
 }
 
+TEST_F(frmWizardCheckTest, AFileWiderThanARunTakesIsRefusedOnTheTextFileStep)
+{
+    const QString wider = "The %1 file has %2 independent variables; a run takes at most 1000.";
+    const QString narrow = files.write("narrow.csv", wizardtest::numberRows(2, 3, ','));
+    struct Case {
+        int columns;
+        bool testing;  // the wide file is the testing set beside a narrow training set
+        QString message;  // empty: the check step shows the file
+    };
+    const Case cases[] = {
+        {1000, false, ""},
+        {1001, false, ""},
+        {1002, false, wider.arg("Training").arg(1001)},
+        {200000, false, wider.arg("Training").arg(199999)},
+        {1002, true, wider.arg("Testing").arg(1001)},
+    };
+    for (const Case& c : cases) {
+        const QString wide = files.write("wide.csv", wizardtest::numberRows(2, c.columns, ','));
+        WizardWindow window;
+        if (!c.message.isEmpty())
+            window.shell.prompter().answer(shell::MsgAnswer::OK);
+        enter(window, c.testing ? narrow : wide, c.testing ? wide : QString());
+        const QStringList messages = c.message.isEmpty() ? QStringList() : QStringList{c.message};
+        EXPECT_EQ(window.shell.prompter().messages(), messages) << c.columns;
+        EXPECT_EQ(window.form->CurrentStep(), c.message.isEmpty() ? StepCheckData : StepTextFile) << c.columns;
+        if (c.message.isEmpty())
+            EXPECT_EQ(grid(window)->columnCount(), c.columns);
+    }
+}
+
 TEST_F(frmWizardCheckTest, LabelsTitleThePreviewsColumns)
 {
     const QString training = files.write("training.csv", "speed,load,power\r\n1,2,3\r\n4,5,6\r\n");

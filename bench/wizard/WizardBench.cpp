@@ -2,7 +2,8 @@
 // and 100 columns. Figures: choosing a category (its complexity templates read), entering the
 // check step (both files checked, compared, parsed and the training set previewed; target 1 s),
 // building the run from the template (target 3 s) and the check step on files of 2 rows and
-// 2,500 / 20,000 / 200,000 columns (seconds, growing linearly).
+// 100 / 1,000 columns (seconds, growing linearly) and 2,500 / 20,000 / 200,000 columns (wider than
+// a run takes: refused at once on the text-file step).
 #include "frmWizard.h"
 
 #include "shell/core/Prompter.h"
@@ -135,7 +136,8 @@ void BM_BuildRun(benchmark::State& state)
 BENCHMARK(BM_BuildRun)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Entering the check step with a training file of 2 rows and state.range(0) columns (no labels,
-// no testing file): the check, the parse and the preview grow linearly with the columns.
+// no testing file): the check, the parse and the preview grow linearly with the columns; a file
+// wider than a run takes is refused at once ("shown" 0).
 void BM_CheckWideFile(benchmark::State& state)
 {
     const auto columns = static_cast<int>(state.range(0));
@@ -154,14 +156,17 @@ void BM_CheckWideFile(benchmark::State& state)
     wizard.form.SetDataPath(1, file.fileName());
     wizard.form.SetUseLabels(1, false);
     wizard.form.findChild<QCheckBox*>("chkTxtUseTestSet")->setChecked(false);
+    bool shown = false;
     for (auto _ : state) {
         wizard.form.SetStep(Brevant::StepCheckData, Brevant::Direction::Next);
         state.PauseTiming();
+        shown = wizard.form.FinishEnabled();
         wizard.form.SetStep(Brevant::StepTextFile, Brevant::Direction::Back);
         state.ResumeTiming();
     }
     state.counters["columns"] = columns;
+    state.counters["shown"] = shown ? 1 : 0;
 }
-BENCHMARK(BM_CheckWideFile)->Arg(2500)->Arg(20000)->Arg(200000)->Unit(benchmark::kSecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(1);
+BENCHMARK(BM_CheckWideFile)->Arg(100)->Arg(1000)->Arg(2500)->Arg(20000)->Arg(200000)->Unit(benchmark::kSecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(1);
 
 }  // namespace

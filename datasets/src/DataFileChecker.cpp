@@ -91,6 +91,11 @@ std::optional<QString> DataFileChecker::check(const QString& path, bool hasLabel
             return QStringLiteral("Invalid separator.");
         }
         columns = dataLine.count(separatorText) + 1;
+        if (columns > kMaxColumns)
+            return QStringLiteral("The number of columns must be less than or equal to %1 (%2 independent variables "
+                                  "and the dependent variable).")
+                .arg(kMaxColumns)
+                .arg(kMaxVariables);
         if (hasLabels && lines[0].count(separatorText) + 1 != columns)
             return QStringLiteral("The number of labels is different from the number of data columns.");
         const qsizetype firstEnd = dataLine.indexOf(separatorText);

@@ -70,6 +70,13 @@ TEST_F(DataFileCheckerTest, EveryMessageInItsOrder)
         {"5001 rows", numberedLines(5001), seSpace, false, "The number of rows must be less than or equal to 5000."},
         {"5001 rows, one bad", numberedLines(5000) + "1 2\r\n", seSpace, false, badColumns.arg(5001)},
         {"5000 rows", numberedLines(5000), seSpace, false, ""},
+        {"1002 columns", repeated("1,", 1001) + "1\r\n", seComma, false,
+         "The number of columns must be less than or equal to 1001 (1000 independent variables and the dependent "
+         "variable)."},
+        {"1002 labels over 1002 columns", repeated("a,", 1001) + "y\r\n" + repeated("1,", 1001) + "1\r\n", seComma,
+         true, "The number of columns must be less than or equal to 1001 (1000 independent variables and the "
+         "dependent variable)."},
+        {"1001 columns", repeated("1,", 1000) + "1\r\n", seComma, false, ""},
         {"three comma rows", "1.5,2,3\r\n4,5,6\r\n7,8,9\r\n", seComma, false, ""},
         {"LF line ends", "x\ty\n1\t2\n\n3\t4\n", seTab, true, ""},
         {"CR line ends", "1;2\r3;4\r", seSemiColon, false, ""},

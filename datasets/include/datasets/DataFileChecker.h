@@ -14,6 +14,10 @@ class TABBREN_EXPORT DataFileChecker {
 public:
     // Longest data file that passes.
     static constexpr int kMaxRows = 5000;
+    // Most independent variables a run takes (its templates serve 1 to 1000), and so the widest
+    // data file that passes: those and the dependent variable.
+    static constexpr int kMaxVariables = 1000;
+    static constexpr int kMaxColumns = kMaxVariables + 1;
 
     // True when the file passes every check, outMessage untouched; else false with the reason in
     // outMessage, in which callers replace "<DATASET>" by the set's name. Never raises.
