@@ -51,12 +51,12 @@ protected:
 };
 
 // From the introduction to the database step of a function-finding run.
-void toDatabaseStep(const WizardWindowView& window)
+void toDatabaseStep(const WizardWindowView& window, int category = 0)
 {
     if (window.form->CurrentStep() == StepIntroduction)
         window.nav(3);
     window.type("txtRunName", "From queries");
-    window.control<QComboBox>("cmbCategoria")->setCurrentIndex(0);
+    window.control<QComboBox>("cmbCategoria")->setCurrentIndex(category);
     window.nav(3);
     window.click(window.control<QRadioButton>("optDataSource", 1));
     window.nav(3);
@@ -107,6 +107,7 @@ TEST_F(frmWizardDatabaseTest, ARunFromATrainingAndATestingQuery)
         shell.prompter().answer(MsgAnswer::OK);
         window.click(window.control<QPushButton>("cmdTestDb"));
         EXPECT_EQ(shell.prompter().messages(), QStringList{"Test completed successfully."});
+        window.screenshot("wizard-database.png");
 
         window.nav(3);
         EXPECT_EQ(window.form->CurrentStep(), StepTrainingQuery);
@@ -119,6 +120,7 @@ TEST_F(frmWizardDatabaseTest, ARunFromATrainingAndATestingQuery)
         window.nav(3);
         EXPECT_EQ(window.form->CurrentStep(), StepTestingQuery);
         EXPECT_FALSE(window.control<QComboBox>("cmbTables", 2)->isEnabled());
+        window.screenshot("wizard-testing-query-off.png");
         window.click(window.control<QCheckBox>("chkDbUseTestSet"));
         fillQuery(window, 2, "test", QString());
         EXPECT_EQ(window.control<QLineEdit>("txtSamples", 2)->text(), "20");
@@ -250,4 +252,24 @@ TEST_F(frmWizardDatabaseTest, WhatTheQueryStepsForget)
     ASSERT_EQ(window.form->CurrentStep(), StepTrainingQuery);
     EXPECT_EQ(items(*tables), (QStringList{"train", "test", "extra"}));
     EXPECT_EQ(tables->currentIndex(), -1);
+}
+
+TEST_F(frmWizardDatabaseTest, AnExportThatFailsTheCheckIsDeleted)
+{
+    WizardWindow window;
+    toDatabaseStep(window, 1);
+    choose(*window.control<QComboBox>("cmbDSN"), "qeltest");
+    window.nav(3);
+    fillQuery(window, 1, "train", "50");
+    // A classification set needs 0 or 1 as its dependent variable.
+    window.shell.prompter().answer(MsgAnswer::OK);
+    window.nav(3);
+    EXPECT_EQ(window.form->CurrentStep(), StepTrainingQuery);
+    EXPECT_EQ(window.shell.prompter().messages(),
+              QStringList{"Invalid Training set. Check dependent variable in row 1; it must be 0 or 1."});
+    const QString exported = window.control<QLineEdit>("txtSetPath", 1)->text();
+    EXPECT_FALSE(exported.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(exported));
+    EXPECT_EQ(window.control<QComboBox>("cmbSeparator", 1)->currentIndex(), -1);
+    EXPECT_TRUE(window.form->DataPath(1).isEmpty());
 }

@@ -83,6 +83,7 @@ TEST_F(ChangeSetFromQueryTest, ReplaceDeletesTheExportAndBackFromTheCheckPageRel
         EXPECT_EQ(items(*tables), (QStringList{"train", "test"}));
         fillQuery(window, "train", "30");
         window.control<QCheckBox>("chkDbUseLabels", 1)->click();
+        window.screenshot("changeset-query.png");
         window.nav(3);
         EXPECT_EQ(window.control<QTableWidget>("flxDataSet")->horizontalHeaderItem(0)->text(), "x");
         EXPECT_EQ(window.control<QLabel>("lblOverMax")->text(), "Loaded 30 samples; showing 30 samples.");

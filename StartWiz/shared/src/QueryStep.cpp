@@ -53,6 +53,11 @@ QueryStep::QueryStep(const QueryStepOptions& pOptions, const MessageTarget& pMes
         chkDbUseTestSet = Named(new QCheckBox(QStringLiteral("Use Testing Set")), "chkDbUseTestSet");
     }
 
+    // The sort choice waits for a table, like the lists it is filled with.
+    cmbSort->setEnabled(false);
+    if (chkDesc != nullptr)
+        chkDesc->setEnabled(false);
+
     const auto label = [&](const char* caption, int arrayIndex) {
         return element(new QLabel(QString::fromLatin1(caption)), "lblQuery", arrayIndex);
     };
