@@ -1,6 +1,7 @@
 #include "Components.h"
 
 #include "config/ctlFunctions.h"
+#include "config/frmChangeSeed.h"
 #include "config/ctlSettings.h"
 #include "config/core/SharedTimeSeries.h"
 #include "results/SharedRunStats.h"
@@ -116,5 +117,11 @@ shell::Components programComponents()
     };
     components.createConverter = [] { return std::make_unique<RunConverter>(); };
     components.createScoringDialog = &dataview::createScoringDialog;
+    components.createSeedDialog = [](AlgorithmType algorithm, shell::ShellContext& context,
+                                     QWidget* owner) -> std::unique_ptr<shell::ISeedDialog> {
+        if (algorithm != atBasic)
+            return std::make_unique<config::frmChangeSeedRand>(context, owner);
+        return std::make_unique<config::frmChangeSeed>(context, owner);
+    };
     return components;
 }

@@ -76,4 +76,26 @@ int32_t ScoreModelRand(Run& pRun, const std::vector<int32_t>& pModel, const std:
                                                         static_cast<int32_t>(pRandomConstants.size()));
 }
 
+QString RefusalText(int32_t pCode)
+{
+    switch (pCode) {
+    case EngineResult::InvalidModel:
+        return QStringLiteral("Invalid structure.");
+    case -1:
+        return QStringLiteral("The seed has zero fitness.");
+    case -3:
+        return QStringLiteral("The engine library cannot be loaded.");
+    case EngineResult::ScriptStopped:
+        return QStringLiteral("A script ran past its time-out or out of stack or memory.");
+    case EngineResult::UserFunctionsNotPrepared:
+    case EngineResult::UserFunctionFailed:
+    case EngineResult::ScriptCodeNotLoaded:
+        return QStringLiteral("UDF calculation errors.");
+    case EngineResult::OutOfMemory:
+        return QStringLiteral("Out of memory.");
+    default:
+        return QStringLiteral("Engine error %1.").arg(pCode);
+    }
+}
+
 }  // namespace FF

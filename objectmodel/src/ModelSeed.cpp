@@ -97,18 +97,6 @@ QString where(int32_t gene, int32_t position)
     return QStringLiteral(" in gene %1, position %2.").arg(gene).arg(position);
 }
 
-QString refusalOf(int32_t code)
-{
-    switch (code) {
-    case EngineResult::InvalidModel:
-        return QStringLiteral("Invalid structure.");
-    case -1:
-        return QStringLiteral("The seed has zero fitness.");
-    default:
-        return QStringLiteral("Unknown error.");
-    }
-}
-
 // Whether the seed's gene lines, without their Dc domains, have genePositions symbols each.
 void requireGeneLengths(const QStringList& genes, int32_t genePositions)
 {
@@ -362,5 +350,5 @@ void Model::acceptSeed(const QString& pLinking, int32_t pGenes, std::optional<in
         throw SeedRefused{QStringLiteral("Invalid seed.")};
     }
     putBack();
-    throw SeedRefused{refusalOf(code)};
+    throw SeedRefused{FF::RefusalText(code)};
 }

@@ -1,8 +1,11 @@
 #include "objectmodel/Dictionary.h"
+#include "objectmodel/FF.h"
 #include "objectmodel/Model.h"
 
 #include "testruns/RunStoreFixture.h"
 #include "testruns/ProgramFolderWithoutEngines.h"
+
+#include "EvolveFF/EngineApi.h"
 
 namespace {
 
@@ -99,8 +102,8 @@ TEST_F(SeedTest, FromStringRandRefusesSeedsWithTheirMessages)
         {"+.c0.c1e0.c2.c1\n*\n-.d0.d1.d0.d1", "Invalid symbol c1e0 in gene 0, position 3."},
         // A gene's Dc domain holds three references: a fourth constant has none of its own, and the
         // seed goes on to be rated, which needs the missing engine.
-        {"+.c0.c1.c2.c0\n*\n-.d0.d1.d0.d1", "Unknown error."},
-        {"+.c0.d1.c2.c1\n*\n-.c0.c1.c2.c0", "Unknown error."},
+        {"+.c0.c1.c2.c0\n*\n-.d0.d1.d0.d1", "The engine library cannot be loaded."},
+        {"+.c0.d1.c2.c1\n*\n-.c0.c1.c2.c0", "The engine library cannot be loaded."},
         {"+.c0.d1.c2.c1", "The seed is too short."},
         {"+.c0.d1.c2.c1\n*\n-.d0.d1.d0.d1\n*\n-.d0.d1.d0.d1", "The seed is too long."},
         {"+.c0.d1.c2\n*\n-.d0.d1.d0.d1.d0", "Gene number 1 is shorter than expected."},
@@ -130,7 +133,7 @@ TEST_F(SeedTest, ARejectedSeedLeavesTheRunAndItsFileAsTheyWere)
     QString error;
     double fitness = 99;
     EXPECT_FALSE(plainModel->FromString("+.d0.d1.d0.d1\r\n+\r\n*.d1.d1.d0.d0\r\n+\r\n-.d0.d0.d1.d1", error, fitness));
-    EXPECT_EQ(error, "Unknown error.");
+    EXPECT_EQ(error, "The engine library cannot be loaded.");
     EXPECT_EQ(fitness, 99);
     EXPECT_EQ(codesOf(*plainModel), kPlainCodes);
     EXPECT_EQ(plainModel->TrainingFitness(), 12);
@@ -144,7 +147,7 @@ TEST_F(SeedTest, ARejectedSeedLeavesTheRunAndItsFileAsTheyWere)
     plain->Parameters()->Remove();
     const std::shared_ptr<Model> unlinked = plain->RunModels()->CreateModel(plain);
     EXPECT_FALSE(unlinked->FromString("+.d0.d1.d0.d1\r\n*\r\n-.d0.d0.d1.d1", error));
-    EXPECT_EQ(error, "Unknown error.");
+    EXPECT_EQ(error, "The engine library cannot be loaded.");
     EXPECT_EQ(unlinked->LinkingFunction(), "");
     EXPECT_FALSE(plain->Parameters()->FindOrdinal("set_gen#LinkingFunction"));
 
@@ -152,7 +155,7 @@ TEST_F(SeedTest, ARejectedSeedLeavesTheRunAndItsFileAsTheyWere)
     const std::vector<int32_t> codes = codesOf(*model);
     putValue(*run, "set_gen", "Genes", 2, vbInteger);
     EXPECT_FALSE(model->FromStringRand("+.c0.d1.c2.c1\n*\n-.d0.d1.d0.d1", error));
-    EXPECT_EQ(error, "Unknown error.");
+    EXPECT_EQ(error, "The engine library cannot be loaded.");
     EXPECT_EQ(codesOf(*model), codes);
     EXPECT_EQ(run->Parameters()->GetValue("set_gen#Genes").Type, vbInteger);
 }
@@ -176,4 +179,25 @@ TEST_F(SeedTest, FromStringInARunWithConstantsTakesTheSeedWithTheFitnessGiven)
     EXPECT_EQ(model->TrainingFitnessMax(), 1000);
     EXPECT_FALSE(model->IsTested(dsTrainingSet));
     EXPECT_TRUE(model->IsDirty());
+}
+
+TEST(SeedRefusal, EveryEngineCodeHasItsOwnReason)
+{
+    const struct {
+        std::int32_t code;
+        const char* text;
+    } cases[] = {
+        {EngineResult::InvalidModel, "Invalid structure."},
+        {-1, "The seed has zero fitness."},
+        {-3, "The engine library cannot be loaded."},
+        {EngineResult::ScriptStopped, "A script ran past its time-out or out of stack or memory."},
+        {EngineResult::UserFunctionsNotPrepared, "UDF calculation errors."},
+        {EngineResult::UserFunctionFailed, "UDF calculation errors."},
+        {EngineResult::ScriptCodeNotLoaded, "UDF calculation errors."},
+        {EngineResult::OutOfMemory, "Out of memory."},
+        {EngineResult::SettingsNotRead, "Engine error -5."},
+        {EngineResult::NoInitialPopulation, "Engine error -12006."},
+    };
+    for (const auto& row : cases)
+        EXPECT_EQ(FF::RefusalText(row.code), row.text) << row.code;
 }

@@ -138,7 +138,7 @@ void frmMain::mnuChangeSeed_Click()
         SaveRunFile(*run, run->Path(), clonePath, false);
         clone = std::make_shared<Run>();
         LoadPersistable(clone.get(), clonePath, true);
-        dialog = createSeedDialog_(run->Algorithm(), context_.prompter(), this);
+        dialog = createSeedDialog_(run->Algorithm(), context_, this);
         if (!dialog)
             throw NumberedError(91, QStringLiteral("DOVRegressionTool_frmMain_mnuChangeSeed_Click"),
                                 QStringLiteral("Object variable or With block variable not set"));

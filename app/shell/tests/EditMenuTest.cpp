@@ -32,7 +32,7 @@ class EditMenuTest : public HostedTestPanels {
 protected:
     void SetUp() override
     {
-        components.createSeedDialog = [this](AlgorithmType, shell::Prompter&, QWidget*) {
+        components.createSeedDialog = [this](AlgorithmType, shell::ShellContext&, QWidget*) {
             auto dialog = std::make_unique<TestSeedDialog>();
             seed = dialog.get();
             return dialog;

@@ -2,6 +2,8 @@
 
 #include "objectmodel/Export.h"
 
+#include <QString>
+
 #include <cstdint>
 #include <vector>
 
@@ -21,5 +23,8 @@ MARROWIN_EXPORT std::int32_t ScoreModel(Run& pRun, const std::vector<std::int32_
 // pRandomConstants: the model's constants, gene after gene.
 MARROWIN_EXPORT std::int32_t ScoreModelRand(Run& pRun, const std::vector<std::int32_t>& pModel,
                                             const std::vector<double>& pRandomConstants, double& pFitness);
+
+// The one-line reason a seed was refused for a code of the two above (never 0).
+MARROWIN_EXPORT QString RefusalText(std::int32_t pCode);
 
 }  // namespace FF

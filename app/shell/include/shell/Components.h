@@ -64,9 +64,9 @@ struct Components {
     std::function<std::unique_ptr<IConvertible>()> createConverter;
 
     // Makes the Change Seed dialog for a run of that algorithm (plain, or with random numerical
-    // constants), its prompts going through pPrompter and its window belonging to pOwner. Without
-    // it Change Seed only says that the dialog is not built yet.
-    std::function<std::unique_ptr<ISeedDialog>(AlgorithmType pAlgorithm, Prompter& pPrompter, QWidget* pOwner)>
+    // constants), its prompts and failures going through pContext and its window belonging to
+    // pOwner. Without it Change Seed only says that the dialog is not built yet.
+    std::function<std::unique_ptr<ISeedDialog>(AlgorithmType pAlgorithm, ShellContext& pContext, QWidget* pOwner)>
         createSeedDialog;
 
     // Makes the scoring dialog of a Scoring entry: 0 databases, 2 text files. Without it, or
