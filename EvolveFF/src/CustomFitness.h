@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EngineDefs.h"
+#include "ScriptApplication.h"
 #include "Series.h"
 
 #include "platform/ScriptHost.h"
@@ -44,6 +45,7 @@ private:
     QJSValue newArray(Values values);
     void removeNewGlobals();
 
+    ScriptApplicationNeeded application_;
     platform::ScriptHost script_;
     QJSValue function_;
     std::vector<double> targets_;

@@ -13,6 +13,7 @@
 #include "HostModel.h"
 #include "ModelEvaluation.h"
 #include "RunLoad.h"
+#include "ScriptApplication.h"
 #include "ScriptStops.h"
 #include "Selection.h"
 #include "Statistics.h"
@@ -263,7 +264,7 @@ Long EvolutionRun::run(int32_t* modelCount)
         return code;
     // A script engine costs more than a short call; only runs with script functions make one.
     if (useScript_) {
-        script_ = std::make_unique<platform::ScriptHost>();
+        script_ = MakeScriptHost();
         if (const Long code = LoadDynamicFunctionCode(*script_); code != EngineResult::Done)
             return code;
     }

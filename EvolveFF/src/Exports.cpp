@@ -6,6 +6,7 @@
 #include "EngineSequence.h"
 #include "EngineState.h"
 #include "RunFiles.h"
+#include "ScriptApplication.h"
 #include "ScriptStops.h"
 #include "Evolution.h"
 #include "HostModel.h"
@@ -15,7 +16,6 @@
 #include "TreeLayout.h"
 #include "WorkingArrays.h"
 
-#include "platform/ApplicationScope.h"
 
 #include <type_traits>
 
@@ -46,8 +46,8 @@ ModelInput ModelOf(const int32_t* codes, int32_t length, const double* constants
 #define HOST_MODEL ModelOf(ModelCodes, ModelLength, nullptr, 0)
 #endif
 
-// What every export that may read a run file or run a script holds while it works: an application
-// object for the script engines when the host has none, and the export's run-file connections,
+// What every export that may read a run file or run a script holds while it works: the application
+// object that its script engines need when the host has none, and the export's run-file connections,
 // closed when it returns. The size of the larger class is computed by some runs only: each call
 // starts it from 0, so that no figure of an earlier call reaches this one; no stopped script of an
 // earlier call stops this one.
@@ -63,7 +63,7 @@ public:
     ExportScope& operator=(const ExportScope&) = delete;
 
 private:
-    platform::ApplicationScope application_;
+    ExportApplication application_;
 };
 
 // Runs the work of an export that rebuilds the engine state, which ends any started tree layout or

@@ -10,6 +10,7 @@
 #include "ModelEvaluation.h"
 #include "RunLoad.h"
 #include "SampleEvaluation.h"
+#include "ScriptApplication.h"
 #include "ScriptStops.h"
 #include "Statistics.h"
 #include "UserFunctions.h"
@@ -49,7 +50,7 @@ Long PrepareTesting(Long dataSetType, const char* runPath, const ModelInput& mod
         return code;
     useScript = HasDynamicFunctionCode();
     if (useScript) {
-        script = std::make_unique<platform::ScriptHost>();
+        script = MakeScriptHost();
         if (const Long code = LoadDynamicFunctionCode(*script); code != EngineResult::Done)
             return code;
     }
@@ -158,7 +159,7 @@ Long TestingPass(SampleOutputCallback callback, const char* runPath, bool useScr
 
     std::unique_ptr<platform::ScriptHost> script;
     if (useScript) {
-        script = std::make_unique<platform::ScriptHost>();
+        script = MakeScriptHost();
         if (const Long code = LoadDynamicFunctionCode(*script); code != EngineResult::Done)
             return code;
     }

@@ -2,6 +2,7 @@
 
 #include "Chromosome.h"
 #include "EngineState.h"
+#include "ScriptApplication.h"
 #include "ScriptStops.h"
 #include "RunFiles.h"
 
@@ -41,7 +42,7 @@ const SymbolRecord& UserFunctionEntry(Long u)
 // it cannot be created or a source does not load (noting a source stopped at a limit).
 std::unique_ptr<platform::ScriptHost> UserFunctionScript()
 {
-    auto script = std::make_unique<platform::ScriptHost>(state.settings.CFFTimeout);
+    auto script = MakeScriptHost(state.settings.CFFTimeout);
     StopScriptAtFirstLimit(*script);
     for (Long u = 0; u < state.symbols.nUDFs; ++u) {
         if (!script->addCode(QString::fromStdString(UserFunctionEntry(u).Script)).ok) {
@@ -161,7 +162,7 @@ Long MakeDynamicFunctionScript(std::unique_ptr<platform::ScriptHost>& script)
             state.settings.CFFTimeout = DynamicCodeTimeoutMs;
         return EngineResult::Done;
     }
-    script = std::make_unique<platform::ScriptHost>();
+    script = MakeScriptHost();
     return LoadDynamicFunctionCode(*script);
 }
 
