@@ -1,11 +1,14 @@
 // The fixed cost of an engine call, measured as a host without a Qt application object sees it:
 // EvolveMainFF stopping at generation 0, TestingMainFF and TestModel on a run of 100 training
-// samples without scripts. Each export of each library is timed in a fresh process of its own: its
-// first call (the library loaded, nothing else of the engine run yet), then the steady state, the
-// median of the calls that follow, on the wall clock and in CPU time of the process (the figure to
-// read on a machine whose cores are shared). The run file is written by a child process too, so that the
-// first call meets it as a host would.
-//   engine_call_bench [calls]
+// samples without scripts. Each export of each library is timed in fresh processes of its own: the
+// first call of each (the library loaded, nothing else of the engine run yet), then the steady
+// state, the median of the calls that follow, on the wall clock and in CPU time of the process (the
+// figure to read on a machine whose cores are shared). A first call is one sample: the figures are
+// the medians over `processes` processes. The run file is written by a child process too, so that
+// the first call meets it as a host would. The files lie in the temporary folder (TMPDIR): where its
+// file system discards the blocks of a truncated file at once, EvolveMainFF's wall clock includes
+// that wait for the best-models file.
+//   engine_call_bench [calls [processes]]
 #include "EngineLibrary.h"
 #include "EvolveFF/EngineApi.h"
 #include "ModelCodes.h"
@@ -210,6 +213,7 @@ int main(int argc, char** argv)
     if (argc == 8 && std::strcmp(argv[1], TimeCallsFlag) == 0)
         return TimeCalls(argv[2], std::strcmp(argv[3], "1") == 0, argv[4], argv[5], std::atoi(argv[6]), argv[7]);
     const int calls = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
+    const int processes = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
     const QString folder = QDir::cleanPath(QString::fromLocal8Bit(qgetenv("SOLVENAR_HOME")));
     QTemporaryDir dir;
     if (!dir.isValid())
@@ -222,9 +226,9 @@ int main(int argc, char** argv)
     const std::string result = dir.filePath("calls.txt").toStdString();
 
     std::printf("engine calls on a run of 100 training samples without scripts, wall clock, no application object "
-                "in the host;\neach export in a fresh process: its first call, then the median of %d calls "
-                "(targets: first < %.0f ms, steady < %.0f ms)\n",
-                calls, FirstCallTarget, SteadyTarget);
+                "in the host;\neach export in %d fresh processes: the medians of their first calls and of the "
+                "medians of the %d calls that follow (targets: first < %.0f ms, steady < %.0f ms)\n",
+                processes, calls, FirstCallTarget, SteadyTarget);
     std::printf("%-15s %-14s %10s %10s %10s %10s\n", "library", "export", "first ms", "steady ms", "first CPU",
                 "steady CPU");
     bool allMet = true;
@@ -232,22 +236,28 @@ int main(int argc, char** argv)
         const char* name = constants ? "libOstrelnc.so" : "libOstrel.so";
         const std::string library = QDir(folder).filePath(name).toStdString();
         for (const char* function : Exports) {
-            if (!RunSelf({TimeCallsFlag, library, constants ? "1" : "0", function, run, std::to_string(calls),
-                          result})) {
-                std::fprintf(stderr, "%s %s: the calls failed\n", name, function);
-                return 1;
+            std::vector<double> figures[4];
+            for (int p = 0; p < processes; ++p) {
+                if (!RunSelf({TimeCallsFlag, library, constants ? "1" : "0", function, run, std::to_string(calls),
+                              result})) {
+                    std::fprintf(stderr, "%s %s: the calls failed\n", name, function);
+                    return 1;
+                }
+                double values[4] = {};
+                FILE* in = std::fopen(result.c_str(), "r");
+                const bool read = in != nullptr && std::fscanf(in, "%lf %lf %lf %lf", &values[0], &values[1],
+                                                               &values[2], &values[3]) == 4;
+                if (in != nullptr)
+                    std::fclose(in);
+                if (!read)
+                    return 1;
+                for (int k = 0; k < 4; ++k)
+                    figures[k].push_back(values[k]);
             }
-            double first = 0.0;
-            double steady = 0.0;
-            double firstCpu = 0.0;
-            double steadyCpu = 0.0;
-            FILE* in = std::fopen(result.c_str(), "r");
-            const bool read =
-                in != nullptr && std::fscanf(in, "%lf %lf %lf %lf", &first, &steady, &firstCpu, &steadyCpu) == 4;
-            if (in != nullptr)
-                std::fclose(in);
-            if (!read)
-                return 1;
+            const double first = Median(figures[0]);
+            const double steady = Median(figures[1]);
+            const double firstCpu = Median(figures[2]);
+            const double steadyCpu = Median(figures[3]);
             const bool met = first < FirstCallTarget && steady < SteadyTarget;
             allMet = allMet && met;
             std::printf("%-15s %-14s %10.2f %10.3f %10.2f %10.3f %s\n", name, function, first, steady, firstCpu,
