@@ -115,6 +115,7 @@ QWidget* frmWizard::buildCategoryStep()
     slrTemplates_->setTickPosition(QSlider::TicksBelow);
     lblTemplateDescription_ = Named(new QLabel, "lblTemplateDescription");
     lblTemplateDescription_->setWordWrap(true);
+    lblTemplateDescription_->setTextFormat(Qt::PlainText);  // read from the template files
     lblTemplateDescription_->setFrameShape(QFrame::StyledPanel);
     lblTemplateDescription_->setMinimumHeight(twips::toPixels(600));
     lblTemplateDescription_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);

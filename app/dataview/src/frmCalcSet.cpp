@@ -64,6 +64,8 @@ frmCalcSet::frmCalcSet(const ScoringServices& pContext, QWidget* pParent)
     lblMessage_->setProperty("Index", 3);
     lblMessage_->setStyleSheet(QStringLiteral("color: red"));
     lblMessage_->setWordWrap(true);
+    // Failures name the user's paths and values: shown as they stand, never as markup.
+    lblMessage_->setTextFormat(Qt::PlainText);
     FillSeparatorList(*cmbSeparator_);
 
     auto* input = new QGridLayout(frInFile_);

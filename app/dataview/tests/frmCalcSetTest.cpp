@@ -222,9 +222,11 @@ TEST_F(TextScoringTest, AFailureMidRunShowsInRed)
 {
     auto form = open();
     setUp(*form, "1 2\r\n");
-    control<QLineEdit>(*form, "txtOutputPath").setText(path("no/such/folder/out.txt"));
+    // The message names the path as it stands, markup and all.
+    control<QLineEdit>(*form, "txtOutputPath").setText(path("<b>no</b>/such/folder/out.txt"));
     start(*form);
-    EXPECT_FALSE(control<QLabel>(*form, "lblResults", 3).text().isEmpty());
+    EXPECT_TRUE(control<QLabel>(*form, "lblResults", 3).text().endsWith(path("<b>no</b>/such/folder/out.txt")));
+    EXPECT_EQ(control<QLabel>(*form, "lblResults", 3).textFormat(), Qt::PlainText);
     EXPECT_TRUE(control<QPushButton>(*form, "cmdStart").isEnabled());
 
     // A device that takes no byte: the write fails during the run.
