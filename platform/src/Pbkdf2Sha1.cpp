@@ -18,6 +18,7 @@
 #include <utility>
 
 #if defined(__x86_64__)
+#include <cpuid.h>
 #include <immintrin.h>
 #endif
 
@@ -129,10 +130,17 @@ void IterateWithLibrary(HmacSha1& hmac, Digest& u, Digest& t, int iterations)
 
 #define SHA_TARGET [[gnu::target("sha,ssse3,sse4.1")]]
 
+// The processor's SHA extensions (leaf 7), SSSE3 and SSE4.1 (leaf 1).
 bool HasShaInstructions()
 {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("sha") && __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("sse4.1");
+    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+    if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0)
+        return false;
+    const bool ssse3 = (ecx & bit_SSSE3) != 0;
+    const bool sse41 = (ecx & bit_SSE4_1) != 0;
+    if (__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) == 0)
+        return false;
+    return ssse3 && sse41 && (ebx & bit_SHA) != 0;
 }
 
 // A SHA-1 state in the instructions' layout: a, b, c, d from the highest word down; e in the
