@@ -57,14 +57,15 @@ std::optional<std::int64_t> samplesValue(const QString& pText)
 
 ctlData::ctlData(shell::ShellContext& pContext, shell::IPanelHost& pHost,
                  std::shared_ptr<platform::ProgIdFactory> pFactory, QWidget* pParent)
-    : QWidget(pParent), context_(pContext), host_(pHost), factory_(std::move(pFactory))
+    : QWidget(pParent), context_(pContext), host_(pHost), factory_(std::move(pFactory)), fillers_(pContext.appSettings())
 {
     surface_ = &shell::MakeScrolledSurface(*this, [this] {
         if (filled_)
             layOut();
     });
-    // Small enough for the narrowest place the window gives the panel, large enough for every control.
-    surface_->setMinimumSize(520, 360);
+    // Small enough for the narrowest place the window gives the panel, large enough for every
+    // control and charts whose scales can be read.
+    surface_->setMinimumSize(520, 460);
     tsData = new QTabBar(surface_);
     tsData->setObjectName(QStringLiteral("tsData"));
     tsData->addTab(QStringLiteral(" Training Set "));
@@ -105,9 +106,7 @@ ctlData::ctlData(shell::ShellContext& pContext, shell::IPanelHost& pHost,
     dgData->SetFixedRows(1);
     dgData->SetFixedCols(1);
 
-    lblChartsPending = new QLabel(QStringLiteral("The distribution and scatter charts of the data are not built yet."), surface_);
-    lblChartsPending->setObjectName(QStringLiteral("lblChartsPending"));
-    lblChartsPending->setAlignment(Qt::AlignCenter);
+    createCharts();
 
     connect(txtSamples, &QLineEdit::textChanged, this, [this] { txtSamples_Change(); });
     connect(tsData, &QTabBar::currentChanged, this, [this] { tsData_Click(); });
@@ -176,11 +175,15 @@ void ctlData::FillData(std::shared_ptr<IDataSet3> pTrainingSet, std::shared_ptr<
             tsData->setEnabled(true);
             dgData->setEnabled(true);
             txtTerminalCount->setText(QString::number(set->TerminalCount()));
+            BuildChartView(0);
+            BuildChartView(1);
         }
         LoadBinding();
+        UpdateChartVisibility();
         filled_ = true;
     }
     layOut();
+    RefreshCharts();
 }
 
 void ctlData::SetCurrentSet(int pValue)
@@ -300,8 +303,10 @@ void ctlData::txtSamples_Change()
         if (run_)
             ::shell::skipping([&] { run_->SetIsDirty(true); });
         const shell::Hourglass wait;
+        UpdateChartVisibility();
         layOut();
         ReloadBinding();
+        RefreshCharts();
     });
 }
 
@@ -346,8 +351,10 @@ void ctlData::tsData_Click()
                 Clear();
             } else {
                 ConfigureForCategory();
+                UpdateChartVisibility();
                 layOut();
                 ReloadBinding();
+                RefreshCharts();
             }
         }
         host_.StatusChanged(*this, Status());
@@ -358,6 +365,7 @@ void ctlData::cmdRefresh_Click()
 {
     shell::runReported(context_.errObj(), source("cmdRefresh_Click"), shell::OnFailure::Clear, [&] {
         const shell::Hourglass wait;
+        UpdateChartVisibility();
         ConfigureForCategory();
         ReloadBinding();
         layOut();

@@ -69,6 +69,7 @@ bool ctlData::ChangeDataSet(int pDataset)
     if (isTimeSeries())
         host_.ConsistencyBroken(*this, run_);
     layOut();
+    RefreshCharts();
     return true;
 }
 
@@ -98,6 +99,9 @@ void ctlData::ShowSet(const std::shared_ptr<IDataSet3>& pDataSet, int pWhich, bo
             txtTerminalCount->setText(QString::number(trainingSet_->TerminalCount()));
         if (pDataSet)
             txtSamples->setText(QString::number(pDataSet->Rows()));
+        BuildChartView(0);
+        BuildChartView(1);
+        UpdateChartVisibility();
     }
     filled_ = true;
 }
@@ -121,7 +125,8 @@ void ctlData::cmdChangeSet_Click()
 void ctlData::setLocked(bool pLocked)
 {
     for (QWidget* control : {static_cast<QWidget*>(frGeneral), static_cast<QWidget*>(frControls),
-                             static_cast<QWidget*>(frChangeSet), static_cast<QWidget*>(tsData)})
+                             static_cast<QWidget*>(frChangeSet), static_cast<QWidget*>(tsData),
+                             static_cast<QWidget*>(cmbChartView[0]), static_cast<QWidget*>(cmbChartView[1])})
         control->setEnabled(!pLocked);
     QCoreApplication::processEvents();
 }

@@ -28,19 +28,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-constexpr int DefaultMaxDataChartItems = 500;
-
-}  // namespace
-
-int ctlData::maxDataChartItems() const
-{
-    bool isNumber = false;
-    const int value = context_.appSettings().GetSingleItem(QString::fromLatin1(shell::appxml::MaxDataChartItems)).toInt(&isNumber);
-    return isNumber && value > 0 ? value : DefaultMaxDataChartItems;
-}
-
 void ctlData::Clear()
 {
     ::shell::skipping([&] {
@@ -53,10 +40,16 @@ void ctlData::Clear()
     });
 }
 
+// A column the set has no label for (the embedded columns of a transformed series carry only the
+// series' label) is numbered like a set without labels.
 QString ctlData::headerOf(IDataSet3& pDataSet, int pColumn, int pColumns)
 {
-    if (pDataSet.HasLabels())
-        return pDataSet.GetLabel(pColumn - 1);
+    if (pDataSet.HasLabels()) {
+        try {
+            return pDataSet.GetLabel(pColumn - 1);
+        } catch (const NumberedError&) {
+        }
+    }
     if (pColumn < pColumns)
         return QStringLiteral("d%1").arg(pColumn - 1);
     return isTimeSeries() && currentSet_ == 2 ? QStringLiteral("Time Series") : QStringLiteral("D.V.");
@@ -66,11 +59,13 @@ void ctlData::FillGrid(const std::shared_ptr<IDataSet3>& pDataSet, std::int32_t 
 {
     if (!pDataSet)
         return;
+    // Not drawn while it is filled, and drawn again however the fill ends; hiding it would take
+    // the focus from it on every scroll.
+    dgData->setUpdatesEnabled(false);
     ::shell::skipping([&] {
         const int c = pDataSet->Columns();
-        const int m = maxDataChartItems();
+        const int m = fillers_.MaxDataChartItems();
         const int rows = std::clamp<std::int32_t>(pRows, 0, pDataSet->Rows());
-        dgData->setVisible(false);
         FlexGridModel& model = dgData->gridModel();
         model.SetCellSource(nullptr);
         model.Clear();
@@ -93,8 +88,8 @@ void ctlData::FillGrid(const std::shared_ptr<IDataSet3>& pDataSet, std::int32_t 
                                      : static_cast<int>(std::lround(1.1 * metrics.horizontalAdvance(QString(w, QLatin1Char('2')))));
             model.SetColWidth(k, twips::fromPixels(pixels));
         }
-        dgData->setVisible(true);
     });
+    dgData->setUpdatesEnabled(true);
 }
 
 void ctlData::RefreshGrid()
@@ -110,8 +105,9 @@ void ctlData::dgData_Scroll()
     scrolling_ = true;
     shell::runReported(context_.errObj(), QStringLiteral("DOVRegressionTool_ctlData_dgData_Scroll"),
                        shell::OnFailure::Clear, [&] {
-                           // Cells come from the set on demand, so every row keeps its text; the
-                           // charts follow the window once they are built.
+                           RefreshGrid();
+                           if (dgData->Rows() >= fillers_.MaxDataChartItems())
+                               RefreshCharts();
                        });
     scrolling_ = false;
 }
@@ -150,7 +146,7 @@ void ctlData::layOut()
         const int gridTop = tsData->geometry().bottom();
         const int lower = std::max(gridTop + 60, (surface_->height() + gridTop) / 2);
         dgData->setGeometry(margin, gridTop, tabsWidth, lower - gridTop);
-        lblChartsPending->setGeometry(margin, lower + margin, tabsWidth, std::max(0, surface_->height() - lower - 2 * margin));
+        layOutCharts(QRect(margin, lower + margin, tabsWidth, std::max(0, surface_->height() - lower - 2 * margin)));
     });
     RefreshGrid();
 }

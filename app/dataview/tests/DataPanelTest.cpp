@@ -6,19 +6,28 @@
 
 #include "platform/ProgIdFactory.h"
 
+#include "results/ChartControl.h"
+#include "results/SharedChartFunctions.h"
+
 #include "shell/core/RunSharedFunctions.h"
 
 #include "shelltest/RecordingPanelHost.h"
 #include "shelltest/ShellTestContext.h"
+#include "testruns/FakeDataSet.h"
 #include "testruns/RunFixtures.h"
 #include "testruns/SmallRun.h"
 
 #include <datasets/IDataSet3.h>
+#include <objectmodel/Model.h>
+#include <objectmodel/Models.h>
 #include <objectmodel/Run.h>
 #include <utilities/IDictionary.h>
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
+#include <QtCharts/QChart>
+#include <QtCharts/QLegend>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,6 +38,9 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -113,6 +125,24 @@ protected:
     }
 
     QString header(int pCol) const { return panel->grid()->TextMatrix(0, pCol); }
+
+    // The points of one column of a chart, null points as NaN.
+    std::vector<double> points(int pChart, int pColumn) const
+    {
+        const ChartData& data = panel->chart(pChart)->Data();
+        std::vector<double> values;
+        for (int row = 1; row <= data.RowCount(); ++row)
+            values.push_back(data.Point(row, pColumn).value_or(std::nan("")));
+        return values;
+    }
+
+    static QStringList entries(const QComboBox& pList, int pRole)
+    {
+        QStringList texts;
+        for (int i = 0; i < pList.count(); ++i)
+            texts << (pRole == Qt::DisplayRole ? pList.itemText(i) : pList.itemData(i).toString());
+        return texts;
+    }
 
     shelltest::ShellTestContext shell;
     shelltest::RecordingPanelHost host;
@@ -246,8 +276,10 @@ TEST_F(DataPanelTest, TimeSeriesCaptionsAndEnablingOnBothTabs)
         panel->CopyToClipBoard();
         EXPECT_TRUE(QApplication::clipboard()->text().section("\r\n", 0, 0).endsWith(c.lastHeader));
         QDir().mkpath(SCREENSHOT_DIR);
-        if (c.tab == 2)
+        if (c.tab == 2) {
+            QTest::qWait(20);
             EXPECT_TRUE(panel->grab().save(SCREENSHOT_DIR "/data-series-tab2.png"));
+        }
     }
 }
 
@@ -332,9 +364,159 @@ TEST_F(DataPanelTest, ChangeDataSetThroughTheWizard)
     }
     QDir().mkpath(SCREENSHOT_DIR);
     shown({.testingSet = true});
+    QTest::qWait(20);
     EXPECT_TRUE(panel->grab().save(SCREENSHOT_DIR "/data-tab1.png"));
     clickTab(2);
+    QTest::qWait(20);
     EXPECT_TRUE(panel->grab().save(SCREENSHOT_DIR "/data-tab2.png"));
+}
+
+TEST_F(DataPanelTest, ASetWithoutLabelsGetsNumberedHeadersAndViewLists)
+{
+    const std::shared_ptr<::Run> run = newRun();
+    run->SetDataSet(std::make_shared<FakeDataSet>(std::vector<std::vector<double>>{{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}),
+                    dsTrainingSet);
+    shell::SetParameter("data#train_Samples", 3, *run);
+    panel->Init(run);
+    EXPECT_EQ(QStringList({header(1), header(2), header(3)}), QStringList({"d0", "d1", "D.V."}));
+    QComboBox& distribution = *panel->chartView(0);
+    QComboBox& scatter = *panel->chartView(1);
+    EXPECT_EQ(entries(distribution, Qt::DisplayRole), QStringList({"Variable d0", "Variable d1", "Dependent Variable"}));
+    EXPECT_EQ(entries(distribution, Qt::UserRole), QStringList({"-1", "-2", "-3"}));
+    EXPECT_EQ(entries(scatter, Qt::DisplayRole), QStringList({"Variable d0 vs D.V.", "Variable d1 vs D.V."}));
+    EXPECT_EQ(entries(scatter, Qt::UserRole), QStringList({"1", "2"}));
+
+    // Both charts from the first entries; the row after the samples gives an empty point.
+    const double none = std::nan("");
+    using Points = std::vector<double>;
+    const auto same = [](const Points& a, const Points& b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                          [](double x, double y) { return x == y || (std::isnan(x) && std::isnan(y)); });
+    };
+    EXPECT_TRUE(same(points(0, 1), Points({1, 2, 3, none})));
+    EXPECT_TRUE(same(points(1, 1), Points({1, 2, 3, none})));
+    EXPECT_TRUE(same(points(1, 2), Points({7, 8, 9, none})));
+    EXPECT_TRUE(panel->chart(1)->Data().Series(1).hidden);
+
+    // A list draws its own chart only.
+    panel->chart(1)->Data().SetRowCount(0);
+    distribution.setCurrentIndex(2);
+    EXPECT_TRUE(same(points(0, 1), Points({7, 8, 9, none})));
+    EXPECT_EQ(panel->chart(1)->Data().RowCount(), 0);
+    panel->chart(0)->Data().SetRowCount(0);
+    scatter.setCurrentIndex(1);
+    EXPECT_TRUE(same(points(1, 1), Points({4, 5, 6, none})));
+    EXPECT_TRUE(same(points(1, 2), Points({7, 8, 9, none})));
+    EXPECT_EQ(panel->chart(0)->Data().RowCount(), 0);
+    EXPECT_TRUE(shell.errors().reports.empty());
+}
+
+TEST_F(DataPanelTest, ChartsShowTheWindowOfRowsFromTheGridsTopRow)
+{
+    ASSERT_EQ(SharedChartFunctions(shell.context().appSettings()).MaxDataChartItems(), 500);
+    struct Case {
+        int rows;
+        int inUse;
+        int topRow;
+        int points;
+        double firstPoint;
+        const char* tip;
+    };
+    const Case cases[] = {
+        {100, 100, 1, 101, 1, " Rows 1 to 100 "},
+        {100, 60, 1, 61, 1, " Rows 1 to 60 "},
+        {10000, 10000, 1, 500, 1, " Rows 1 to 499 "},
+        // Scrolling a large set moves the window with the top row.
+        {10000, 10000, 5001, 500, 5001, " Rows 5001 to 5499 "},
+    };
+    std::shared_ptr<::Run> run;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tip);
+        if (!run || run->GetDataSet(dsTrainingSet)->Rows() != c.rows)
+            run = newRun({.trainingSamples = c.rows});
+        shell::SetParameter("data#train_Samples", c.inUse, *run);
+        panel->Init(run);
+        if (c.topRow > 1) {
+            QApplication::processEvents();
+            panel->grid()->SetTopRow(c.topRow);
+            ASSERT_EQ(panel->grid()->TopRow(), c.topRow);
+        }
+        EXPECT_EQ(panel->grid()->Rows(), c.inUse + 2);
+        for (int chart : {0, 1}) {
+            EXPECT_EQ(panel->chart(chart)->Data().RowCount(), c.points);
+            EXPECT_EQ(panel->chart(chart)->ToolTipText(), c.tip);
+            EXPECT_EQ(points(chart, 1).front(), c.firstPoint);
+        }
+        if (c.points == c.inUse + 1)
+            EXPECT_TRUE(std::isnan(points(0, 1).back()));
+    }
+    EXPECT_TRUE(shell.errors().reports.empty());
+}
+
+TEST_F(DataPanelTest, ChartsShownAndDrawnByTheSetOnTheTab)
+{
+    struct Case {
+        const char* name;
+        testruns::SmallRunOptions options;
+        int tab;
+        bool scatter;  // the scatter chart, its label and list shown, the fake list hidden
+        bool line;     // the distribution drawn as a line without markers
+        bool tips;
+    };
+    const Case cases[] = {
+        {"training", {.testingSet = true}, 1, true, false, true},
+        {"testing", {.testingSet = true}, 2, true, false, true},
+        {"transformed series", {.testingSet = true, .timeSeries = true}, 1, true, true, true},
+        {"original series", {.testingSet = true, .timeSeries = true}, 2, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        shown(c.options);
+        if (c.tab == 2)
+            clickTab(2);
+        ChartControl& distribution = *panel->chart(0);
+        ChartControl& scatter = *panel->chart(1);
+        EXPECT_TRUE(distribution.isVisible());
+        for (QWidget* control : {static_cast<QWidget*>(&scatter), static_cast<QWidget*>(panel->chartLabel(1)),
+                                 static_cast<QWidget*>(panel->chartView(1))})
+            EXPECT_EQ(control->isVisible(), c.scatter) << control->objectName().toStdString();
+        EXPECT_EQ(scatter.property("Tag").toString(), c.scatter ? "True" : "False");
+        EXPECT_EQ(panel->fakeChartView()->isVisible(), !c.scatter);
+        if (!c.scatter) {
+            EXPECT_EQ(panel->fakeChartView()->currentText(), "Time Series");
+            EXPECT_EQ(panel->fakeChartView()->geometry(), panel->chartView(0)->geometry());
+        }
+        EXPECT_EQ(distribution.Data().Series(1).lineShown, c.line);
+        EXPECT_EQ(distribution.Data().Series(1).markersShown, !c.line);
+        const int samples = panel->samplesBox()->text().toInt();
+        EXPECT_EQ(distribution.Data().RowCount(), samples + 1);
+        const QString tip = c.tips ? QStringLiteral(" Rows 1 to %1 ").arg(samples) : QString();
+        EXPECT_EQ(distribution.ToolTipText(), tip);
+        EXPECT_EQ(scatter.ToolTipText(), tip);
+        // The series itself is charted: grid column 1.
+        EXPECT_EQ(points(0, 1).front(), panel->grid()->TextMatrix(1, 1).toDouble());
+        EXPECT_FALSE(distribution.DrawnChart()->legend()->isVisible());
+    }
+}
+
+TEST_F(DataPanelTest, ChangingASetMarksTheCurrentModelUntestedOnIt)
+{
+    const std::shared_ptr<::Run> run = shown({.testingSet = true});
+    // Three genes of head 6 and tail 7, every position terminal d0.
+    const std::shared_ptr<Model> model = run->RunModels()->CreateModel(run);
+    model->Init1(run, std::vector<std::int32_t>(39, -1));
+    ASSERT_EQ(run->RunModels()->CurrentModel(), model);
+    model->SetTested(dsTrainingSet);
+    model->SetTested(dsTestingSet);
+    const std::vector<double> column{1, 2, 3, 4, 5, 6, 7};
+    wizard = WizardScript{true, std::make_shared<FakeDataSet>(std::vector<std::vector<double>>{column, column, column}), {}};
+    ASSERT_TRUE(panel->ChangeDataSet(1));
+    EXPECT_FALSE(model->IsTested(dsTrainingSet));
+    EXPECT_TRUE(model->IsTested(dsTestingSet));
+    EXPECT_EQ(panel->grid()->Rows(), 9);
+    // The charts show the new set.
+    EXPECT_EQ(panel->chart(0)->Data().RowCount(), 8);
+    EXPECT_EQ(panel->chart(0)->ToolTipText(), " Rows 1 to 7 ");
 }
 
 }  // namespace

@@ -164,6 +164,12 @@ void ChartData::SetSeriesMarkersShown(int column, bool shown)
     changed();
 }
 
+void ChartData::SetShowLegend(bool shown)
+{
+    showLegend_ = shown;
+    changed();
+}
+
 void ChartData::SetLegendLocation(int location)
 {
     if (location < 0 || location > 7)

@@ -392,5 +392,5 @@ void BuildChart(const ChartData& data, QChart& chart)
     if (!data.LegendFontName().isEmpty())
         font.setFamily(data.LegendFontName());
     legend->setFont(font);
-    legend->setVisible(true);
+    legend->setVisible(data.ShowLegend());
 }

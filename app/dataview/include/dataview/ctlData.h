@@ -2,11 +2,14 @@
 
 #include "shell/IPanel.h"
 
+#include "results/SharedChartFunctions.h"
+
 #include <QWidget>
 
 #include <cstdint>
 #include <memory>
 
+class ChartControl;
 class FlexGridView;
 class IDataSet3;
 class IDictionary;
@@ -31,7 +34,9 @@ class ShellContext;
 // training set, tab 2 the testing set; for a time-series run the transformed and the original
 // series) in a read-only grid whose cells are read from the set on demand, the number of samples
 // in use in a box bound to "data#train_Samples" or "data#test_Samples", and the change of a set
-// through the change-data-set wizard, made by its ProgID from the factory given.
+// through the change-data-set wizard, made by its ProgID from the factory given. Below the grid a
+// distribution chart of one column and a scatter chart of one variable against the dependent
+// variable show the rows from the grid's top row, at most "MaxDataChartItems" of them.
 //
 // Tabs are numbered from 1 as the panel's status. Filling the panel never marks the run changed.
 class ctlData final : public QWidget, public shell::IPanel, public shell::IDataPanel {
@@ -82,6 +87,10 @@ public:
     QPushButton* refreshButton() const { return cmdRefresh; }
     QPushButton* changeSetButton() const { return cmdChangeSet; }
     FlexGridView* grid() const { return dgData; }
+    ChartControl* chart(int pIndex) const { return chrtSamples[pIndex]; }
+    QLabel* chartLabel(int pIndex) const { return lblChart[pIndex]; }
+    QComboBox* chartView(int pIndex) const { return cmbChartView[pIndex]; }
+    QComboBox* fakeChartView() const { return cmbFakeChartView; }
 
 signals:
     // A set is about to be shown in the grid.
@@ -129,12 +138,23 @@ private:
     void FillGrid(const std::shared_ptr<IDataSet3>& pDataSet, std::int32_t pRows);
     void RefreshGrid();
     QString headerOf(IDataSet3& pDataSet, int pColumn, int pColumns);
-    int maxDataChartItems() const;
     void layOut();
+
+    void createCharts();
+    void BuildChartView(int pIndex);
+    // 0 the distribution chart, 1 the scatter chart, 2 both, 3 the single column of a series.
+    void DrawCharts(int pMode);
+    void RefreshCharts();
+    void UpdateChartVisibility();
+    void SetChartVisible(int pIndex, bool pVisible);
+    void cmbChartView_Click(int pIndex);
+    // The shown charts side by side in the rectangle, each below its label and view list.
+    void layOutCharts(const QRect& pArea);
 
     shell::ShellContext& context_;
     shell::IPanelHost& host_;
     std::shared_ptr<platform::ProgIdFactory> factory_;
+    SharedChartFunctions fillers_;
     bool isActive_ = false;
 
     std::shared_ptr<Run> run_;
@@ -161,6 +181,8 @@ private:
     QFrame* frChangeSet = nullptr;
     QPushButton* cmdChangeSet = nullptr;
     FlexGridView* dgData = nullptr;
-    // Stands where the charts go until they are built.
-    QLabel* lblChartsPending = nullptr;
+    ChartControl* chrtSamples[2] = {};
+    QLabel* lblChart[2] = {};
+    QComboBox* cmbChartView[2] = {};
+    QComboBox* cmbFakeChartView = nullptr;
 };

@@ -84,6 +84,8 @@ public:
     void SetSeriesHidden(int column, bool hidden);
     void SetSeriesMarkersShown(int column, bool shown);
 
+    bool ShowLegend() const { return showLegend_; }
+    void SetShowLegend(bool shown);
     int LegendLocation() const { return legendLocation_; }
     void SetLegendLocation(int location);
     QString LegendFontName() const { return legendFontName_; }
@@ -109,6 +111,7 @@ private:
     int rowCount_ = 0;
     std::vector<Column> columns_;
     int rowLabelCount_ = 0;
+    bool showLegend_ = true;
     int legendLocation_ = llBottom;
     QString legendFontName_;
     ValueScale primary_;
