@@ -391,8 +391,7 @@ void ctlData::CopyToClipBoard()
     const std::shared_ptr<IDataSet3> set = CurrentDataSet();
     if (!set)
         return;
-    const QString lastHeader = isTimeSeries() && currentSet_ == 2 ? QStringLiteral("Time Series") : QStringLiteral("D.V.");
-    shell::CopyDataSetToClipboard(*set, lastHeader);
+    shell::CopyDataSetToClipboard(*set, lastHeader());
 }
 
 QString ctlData::Status() const { return QString::number(selectedTab()); }

@@ -10,6 +10,7 @@
 #include "grid/FlexGridModel.h"
 #include "grid/FlexGridView.h"
 
+#include "shell/ClipboardFunctions.h"
 #include "shell/core/AppSettings.h"
 #include "shell/core/ErrorReport.h"
 #include "shell/core/ShellContext.h"
@@ -40,18 +41,8 @@ void ctlData::Clear()
     });
 }
 
-// A column the set has no label for (the embedded columns of a transformed series carry only the
-// series' label) is numbered like a set without labels.
-QString ctlData::headerOf(IDataSet3& pDataSet, int pColumn, int pColumns)
+QString ctlData::lastHeader() const
 {
-    if (pDataSet.HasLabels()) {
-        try {
-            return pDataSet.GetLabel(pColumn - 1);
-        } catch (const NumberedError&) {
-        }
-    }
-    if (pColumn < pColumns)
-        return QStringLiteral("d%1").arg(pColumn - 1);
     return isTimeSeries() && currentSet_ == 2 ? QStringLiteral("Time Series") : QStringLiteral("D.V.");
 }
 
@@ -83,7 +74,7 @@ void ctlData::FillGrid(const std::shared_ptr<IDataSet3>& pDataSet, std::int32_t 
 
         const QFontMetrics metrics(dgData->font());
         for (int k = 1; k <= c; ++k) {
-            model.SetTextMatrix(0, k, headerOf(*pDataSet, k, c));
+            model.SetTextMatrix(0, k, shell::DataSetHeader(*pDataSet, k - 1, lastHeader()));
             const int pixels = k < c ? metrics.horizontalAdvance(QString(w, QLatin1Char('M')))
                                      : static_cast<int>(std::lround(1.1 * metrics.horizontalAdvance(QString(w, QLatin1Char('2')))));
             model.SetColWidth(k, twips::fromPixels(pixels));

@@ -6,6 +6,7 @@
 
 #include <datasets/IDataSet3.h>
 #include <datasets/LocaleNumber.h>
+#include <utilities/NumberedError.h>
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -38,19 +39,25 @@ void CopyGridToClipboard(const FlexGridView& pGrid)
     text.put();
 }
 
+QString DataSetHeader(IDataSet3& pDataSet, std::int32_t pColumn, const QString& pLastHeader)
+{
+    if (pDataSet.HasLabels()) {
+        try {
+            return pDataSet.GetLabel(pColumn);
+        } catch (const NumberedError&) {
+        }
+    }
+    return pColumn + 1 < pDataSet.Columns() ? QStringLiteral("d%1").arg(pColumn) : pLastHeader;
+}
+
 void CopyDataSetToClipboard(IDataSet3& pDataSet, const QString& pLastHeader)
 {
     const std::int32_t rows = pDataSet.Rows();
     const std::int32_t columns = pDataSet.Columns();
-    const bool labels = pDataSet.HasLabels();
     ClipboardText text(expectedLength(qint64{rows} + 1, columns));
     text.line();
-    for (std::int32_t col = 0; col < columns; ++col) {
-        if (labels)
-            text.cell(pDataSet.GetLabel(col));
-        else
-            text.cell(col + 1 < columns ? QStringLiteral("d%1").arg(col) : pLastHeader);
-    }
+    for (std::int32_t col = 0; col < columns; ++col)
+        text.cell(DataSetHeader(pDataSet, col, pLastHeader));
     const LocaleNumber number;
     for (std::int32_t row = 0; row < rows; ++row) {
         text.line();

@@ -35,6 +35,11 @@ TEST(ClipboardFunctionsTest, DataSetsWithAndWithoutLabels)
     CopyDataSetToClipboard(labelled, "Time Series");
     EXPECT_EQ(clipboardText(), "x\tTime\r\n0\t0" + point + "1");
 
+    // A transformed series: only its first column has a label.
+    SizedDataSet embedded(1, 3, {"sunactivity"});
+    CopyDataSetToClipboard(embedded, "D.V.");
+    EXPECT_EQ(clipboardText(), "sunactivity\td1\tD.V.\r\n0\t0" + point + "1\t0" + point + "2");
+
     SizedDataSet empty(0, 1);
     CopyDataSetToClipboard(empty, "Time Series");
     EXPECT_EQ(clipboardText(), "Time Series");

@@ -1,11 +1,12 @@
 #pragma once
 
 #include "datasets/IDataSet3.h"
+#include "utilities/NumberedError.h"
 
 #include <QStringList>
 
 // A data set of any size that holds nothing: value (column, row) is row + column / 10, labels are
-// given or absent.
+// given or absent; a column past the labels given has none (41001, as a stored set answers).
 class SizedDataSet final : public IDataSet3 {
 public:
     SizedDataSet(std::int32_t rows, std::int32_t columns, QStringList labels = {})
@@ -25,7 +26,12 @@ public:
     bool FormatDataAs(DataTypeEnum) override { return true; }
     double GetItem(std::int32_t pColumn, std::int32_t pRow) override { return pRow + pColumn / 10.0; }
     QString GetItemString(std::int32_t pColumn, std::int32_t pRow) override { return QString::number(GetItem(pColumn, pRow)); }
-    QString GetLabel(std::int32_t pColumn) override { return labels_.value(pColumn); }
+    QString GetLabel(std::int32_t pColumn) override
+    {
+        if (pColumn < 0 || pColumn >= labels_.size())
+            throw NumberedError(41001, QStringLiteral("GetLabel"), QStringLiteral("Invalid Column"));
+        return labels_.at(pColumn);
+    }
     void ResetColumns() override {}
     void ResetProperties() override {}
     QString SeparatorToString(SeparatorEnum) override { return {}; }

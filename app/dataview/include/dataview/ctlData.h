@@ -137,7 +137,8 @@ private:
 
     void FillGrid(const std::shared_ptr<IDataSet3>& pDataSet, std::int32_t pRows);
     void RefreshGrid();
-    QString headerOf(IDataSet3& pDataSet, int pColumn, int pColumns);
+    // "Time Series" heads the series of a time-series run, "D.V." every other set without labels.
+    QString lastHeader() const;
     void layOut();
 
     void createCharts();
