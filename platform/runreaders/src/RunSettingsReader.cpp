@@ -103,9 +103,14 @@ Database& RunSettingsReader::database()
 void RunSettingsReader::ReadAllSettings()
 {
     all_.clear();
-    const Recordset rows = database().query(
-        QStringLiteral("SELECT namespace, element, valtype, intvalue, floatvalue, longtextvalue FROM RunParameters "
-                       "LIMIT %1").arg(MaxSettingsReadAtOnce + 1));
+    Recordset rows;
+    try {
+        rows = database().query(
+            QStringLiteral("SELECT namespace, element, valtype, intvalue, floatvalue, longtextvalue FROM RunParameters "
+                           "LIMIT %1").arg(MaxSettingsReadAtOnce + 1));
+    } catch (const DatabaseError&) {
+        return;  // a table that cannot be read whole may still answer key by key
+    }
     if (rows.rowCount() > MaxSettingsReadAtOnce)
         return;
     for (int r = 0; r < rows.rowCount(); ++r) {

@@ -21,8 +21,9 @@ public:
     void Open(Database& db);
 
     // Reads every setting of the open file in one query; the answers of GetLong, GetDouble and
-    // GetString then come from what was read (a key not among them is still looked up in the file).
-    // For a reader that asks many settings of a file that does not change while it asks.
+    // GetString then come from what was read (a key not among them, or every key when the table
+    // cannot be read whole, is still looked up in the file). For a reader that asks many settings
+    // of a file that does not change while it asks.
     void ReadAllSettings();
 
     // A Boolean setting (stored as the text "True" or "False") reads as the number 1 or 0.
