@@ -21,6 +21,7 @@
 #include <objectmodel/Model.h>
 #include <objectmodel/Models.h>
 #include <objectmodel/Run.h>
+#include <utilities/Twips.h>
 #include <utilities/IDictionary.h>
 
 #include <QApplication>
@@ -29,6 +30,7 @@
 #include <QtCharts/QChart>
 #include <QtCharts/QLegend>
 #include <QDir>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -409,6 +411,39 @@ TEST_F(DataPanelTest, ASetWithoutLabelsGetsNumberedHeadersAndViewLists)
     EXPECT_TRUE(same(points(1, 2), Points({7, 8, 9, none})));
     EXPECT_EQ(panel->chart(0)->Data().RowCount(), 0);
     EXPECT_TRUE(shell.errors().reports.empty());
+}
+
+TEST_F(DataPanelTest, ColumnWidthsFollowTheWidestTextOfTheRowsInView)
+{
+    // 0.1234567890123 reads as 15 characters; 12 is the least width.
+    struct Case {
+        const char* name;
+        int rows;
+        int longRow;  // the row (from 1) holding the long value, 0 for none
+        int w;
+    };
+    const Case cases[] = {
+        {"short texts", 20, 0, 12},
+        {"long text in view", 20, 7, 15},
+        // The window ends at row t + m + 1 = 502.
+        {"long text below the window", 600, 503, 12},
+    };
+    const QFontMetrics metrics(panel->grid()->font());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<double> column(static_cast<std::size_t>(c.rows), 1.5);
+        if (c.longRow > 0)
+            column[static_cast<std::size_t>(c.longRow - 1)] = 0.1234567890123;
+        const std::shared_ptr<::Run> run = newRun();
+        run->SetDataSet(std::make_shared<FakeDataSet>(std::vector<std::vector<double>>{column, column}), dsTrainingSet);
+        shell::SetParameter("data#train_Samples", c.rows, *run);
+        panel->Init(run);
+        const FlexGridModel& model = panel->grid()->gridModel();
+        EXPECT_EQ(model.ColWidth(0), 1000);
+        EXPECT_EQ(model.ColWidth(1), twips::fromPixels(metrics.horizontalAdvance(QString(c.w, 'M'))));
+        EXPECT_EQ(model.ColWidth(2), twips::fromPixels(static_cast<int>(
+                                         std::lround(1.1 * metrics.horizontalAdvance(QString(c.w, '2'))))));
+    }
 }
 
 TEST_F(DataPanelTest, ChartsShowTheWindowOfRowsFromTheGridsTopRow)
