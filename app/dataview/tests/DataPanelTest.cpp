@@ -342,8 +342,13 @@ TEST_F(DataPanelTest, ChangeDataSetThroughTheWizard)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::shared_ptr<::Run> run = shown(c.options);
-        const std::shared_ptr<::Run> source = newRun({.timeSeries = c.options.timeSeries, .trainingSamples = 7});
-        wizard = WizardScript{c.answer, source->GetDataSet(dsTrainingSet), {}};
+        // A set held in memory, so the panel shows what the wizard put in: seven samples of x, y
+        // and target, or a series of nine values.
+        const std::vector<double> values{1, 2, 3, 4, 5, 6, 7, 8, 9};
+        const std::vector<double> seven(values.begin(), values.begin() + 7);
+        using Columns = std::vector<std::vector<double>>;
+        const auto set = std::make_shared<FakeDataSet>(c.options.timeSeries ? Columns{values} : Columns{seven, seven, seven});
+        wizard = WizardScript{c.answer, set, {}};
         host.clear();
         QSignalSpy changed(panel.get(), &ctlData::DataSetChanged);
         EXPECT_EQ(panel->ChangeDataSet(c.set), c.answer);
@@ -355,7 +360,7 @@ TEST_F(DataPanelTest, ChangeDataSetThroughTheWizard)
         EXPECT_EQ(panel->Status(), c.status);
         EXPECT_EQ(panel->CurrentSet(), QString(c.status).toInt());
         if (c.answer) {
-            const std::int32_t rows = source->GetDataSet(dsTrainingSet)->Rows();
+            const std::int32_t rows = c.options.timeSeries ? 9 : 7;
             const QString key = c.set == 1 ? "data#train_Samples" : "data#test_Samples";
             EXPECT_EQ(valueOf(*run, key).toInt(), rows);
             EXPECT_EQ(panel->grid()->Rows(), rows + 2);
