@@ -43,6 +43,7 @@
 #include <QMenuBar>
 #include <QPrinter>
 #include <QStatusBar>
+#include <QTextDocument>
 #include <QTime>
 #include <QTimer>
 #include <QToolBar>
@@ -50,6 +51,14 @@
 namespace shell {
 
 namespace {
+
+// Tool tips show text that looks like markup as markup: a path from outside is escaped then.
+QString plainToolTip(const QString& pText)
+{
+    if (!Qt::mightBeRichText(pText))
+        return pText;
+    return QStringLiteral("<p style='white-space:pre'>") + pText.toHtmlEscaped() + QStringLiteral("</p>");
+}
 
 // The window's own sizes, in twips.
 constexpr double kSplitterWidth = 150;
@@ -345,7 +354,7 @@ void frmMain::UpdateStatusBar()
             return;
         statusPanels_[0]->setText(QStringLiteral("Name: ") + m_CurrentRun->Name());
         statusPanels_[1]->setText(QStringLiteral("File: ") + context_.fileShared().FileNameFromPath(m_CurrentRun->OriginalPath()));
-        statusPanels_[1]->setToolTip(m_CurrentRun->OriginalPath());
+        statusPanels_[1]->setToolTip(plainToolTip(m_CurrentRun->OriginalPath()));
         const std::shared_ptr<Models> models = m_CurrentRun->RunModels();
         if (models && models->count() > 0 && models->CurrentModel())
             statusPanels_[2]->setText(QStringLiteral("Model %1 is active").arg(models->CurrentModelIndex()));

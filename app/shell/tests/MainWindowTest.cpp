@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTextDocument>
 
 namespace settings = shell::settings;
 using shell::MsgAnswer;
@@ -502,4 +503,18 @@ TEST_F(MainWindowTest, TheRecentListKeepsCanonicalPathsThatOpenFromAnyWorkingFol
     EXPECT_EQ(window->currentRun()->OriginalPath(), canonical);
     EXPECT_TRUE(prompter().prompts().empty());
     EXPECT_TRUE(shell.errors().reports.empty());
+}
+
+// The file panel's tool tip shows a path as it stands, even one that looks like markup.
+TEST_F(MainWindowTest, TheFilePanelToolTipShowsAMarkupLikePathLiterally)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkpath("<b>x</b><a href=y>"));
+    const QString path = runFile("<b>x</b><a href=y>/Sums.dov");
+    window->OpenRunCommand(path);
+    ASSERT_EQ(window->openRuns().count(), 1);
+    const QString tip = window->findChild<QLabel*>(QStringLiteral("Panel2"))->toolTip();
+    QTextDocument shown;
+    shown.setHtml(tip);
+    EXPECT_EQ(shown.toPlainText(), window->currentRun()->OriginalPath());
+    EXPECT_TRUE(window->currentRun()->OriginalPath().contains("<b>x</b>"));
 }
