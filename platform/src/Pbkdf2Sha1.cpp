@@ -265,11 +265,12 @@ void IterateTwo(const HmacSha1&, Digest (&)[2], Digest (&)[2], int) {}
 
 }  // namespace
 
-QByteArray deriveKey(const QByteArray& password, const QByteArray& salt, int iterations, int size)
+QByteArray deriveKey(const QByteArray& password, const QByteArray& salt, int iterations, int size, Sha1Rounds rounds)
 {
     if (iterations < 1 || size < 0)
         throw std::invalid_argument("A key needs at least one iteration and a size.");
-    static const bool twoLanes = HasShaInstructions();
+    static const bool hasShaInstructions = HasShaInstructions();
+    const bool twoLanes = rounds == Sha1Rounds::Fastest && hasShaInstructions;
     HmacSha1 hmac(password);
     QByteArray key(size, '\0');
     Digest u[2];

@@ -26,9 +26,15 @@ RUNFILEKEY_EXPORT QByteArray newSalt();
 // follows the key, as a new file needs it; otherwise the library reads it from the file.
 RUNFILEKEY_EXPORT QByteArray rawKey(const QString& password, const QByteArray& salt, bool withSalt);
 
+// How the rounds of SHA-1 run: with the processor's SHA instructions where it has them, else
+// through the library's block function (Fastest); or through the library on every processor.
+enum class Sha1Rounds { Fastest, Library };
+
 // The key of `size` bytes that PBKDF2 with HMAC-SHA1 derives from `password` and `salt` in
-// `iterations` rounds, as the database library derives a file's key from its passphrase.
-RUNFILEKEY_EXPORT QByteArray deriveKey(const QByteArray& password, const QByteArray& salt, int iterations, int size);
+// `iterations` rounds, as the database library derives a file's key from its passphrase. Both
+// ways of running the rounds give the same key.
+RUNFILEKEY_EXPORT QByteArray deriveKey(const QByteArray& password, const QByteArray& salt, int iterations, int size,
+                                       Sha1Rounds rounds = Sha1Rounds::Fastest);
 
 // Overwrites a key text before it is released.
 RUNFILEKEY_EXPORT void wipe(QByteArray& key);

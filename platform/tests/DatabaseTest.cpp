@@ -225,7 +225,11 @@ TEST(RunFileKeyTest, DerivedKeysAreThoseOfPbkdf2WithHmacSha1)
                                          static_cast<int>(salt.size()), c.iterations, c.keySize,
                                          reinterpret_cast<unsigned char*>(expected.data())),
                   1);
+        // The processor's SHA instructions where it has them, and the library's block function,
+        // which processors without them use.
         EXPECT_EQ(runfilekey::deriveKey(password, salt, c.iterations, c.keySize).toHex(), expected.toHex());
+        EXPECT_EQ(runfilekey::deriveKey(password, salt, c.iterations, c.keySize, runfilekey::Sha1Rounds::Library).toHex(),
+                  expected.toHex());
     }
 }
 
