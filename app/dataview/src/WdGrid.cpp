@@ -452,10 +452,12 @@ void WdGrid::gridLeaveCell()
 
 void WdGrid::focusChanged(QWidget* old, QWidget* now)
 {
-    // The control as a whole lost the focus to another control of its window.
+    // The control as a whole lost the focus to another control of its window. No events are
+    // pumped here: the focus moves inside the press of a click, whose release must still reach
+    // the control that took the focus.
     const auto inside = [this](QWidget* widget) { return widget && (widget == this || isAncestorOf(widget)); };
     if (ready_ && inside(old) && now && !inside(now) && now->window() == window())
-        FinishEditing();
+        gridLeaveCell();
 }
 
 void WdGrid::resizeEvent(QResizeEvent* event)

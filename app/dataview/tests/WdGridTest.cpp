@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -359,4 +360,38 @@ TEST_F(WdGridTest, ConstantsGridCommitsEditsWithTheirRow)
     EXPECT_EQ(log.filter("Committed"), QStringList{"Committed -2.5e-1 at 4,1"});
     EXPECT_EQ(grid->Row(), 5);
     window.grab().save("wdgrid_constants.png");
+}
+
+// Gives a widget the focus when a press reaches it, before the widget sees the press, as the
+// application does for a user's click.
+class FocusOnPress final : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress)
+            static_cast<QWidget*>(watched)->setFocus(Qt::MouseFocusReason);
+        return false;
+    }
+};
+
+// A click on another control while a cell is edited commits the cell and still clicks the control,
+// also when the press and release wait in the event queue as a user's click does.
+TEST_F(WdGridTest, AClickThatTakesTheFocusFromAnEditReachesItsControl)
+{
+    setUpColumns();
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+    FocusOnPress focusOnPress;
+    button->installEventFilter(&focusOnPress);
+    type("7");
+    ASSERT_TRUE(editor()->isVisible());
+    const QPoint centre = button->rect().center();
+    for (const QEvent::Type kind : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+        QCoreApplication::postEvent(button, new QMouseEvent(kind, centre, button->mapToGlobal(centre), Qt::LeftButton,
+                                                            kind == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                                                            Qt::NoModifier));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(log.filter("Committed"), QStringList{"Committed 7 at 1,1"});
+    button->removeEventFilter(&focusOnPress);
 }
