@@ -144,8 +144,11 @@ StartResult Main(StartOptions pOptions)
     splash.reset();
 
     const QString& commandLine = pOptions.commandLine;
-    if (commandLine.right(4).toLower() == QLatin1String(".dov"))
-        window->OpenRunCommand(GetTrueCasePath(commandLine));
+    if (commandLine.right(4).toLower() == QLatin1String(".dov")) {
+        // A missing file has no stored letter case: the path as given names it in the message.
+        const QString stored = GetTrueCasePath(commandLine);
+        window->OpenRunCommand(stored.isEmpty() ? commandLine : stored);
+    }
 
     StartResult result;
     result.program = std::make_unique<Program>(std::move(context), std::move(window));

@@ -82,6 +82,16 @@ TEST_F(StartUpTest, TheWindowShowsAndOpensTheRunOfTheCommandLine)
     EXPECT_EQ(window.currentRun()->OriginalPath(), runs.filePath("Var1_01.DOV"));
 }
 
+TEST_F(StartUpTest, AMissingRunOfTheCommandLineIsNamedInTheMessage)
+{
+    const QString missing = folder.filePath("Missing.dov");
+    prompter.answer(shell::MsgAnswer::OK);
+    const shell::StartResult started = start(missing);
+    ASSERT_TRUE(started.program);
+    EXPECT_EQ(started.program->mainWindow().openRuns().count(), 0);
+    EXPECT_EQ(prompter.messages(), QStringList{"The file " + missing + " does not exist."});
+}
+
 TEST_F(StartUpTest, OnlyACommandLineEndingInDovOpensARun)
 {
     for (const QString& commandLine : {QString(), "\"" + folder.filePath("Var1_01.dov") + "\"", folder.filePath("app.xml")}) {
