@@ -15,7 +15,6 @@
 #include "objectmodel/Models.h"
 #include "objectmodel/Run.h"
 
-#include "datasets/LocaleNumber.h"
 
 #include "utilities/NumberedError.h"
 #include "utilities/SettingsStore.h"
@@ -92,7 +91,9 @@ frmChangeSeed::frmChangeSeed(shell::ShellContext& pContext, bool pRandomConstant
     : QDialog(pParent),
       context_(pContext),
       randomConstants_(pRandomConstants),
-      name_(pRandomConstants ? QStringLiteral("frmChangeSeedRand") : QStringLiteral("frmChangeSeed"))
+      name_(pRandomConstants ? QStringLiteral("frmChangeSeedRand") : QStringLiteral("frmChangeSeed")),
+      numberLocale_(numberLocaleOf(pContext.decimalSeparator())),
+      number_(numberLocale_)
 {
     setObjectName(name_);
     setWindowTitle(QStringLiteral("Change Seed"));
@@ -157,7 +158,7 @@ void frmChangeSeed::build()
         cmbGene_->setObjectName(QStringLiteral("cmbGene"));
         flxConstants_ = new WdGrid;
         flxConstants_->setObjectName(QStringLiteral("flxConstants"));
-        flxConstants_->SetNumberLocale(numberLocaleOf(context_.decimalSeparator()));
+        flxConstants_->SetNumberLocale(numberLocale_);
         auto* geneLabel = caption("Gene:");
         geneLabel->setBuddy(cmbGene_);
         auto* constants = new QGridLayout(frame);
@@ -250,11 +251,10 @@ void frmChangeSeed::FillConstantsGrid(int pGene)
 {
     const Model& model = seed();
     const int perGene = model.RandomConstantsPerGene();
-    const LocaleNumber number(numberLocaleOf(context_.decimalSeparator()));
     flxConstants_->SetRows(perGene + 1);
     for (int row = 1; row <= perGene; ++row) {
         flxConstants_->SetTextMatrix(row, 0, QStringLiteral("c") + QString::number(row - 1));
-        flxConstants_->SetTextMatrix(row, 1, number.write(model.GetRandomConstantValue(pGene, kFirstConstantCode - (row - 1))));
+        flxConstants_->SetTextMatrix(row, 1, number_.write(model.GetRandomConstantValue(pGene, kFirstConstantCode - (row - 1))));
     }
 }
 
@@ -267,7 +267,7 @@ void frmChangeSeed::cmbGene_Click()
 
 void frmChangeSeed::flxConstants_CommittedValue(QString& pNewValue, int /*pCol*/, int pRow)
 {
-    const std::optional<double> typed = LocaleNumber(numberLocaleOf(context_.decimalSeparator())).read(pNewValue);
+    const std::optional<double> typed = number_.read(pNewValue);
     if (!typed || cmbGene_->currentIndex() < 0)
         return;
     seed().SetRandomConstantValue(cmbGene_->currentData().toInt(), kFirstConstantCode - (pRow - 1), *typed);

@@ -2,7 +2,10 @@
 
 #include "shell/core/ISeedDialog.h"
 
+#include "datasets/LocaleNumber.h"
+
 #include <QDialog>
+#include <QLocale>
 #include <QString>
 
 #include <memory>
@@ -79,6 +82,9 @@ private:
     shell::ShellContext& context_;
     const bool randomConstants_;
     const QString name_;
+    // The constants are read and shown with the shell's decimal separator.
+    const QLocale numberLocale_;
+    const LocaleNumber number_;
     std::shared_ptr<Run> run_;
     bool OkPressed_ = false;
 
