@@ -14,7 +14,7 @@ using native::Gpr;
 using native::Memory;
 using native::VectorOp;
 
-// Registers: ymm0 … ymm11 hold the nodes' values and the columns read more than once, then come
+// Registers: 0 … 11 hold the nodes' values and the columns read more than once, then come
 // a scratch register, the linked output, zeros and the bits of every checked value times 0.
 constexpr int Pool = 12;
 constexpr int Scratch = 12;
@@ -35,8 +35,7 @@ constexpr Gpr StepsArg = Gpr::Rdx;
 constexpr Gpr ConstantsArg = Gpr::Rcx;
 constexpr Gpr ChecksArg = Gpr::R8;
 
-constexpr size_t Lanes = 4;
-constexpr int8_t StepBytes = Lanes * sizeof(double);
+constexpr size_t MaxLanes = 8;
 
 using Entry = void (*)(const double* columns, double* out, size_t steps, const double* constants, double* checks);
 
@@ -69,13 +68,25 @@ bool Commutative(Long function)
 
 }  // namespace
 
-bool NativeChromosomes::Supported()
+bool NativeChromosomes::Supports(native::Width width)
 {
 #if defined(__x86_64__) && defined(__linux__)
-    return __builtin_cpu_supports("avx");
+    // The checks include the system's saving of the registers' state.
+    return width == native::Width::Zmm ? __builtin_cpu_supports("avx512f") : __builtin_cpu_supports("avx");
 #else
+    (void)width;
     return false;
 #endif
+}
+
+native::Width NativeChromosomes::Widest()
+{
+    return Supports(native::Width::Zmm) ? native::Width::Zmm : native::Width::Ymm;
+}
+
+NativeChromosomes::NativeChromosomes(native::Width width)
+    : lanes_(native::LanesOf(width)), assembler_(width)
+{
 }
 
 void NativeChromosomes::begin(size_t chromosomes, size_t columns, size_t columnStride)
@@ -116,7 +127,7 @@ bool NativeChromosomes::add(size_t c, const ExpressedGene* genes, size_t count, 
     for (size_t g = 0; g < count; ++g) {
         constantBases_[g] = constants_.size();
         for (const double value : genes[g].constants)
-            constants_.insert(constants_.end(), Lanes, value);
+            constants_.insert(constants_.end(), lanes_, value);
     }
     if (constants_.size() * sizeof(double) > std::numeric_limits<int32_t>::max()) {
         constants_.resize(constantsStart);
@@ -190,8 +201,9 @@ bool NativeChromosomes::emitChromosome(const ExpressedGene* genes, size_t count,
     if (count > 1)
         check(Linked);
     assembler_.store(Memory{OutputsArg, 0}, Linked);
-    assembler_.add(ColumnsArg, StepBytes);
-    assembler_.add(OutputsArg, StepBytes);
+    const auto stepBytes = static_cast<int8_t>(lanes_ * sizeof(double));
+    assembler_.add(ColumnsArg, stepBytes);
+    assembler_.add(OutputsArg, stepBytes);
     assembler_.decrementAndRepeat(StepsArg, loop);
     assembler_.store(Memory{ChecksArg, 0}, Checks);
     assembler_.zeroUpperAndReturn();
@@ -241,7 +253,7 @@ native::Memory NativeChromosomes::columnMemory(size_t k) const
     return Memory{ColumnsArg, static_cast<int32_t>(k * columnStride_ * sizeof(double))};
 }
 
-// Where leaf i's four values are read: its column's register, its column at the block's sample,
+// Where leaf i's values of a step are read: its column's register, its column at the block's sample,
 // or its constant.
 NativeChromosomes::Source NativeChromosomes::source(const ExpressedGene& gene, size_t i, size_t constantBase) const
 {
@@ -252,7 +264,7 @@ NativeChromosomes::Source NativeChromosomes::source(const ExpressedGene& gene, s
             return Source{columnRegisters_[index]};
         return Source{-1, columnMemory(index)};
     }
-    return Source{-1, Memory{ConstantsArg, static_cast<int32_t>((constantBase + index * Lanes) * sizeof(double))}};
+    return Source{-1, Memory{ConstantsArg, static_cast<int32_t>((constantBase + index * lanes_) * sizeof(double))}};
 }
 
 // Emits function node i and the function nodes below it: the register that holds its values,
@@ -347,8 +359,8 @@ bool NativeChromosomes::finish()
 bool NativeChromosomes::run(size_t c, const double* columns, double* out, size_t n) const
 {
     const auto entry = reinterpret_cast<Entry>(const_cast<uint8_t*>(pages_.data() + entries_[c]));
-    alignas(32) double checks[Lanes];
-    entry(columns, out, (n + Lanes - 1) / Lanes, constants_.data(), checks);
+    alignas(64) double checks[MaxLanes] = {};
+    entry(columns, out, (n + lanes_ - 1) / lanes_, constants_.data(), checks);
     uint64_t bits = 0;
     for (const double lane : checks)
         bits |= std::bit_cast<uint64_t>(lane);

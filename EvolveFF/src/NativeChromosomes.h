@@ -2,8 +2,9 @@
 
 // The chromosomes of a pass whose every function node is one of the four arithmetic functions, as
 // machine code: one function per chromosome that evaluates its genes and their linking over a
-// block of samples, four samples at a time with every value in a register. Each node computes what
-// the compiled nodes compute for it, so every output that the code gives is theirs bit for bit.
+// block of samples, a step of four samples (AVX) or eight (AVX-512F) at a time with every value in
+// a register. Each node computes what the compiled nodes compute for it, so every output that the
+// code gives is theirs bit for bit.
 
 #include "CacheLineBuffer.h"
 #include "CompiledGene.h"
@@ -18,8 +19,13 @@ namespace engine {
 
 class NativeChromosomes {
 public:
-    // Whether this processor and system run the code (x86-64 with AVX).
-    static bool Supported();
+    // Whether this processor and system run code of the width (x86-64 with AVX, or AVX-512F).
+    static bool Supports(native::Width width);
+    // Whether they run any: then the widest they run is the width of the code made.
+    static bool Supported() { return Supports(native::Width::Ymm); }
+    static native::Width Widest();
+
+    explicit NativeChromosomes(native::Width width = Widest());
 
     // Starts a pass over `chromosomes` chromosomes whose leaves read `columns` columns that lie
     // `columnStride` doubles apart.
@@ -43,10 +49,11 @@ public:
     size_t count() const { return ready_ ? added_ : 0; }
 
     // Chromosome c (has(c)) on the n > 0 samples whose column 0 starts at `columns`: its outputs
-    // into out[0 … n rounded up to 4). True when some value that the compiled nodes check (a node
-    // that passes no non-finite value on to its parent, the linked output of more than one gene) is
-    // infinite or NaN on some sample: then where, and what is left, is for the compiled nodes to
-    // find. Every column must be readable, and hold values of its samples, up to n rounded up to 4.
+    // into out[0 … n rounded up to a whole step). True when some value that the compiled nodes check
+    // (a node that passes no non-finite value on to its parent, the linked output of more than one
+    // gene) is infinite or NaN on some sample: then where, and what is left, is for the compiled
+    // nodes to find. Every column must be readable, and hold values of its samples, up to n rounded
+    // up to a whole step (8 samples do for either width).
     bool run(size_t c, const double* columns, double* out, size_t n) const;
 
 private:
@@ -69,10 +76,11 @@ private:
     int takeRegister();
     void giveBack(int reg);
 
+    size_t lanes_;
     native::VectorAssembler assembler_;
     native::ExecutablePages pages_;
     std::vector<size_t> entries_;                                // offsets into the code, per chromosome
-    std::vector<double, CacheLineAllocator<double>> constants_;  // each constant four times
+    std::vector<double, CacheLineAllocator<double>> constants_;  // each constant once per lane
     size_t columnStride_ = 0;
     size_t added_ = 0;
     bool ready_ = false;

@@ -1,8 +1,9 @@
 #pragma once
 
-// Encodes the few x86-64 instructions of the native chromosomes into bytes: AVX arithmetic on
-// four doubles in ymm registers (operands in registers or at a general register plus an offset),
-// and the loop around it. The bytes run only after ExecutablePages has taken them.
+// Encodes the few x86-64 instructions of the native chromosomes into bytes: arithmetic on packed
+// doubles, four in ymm registers (AVX) or eight in zmm registers (AVX-512F), with operands in
+// registers or at a general register plus an offset, and the loop around it. The bytes run only
+// after ExecutablePages has taken them.
 
 #include <algorithm>
 #include <cassert>
@@ -13,7 +14,19 @@
 
 namespace engine::native {
 
-// Packed-double operations of the 0F map (prefix 66).
+// The width of the vector registers that the code uses.
+enum class Width : uint8_t {
+    Ymm,  // 32 bytes, four doubles (VEX)
+    Zmm,  // 64 bytes, eight doubles (EVEX)
+};
+
+constexpr size_t LanesOf(Width width)
+{
+    return width == Width::Zmm ? 8 : 4;
+}
+
+// Packed-double operations of the 0F map (prefix 66). Or and Xor act on bits alone; in zmm
+// registers they are encoded as the integer forms of AVX-512F (vporq, vpxorq).
 enum class VectorOp : uint8_t {
     Or = 0x56,
     Xor = 0x57,
@@ -32,7 +45,7 @@ enum class Gpr : uint8_t {
     R8 = 8,
 };
 
-// 32 bytes at base + offset.
+// A vector's bytes at base + offset.
 struct Memory {
     Gpr base;
     int32_t offset = 0;
@@ -42,15 +55,19 @@ class VectorAssembler {
 public:
     static constexpr int Registers = 16;
 
-    // ymm dst = ymm a OP ymm b
+    explicit VectorAssembler(Width width = Width::Ymm) : width_(width) {}
+
+    Width width() const { return width_; }
+
+    // dst = a OP b
     void op(VectorOp op, int dst, int a, int b);
-    // ymm dst = ymm a OP [m]
+    // dst = a OP [m]
     void op(VectorOp op, int dst, int a, Memory m);
-    // ymm dst = [m]
+    // dst = [m]
     void load(int dst, Memory m);
-    // [m] = ymm src
+    // [m] = src
     void store(Memory m, int src);
-    // ymm dst = ymm src
+    // dst = src
     void copy(int dst, int src);
 
     // The loop: `here()` before its body; after it `add` advances the pointer registers and
@@ -72,12 +89,15 @@ public:
 
 private:
     struct Bytes;
+    Bytes prefix(uint8_t opcode, int reg, int source, bool extendedRm) const;
     static Bytes Vex(uint8_t opcode, int reg, int source, bool extendedRm);
+    static Bytes Evex(uint8_t opcode, int reg, int source, bool extendedRm);
     static Bytes Rex(Gpr rm);
     static void ModrmRegister(Bytes& bytes, int reg, int rm);
-    static void ModrmMemory(Bytes& bytes, int reg, Memory m);
+    void modrmMemory(Bytes& bytes, int reg, Memory m) const;
     void put(const Bytes& bytes);
 
+    Width width_;
     std::vector<uint8_t> code_;
     size_t size_ = 0;
 };
@@ -87,6 +107,9 @@ namespace detail {
 constexpr uint8_t MovupdLoad = 0x10;
 constexpr uint8_t MovupdStore = 0x11;
 constexpr uint8_t MovapdLoad = 0x28;
+// The integer forms of Or and Xor that AVX-512F has for zmm registers.
+constexpr uint8_t Porq = 0xEB;
+constexpr uint8_t Pxorq = 0xEF;
 
 inline int Number(Gpr r)
 {
@@ -148,23 +171,52 @@ inline VectorAssembler::Bytes VectorAssembler::Vex(uint8_t opcode, int reg, int 
     return bytes;
 }
 
+// EVEX.512.66.0F with W1, registers 0 … 15 alone (R̄′, V̄′ and X̄ set), no mask, no broadcast.
+inline VectorAssembler::Bytes VectorAssembler::Evex(uint8_t opcode, int reg, int source, bool extendedRm)
+{
+    assert(reg >= 0 && reg < Registers && source >= 0 && source < Registers);
+    Bytes bytes;
+    bytes.add(0x62);
+    const uint8_t r = reg < 8 ? 0x80 : 0x00;
+    const uint8_t b = extendedRm ? 0x00 : 0x20;
+    bytes.add(static_cast<uint8_t>(r | 0x40 | b | 0x10 | 0x01));  // R̄ X̄ B̄ R̄′, map 0F
+    bytes.add(static_cast<uint8_t>(0x80 | (~source & 0xF) << 3 | 0x04 | 0x01));  // W1, v̄vvv, pp = 66
+    bytes.add(0x48);  // L′L = 512 bits, V̄′
+    bytes.add(opcode);
+    return bytes;
+}
+
+inline VectorAssembler::Bytes VectorAssembler::prefix(uint8_t opcode, int reg, int source, bool extendedRm) const
+{
+    if (width_ == Width::Ymm)
+        return Vex(opcode, reg, source, extendedRm);
+    if (opcode == static_cast<uint8_t>(VectorOp::Or))
+        opcode = detail::Porq;
+    else if (opcode == static_cast<uint8_t>(VectorOp::Xor))
+        opcode = detail::Pxorq;
+    return Evex(opcode, reg, source, extendedRm);
+}
+
 inline void VectorAssembler::ModrmRegister(Bytes& bytes, int reg, int rm)
 {
     bytes.add(static_cast<uint8_t>(0xC0 | (reg & 7) << 3 | (rm & 7)));
 }
 
 // [base + offset] with no index: rsp and r12 (which would need an SIB byte) are never bases, and
-// rbp and r13 only through the forms with a displacement.
-inline void VectorAssembler::ModrmMemory(Bytes& bytes, int reg, Memory m)
+// rbp and r13 only through the forms with a displacement. EVEX scales a one-byte displacement by
+// the vector's size.
+inline void VectorAssembler::modrmMemory(Bytes& bytes, int reg, Memory m) const
 {
     const int base = detail::Number(m.base) & 7;
     assert(base != 4);
     const uint8_t regBits = static_cast<uint8_t>((reg & 7) << 3);
+    const int32_t scale = width_ == Width::Zmm ? 64 : 1;
+    const int32_t scaled = m.offset / scale;
     if (m.offset == 0 && base != 5) {
         bytes.add(static_cast<uint8_t>(regBits | base));
-    } else if (m.offset >= -128 && m.offset <= 127) {
+    } else if (m.offset % scale == 0 && scaled >= -128 && scaled <= 127) {
         bytes.add(static_cast<uint8_t>(0x40 | regBits | base));
-        bytes.add(static_cast<uint8_t>(static_cast<int8_t>(m.offset)));
+        bytes.add(static_cast<uint8_t>(static_cast<int8_t>(scaled)));
     } else {
         bytes.add(static_cast<uint8_t>(0x80 | regBits | base));
         bytes.add32(m.offset);
@@ -173,35 +225,35 @@ inline void VectorAssembler::ModrmMemory(Bytes& bytes, int reg, Memory m)
 
 inline void VectorAssembler::op(VectorOp op, int dst, int a, int b)
 {
-    Bytes bytes = Vex(static_cast<uint8_t>(op), dst, a, b >= 8);
+    Bytes bytes = prefix(static_cast<uint8_t>(op), dst, a, b >= 8);
     ModrmRegister(bytes, dst, b);
     put(bytes);
 }
 
 inline void VectorAssembler::op(VectorOp op, int dst, int a, Memory m)
 {
-    Bytes bytes = Vex(static_cast<uint8_t>(op), dst, a, detail::Number(m.base) >= 8);
-    ModrmMemory(bytes, dst, m);
+    Bytes bytes = prefix(static_cast<uint8_t>(op), dst, a, detail::Number(m.base) >= 8);
+    modrmMemory(bytes, dst, m);
     put(bytes);
 }
 
 inline void VectorAssembler::load(int dst, Memory m)
 {
-    Bytes bytes = Vex(detail::MovupdLoad, dst, 0, detail::Number(m.base) >= 8);
-    ModrmMemory(bytes, dst, m);
+    Bytes bytes = prefix(detail::MovupdLoad, dst, 0, detail::Number(m.base) >= 8);
+    modrmMemory(bytes, dst, m);
     put(bytes);
 }
 
 inline void VectorAssembler::store(Memory m, int src)
 {
-    Bytes bytes = Vex(detail::MovupdStore, src, 0, detail::Number(m.base) >= 8);
-    ModrmMemory(bytes, src, m);
+    Bytes bytes = prefix(detail::MovupdStore, src, 0, detail::Number(m.base) >= 8);
+    modrmMemory(bytes, src, m);
     put(bytes);
 }
 
 inline void VectorAssembler::copy(int dst, int src)
 {
-    Bytes bytes = Vex(detail::MovapdLoad, dst, 0, src >= 8);
+    Bytes bytes = prefix(detail::MovapdLoad, dst, 0, src >= 8);
     ModrmRegister(bytes, dst, src);
     put(bytes);
 }

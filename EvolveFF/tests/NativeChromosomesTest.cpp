@@ -1,6 +1,7 @@
 // Machine code of arithmetic chromosomes against the same trees evaluated here: complete trees of
 // every depth up to the one that needs more registers than there are, on sample counts with and
-// without a partial step, every linking; the values it checks, bit for bit.
+// without a partial step, every linking, in each register width that the processor runs; the
+// values it checks, bit for bit.
 #include "EngineTest.h"
 
 #include "CacheLineBuffer.h"
@@ -86,7 +87,8 @@ double Linked(const std::vector<ExpressedGene>& genes, char linking, const std::
 
 class NativeRun {
 public:
-    explicit NativeRun(size_t samples) : samples_(samples), stride_(WholeLines(samples))
+    NativeRun(size_t samples, native::Width width)
+        : samples_(samples), stride_(WholeLines(samples)), native_(width)
     {
         columns_.resize(Columns * stride_);
         values_.assign(Columns, std::vector<double>(samples));
@@ -130,6 +132,21 @@ private:
     NativeChromosomes native_;
 };
 
+// The register widths that this processor runs.
+std::vector<native::Width> Widths()
+{
+    std::vector<native::Width> widths;
+    for (const native::Width width : {native::Width::Ymm, native::Width::Zmm})
+        if (NativeChromosomes::Supports(width))
+            widths.push_back(width);
+    return widths;
+}
+
+std::string Name(native::Width width)
+{
+    return width == native::Width::Zmm ? "zmm" : "ymm";
+}
+
 class ENGINE_SUITE(NativeChromosomesTest) : public ::testing::Test {
 protected:
     void SetUp() override
@@ -141,8 +158,9 @@ protected:
 
 TEST_F(ENGINE_SUITE(NativeChromosomesTest), CompleteTreesGiveTheValuesOfTheirNodes)
 {
-    for (const size_t samples : {size_t{1}, size_t{6}, size_t{64}}) {
-        NativeRun run(samples);
+    for (const native::Width width : Widths())
+    for (const size_t samples : {size_t{1}, size_t{6}, size_t{13}, size_t{64}}) {
+        NativeRun run(samples, width);
         for (size_t depth = 1; depth <= 12; ++depth)
             for (const char linking : {'+', '-', '*', '/'}) {
                 const size_t genes = 1 + depth % 3;
@@ -151,8 +169,8 @@ TEST_F(ENGINE_SUITE(NativeChromosomesTest), CompleteTreesGiveTheValuesOfTheirNod
                     chromosome.push_back(CompleteTree(depth - g % 2, depth + g, depth % 2 == 0));
                 std::vector<double> out;
                 bool notFinite = true;
-                const std::string trial = "samples " + std::to_string(samples) + ", depth " + std::to_string(depth) +
-                                          ", linking " + linking;
+                const std::string trial = Name(width) + ", samples " + std::to_string(samples) + ", depth " +
+                                          std::to_string(depth) + ", linking " + linking;
                 ASSERT_TRUE(run.run(chromosome, linking, out, notFinite)) << trial;
                 for (size_t s = 0; s < samples; ++s) {
                     const double expected = Linked(chromosome, linking, run.values(), s);
@@ -170,14 +188,17 @@ TEST_F(ENGINE_SUITE(NativeChromosomesTest), CompleteTreesGiveTheValuesOfTheirNod
 // A tree that needs more registers than there are is left to the compiled nodes.
 TEST_F(ENGINE_SUITE(NativeChromosomesTest), ATreeBeyondTheRegistersIsRefused)
 {
-    NativeRun run(8);
-    std::vector<double> out;
-    bool notFinite = false;
-    EXPECT_FALSE(run.run({CompleteTree(13, 0, false)}, '+', out, notFinite));
+    for (const native::Width width : Widths()) {
+        NativeRun run(8, width);
+        std::vector<double> out;
+        bool notFinite = false;
+        EXPECT_FALSE(run.run({CompleteTree(13, 0, false)}, '+', out, notFinite)) << Name(width);
+    }
 }
 
 // A divisor that becomes infinite gives a finite quotient (x / ∞ is 0), on the last sample of a
-// partial step too: the code says that a checked value is not finite.
+// partial step too (in either half of a step of eight): the code says that a checked value is not
+// finite.
 TEST_F(ENGINE_SUITE(NativeChromosomesTest), AnInfiniteDivisorIsSeen)
 {
     ExpressedGene gene;  // d0 / (d1 × d2)
@@ -187,17 +208,19 @@ TEST_F(ENGINE_SUITE(NativeChromosomesTest), AnInfiniteDivisorIsSeen)
     gene.leaves = {Operand{}, Operand{Operand::Kind::Column, 0}, Operand{}, Operand{Operand::Kind::Column, 1},
                    Operand{Operand::Kind::Column, 2}};
     gene.columns = {0, 1, 2};
-    for (const bool overflow : {false, true}) {
-        NativeRun run(7);
-        if (overflow) {
-            run.set(1, 6, 1e300);
-            run.set(2, 6, 1e300);
-        }
-        std::vector<double> out;
-        bool notFinite = !overflow;
-        ASSERT_TRUE(run.run({gene}, '+', out, notFinite));
-        EXPECT_EQ(notFinite, overflow);
-    }
+    for (const native::Width width : Widths())
+        for (const size_t at : {size_t{2}, size_t{6}, size_t{12}})
+            for (const bool overflow : {false, true}) {
+                NativeRun run(at + 1, width);
+                if (overflow) {
+                    run.set(1, at, 1e300);
+                    run.set(2, at, 1e300);
+                }
+                std::vector<double> out;
+                bool notFinite = !overflow;
+                ASSERT_TRUE(run.run({gene}, '+', out, notFinite));
+                EXPECT_EQ(notFinite, overflow) << Name(width) << ", sample " << at;
+            }
 }
 
 }  // namespace
