@@ -32,16 +32,17 @@ constexpr size_t GroupSize = LineGroup;
 
 // Passes over fewer samples than this run arithmetic chromosomes as compiled nodes: making a
 // chromosome's machine code costs more than compiling its nodes, and the plain build's code gains
-// that back on some thousands of samples; in the constants build the compiled nodes also fill a
+// that back on some hundreds of samples; in the constants build the compiled nodes also fill a
 // block of each constant per chromosome, which machine code never does, so it pays at every size.
-// Measured on a shared 2.1 GHz x86-64 virtual machine, one pinned core, machine code against
-// compiled nodes alone. Generations per second of evolutions of population 500 (head 10, 3 genes,
-// + - * /): plain 0.95 at 20 samples, 0.89 at 100, 0.89 at 300, 0.93 at 1,000, 1.02 at 3,000,
-// 1.08 at 10,000; constants 0.98 at 20, 1.01 at 100, 1.13 at 1,000. One evaluation of population
-// 100 without breeding: plain 1.07 at 20, 1.03 at 100, 1.00 at 300, 1.05 at 1,000, 1.15 at
-// 100,000; constants 1.06, 1.16, 1.23, 1.33, 1.39. On either side of the threshold the path
-// taken is within 10 % of the faster one.
-constexpr size_t NativeSamples = WithConstants ? 1 : 2048;
+// Measured on a shared x86-64 virtual machine with AVX-512F (code of eight lanes), one pinned
+// core, machine code against compiled nodes alone, each figure moving about 5 % between runs.
+// Generations per second of evolutions of population 500 (head 10, 3 genes, + - * /): plain 0.98
+// at 20 samples, 0.83-0.95 at 100, 0.96-0.97 at 300, 0.96-0.99 at 500, 1.11-1.20 at 1,000, 1.31
+// at 3,000; constants 0.93-1.06 at 20, 0.94-1.02 at 100, 1.01-1.08 at 300. One evaluation of
+// population 100 without breeding: plain 1.00-1.02 at 20, 1.05-1.09 at 100, 1.17 at 300, 1.45 at
+// 1,000, 1.85-1.92 at 100,000. On either side of the threshold the path taken is within 10 % of
+// the faster one.
+constexpr size_t NativeSamples = WithConstants ? 1 : 512;
 
 // Set by the engine's tests and benchmarks: every evaluation goes to the per-sample evaluator;
 // where arithmetic chromosomes run as machine code.

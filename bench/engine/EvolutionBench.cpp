@@ -353,7 +353,7 @@ BENCHMARK_TEMPLATE(BM_EvolutionGenerations, Blocks)
     ->Args({1000, 10})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SmallRuns)->Arg(20)->Arg(100)->Arg(1000)->Arg(3000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SmallRuns)->Arg(20)->Arg(100)->Arg(300)->Arg(500)->Arg(1000)->Arg(3000)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeGenerations)
     ->Args({1000, 20})
     ->Args({10000, 6})
