@@ -273,11 +273,41 @@ private:
     }
 
     // The inputs, then the user functions, one column each, and whether each is finite
-    // throughout; and the targets.
+    // throughout; and the targets. Kept from the last call while the samples and the values of
+    // the user functions are those it took, bit for bit: an evolution's passes take the same.
     void takeColumns()
     {
         const Long terminals = state.settings.nTerminals;
         const Long columns = terminals + state.symbols.nUDFs;
+        if (!sameSamples(terminals, columns))
+            copyColumns(terminals, columns);
+    }
+
+    // Whether the columns taken last hold the samples of `columns` columns as they are now.
+    bool sameSamples(Long terminals, Long columns)
+    {
+        const size_t matrixValues = samples_ * static_cast<size_t>(state.sampleMatrix.width());
+        const size_t udfValues = state.symbols.nUDFs > 0 ? samples_ * UserFunctionStride : 0;
+        const double* matrix = samples_ > 0 ? state.sampleMatrix.row(0) : nullptr;
+        const bool same = takenColumns_ == columns && takenTerminals_ == terminals && takenSamples_ == samples_ &&
+                          takenMatrix_.size() == matrixValues && takenUdfs_.size() == udfValues &&
+                          SameBits(takenMatrix_.data(), matrix, matrixValues) &&
+                          SameBits(takenUdfs_.data(), state.pValuesUDFs.data(), udfValues);
+        if (same)
+            return true;
+        takenColumns_ = -1;  // until the copy is complete
+        takenMatrix_.assign(matrix, matrix + matrixValues);
+        takenUdfs_.assign(state.pValuesUDFs.data(), state.pValuesUDFs.data() + udfValues);
+        return false;
+    }
+
+    static bool SameBits(const double* a, const double* b, size_t n)
+    {
+        return n == 0 || std::memcmp(a, b, n * sizeof(double)) == 0;
+    }
+
+    void copyColumns(Long terminals, Long columns)
+    {
         columnStride_ = WholeLines(samples_);
         columns_.resize(static_cast<size_t>(columns) * columnStride_);
         columnFinite_.assign(static_cast<size_t>(columns), 1);
@@ -293,10 +323,13 @@ private:
         }
         for (Long k = 0; k < columns; ++k) {
             columnFinite_[static_cast<size_t>(k)] = AnyNonFinite(column(k), samples_) ? 0 : 1;
-            // The padding repeats the last sample: machine code reads whole steps of four samples.
+            // The padding repeats the last sample: machine code reads whole steps of samples.
             if (samples_ > 0)
                 std::fill(column(k) + samples_, column(k) + columnStride_, column(k)[samples_ - 1]);
         }
+        takenColumns_ = columns;
+        takenTerminals_ = terminals;
+        takenSamples_ = samples_;
     }
 
     double* column(Long k) { return columns_.data() + static_cast<size_t>(k) * columnStride_; }
@@ -449,6 +482,13 @@ private:
     std::array<Member, GroupSize> members_;
     LineBuffer columns_;
     size_t columnStride_ = 0;
+    // What the columns were taken from: the column count (-1 for none), inputs, samples, and a
+    // copy of the sample matrix's rows and of the user functions' values.
+    Long takenColumns_ = -1;
+    Long takenTerminals_ = -1;
+    size_t takenSamples_ = 0;
+    std::vector<double> takenMatrix_;
+    std::vector<double> takenUdfs_;
     std::vector<double> targets_;
     std::vector<uint8_t> columnFinite_;
     LineBuffer slotValues_;

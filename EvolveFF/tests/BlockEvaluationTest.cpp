@@ -363,6 +363,39 @@ TEST_F(ENGINE_SUITE(BlockEvaluationTest), ArithmeticChromosomesAsMachineCodeGive
     }
 }
 
+// An evaluator kept from pass to pass takes the samples as they are at each pass: an input, the
+// target, a value of a user function changed in place, one made infinite, and none changed.
+TEST_F(ENGINE_SUITE(BlockEvaluationTest), SamplesChangedInPlaceBetweenPassesAreTaken)
+{
+    BlockEvaluator evaluator;
+    for (uint32_t trial = 0; trial < 20; ++trial) {
+        RunMaker maker(30000 + trial);
+        SyntheticRun run = maker.run();
+        if (run.userFunctions.empty())
+            run.userFunctions.push_back(UserItem(101, "u1", "{ return 1; }"));
+        ASSERT_TRUE(install(maker, trial, run));
+        const Long last = state.settings.nSamples - 1;
+        const Long terminals = state.settings.nTerminals;
+        for (int change = 0; change < 5; ++change) {
+            double* row = state.sampleMatrix.row(last);
+            switch (change) {
+            case 1: row[0] += 1.5; break;
+            case 2: row[terminals] -= 2.0; break;
+            case 3: state.pValuesUDFs[static_cast<size_t>(last) * UserFunctionStride] += 0.25; break;
+            case 4: row[0] = Infinity; break;
+            default: break;
+            }
+            maker.fillStaleOutputs();
+            const std::vector<double> stale(state.arrays.pResultadoMultigenes.begin(),
+                                            state.arrays.pResultadoMultigenes.end());
+            ExpectSamePasses(AllPasses(stale, evaluator),
+                             "trial " + std::to_string(trial) + ", change " + std::to_string(change));
+            if (::testing::Test::HasFailure())
+                return;
+        }
+    }
+}
+
 TEST_F(ENGINE_SUITE(BlockEvaluationTest), ModelGenesFailAndHoldValuesOnTheReferenceSamples)
 {
     for (uint32_t trial = 0; trial < 150; ++trial) {
