@@ -43,4 +43,10 @@ struct LaneSums {
 // Adds n lines (64-byte aligned, one per sample) against their targets to `sums`.
 void AddLines(const LaneSetup& setup, const double* lines, const double* targets, size_t n, LaneSums& sums);
 
+namespace testhook {
+// Sums over half lines (true) even where the processor has AVX-512F, so that the engine's tests
+// cover both kernels. The libraries do not export it.
+void UseHalfLines(bool half);
+}  // namespace testhook
+
 }  // namespace engine

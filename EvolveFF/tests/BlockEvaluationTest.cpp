@@ -10,6 +10,7 @@
 #include "Chromosome.h"
 #include "EngineClock.h"
 #include "FastEvaluator.h"
+#include "FitnessLanes.h"
 #include "Fitness.h"
 #include "GeneExpression.h"
 #include "ModelEvaluation.h"
@@ -292,6 +293,7 @@ protected:
     void TearDown() override
     {
         testhook::FixSeed(std::nullopt);
+        testhook::UseHalfLines(false);
         EngineTest::TearDown();
     }
 
@@ -313,28 +315,33 @@ protected:
 };
 
 // Every fitness function but the custom one, classification thresholds, chromosomes in error, and
-// generations whose best chromosome is in error (every chromosome scores 0).
+// generations whose best chromosome is in error (every chromosome scores 0); the fitness sums over
+// whole lines where the processor allows and over half lines.
 TEST_F(ENGINE_SUITE(BlockEvaluationTest), RandomPopulationsGiveTheReferenceFlagsOutputsAndFitnesses)
 {
     BlockEvaluator evaluator;
-    int bestInError = 0;
-    std::vector<int> types(LastErrorType + 1, 0);
-    for (uint32_t trial = 0; trial < 200; ++trial) {
-        RunMaker maker(1000 + trial);
-        ASSERT_TRUE(install(maker, trial));
-        maker.chooseFitness();
-        maker.fillStaleOutputs();
-        const std::vector<double> stale(state.arrays.pResultadoMultigenes.begin(), state.arrays.pResultadoMultigenes.end());
-        const Passes p = AllPasses(stale, evaluator);
-        ExpectSamePasses(p, "trial " + std::to_string(trial));
-        if (::testing::Test::HasFailure())
-            return;
-        bestInError += p.reference.flags[static_cast<size_t>(p.reference.run.bestIndex)] == 0 ? 1 : 0;
-        ++types[static_cast<size_t>(state.settings.ErrorType)];
+    for (const bool halfLines : {false, true}) {
+        testhook::UseHalfLines(halfLines);
+        int bestInError = 0;
+        std::vector<int> types(LastErrorType + 1, 0);
+        for (uint32_t trial = 0; trial < 200; ++trial) {
+            RunMaker maker(1000 + trial);
+            ASSERT_TRUE(install(maker, trial));
+            maker.chooseFitness();
+            maker.fillStaleOutputs();
+            const std::vector<double> stale(state.arrays.pResultadoMultigenes.begin(),
+                                            state.arrays.pResultadoMultigenes.end());
+            const Passes p = AllPasses(stale, evaluator);
+            ExpectSamePasses(p, std::string(halfLines ? "half lines" : "lines") + ", trial " + std::to_string(trial));
+            if (::testing::Test::HasFailure())
+                return;
+            bestInError += p.reference.flags[static_cast<size_t>(p.reference.run.bestIndex)] == 0 ? 1 : 0;
+            ++types[static_cast<size_t>(state.settings.ErrorType)];
+        }
+        EXPECT_GT(bestInError, 0);
+        for (Long type = 0; type <= LastErrorType; ++type)
+            EXPECT_TRUE(type == CustomErrorType || types[static_cast<size_t>(type)] > 0) << "fitness function " << type;
     }
-    EXPECT_GT(bestInError, 0);
-    for (Long type = 0; type <= LastErrorType; ++type)
-        EXPECT_TRUE(type == CustomErrorType || types[static_cast<size_t>(type)] > 0) << "fitness function " << type;
 }
 
 // Chromosomes of the arithmetic functions alone run as machine code: flags, outputs, fitnesses and
