@@ -31,18 +31,19 @@ constexpr size_t BufferStride = BlockLength + 8;
 constexpr size_t GroupSize = LineGroup;
 
 // Passes over fewer samples than this run arithmetic chromosomes as compiled nodes: making a
-// chromosome's machine code costs more than compiling its nodes, and the plain build's code gains
-// that back on some hundreds of samples; in the constants build the compiled nodes also fill a
-// block of each constant per chromosome, which machine code never does, so it pays at every size.
+// chromosome's machine code costs more than compiling its nodes, and the code gains that back on
+// some hundreds of samples. The rule is measured on whole evolutions, the work the engine does:
+// a single evaluation favours machine code at fewer samples than they do.
 // Measured on a shared x86-64 virtual machine with AVX-512F (code of eight lanes), one pinned
 // core, machine code against compiled nodes alone, each figure moving about 5 % between runs.
 // Generations per second of evolutions of population 500 (head 10, 3 genes, + - * /): plain 0.98
-// at 20 samples, 0.83-0.95 at 100, 0.96-0.97 at 300, 0.96-0.99 at 500, 1.11-1.20 at 1,000, 1.31
-// at 3,000; constants 0.93-1.06 at 20, 0.94-1.02 at 100, 1.01-1.08 at 300. One evaluation of
-// population 100 without breeding: plain 1.00-1.02 at 20, 1.05-1.09 at 100, 1.17 at 300, 1.45 at
-// 1,000, 1.85-1.92 at 100,000. On either side of the threshold the path taken is within 10 % of
-// the faster one.
-constexpr size_t NativeSamples = WithConstants ? 1 : 512;
+// at 20 samples, 0.83-0.95 at 100, 0.96-0.97 at 300, 0.96-0.99 at 500, 1.11-1.20 at 1,000, 1.24-1.31
+// at 3,000; constants 0.94-0.95 at 20, 0.94-0.95 at 100, 1.01-1.08 at 300, 1.0-1.1 at 500, 1.09-1.14
+// at 1,000. One evaluation of population 100 without breeding: plain 1.00-1.02 at 20, 1.05-1.07 at
+// 100, 1.17 at 300, 1.45-1.50 at 1,000, 1.84-1.92 at 100,000; constants 1.09 at 20, 1.19-1.20 at
+// 100, 1.75 at 1,000. On either side of the threshold the path taken is within 10 % of the
+// faster one in evolutions.
+constexpr size_t NativeSamples = 256;
 
 // Set by the engine's tests and benchmarks: every evaluation goes to the per-sample evaluator;
 // where arithmetic chromosomes run as machine code.
