@@ -27,6 +27,9 @@ constexpr size_t BlockLength = 512;
 // Doubles from one block buffer to the next: a cache line more than a block, so that no two
 // buffers lie a multiple of 4 kB apart (a load from one would wait for a store to the other).
 constexpr size_t BufferStride = BlockLength + 8;
+// The largest samples (values of the matrix and of the user functions, 1 MB) whose copy the
+// evaluator keeps, so that a pass over the same samples need not take their columns again.
+constexpr size_t KeptSampleValues = size_t{1} << 17;
 // Chromosomes evaluated together, whose outputs make a line of a row of pResultadoMultigenes.
 constexpr size_t GroupSize = LineGroup;
 
@@ -276,6 +279,8 @@ private:
     // The inputs, then the user functions, one column each, and whether each is finite
     // throughout; and the targets. Kept from the last call while the samples and the values of
     // the user functions are those it took, bit for bit: an evolution's passes take the same.
+    // Only samples of at most KeptSampleValues values are compared with a copy; larger ones are
+    // taken anew, which costs little beside their pass and holds no second copy in memory.
     void takeColumns()
     {
         const Long terminals = state.settings.nTerminals;
@@ -297,6 +302,11 @@ private:
         if (same)
             return true;
         takenColumns_ = -1;  // until the copy is complete
+        if (matrixValues + udfValues > KeptSampleValues) {
+            std::vector<double>().swap(takenMatrix_);
+            std::vector<double>().swap(takenUdfs_);
+            return false;
+        }
         takenMatrix_.assign(matrix, matrix + matrixValues);
         takenUdfs_.assign(state.pValuesUDFs.data(), state.pValuesUDFs.data() + udfValues);
         return false;
