@@ -73,7 +73,8 @@ void syncFolderOf(const QString& path)
 
 }  // namespace
 
-void copyFile(const QString& source, const QString& target, const QString& permissionsFrom, const QString& errorSource)
+void copyFile(const QString& source, const QString& target, const QString& permissionsFrom, const QString& errorSource,
+              const std::function<void()>& created)
 {
     Descriptor in(::open(nativePath(source).constData(), O_RDONLY | O_CLOEXEC));
     if (in.get() < 0)
@@ -86,6 +87,8 @@ void copyFile(const QString& source, const QString& target, const QString& permi
     if (out.get() < 0)
         fail(target, errorSource);
     try {
+        if (created)
+            created();
         char buffer[1 << 16];
         for (;;) {
             const ssize_t got = ::read(in.get(), buffer, sizeof buffer);

@@ -2,13 +2,17 @@
 
 #include <QString>
 
+#include <functional>
+
 // File steps that leave nothing half written: copies and replacements reach the disk before they
 // count. Failures raise the platform's file errors (utilities/FileErrors.h) with the given source.
 namespace shell::durable {
 
 // Copies source to a new file at target (which must not exist), flushes it to the disk and gives
-// it the permissions of permissionsFrom when that file exists.
-void copyFile(const QString& source, const QString& target, const QString& permissionsFrom, const QString& errorSource);
+// it the permissions of permissionsFrom when that file exists. `created`, when given, is called
+// once the new file exists and before a byte of it is written (to lock it for the whole copy).
+void copyFile(const QString& source, const QString& target, const QString& permissionsFrom, const QString& errorSource,
+              const std::function<void()>& created = {});
 
 // Flushes an existing file to the disk.
 void syncFile(const QString& path, const QString& errorSource);

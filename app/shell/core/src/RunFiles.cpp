@@ -22,6 +22,8 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <functional>
+#include <optional>
 
 namespace shell {
 
@@ -64,7 +66,10 @@ void removeSaveLeftovers(const QString& target)
     }
 }
 
-void writeReplacement(const QString& work, const QString& target, const QString& replacement, bool compact)
+// Writes the replacement of target: compacted from work, or copied, calling `created` once the
+// copy exists and before it is written.
+void writeReplacement(const QString& work, const QString& target, const QString& replacement, bool compact,
+                      const std::function<void()>& created)
 {
     if (!QFileInfo(target).absoluteDir().exists())
         throw fileError(ENOENT, kSaveSource, target);
@@ -72,7 +77,7 @@ void writeReplacement(const QString& work, const QString& target, const QString&
         platform::Database::openRunFile(work).compactTo(replacement);
         durable::syncFile(replacement, kSaveSource);
     } else {
-        durable::copyFile(work, replacement, target, kSaveSource);
+        durable::copyFile(work, replacement, target, kSaveSource, created);
     }
 }
 
@@ -113,8 +118,13 @@ void SaveRunFile(Run& pRun, const QString& pWork, const QString& pTarget, bool p
     try {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         removeSaveLeftovers(target);
-        writeReplacement(pWork, target, replacement, pCompact);
-        const platform::WorkFileLock inUse(replacement);
+        // Locked from its creation where it is copied (another instance's open or save removes
+        // unlocked replacements as leftovers); a compaction writes it under a lock of its own and
+        // renames it into place, and it is locked here right after.
+        std::optional<platform::WorkFileLock> inUse;
+        writeReplacement(pWork, target, replacement, pCompact, [&] { inUse.emplace(replacement); });
+        if (!inUse)
+            inUse.emplace(replacement);
         durable::replaceFile(replacement, target, kSaveSource);
     } catch (...) {
         if (!platform::isLockedWorkFile(replacement))
