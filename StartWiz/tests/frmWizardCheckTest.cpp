@@ -126,8 +126,9 @@ TEST_F(frmWizardCheckTest, AFileWiderThanARunTakesIsRefusedOnTheTextFileStep)
         const QStringList messages = c.message.isEmpty() ? QStringList() : QStringList{c.message};
         EXPECT_EQ(window.shell.prompter().messages(), messages) << c.columns;
         EXPECT_EQ(window.form->CurrentStep(), c.message.isEmpty() ? StepCheckData : StepTextFile) << c.columns;
-        if (c.message.isEmpty())
+        if (c.message.isEmpty()) {
             EXPECT_EQ(grid(window)->columnCount(), c.columns);
+        }
     }
 }
 

@@ -179,8 +179,9 @@ TEST(ScriptHostTest, FailuresCarryTheScriptErrorNumberLineAndDescription)
         EXPECT_FALSE(result.ok) << c.code;
         EXPECT_EQ(result.number, c.number) << c.code;
         EXPECT_EQ(result.line, c.line) << c.code;
-        if (*c.description != '\0')
+        if (*c.description != '\0') {
             EXPECT_EQ(result.description, c.description) << c.code;
+        }
         EXPECT_FALSE(result.description.isEmpty()) << c.code;
         EXPECT_GE(result.number, 520) << c.code;
     }

@@ -62,6 +62,15 @@ protected:
     SharedFileFunctions files_;
 };
 
+// A database page of a source and a driver alone.
+DatabasePage Page(const QString& dsn, int driver)
+{
+    DatabasePage page;
+    page.dsn = dsn;
+    page.driverIndex = driver;
+    return page;
+}
+
 }  // namespace
 
 TEST(WizardConnection, StringsByDriverText)
@@ -158,13 +167,13 @@ TEST_F(WizardDatabase, ConnectionTestMessages)
         QString message;
         QString focus;
     } cases[] = {
-        {{"(None)", DriverOdbc}, false, "Choose a valid DSN.", "cmbDSN"},
-        {{"", DriverOdbc}, false, "Choose a valid DSN.", "cmbDSN"},
-        {{"", DriverSqlServer}, false, "Write a server name.", "cmbDSN"},
-        {{"srv", DriverSqlServer}, false, "Write a database name.", "txtDatabase"},
-        {{"", DriverAccess}, false, "Choose a valid database file.", "cmbDSN"},
-        {{"nosuchsource", DriverOdbc}, false, "Error connecting to database.", ""},
-        {{"qeltest", DriverOdbc}, true, "Test completed successfully.", ""},
+        {Page("(None)", DriverOdbc), false, "Choose a valid DSN.", "cmbDSN"},
+        {Page("", DriverOdbc), false, "Choose a valid DSN.", "cmbDSN"},
+        {Page("", DriverSqlServer), false, "Write a server name.", "cmbDSN"},
+        {Page("srv", DriverSqlServer), false, "Write a database name.", "txtDatabase"},
+        {Page("", DriverAccess), false, "Choose a valid database file.", "cmbDSN"},
+        {Page("nosuchsource", DriverOdbc), false, "Error connecting to database.", ""},
+        {Page("qeltest", DriverOdbc), true, "Test completed successfully.", ""},
     };
     for (const auto& c : cases) {
         const ConnectionTest test = TestConnection(c.page);
@@ -231,7 +240,7 @@ TEST(WizardDatabaseOptIn, RealServerAndAccessFile)
         EXPECT_TRUE(LoadTableList(page.connectionString()).ok);
     }
     if (!access.isEmpty()) {
-        const DatabasePage page{access, DriverAccess};
+        const DatabasePage page = Page(access, DriverAccess);
         EXPECT_TRUE(TestConnection(page).ok);
         const TableList list = LoadTableList(page.connectionString());
         ASSERT_TRUE(list.ok) << list.message.toStdString();

@@ -270,8 +270,9 @@ TEST_F(DataPanelTest, TimeSeriesCaptionsAndEnablingOnBothTabs)
         EXPECT_FALSE(panel->refreshButton()->isEnabled());
         EXPECT_EQ(panel->dataLabel(0)->text(), "Samples:");
         EXPECT_EQ(panel->dataLabel(1)->isVisible(), c.variablesShown);
-        if (c.variablesShown)
+        if (c.variablesShown) {
             EXPECT_EQ(panel->dataLabel(1)->text(), c.variables);
+        }
         EXPECT_EQ(panel->changeSetButton()->text(), "&Change Time Series");
         EXPECT_EQ(panel->changeSetButton()->isEnabled(), c.changeEnabled);
         EXPECT_EQ(header(panel->grid()->Cols() - 1), c.lastHeader);
@@ -354,8 +355,9 @@ TEST_F(DataPanelTest, ChangeDataSetThroughTheWizard)
         EXPECT_EQ(panel->ChangeDataSet(c.set), c.answer);
         EXPECT_EQ(wizard.calls, QStringList({c.call}));
         EXPECT_EQ(changed.count(), c.changed ? 1 : 0);
-        if (c.changed)
+        if (c.changed) {
             EXPECT_EQ(changed.at(0).at(1).toInt(), c.set);
+        }
         EXPECT_EQ(host.names().contains("ConsistencyBroken"), c.consistency);
         EXPECT_EQ(panel->Status(), c.status);
         EXPECT_EQ(panel->CurrentSet(), QString(c.status).toInt());
@@ -366,8 +368,9 @@ TEST_F(DataPanelTest, ChangeDataSetThroughTheWizard)
             EXPECT_EQ(panel->grid()->Rows(), rows + 2);
             EXPECT_EQ(stored(*run, key), rows);
         }
-        if (c.set == 2 && !c.options.testingSet)
+        if (c.set == 2 && !c.options.testingSet) {
             EXPECT_EQ(valueOf(*run, "data#UseTestSet").toInt(), c.answer ? 1 : 0);
+        }
     }
     QDir().mkpath(SCREENSHOT_DIR);
     shown({.testingSet = true});
@@ -487,8 +490,9 @@ TEST_F(DataPanelTest, ChartsShowTheWindowOfRowsFromTheGridsTopRow)
             EXPECT_EQ(panel->chart(chart)->ToolTipText(), c.tip);
             EXPECT_EQ(points(chart, 1).front(), c.firstPoint);
         }
-        if (c.points == c.inUse + 1)
+        if (c.points == c.inUse + 1) {
             EXPECT_TRUE(std::isnan(points(0, 1).back()));
+        }
     }
     EXPECT_TRUE(shell.errors().reports.empty());
 }

@@ -236,8 +236,9 @@ TEST_F(ControlBindingTest, DropDownListStoresItemData)
         chartType->setCurrentIndex(c.index);
         SaveControls(QList<QWidget*>{chartType}, parameters);
         ASSERT_EQ(parameters.Find(key), c.stored != nullptr) << c.index << " " << c.keyBefore;
-        if (c.stored != nullptr)
+        if (c.stored != nullptr) {
             EXPECT_EQ(stored("tsp_main#tsChartType"), c.stored);
+        }
     }
 
     const std::pair<QVariant, int> loads[] = {{"2", 2}, {"9", 2}, {"-1", -1}, {3, 0}, {"abc", 0}, {"", -1}};

@@ -240,11 +240,13 @@ TEST_F(RunFilesTest, AFileThatDoesNotOpenIsNamedWithItsCauseOnTheSecondLine)
             const QStringList lines = error.description().split("\r\n");
             ASSERT_EQ(lines.size(), 2) << error.description().toStdString();
             EXPECT_EQ(error.number(), c.number);
-            if (c.firstLine != nullptr)
+            if (c.firstLine != nullptr) {
                 EXPECT_EQ(lines[0], c.firstLine);
+            }
             EXPECT_TRUE(lines[1].startsWith(path + ": ")) << lines[1].toStdString();
-            if (c.cause != nullptr)
+            if (c.cause != nullptr) {
                 EXPECT_EQ(lines[1], path + ": " + c.cause);
+            }
             EXPECT_FALSE(lines[1].contains(FileShared().GetTemporaryPath())) << lines[1].toStdString();
         }
     }

@@ -233,8 +233,9 @@ TEST_F(RunMenuTest, OpeningTheMenuEnablesWhatTheSelectedNodeAllows)
         emit window->findChild<QMenu*>("mnuFile")->aboutToShow();
         for (int i = 0; i < 5; ++i)
             EXPECT_EQ(action(rule[i])->isEnabled(), c.enabled[i]) << rule[i];
-        if (!c.enabled[0])
+        if (!c.enabled[0]) {
             EXPECT_FALSE(action("mnuFilePrint")->isEnabled());
+        }
         for (const char* untouched : {"mnuFileNew", "mnuFileOpen", "mnuFileExit"})
             EXPECT_TRUE(action(untouched)->isEnabled()) << untouched;
     }
@@ -307,8 +308,9 @@ TEST_F(RunMenuTest, NewThatEndsEarlyAddsNothingAndLeavesNoFile)
         EXPECT_EQ(window->openRuns().count(), 0);
         EXPECT_FALSE(window->currentRun());
         EXPECT_EQ(workFiles(), before);
-        if (!wizardRun.isEmpty())
+        if (!wizardRun.isEmpty()) {
             EXPECT_FALSE(QFile::exists(wizardRun));
+        }
         EXPECT_EQ(statusPanel(1), "Status");
     }
 }
@@ -425,8 +427,9 @@ TEST_F(RunMenuTest, RenameEditsTheRunsNodeAndTakesANameThatIsNotBlank)
     EXPECT_EQ(panelTitle(), " Beta <b>bold</b> - Report");
     EXPECT_EQ(statusPanel(1), "Name: Beta <b>bold</b>");
     for (QLabel* label : window->findChildren<QLabel*>())
-        if (label->objectName() == "lblTitle" || label->objectName() == "Panel1")
+        if (label->objectName() == "lblTitle" || label->objectName() == "Panel1") {
             EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->objectName().toStdString();
+        }
     rename("Beta");
 
     // A blank name is refused: the run and its label keep their name.

@@ -86,8 +86,9 @@ TEST(RunSharedFunctionsTest, ReducingTheChromosomeKeepsAGeneAndAHead)
         ReduceChromosome(genes, head, c.maxArity, c.byGenes, c.algorithm);
         EXPECT_EQ(genes, c.genesAfter) << c.genes << " x " << c.head;
         EXPECT_EQ(head, c.headAfter) << c.genes << " x " << c.head;
-        if (c.algorithm <= 3)
+        if (c.algorithm <= 3) {
             EXPECT_LE(ChromosomeLength(genes, head, c.maxArity, c.algorithm), ChromosomeLimit);
+        }
     }
 }
 

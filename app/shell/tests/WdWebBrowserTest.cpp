@@ -155,8 +155,9 @@ TEST_F(WdWebBrowserTest, LinksRaiseTheHostsEvents)
         bool cancel = false;
         panel->wbBrowser_BeforeNavigate2(QLatin1String(c.target), cancel);
         EXPECT_EQ(host.names().join(','), QLatin1String(c.events)) << c.target;
-        if (host.events().size() == 1 && host.names().first() == "OpenRun")
+        if (host.events().size() == 1 && host.names().first() == "OpenRun") {
             EXPECT_EQ(host.last("OpenRun").text, QString::fromUtf8(c.path)) << c.target;
+        }
         EXPECT_EQ(cancel, c.cancel) << c.target;
     }
 

@@ -66,8 +66,9 @@ TEST(FlexGridViewTest, A100000RowSourceIsAskedOnlyForCellsOnScreen)
         EXPECT_GT(source->asked, before);
         EXPECT_LE(source->asked - before, screen) << "jump to " << top;
         const int shownTop = grid.view.TopRow();
-        if (top == 50000)
+        if (top == 50000) {
             EXPECT_EQ(shownTop, top);
+        }
         EXPECT_EQ(grid.view.model()->index(shownTop - 1, 0).data().toString(), QString::number(shownTop * 100 + 1));
     }
     EXPECT_EQ(grid.view.rowAt(grid.view.viewport()->height() - 1), 99999);
