@@ -112,7 +112,7 @@ ctlHistory::~ctlHistory()
 void ctlHistory::buildControls()
 {
     // The controls lie on a surface that scrolls when the panel is smaller than they need.
-    QWidget* surface = &shell::MakeScrolledSurface(*this, [this] { SizeColumns(); });
+    QWidget* surface = &shell::MakeScrolledSurface(*this);
     frTop = new QFrame(surface);
     frTop->setObjectName(QStringLiteral("frTop"));
     frTop->setFixedHeight(twips::toPixels(kTopHeight));
@@ -181,6 +181,7 @@ void ctlHistory::buildControls()
         header->setData(col, shell::ListItemKeyRole, QLatin1String(kColumnSpecs[col].key));
     }
     lstModels->header()->setStretchLastSection(false);
+    lstModels->viewport()->installEventFilter(this);
     hist->addWidget(lstModels);
 
     auto* panel = new QVBoxLayout(surface);
@@ -358,6 +359,13 @@ void ctlHistory::SizeColumns()
     } catch (...) {
         // the columns keep their widths
     }
+}
+
+bool ctlHistory::eventFilter(QObject* watched, QEvent* event)
+{
+    if (lstModels != nullptr && watched == lstModels->viewport() && event->type() == QEvent::Resize)
+        SizeColumns();
+    return QWidget::eventFilter(watched, event);
 }
 
 void ctlHistory::hideEvent(QHideEvent* event)

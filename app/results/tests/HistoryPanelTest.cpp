@@ -200,6 +200,25 @@ TEST_F(HistoryPanelTest, RowsShowTheFiguresByTheirRulesAndTheSummaryTheBestRows)
     EXPECT_TRUE(shell.errors().reports.empty());
 }
 
+// The columns share the list's width as it is when the panel is shown, also when the run was
+// restored while the panel was hidden and small, as the window restores panels not in view.
+TEST_F(HistoryPanelTest, ColumnsShareTheWidthOfTheListAsShown)
+{
+    panel.hide();
+    panel.resize(300, 200);
+    std::shared_ptr<::Run> data = makeRun({{5, -1, -1, 0.5}});
+    panel.Restore(data, QStringLiteral("0"));
+    panel.resize(1200, 500);
+    panel.show();
+    QApplication::processEvents();
+    const int share = list().viewport()->width() / 6;
+    ASSERT_GT(share, 150);
+    for (int col = 0; col < 6; ++col) {
+        EXPECT_GT(list().columnWidth(col), share - 10) << col;
+        EXPECT_LE(list().columnWidth(col), share) << col;
+    }
+}
+
 TEST_F(HistoryPanelTest, CheckingOrClickingARowMakesItTheOnlyCurrentModel)
 {
     const std::shared_ptr<::Run> run = makeRun({{5, 0.5, 1, 0.5}, {9, 0.5, 1, 0.5}, {9, 0.5, 1, 0.5}});

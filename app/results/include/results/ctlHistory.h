@@ -67,6 +67,8 @@ signals:
 
 protected:
     void hideEvent(QHideEvent* event) override;
+    // The columns share the list's width whenever its viewport changes size.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildControls();
