@@ -10,6 +10,7 @@
 #include "shell/ScrolledSurface.h"
 #include "shell/SharedPrintFunctions.h"
 #include "shell/core/ErrorReport.h"
+#include "shell/core/LoadingScope.h"
 #include "shell/core/PathFunctions.h"
 #include "shell/core/Prompter.h"
 #include "shell/core/RunSharedFunctions.h"
@@ -89,18 +90,6 @@ void ignoringFailures(Body&& pBody)
     } catch (...) {
     }
 }
-
-// Sets Loading for the life of the object and puts it back afterwards, also on a failure.
-class LoadingScope {
-public:
-    explicit LoadingScope(bool& loading) : loading_(loading) { loading_ = true; }
-    ~LoadingScope() { loading_ = false; }
-    LoadingScope(const LoadingScope&) = delete;
-    LoadingScope& operator=(const LoadingScope&) = delete;
-
-private:
-    bool& loading_;
-};
 
 }  // namespace
 
@@ -276,7 +265,7 @@ void ctlCode::Init(std::shared_ptr<Run> pRun)
 {
     shell::runReported(context_.errObj(), source("Init"), shell::OnFailure::Raise, [&] {
         const shell::Hourglass wait;
-        const LoadingScope loading(Loading);
+        const shell::LoadingScope loading(Loading);
         CurrentRun = std::move(pRun);
         const int remembered = cmbLang->currentIndex();
         Clear();
@@ -303,7 +292,7 @@ void ctlCode::Init(std::shared_ptr<Run> pRun)
 void ctlCode::Restore(std::shared_ptr<Run>& pData, const QString& pStatus)
 {
     {
-        const LoadingScope loading(Loading);
+        const shell::LoadingScope loading(Loading);
         ignoringFailures([&] {
             CurrentRun = pData;
             LoadLanguages();
@@ -524,7 +513,7 @@ void ctlCode::chkTextOnly_Click()
         const shell::Hourglass wait;
         ShowModel();
         NotifyChange();
-        const LoadingScope loading(Loading);
+        const shell::LoadingScope loading(Loading);
         cmbLang->setFocus();
     });
 }

@@ -1,6 +1,6 @@
 #include "dataview/ctlData.h"
 
-#include "ctlDataScopes.h"
+#include "shell/core/LoadingScope.h"
 
 #include "shell/core/Skipping.h"
 
@@ -161,7 +161,7 @@ void ctlData::FillData(std::shared_ptr<IDataSet3> pTrainingSet, std::shared_ptr<
                        std::shared_ptr<IDictionary> pParameters, int pWhich)
 {
     {
-        const dataview::LoadingScope loading(loading_);
+        const shell::LoadingScope loading(loading_);
         trainingSet_ = std::move(pTrainingSet);
         testingSet_ = std::move(pTestingSet);
         parameters_ = std::move(pParameters);
@@ -241,7 +241,7 @@ void ctlData::LoadBinding()
 
 void ctlData::ReloadBinding()
 {
-    const dataview::LoadingScope loading(loading_);
+    const shell::LoadingScope loading(loading_);
     if (parameters_)
         shell::LoadControls(*parameters_, *this);
     lblData[1]->setText(QStringLiteral("Independent Variables:"));
@@ -269,7 +269,7 @@ void ctlData::OnSamplesChanged()
 // A refused value: the box shows the set's rows again and the parameter keeps what it held.
 void ctlData::showRefused(std::int32_t pRows)
 {
-    const dataview::LoadingScope loading(loading_);
+    const shell::LoadingScope loading(loading_);
     txtSamples->setText(QString::number(pRows));
 }
 
@@ -331,7 +331,7 @@ bool ctlData::tsData_BeforeClick()
                 host_.StatusChanged(*this, Status());
             return;
         }
-        const dataview::LoadingScope loading(loading_);
+        const shell::LoadingScope loading(loading_);
         SaveBinding();
     });
     return allowed;
@@ -399,7 +399,7 @@ QString ctlData::Status() const { return QString::number(selectedTab()); }
 void ctlData::Restore(std::shared_ptr<Run>& pData, const QString& pStatus)
 {
     {
-        const dataview::LoadingScope loading(loading_);
+        const shell::LoadingScope loading(loading_);
         bool isNumber = false;
         const int tab = pStatus.toInt(&isNumber);
         if (isNumber && tab >= 1 && tab <= tsData->count())

@@ -1,7 +1,7 @@
 // The data panel's change of a set through the change-data-set wizard.
 #include "dataview/ctlData.h"
 
-#include "ctlDataScopes.h"
+#include "shell/core/LoadingScope.h"
 
 #include "changeset/ChangeSetWiz.h"
 
@@ -58,7 +58,7 @@ bool ctlData::ChangeDataSet(int pDataset)
     }
     parameters_ = run_->Parameters();
     {
-        const dataview::LoadingScope loading(loading_);
+        const shell::LoadingScope loading(loading_);
         selectTab(pDataset);
         InstallChangedSet(run_->GetDataSet(sampleSet));
     }
@@ -83,7 +83,7 @@ void ctlData::InstallChangedSet(const std::shared_ptr<IDataSet3>& pDataSet)
 
 void ctlData::ShowSet(const std::shared_ptr<IDataSet3>& pDataSet, int pWhich, bool pRefresh)
 {
-    const dataview::LoadingScope loading(loading_);
+    const shell::LoadingScope loading(loading_);
     if (run_ && run_->HasModels()) {
         if (const std::shared_ptr<Model> model = run_->RunModels()->CurrentModel())
             model->SetUnTested(static_cast<DataSetEnum>(pWhich));

@@ -2,8 +2,6 @@
 // against the dependent variable, fed from the grid's rows in view.
 #include "dataview/ctlData.h"
 
-#include "ctlDataScopes.h"
-
 #include "results/ChartControl.h"
 #include "results/ChartGridAdapter.h"
 

@@ -2,8 +2,6 @@
 // set on demand, column widths from the texts of the rows in view.
 #include "dataview/ctlData.h"
 
-#include "ctlDataScopes.h"
-
 #include "shell/core/Skipping.h"
 
 #include "grid/DataSetCellSource.h"

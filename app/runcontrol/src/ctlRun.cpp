@@ -16,6 +16,7 @@
 #include "shell/TextBoxes.h"
 #include "shell/frmWait.h"
 #include "shell/core/ErrorReport.h"
+#include "shell/core/LoadingScope.h"
 #include "shell/core/InputFilters.h"
 #include "shell/core/RunSharedFunctions.h"
 #include "shell/core/ShellContext.h"
@@ -335,19 +336,6 @@ void ctlRun::layOut()
     place(*rtChart_, layout.rtChart);
 }
 
-// Init and Restore fill the panel with the loading flag set; it is cleared however they end, so a
-// failed fill never leaves the panel deaf to its controls.
-class ctlRun::LoadingScope {
-public:
-    explicit LoadingScope(bool& pLoading) : loading_(pLoading) { loading_ = true; }
-    ~LoadingScope() { loading_ = false; }
-    LoadingScope(const LoadingScope&) = delete;
-    LoadingScope& operator=(const LoadingScope&) = delete;
-
-private:
-    bool& loading_;
-};
-
 void ctlRun::Init(std::shared_ptr<Run> pRun)
 {
     // A run in progress keeps its run and its state until it has ended.
@@ -360,7 +348,7 @@ void ctlRun::Init(std::shared_ptr<Run> pRun)
 void ctlRun::fill(std::shared_ptr<Run> pRun)
 {
     boundRun_ = std::move(pRun);
-    const LoadingScope loading(loading_);
+    const shell::LoadingScope loading(loading_);
     Clear();
     InitChart();
     if (!boundRun_)
@@ -404,7 +392,7 @@ void ctlRun::Restore(std::shared_ptr<Run>& pData, const QString& /*pStatus*/)
         }
     };
     step([&] {
-        const LoadingScope loading(loading_);
+        const shell::LoadingScope loading(loading_);
         boundRun_ = pData;
         if (boundRun_)
             ShowRunValues(boundRun_->Parameters());

@@ -146,7 +146,6 @@ private:
     void closeTestingProgress();
 
     // ---- report ----
-    class LoadingScope;
     void fill(std::shared_ptr<Run> pRun);
     void ShowRunValues(const std::shared_ptr<IDictionary>& pParameters);
     void FormatLabels();
