@@ -21,15 +21,11 @@
 #include <gtest/gtest.h>
 
 using culdanetest::Files;
+using culdanetest::pathParameter;
 using culdanetest::WindowView;
 using Kind = culdanetest::Files::Kind;
 
 namespace {
-
-QString pathParameter(::Run& run, const char* key)
-{
-    return shell::GetParameter(QString::fromLatin1(key), run).toString();
-}
 
 // The run file as it is on disk.
 std::shared_ptr<::Run> reopened(const QString& path)

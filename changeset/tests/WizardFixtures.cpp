@@ -79,6 +79,11 @@ QByteArray numberRows(int pRows, int pColumns)
     return text;
 }
 
+QString pathParameter(Run& pRun, const char* pKey)
+{
+    return shell::GetParameter(QString::fromLatin1(pKey), pRun).toString();
+}
+
 WindowView::WindowView(QDialog& pForm) : form(&pForm)
 {
     form->show();

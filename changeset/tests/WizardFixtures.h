@@ -35,6 +35,9 @@ private:
 // pRows lines of pColumns numbers, blank separated, CR LF after each.
 QByteArray numberRows(int pRows, int pColumns);
 
+// The run's path parameter pKey ("section#key"), as text.
+QString pathParameter(Run& pRun, const char* pKey);
+
 // The wizard's window shown and active, with the helpers a user's actions need.
 class WindowView {
 public:

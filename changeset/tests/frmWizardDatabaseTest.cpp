@@ -6,8 +6,6 @@
 #include "ChangeSetWiz.h"
 #include "QueryPageActions.h"
 
-#include "shell/core/RunSharedFunctions.h"
-
 #include "objectmodel/Run.h"
 
 #include "datasets/IDataSet3.h"
@@ -25,6 +23,7 @@
 #include <gtest/gtest.h>
 
 using culdanetest::Files;
+using culdanetest::pathParameter;
 using culdanetest::WindowView;
 using namespace querytest;
 using Kind = culdanetest::Files::Kind;
@@ -58,11 +57,6 @@ protected:
         window.nav(3);
         choose(*window.control<QComboBox>("cmbDSN"), "qeltest");
         window.nav(3);
-    }
-
-    static QString pathParameter(::Run& run, const char* key)
-    {
-        return shell::GetParameter(QString::fromLatin1(key), run).toString();
     }
 
     odbctest::OdbcSandbox* box_ = nullptr;
