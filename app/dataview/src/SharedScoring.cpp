@@ -66,38 +66,7 @@ QString CreateModelCode(const std::shared_ptr<Run>& pRun, shell::Prompter& pProm
 std::optional<double> SampleNumber(QString pText)
 {
     pText.replace(u',', u'.');
-    const QStringView text = QStringView(pText).trimmed();
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    const auto digits = [&] {
-        const qsizetype start = i;
-        while (i < n && text[i] >= u'0' && text[i] <= u'9')
-            ++i;
-        return i - start;
-    };
-    if (i < n && (text[i] == u'+' || text[i] == u'-'))
-        ++i;
-    qsizetype mantissa = digits();
-    if (i < n && text[i] == u'.') {
-        ++i;
-        mantissa += digits();
-    }
-    if (mantissa == 0)
-        return std::nullopt;
-    if (i < n && (text[i] == u'e' || text[i] == u'E')) {
-        ++i;
-        if (i < n && (text[i] == u'+' || text[i] == u'-'))
-            ++i;
-        if (digits() == 0)
-            return std::nullopt;
-    }
-    if (i != n)
-        return std::nullopt;
-    bool ok = false;
-    const double value = QLocale::c().toDouble(text, &ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
+    return LocaleNumber(QLocale::c()).read(QStringView(pText).trimmed());
 }
 
 QVariant EvaluateSample(int32_t pTerminalCount, const QStringList& pValues, bool pIncludeTerminals,
