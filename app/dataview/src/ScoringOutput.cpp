@@ -1,6 +1,6 @@
 #include "dataview/ScoringOutput.h"
 
-#include "datasets/InMemorySet.h"
+#include "datasets/SharedFunctions.h"
 #include "shell/core/ErrorReport.h"
 #include "shell/core/PathFunctions.h"
 #include "shell/core/Prompter.h"
@@ -34,7 +34,7 @@ QString SelectedSeparator(const QComboBox& pList)
 {
     if (pList.currentIndex() < 0)
         return {};
-    return InMemorySet().SeparatorToString(static_cast<SeparatorEnum>(pList.currentData().toInt()));
+    return ::SeparatorToString(static_cast<SeparatorEnum>(pList.currentData().toInt()));
 }
 
 void GetCalcFileName(const ScoringServices& pContext, QLineEdit& pBox, const QString& pTitle, bool pMustExist)
