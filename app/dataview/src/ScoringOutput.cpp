@@ -103,8 +103,8 @@ ScoringOutputFrame::ScoringOutputFrame(const ScoringServices& pContext, QString 
     cmbSepOut_->setCurrentIndex(ok && index >= 0 && index < cmbSepOut_->count() ? index : -1);
     txtOutputPath_->setText(settings.read(keys::CalculationOutPutPath));
     chkIncludeTerminals_->setChecked(settings.read(keys::CalculationIncludeTerminals).trimmed() == u"1");
-    loading_ = false;
 
+    // Connected once the stored values are shown, so showing them writes nothing back.
     connect(cmdFileOutput_, &QPushButton::clicked, this, &ScoringOutputFrame::ChooseOutputFile);
     connect(cmbSepOut_, &QComboBox::currentIndexChanged, this, &ScoringOutputFrame::cmbSepOut_Change);
     connect(chkIncludeTerminals_, &QCheckBox::clicked, this, &ScoringOutputFrame::chkIncludeTerminals_Click);
@@ -120,8 +120,6 @@ void ScoringOutputFrame::ChooseOutputFile()
 
 void ScoringOutputFrame::cmbSepOut_Change()
 {
-    if (loading_)
-        return;
     shell::runReported(context_.errObj(), sourcePrefix_ + QStringLiteral("cmbSepOut_Change"), shell::OnFailure::Clear,
                        [&] { context_.settings().write(keys::CalculationSeparatorOut, QString::number(cmbSepOut_->currentIndex())); });
 }

@@ -84,8 +84,8 @@ frmCalcSet::frmCalcSet(const ScoringServices& pContext, QWidget* pParent)
     const short index = settings.read(keys::CalculationSeparator).toShort(&ok);
     cmbSeparator_->setCurrentIndex(ok && index >= 0 && index < cmbSeparator_->count() ? index : -1);
     txtDataPath_->setText(settings.read(keys::CalculationDataPath));
-    loading_ = false;
 
+    // Connected once the stored values are shown, so showing them writes nothing back.
     connect(cmdFileData_, &QPushButton::clicked, this, &frmCalcSet::cmdFileData_Click);
     connect(cmbSeparator_, &QComboBox::currentIndexChanged, this, &frmCalcSet::cmbSeparator_Change);
     connect(cmdStart_, &QPushButton::clicked, this, &frmCalcSet::cmdStart_Click);
@@ -122,8 +122,6 @@ void frmCalcSet::cmdFileData_Click()
 
 void frmCalcSet::cmbSeparator_Change()
 {
-    if (loading_)
-        return;
     shell::runReported(context_.errObj(), source("cmbSeparator_Change"), shell::OnFailure::Clear, [&] {
         context_.settings().write(keys::CalculationSeparator, QString::number(cmbSeparator_->currentIndex()));
     });

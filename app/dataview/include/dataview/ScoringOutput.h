@@ -58,7 +58,6 @@ private:
     QPushButton* cmdFileOutput_;
     QComboBox* cmbSepOut_;
     QCheckBox* chkIncludeTerminals_;
-    bool loading_ = true;
 };
 
 // The result boxes of both forms: txtResults 0 (run name), 1 (sample number), 2 (output) with their

@@ -39,7 +39,6 @@ private:
     void SetInputEnabled(bool pEnabled) override;
     int32_t TrainingTerminalCount() const;
 
-    bool loading_ = true;
     QGroupBox* frInFile_;
     QLineEdit* txtDataPath_;
     QPushButton* cmdFileData_;
