@@ -37,6 +37,13 @@ QString SelectedSeparator(const QComboBox& pList)
     return ::SeparatorToString(static_cast<SeparatorEnum>(pList.currentData().toInt()));
 }
 
+void SelectStoredSeparator(QComboBox& pList, const ScoringServices& pContext, const shell::SettingKey& pKey)
+{
+    bool ok = false;
+    const short index = pContext.settings().read(pKey).toShort(&ok);
+    pList.setCurrentIndex(ok && index >= 0 && index < pList.count() ? index : -1);
+}
+
 void GetCalcFileName(const ScoringServices& pContext, QLineEdit& pBox, const QString& pTitle, bool pMustExist)
 {
     shell::SettingsStore& settings = pContext.settings();
@@ -98,9 +105,7 @@ ScoringOutputFrame::ScoringOutputFrame(const ScoringServices& pContext, QString 
 
     // Stored values that a control refuses leave it as it was.
     const shell::SettingsStore& settings = context_.settings();
-    bool ok = false;
-    const short index = settings.read(keys::CalculationSeparatorOut).toShort(&ok);
-    cmbSepOut_->setCurrentIndex(ok && index >= 0 && index < cmbSepOut_->count() ? index : -1);
+    SelectStoredSeparator(*cmbSepOut_, context_, keys::CalculationSeparatorOut);
     txtOutputPath_->setText(settings.read(keys::CalculationOutPutPath));
     chkIncludeTerminals_->setChecked(settings.read(keys::CalculationIncludeTerminals).trimmed() == u"1");
 

@@ -79,11 +79,8 @@ frmCalcSet::frmCalcSet(const ScoringServices& pContext, QWidget* pParent)
     resize(480, 340);
 
     // Form load: stored values that a control refuses leave it as it was.
-    const shell::SettingsStore& settings = context_.settings();
-    bool ok = false;
-    const short index = settings.read(keys::CalculationSeparator).toShort(&ok);
-    cmbSeparator_->setCurrentIndex(ok && index >= 0 && index < cmbSeparator_->count() ? index : -1);
-    txtDataPath_->setText(settings.read(keys::CalculationDataPath));
+    SelectStoredSeparator(*cmbSeparator_, context_, keys::CalculationSeparator);
+    txtDataPath_->setText(context_.settings().read(keys::CalculationDataPath));
 
     // Connected once the stored values are shown, so showing them writes nothing back.
     connect(cmdFileData_, &QPushButton::clicked, this, &frmCalcSet::cmdFileData_Click);

@@ -11,6 +11,9 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+namespace shell {
+struct SettingKey;
+}
 
 namespace dataview {
 
@@ -18,6 +21,9 @@ namespace dataview {
 void FillSeparatorList(QComboBox& pList);
 // The separator text of the entry selected in pList; "" without a selection.
 QString SelectedSeparator(const QComboBox& pList);
+// Selects the entry whose position is stored under pKey; none when the stored text is no position
+// of the list.
+void SelectStoredSeparator(QComboBox& pList, const ScoringServices& pContext, const shell::SettingKey& pKey);
 
 // The scoring forms' file chooser over the prompter: the chosen path into pBox and "InitDir"
 // stored as its folder; cancelling leaves everything as it was. pTitle is "Input File" or
