@@ -4,8 +4,10 @@
 #include "shelltest/ShellTestContext.h"
 
 #include <QByteArray>
+#include <QLatin1String>
 #include <QString>
 #include <QTemporaryDir>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -23,6 +25,18 @@ protected:
     QString path(const QString& name) const { return dir.filePath(name); }
     void write(const QString& name, const QByteArray& bytes) const;
     QByteArray read(const QString& name) const;
+    // The form's control of that name (and of that "Index", when one is given); a failure when the
+    // form has none.
+    template <class T>
+    static T& control(QWidget& form, const char* name, int index = -1)
+    {
+        for (T* found : form.findChildren<T*>(QLatin1String(name)))
+            if (index < 0 || found->property("Index").toInt() == index)
+                return *found;
+        ADD_FAILURE() << "no " << name;
+        static T none;
+        return none;
+    }
 
     shelltest::ShellTestContext shell;
     QTemporaryDir dir;

@@ -45,12 +45,7 @@ protected:
     template <class T>
     T& control(const char* name, int index = -1)
     {
-        for (T* found : form->findChildren<T*>(QLatin1String(name)))
-            if (index < 0 || found->property("Index").toInt() == index)
-                return *found;
-        ADD_FAILURE() << "no " << name;
-        static T none;
-        return none;
+        return ScoringTest::control<T>(*form, name, index);
     }
     QStringList items(const char* name, int index = -1)
     {

@@ -27,16 +27,6 @@ protected:
         form->Init(run);
         return form;
     }
-    template <class T>
-    static T& control(QWidget& form, const char* name, int index = -1)
-    {
-        for (T* found : form.findChildren<T*>(QLatin1String(name)))
-            if (index < 0 || found->property("Index").toInt() == index)
-                return *found;
-        ADD_FAILURE() << "no " << name;
-        static T none;
-        return none;
-    }
     // Scores input.txt into out.txt with the separators' list indexes.
     void setUp(QWidget& form, const QByteArray& input, int in = 0, int out = 0, bool labels = false,
                bool terminals = false)
