@@ -105,6 +105,7 @@ ctlData::ctlData(shell::ShellContext& pContext, shell::IPanelHost& pHost,
     dgData->setEditTriggers(QAbstractItemView::NoEditTriggers);
     dgData->SetFixedRows(1);
     dgData->SetFixedCols(1);
+    dgData->viewport()->installEventFilter(this);
 
     createCharts();
 
@@ -165,6 +166,7 @@ void ctlData::FillData(std::shared_ptr<IDataSet3> pTrainingSet, std::shared_ptr<
         trainingSet_ = std::move(pTrainingSet);
         testingSet_ = std::move(pTestingSet);
         parameters_ = std::move(pParameters);
+        rememberRunSets();
         selectTab(pWhich);
         Clear();
         const std::shared_ptr<IDataSet3>& set = pWhich == 1 ? trainingSet_ : testingSet_;
@@ -196,6 +198,7 @@ void ctlData::SetCurrentSet(int pValue)
 
 std::shared_ptr<IDataSet3> ctlData::CurrentDataSet()
 {
+    followRun();
     samplesCount_ = samplesOf(currentSet_);
     return currentSet_ == 1 ? trainingSet_ : testingSet_;
 }
@@ -414,8 +417,38 @@ void ctlData::Restore(std::shared_ptr<Run>& pData, const QString& pStatus)
     }
 }
 
+void ctlData::rememberRunSets()
+{
+    runTraining_ = run_ ? run_->GetDataSet(dsTrainingSet) : nullptr;
+    runTesting_ = run_ ? run_->GetDataSet(dsTestingSet) : nullptr;
+}
+
+void ctlData::followRun()
+{
+    if (!run_ || !filled_ || loading_)
+        return;
+    bool followed = false;
+    const auto follow = [&](DataSetEnum pType, std::shared_ptr<IDataSet3>& pRemembered, std::shared_ptr<IDataSet3>& pShown) {
+        std::shared_ptr<IDataSet3> live = run_->GetDataSet(pType);
+        if (live == pRemembered)
+            return;
+        // A set the panel installed itself (a changed data set) is kept until the run holds it.
+        if (pShown == pRemembered) {
+            pShown = live;
+            followed = true;
+        }
+        pRemembered = std::move(live);
+    };
+    follow(dsTrainingSet, runTraining_, trainingSet_);
+    follow(dsTestingSet, runTesting_, testingSet_);
+    if (followed)
+        RefreshGrid();
+}
+
 bool ctlData::eventFilter(QObject* watched, QEvent* event)
 {
+    if (dgData != nullptr && watched == dgData->viewport() && event->type() == QEvent::Paint)
+        followRun();
     if (watched == tsData) {
         if (event->type() == QEvent::Wheel)
             return true;

@@ -9,6 +9,7 @@
 #include "results/ChartControl.h"
 #include "results/SharedChartFunctions.h"
 
+#include "shell/core/RunFiles.h"
 #include "shell/core/RunSharedFunctions.h"
 
 #include "shelltest/RecordingPanelHost.h"
@@ -171,6 +172,21 @@ TEST_F(DataPanelTest, InitShowsTheTrainingSetWithoutMarkingTheRunChanged)
     EXPECT_EQ(panel->grid()->TextMatrix(41, 1), "");
     EXPECT_EQ(panel->grid()->gridModel().ColWidth(0), 1000);
     EXPECT_TRUE(host.events().empty());
+}
+
+// A save reconnects the run, which then reads its sets through new objects: the grid shows the
+// samples again when it is drawn, on the tab it was on.
+TEST_F(DataPanelTest, TheGridFollowsTheRunThroughASave)
+{
+    const std::shared_ptr<::Run> run = shown({.testingSet = true, .trainingSamples = 40});
+    clickTab(2);
+    const QString first = panel->grid()->TextMatrix(1, 1);
+    ASSERT_FALSE(first.isEmpty());
+    shell::SaveRunFile(*run, run->Path(), dir.filePath(QStringLiteral("saved.dov")), false);
+    panel->grid()->viewport()->repaint();
+    EXPECT_EQ(panel->grid()->TextMatrix(1, 1), first);
+    EXPECT_EQ(panel->Status(), "2");
+    EXPECT_TRUE(shell.errors().reports.empty());
 }
 
 TEST_F(DataPanelTest, SamplesBoxTakesWholeNumbersUpToTheRowsAndRefusesTheRest)

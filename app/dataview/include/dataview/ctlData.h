@@ -140,6 +140,10 @@ private:
     // "Time Series" heads the series of a time-series run, "D.V." every other set without labels.
     QString lastHeader() const;
     void layOut();
+    // Takes the run's sets where the run holds them through other objects than it did when the
+    // panel took them (a save reconnected it), in place of the old ones, and fills the grid again.
+    void followRun();
+    void rememberRunSets();
 
     void createCharts();
     void BuildChartView(int pIndex);
@@ -162,6 +166,10 @@ private:
     std::shared_ptr<IDictionary> parameters_;
     std::shared_ptr<IDataSet3> trainingSet_;
     std::shared_ptr<IDataSet3> testingSet_;
+    // The run's sets as the panel last took them. A save reconnects the run, which then holds its
+    // sets through new objects: the panel follows them (followRun).
+    std::shared_ptr<IDataSet3> runTraining_;
+    std::shared_ptr<IDataSet3> runTesting_;
     int currentSet_ = 1;
     std::int32_t samplesCount_ = 0;
     bool loading_ = true;
