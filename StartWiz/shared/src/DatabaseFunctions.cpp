@@ -55,6 +55,8 @@ QStringList LoadDsnList()
     return names;
 }
 
+bool IsDsnChosen(const QString& pDsn) { return !pDsn.isEmpty() && pDsn != None; }
+
 QString GetConnectionString(const QString& pDsn, const QString& pDriver, const QString& pDatabase,
                             const QString& pUserId, const QString& pPassword)
 {
@@ -86,7 +88,7 @@ std::optional<Refusal> CheckConnectionFields(const DatabasePage& pPage)
     const QString dsnBox = QStringLiteral("cmbDSN");
     switch (pPage.driverIndex) {
     case DriverOdbc:
-        if (pPage.dsn.isEmpty() || pPage.dsn == None)
+        if (!IsDsnChosen(pPage.dsn))
             return Refusal{QStringLiteral("Choose a valid DSN."), dsnBox};
         break;
     case DriverSqlServer:

@@ -191,8 +191,7 @@ void frmCalcSetDb::cmbDSN_Click()
 {
     if (loading_)
         return;
-    const QString dsn = cmbDSN_->currentText();
-    if (dsn.isEmpty() || dsn == QStringLiteral("(None)"))
+    if (!wizardshared::IsDsnChosen(cmbDSN_->currentText()))
         return;
     shell::Hourglass hourglass;
     connectionString_ = ConnectionString();
@@ -236,8 +235,7 @@ void frmCalcSetDb::cmdStart_Click()
     if (IsRunning())
         return;
     shell::runReported(context_.errObj(), source("cmdStart_Click"), shell::OnFailure::Clear, [&] {
-        const QString dsn = cmbDSN_->currentText();
-        if (dsn.isEmpty() || dsn == QStringLiteral("(None)"))
+        if (!wizardshared::IsDsnChosen(cmbDSN_->currentText()))
             return Refuse(QStringLiteral("Please choose a DSN."), cmbDSN_);
         if (cmbTable_->currentText().isEmpty())
             return Refuse(QStringLiteral("Please choose a Table."), cmbTable_);

@@ -37,6 +37,8 @@ int SavedDriverIndex(const DriverSetting& pSetting);
 
 // "(None)", then the data source names.
 QStringList LoadDsnList();
+// A data source name chosen from that list: neither "" nor "(None)".
+bool IsDsnChosen(const QString& pDsn);
 
 // The connection string by the driver text: "SQL Server" first, then "Microsoft Access", else the
 // data-source-name form. Every value goes through the ODBC layer's quoting.
