@@ -350,6 +350,7 @@ void frmMain::UpdateStatusBar()
         statusPanels_[0]->setText(QStringLiteral("Status"));
         statusPanels_[1]->clear();
         statusPanels_[1]->setToolTip(QString());
+        statusPanels_[2]->clear();
         if (!m_CurrentRun)
             return;
         statusPanels_[0]->setText(QStringLiteral("Name: ") + m_CurrentRun->Name());
@@ -358,8 +359,6 @@ void frmMain::UpdateStatusBar()
         const std::shared_ptr<Models> models = m_CurrentRun->RunModels();
         if (models && models->count() > 0 && models->CurrentModel())
             statusPanels_[2]->setText(QStringLiteral("Model %1 is active").arg(models->CurrentModelIndex()));
-        else
-            statusPanels_[2]->clear();
     } catch (...) {
         statusPanels_[0]->setText(QStringLiteral("Status"));
         statusPanels_[1]->clear();

@@ -138,6 +138,22 @@ TEST_F(HostedTestPanels, ShowAndHideOfTheResultsAndCodePanelsSetTheirButtons)
     EXPECT_FALSE(buttonEnabled("Print"));
 }
 
+// Closing the last run leaves no run in the status bar, its active model included.
+TEST_F(HostedTestPanels, ClosingTheLastRunClearsTheStatusBar)
+{
+    const std::shared_ptr<::Run> run = openRun("Alpha");
+    addModel(run);
+    click(node(run, "Settings"));
+    ASSERT_EQ(statusPanel(3), "Model 1 is active");
+    run->SetIsDirty(false);
+
+    window->mnuFileClose_Click();
+
+    EXPECT_EQ(statusPanel(1), "Status");
+    EXPECT_EQ(statusPanel(2), "");
+    EXPECT_EQ(statusPanel(3), "");
+}
+
 TEST_F(HostedTestPanels, ABrokenHistoryIsClearedSavedAndShownAsNoResults)
 {
     const std::shared_ptr<::Run> run = openRun("Alpha");
