@@ -85,7 +85,7 @@ native::Width NativeChromosomes::Widest()
 }
 
 NativeChromosomes::NativeChromosomes(native::Width width)
-    : lanes_(native::LanesOf(width)), assembler_(width)
+    : assembler_(width)
 {
 }
 
@@ -127,7 +127,7 @@ bool NativeChromosomes::add(size_t c, const ExpressedGene* genes, size_t count, 
     for (size_t g = 0; g < count; ++g) {
         constantBases_[g] = constants_.size();
         for (const double value : genes[g].constants)
-            constants_.insert(constants_.end(), lanes_, value);
+            constants_.insert(constants_.end(), lanes(), value);
     }
     if (constants_.size() * sizeof(double) > std::numeric_limits<int32_t>::max()) {
         constants_.resize(constantsStart);
@@ -201,7 +201,7 @@ bool NativeChromosomes::emitChromosome(const ExpressedGene* genes, size_t count,
     if (count > 1)
         check(Linked);
     assembler_.store(Memory{OutputsArg, 0}, Linked);
-    const auto stepBytes = static_cast<int8_t>(lanes_ * sizeof(double));
+    const auto stepBytes = static_cast<int8_t>(lanes() * sizeof(double));
     assembler_.add(ColumnsArg, stepBytes);
     assembler_.add(OutputsArg, stepBytes);
     assembler_.decrementAndRepeat(StepsArg, loop);
@@ -264,7 +264,7 @@ NativeChromosomes::Source NativeChromosomes::source(const ExpressedGene& gene, s
             return Source{columnRegisters_[index]};
         return Source{-1, columnMemory(index)};
     }
-    return Source{-1, Memory{ConstantsArg, static_cast<int32_t>((constantBase + index * lanes_) * sizeof(double))}};
+    return Source{-1, Memory{ConstantsArg, static_cast<int32_t>((constantBase + index * lanes()) * sizeof(double))}};
 }
 
 // Emits function node i and the function nodes below it: the register that holds its values,
@@ -360,7 +360,8 @@ bool NativeChromosomes::run(size_t c, const double* columns, double* out, size_t
 {
     const auto entry = reinterpret_cast<Entry>(const_cast<uint8_t*>(pages_.data() + entries_[c]));
     alignas(64) double checks[MaxLanes] = {};
-    entry(columns, out, (n + lanes_ - 1) / lanes_, constants_.data(), checks);
+    const size_t lanes = this->lanes();
+    entry(columns, out, (n + lanes - 1) / lanes, constants_.data(), checks);
     uint64_t bits = 0;
     for (const double lane : checks)
         bits |= std::bit_cast<uint64_t>(lane);

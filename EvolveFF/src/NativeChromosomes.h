@@ -65,6 +65,8 @@ private:
         native::Memory memory{};
     };
 
+    // Doubles per step: the width of the code's registers.
+    size_t lanes() const { return native::LanesOf(assembler_.width()); }
     bool fits(const ExpressedGene& gene) const;
     bool emitChromosome(const ExpressedGene* genes, size_t count, char linking, bool hold);
     void holdColumns(const ExpressedGene* genes, size_t count);
@@ -76,7 +78,6 @@ private:
     int takeRegister();
     void giveBack(int reg);
 
-    size_t lanes_;
     native::VectorAssembler assembler_;
     native::ExecutablePages pages_;
     std::vector<size_t> entries_;                                // offsets into the code, per chromosome
