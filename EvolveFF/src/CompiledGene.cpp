@@ -6,6 +6,7 @@
 #include "NativeFunctions.h"
 #include "UserFunctions.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -240,6 +241,42 @@ bool ReadExpressedGene(const CompileContext& context, Long c, Long g, ExpressedG
         toRead = arities;
     }
     return true;
+}
+
+void ReadNativeSymbols(const CompileContext& context, const std::vector<uint8_t>& columnFinite,
+                       NativeReading& reading)
+{
+    const SymbolDomains& d = context.domains;
+    const SymbolTables& t = state.symbols;
+    const Long terminals = context.terminals;
+    const Long symbols = std::max(d.lastHeadSymbol, d.lastUserFunction + terminals) + 1;
+    reading.codes.assign(static_cast<size_t>(std::max<Long>(symbols, 1)), NativeReading::Refused);
+    const auto column = [&](Long k) {
+        return columnFinite[static_cast<size_t>(k)] != 0 ? NativeReading::FirstColumn + k : NativeReading::Refused;
+    };
+    // As ResolveLeaf tells the leaves apart.
+    for (Long number = 1; number < symbols; ++number) {
+        int32_t& code = reading.codes[static_cast<size_t>(number)];
+        if (IsFunctionNode(number, d.lastFunction)) {
+            const auto f = static_cast<size_t>(number - 1);
+            if (context.builtIn[f] != 0 && IsArithmetic(t.functionNumber[f]))
+                code = t.functionNumber[f];
+        } else if (number <= d.lastUserFunction) {
+            code = column(terminals + number - d.lastFunction - 1);
+        } else if (number <= d.lastUserFunction + terminals) {
+            code = column(number - d.lastUserFunction - 1);
+        } else if (WithConstants && number == d.lastHeadSymbol) {
+            code = NativeReading::Placeholder;
+        }
+    }
+    reading.geneLength = state.dims.geneLength;
+    reading.dcStart = state.settings.Head + state.dims.tailLength;
+    reading.levels = state.dims.nLevels;
+    reading.levelWidth = state.dims.levelWidth;
+    reading.chromosomeLength = state.dims.chromosomeLength;
+    reading.firstConstant = d.lastHeadSymbol + 1;
+    reading.constantsPerGene = state.settings.NCnumconsts;
+    reading.constantStride = static_cast<Long>(state.arrays.constantsPerGene);
 }
 
 bool GeneCompiler::compile(const CompileContext& context, Long c, Long g, CompiledGene& gene)

@@ -90,6 +90,31 @@ CompileContext CurrentCompileContext(bool scriptCalls, bool takeChildrenIn);
 // the chromosome or the levels).
 bool ReadExpressedGene(const CompileContext& context, Long c, Long g, ExpressedGene& gene);
 
+// What the symbols of a pass's chromosomes are to the machine code, and where a chromosome's
+// genes, levels and Dc domains lie, for reading the genes as ReadExpressedGene reads them.
+struct NativeReading {
+    // Per symbol number: a built-in arithmetic function's number (0 … 3), FirstColumn + k for a
+    // leaf that reads column k (finite on every sample), Placeholder for the constants' placeholder,
+    // or Refused for every other symbol (machine code then takes no chromosome that expresses it).
+    static constexpr int32_t Placeholder = 4;
+    static constexpr int32_t Refused = 5;
+    static constexpr int32_t FirstColumn = 8;
+    std::vector<int32_t> codes;
+    Long geneLength = 0;
+    Long dcStart = 0;  // head + tail: a gene's Dc domain, from its start
+    Long levels = 0;
+    Long levelWidth = 0;
+    Long chromosomeLength = 0;
+    Long firstConstant = 0;  // the Dc symbol of a gene's constant 0
+    Long constantsPerGene = 0;
+    Long constantStride = 0;  // between the constants of one gene and the next
+};
+
+// What each symbol of the loaded run is to machine code, as ReadExpressedGene reads it and where
+// the columns are finite (columnFinite[k] != 0) on every sample.
+void ReadNativeSymbols(const CompileContext& context, const std::vector<uint8_t>& columnFinite,
+                       NativeReading& reading);
+
 // Compiles expressed genes, keeping its scratch from one gene to the next.
 class GeneCompiler {
 public:

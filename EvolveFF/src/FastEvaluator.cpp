@@ -129,18 +129,12 @@ public:
         if (!RunsNative(samples_) || !NativeChromosomes::Supported())
             return;
         native_.begin(chromosomes, columnFinite_.size(), columnStride_);
-        nativeGenes_.resize(genes_);
+        ReadNativeSymbols(context_, columnFinite_, nativeReading_);
+        WorkingArrays& a = state.arrays;
         const char linking = state.settings.LinkingFunction;
-        for (size_t c = 0; c < chromosomes; ++c) {
-            bool compiled = true;
-            for (size_t g = 0; g < genes_ && compiled; ++g) {
-                const ExpressedGene& gene = nativeGenes_[g];
-                compiled = ReadExpressedGene(context_, static_cast<Long>(c), static_cast<Long>(g), nativeGenes_[g]) &&
-                           !failsEverywhere(gene.leafWithoutValue, gene.columns);
-            }
-            if (compiled)
-                native_.add(c, nativeGenes_.data(), genes_, linking);
-        }
+        for (size_t c = 0; c < chromosomes; ++c)
+            native_.add(c, nativeReading_, a.chromosome(c), WithConstants ? a.constants(c, 0) : nullptr, genes_,
+                        linking);
         native_.finish();
     }
 
@@ -485,7 +479,7 @@ private:
     CompileContext context_;
     GeneCompiler compiler_;
     NativeChromosomes native_;
-    std::vector<ExpressedGene> nativeGenes_;
+    NativeReading nativeReading_;
     std::array<bool, GroupSize> nativeMember_{};
     size_t samples_ = 0;
     size_t genes_ = 0;

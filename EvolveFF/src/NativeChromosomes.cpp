@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <limits>
 
 namespace engine {
@@ -100,6 +101,7 @@ void NativeChromosomes::begin(size_t chromosomes, size_t columns, size_t columnS
     columnStride_ = columnStride;
     readCounts_.assign(columns, 0);
     columnRegisters_.assign(columns, -1);
+    readOrder_.clear();
     added_ = 0;
     ready_ = false;
 }
@@ -109,46 +111,146 @@ void NativeChromosomes::clear()
     begin(0, 0, 0);
 }
 
-// Every function node arithmetic (built in, so of two arguments) and every leaf with a value.
-bool NativeChromosomes::fits(const ExpressedGene& gene) const
-{
-    return gene.arithmetic && !gene.leafWithoutValue;
-}
-
 bool NativeChromosomes::add(size_t c, const ExpressedGene* genes, size_t count, char linking)
 {
     if (c >= entries_.size() || count == 0)
         return false;
+    // Every function node arithmetic (built in, so of two arguments) and every leaf with a value.
     for (size_t g = 0; g < count; ++g)
-        if (!fits(genes[g]))
+        if (!genes[g].arithmetic || genes[g].leafWithoutValue)
             return false;
     const size_t constantsStart = constants_.size();
-    constantBases_.resize(count);
+    nodes_.clear();
+    geneStarts_.clear();
+    constantBases_.clear();
     for (size_t g = 0; g < count; ++g) {
-        constantBases_[g] = constants_.size();
-        for (const double value : genes[g].constants)
+        const ExpressedGene& gene = genes[g];
+        geneStarts_.push_back(nodes_.size());
+        constantBases_.push_back(constants_.size());
+        for (const double value : gene.constants)
             constants_.insert(constants_.end(), lanes(), value);
-    }
-    if (constants_.size() * sizeof(double) > std::numeric_limits<int32_t>::max()) {
-        constants_.resize(constantsStart);
-        return false;
-    }
-    assembler_.align(16);
-    const size_t entry = assembler_.here();
-    // With the columns read more than once held in registers, else without.
-    for (const bool hold : {true, false}) {
-        if (emitChromosome(genes, count, linking, hold)) {
-            entries_[c] = entry;
-            ++added_;
-            return true;
+        for (size_t i = 0; i < gene.firstChild.size(); ++i) {
+            if (!gene.isLeaf(i)) {
+                nodes_.push_back(Node{static_cast<int32_t>(gene.functions[i]), static_cast<int32_t>(gene.firstChild[i])});
+                continue;
+            }
+            const Operand& leaf = gene.leaves[i];
+            takeLeaf(leaf.kind == Operand::Kind::Column ? ColumnLeaf : ConstantLeaf, static_cast<int32_t>(leaf.index));
         }
-        assembler_.truncate(entry);
     }
-    constants_.resize(constantsStart);
-    return false;
+    geneStarts_.push_back(nodes_.size());
+    return emitRead(c, count, linking, constantsStart);
 }
 
-bool NativeChromosomes::emitChromosome(const ExpressedGene* genes, size_t count, char linking, bool hold)
+bool NativeChromosomes::add(size_t c, const NativeReading& reading, const Long* chromosome, const double* constants,
+                            size_t genes, char linking)
+{
+    if (c >= entries_.size() || genes == 0)
+        return false;
+    const size_t constantsStart = constants_.size();
+    nodes_.clear();
+    geneStarts_.clear();
+    constantBases_.clear();
+    for (size_t g = 0; g < genes; ++g) {
+        geneStarts_.push_back(nodes_.size());
+        constantBases_.push_back(constants_.size());
+        if (!readGene(reading, chromosome, constants, static_cast<Long>(g))) {
+            for (const size_t k : readOrder_)
+                readCounts_[k] = 0;
+            readOrder_.clear();
+            constants_.resize(constantsStart);
+            return false;
+        }
+    }
+    geneStarts_.push_back(nodes_.size());
+    return emitRead(c, genes, linking, constantsStart);
+}
+
+// Reads gene g level by level as ReadExpressedGene does, taking only what machine code runs:
+// false where that refuses the gene, or where some node is not arithmetic or some leaf has no
+// value.
+bool NativeChromosomes::readGene(const NativeReading& reading, const Long* chromosome, const double* constants,
+                                 Long g)
+{
+    const Long end = reading.chromosomeLength;
+    Long p = g * reading.geneLength;
+    if (p < 0 || p >= end)
+        return false;
+    Long dc = p + reading.dcStart;
+    const auto symbols = static_cast<Long>(reading.codes.size());
+    const int32_t* codes = reading.codes.data();
+    constantsOfGene_ = 0;
+    Long next = 1;    // the node that the next function node's first child is
+    Long toRead = 1;  // nodes of the level being read
+    for (Long level = 0; toRead > 0; ++level) {
+        if (level >= reading.levels || toRead > reading.levelWidth || toRead > end - p)
+            return false;
+        Long arities = 0;
+        for (Long i = 0; i < toRead; ++i, ++p) {
+            const Long number = chromosome[p];
+            const int32_t code = number > 0 && number < symbols ? codes[number] : NativeReading::Refused;
+            if (code < NativeReading::Placeholder) {
+                nodes_.push_back(Node{code, next});
+                next += 2;
+                arities += 2;
+            } else if (code >= NativeReading::FirstColumn) {
+                takeLeaf(ColumnLeaf, code - NativeReading::FirstColumn);
+            } else if (code == NativeReading::Placeholder) {
+                // The k-th placeholder takes the constant that the k-th position of the Dc domain selects.
+                const Long j = chromosome[dc++] - reading.firstConstant;
+                if (j < 0 || j >= reading.constantsPerGene)
+                    return false;
+                const double value = constants[g * reading.constantStride + j];
+                if (!std::isfinite(value))
+                    return false;
+                constants_.insert(constants_.end(), lanes(), value);
+                takeLeaf(ConstantLeaf, static_cast<int32_t>(constantsOfGene_++));
+            } else {
+                return false;
+            }
+        }
+        toRead = arities;
+    }
+    // First children are numbered within the gene.
+    return true;
+}
+
+// A leaf of the gene being read; a column's reads are counted.
+void NativeChromosomes::takeLeaf(int32_t kind, int32_t arg)
+{
+    nodes_.push_back(Node{kind, arg});
+    if (kind == ColumnLeaf && readCounts_[static_cast<size_t>(arg)]++ == 0)
+        readOrder_.push_back(static_cast<size_t>(arg));
+}
+
+// Emits the chromosome read into nodes_; the counts of its columns' reads are cleared either way.
+bool NativeChromosomes::emitRead(size_t c, size_t genes, char linking, size_t constantsStart)
+{
+    bool added = constants_.size() * sizeof(double) <= static_cast<size_t>(std::numeric_limits<int32_t>::max());
+    if (added) {
+        assembler_.align(16);
+        const size_t entry = assembler_.here();
+        // With the columns read more than once held in registers, else without.
+        added = false;
+        for (const bool hold : {true, false}) {
+            if (emitChromosome(genes, linking, hold)) {
+                entries_[c] = entry;
+                ++added_;
+                added = true;
+                break;
+            }
+            assembler_.truncate(entry);
+        }
+    }
+    for (const size_t k : readOrder_)
+        readCounts_[k] = 0;
+    readOrder_.clear();
+    if (!added)
+        constants_.resize(constantsStart);
+    return added;
+}
+
+bool NativeChromosomes::emitChromosome(size_t genes, char linking, bool hold)
 {
     freeRegisters_ = (1U << Pool) - 1;
     outOfRegisters_ = false;
@@ -156,20 +258,21 @@ bool NativeChromosomes::emitChromosome(const ExpressedGene* genes, size_t count,
     assembler_.op(VectorOp::Xor, Checks, Checks, Checks);
     const size_t loop = assembler_.here();
     if (hold)
-        holdColumns(genes, count);
-    for (size_t g = 0; g < count && !outOfRegisters_; ++g) {
-        const ExpressedGene& gene = genes[g];
-        const size_t base = constantBases_[g];
+        holdColumns();
+    for (size_t g = 0; g < genes && !outOfRegisters_; ++g) {
+        const size_t first = geneStarts_[g];
+        measureNeeds(first, geneStarts_[g + 1] - first);
+        const Tree tree{nodes_.data() + first, needs_.data(), constantBases_[g]};
         // A gene's root needs no check of its own when the linked output, which is checked, is
         // not finite wherever it is not: every linking step but a quotient's divisor passes a
         // non-finite value on (x / ∞ is 0).
-        const bool checkRoot = count == 1 || (linking == '/' && g > 0);
+        const bool checkRoot = genes == 1 || (linking == '/' && g > 0);
+        const bool leafRoot = tree.nodes[0].isLeaf();
         Source value;
-        if (gene.isLeaf(0)) {
-            value = source(gene, 0, base);
+        if (leafRoot) {
+            value = source(tree, 0);
         } else {
-            measureNeeds(gene);
-            value.reg = emitNode(gene, 0, base, checkRoot, g == 0 ? Linked : -1);
+            value.reg = emitNode(tree, 0, checkRoot, g == 0 ? Linked : -1);
         }
         if (g == 0) {
             if (value.reg < 0)
@@ -188,17 +291,15 @@ bool NativeChromosomes::emitChromosome(const ExpressedGene* genes, size_t count,
             assembler_.op(op, Linked, value.reg, Linked);
         else
             assembler_.op(op, Linked, Linked, value.reg);
-        if (!gene.isLeaf(0))
+        if (!leafRoot)
             giveBack(value.reg);
     }
-    for (size_t g = 0; g < count; ++g)
-        for (const Long column : genes[g].columns) {
-            readCounts_[static_cast<size_t>(column)] = 0;
-            columnRegisters_[static_cast<size_t>(column)] = -1;
-        }
+    if (hold)
+        for (const size_t k : readOrder_)
+            columnRegisters_[k] = -1;
     if (outOfRegisters_)
         return false;
-    if (count > 1)
+    if (genes > 1)
         check(Linked);
     assembler_.store(Memory{OutputsArg, 0}, Linked);
     const auto stepBytes = static_cast<int8_t>(lanes() * sizeof(double));
@@ -210,41 +311,42 @@ bool NativeChromosomes::emitChromosome(const ExpressedGene* genes, size_t count,
     return true;
 }
 
-// The registers that each function node of the gene needs for its subtree, its children's when
-// they differ, one more when they are equal (a leaf needs none).
-void NativeChromosomes::measureNeeds(const ExpressedGene& gene)
+// The registers that each function node of the gene of n nodes from `first` needs for its subtree,
+// its children's when they differ, one more when they are equal (a leaf needs none).
+void NativeChromosomes::measureNeeds(size_t first, size_t n)
 {
-    needs_.resize(gene.firstChild.size());
-    for (size_t i = needs_.size(); i-- > 0;) {
-        if (gene.isLeaf(i)) {
-            needs_[i] = 0;
-            continue;
-        }
-        const auto first = static_cast<size_t>(gene.firstChild[i]);
-        const uint8_t a = needs_[first];
-        const uint8_t b = needs_[first + 1];
-        needs_[i] = a == b ? static_cast<uint8_t>(std::min(a + 1, 255)) : std::max(a, b);
+    // Two zeros past the nodes stand for a leaf's children, so that no node takes a branch of its
+    // own: leaves and function nodes alternate as the tree has them, which no predictor follows.
+    needs_.resize(n + 2);
+    uint8_t* needs = needs_.data();
+    needs[n] = 0;
+    needs[n + 1] = 0;
+    const Node* nodes = nodes_.data() + first;
+    for (size_t i = n; i-- > 0;) {
+        const bool leaf = nodes[i].isLeaf();
+        const size_t children = leaf ? n : static_cast<size_t>(nodes[i].arg);
+        const uint8_t a = needs[children];
+        const uint8_t b = needs[children + 1];
+        const uint8_t measured = a == b ? static_cast<uint8_t>(std::min(a + 1, 255)) : std::max(a, b);
+        needs[i] = leaf ? 0 : measured;
     }
 }
 
 // Gives the columns that the genes read more than once registers, in the order they are first
 // read while registers last, and emits their loads at the start of each step.
-void NativeChromosomes::holdColumns(const ExpressedGene* genes, size_t count)
+void NativeChromosomes::holdColumns()
 {
-    for (size_t g = 0; g < count; ++g)
-        for (const Long column : genes[g].columns)
-            ++readCounts_[static_cast<size_t>(column)];
     int held = 0;
-    for (size_t g = 0; g < count; ++g)
-        for (const Long column : genes[g].columns) {
-            const auto k = static_cast<size_t>(column);
-            if (readCounts_[k] < 2 || columnRegisters_[k] >= 0 || held == Pool - RegistersForValues)
-                continue;
-            const int reg = takeRegister();
-            columnRegisters_[k] = reg;
-            assembler_.load(reg, columnMemory(k));
-            ++held;
-        }
+    for (const size_t k : readOrder_) {
+        if (held == Pool - RegistersForValues)
+            break;
+        if (readCounts_[k] < 2)
+            continue;
+        const int reg = takeRegister();
+        columnRegisters_[k] = reg;
+        assembler_.load(reg, columnMemory(k));
+        ++held;
+    }
 }
 
 // Column k at the block's sample.
@@ -255,43 +357,44 @@ native::Memory NativeChromosomes::columnMemory(size_t k) const
 
 // Where leaf i's values of a step are read: its column's register, its column at the block's sample,
 // or its constant.
-NativeChromosomes::Source NativeChromosomes::source(const ExpressedGene& gene, size_t i, size_t constantBase) const
+NativeChromosomes::Source NativeChromosomes::source(const Tree& tree, size_t i) const
 {
-    const Operand& leaf = gene.leaves[i];
-    const auto index = static_cast<size_t>(leaf.index);
-    if (leaf.kind == Operand::Kind::Column) {
-        if (columnRegisters_[index] >= 0)
-            return Source{columnRegisters_[index]};
+    const Node leaf = tree.nodes[i];
+    const auto index = static_cast<size_t>(leaf.arg);
+    if (leaf.op == ColumnLeaf) {
+        const int reg = columnRegisters_[index];
+        if (reg >= 0)
+            return Source{reg};
         return Source{-1, columnMemory(index)};
     }
-    return Source{-1, Memory{ConstantsArg, static_cast<int32_t>((constantBase + index * lanes()) * sizeof(double))}};
+    return Source{-1,
+                  Memory{ConstantsArg, static_cast<int32_t>((tree.constantBase + index * lanes()) * sizeof(double))}};
 }
 
 // Emits function node i and the function nodes below it: the register that holds its values,
 // `target` when that is given. The child that needs more registers goes first, so that fewer are
 // held while it is computed; a node's register is one of its children's where it can be.
-int NativeChromosomes::emitNode(const ExpressedGene& gene, size_t i, size_t constantBase, bool check, int target)
+int NativeChromosomes::emitNode(const Tree& tree, size_t i, bool check, int target)
 {
-    const auto a = static_cast<size_t>(gene.firstChild[i]);
+    const auto a = static_cast<size_t>(tree.nodes[i].arg);
     const size_t b = a + 1;
-    const Long function = gene.functions[i];
+    const bool aLeaf = tree.nodes[a].isLeaf();
+    const bool bLeaf = tree.nodes[b].isLeaf();
+    const Long function = tree.nodes[i].op;
     int ra = -1;
     int rb = -1;
-    const auto child = [&](size_t k, Long position) {
-        return emitNode(gene, k, constantBase, !PassesOnNonFinite(function, position), -1);
-    };
-    if (!gene.isLeaf(b) && needs_[b] > needs_[a]) {
-        rb = child(b, 1);
-        if (!gene.isLeaf(a))
-            ra = child(a, 0);
+    if (!bLeaf && tree.needs[b] > tree.needs[a]) {
+        rb = emitNode(tree, b, !PassesOnNonFinite(function, 1), -1);
+        if (!aLeaf)
+            ra = emitNode(tree, a, !PassesOnNonFinite(function, 0), -1);
     } else {
-        if (!gene.isLeaf(a))
-            ra = child(a, 0);
-        if (!gene.isLeaf(b))
-            rb = child(b, 1);
+        if (!aLeaf)
+            ra = emitNode(tree, a, !PassesOnNonFinite(function, 0), -1);
+        if (!bLeaf)
+            rb = emitNode(tree, b, !PassesOnNonFinite(function, 1), -1);
     }
-    const Source left = ra >= 0 ? Source{ra} : source(gene, a, constantBase);
-    const Source right = rb >= 0 ? Source{rb} : source(gene, b, constantBase);
+    const Source left = ra >= 0 ? Source{ra} : source(tree, a);
+    const Source right = rb >= 0 ? Source{rb} : source(tree, b);
     const VectorOp op = ArithmeticOp(function);
     int dst = target;
     if (left.reg >= 0) {
@@ -314,9 +417,10 @@ int NativeChromosomes::emitNode(const ExpressedGene& gene, size_t i, size_t cons
         else
             assembler_.op(op, dst, dst, right.memory);
     }
-    for (const int reg : {ra, rb})
-        if (reg >= 0 && reg != dst)
-            giveBack(reg);
+    if (ra >= 0 && ra != dst)
+        giveBack(ra);
+    if (rb >= 0 && rb != dst)
+        giveBack(rb);
     if (check)
         this->check(dst);
     return dst;

@@ -36,6 +36,12 @@ public:
     // has no value or a gene needs more registers than there are.
     bool add(size_t c, const ExpressedGene* genes, size_t count, char linking);
 
+    // Adds chromosome c of `genes` genes read from its symbols (and its genes' constants) as
+    // `reading` says; false, adding nothing, as above or where
+    // ReadExpressedGene would refuse some gene.
+    bool add(size_t c, const NativeReading& reading, const Long* chromosome, const double* constants, size_t genes,
+             char linking);
+
     // Makes the code of the pass ready to run; false, with no chromosome added, when the system
     // refuses executable pages.
     bool finish();
@@ -44,6 +50,10 @@ public:
     void clear();
 
     bool has(size_t c) const { return ready_ && c < entries_.size() && entries_[c] != NoEntry; }
+
+    // The code made so far, before it is made ready.
+    const uint8_t* code() const { return assembler_.code(); }
+    size_t codeSize() const { return assembler_.size(); }
 
     // How many chromosomes the pass holds, once ready.
     size_t count() const { return ready_ ? added_ : 0; }
@@ -59,21 +69,40 @@ public:
 private:
     static constexpr size_t NoEntry = ~size_t{0};
 
+    // A node of a gene in level order: a function's number (0 … 3) and its first child, or a leaf
+    // that reads a column or the gene's constant `arg`.
+    struct Node {
+        int32_t op;
+        int32_t arg;
+        bool isLeaf() const { return op < 0; }
+    };
+    static constexpr int32_t ColumnLeaf = -1;
+    static constexpr int32_t ConstantLeaf = -2;
+
     // A node's values as an instruction reads them: a register, or memory for a leaf.
     struct Source {
         int reg = -1;
         native::Memory memory{};
     };
 
+    // A gene's nodes as the emitter reads them, with the registers each function node needs.
+    struct Tree {
+        const Node* nodes;
+        const uint8_t* needs;
+        size_t constantBase;
+    };
+
     // Doubles per step: the width of the code's registers.
     size_t lanes() const { return native::LanesOf(assembler_.width()); }
-    bool fits(const ExpressedGene& gene) const;
-    bool emitChromosome(const ExpressedGene* genes, size_t count, char linking, bool hold);
-    void holdColumns(const ExpressedGene* genes, size_t count);
-    void measureNeeds(const ExpressedGene& gene);
-    int emitNode(const ExpressedGene& gene, size_t i, size_t constantBase, bool check, int target);
+    bool readGene(const NativeReading& reading, const Long* chromosome, const double* constants, Long g);
+    void takeLeaf(int32_t kind, int32_t arg);
+    bool emitRead(size_t c, size_t genes, char linking, size_t constantsStart);
+    bool emitChromosome(size_t genes, char linking, bool hold);
+    void holdColumns();
+    void measureNeeds(size_t first, size_t n);
+    int emitNode(const Tree& tree, size_t i, bool check, int target);
     native::Memory columnMemory(size_t k) const;
-    Source source(const ExpressedGene& gene, size_t i, size_t constantBase) const;
+    Source source(const Tree& tree, size_t i) const;
     void check(int reg);
     int takeRegister();
     void giveBack(int reg);
@@ -86,14 +115,18 @@ private:
     size_t added_ = 0;
     bool ready_ = false;
 
-    // Of the chromosome being added: where each gene's constants start, per column how often it is
-    // read and the register that holds it (or -1); the
-    // registers needed to evaluate each node of the gene being emitted, the free registers (a bit
-    // each) and whether some node found none.
+    // Of the chromosome being added: its genes' nodes one gene after the other, where each gene's
+    // nodes and constants start, the registers that each node needs; per column how often it is
+    // read and the register that holds it (or -1), the columns read in the order of their first
+    // reads; the free registers (a bit each) and whether some node found none.
+    std::vector<Node> nodes_;
+    std::vector<size_t> geneStarts_;
     std::vector<size_t> constantBases_;
+    std::vector<uint8_t> needs_;
     std::vector<int> readCounts_;
     std::vector<int> columnRegisters_;
-    std::vector<uint8_t> needs_;
+    std::vector<size_t> readOrder_;
+    size_t constantsOfGene_ = 0;
     uint32_t freeRegisters_ = 0;
     bool outOfRegisters_ = false;
 };

@@ -53,16 +53,85 @@ inline Pair LoadPair(const double* from)
 #define LINES_KERNEL [[gnu::flatten]]
 #endif
 
-LINES_KERNEL void RowsToLines(const double* rows, size_t rowStride, double* lines, size_t samples)
+namespace {
+
+void RemainingLines(const double* rows, size_t rowStride, double* lines, size_t s, size_t samples)
+{
+    for (; s < samples; ++s)
+        for (size_t j = 0; j < LineGroup; ++j)
+            lines[s * LineGroup + j] = rows[j * rowStride + s];
+}
+
+#if defined(__x86_64__) && !defined(__clang__)
+#define WIDE_LINES 1
+// Eight doubles: one register of AVX-512.
+using Octet = double __attribute__((vector_size(64)));
+
+// Samples s … s + 3 of rows j and k, side by side.
+[[gnu::target("avx512f")]] inline Octet TwoRows(const double* rows, size_t rowStride, size_t j, size_t k, size_t s)
+{
+    const Quad low = *reinterpret_cast<const Quad*>(rows + j * rowStride + s);
+    const Quad high = *reinterpret_cast<const Quad*>(rows + k * rowStride + s);
+    return __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7);
+}
+
+// Four samples of the eight rows in four zmm registers, rows 0 and 2 (1 and 3, 4 and 6, 5 and 7)
+// side by side; pairs interleaved within 128-bit lanes, then lanes gathered into whole lines.
+[[gnu::target("avx512f")]] void WideLines(const double* rows, size_t rowStride, double* lines, size_t samples)
+{
+    size_t s = 0;
+    for (; s + 4 <= samples; s += 4) {
+        const Octet a0 = TwoRows(rows, rowStride, 0, 2, s);
+        const Octet a1 = TwoRows(rows, rowStride, 1, 3, s);
+        const Octet a2 = TwoRows(rows, rowStride, 4, 6, s);
+        const Octet a3 = TwoRows(rows, rowStride, 5, 7, s);
+        // Samples s and s + 2 (s + 1 and s + 3) of rows 0 … 3, then of rows 4 … 7.
+        const Octet t0 = __builtin_shufflevector(a0, a1, 0, 8, 2, 10, 4, 12, 6, 14);
+        const Octet t1 = __builtin_shufflevector(a0, a1, 1, 9, 3, 11, 5, 13, 7, 15);
+        const Octet t2 = __builtin_shufflevector(a2, a3, 0, 8, 2, 10, 4, 12, 6, 14);
+        const Octet t3 = __builtin_shufflevector(a2, a3, 1, 9, 3, 11, 5, 13, 7, 15);
+        auto* line = reinterpret_cast<Octet*>(lines + s * LineGroup);
+        line[0] = __builtin_shufflevector(t0, t2, 0, 1, 4, 5, 8, 9, 12, 13);
+        line[1] = __builtin_shufflevector(t1, t3, 0, 1, 4, 5, 8, 9, 12, 13);
+        line[2] = __builtin_shufflevector(t0, t2, 2, 3, 6, 7, 10, 11, 14, 15);
+        line[3] = __builtin_shufflevector(t1, t3, 2, 3, 6, 7, 10, 11, 14, 15);
+    }
+    RemainingLines(rows, rowStride, lines, s, samples);
+}
+#endif
+
+// Set by the engine's tests: the lines of processors without AVX-512 here too.
+bool narrowOnly = false;
+
+LINES_KERNEL void NarrowLines(const double* rows, size_t rowStride, double* lines, size_t samples)
 {
     size_t s = 0;
     for (; s + 4 <= samples; s += 4) {
         Tile(rows, rowStride, lines, s, 0);
         Tile(rows, rowStride, lines, s, 1);
     }
-    for (; s < samples; ++s)
-        for (size_t j = 0; j < LineGroup; ++j)
-            lines[s * LineGroup + j] = rows[j * rowStride + s];
+    RemainingLines(rows, rowStride, lines, s, samples);
 }
+
+}  // namespace
+
+void RowsToLines(const double* rows, size_t rowStride, double* lines, size_t samples)
+{
+#ifdef WIDE_LINES
+    static const bool wide = __builtin_cpu_supports("avx512f");
+    if (wide && !narrowOnly) {
+        WideLines(rows, rowStride, lines, samples);
+        return;
+    }
+#endif
+    NarrowLines(rows, rowStride, lines, samples);
+}
+
+namespace testhook {
+void UseNarrowLines(bool narrow)
+{
+    narrowOnly = narrow;
+}
+}  // namespace testhook
 
 }  // namespace engine

@@ -12,8 +12,13 @@ namespace engine {
 // Chromosomes whose outputs make one cache line.
 constexpr size_t LineGroup = LineDoubles;
 
-// lines[s × LineGroup + j] = rows[j × rowStride + s] for s < samples and j < LineGroup. `rows` and
-// `lines` start on 32 bytes, and rowStride is a multiple of 4.
+// lines[s × LineGroup + j] = rows[j × rowStride + s] for s < samples and j < LineGroup. `rows`
+// start on 32 bytes and `lines` on a cache line, and rowStride is a multiple of 4.
 void RowsToLines(const double* rows, size_t rowStride, double* lines, size_t samples);
+
+namespace testhook {
+// The lines as processors without AVX-512 make them, on every processor (false again: the fastest).
+void UseNarrowLines(bool narrow);
+}  // namespace testhook
 
 }  // namespace engine

@@ -88,14 +88,15 @@ public:
     void truncate(size_t size) { size_ = size < size_ ? size : size_; }
 
 private:
-    struct Bytes;
-    Bytes prefix(uint8_t opcode, int reg, int source, bool extendedRm) const;
-    static Bytes Vex(uint8_t opcode, int reg, int source, bool extendedRm);
-    static Bytes Evex(uint8_t opcode, int reg, int source, bool extendedRm);
-    static Bytes Rex(Gpr rm);
-    static void ModrmRegister(Bytes& bytes, int reg, int rm);
-    void modrmMemory(Bytes& bytes, int reg, Memory m) const;
-    void put(const Bytes& bytes);
+    // Room for the longest instruction at the end of the code; the pointer to write it at.
+    uint8_t* room();
+    void finish(const uint8_t* end) { size_ = static_cast<size_t>(end - code_.data()); }
+    uint8_t* prefix(uint8_t* p, uint8_t opcode, int reg, int source, bool extendedRm) const;
+    static uint8_t* Vex(uint8_t* p, uint8_t opcode, int reg, int source, bool extendedRm);
+    static uint8_t* Evex(uint8_t* p, uint8_t opcode, int reg, int source, bool extendedRm);
+    static uint8_t* Rex(uint8_t* p, Gpr rm);
+    static uint8_t* ModrmRegister(uint8_t* p, int reg, int rm);
+    uint8_t* modrmMemory(uint8_t* p, int reg, Memory m) const;
 
     Width width_;
     std::vector<uint8_t> code_;
@@ -118,94 +119,76 @@ inline int Number(Gpr r)
 
 }  // namespace detail
 
-// One instruction's bytes, gathered in two words that stay in registers (bytes stored one by one
-// and read back as a whole would wait on the stores).
-struct VectorAssembler::Bytes {
-    uint64_t low = 0;
-    uint64_t high = 0;
-    size_t n = 0;
-
-    void add(uint8_t value)
-    {
-        if (n < 8)
-            low |= uint64_t{value} << (8 * n);
-        else
-            high |= uint64_t{value} << (8 * (n - 8));
-        ++n;
-    }
-    void add32(int32_t value)
-    {
-        const auto bits = static_cast<uint32_t>(value);
-        for (int k = 0; k < 4; ++k)
-            add(static_cast<uint8_t>(bits >> (8 * k)));
-    }
-};
-
-inline void VectorAssembler::put(const Bytes& bytes)
+// The bytes of an instruction are written one by one straight into the code, which always has
+// room for one more of the longest.
+inline uint8_t* VectorAssembler::room()
 {
     constexpr size_t Longest = 16;
     if (size_ + Longest > code_.size())
         code_.resize(std::max<size_t>(2 * code_.size(), 4096));
-    std::memcpy(code_.data() + size_, &bytes.low, 8);  // little-endian: the first byte is the lowest
-    std::memcpy(code_.data() + size_ + 8, &bytes.high, 8);
-    size_ += bytes.n;
+    return code_.data() + size_;
+}
+
+inline uint8_t* Put32(uint8_t* p, int32_t value)
+{
+    std::memcpy(p, &value, 4);  // little-endian, as the instruction takes it
+    return p + 4;
 }
 
 // VEX.256.66.0F with W0: the two-byte form when the r/m operand needs no extension bit.
-inline VectorAssembler::Bytes VectorAssembler::Vex(uint8_t opcode, int reg, int source, bool extendedRm)
+inline uint8_t* VectorAssembler::Vex(uint8_t* p, uint8_t opcode, int reg, int source, bool extendedRm)
 {
     assert(reg >= 0 && reg < Registers && source >= 0 && source < Registers);
-    Bytes bytes;
     const uint8_t r = reg < 8 ? 0x80 : 0x00;
     const uint8_t vvvv = static_cast<uint8_t>((~source & 0xF) << 3);
     constexpr uint8_t lengthAndPrefix = 0x04 | 0x01;  // L = 256 bits, pp = 66
     if (!extendedRm) {
-        bytes.add(0xC5);
-        bytes.add(static_cast<uint8_t>(r | vvvv | lengthAndPrefix));
+        *p++ = 0xC5;
+        *p++ = static_cast<uint8_t>(r | vvvv | lengthAndPrefix);
     } else {
-        bytes.add(0xC4);
-        bytes.add(static_cast<uint8_t>(r | 0x40 | 0x01));  // X̄ set, B̄ clear, map 0F
-        bytes.add(static_cast<uint8_t>(vvvv | lengthAndPrefix));
+        *p++ = 0xC4;
+        *p++ = static_cast<uint8_t>(r | 0x40 | 0x01);  // X̄ set, B̄ clear, map 0F
+        *p++ = static_cast<uint8_t>(vvvv | lengthAndPrefix);
     }
-    bytes.add(opcode);
-    return bytes;
+    *p++ = opcode;
+    return p;
 }
 
 // EVEX.512.66.0F with W1, registers 0 … 15 alone (R̄′, V̄′ and X̄ set), no mask, no broadcast.
-inline VectorAssembler::Bytes VectorAssembler::Evex(uint8_t opcode, int reg, int source, bool extendedRm)
+inline uint8_t* VectorAssembler::Evex(uint8_t* p, uint8_t opcode, int reg, int source, bool extendedRm)
 {
     assert(reg >= 0 && reg < Registers && source >= 0 && source < Registers);
-    Bytes bytes;
-    bytes.add(0x62);
     const uint8_t r = reg < 8 ? 0x80 : 0x00;
     const uint8_t b = extendedRm ? 0x00 : 0x20;
-    bytes.add(static_cast<uint8_t>(r | 0x40 | b | 0x10 | 0x01));  // R̄ X̄ B̄ R̄′, map 0F
-    bytes.add(static_cast<uint8_t>(0x80 | (~source & 0xF) << 3 | 0x04 | 0x01));  // W1, v̄vvv, pp = 66
-    bytes.add(0x48);  // L′L = 512 bits, V̄′
-    bytes.add(opcode);
-    return bytes;
+    p[0] = 0x62;
+    p[1] = static_cast<uint8_t>(r | 0x40 | b | 0x10 | 0x01);                  // R̄ X̄ B̄ R̄′, map 0F
+    p[2] = static_cast<uint8_t>(0x80 | (~source & 0xF) << 3 | 0x04 | 0x01);  // W1, v̄vvv, pp = 66
+    p[3] = 0x48;                                                              // L′L = 512 bits, V̄′
+    p[4] = opcode;
+    return p + 5;
 }
 
-inline VectorAssembler::Bytes VectorAssembler::prefix(uint8_t opcode, int reg, int source, bool extendedRm) const
+inline uint8_t* VectorAssembler::prefix(uint8_t* p, uint8_t opcode, int reg, int source, bool extendedRm) const
 {
     if (width_ == Width::Ymm)
-        return Vex(opcode, reg, source, extendedRm);
+        return Vex(p, opcode, reg, source, extendedRm);
     if (opcode == static_cast<uint8_t>(VectorOp::Or))
         opcode = detail::Porq;
     else if (opcode == static_cast<uint8_t>(VectorOp::Xor))
         opcode = detail::Pxorq;
-    return Evex(opcode, reg, source, extendedRm);
+    return Evex(p, opcode, reg, source, extendedRm);
 }
 
-inline void VectorAssembler::ModrmRegister(Bytes& bytes, int reg, int rm)
+inline uint8_t* VectorAssembler::ModrmRegister(uint8_t* p, int reg, int rm)
 {
-    bytes.add(static_cast<uint8_t>(0xC0 | (reg & 7) << 3 | (rm & 7)));
+    *p++ = static_cast<uint8_t>(0xC0 | (reg & 7) << 3 | (rm & 7));
+    return p;
 }
 
 // [base + offset] with no index: rsp and r12 (which would need an SIB byte) are never bases, and
 // rbp and r13 only through the forms with a displacement. EVEX scales a one-byte displacement by
 // the vector's size.
-inline void VectorAssembler::modrmMemory(Bytes& bytes, int reg, Memory m) const
+inline uint8_t* VectorAssembler::modrmMemory(uint8_t* p, int reg, Memory m) const
 {
     const int base = detail::Number(m.base) & 7;
     assert(base != 4);
@@ -213,95 +196,89 @@ inline void VectorAssembler::modrmMemory(Bytes& bytes, int reg, Memory m) const
     const int32_t scale = width_ == Width::Zmm ? 64 : 1;
     const int32_t scaled = m.offset / scale;
     if (m.offset == 0 && base != 5) {
-        bytes.add(static_cast<uint8_t>(regBits | base));
+        *p++ = static_cast<uint8_t>(regBits | base);
     } else if (m.offset % scale == 0 && scaled >= -128 && scaled <= 127) {
-        bytes.add(static_cast<uint8_t>(0x40 | regBits | base));
-        bytes.add(static_cast<uint8_t>(static_cast<int8_t>(scaled)));
+        *p++ = static_cast<uint8_t>(0x40 | regBits | base);
+        *p++ = static_cast<uint8_t>(static_cast<int8_t>(scaled));
     } else {
-        bytes.add(static_cast<uint8_t>(0x80 | regBits | base));
-        bytes.add32(m.offset);
+        *p++ = static_cast<uint8_t>(0x80 | regBits | base);
+        p = Put32(p, m.offset);
     }
+    return p;
 }
 
 inline void VectorAssembler::op(VectorOp op, int dst, int a, int b)
 {
-    Bytes bytes = prefix(static_cast<uint8_t>(op), dst, a, b >= 8);
-    ModrmRegister(bytes, dst, b);
-    put(bytes);
+    uint8_t* p = prefix(room(), static_cast<uint8_t>(op), dst, a, b >= 8);
+    finish(ModrmRegister(p, dst, b));
 }
 
 inline void VectorAssembler::op(VectorOp op, int dst, int a, Memory m)
 {
-    Bytes bytes = prefix(static_cast<uint8_t>(op), dst, a, detail::Number(m.base) >= 8);
-    modrmMemory(bytes, dst, m);
-    put(bytes);
+    uint8_t* p = prefix(room(), static_cast<uint8_t>(op), dst, a, detail::Number(m.base) >= 8);
+    finish(modrmMemory(p, dst, m));
 }
 
 inline void VectorAssembler::load(int dst, Memory m)
 {
-    Bytes bytes = prefix(detail::MovupdLoad, dst, 0, detail::Number(m.base) >= 8);
-    modrmMemory(bytes, dst, m);
-    put(bytes);
+    uint8_t* p = prefix(room(), detail::MovupdLoad, dst, 0, detail::Number(m.base) >= 8);
+    finish(modrmMemory(p, dst, m));
 }
 
 inline void VectorAssembler::store(Memory m, int src)
 {
-    Bytes bytes = prefix(detail::MovupdStore, src, 0, detail::Number(m.base) >= 8);
-    modrmMemory(bytes, src, m);
-    put(bytes);
+    uint8_t* p = prefix(room(), detail::MovupdStore, src, 0, detail::Number(m.base) >= 8);
+    finish(modrmMemory(p, src, m));
 }
 
 inline void VectorAssembler::copy(int dst, int src)
 {
-    Bytes bytes = prefix(detail::MovapdLoad, dst, 0, src >= 8);
-    ModrmRegister(bytes, dst, src);
-    put(bytes);
+    uint8_t* p = prefix(room(), detail::MovapdLoad, dst, 0, src >= 8);
+    finish(ModrmRegister(p, dst, src));
 }
 
 // REX.W, with REX.B for r8 and above.
-inline VectorAssembler::Bytes VectorAssembler::Rex(Gpr rm)
+inline uint8_t* VectorAssembler::Rex(uint8_t* p, Gpr rm)
 {
-    Bytes bytes;
-    bytes.add(static_cast<uint8_t>(0x48 | (detail::Number(rm) >= 8 ? 0x01 : 0x00)));
-    return bytes;
+    *p++ = static_cast<uint8_t>(0x48 | (detail::Number(rm) >= 8 ? 0x01 : 0x00));
+    return p;
 }
 
 inline void VectorAssembler::add(Gpr r, int8_t value)
 {
-    Bytes bytes = Rex(r);
-    bytes.add(0x83);
-    bytes.add(static_cast<uint8_t>(0xC0 | (detail::Number(r) & 7)));
-    bytes.add(static_cast<uint8_t>(value));
-    put(bytes);
+    uint8_t* p = Rex(room(), r);
+    *p++ = 0x83;
+    *p++ = static_cast<uint8_t>(0xC0 | (detail::Number(r) & 7));
+    *p++ = static_cast<uint8_t>(value);
+    finish(p);
 }
 
 inline void VectorAssembler::decrementAndRepeat(Gpr counter, size_t start)
 {
-    Bytes bytes = Rex(counter);
-    bytes.add(0xFF);
-    bytes.add(static_cast<uint8_t>(0xC8 | (detail::Number(counter) & 7)));
-    bytes.add(0x0F);  // jnz rel32
-    bytes.add(0x85);
-    const auto end = static_cast<int64_t>(size_ + bytes.n) + 4;
-    bytes.add32(static_cast<int32_t>(static_cast<int64_t>(start) - end));
-    put(bytes);
+    uint8_t* p = Rex(room(), counter);
+    *p++ = 0xFF;
+    *p++ = static_cast<uint8_t>(0xC8 | (detail::Number(counter) & 7));
+    *p++ = 0x0F;  // jnz rel32
+    *p++ = 0x85;
+    const auto end = static_cast<int64_t>(p - code_.data()) + 4;
+    finish(Put32(p, static_cast<int32_t>(static_cast<int64_t>(start) - end)));
 }
 
 inline void VectorAssembler::zeroUpperAndReturn()
 {
-    Bytes bytes;
+    uint8_t* p = room();
     for (const uint8_t b : {0xC5, 0xF8, 0x77, 0xC3})  // vzeroupper, ret
-        bytes.add(b);
-    put(bytes);
+        *p++ = b;
+    finish(p);
 }
 
 inline void VectorAssembler::align(size_t alignment)
 {
     assert(alignment > 0 && alignment <= 16 && (alignment & (alignment - 1)) == 0);
-    Bytes bytes;
-    while ((size_ + bytes.n) & (alignment - 1))
-        bytes.add(0xCC);
-    put(bytes);
+    uint8_t* p = room();
+    while (static_cast<size_t>(p - code_.data()) & (alignment - 1))
+        *p++ = 0xCC;
+    finish(p);
 }
 
 }  // namespace engine::native

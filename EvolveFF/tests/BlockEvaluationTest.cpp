@@ -8,6 +8,7 @@
 #include "BlockKernels.h"
 #include "Calculator.h"
 #include "Chromosome.h"
+#include "CompiledGene.h"
 #include "EngineClock.h"
 #include "FastEvaluator.h"
 #include "FitnessLanes.h"
@@ -21,6 +22,7 @@
 
 #include "platform/ScriptHost.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -127,6 +129,27 @@ public:
         if (r.linking == '?')
             r.linking = '/';
         return r;
+    }
+
+    // Symbols that no operator writes, as a damaged population may hold: a 0 (which ends a level),
+    // a function in a tail (a tree that runs past its gene and levels), the placeholder where it
+    // is no leaf of the build, and Dc positions that select no constant.
+    void damagePopulation()
+    {
+        const SymbolDomains d = CurrentSymbolDomains();
+        const Long length = state.dims.chromosomeLength;
+        for (Long c = 0; c < state.settings.Chromosomes; ++c) {
+            Long* row = state.arrays.chromosome(static_cast<size_t>(c));
+            for (int k = below(4); k > 0; --k) {
+                Long& symbol = row[below(static_cast<int>(length))];
+                switch (below(4)) {
+                case 0: symbol = 0; break;
+                case 1: symbol = 1 + below(static_cast<int>(d.lastFunction)); break;
+                case 2: symbol = d.lastHeadSymbol; break;
+                default: symbol = d.lastConstant + 1 + below(3); break;
+                }
+            }
+        }
     }
 
     // Values of the static user functions, now and then not finite.
@@ -368,6 +391,59 @@ TEST_F(ENGINE_SUITE(BlockEvaluationTest), ArithmeticChromosomesAsMachineCodeGive
     if (NativeChromosomes::Supported() && !::testing::Test::HasFailure()) {
         EXPECT_GT(native, 0U);
     }
+}
+
+// Machine code read straight from the chromosomes is the code of their expressed genes, byte for
+// byte, and is made for the same chromosomes: those whose genes ReadExpressedGene reads, with
+// arithmetic nodes alone, a value for every leaf and columns finite on every sample; also where
+// the symbols are damaged.
+TEST_F(ENGINE_SUITE(BlockEvaluationTest), MachineCodeReadFromTheChromosomesIsThatOfTheirExpressedGenes)
+{
+    if (!NativeChromosomes::Supported())
+        GTEST_SKIP() << "this processor runs no machine code of the engine";
+    size_t made = 0;
+    size_t refused = 0;
+    for (uint32_t trial = 0; trial < 120; ++trial) {
+        RunMaker maker(40000 + trial);
+        ASSERT_TRUE(install(maker, trial, trial % 2 == 0 ? maker.arithmeticRun() : maker.run()));
+        if (trial % 3 != 0)
+            maker.damagePopulation();
+        const CompileContext context = CurrentCompileContext(false, true);
+        const Long terminals = state.settings.nTerminals;
+        const auto columns = static_cast<size_t>(terminals + state.symbols.nUDFs);
+        std::vector<uint8_t> finite(columns, 1);
+        for (size_t k = 0; k < columns; ++k)
+            finite[k] = maker.chance(0.2) ? 0 : 1;
+        NativeReading reading;
+        ReadNativeSymbols(context, finite, reading);
+        const auto chromosomes = static_cast<size_t>(state.settings.Chromosomes);
+        const auto genes = static_cast<size_t>(state.settings.Genes);
+        const char linking = state.settings.LinkingFunction;
+        NativeChromosomes fromGenes;
+        NativeChromosomes fromSymbols;
+        fromGenes.begin(chromosomes, columns, 16);
+        fromSymbols.begin(chromosomes, columns, 16);
+        std::vector<ExpressedGene> expressed(genes);
+        for (size_t c = 0; c < chromosomes; ++c) {
+            bool readable = true;
+            for (size_t g = 0; g < genes && readable; ++g) {
+                const ExpressedGene& gene = expressed[g];
+                readable = ReadExpressedGene(context, static_cast<Long>(c), static_cast<Long>(g), expressed[g]) &&
+                           std::all_of(gene.columns.begin(), gene.columns.end(),
+                                       [&](Long k) { return finite[static_cast<size_t>(k)] != 0; });
+            }
+            const bool viaGenes = readable && fromGenes.add(c, expressed.data(), genes, linking);
+            WorkingArrays& a = state.arrays;
+            const bool viaSymbols = fromSymbols.add(c, reading, a.chromosome(c),
+                                                    WithConstants ? a.constants(c, 0) : nullptr, genes, linking);
+            ASSERT_EQ(viaGenes, viaSymbols) << "trial " << trial << ", chromosome " << c;
+            (viaGenes ? made : refused) += 1;
+        }
+        ASSERT_EQ(fromGenes.codeSize(), fromSymbols.codeSize()) << "trial " << trial;
+        EXPECT_EQ(0, std::memcmp(fromGenes.code(), fromSymbols.code(), fromGenes.codeSize())) << "trial " << trial;
+    }
+    EXPECT_GT(made, 0U);
+    EXPECT_GT(refused, 0U);
 }
 
 // An evaluator kept from pass to pass takes the samples as they are at each pass: an input, the
