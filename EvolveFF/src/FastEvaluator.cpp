@@ -33,32 +33,33 @@ constexpr size_t KeptSampleValues = size_t{1} << 17;
 // Chromosomes evaluated together, whose outputs make a line of a row of pResultadoMultigenes.
 constexpr size_t GroupSize = LineGroup;
 
-// Passes over fewer samples than this run arithmetic chromosomes as compiled nodes: making a
-// chromosome's machine code costs more than compiling its nodes, and the code gains that back on
-// some hundreds of samples. The rule is measured on whole evolutions, the work the engine does:
-// a single evaluation favours machine code at fewer samples than they do.
-// Measured on a shared x86-64 virtual machine with AVX-512F (code of eight lanes), one pinned
-// core, machine code against compiled nodes alone, each figure moving about 5 % between runs.
-// Generations per second of evolutions of population 500 (head 10, 3 genes, + - * /): plain 0.98
-// at 20 samples, 0.83-0.95 at 100, 0.96-0.97 at 300, 0.96-0.99 at 500, 1.11-1.20 at 1,000, 1.24-1.31
-// at 3,000; constants 0.94-0.95 at 20, 0.94-0.95 at 100, 1.01-1.08 at 300, 1.0-1.1 at 500, 1.09-1.14
-// at 1,000. One evaluation of population 100 without breeding: plain 1.00-1.02 at 20, 1.05-1.07 at
-// 100, 1.17 at 300, 1.45-1.50 at 1,000, 1.84-1.92 at 100,000; constants 1.09 at 20, 1.19-1.20 at
-// 100, 1.75 at 1,000. On either side of the threshold the path taken is within 10 % of the
-// faster one in evolutions.
-constexpr size_t NativeSamples = 256;
+// Where arithmetic chromosomes run as machine code, measured on whole evolutions, the work the
+// engine does (a single evaluation favours machine code at fewer samples than they do), on a
+// shared x86-64 virtual machine with AVX-512F, one pinned core, machine code against compiled
+// nodes alone in generations per second of evolutions of population 500 (head 10, 3 genes,
+// + - * /), each figure moving about 5 % between runs.
+// Code of eight lanes that writes lines (AVX-512F) pays at every sample count: plain 1.02 at 20
+// samples, 1.03-1.04 at 100, 1.13 at 300, 1.21 at 500, 1.43 at 1,000, 1.68 at 3,000; constants
+// 1.07 at 20, 1.10-1.15 at 100, 1.27 at 300, 1.37 at 500, 1.55 at 1,000. One evaluation of
+// population 100: plain 1.10 at 20, 1.15 at 100, 1.31 at 300, 1.70 at 1,000, 2.1 at 100,000.
+// Code of four lanes, one chromosome at a time (AVX; the same machine, its compiled nodes in
+// AVX-512): plain 0.92 at 20 and 100 samples, 0.90 at 300, 0.91 at 500, 0.97-0.98 at 1,000, 1.03
+// at 3,000, so from 2,048 samples on; constants 0.98 at 20 and 100, 1.05 at 300, 1.08 at 500,
+// 1.07 at 1,000, so at every sample count. On either side of a threshold the path taken is within 10 % of the faster.
+constexpr size_t NativeSamplesOfLines = 1;
+constexpr size_t NativeSamplesOfChromosomes = WithConstants ? 1 : 2048;
 
 // Set by the engine's tests and benchmarks: every evaluation goes to the per-sample evaluator;
 // where arithmetic chromosomes run as machine code.
 bool referenceOnly = false;
 testhook::NativeCode nativeUse = testhook::NativeCode::WherePays;
 
-bool RunsNative(size_t samples)
+bool RunsNative(size_t samples, bool writesLines)
 {
     switch (nativeUse) {
     case testhook::NativeCode::Never: return false;
     case testhook::NativeCode::Always: return samples > 0;
-    default: return samples >= NativeSamples;
+    default: return samples >= (writesLines ? NativeSamplesOfLines : NativeSamplesOfChromosomes);
     }
 }
 
@@ -126,7 +127,7 @@ public:
     // where the pass has samples enough to pay for it. Its members then need no compiling.
     void buildNative(size_t chromosomes)
     {
-        if (!RunsNative(samples_) || !NativeChromosomes::Supported())
+        if (!NativeChromosomes::Supported() || !RunsNative(samples_, native_.writesLines()))
             return;
         native_.begin(chromosomes, columnFinite_.size(), columnStride_);
         ReadNativeSymbols(context_, columnFinite_, nativeReading_);
@@ -161,11 +162,15 @@ public:
     {
         MemberOutcome outcomes[GroupSize];
         Long listed[GroupSize];
+        // Code that writes lines runs a group of the pass's members at once, in their places in
+        // the lines.
+        const bool groupCode = native_.writesLines() && c0 % GroupSize == 0;
         for (size_t j = 0; j < GroupSize; ++j) {
             listed[j] = chromosomes[j];
             outcomes[j] = MemberOutcome{};
             outcomes[j].fromMatrix = j < count && listed[j] < 0;
-            nativeMember_[j] = listed[j] >= 0 && native_.has(static_cast<size_t>(listed[j]));
+            nativeMember_[j] = listed[j] >= 0 && native_.has(static_cast<size_t>(listed[j])) &&
+                               (!native_.writesLines() || (groupCode && static_cast<size_t>(listed[j]) == c0 + j));
             if (samples_ > 0 && listed[j] >= 0 && !nativeMember_[j] && failsEverywhere(members_[j])) {
                 state.arrays.pIsErrorFree[static_cast<size_t>(listed[j])] = 0;
                 listed[j] = -1;
@@ -177,14 +182,25 @@ public:
         const char linking = state.settings.LinkingFunction;
         for (size_t b0 = 0; b0 < samples_; b0 += BlockLength) {
             const size_t n = std::min(BlockLength, samples_ - b0);
+            uint32_t written = 0;
+            uint32_t failed = 0;
+            for (size_t j = 0; j < GroupSize; ++j)
+                if (groupCode && nativeMember_[j] && outcomes[j].writes)
+                    written |= 1U << j;
+            if (written != 0)
+                failed = native_.runGroup(c0, columns_.data() + b0, outputs_.lineBuffer(), n);
             for (size_t j = 0; j < GroupSize; ++j) {
                 MemberOutcome& outcome = outcomes[j];
                 if (!outcome.writes)
                     continue;
                 if (nativeMember_[j]) {
-                    if (!native_.run(static_cast<size_t>(listed[j]), columns_.data() + b0, outputs_.row(j), n))
+                    const bool notFinite =
+                        groupCode ? (failed >> j & 1) != 0
+                                  : native_.run(static_cast<size_t>(listed[j]), columns_.data() + b0, outputs_.row(j), n);
+                    if (!notFinite)
                         continue;
                     // A checked value is not finite on this block: the compiled nodes find where.
+                    written &= ~(1U << j);
                     leaveNative(j, listed);
                 }
                 const Member& m = members_[j];
@@ -200,7 +216,7 @@ public:
                         outcome.failedValue = 0.0;
                 }
             }
-            consumer.takeLines(c0, count, b0, n, outputs_.lines(c0, count, b0, n, outcomes), outcomes);
+            consumer.takeLines(c0, count, b0, n, outputs_.lines(c0, count, b0, n, outcomes, written), outcomes);
         }
         for (size_t j = 0; j < GroupSize; ++j)
             if (outcomes[j].writes && outcomes[j].linkFailure < samples_)

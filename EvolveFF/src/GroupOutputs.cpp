@@ -3,21 +3,45 @@
 #include "EngineState.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace engine {
+
+namespace {
+
+// lines[s × LineGroup + j] = from[s × LineGroup + j] for s < n and each member j whose bit is set.
+#if defined(__x86_64__) && !defined(__clang__)
+[[gnu::target_clones("avx512f", "avx2", "default")]]
+#endif
+void TakeMembers(const double* from, double* lines, size_t n, uint32_t members)
+{
+    bool take[LineGroup];
+    for (size_t j = 0; j < LineGroup; ++j)
+        take[j] = (members >> j & 1) != 0;
+    for (size_t s = 0; s < n; ++s)
+        for (size_t j = 0; j < LineGroup; ++j)
+            if (take[j])
+                lines[s * LineGroup + j] = from[s * LineGroup + j];
+}
+
+}  // namespace
 
 void GroupOutputs::begin(size_t blockLength)
 {
     rowLength_ = WholeLines(blockLength);
     rows_.resize(LineGroup * rowLength_);
     lines_.resize(LineGroup * rowLength_);
+    merged_.resize(LineGroup * rowLength_);
 }
 
-const double* GroupOutputs::lines(size_t c0, size_t count, size_t b0, size_t n, const MemberOutcome* outcomes)
+const double* GroupOutputs::lines(size_t c0, size_t count, size_t b0, size_t n, const MemberOutcome* outcomes,
+                                  uint32_t written)
 {
     WorkingArrays& a = state.arrays;
     for (size_t j = 0; j < LineGroup; ++j) {
+        if ((written >> j & 1) != 0)
+            continue;
         const MemberOutcome& outcome = outcomes[j];
         double* r = row(j);
         if (j < count && outcome.fromMatrix) {
@@ -34,8 +58,26 @@ const double* GroupOutputs::lines(size_t c0, size_t count, size_t b0, size_t n, 
         }
         std::fill(r + from, r + n, 0.0);
     }
-    RowsToLines(rows_.data(), rowLength_, lines_.data(), n);
-    return lines_.data();
+    if (written == 0) {
+        RowsToLines(rows_.data(), rowLength_, lines_.data(), n);
+        return lines_.data();
+    }
+    const uint32_t fromRows = ~written & ((1U << LineGroup) - 1);
+    if (std::popcount(fromRows) <= 2) {
+        // A few members' rows go straight into their places.
+        for (size_t j = 0; j < LineGroup; ++j) {
+            if ((fromRows >> j & 1) == 0)
+                continue;
+            const double* r = row(j);
+            for (size_t k = 0; k < n; ++k)
+                lines_[k * LineGroup + j] = r[k];
+        }
+        return lines_.data();
+    }
+    // Else all rows become lines of their own, and the members written in place are taken from there.
+    RowsToLines(rows_.data(), rowLength_, merged_.data(), n);
+    TakeMembers(lines_.data(), merged_.data(), n, written);
+    return merged_.data();
 }
 
 void OutputMatrixWriter::takeLines(size_t c0, size_t count, size_t b0, size_t n, const double* lines,

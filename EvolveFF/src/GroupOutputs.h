@@ -9,6 +9,7 @@
 #include "OutputLines.h"
 
 #include <cstddef>
+#include <cstdint>
 
 namespace engine {
 
@@ -44,14 +45,20 @@ public:
     // Where member j writes its outputs of the current block.
     double* row(size_t j) { return rows_.data() + j * rowLength_; }
 
+    // Where code that writes lines writes the current block's, for whole steps of 8 samples.
+    double* lineBuffer() { return lines_.data(); }
+
     // The rows of the block at b0 (n samples) as lines: each member's values as its outcome gives
     // them (the output matrix's for a member evaluated sample by sample, which must hold the group).
-    const double* lines(size_t c0, size_t count, size_t b0, size_t n, const MemberOutcome* outcomes);
+    // The members whose bit is set in `written` have their values in the lines already.
+    const double* lines(size_t c0, size_t count, size_t b0, size_t n, const MemberOutcome* outcomes,
+                        uint32_t written = 0);
 
 private:
     size_t rowLength_ = 0;
     LineBuffer rows_;
     LineBuffer lines_;
+    LineBuffer merged_;  // the rows' lines where they and code's lines are merged
 };
 
 // The consumer that writes every output into the output matrix, which holds the chromosomes of

@@ -16,20 +16,23 @@ using native::Memory;
 using native::VectorOp;
 
 // Registers: 0 … 11 hold the nodes' values and the columns read more than once, then come
-// a scratch register, the linked output, zeros and the bits of every checked value times 0.
+// a scratch register, the linked output, zeros and the bits of every checked value times 0. Code
+// of a group keeps each member's linked output in 16 + j and its bits in 24 + j.
 constexpr int Pool = 12;
 constexpr int Scratch = 12;
 constexpr int Linked = 13;
 constexpr int Zeros = 14;
 constexpr int Checks = 15;
+constexpr int GroupLinked = 16;
+constexpr int GroupChecks = 24;
 // Bits of a checked value times 0 that show a value not finite: x × 0 is ±0 for every finite x, NaN
 // for infinities and NaN.
 constexpr uint64_t NotFiniteBits = ~(uint64_t{1} << 63);
 // Columns held in registers leave at least this many for the nodes' values.
 constexpr int RegistersForValues = 6;
 
-// Arguments (System V): the block's column 0, the outputs, the count of four-sample steps, the
-// constants, where the non-finite bits go.
+// Arguments (System V): the block's column 0, the outputs (or lines), the count of steps, the
+// constants, where the non-finite bits go (a step's worth, per member of a group).
 constexpr Gpr ColumnsArg = Gpr::Rdi;
 constexpr Gpr OutputsArg = Gpr::Rsi;
 constexpr Gpr StepsArg = Gpr::Rdx;
@@ -37,6 +40,7 @@ constexpr Gpr ConstantsArg = Gpr::Rcx;
 constexpr Gpr ChecksArg = Gpr::R8;
 
 constexpr size_t MaxLanes = 8;
+static_assert(NativeChromosomes::GroupMembers == MaxLanes);
 
 using Entry = void (*)(const double* columns, double* out, size_t steps, const double* constants, double* checks);
 
@@ -97,11 +101,17 @@ void NativeChromosomes::begin(size_t chromosomes, size_t columns, size_t columnS
     // Every column within reach of an instruction's offset, or none of the chromosomes.
     const bool reach = columns == 0 || (columns - 1) * columnStride * sizeof(double) <=
                                            static_cast<size_t>(std::numeric_limits<int32_t>::max());
-    entries_.assign(reach ? chromosomes : 0, NoEntry);
+    chromosomes_ = reach ? chromosomes : 0;
+    const size_t groups = (chromosomes_ + GroupMembers - 1) / GroupMembers;
+    entries_.assign(writesLines() ? groups : chromosomes_, NoEntry);
+    groupMembers_.assign(writesLines() ? groups : 0, 0);
     columnStride_ = columnStride;
     readCounts_.assign(columns, 0);
     columnRegisters_.assign(columns, -1);
     readOrder_.clear();
+    for (Member& m : members_)
+        m.waiting = false;
+    waitingGroup_ = NoEntry;
     added_ = 0;
     ready_ = false;
 }
@@ -111,66 +121,104 @@ void NativeChromosomes::clear()
     begin(0, 0, 0);
 }
 
+bool NativeChromosomes::has(size_t c) const
+{
+    if (!ready_ || c >= chromosomes_)
+        return false;
+    if (writesLines())
+        return (groupMembers_[c / GroupMembers] >> (c % GroupMembers) & 1) != 0;
+    return entries_[c] != NoEntry;
+}
+
 bool NativeChromosomes::add(size_t c, const ExpressedGene* genes, size_t count, char linking)
 {
-    if (c >= entries_.size() || count == 0)
+    if (c >= chromosomes_ || count == 0)
         return false;
     // Every function node arithmetic (built in, so of two arguments) and every leaf with a value.
     for (size_t g = 0; g < count; ++g)
         if (!genes[g].arithmetic || genes[g].leafWithoutValue)
             return false;
-    const size_t constantsStart = constants_.size();
-    nodes_.clear();
-    geneStarts_.clear();
-    constantBases_.clear();
+    Member& m = startReading(c);
     for (size_t g = 0; g < count; ++g) {
         const ExpressedGene& gene = genes[g];
-        geneStarts_.push_back(nodes_.size());
-        constantBases_.push_back(constants_.size());
+        m.geneStarts.push_back(m.used);
+        m.constantBases.push_back(constants_.size());
         for (const double value : gene.constants)
             constants_.insert(constants_.end(), lanes(), value);
-        for (size_t i = 0; i < gene.firstChild.size(); ++i) {
+        Node* node = m.room(gene.firstChild.size());
+        for (size_t i = 0; i < gene.firstChild.size(); ++i, ++node) {
             if (!gene.isLeaf(i)) {
-                nodes_.push_back(Node{static_cast<int32_t>(gene.functions[i]), static_cast<int32_t>(gene.firstChild[i])});
+                *node = Node{static_cast<int32_t>(gene.functions[i]), static_cast<int32_t>(gene.firstChild[i])};
                 continue;
             }
             const Operand& leaf = gene.leaves[i];
-            takeLeaf(leaf.kind == Operand::Kind::Column ? ColumnLeaf : ConstantLeaf, static_cast<int32_t>(leaf.index));
+            *node = Node{leaf.kind == Operand::Kind::Column ? ColumnLeaf : ConstantLeaf, static_cast<int32_t>(leaf.index)};
         }
+        m.used += gene.firstChild.size();
     }
-    geneStarts_.push_back(nodes_.size());
-    return emitRead(c, count, linking, constantsStart);
+    return finishReading(c, m, linking);
 }
 
 bool NativeChromosomes::add(size_t c, const NativeReading& reading, const Long* chromosome, const double* constants,
                             size_t genes, char linking)
 {
-    if (c >= entries_.size() || genes == 0)
+    if (c >= chromosomes_ || genes == 0)
         return false;
     const size_t constantsStart = constants_.size();
-    nodes_.clear();
-    geneStarts_.clear();
-    constantBases_.clear();
+    Member& m = startReading(c);
     for (size_t g = 0; g < genes; ++g) {
-        geneStarts_.push_back(nodes_.size());
-        constantBases_.push_back(constants_.size());
-        if (!readGene(reading, chromosome, constants, static_cast<Long>(g))) {
-            for (const size_t k : readOrder_)
-                readCounts_[k] = 0;
-            readOrder_.clear();
+        m.geneStarts.push_back(m.used);
+        m.constantBases.push_back(constants_.size());
+        if (!readGene(m, reading, chromosome, constants, static_cast<Long>(g))) {
             constants_.resize(constantsStart);
             return false;
         }
     }
-    geneStarts_.push_back(nodes_.size());
-    return emitRead(c, genes, linking, constantsStart);
+    return finishReading(c, m, linking);
+}
+
+// The member that chromosome c is read into; the group that waits for its code, where c is of
+// another, is emitted first.
+NativeChromosomes::Member& NativeChromosomes::startReading(size_t c)
+{
+    size_t slot = 0;
+    if (writesLines()) {
+        const size_t group = c / GroupMembers;
+        if (waitingGroup_ != group) {
+            emitGroup();
+            waitingGroup_ = group;
+        }
+        slot = c % GroupMembers;
+    }
+    Member& m = members_[slot];
+    m.used = 0;
+    m.geneStarts.clear();
+    m.constantBases.clear();
+    m.waiting = false;
+    return m;
+}
+
+// The chromosome is read: it waits for its group, or its code is made now. False, its constants
+// dropped, when they lie beyond the reach of an instruction's offset.
+bool NativeChromosomes::finishReading(size_t c, Member& m, char linking)
+{
+    m.geneStarts.push_back(m.used);
+    if (constants_.size() * sizeof(double) > static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
+        constants_.resize(m.constantBases.front());
+        return false;
+    }
+    m.linking = linking;
+    m.waiting = true;
+    if (!writesLines())
+        emitChromosome(c);
+    return true;
 }
 
 // Reads gene g level by level as ReadExpressedGene does, taking only what machine code runs:
 // false where that refuses the gene, or where some node is not arithmetic or some leaf has no
 // value.
-bool NativeChromosomes::readGene(const NativeReading& reading, const Long* chromosome, const double* constants,
-                                 Long g)
+bool NativeChromosomes::readGene(Member& m, const NativeReading& reading, const Long* chromosome,
+                                 const double* constants, Long g)
 {
     const Long end = reading.chromosomeLength;
     Long p = g * reading.geneLength;
@@ -179,22 +227,25 @@ bool NativeChromosomes::readGene(const NativeReading& reading, const Long* chrom
     Long dc = p + reading.dcStart;
     const auto symbols = static_cast<Long>(reading.codes.size());
     const int32_t* codes = reading.codes.data();
-    constantsOfGene_ = 0;
-    Long next = 1;    // the node that the next function node's first child is
+    int32_t constantsOfGene = 0;
+    // The gene reads at most the rest of the chromosome.
+    Node* node = m.room(static_cast<size_t>(end - p));
+    Node* const first = node;
+    Long next = 1;    // the node that the next function node's first child is, within the gene
     Long toRead = 1;  // nodes of the level being read
     for (Long level = 0; toRead > 0; ++level) {
         if (level >= reading.levels || toRead > reading.levelWidth || toRead > end - p)
             return false;
         Long arities = 0;
-        for (Long i = 0; i < toRead; ++i, ++p) {
+        for (Long i = 0; i < toRead; ++i, ++p, ++node) {
             const Long number = chromosome[p];
             const int32_t code = number > 0 && number < symbols ? codes[number] : NativeReading::Refused;
             if (code < NativeReading::Placeholder) {
-                nodes_.push_back(Node{code, next});
+                *node = Node{code, next};
                 next += 2;
                 arities += 2;
             } else if (code >= NativeReading::FirstColumn) {
-                takeLeaf(ColumnLeaf, code - NativeReading::FirstColumn);
+                *node = Node{ColumnLeaf, code - NativeReading::FirstColumn};
             } else if (code == NativeReading::Placeholder) {
                 // The k-th placeholder takes the constant that the k-th position of the Dc domain selects.
                 const Long j = chromosome[dc++] - reading.firstConstant;
@@ -204,81 +255,163 @@ bool NativeChromosomes::readGene(const NativeReading& reading, const Long* chrom
                 if (!std::isfinite(value))
                     return false;
                 constants_.insert(constants_.end(), lanes(), value);
-                takeLeaf(ConstantLeaf, static_cast<int32_t>(constantsOfGene_++));
+                *node = Node{ConstantLeaf, constantsOfGene++};
             } else {
                 return false;
             }
         }
         toRead = arities;
     }
-    // First children are numbered within the gene.
+    m.used += static_cast<size_t>(node - first);
     return true;
 }
 
-// A leaf of the gene being read; a column's reads are counted.
-void NativeChromosomes::takeLeaf(int32_t kind, int32_t arg)
+// The code of chromosome c alone, writing its outputs.
+void NativeChromosomes::emitChromosome(size_t c)
 {
-    nodes_.push_back(Node{kind, arg});
-    if (kind == ColumnLeaf && readCounts_[static_cast<size_t>(arg)]++ == 0)
-        readOrder_.push_back(static_cast<size_t>(arg));
-}
-
-// Emits the chromosome read into nodes_; the counts of its columns' reads are cleared either way.
-bool NativeChromosomes::emitRead(size_t c, size_t genes, char linking, size_t constantsStart)
-{
-    bool added = constants_.size() * sizeof(double) <= static_cast<size_t>(std::numeric_limits<int32_t>::max());
-    if (added) {
-        assembler_.align(16);
-        const size_t entry = assembler_.here();
-        // With the columns read more than once held in registers, else without.
-        added = false;
-        for (const bool hold : {true, false}) {
-            if (emitChromosome(genes, linking, hold)) {
-                entries_[c] = entry;
-                ++added_;
-                added = true;
-                break;
-            }
-            assembler_.truncate(entry);
+    Member& m = members_[0];
+    m.waiting = false;
+    assembler_.align(16);
+    const size_t entry = assembler_.here();
+    // With the columns read more than once held in registers, else without.
+    for (const bool hold : {true, false}) {
+        assembler_.op(VectorOp::Xor, Zeros, Zeros, Zeros);
+        assembler_.op(VectorOp::Xor, Checks, Checks, Checks);
+        const size_t loop = assembler_.here();
+        if (emitMember(m, hold, Linked, Checks)) {
+            assembler_.store(Memory{OutputsArg, 0}, Linked);
+            const auto stepBytes = static_cast<int8_t>(lanes() * sizeof(double));
+            assembler_.add(ColumnsArg, stepBytes);
+            assembler_.add(OutputsArg, stepBytes);
+            assembler_.decrementAndRepeat(StepsArg, loop);
+            assembler_.store(Memory{ChecksArg, 0}, Checks);
+            assembler_.zeroUpperAndReturn();
+            entries_[c] = entry;
+            ++added_;
+            return;
         }
+        assembler_.truncate(entry);
     }
-    for (const size_t k : readOrder_)
-        readCounts_[k] = 0;
-    readOrder_.clear();
-    if (!added)
-        constants_.resize(constantsStart);
-    return added;
 }
 
-bool NativeChromosomes::emitChromosome(size_t genes, char linking, bool hold)
+// The code of the waiting group: each member's step in turn, then the step's lines.
+void NativeChromosomes::emitGroup()
+{
+    if (waitingGroup_ == NoEntry)
+        return;
+    const size_t group = waitingGroup_;
+    waitingGroup_ = NoEntry;
+    const size_t start = assembler_.here();
+    assembler_.align(16);
+    const size_t entry = assembler_.here();
+    assembler_.op(VectorOp::Xor, Zeros, Zeros, Zeros);
+    for (int j = 0; j < static_cast<int>(GroupMembers); ++j) {
+        assembler_.op(VectorOp::Xor, GroupLinked + j, GroupLinked + j, GroupLinked + j);
+        assembler_.op(VectorOp::Xor, GroupChecks + j, GroupChecks + j, GroupChecks + j);
+    }
+    const size_t loop = assembler_.here();
+    uint8_t made = 0;
+    for (size_t j = 0; j < GroupMembers; ++j) {
+        Member& m = members_[j];
+        if (!m.waiting)
+            continue;
+        m.waiting = false;
+        const size_t start = assembler_.here();
+        const int linked = GroupLinked + static_cast<int>(j);
+        const int checks = GroupChecks + static_cast<int>(j);
+        // With the columns read more than once held in registers, else without.
+        bool emitted = emitMember(m, true, linked, checks);
+        if (!emitted) {
+            assembler_.truncate(start);
+            emitted = emitMember(m, false, linked, checks);
+        }
+        if (!emitted) {
+            assembler_.truncate(start);
+            continue;
+        }
+        made = static_cast<uint8_t>(made | 1U << j);
+        ++added_;
+    }
+    if (made == 0) {
+        assembler_.truncate(start);
+        return;
+    }
+    emitLines();
+    assembler_.add(ColumnsArg, static_cast<int8_t>(MaxLanes * sizeof(double)));
+    assembler_.add(OutputsArg, static_cast<int32_t>(GroupMembers * MaxLanes * sizeof(double)));
+    assembler_.decrementAndRepeat(StepsArg, loop);
+    for (int j = 0; j < static_cast<int>(GroupMembers); ++j)
+        assembler_.store(Memory{ChecksArg, static_cast<int32_t>(j * MaxLanes * sizeof(double))}, GroupChecks + j);
+    assembler_.zeroUpperAndReturn();
+    entries_[group] = entry;
+    groupMembers_[group] = made;
+}
+
+// The members' outputs of a step (registers 16 + j, eight samples each) as eight lines: pairs of
+// members interleaved within 128-bit lanes, then lanes gathered twice, into registers 0 … 11.
+void NativeChromosomes::emitLines()
+{
+    constexpr uint8_t Even = 0x88;  // lanes 0 and 2 of each source
+    constexpr uint8_t Odd = 0xDD;   // lanes 1 and 3
+    for (int k = 0; k < 4; ++k) {
+        // Register 2k: samples 0, 2, 4, 6 of members 2k and 2k + 1; 2k + 1: samples 1, 3, 5, 7.
+        assembler_.op(VectorOp::UnpackLow, 2 * k, GroupLinked + 2 * k, GroupLinked + 2 * k + 1);
+        assembler_.op(VectorOp::UnpackHigh, 2 * k + 1, GroupLinked + 2 * k, GroupLinked + 2 * k + 1);
+    }
+    // Members 0 … 3 then 4 … 7: samples 0 and 4 (8, 0), 2 and 6 (9, 2), 1 and 5 (10, 1), 3 and 7 (11, 3).
+    assembler_.shuffleLanes(8, 0, 2, Even);
+    assembler_.shuffleLanes(9, 0, 2, Odd);
+    assembler_.shuffleLanes(10, 1, 3, Even);
+    assembler_.shuffleLanes(11, 1, 3, Odd);
+    assembler_.shuffleLanes(0, 4, 6, Even);
+    assembler_.shuffleLanes(2, 4, 6, Odd);
+    assembler_.shuffleLanes(1, 5, 7, Even);
+    assembler_.shuffleLanes(3, 5, 7, Odd);
+    const auto line = [&](int sample, int low, int high, uint8_t lanes, int reg) {
+        assembler_.shuffleLanes(reg, low, high, lanes);
+        assembler_.store(Memory{OutputsArg, static_cast<int32_t>(sample * GroupMembers * sizeof(double))}, reg);
+    };
+    line(0, 8, 0, Even, 4);
+    line(4, 8, 0, Odd, 5);
+    line(2, 9, 2, Even, 6);
+    line(6, 9, 2, Odd, 7);
+    line(1, 10, 1, Even, 4);
+    line(5, 10, 1, Odd, 5);
+    line(3, 11, 3, Even, 6);
+    line(7, 11, 3, Odd, 7);
+}
+
+// One step of the member's genes and their linking into `linked`, the bits of its checked values
+// into `checks`; false, with its code left to drop, when its genes need more registers than there
+// are.
+bool NativeChromosomes::emitMember(const Member& m, bool hold, int linked, int checks)
 {
     freeRegisters_ = (1U << Pool) - 1;
     outOfRegisters_ = false;
-    assembler_.op(VectorOp::Xor, Zeros, Zeros, Zeros);
-    assembler_.op(VectorOp::Xor, Checks, Checks, Checks);
-    const size_t loop = assembler_.here();
+    countReads(m);
     if (hold)
         holdColumns();
+    const size_t genes = m.genes();
+    const char linking = m.linking;
     for (size_t g = 0; g < genes && !outOfRegisters_; ++g) {
-        const size_t first = geneStarts_[g];
-        measureNeeds(first, geneStarts_[g + 1] - first);
-        const Tree tree{nodes_.data() + first, needs_.data(), constantBases_[g]};
+        const size_t first = m.geneStarts[g];
+        measureNeeds(m.nodes.data() + first, m.geneStarts[g + 1] - first);
+        const Tree tree{m.nodes.data() + first, needs_.data(), m.constantBases[g]};
         // A gene's root needs no check of its own when the linked output, which is checked, is
         // not finite wherever it is not: every linking step but a quotient's divisor passes a
         // non-finite value on (x / ∞ is 0).
         const bool checkRoot = genes == 1 || (linking == '/' && g > 0);
         const bool leafRoot = tree.nodes[0].isLeaf();
         Source value;
-        if (leafRoot) {
+        if (leafRoot)
             value = source(tree, 0);
-        } else {
-            value.reg = emitNode(tree, 0, checkRoot, g == 0 ? Linked : -1);
-        }
+        else
+            value.reg = emitNode(tree, 0, checkRoot, g == 0 ? linked : -1, checks);
         if (g == 0) {
             if (value.reg < 0)
-                assembler_.load(Linked, value.memory);
-            else if (value.reg != Linked)
-                assembler_.copy(Linked, value.reg);
+                assembler_.load(linked, value.memory);
+            else if (value.reg != linked)
+                assembler_.copy(linked, value.reg);
             continue;
         }
         // The linking step with the operand order of the compiled nodes; a sum or product takes a
@@ -286,42 +419,48 @@ bool NativeChromosomes::emitChromosome(size_t genes, char linking, bool hold)
         const VectorOp op = LinkingOp(linking);
         const bool valueFirst = linking == '+' || linking == '*';
         if (value.reg < 0)
-            assembler_.op(op, Linked, Linked, value.memory);
+            assembler_.op(op, linked, linked, value.memory);
         else if (valueFirst)
-            assembler_.op(op, Linked, value.reg, Linked);
+            assembler_.op(op, linked, value.reg, linked);
         else
-            assembler_.op(op, Linked, Linked, value.reg);
+            assembler_.op(op, linked, linked, value.reg);
         if (!leafRoot)
             giveBack(value.reg);
     }
-    if (hold)
-        for (const size_t k : readOrder_)
-            columnRegisters_[k] = -1;
+    for (const size_t k : readOrder_) {
+        readCounts_[k] = 0;
+        columnRegisters_[k] = -1;
+    }
+    readOrder_.clear();
     if (outOfRegisters_)
         return false;
     if (genes > 1)
-        check(Linked);
-    assembler_.store(Memory{OutputsArg, 0}, Linked);
-    const auto stepBytes = static_cast<int8_t>(lanes() * sizeof(double));
-    assembler_.add(ColumnsArg, stepBytes);
-    assembler_.add(OutputsArg, stepBytes);
-    assembler_.decrementAndRepeat(StepsArg, loop);
-    assembler_.store(Memory{ChecksArg, 0}, Checks);
-    assembler_.zeroUpperAndReturn();
+        check(linked, checks);
     return true;
 }
 
-// The registers that each function node of the gene of n nodes from `first` needs for its subtree,
-// its children's when they differ, one more when they are equal (a leaf needs none).
-void NativeChromosomes::measureNeeds(size_t first, size_t n)
+// How often the member reads each column, and the columns it reads in the order of their first reads.
+void NativeChromosomes::countReads(const Member& m)
+{
+    int* counts = readCounts_.data();
+    for (size_t i = 0; i < m.used; ++i) {
+        const Node node = m.nodes[i];
+        if (node.op == ColumnLeaf && counts[node.arg]++ == 0)
+            readOrder_.push_back(static_cast<size_t>(node.arg));
+    }
+}
+
+// The registers that each function node of a gene of n nodes needs for its subtree, its
+// children's when they differ, one more when they are equal (a leaf needs none).
+void NativeChromosomes::measureNeeds(const Node* nodes, size_t n)
 {
     // Two zeros past the nodes stand for a leaf's children, so that no node takes a branch of its
     // own: leaves and function nodes alternate as the tree has them, which no predictor follows.
-    needs_.resize(n + 2);
+    if (needs_.size() < n + 2)
+        needs_.resize(n + 2);
     uint8_t* needs = needs_.data();
     needs[n] = 0;
     needs[n + 1] = 0;
-    const Node* nodes = nodes_.data() + first;
     for (size_t i = n; i-- > 0;) {
         const bool leaf = nodes[i].isLeaf();
         const size_t children = leaf ? n : static_cast<size_t>(nodes[i].arg);
@@ -374,7 +513,7 @@ NativeChromosomes::Source NativeChromosomes::source(const Tree& tree, size_t i) 
 // Emits function node i and the function nodes below it: the register that holds its values,
 // `target` when that is given. The child that needs more registers goes first, so that fewer are
 // held while it is computed; a node's register is one of its children's where it can be.
-int NativeChromosomes::emitNode(const Tree& tree, size_t i, bool check, int target)
+int NativeChromosomes::emitNode(const Tree& tree, size_t i, bool check, int target, int checks)
 {
     const auto a = static_cast<size_t>(tree.nodes[i].arg);
     const size_t b = a + 1;
@@ -384,14 +523,14 @@ int NativeChromosomes::emitNode(const Tree& tree, size_t i, bool check, int targ
     int ra = -1;
     int rb = -1;
     if (!bLeaf && tree.needs[b] > tree.needs[a]) {
-        rb = emitNode(tree, b, !PassesOnNonFinite(function, 1), -1);
+        rb = emitNode(tree, b, !PassesOnNonFinite(function, 1), -1, checks);
         if (!aLeaf)
-            ra = emitNode(tree, a, !PassesOnNonFinite(function, 0), -1);
+            ra = emitNode(tree, a, !PassesOnNonFinite(function, 0), -1, checks);
     } else {
         if (!aLeaf)
-            ra = emitNode(tree, a, !PassesOnNonFinite(function, 0), -1);
+            ra = emitNode(tree, a, !PassesOnNonFinite(function, 0), -1, checks);
         if (!bLeaf)
-            rb = emitNode(tree, b, !PassesOnNonFinite(function, 1), -1);
+            rb = emitNode(tree, b, !PassesOnNonFinite(function, 1), -1, checks);
     }
     const Source left = ra >= 0 ? Source{ra} : source(tree, a);
     const Source right = rb >= 0 ? Source{rb} : source(tree, b);
@@ -422,16 +561,16 @@ int NativeChromosomes::emitNode(const Tree& tree, size_t i, bool check, int targ
     if (rb >= 0 && rb != dst)
         giveBack(rb);
     if (check)
-        this->check(dst);
+        this->check(dst, checks);
     return dst;
 }
 
-// Gathers the bits of the values in `reg` times 0. A product rather than x − x: the additions are
-// the busier kind in arithmetic trees.
-void NativeChromosomes::check(int reg)
+// Gathers the bits of the values in `reg` times 0 into `checks`. A product rather than x − x: the
+// additions are the busier kind in arithmetic trees.
+void NativeChromosomes::check(int reg, int checks)
 {
     assembler_.op(VectorOp::Mul, Scratch, reg, Zeros);
-    assembler_.op(VectorOp::Or, Checks, Checks, Scratch);
+    assembler_.op(VectorOp::Or, checks, checks, Scratch);
 }
 
 int NativeChromosomes::takeRegister()
@@ -452,11 +591,15 @@ void NativeChromosomes::giveBack(int reg)
 
 bool NativeChromosomes::finish()
 {
+    emitGroup();
     if (added_ == 0)
         return true;  // no code to map
     ready_ = pages_.assign(assembler_.code(), assembler_.size());
-    if (!ready_)
+    if (!ready_) {
         entries_.assign(entries_.size(), NoEntry);
+        groupMembers_.assign(groupMembers_.size(), 0);
+        added_ = 0;
+    }
     return ready_;
 }
 
@@ -470,6 +613,23 @@ bool NativeChromosomes::run(size_t c, const double* columns, double* out, size_t
     for (const double lane : checks)
         bits |= std::bit_cast<uint64_t>(lane);
     return (bits & NotFiniteBits) != 0;
+}
+
+uint32_t NativeChromosomes::runGroup(size_t c0, const double* columns, double* lines, size_t n) const
+{
+    const size_t group = c0 / GroupMembers;
+    const auto entry = reinterpret_cast<Entry>(const_cast<uint8_t*>(pages_.data() + entries_[group]));
+    alignas(64) double checks[GroupMembers * MaxLanes] = {};
+    entry(columns, lines, (n + MaxLanes - 1) / MaxLanes, constants_.data(), checks);
+    uint32_t failed = 0;
+    for (size_t j = 0; j < GroupMembers; ++j) {
+        uint64_t bits = 0;
+        for (size_t k = 0; k < MaxLanes; ++k)
+            bits |= std::bit_cast<uint64_t>(checks[j * MaxLanes + k]);
+        if ((bits & NotFiniteBits) != 0)
+            failed |= 1U << j;
+    }
+    return failed & groupMembers_[group];
 }
 
 }  // namespace engine

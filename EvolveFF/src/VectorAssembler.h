@@ -26,8 +26,11 @@ constexpr size_t LanesOf(Width width)
 }
 
 // Packed-double operations of the 0F map (prefix 66). Or and Xor act on bits alone; in zmm
-// registers they are encoded as the integer forms of AVX-512F (vporq, vpxorq).
+// registers they are encoded as the integer forms of AVX-512F (vporq, vpxorq). The unpacks take
+// the low (high) double of each 128-bit lane of a and b, in turn.
 enum class VectorOp : uint8_t {
+    UnpackLow = 0x14,
+    UnpackHigh = 0x15,
     Or = 0x56,
     Xor = 0x57,
     Add = 0x58,
@@ -53,7 +56,9 @@ struct Memory {
 
 class VectorAssembler {
 public:
+    // Vector registers of each width: zmm code also has registers 16 … 31.
     static constexpr int Registers = 16;
+    static constexpr int ZmmRegisters = 32;
 
     explicit VectorAssembler(Width width = Width::Ymm) : width_(width) {}
 
@@ -69,11 +74,15 @@ public:
     void store(Memory m, int src);
     // dst = src
     void copy(int dst, int src);
+    // dst = the 128-bit lanes (a.lane[i0], a.lane[i1], b.lane[i2], b.lane[i3]) for
+    // lanes = i0 | i1 << 2 | i2 << 4 | i3 << 6 (vshuff64x2; zmm code only).
+    void shuffleLanes(int dst, int a, int b, uint8_t lanes);
 
     // The loop: `here()` before its body; after it `add` advances the pointer registers and
     // `decrementAndRepeat` counts the counter down and jumps back to `start` until it is 0.
     size_t here() const { return size_; }
     void add(Gpr r, int8_t value);
+    void add(Gpr r, int32_t value);
     void decrementAndRepeat(Gpr counter, size_t start);
     void zeroUpperAndReturn();
 
@@ -91,9 +100,10 @@ private:
     // Room for the longest instruction at the end of the code; the pointer to write it at.
     uint8_t* room();
     void finish(const uint8_t* end) { size_ = static_cast<size_t>(end - code_.data()); }
-    uint8_t* prefix(uint8_t* p, uint8_t opcode, int reg, int source, bool extendedRm) const;
-    static uint8_t* Vex(uint8_t* p, uint8_t opcode, int reg, int source, bool extendedRm);
-    static uint8_t* Evex(uint8_t* p, uint8_t opcode, int reg, int source, bool extendedRm);
+    // rm: the r/m register, or the base's number for a memory operand (`memory`).
+    uint8_t* prefix(uint8_t* p, uint8_t opcode, int reg, int source, int rm, bool memory) const;
+    static uint8_t* Vex(uint8_t* p, uint8_t opcode, int reg, int source, int rm);
+    static uint8_t* Evex(uint8_t* p, uint8_t map, uint8_t opcode, int reg, int source, int rm, bool memory);
     static uint8_t* Rex(uint8_t* p, Gpr rm);
     static uint8_t* ModrmRegister(uint8_t* p, int reg, int rm);
     uint8_t* modrmMemory(uint8_t* p, int reg, Memory m) const;
@@ -111,6 +121,8 @@ constexpr uint8_t MovapdLoad = 0x28;
 // The integer forms of Or and Xor that AVX-512F has for zmm registers.
 constexpr uint8_t Porq = 0xEB;
 constexpr uint8_t Pxorq = 0xEF;
+// vshuff64x2, of the 0F3A map.
+constexpr uint8_t Shuff64x2 = 0x23;
 
 inline int Number(Gpr r)
 {
@@ -136,13 +148,13 @@ inline uint8_t* Put32(uint8_t* p, int32_t value)
 }
 
 // VEX.256.66.0F with W0: the two-byte form when the r/m operand needs no extension bit.
-inline uint8_t* VectorAssembler::Vex(uint8_t* p, uint8_t opcode, int reg, int source, bool extendedRm)
+inline uint8_t* VectorAssembler::Vex(uint8_t* p, uint8_t opcode, int reg, int source, int rm)
 {
-    assert(reg >= 0 && reg < Registers && source >= 0 && source < Registers);
+    assert(reg >= 0 && reg < Registers && source >= 0 && source < Registers && rm >= 0 && rm < Registers);
     const uint8_t r = reg < 8 ? 0x80 : 0x00;
     const uint8_t vvvv = static_cast<uint8_t>((~source & 0xF) << 3);
     constexpr uint8_t lengthAndPrefix = 0x04 | 0x01;  // L = 256 bits, pp = 66
-    if (!extendedRm) {
+    if (rm < 8) {
         *p++ = 0xC5;
         *p++ = static_cast<uint8_t>(r | vvvv | lengthAndPrefix);
     } else {
@@ -154,29 +166,33 @@ inline uint8_t* VectorAssembler::Vex(uint8_t* p, uint8_t opcode, int reg, int so
     return p;
 }
 
-// EVEX.512.66.0F with W1, registers 0 … 15 alone (R̄′, V̄′ and X̄ set), no mask, no broadcast.
-inline uint8_t* VectorAssembler::Evex(uint8_t* p, uint8_t opcode, int reg, int source, bool extendedRm)
+// EVEX.512.66 with W1 and map 0F (1) or 0F3A (3), no mask, no broadcast. Registers 16 … 31 take
+// the inverted high bits R̄′ (reg), V̄′ (source) and X̄ (a register r/m; a memory operand has no
+// index, so X̄ is set).
+inline uint8_t* VectorAssembler::Evex(uint8_t* p, uint8_t map, uint8_t opcode, int reg, int source, int rm,
+                                      bool memory)
 {
-    assert(reg >= 0 && reg < Registers && source >= 0 && source < Registers);
-    const uint8_t r = reg < 8 ? 0x80 : 0x00;
-    const uint8_t b = extendedRm ? 0x00 : 0x20;
+    assert(reg >= 0 && reg < ZmmRegisters && source >= 0 && source < ZmmRegisters && rm >= 0 &&
+           rm < (memory ? Registers : ZmmRegisters));
+    const auto clearIf = [](int bits, int mask, uint8_t flag) { return (bits & mask) != 0 ? uint8_t{0} : flag; };
     p[0] = 0x62;
-    p[1] = static_cast<uint8_t>(r | 0x40 | b | 0x10 | 0x01);                  // R̄ X̄ B̄ R̄′, map 0F
+    p[1] = static_cast<uint8_t>(clearIf(reg, 8, 0x80) | clearIf(memory ? 0 : rm, 16, 0x40) | clearIf(rm, 8, 0x20) |
+                                clearIf(reg, 16, 0x10) | map);
     p[2] = static_cast<uint8_t>(0x80 | (~source & 0xF) << 3 | 0x04 | 0x01);  // W1, v̄vvv, pp = 66
-    p[3] = 0x48;                                                              // L′L = 512 bits, V̄′
+    p[3] = static_cast<uint8_t>(0x40 | clearIf(source, 16, 0x08));          // L′L = 512 bits, V̄′
     p[4] = opcode;
     return p + 5;
 }
 
-inline uint8_t* VectorAssembler::prefix(uint8_t* p, uint8_t opcode, int reg, int source, bool extendedRm) const
+inline uint8_t* VectorAssembler::prefix(uint8_t* p, uint8_t opcode, int reg, int source, int rm, bool memory) const
 {
     if (width_ == Width::Ymm)
-        return Vex(p, opcode, reg, source, extendedRm);
+        return Vex(p, opcode, reg, source, rm);
     if (opcode == static_cast<uint8_t>(VectorOp::Or))
         opcode = detail::Porq;
     else if (opcode == static_cast<uint8_t>(VectorOp::Xor))
         opcode = detail::Pxorq;
-    return Evex(p, opcode, reg, source, extendedRm);
+    return Evex(p, 1, opcode, reg, source, rm, memory);
 }
 
 inline uint8_t* VectorAssembler::ModrmRegister(uint8_t* p, int reg, int rm)
@@ -209,32 +225,41 @@ inline uint8_t* VectorAssembler::modrmMemory(uint8_t* p, int reg, Memory m) cons
 
 inline void VectorAssembler::op(VectorOp op, int dst, int a, int b)
 {
-    uint8_t* p = prefix(room(), static_cast<uint8_t>(op), dst, a, b >= 8);
+    uint8_t* p = prefix(room(), static_cast<uint8_t>(op), dst, a, b, false);
     finish(ModrmRegister(p, dst, b));
 }
 
 inline void VectorAssembler::op(VectorOp op, int dst, int a, Memory m)
 {
-    uint8_t* p = prefix(room(), static_cast<uint8_t>(op), dst, a, detail::Number(m.base) >= 8);
+    uint8_t* p = prefix(room(), static_cast<uint8_t>(op), dst, a, detail::Number(m.base), true);
     finish(modrmMemory(p, dst, m));
 }
 
 inline void VectorAssembler::load(int dst, Memory m)
 {
-    uint8_t* p = prefix(room(), detail::MovupdLoad, dst, 0, detail::Number(m.base) >= 8);
+    uint8_t* p = prefix(room(), detail::MovupdLoad, dst, 0, detail::Number(m.base), true);
     finish(modrmMemory(p, dst, m));
 }
 
 inline void VectorAssembler::store(Memory m, int src)
 {
-    uint8_t* p = prefix(room(), detail::MovupdStore, src, 0, detail::Number(m.base) >= 8);
+    uint8_t* p = prefix(room(), detail::MovupdStore, src, 0, detail::Number(m.base), true);
     finish(modrmMemory(p, src, m));
 }
 
 inline void VectorAssembler::copy(int dst, int src)
 {
-    uint8_t* p = prefix(room(), detail::MovapdLoad, dst, 0, src >= 8);
+    uint8_t* p = prefix(room(), detail::MovapdLoad, dst, 0, src, false);
     finish(ModrmRegister(p, dst, src));
+}
+
+inline void VectorAssembler::shuffleLanes(int dst, int a, int b, uint8_t lanes)
+{
+    assert(width_ == Width::Zmm);
+    uint8_t* p = Evex(room(), 3, detail::Shuff64x2, dst, a, b, false);
+    p = ModrmRegister(p, dst, b);
+    *p++ = lanes;
+    finish(p);
 }
 
 // REX.W, with REX.B for r8 and above.
@@ -251,6 +276,14 @@ inline void VectorAssembler::add(Gpr r, int8_t value)
     *p++ = static_cast<uint8_t>(0xC0 | (detail::Number(r) & 7));
     *p++ = static_cast<uint8_t>(value);
     finish(p);
+}
+
+inline void VectorAssembler::add(Gpr r, int32_t value)
+{
+    uint8_t* p = Rex(room(), r);
+    *p++ = 0x81;
+    *p++ = static_cast<uint8_t>(0xC0 | (detail::Number(r) & 7));
+    finish(Put32(p, value));
 }
 
 inline void VectorAssembler::decrementAndRepeat(Gpr counter, size_t start)

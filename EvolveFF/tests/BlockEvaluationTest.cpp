@@ -439,6 +439,8 @@ TEST_F(ENGINE_SUITE(BlockEvaluationTest), MachineCodeReadFromTheChromosomesIsTha
             ASSERT_EQ(viaGenes, viaSymbols) << "trial " << trial << ", chromosome " << c;
             (viaGenes ? made : refused) += 1;
         }
+        ASSERT_TRUE(fromGenes.finish());
+        ASSERT_TRUE(fromSymbols.finish());
         ASSERT_EQ(fromGenes.codeSize(), fromSymbols.codeSize()) << "trial " << trial;
         EXPECT_EQ(0, std::memcmp(fromGenes.code(), fromSymbols.code(), fromGenes.codeSize())) << "trial " << trial;
     }

@@ -109,16 +109,32 @@ public:
     }
 
     // Adds the genes as chromosome 0 and runs them: false when they do not fit; the outputs and
-    // whether a checked value is not finite otherwise.
+    // whether a checked value is not finite otherwise. Code that writes lines runs them as every
+    // member of a group, each of whose lines must hold them.
     bool run(const std::vector<ExpressedGene>& genes, char linking, std::vector<double>& out, bool& notFinite)
     {
-        native_.begin(1, Columns, stride_);
-        if (!native_.add(0, genes.data(), genes.size(), linking))
-            return false;
+        const size_t members = native_.writesLines() ? NativeChromosomes::GroupMembers : 1;
+        native_.begin(members, Columns, stride_);
+        for (size_t c = 0; c < members; ++c)
+            EXPECT_TRUE(native_.add(c, genes.data(), genes.size(), linking));
         EXPECT_TRUE(native_.finish());
-        EXPECT_TRUE(native_.has(0));
+        if (!native_.has(0))
+            return false;
         out.assign(WholeLines(samples_), 0.0);
-        notFinite = native_.run(0, columns_.data(), out.data(), samples_);
+        if (!native_.writesLines()) {
+            notFinite = native_.run(0, columns_.data(), out.data(), samples_);
+            return true;
+        }
+        LineBuffer lines(WholeLines(samples_) * members, -1.0);
+        const uint32_t failed = native_.runGroup(0, columns_.data(), lines.data(), samples_);
+        notFinite = failed != 0;
+        EXPECT_TRUE(failed == 0 || failed == (1U << members) - 1) << "members disagree: " << failed;
+        for (size_t s = 0; s < samples_; ++s) {
+            out[s] = lines[s * members];
+            for (size_t j = 1; j < members; ++j)
+                EXPECT_EQ(std::bit_cast<uint64_t>(lines[s * members + j]), std::bit_cast<uint64_t>(out[s]))
+                    << "member " << j << ", sample " << s;
+        }
         return true;
     }
 

@@ -37,15 +37,11 @@ void BM_MakingMachineCode(benchmark::State& st)
     engine::NativeChromosomes native;
     engine::NativeReading reading;
     engine::WorkingArrays& a = engine::state.arrays;
-    size_t made = 0;
     for (auto _ : st) {
         native.begin(chromosomes, columns, 1000);
         engine::ReadNativeSymbols(context, std::vector<uint8_t>(columns, 1), reading);
-        made = 0;
         for (size_t c = 0; c < chromosomes; ++c)
-            if (native.add(c, reading, a.chromosome(c), engine::WithConstants ? a.constants(c, 0) : nullptr, genes,
-                           linking))
-                ++made;
+            native.add(c, reading, a.chromosome(c), engine::WithConstants ? a.constants(c, 0) : nullptr, genes, linking);
         native.finish();
     }
     long long nodes = 0;
@@ -55,7 +51,7 @@ void BM_MakingMachineCode(benchmark::State& st)
             if (engine::ReadExpressedGene(context, static_cast<engine::Long>(c), static_cast<engine::Long>(g), expressed[g]))
                 nodes += static_cast<long long>(expressed[g].numbers.size());
     const double perPass = static_cast<double>(st.iterations());
-    st.counters["made"] = static_cast<double>(made);
+    st.counters["made"] = static_cast<double>(native.count());
     st.counters["ns_per_chromosome"] =
         benchmark::Counter(perPass * static_cast<double>(chromosomes), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     st.counters["ns_per_node"] =
