@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <cmath>
 #include <limits>
 
@@ -184,6 +185,7 @@ NativeChromosomes::Member& NativeChromosomes::startReading(size_t c)
     size_t slot = 0;
     if (writesLines()) {
         const size_t group = c / GroupMembers;
+        assert(waitingGroup_ == NoEntry || group >= waitingGroup_);  // in increasing order
         if (waitingGroup_ != group) {
             emitGroup();
             waitingGroup_ = group;
