@@ -16,18 +16,26 @@ namespace {
 
 using Scratch = GeneCompiler::Scratch;
 
+// The column that leaf `number` (not a function) reads: a user function's after the inputs; -1
+// for any other leaf, which reads a constant.
+Long LeafColumn(const CompileContext& context, Long number)
+{
+    const SymbolDomains& d = context.domains;
+    if (number > d.lastFunction && number <= d.lastUserFunction)
+        return context.terminals + number - d.lastFunction - 1;
+    if (number > d.lastUserFunction && number <= d.lastUserFunction + context.terminals)
+        return number - d.lastUserFunction - 1;
+    return -1;
+}
+
 // The operand of leaf `number`, in level order: the k-th placeholder takes the constant that the
 // k-th position of the gene's Dc domain (from `dc` on) selects.
 Operand ResolveLeaf(const CompileContext& context, Long number, Long c, Long g, Long& dc, ExpressedGene& tree)
 {
     const SymbolDomains& d = context.domains;
-    if (number > d.lastFunction && number <= d.lastUserFunction) {
-        tree.columns.push_back(context.terminals + number - d.lastFunction - 1);
-        return Operand{Operand::Kind::Column, tree.columns.back()};
-    }
-    if (number > d.lastUserFunction && number <= d.lastUserFunction + context.terminals) {
-        tree.columns.push_back(number - d.lastUserFunction - 1);
-        return Operand{Operand::Kind::Column, tree.columns.back()};
+    if (const Long column = LeafColumn(context, number); column >= 0) {
+        tree.columns.push_back(column);
+        return Operand{Operand::Kind::Column, column};
     }
     double value = std::numeric_limits<double>::quiet_NaN();
     if (WithConstants && number == d.lastHeadSymbol) {
@@ -251,9 +259,6 @@ void ReadNativeSymbols(const CompileContext& context, const std::vector<uint8_t>
     const Long terminals = context.terminals;
     const Long symbols = std::max(d.lastHeadSymbol, d.lastUserFunction + terminals) + 1;
     reading.codes.assign(static_cast<size_t>(std::max<Long>(symbols, 1)), NativeReading::Refused);
-    const auto column = [&](Long k) {
-        return columnFinite[static_cast<size_t>(k)] != 0 ? NativeReading::FirstColumn + k : NativeReading::Refused;
-    };
     // As ResolveLeaf tells the leaves apart.
     for (Long number = 1; number < symbols; ++number) {
         int32_t& code = reading.codes[static_cast<size_t>(number)];
@@ -261,10 +266,9 @@ void ReadNativeSymbols(const CompileContext& context, const std::vector<uint8_t>
             const auto f = static_cast<size_t>(number - 1);
             if (context.builtIn[f] != 0 && IsArithmetic(t.functionNumber[f]))
                 code = t.functionNumber[f];
-        } else if (number <= d.lastUserFunction) {
-            code = column(terminals + number - d.lastFunction - 1);
-        } else if (number <= d.lastUserFunction + terminals) {
-            code = column(number - d.lastUserFunction - 1);
+        } else if (const Long column = LeafColumn(context, number); column >= 0) {
+            if (columnFinite[static_cast<size_t>(column)] != 0)
+                code = NativeReading::FirstColumn + column;
         } else if (WithConstants && number == d.lastHeadSymbol) {
             code = NativeReading::Placeholder;
         }

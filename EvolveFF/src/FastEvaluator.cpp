@@ -45,7 +45,8 @@ constexpr size_t GroupSize = LineGroup;
 // Code of four lanes, one chromosome at a time (AVX; the same machine, its compiled nodes in
 // AVX-512): plain 0.92 at 20 and 100 samples, 0.90 at 300, 0.91 at 500, 0.97-0.98 at 1,000, 1.03
 // at 3,000, so from 2,048 samples on; constants 0.98 at 20 and 100, 1.05 at 300, 1.08 at 500,
-// 1.07 at 1,000, so at every sample count. On either side of a threshold the path taken is within 10 % of the faster.
+// 1.07 at 1,000, so at every sample count. On either side of a threshold the path taken is within
+// 10 % of the faster.
 constexpr size_t NativeSamplesOfLines = 1;
 constexpr size_t NativeSamplesOfChromosomes = WithConstants ? 1 : 2048;
 

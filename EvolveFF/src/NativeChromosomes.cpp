@@ -43,7 +43,15 @@ constexpr Gpr ChecksArg = Gpr::R8;
 constexpr size_t MaxLanes = 8;
 static_assert(NativeChromosomes::GroupMembers == MaxLanes);
 
-using Entry = void (*)(const double* columns, double* out, size_t steps, const double* constants, double* checks);
+// Whether the bits of a step's checked values (MaxLanes of them; lanes a step does not have hold 0)
+// show a value not finite.
+bool AnyNotFinite(const double* checks)
+{
+    uint64_t bits = 0;
+    for (size_t k = 0; k < MaxLanes; ++k)
+        bits |= std::bit_cast<uint64_t>(checks[k]);
+    return (bits & NotFiniteBits) != 0;
+}
 
 VectorOp ArithmeticOp(Long function)
 {
@@ -275,25 +283,22 @@ void NativeChromosomes::emitChromosome(size_t c)
     m.waiting = false;
     assembler_.align(16);
     const size_t entry = assembler_.here();
-    // With the columns read more than once held in registers, else without.
-    for (const bool hold : {true, false}) {
-        assembler_.op(VectorOp::Xor, Zeros, Zeros, Zeros);
-        assembler_.op(VectorOp::Xor, Checks, Checks, Checks);
-        const size_t loop = assembler_.here();
-        if (emitMember(m, hold, Linked, Checks)) {
-            assembler_.store(Memory{OutputsArg, 0}, Linked);
-            const auto stepBytes = static_cast<int8_t>(lanes() * sizeof(double));
-            assembler_.add(ColumnsArg, stepBytes);
-            assembler_.add(OutputsArg, stepBytes);
-            assembler_.decrementAndRepeat(StepsArg, loop);
-            assembler_.store(Memory{ChecksArg, 0}, Checks);
-            assembler_.zeroUpperAndReturn();
-            entries_[c] = entry;
-            ++added_;
-            return;
-        }
+    assembler_.op(VectorOp::Xor, Zeros, Zeros, Zeros);
+    assembler_.op(VectorOp::Xor, Checks, Checks, Checks);
+    const size_t loop = assembler_.here();
+    if (!emitFitting(m, Linked, Checks)) {
         assembler_.truncate(entry);
+        return;
     }
+    assembler_.store(Memory{OutputsArg, 0}, Linked);
+    const auto stepBytes = static_cast<int8_t>(lanes() * sizeof(double));
+    assembler_.add(ColumnsArg, stepBytes);
+    assembler_.add(OutputsArg, stepBytes);
+    assembler_.decrementAndRepeat(StepsArg, loop);
+    assembler_.store(Memory{ChecksArg, 0}, Checks);
+    assembler_.zeroUpperAndReturn();
+    entries_[c] = entry;
+    ++added_;
 }
 
 // The code of the waiting group: each member's step in turn, then the step's lines.
@@ -318,19 +323,8 @@ void NativeChromosomes::emitGroup()
         if (!m.waiting)
             continue;
         m.waiting = false;
-        const size_t start = assembler_.here();
-        const int linked = GroupLinked + static_cast<int>(j);
-        const int checks = GroupChecks + static_cast<int>(j);
-        // With the columns read more than once held in registers, else without.
-        bool emitted = emitMember(m, true, linked, checks);
-        if (!emitted) {
-            assembler_.truncate(start);
-            emitted = emitMember(m, false, linked, checks);
-        }
-        if (!emitted) {
-            assembler_.truncate(start);
+        if (!emitFitting(m, GroupLinked + static_cast<int>(j), GroupChecks + static_cast<int>(j)))
             continue;
-        }
         made = static_cast<uint8_t>(made | 1U << j);
         ++added_;
     }
@@ -347,6 +341,19 @@ void NativeChromosomes::emitGroup()
     assembler_.zeroUpperAndReturn();
     entries_[group] = entry;
     groupMembers_[group] = made;
+}
+
+// The member's step as emitMember gives it, with the columns read more than once held in
+// registers, else without; false, with nothing emitted, where neither fits the registers.
+bool NativeChromosomes::emitFitting(const Member& m, int linked, int checks)
+{
+    const size_t start = assembler_.here();
+    for (const bool hold : {true, false}) {
+        if (emitMember(m, hold, linked, checks))
+            return true;
+        assembler_.truncate(start);
+    }
+    return false;
 }
 
 // The members' outputs of a step (registers 16 + j, eight samples each) as eight lines: pairs of
@@ -605,32 +612,28 @@ bool NativeChromosomes::finish()
     return ready_;
 }
 
+NativeChromosomes::Entry NativeChromosomes::entry(size_t k) const
+{
+    return reinterpret_cast<Entry>(const_cast<uint8_t*>(pages_.data() + entries_[k]));
+}
+
 bool NativeChromosomes::run(size_t c, const double* columns, double* out, size_t n) const
 {
-    const auto entry = reinterpret_cast<Entry>(const_cast<uint8_t*>(pages_.data() + entries_[c]));
     alignas(64) double checks[MaxLanes] = {};
     const size_t lanes = this->lanes();
-    entry(columns, out, (n + lanes - 1) / lanes, constants_.data(), checks);
-    uint64_t bits = 0;
-    for (const double lane : checks)
-        bits |= std::bit_cast<uint64_t>(lane);
-    return (bits & NotFiniteBits) != 0;
+    entry(c)(columns, out, (n + lanes - 1) / lanes, constants_.data(), checks);
+    return AnyNotFinite(checks);
 }
 
 uint32_t NativeChromosomes::runGroup(size_t c0, const double* columns, double* lines, size_t n) const
 {
     const size_t group = c0 / GroupMembers;
-    const auto entry = reinterpret_cast<Entry>(const_cast<uint8_t*>(pages_.data() + entries_[group]));
     alignas(64) double checks[GroupMembers * MaxLanes] = {};
-    entry(columns, lines, (n + MaxLanes - 1) / MaxLanes, constants_.data(), checks);
+    entry(group)(columns, lines, (n + MaxLanes - 1) / MaxLanes, constants_.data(), checks);
     uint32_t failed = 0;
-    for (size_t j = 0; j < GroupMembers; ++j) {
-        uint64_t bits = 0;
-        for (size_t k = 0; k < MaxLanes; ++k)
-            bits |= std::bit_cast<uint64_t>(checks[j * MaxLanes + k]);
-        if ((bits & NotFiniteBits) != 0)
+    for (size_t j = 0; j < GroupMembers; ++j)
+        if (AnyNotFinite(checks + j * MaxLanes))
             failed |= 1U << j;
-    }
     return failed & groupMembers_[group];
 }
 

@@ -88,6 +88,7 @@ public:
 
 private:
     static constexpr size_t NoEntry = ~size_t{0};
+    using Entry = void (*)(const double* columns, double* out, size_t steps, const double* constants, double* checks);
 
     // A node of a gene in level order: a function's number (0 … 3) and its first child, or a leaf
     // that reads a column or the gene's constant `arg`.
@@ -138,6 +139,7 @@ private:
     bool readGene(Member& m, const NativeReading& reading, const Long* chromosome, const double* constants, Long g);
     void emitChromosome(size_t c);
     void emitGroup();
+    bool emitFitting(const Member& m, int linked, int checks);
     bool emitMember(const Member& m, bool hold, int linked, int checks);
     void emitLines();
     void countReads(const Member& m);
@@ -149,6 +151,8 @@ private:
     void check(int reg, int checks);
     int takeRegister();
     void giveBack(int reg);
+    // The code at entries_[k], once ready.
+    Entry entry(size_t k) const;
 
     native::VectorAssembler assembler_;
     native::ExecutablePages pages_;

@@ -141,11 +141,13 @@ inline uint8_t* VectorAssembler::room()
     return code_.data() + size_;
 }
 
+namespace detail {
 inline uint8_t* Put32(uint8_t* p, int32_t value)
 {
     std::memcpy(p, &value, 4);  // little-endian, as the instruction takes it
     return p + 4;
 }
+}  // namespace detail
 
 // VEX.256.66.0F with W0: the two-byte form when the r/m operand needs no extension bit.
 inline uint8_t* VectorAssembler::Vex(uint8_t* p, uint8_t opcode, int reg, int source, int rm)
@@ -218,7 +220,7 @@ inline uint8_t* VectorAssembler::modrmMemory(uint8_t* p, int reg, Memory m) cons
         *p++ = static_cast<uint8_t>(static_cast<int8_t>(scaled));
     } else {
         *p++ = static_cast<uint8_t>(0x80 | regBits | base);
-        p = Put32(p, m.offset);
+        p = detail::Put32(p, m.offset);
     }
     return p;
 }
@@ -283,7 +285,7 @@ inline void VectorAssembler::add(Gpr r, int32_t value)
     uint8_t* p = Rex(room(), r);
     *p++ = 0x81;
     *p++ = static_cast<uint8_t>(0xC0 | (detail::Number(r) & 7));
-    finish(Put32(p, value));
+    finish(detail::Put32(p, value));
 }
 
 inline void VectorAssembler::decrementAndRepeat(Gpr counter, size_t start)
@@ -294,7 +296,7 @@ inline void VectorAssembler::decrementAndRepeat(Gpr counter, size_t start)
     *p++ = 0x0F;  // jnz rel32
     *p++ = 0x85;
     const auto end = static_cast<int64_t>(p - code_.data()) + 4;
-    finish(Put32(p, static_cast<int32_t>(static_cast<int64_t>(start) - end)));
+    finish(detail::Put32(p, static_cast<int32_t>(static_cast<int64_t>(start) - end)));
 }
 
 inline void VectorAssembler::zeroUpperAndReturn()
