@@ -4,6 +4,10 @@
 
 #include <cstdint>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace engine {
 
 namespace {
@@ -22,6 +26,19 @@ namespace narrow {
 using Half = double __attribute__((vector_size(32)));
 using Mask = int64_t __attribute__((vector_size(32)));
 constexpr size_t Width = 4;
+inline Half Splat(double x)
+{
+    Half v{};
+    for (size_t i = 0; i < Width; ++i)
+        v[i] = x;
+    return v;
+}
+// The score of a sample whose error e is at most the range: the range less the error, the whole
+// range where the error is within the precision.
+inline Half Score(Half e, Half range, Half precision)
+{
+    return range - (e <= precision ? Half{} : e);
+}
 // clang cannot clone a flattened function: its builds (fuzzing) take the baseline alone.
 #if defined(__x86_64__) && !defined(__clang__)
 #define LANE_KERNEL [[gnu::target_clones("avx2", "default"), gnu::flatten]]
@@ -38,6 +55,18 @@ namespace wide {
 using Half = double __attribute__((vector_size(64)));
 using Mask = int64_t __attribute__((vector_size(64)));
 constexpr size_t Width = 8;
+// One broadcast (GCC makes a masked broadcast per element of the loop above).
+[[gnu::target("avx512f")]] inline Half Splat(double x)
+{
+    return _mm512_set1_pd(x);
+}
+// As above in one masked subtraction: the range where the error is within the precision (false
+// for NaN, as above), else the range less the error.
+[[gnu::target("avx512f")]] inline Half Score(Half e, Half range, Half precision)
+{
+    const __mmask8 beyond = _mm512_cmp_pd_mask(e, precision, _CMP_NLE_UQ);
+    return _mm512_mask_sub_pd(range, beyond, range, e);
+}
 #define LANE_KERNEL [[gnu::target("avx512f"), gnu::flatten]]
 #include "FitnessLanesKernels.inc"
 #undef LANE_KERNEL
