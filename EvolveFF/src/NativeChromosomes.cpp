@@ -235,7 +235,7 @@ bool NativeChromosomes::readGene(Member& m, const NativeReading& reading, const 
     if (p < 0 || p >= end)
         return false;
     Long dc = p + reading.dcStart;
-    const auto symbols = static_cast<Long>(reading.codes.size());
+    const auto symbols = static_cast<uint32_t>(reading.codes.size());  // codes[0] is Refused
     const int32_t* codes = reading.codes.data();
     int32_t constantsOfGene = 0;
     // The gene reads at most the rest of the chromosome.
@@ -246,30 +246,38 @@ bool NativeChromosomes::readGene(Member& m, const NativeReading& reading, const 
     for (Long level = 0; toRead > 0; ++level) {
         if (level >= reading.levels || toRead > reading.levelWidth || toRead > end - p)
             return false;
+        // Function nodes and column leaves without a branch of their own: which a node is follows
+        // no pattern a predictor learns. A code from Placeholder up to FirstColumn is a
+        // placeholder or refused.
         Long arities = 0;
+        bool refused = false;
         for (Long i = 0; i < toRead; ++i, ++p, ++node) {
-            const Long number = chromosome[p];
-            const int32_t code = number > 0 && number < symbols ? codes[number] : NativeReading::Refused;
-            if (code < NativeReading::Placeholder) {
-                *node = Node{code, next};
-                next += 2;
-                arities += 2;
-            } else if (code >= NativeReading::FirstColumn) {
-                *node = Node{ColumnLeaf, code - NativeReading::FirstColumn};
-            } else if (code == NativeReading::Placeholder) {
-                // The k-th placeholder takes the constant that the k-th position of the Dc domain selects.
-                const Long j = chromosome[dc++] - reading.firstConstant;
-                if (j < 0 || j >= reading.constantsPerGene)
-                    return false;
-                const double value = constants[g * reading.constantStride + j];
-                if (!std::isfinite(value))
-                    return false;
-                constants_.insert(constants_.end(), lanes(), value);
-                *node = Node{ConstantLeaf, constantsOfGene++};
-            } else {
-                return false;
+            const auto number = static_cast<uint32_t>(chromosome[p]);
+            const int32_t code = number < symbols ? codes[number] : NativeReading::Refused;
+            const bool function = code < NativeReading::Placeholder;
+            *node = function ? Node{code, static_cast<int32_t>(next)}
+                             : Node{ColumnLeaf, code - NativeReading::FirstColumn};
+            const Long arity = function ? 2 : 0;
+            next += arity;
+            arities += arity;
+            if (function || code >= NativeReading::FirstColumn)
+                continue;
+            if (code != NativeReading::Placeholder) {
+                refused = true;
+                continue;
             }
+            // The k-th placeholder takes the constant that the k-th position of the Dc domain selects.
+            const Long j = chromosome[dc++] - reading.firstConstant;
+            if (j < 0 || j >= reading.constantsPerGene)
+                return false;
+            const double value = constants[g * reading.constantStride + j];
+            if (!std::isfinite(value))
+                return false;
+            constants_.insert(constants_.end(), lanes(), value);
+            *node = Node{ConstantLeaf, constantsOfGene++};
         }
+        if (refused)
+            return false;
         toRead = arities;
     }
     m.used += static_cast<size_t>(node - first);
@@ -347,13 +355,19 @@ void NativeChromosomes::emitGroup()
 // registers, else without; false, with nothing emitted, where neither fits the registers.
 bool NativeChromosomes::emitFitting(const Member& m, int linked, int checks)
 {
+    measureMember(m);
     const size_t start = assembler_.here();
+    bool fits = false;
     for (const bool hold : {true, false}) {
-        if (emitMember(m, hold, linked, checks))
-            return true;
+        fits = emitMember(m, hold, linked, checks);
+        if (fits)
+            break;
         assembler_.truncate(start);
     }
-    return false;
+    for (const size_t k : readOrder_)
+        readCounts_[k] = 0;
+    readOrder_.clear();
+    return fits;
 }
 
 // The members' outputs of a step (registers 16 + j, eight samples each) as eight lines: pairs of
@@ -397,15 +411,13 @@ bool NativeChromosomes::emitMember(const Member& m, bool hold, int linked, int c
 {
     freeRegisters_ = (1U << Pool) - 1;
     outOfRegisters_ = false;
-    countReads(m);
     if (hold)
         holdColumns();
     const size_t genes = m.genes();
     const char linking = m.linking;
     for (size_t g = 0; g < genes && !outOfRegisters_; ++g) {
         const size_t first = m.geneStarts[g];
-        measureNeeds(m.nodes.data() + first, m.geneStarts[g + 1] - first);
-        const Tree tree{m.nodes.data() + first, needs_.data(), m.constantBases[g]};
+        const Tree tree{m.nodes.data() + first, needs_.data() + first, m.constantBases[g]};
         // A gene's root needs no check of its own when the linked output, which is checked, is
         // not finite wherever it is not: every linking step but a quotient's divisor passes a
         // non-finite value on (x / ∞ is 0).
@@ -436,11 +448,8 @@ bool NativeChromosomes::emitMember(const Member& m, bool hold, int linked, int c
         if (!leafRoot)
             giveBack(value.reg);
     }
-    for (const size_t k : readOrder_) {
-        readCounts_[k] = 0;
+    for (const size_t k : readOrder_)
         columnRegisters_[k] = -1;
-    }
-    readOrder_.clear();
     if (outOfRegisters_)
         return false;
     if (genes > 1)
@@ -448,40 +457,40 @@ bool NativeChromosomes::emitMember(const Member& m, bool hold, int linked, int c
     return true;
 }
 
-// How often the member reads each column, and the columns it reads in the order of their first reads.
-void NativeChromosomes::countReads(const Member& m)
+// Per node of the member, the registers that a function node needs for its subtree: its
+// children's when they differ, one more when they are equal (a leaf needs none). Per column, how
+// often the member reads it; the columns it reads, in the order of their last reads.
+void NativeChromosomes::measureMember(const Member& m)
 {
-    int* counts = readCounts_.data();
-    for (size_t i = 0; i < m.used; ++i) {
-        const Node node = m.nodes[i];
-        if (node.op == ColumnLeaf && counts[node.arg]++ == 0)
-            readOrder_.push_back(static_cast<size_t>(node.arg));
-    }
-}
-
-// The registers that each function node of a gene of n nodes needs for its subtree, its
-// children's when they differ, one more when they are equal (a leaf needs none).
-void NativeChromosomes::measureNeeds(const Node* nodes, size_t n)
-{
-    // Two zeros past the nodes stand for a leaf's children, so that no node takes a branch of its
-    // own: leaves and function nodes alternate as the tree has them, which no predictor follows.
-    if (needs_.size() < n + 2)
-        needs_.resize(n + 2);
+    // A leaf's children are taken at `used` and `used` + 1, where 255 stands, so that a leaf comes
+    // out as 255 + 1 = 0 with no test of its own. A tree needs k registers only with at least 2^k
+    // leaves, so no node needs 255.
+    const size_t used = m.used;
+    if (needs_.size() < used + 2)
+        needs_.resize(used + 2);
     uint8_t* needs = needs_.data();
-    needs[n] = 0;
-    needs[n + 1] = 0;
-    for (size_t i = n; i-- > 0;) {
-        const bool leaf = nodes[i].isLeaf();
-        const size_t children = leaf ? n : static_cast<size_t>(nodes[i].arg);
-        const uint8_t a = needs[children];
-        const uint8_t b = needs[children + 1];
-        const uint8_t measured = a == b ? static_cast<uint8_t>(std::min(a + 1, 255)) : std::max(a, b);
-        needs[i] = leaf ? 0 : measured;
+    needs[used] = 255;
+    needs[used + 1] = 255;
+    int* counts = readCounts_.data();
+    const Node* nodes = m.nodes.data();
+    for (size_t g = m.genes(); g-- > 0;) {
+        const size_t first = m.geneStarts[g];
+        for (size_t i = m.geneStarts[g + 1]; i-- > first;) {
+            const Node node = nodes[i];
+            size_t children = used;
+            if (!node.isLeaf())
+                children = first + static_cast<size_t>(node.arg);
+            else if (node.op == ColumnLeaf && counts[node.arg]++ == 0)
+                readOrder_.push_back(static_cast<size_t>(node.arg));
+            const uint8_t a = needs[children];
+            const uint8_t b = needs[children + 1];
+            needs[i] = a == b ? static_cast<uint8_t>(a + 1) : std::max(a, b);
+        }
     }
 }
 
-// Gives the columns that the genes read more than once registers, in the order they are first
-// read while registers last, and emits their loads at the start of each step.
+// Gives the columns that the genes read more than once registers, in the order of their last
+// reads while registers last, and emits their loads at the start of each step.
 void NativeChromosomes::holdColumns()
 {
     int held = 0;

@@ -142,9 +142,8 @@ private:
     bool emitFitting(const Member& m, int linked, int checks);
     bool emitMember(const Member& m, bool hold, int linked, int checks);
     void emitLines();
-    void countReads(const Member& m);
+    void measureMember(const Member& m);
     void holdColumns();
-    void measureNeeds(const Node* nodes, size_t n);
     int emitNode(const Tree& tree, size_t i, bool check, int target, int checks);
     native::Memory columnMemory(size_t k) const;
     Source source(const Tree& tree, size_t i) const;
@@ -170,10 +169,9 @@ private:
     std::array<Member, GroupMembers> members_;
     size_t waitingGroup_ = NoEntry;
 
-    // Of the chromosome being emitted: the registers that each node of the gene being emitted
-    // needs; per column how often it is read and the register that holds it (or -1), the columns
-    // read in the order of their first reads; the free registers (a bit each) and whether some
-    // node found none.
+    // Of the chromosome being emitted: the registers that each of its nodes needs; per column how
+    // often it is read and the register that holds it (or -1), the columns read in the order of
+    // their last reads; the free registers (a bit each) and whether some node found none.
     std::vector<uint8_t> needs_;
     std::vector<int> readCounts_;
     std::vector<int> columnRegisters_;
