@@ -188,8 +188,11 @@ public:
             for (size_t j = 0; j < GroupSize; ++j)
                 if (groupCode && nativeMember_[j] && outcomes[j].writes)
                     written |= 1U << j;
-            if (written != 0)
+            if (written != 0) {
                 failed = native_.runGroup(c0, columns_.data() + b0, outputs_.lineBuffer(), n);
+                // Places past the group's chromosomes have no code, so the code wrote their 0s.
+                written |= ~((1U << count) - 1) & ((1U << GroupSize) - 1);
+            }
             for (size_t j = 0; j < GroupSize; ++j) {
                 MemberOutcome& outcome = outcomes[j];
                 if (!outcome.writes)

@@ -16,13 +16,19 @@ namespace {
 #endif
 void TakeMembers(const double* from, double* lines, size_t n, uint32_t members)
 {
-    bool take[LineGroup];
+    // A line's bits blended under a mask per place, rather than a store per taken place.
+    using Line = uint64_t __attribute__((vector_size(LineGroup * sizeof(double))));
+    Line take{};
     for (size_t j = 0; j < LineGroup; ++j)
-        take[j] = (members >> j & 1) != 0;
-    for (size_t s = 0; s < n; ++s)
-        for (size_t j = 0; j < LineGroup; ++j)
-            if (take[j])
-                lines[s * LineGroup + j] = from[s * LineGroup + j];
+        take[j] = (members >> j & 1) != 0 ? ~uint64_t{0} : 0;
+    for (size_t s = 0; s < n; ++s) {
+        Line mine;
+        Line theirs;
+        std::memcpy(&mine, lines + s * LineGroup, sizeof(Line));
+        std::memcpy(&theirs, from + s * LineGroup, sizeof(Line));
+        const Line blended = (theirs & take) | (mine & ~take);
+        std::memcpy(lines + s * LineGroup, &blended, sizeof(Line));
+    }
 }
 
 }  // namespace
