@@ -583,10 +583,16 @@ int NativeChromosomes::emitNode(const Tree& tree, size_t i, bool check, int targ
     return dst;
 }
 
-// Gathers the bits of the values in `reg` times 0 into `checks`. A product rather than x − x: the
-// additions are the busier kind in arithmetic trees.
+// Gathers the values in `reg` times 0 into `checks`. A product rather than x − x: the additions are
+// the busier kind in arithmetic trees. In zmm code one fused step adds the product: checks holds
+// +0 (+0 + ±0 is +0) until a product is NaN, and NaN from then on; elsewhere the product's bits are
+// or'ed in.
 void NativeChromosomes::check(int reg, int checks)
 {
+    if (writesLines()) {
+        assembler_.multiplyAdd(checks, reg, Zeros);
+        return;
+    }
     assembler_.op(VectorOp::Mul, Scratch, reg, Zeros);
     assembler_.op(VectorOp::Or, checks, checks, Scratch);
 }

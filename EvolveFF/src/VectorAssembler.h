@@ -74,6 +74,8 @@ public:
     void store(Memory m, int src);
     // dst = src
     void copy(int dst, int src);
+    // acc = a × b + acc, rounded once (vfmadd231pd; zmm code only).
+    void multiplyAdd(int acc, int a, int b);
     // dst = the 128-bit lanes (a.lane[i0], a.lane[i1], b.lane[i2], b.lane[i3]) for
     // lanes = i0 | i1 << 2 | i2 << 4 | i3 << 6 (vshuff64x2; zmm code only).
     void shuffleLanes(int dst, int a, int b, uint8_t lanes);
@@ -123,6 +125,8 @@ constexpr uint8_t Porq = 0xEB;
 constexpr uint8_t Pxorq = 0xEF;
 // vshuff64x2, of the 0F3A map.
 constexpr uint8_t Shuff64x2 = 0x23;
+// vfmadd231pd, of the 0F38 map.
+constexpr uint8_t Fmadd231pd = 0xB8;
 
 inline int Number(Gpr r)
 {
@@ -168,7 +172,7 @@ inline uint8_t* VectorAssembler::Vex(uint8_t* p, uint8_t opcode, int reg, int so
     return p;
 }
 
-// EVEX.512.66 with W1 and map 0F (1) or 0F3A (3), no mask, no broadcast. Registers 16 … 31 take
+// EVEX.512.66 with W1 and map 0F (1), 0F38 (2) or 0F3A (3), no mask, no broadcast. Registers 16 … 31 take
 // the inverted high bits R̄′ (reg), V̄′ (source) and X̄ (a register r/m; a memory operand has no
 // index, so X̄ is set).
 inline uint8_t* VectorAssembler::Evex(uint8_t* p, uint8_t map, uint8_t opcode, int reg, int source, int rm,
@@ -253,6 +257,12 @@ inline void VectorAssembler::copy(int dst, int src)
 {
     uint8_t* p = prefix(room(), detail::MovapdLoad, dst, 0, src, false);
     finish(ModrmRegister(p, dst, src));
+}
+
+inline void VectorAssembler::multiplyAdd(int acc, int a, int b)
+{
+    assert(width_ == Width::Zmm);
+    finish(ModrmRegister(Evex(room(), 2, detail::Fmadd231pd, acc, a, b, false), acc, b));
 }
 
 inline void VectorAssembler::shuffleLanes(int dst, int a, int b, uint8_t lanes)
