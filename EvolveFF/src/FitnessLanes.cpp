@@ -78,16 +78,17 @@ bool halfLinesOnly = false;
 
 }  // namespace
 
-void AddLines(const LaneSetup& setup, const double* lines, const double* targets, size_t n, LaneSums& sums)
+void AddLines(const LaneSetup& setup, const double* lines, const double* targets, size_t n, bool zeroTarget,
+              LaneSums& sums)
 {
 #ifdef WIDE_LANES
     static const bool wideLanes = __builtin_cpu_supports("avx512f");
     if (wideLanes && !halfLinesOnly) {
-        wide::Add(setup, lines, targets, n, sums);
+        wide::Add(setup, lines, targets, n, zeroTarget, sums);
         return;
     }
 #endif
-    narrow::Add(setup, lines, targets, n, sums);
+    narrow::Add(setup, lines, targets, n, zeroTarget, sums);
 }
 
 namespace testhook {

@@ -40,8 +40,10 @@ struct LaneSums {
     alignas(64) double d[LineGroup] = {};
 };
 
-// Adds n lines (64-byte aligned, one per sample) against their targets to `sums`.
-void AddLines(const LaneSetup& setup, const double* lines, const double* targets, size_t n, LaneSums& sums);
+// Adds n lines (64-byte aligned, one per sample) against their targets to `sums`. `zeroTarget`:
+// whether some of the n targets is 0 (when none is, the relative errors take no test per sample).
+void AddLines(const LaneSetup& setup, const double* lines, const double* targets, size_t n, bool zeroTarget,
+              LaneSums& sums);
 
 namespace testhook {
 // Sums over half lines (true) even where the processor has AVX-512F, so that the engine's tests

@@ -83,9 +83,20 @@ void PopulationFitness::takeLines(size_t c0, size_t count, size_t b0, size_t n, 
 {
     const PhaseScope phase(Phase::Fitness);
     if (kind_ == Kind::Lanes)
-        AddLines(setup_, lines, targets_.data() + b0, n, sums_);
+        AddLines(setup_, lines, targets_.data() + b0, n, zeroTargetIn(b0, n), sums_);
     else if (kind_ == Kind::Custom)
         writer_.takeLines(c0, count, b0, n, lines, outcomes);
+}
+
+bool PopulationFitness::zeroTargetIn(size_t b0, size_t n)
+{
+    // Counted at the first block: the evaluation takes the targets before it.
+    if (zerosBefore_.size() != targets_.size() + 1) {
+        zerosBefore_.assign(targets_.size() + 1, 0);
+        for (size_t k = 0; k < targets_.size(); ++k)
+            zerosBefore_[k + 1] = zerosBefore_[k] + (targets_[k] == 0.0 ? 1 : 0);
+    }
+    return zerosBefore_[b0 + n] != zerosBefore_[b0];
 }
 
 double PopulationFitness::laneFitness(size_t j) const

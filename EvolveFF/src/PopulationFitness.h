@@ -44,6 +44,8 @@ private:
     enum class Kind { Lanes, Custom, None };
 
     double laneFitness(size_t j) const;
+    // Whether some target of the block of n samples from b0 is 0.
+    bool zeroTargetIn(size_t b0, size_t n);
     void keepBest(size_t c0, size_t count, const MemberOutcome* outcomes);
 
     Kind kind_ = Kind::None;
@@ -51,6 +53,8 @@ private:
     LaneSetup setup_;
     LaneSums sums_;
     const std::vector<double>& targets_;
+    // Per sample s, how many targets before it are 0 (taken at the pass's first block).
+    std::vector<uint32_t> zerosBefore_;
     Long samples_ = 0;
     TargetMoments moments_;
     std::unique_ptr<CustomFitnessPass> custom_;

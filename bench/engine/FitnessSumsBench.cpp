@@ -25,7 +25,7 @@ void BM_FitnessSums(benchmark::State& st)
     std::vector<double> targets(samples);
     LineBuffer lines(samples * LineGroup);
     for (size_t s = 0; s < samples; ++s) {
-        targets[s] = value(random);
+        targets[s] = value(random);  // never 0
         for (size_t j = 0; j < LineGroup; ++j)
             lines[s * LineGroup + j] = targets[s] + value(random) * (j % 2 == 0 ? 0.01 : 1.0);
     }
@@ -36,7 +36,8 @@ void BM_FitnessSums(benchmark::State& st)
     LaneSums sums;
     for (auto _ : st) {
         for (size_t b0 = 0; b0 < samples; b0 += Block)
-            AddLines(setup, lines.data() + b0 * LineGroup, targets.data() + b0, std::min(Block, samples - b0), sums);
+            AddLines(setup, lines.data() + b0 * LineGroup, targets.data() + b0, std::min(Block, samples - b0), false,
+                     sums);
         benchmark::DoNotOptimize(sums);
     }
     st.counters["ns_per_line"] = benchmark::Counter(static_cast<double>(st.iterations()) * static_cast<double>(samples),
