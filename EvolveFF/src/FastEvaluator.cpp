@@ -190,8 +190,11 @@ public:
                     written |= 1U << j;
             if (written != 0) {
                 failed = native_.runGroup(c0, columns_.data() + b0, outputs_.lineBuffer(), n);
-                // Places past the group's chromosomes have no code, so the code wrote their 0s.
-                written |= ~((1U << count) - 1) & ((1U << GroupSize) - 1);
+                // Places past the group's chromosomes that have no code (past the population's
+                // end) hold the code's 0s.
+                for (size_t j = count; j < GroupSize; ++j)
+                    if (!native_.has(c0 + j))
+                        written |= 1U << j;
             }
             for (size_t j = 0; j < GroupSize; ++j) {
                 MemberOutcome& outcome = outcomes[j];
