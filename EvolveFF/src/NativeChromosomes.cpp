@@ -20,6 +20,7 @@ using native::VectorOp;
 // a scratch register, the linked output, zeros and the bits of every checked value times 0. Code
 // of a group keeps each member's linked output in 16 + j and its bits in 24 + j.
 constexpr int Pool = 12;
+constexpr uint32_t AllRegisters = (1U << Pool) - 1;
 constexpr int Scratch = 12;
 constexpr int Linked = 13;
 constexpr int Zeros = 14;
@@ -325,17 +326,27 @@ void NativeChromosomes::emitGroup()
         assembler_.op(VectorOp::Xor, GroupChecks + j, GroupChecks + j, GroupChecks + j);
     }
     const size_t loop = assembler_.here();
+    // The columns that the members read more than once in all are loaded once a step, for all of them.
+    for (Member& m : members_)
+        if (m.waiting)
+            measureMember(m);
+    freeRegisters_ = AllRegisters;
+    outOfRegisters_ = false;
+    holdColumns();
+    const uint32_t afterHeld = freeRegisters_;
     uint8_t made = 0;
     for (size_t j = 0; j < GroupMembers; ++j) {
         Member& m = members_[j];
         if (!m.waiting)
             continue;
         m.waiting = false;
-        if (!emitFitting(m, GroupLinked + static_cast<int>(j), GroupChecks + static_cast<int>(j)))
+        if (!emitGroupMember(m, afterHeld, GroupLinked + static_cast<int>(j), GroupChecks + static_cast<int>(j)))
             continue;
         made = static_cast<uint8_t>(made | 1U << j);
         ++added_;
     }
+    releaseColumns();
+    forgetReads();
     if (made == 0) {
         assembler_.truncate(start);
         return;
@@ -353,20 +364,55 @@ void NativeChromosomes::emitGroup()
 
 // The member's step as emitMember gives it, with the columns read more than once held in
 // registers, else without; false, with nothing emitted, where neither fits the registers.
-bool NativeChromosomes::emitFitting(const Member& m, int linked, int checks)
+bool NativeChromosomes::emitFitting(Member& m, int linked, int checks)
 {
     measureMember(m);
     const size_t start = assembler_.here();
     bool fits = false;
     for (const bool hold : {true, false}) {
-        fits = emitMember(m, hold, linked, checks);
+        freeRegisters_ = AllRegisters;
+        outOfRegisters_ = false;
+        if (hold)
+            holdColumns();
+        fits = emitMember(m, linked, checks);
+        releaseColumns();
         if (fits)
             break;
         assembler_.truncate(start);
     }
+    forgetReads();
+    return fits;
+}
+
+// A member's step within its group's, with the registers `free` that the group's held columns
+// leave; where those do not fit, with every register, the held columns loaded again after it for
+// the members that follow. False, with nothing emitted, where neither fits.
+bool NativeChromosomes::emitGroupMember(const Member& m, uint32_t free, int linked, int checks)
+{
+    const size_t start = assembler_.here();
+    freeRegisters_ = free;
+    outOfRegisters_ = false;
+    if (emitMember(m, linked, checks))
+        return true;
+    assembler_.truncate(start);
+    held_.clear();
     for (const size_t k : readOrder_)
-        readCounts_[k] = 0;
-    readOrder_.clear();
+        if (columnRegisters_[k] >= 0) {
+            held_.push_back(k);
+            columnRegisters_[k] = -1;
+        }
+    freeRegisters_ = AllRegisters;
+    outOfRegisters_ = false;
+    const bool fits = emitMember(m, linked, checks);
+    if (!fits)
+        assembler_.truncate(start);
+    // The held columns take their registers again, in the order holdColumns gave them.
+    freeRegisters_ = AllRegisters;
+    for (const size_t k : held_) {
+        columnRegisters_[k] = takeRegister();
+        if (fits)
+            assembler_.load(columnRegisters_[k], columnMemory(k));
+    }
     return fits;
 }
 
@@ -407,17 +453,13 @@ void NativeChromosomes::emitLines()
 // One step of the member's genes and their linking into `linked`, the bits of its checked values
 // into `checks`; false, with its code left to drop, when its genes need more registers than there
 // are.
-bool NativeChromosomes::emitMember(const Member& m, bool hold, int linked, int checks)
+bool NativeChromosomes::emitMember(const Member& m, int linked, int checks)
 {
-    freeRegisters_ = (1U << Pool) - 1;
-    outOfRegisters_ = false;
-    if (hold)
-        holdColumns();
     const size_t genes = m.genes();
     const char linking = m.linking;
     for (size_t g = 0; g < genes && !outOfRegisters_; ++g) {
         const size_t first = m.geneStarts[g];
-        const Tree tree{m.nodes.data() + first, needs_.data() + first, m.constantBases[g]};
+        const Tree tree{m.nodes.data() + first, m.needs.data() + first, m.constantBases[g]};
         // A gene's root needs no check of its own when the linked output, which is checked, is
         // not finite wherever it is not: every linking step but a quotient's divisor passes a
         // non-finite value on (x / ∞ is 0).
@@ -448,8 +490,6 @@ bool NativeChromosomes::emitMember(const Member& m, bool hold, int linked, int c
         if (!leafRoot)
             giveBack(value.reg);
     }
-    for (const size_t k : readOrder_)
-        columnRegisters_[k] = -1;
     if (outOfRegisters_)
         return false;
     if (genes > 1)
@@ -459,16 +499,17 @@ bool NativeChromosomes::emitMember(const Member& m, bool hold, int linked, int c
 
 // Per node of the member, the registers that a function node needs for its subtree: its
 // children's when they differ, one more when they are equal (a leaf needs none). Per column, how
-// often the member reads it; the columns it reads, in the order of their last reads.
-void NativeChromosomes::measureMember(const Member& m)
+// often the member reads it, added to the counts of the members measured before it since the
+// reads were last forgotten; the columns read, in the order of their last reads.
+void NativeChromosomes::measureMember(Member& m)
 {
     // A leaf's children are taken at `used` and `used` + 1, where 255 stands, so that a leaf comes
     // out as 255 + 1 = 0 with no test of its own. A tree needs k registers only with at least 2^k
     // leaves, so no node needs 255.
     const size_t used = m.used;
-    if (needs_.size() < used + 2)
-        needs_.resize(used + 2);
-    uint8_t* needs = needs_.data();
+    if (m.needs.size() < used + 2)
+        m.needs.resize(used + 2);
+    uint8_t* needs = m.needs.data();
     needs[used] = 255;
     needs[used + 1] = 255;
     int* counts = readCounts_.data();
@@ -504,6 +545,21 @@ void NativeChromosomes::holdColumns()
         assembler_.load(reg, columnMemory(k));
         ++held;
     }
+}
+
+// The held columns are read from memory again.
+void NativeChromosomes::releaseColumns()
+{
+    for (const size_t k : readOrder_)
+        columnRegisters_[k] = -1;
+}
+
+// The reads counted so far are forgotten.
+void NativeChromosomes::forgetReads()
+{
+    for (const size_t k : readOrder_)
+        readCounts_[k] = 0;
+    readOrder_.clear();
 }
 
 // Column k at the block's sample.

@@ -107,6 +107,7 @@ private:
         size_t used = 0;
         std::vector<size_t> geneStarts;
         std::vector<size_t> constantBases;
+        std::vector<uint8_t> needs;  // per node, once measured (and two past the nodes)
         char linking = '+';
         bool waiting = false;
         size_t genes() const { return geneStarts.size() - 1; }
@@ -139,11 +140,14 @@ private:
     bool readGene(Member& m, const NativeReading& reading, const Long* chromosome, const double* constants, Long g);
     void emitChromosome(size_t c);
     void emitGroup();
-    bool emitFitting(const Member& m, int linked, int checks);
-    bool emitMember(const Member& m, bool hold, int linked, int checks);
+    bool emitFitting(Member& m, int linked, int checks);
+    bool emitGroupMember(const Member& m, uint32_t free, int linked, int checks);
+    bool emitMember(const Member& m, int linked, int checks);
     void emitLines();
-    void measureMember(const Member& m);
+    void measureMember(Member& m);
     void holdColumns();
+    void releaseColumns();
+    void forgetReads();
     int emitNode(const Tree& tree, size_t i, bool check, int target, int checks);
     native::Memory columnMemory(size_t k) const;
     Source source(const Tree& tree, size_t i) const;
@@ -169,13 +173,13 @@ private:
     std::array<Member, GroupMembers> members_;
     size_t waitingGroup_ = NoEntry;
 
-    // Of the chromosome being emitted: the registers that each of its nodes needs; per column how
-    // often it is read and the register that holds it (or -1), the columns read in the order of
-    // their last reads; the free registers (a bit each) and whether some node found none.
-    std::vector<uint8_t> needs_;
+    // Of the chromosome or group being emitted: per column how often it is read and the register
+    // that holds it (or -1), the columns read in the order of their last reads; the free registers
+    // (a bit each) and whether some node found none.
     std::vector<int> readCounts_;
     std::vector<int> columnRegisters_;
     std::vector<size_t> readOrder_;
+    std::vector<size_t> held_;  // the group's held columns while a member is emitted without them
     uint32_t freeRegisters_ = 0;
     bool outOfRegisters_ = false;
 };

@@ -1,7 +1,7 @@
 // Machine code of arithmetic chromosomes against the same trees evaluated here: complete trees of
 // every depth up to the one that needs more registers than there are, on sample counts with and
-// without a partial step, every linking, in each register width that the processor runs; the
-// values it checks, bit for bit.
+// without a partial step, every linking, in each register width that the processor runs, and
+// groups whose members differ; the values it checks, bit for bit.
 #include "EngineTest.h"
 
 #include "CacheLineBuffer.h"
@@ -138,6 +138,27 @@ public:
         return true;
     }
 
+    // Adds each chromosome of `group` (one per member, one gene each) and runs them as one group:
+    // false when some member does not fit; each member's outputs otherwise.
+    bool runMembers(const std::vector<ExpressedGene>& group, std::vector<std::vector<double>>& outs)
+    {
+        const size_t members = NativeChromosomes::GroupMembers;
+        native_.begin(members, Columns, stride_);
+        for (size_t c = 0; c < members; ++c)
+            EXPECT_TRUE(native_.add(c, &group[c], 1, '+'));
+        EXPECT_TRUE(native_.finish());
+        for (size_t c = 0; c < members; ++c)
+            if (!native_.has(c))
+                return false;
+        LineBuffer lines(WholeLines(samples_) * members, -1.0);
+        EXPECT_EQ(native_.runGroup(0, columns_.data(), lines.data(), samples_), 0U);
+        outs.assign(members, std::vector<double>(samples_));
+        for (size_t c = 0; c < members; ++c)
+            for (size_t s = 0; s < samples_; ++s)
+                outs[c][s] = lines[s * members + c];
+        return true;
+    }
+
     const std::vector<std::vector<double>>& values() const { return values_; }
 
 private:
@@ -240,3 +261,25 @@ TEST_F(ENGINE_SUITE(NativeChromosomesTest), AnInfiniteDivisorIsSeen)
 }
 
 }  // namespace
+
+// The columns that a group's members read are held in registers for the whole step; a member that
+// needs every register takes them all, and the members after it find the columns held again.
+TEST_F(ENGINE_SUITE(NativeChromosomesTest), AMemberThatNeedsEveryRegisterLeavesTheHeldColumnsToTheOthers)
+{
+    if (!NativeChromosomes::Supports(native::Width::Zmm))
+        GTEST_SKIP() << "this processor runs no code of groups";
+    NativeRun run(13, native::Width::Zmm);
+    for (const size_t first : {size_t{0}, size_t{3}, size_t{7}}) {
+        std::vector<ExpressedGene> group;
+        for (size_t c = 0; c < NativeChromosomes::GroupMembers; ++c)
+            group.push_back(c == first ? CompleteTree(12, c, false) : CompleteTree(2 + c % 2, c, true));
+        std::vector<std::vector<double>> outs;
+        ASSERT_TRUE(run.runMembers(group, outs)) << "deep member " << first;
+        for (size_t c = 0; c < group.size(); ++c)
+            for (size_t s = 0; s < 13; ++s) {
+                const double expected = Value(group[c], 0, run.values(), s);
+                ASSERT_EQ(std::bit_cast<uint64_t>(outs[c][s]), std::bit_cast<uint64_t>(expected))
+                    << "deep member " << first << ", member " << c << ", sample " << s;
+            }
+    }
+}
