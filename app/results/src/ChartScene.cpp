@@ -386,6 +386,11 @@ void BuildChart(const ChartData& data, QChart& chart)
         }
     }
 
+    // Labels whole: Qt Charts shows "..." for a label that finds little room, as every chart of a
+    // small window would.
+    for (QAbstractAxis* axis : chart.axes())
+        axis->setTruncateLabels(false);
+
     QLegend* legend = chart.legend();
     legend->setAlignment(legendAlignment(data.LegendLocation()));
     QFont font = legend->font();

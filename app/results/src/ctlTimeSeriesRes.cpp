@@ -354,12 +354,10 @@ void ctlTimeSeriesRes::layOut()
     try {
         // The top strip, then the grid and the chart sharing the height below it; while the last
         // fill counted calculation errors the grid takes it all and the chart lies below the view.
-        // Below the strip at least 400 pixels, so that the chart keeps room for its axis labels
-        // and legend: a smaller window scrolls.
         const int margin = 4;
         const int gap = twips::toPixels(50);
         const int topHeight = frTop->sizeHint().height();
-        surface_->setMinimumSize(frTop->minimumSizeHint().width() + 2 * margin, topHeight + 400);
+        surface_->setMinimumSize(frTop->minimumSizeHint().width() + 2 * margin, topHeight + 200);
         const int width = surface_->width();
         const int height = surface_->height();
         frTop->setGeometry(margin, margin, width - 2 * margin, topHeight);

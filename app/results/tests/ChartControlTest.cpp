@@ -223,6 +223,21 @@ TEST(ChartControl, ValueAxisFollowsItsScale)
     }
 }
 
+// A chart of a small window shows its axis labels whole (Qt Charts would show "..." for them).
+TEST(ChartControl, ASmallChartShowsItsAxisLabelsWhole)
+{
+    ChartControl control;
+    control.resize(400, 110);
+    fillTwoSeries(control.Data(), ctLine2d);
+    control.Data().SetScale(ValueAxisId::Primary, {false, 1000.25, 9000.75, true});
+    control.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&control));
+    QChart* chart = control.DrawnChart();
+    QCoreApplication::processEvents();
+    for (QAbstractAxis* axis : chart->axes())
+        EXPECT_FALSE(axis->labelsTruncated()) << axis->orientation();
+}
+
 TEST(ChartControl, ChangesAreDrawnOnceControlReturnsToTheEventLoop)
 {
     ChartControl control;

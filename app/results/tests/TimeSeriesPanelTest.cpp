@@ -180,18 +180,6 @@ TEST_F(TimeSeriesPanelTest, CalculationErrorsAreCountedShownAndGiveTheGridTheWho
     EXPECT_TRUE(shell.errors().reports.empty());
 }
 
-// In a window of the first start's size the panel scrolls rather than squeeze the chart below
-// the height its axis labels and legend need (Qt Charts elides the labels to "..." there).
-TEST_F(TimeSeriesPanelTest, AtTheSmallestSizeTheChartKeepsRoomForItsLabels)
-{
-    const std::shared_ptr<::Run> run = runs.make({});
-    panel.Init(run);
-    panel.resize(400, 330);
-    QCoreApplication::processEvents();
-    EXPECT_GE(control<ChartControl>("chrtChart").height(), 150);
-    EXPECT_TRUE(shell.errors().reports.empty());
-}
-
 TEST_F(TimeSeriesPanelTest, TheStatusChoosesTheResultsShown)
 {
     const struct {
