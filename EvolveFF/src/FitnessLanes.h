@@ -41,7 +41,8 @@ struct LaneSums {
 };
 
 // Adds n lines (64-byte aligned, one per sample) against their targets to `sums`. `zeroTarget`:
-// whether some of the n targets is 0 (when none is, the relative errors take no test per sample).
+// whether some of the n targets may be 0; read by the relative errors alone, which test each
+// target for 0 only where it is true.
 void AddLines(const LaneSetup& setup, const double* lines, const double* targets, size_t n, bool zeroTarget,
               LaneSums& sums);
 

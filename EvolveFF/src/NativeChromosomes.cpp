@@ -247,7 +247,7 @@ bool NativeChromosomes::readGene(Member& m, const NativeReading& reading, const 
     for (Long level = 0; toRead > 0; ++level) {
         if (level >= reading.levels || toRead > reading.levelWidth || toRead > end - p)
             return false;
-        // Function nodes and column leaves without a branch of their own: which a node is follows
+        // A function node and a column leaf are written alike, by selects: which a node is follows
         // no pattern a predictor learns. A code from Placeholder up to FirstColumn is a
         // placeholder or refused.
         Long arities = 0;
@@ -367,18 +367,16 @@ void NativeChromosomes::emitGroup()
 bool NativeChromosomes::emitFitting(Member& m, int linked, int checks)
 {
     measureMember(m);
-    const size_t start = assembler_.here();
     bool fits = false;
     for (const bool hold : {true, false}) {
+        const size_t start = assembler_.here();
         freeRegisters_ = AllRegisters;
-        outOfRegisters_ = false;
         if (hold)
             holdColumns();
-        fits = emitMember(m, linked, checks);
+        fits = tryMember(m, start, freeRegisters_, linked, checks);
         releaseColumns();
         if (fits)
             break;
-        assembler_.truncate(start);
     }
     forgetReads();
     return fits;
@@ -386,34 +384,31 @@ bool NativeChromosomes::emitFitting(Member& m, int linked, int checks)
 
 // A member's step within its group's, with the registers `free` that the group's held columns
 // leave; where those do not fit, with every register, the held columns loaded again after it for
-// the members that follow. False, with nothing emitted, where neither fits.
+// the members that follow. False, with nothing emitted for it, where neither fits.
 bool NativeChromosomes::emitGroupMember(const Member& m, uint32_t free, int linked, int checks)
 {
     const size_t start = assembler_.here();
+    if (tryMember(m, start, free, linked, checks))
+        return true;
+    releaseColumns();
+    const bool fits = tryMember(m, start, AllRegisters, linked, checks);
+    // The same columns take the same registers again (loaded needlessly where the member was
+    // dropped, which is rare).
+    freeRegisters_ = AllRegisters;
+    holdColumns();
+    return fits;
+}
+
+// The member's step from `start` with the registers `free`; false, with the code from `start`
+// dropped, where it does not fit them.
+bool NativeChromosomes::tryMember(const Member& m, size_t start, uint32_t free, int linked, int checks)
+{
     freeRegisters_ = free;
     outOfRegisters_ = false;
     if (emitMember(m, linked, checks))
         return true;
     assembler_.truncate(start);
-    held_.clear();
-    for (const size_t k : readOrder_)
-        if (columnRegisters_[k] >= 0) {
-            held_.push_back(k);
-            columnRegisters_[k] = -1;
-        }
-    freeRegisters_ = AllRegisters;
-    outOfRegisters_ = false;
-    const bool fits = emitMember(m, linked, checks);
-    if (!fits)
-        assembler_.truncate(start);
-    // The held columns take their registers again, in the order holdColumns gave them.
-    freeRegisters_ = AllRegisters;
-    for (const size_t k : held_) {
-        columnRegisters_[k] = takeRegister();
-        if (fits)
-            assembler_.load(columnRegisters_[k], columnMemory(k));
-    }
-    return fits;
+    return false;
 }
 
 // The members' outputs of a step (registers 16 + j, eight samples each) as eight lines: pairs of

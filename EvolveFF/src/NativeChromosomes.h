@@ -142,6 +142,7 @@ private:
     void emitGroup();
     bool emitFitting(Member& m, int linked, int checks);
     bool emitGroupMember(const Member& m, uint32_t free, int linked, int checks);
+    bool tryMember(const Member& m, size_t start, uint32_t free, int linked, int checks);
     bool emitMember(const Member& m, int linked, int checks);
     void emitLines();
     void measureMember(Member& m);
@@ -179,7 +180,6 @@ private:
     std::vector<int> readCounts_;
     std::vector<int> columnRegisters_;
     std::vector<size_t> readOrder_;
-    std::vector<size_t> held_;  // the group's held columns while a member is emitted without them
     uint32_t freeRegisters_ = 0;
     bool outOfRegisters_ = false;
 };

@@ -83,7 +83,8 @@ void PopulationFitness::takeLines(size_t c0, size_t count, size_t b0, size_t n, 
 {
     const PhaseScope phase(Phase::Fitness);
     if (kind_ == Kind::Lanes)
-        AddLines(setup_, lines, targets_.data() + b0, n, zeroTargetIn(b0, n), sums_);
+        AddLines(setup_, lines, targets_.data() + b0, n, setup_.sum == LaneSum::SampleScores && zeroTargetIn(b0, n),
+                 sums_);
     else if (kind_ == Kind::Custom)
         writer_.takeLines(c0, count, b0, n, lines, outcomes);
 }
