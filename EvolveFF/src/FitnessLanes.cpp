@@ -2,6 +2,7 @@
 
 #include "FitnessMeasures.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #if defined(__x86_64__)
