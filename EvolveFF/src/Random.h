@@ -5,12 +5,13 @@
 
 namespace engine {
 
-// RandomInt for a number `drawn` that the generator gave.
+// RandomInt for a number `drawn` that the generator gave: a + drawn · (b - a + 1) / 32768, truncated
+// toward 0. Every step of that sum in doubles is exact (drawn < 2¹⁵ and b - a + 1 ≤ 2³² make at most
+// 48 bits), so it is computed in integers, with the same result and without four conversions.
 inline Long RandomIntOf(int drawn, Long a, Long b)
 {
-    const double r = drawn;
-    return static_cast<Long>(r * (static_cast<double>(b) - static_cast<double>(a) + 1.0) * (1.0 / 32768.0) +
-                             static_cast<double>(a));
+    const int64_t scaled = int64_t{a} * 32768 + int64_t{drawn} * (int64_t{b} - int64_t{a} + 1);
+    return static_cast<Long>(scaled / 32768);
 }
 
 // Uniform over a … b inclusive; a when b = a - 1. Inline: the breeding draws it thousands of times
