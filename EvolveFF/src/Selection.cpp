@@ -5,6 +5,7 @@
 #include "Random.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -20,22 +21,29 @@ bool WheelUsable(double average, double total)
     return average > 0.0 && total >= 1.0 && total <= static_cast<double>(std::numeric_limits<Long>::max());
 }
 
-// The first i with r ≤ slices[i], the chromosome whose slice holds r. Slices become a running
-// maximum first so that a binary search finds it also where a negative fitness makes them fall.
-// The search halves the range without branches: random draws would mispredict them.
-Long SliceOf(const std::vector<double>& runningMaximum, Long r)
+// For each draw r, the first i with r ≤ slices[i], the chromosome whose slice holds r. Slices become
+// a running maximum first so that a binary search finds it also where a negative fitness makes
+// them fall. The search halves the range without branches (random draws would mispredict them),
+// and the searches of several draws, which take the same steps, advance side by side so that each
+// hides the others' waits for their loads.
+template <size_t K>
+std::array<Long, K> SlicesOf(const std::vector<double>& runningMaximum, const std::array<Long, K>& draws)
 {
-    const double x = static_cast<double>(r);
-    const double* base = runningMaximum.data();
+    std::array<Long, K> slices{};
     size_t n = runningMaximum.size();
     if (n == 0)
-        return 0;
+        return slices;
+    std::array<const double*, K> base;
+    base.fill(runningMaximum.data());
     while (n > 1) {
         const size_t half = n / 2;
-        base = base[half] < x ? base + half : base;
+        for (size_t k = 0; k < K; ++k)
+            base[k] = base[k][half] < static_cast<double>(draws[k]) ? base[k] + half : base[k];
         n -= half;
     }
-    return static_cast<Long>(base - runningMaximum.data()) + (*base < x ? 1 : 0);
+    for (size_t k = 0; k < K; ++k)
+        slices[k] = static_cast<Long>(base[k] - runningMaximum.data()) + (*base[k] < static_cast<double>(draws[k]) ? 1 : 0);
+    return slices;
 }
 
 // `target` takes the values of `drawn`, which is left holding anything.
@@ -103,13 +111,27 @@ bool RouletteSelection()
         for (size_t i = 1; i < n; ++i)
             slices[i] = std::max(slices[i], slices[i - 1]);
     }
-    const Long last = g.chromosomes - 1;
-    for (size_t j = 0; j < n; ++j) {
-        const Long chosen = wheel ? SliceOf(slices, RandomInt(1, static_cast<Long>(total))) : RandomInt(0, last);
+    const auto take = [&](size_t j, Long chosen) {
         std::copy_n(a.chromosome(static_cast<size_t>(chosen)), rowLength, population.begin() + j * rowLength);
         if constexpr (WithConstants)
             std::copy_n(a.constants(static_cast<size_t>(chosen), 0), rowConstants, constants.begin() + j * rowConstants);
+    };
+    const Long last = g.chromosomes - 1;
+    const auto draw = [&] { return wheel ? RandomInt(1, static_cast<Long>(total)) : RandomInt(0, last); };
+    // Four draws at a time, in order; the wheel finds their slices together.
+    constexpr size_t Together = 4;
+    size_t j = 0;
+    for (; j + Together <= n; j += Together) {
+        std::array<Long, Together> chosen;
+        for (Long& c : chosen)
+            c = draw();
+        if (wheel)
+            chosen = SlicesOf(slices, chosen);
+        for (size_t k = 0; k < Together; ++k)
+            take(j + k, chosen[k]);
     }
+    for (; j < n; ++j)
+        take(j, wheel ? SlicesOf<1>(slices, {draw()})[0] : draw());
     // The drawn population becomes the population, and the old one the scratch of the next draw.
     TakeOver(a.pCromossomaNumerico, population);
     if constexpr (WithConstants)

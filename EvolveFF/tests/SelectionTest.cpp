@@ -14,13 +14,13 @@ namespace {
 
 class ENGINE_SUITE(SelectionTest) : public BreedingTest {
 protected:
-    // Four chromosomes of one gene, each row (and each constant) marked with its own number.
-    void installMarked()
+    // `count` chromosomes of one gene, each row (and each constant) marked with its own number.
+    void installMarked(Long count = 4)
     {
         SyntheticRun run;
-        run.chromosomes = 4;
+        run.chromosomes = count;
         ASSERT_NO_FATAL_FAILURE(install(run));
-        for (Long c = 0; c < 4; ++c) {
+        for (Long c = 0; c < count; ++c) {
             setRow(c, std::vector<Long>(state.dims.chromosomeLength, c + 1));
             if constexpr (WithConstants)
                 std::fill_n(state.arrays.constants(c, 0), state.settings.NCnumconsts, 10.0 * c);
@@ -60,15 +60,18 @@ TEST_F(ENGINE_SUITE(SelectionTest), EqualFitnessesGiveEverySliceAWidthOfTen)
 
 TEST_F(ENGINE_SUITE(SelectionTest), EachDrawTakesTheChromosomeWhoseSliceHoldsIt)
 {
-    ASSERT_NO_FATAL_FAILURE(installMarked());
-    setFitnesses({0.0, 3.0, 0.0, 1.0}, 1.0);  // slices 0, 30, 30, 40: 0 and 2 are never chosen
+    // Six, so that the draws do not come out in whole groups of four.
+    ASSERT_NO_FATAL_FAILURE(installMarked(6));
+    setFitnesses({0.0, 3.0, 0.0, 1.0, 2.0, 0.0}, 1.0);  // slices 0, 30, 30, 40, 60, 60: 0, 2 and 5 never
     platform::CrtRandom draws = state.random;
     std::vector<Long> chosen;
-    for (int j = 0; j < 4; ++j)
-        chosen.push_back(ExpectedInt(draws, 1, 40) <= 30 ? 1 : 3);
+    for (int j = 0; j < 6; ++j) {
+        const Long r = ExpectedInt(draws, 1, 60);
+        chosen.push_back(r <= 30 ? 1 : r <= 40 ? 3 : 4);
+    }
     const platform::CrtRandom before = state.random;
     ASSERT_TRUE(RouletteSelection());
-    EXPECT_EQ(DrawsSince(before), 4);
+    EXPECT_EQ(DrawsSince(before), 6);
     expectChosen(chosen);
 }
 
