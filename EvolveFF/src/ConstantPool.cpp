@@ -3,7 +3,9 @@
 #include "EngineState.h"
 #include "Random.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace engine {
@@ -47,7 +49,9 @@ double WholeBoundsConstant(double lb, double ub, bool decimals)
     if (!decimals)
         return std::floor(lb + RandomDouble(0.0, std::fabs(lb) + ub));
     const double magnitude = RandomInt(0, Whole(ub - 1.0)) + SixDecimalFraction();
-    return RandomInt(0, 1) == 0 ? -magnitude : magnitude;
+    // The sign bit flipped without a branch, which a random sign would mispredict half the time.
+    const uint64_t negative = RandomInt(0, 1) == 0 ? 1 : 0;
+    return std::bit_cast<double>(std::bit_cast<uint64_t>(magnitude) ^ (negative << 63));
 }
 
 void FillSignBalanced(std::span<double> values)
