@@ -47,10 +47,10 @@ void DcMutation()
     for (Long m = 0; m < count; ++m) {
         int drawn[4];
         DrawFour(drawn);
-        const Long c = RandomIntOf(drawn[0], 0, g.chromosomes - 1);
-        const Long gene = RandomIntOf(drawn[1], 0, g.genes - 1);
-        const Long p = RandomIntOf(drawn[2], g.headAndTail(), g.headAndTail() + g.dc - 1);
-        const Long symbol = RandomIntOf(drawn[3], lastHeadSymbol + 1, lastHeadSymbol + g.constants);
+        const Long c = NaturalIntOf(drawn[0], 0, g.chromosomes - 1);
+        const Long gene = NaturalIntOf(drawn[1], 0, g.genes - 1);
+        const Long p = NaturalIntOf(drawn[2], g.headAndTail(), g.headAndTail() + g.dc - 1);
+        const Long symbol = NaturalIntOf(drawn[3], lastHeadSymbol + 1, lastHeadSymbol + g.constants);
         Row(c)[gene * g.gene + p] = symbol;
     }
 }
@@ -71,10 +71,10 @@ bool ConstantMutation()
     for (Long m = 0; m < count; ++m) {
         int drawn[4];
         DrawFour(drawn);
-        const Long c = RandomIntOf(drawn[0], 0, g.chromosomes - 1);
-        const Long gene = RandomIntOf(drawn[1], 0, g.genes - 1);
-        const Long k = RandomIntOf(drawn[2], 0, g.constants - 1);
-        const Long entry = RandomIntOf(drawn[3], 0, count - 1);
+        const Long c = NaturalIntOf(drawn[0], 0, g.chromosomes - 1);
+        const Long gene = NaturalIntOf(drawn[1], 0, g.genes - 1);
+        const Long k = NaturalIntOf(drawn[2], 0, g.constants - 1);
+        const Long entry = NaturalIntOf(drawn[3], 0, count - 1);
         state.arrays.constants(static_cast<size_t>(c), static_cast<size_t>(gene))[k] = pool[static_cast<size_t>(entry)];
     }
     return true;

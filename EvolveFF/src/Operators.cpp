@@ -163,13 +163,13 @@ void Mutation()
     for (Long m = 0; m < count; ++m) {
         int drawn[4];
         DrawFour(drawn);
-        const Long c = RandomIntOf(drawn[0], 0, g.chromosomes - 1);
-        const Long gene = RandomIntOf(drawn[1], 0, g.genes - 1);
-        const Long p = RandomIntOf(drawn[2], 0, g.headAndTail() - 1);
+        const Long c = NaturalIntOf(drawn[0], 0, g.chromosomes - 1);
+        const Long gene = NaturalIntOf(drawn[1], 0, g.genes - 1);
+        const Long p = NaturalIntOf(drawn[2], 0, g.headAndTail() - 1);
         // A tail takes terminals and the placeholder, a head any symbol but a constant; the lower
         // bound is computed, not branched to, as random positions would mispredict a branch.
         const Long lowest = 1 + static_cast<Long>(p >= g.head) * d.lastUserFunction;
-        const Long symbol = RandomIntOf(drawn[3], lowest, d.lastHeadSymbol);
+        const Long symbol = NaturalIntOf(drawn[3], lowest, d.lastHeadSymbol);
         Row(c)[gene * g.gene + p] = symbol;
     }
 }

@@ -14,6 +14,15 @@ inline Long RandomIntOf(int drawn, Long a, Long b)
     return static_cast<Long>(scaled / 32768);
 }
 
+// RandomIntOf where 0 ≤ a ≤ b + 1, as for the breeding's chromosomes, positions and symbols: the
+// sum is never negative, so its truncation is a shift.
+inline Long NaturalIntOf(int drawn, Long a, Long b)
+{
+    const uint64_t scaled = static_cast<uint64_t>(a) * 32768 +
+                            static_cast<uint64_t>(drawn) * static_cast<uint64_t>(int64_t{b} - int64_t{a} + 1);
+    return static_cast<Long>(scaled >> 15);
+}
+
 // Uniform over a … b inclusive; a when b = a - 1. Inline: the breeding draws it thousands of times
 // a generation.
 inline Long RandomInt(Long a, Long b)

@@ -182,14 +182,18 @@ TEST(ENGINE_SUITE(RandomTest), RangesOfTheRandomNumbers)
 TEST(ENGINE_SUITE(RandomTest), IntegersAreTheDoubleFormulaTruncated)
 {
     // Empty, small, negative and the widest ranges, where the double sum needs the most bits.
-    const std::pair<Long, Long> ranges[] = {{0, 0},         {1, 10},         {5, 4},     {0, 32767},
-                                            {-7, 3},        {-100, -90},     {-3, -1},   {-1000000, 999},
-                                            {0, INT32_MAX}, {INT32_MIN, -1}, {INT32_MIN, INT32_MAX}};
+    const std::pair<Long, Long> ranges[] = {{0, 0},          {1, 10},         {5, 4},
+                                            {0, 32767},      {-7, 3},         {-100, -90},
+                                            {-3, -1},        {-1000000, 999}, {0, INT32_MAX},
+                                            {INT32_MIN, -1}, {INT32_MIN, INT32_MAX}, {INT32_MAX - 5, INT32_MAX}};
     for (const auto& [a, b] : ranges)
         for (int drawn = 0; drawn <= platform::CrtRandom::Max; ++drawn) {
             const double r = drawn;
             const Long expected = static_cast<Long>(r * (static_cast<double>(b) - a + 1.0) * (1.0 / 32768.0) + a);
             ASSERT_EQ(RandomIntOf(drawn, a, b), expected) << a << " … " << b << ", drawn " << drawn;
+            if (a >= 0) {
+                ASSERT_EQ(NaturalIntOf(drawn, a, b), expected) << a << " … " << b << ", drawn " << drawn;
+            }
         }
 }
 
