@@ -76,6 +76,11 @@ void RestoreBest()
         std::copy_n(a.bestConstants(0), g.chromosomeConstants(), a.constants(0, 0));
 }
 
+// Each slice waits for the truncation of the one before: the processors that have it take one
+// instruction for it instead of a call.
+#if defined(__x86_64__) && !defined(__clang__)
+[[gnu::target_clones("sse4.1", "default")]]
+#endif
 double FillRouletteSlices(std::span<const double> fitness, double average, std::span<double> slices)
 {
     const double n = static_cast<double>(fitness.size());
