@@ -3,7 +3,6 @@
 #include "FitnessMeasures.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 
 #if defined(__x86_64__)
@@ -41,11 +40,6 @@ inline Half Score(Half e, Half range, Half precision)
 {
     return range - (e <= precision ? Half{} : e);
 }
-// Half lines get no reciprocals (AddLines passes none): they divide.
-inline Half Quotient(Half d, Half t, Half)
-{
-    return d / t;
-}
 // clang cannot clone a flattened function: its builds (fuzzing) take the baseline alone.
 #if defined(__x86_64__) && !defined(__clang__)
 #define LANE_KERNEL [[gnu::target_clones("avx2", "default"), gnu::flatten]]
@@ -74,83 +68,31 @@ constexpr size_t Width = 8;
     const __mmask8 beyond = _mm512_cmp_pd_mask(e, precision, _CMP_NLE_UQ);
     return _mm512_mask_sub_pd(range, beyond, range, e);
 }
-// d / t from y, 1/t rounded to nearest (TargetReciprocals), with the same result as the division:
-// q0 = d·y lies within 1.5 units in the last place of d/t; a correction by its residual d - q0·t
-// (exact in a fused multiply-add) makes it one of the two neighbours of d/t, and a second
-// correction from such a neighbour gives d/t rounded to nearest. That holds while no step leaves
-// the normal range, which q0 and t within 2⁻⁴⁰⁰ … 2⁴⁰⁰ ensure. A line with any other q0 (from a 0,
-// an infinity, a NaN, or the reciprocal 0 of a target outside that range) divides.
-[[gnu::target("avx512f")]] inline Half Quotient(Half d, Half t, Half y)
-{
-    constexpr long long Smallest = 0x26F0000000000000;  // 2⁻⁴⁰⁰
-    constexpr long long Span = 0x3200000000000000;      // to 2⁴⁰⁰
-    const Half q0 = d * y;
-    const __m512i magnitude = _mm512_and_si512(_mm512_castpd_si512(q0), _mm512_set1_epi64(INT64_MAX));
-    const __mmask8 within =
-        _mm512_cmple_epu64_mask(_mm512_sub_epi64(magnitude, _mm512_set1_epi64(Smallest)), _mm512_set1_epi64(Span));
-    if (within != 0xFF) [[unlikely]]
-        return d / t;
-    const Half q1 = _mm512_fmadd_pd(_mm512_fnmadd_pd(q0, t, d), y, q0);
-    return _mm512_fmadd_pd(_mm512_fnmadd_pd(q1, t, d), y, q1);
-}
 #define LANE_KERNEL [[gnu::target("avx512f"), gnu::flatten]]
 #include "FitnessLanesKernels.inc"
 #undef LANE_KERNEL
-[[gnu::target("avx512f")]] void Divide(const double* d, const double* t, const double* y, double* q, size_t n)
-{
-    for (size_t i = 0; i + Width <= n; i += Width)
-        _mm512_storeu_pd(q + i, Quotient(_mm512_loadu_pd(d + i), _mm512_loadu_pd(t + i), _mm512_loadu_pd(y + i)));
-}
 }  // namespace wide
 #endif
 
 // Set by the engine's tests: half lines even where whole lines would do.
 bool halfLinesOnly = false;
 
-#ifdef WIDE_LANES
-bool WideLanes()
-{
-    static const bool wideLanes = __builtin_cpu_supports("avx512f");
-    return wideLanes;
-}
-#endif
-
 }  // namespace
 
-void AddLines(const LaneSetup& setup, const double* lines, const double* targets, const double* reciprocals,
-              size_t n, bool zeroTarget, LaneSums& sums)
+void AddLines(const LaneSetup& setup, const double* lines, const double* targets, size_t n, bool zeroTarget,
+              LaneSums& sums)
 {
 #ifdef WIDE_LANES
-    if (WideLanes() && !halfLinesOnly) {
-        wide::Add(setup, lines, targets, reciprocals, n, zeroTarget, sums);
+    static const bool wideLanes = __builtin_cpu_supports("avx512f");
+    if (wideLanes && !halfLinesOnly) {
+        wide::Add(setup, lines, targets, n, zeroTarget, sums);
         return;
     }
 #endif
-    narrow::Add(setup, lines, targets, nullptr, n, zeroTarget, sums);
-}
-
-std::vector<double> TargetReciprocals(std::span<const double> targets)
-{
-    std::vector<double> reciprocals(targets.size());
-    for (size_t s = 0; s < targets.size(); ++s) {
-        const double magnitude = std::fabs(targets[s]);
-        reciprocals[s] = magnitude >= 0x1p-400 && magnitude <= 0x1p400 ? 1.0 / targets[s] : 0.0;
-    }
-    return reciprocals;
+    narrow::Add(setup, lines, targets, n, zeroTarget, sums);
 }
 
 namespace testhook {
-bool DivideByReciprocals(const double* d, const double* t, const double* y, double* q, size_t n)
-{
-#ifdef WIDE_LANES
-    if (WideLanes()) {
-        wide::Divide(d, t, y, q, n);
-        return true;
-    }
-#endif
-    return false;
-}
-
 void UseHalfLines(bool half)
 {
     halfLinesOnly = half;

@@ -9,8 +9,6 @@
 #include "OutputLines.h"
 
 #include <cstddef>
-#include <span>
-#include <vector>
 
 namespace engine {
 
@@ -42,23 +40,13 @@ struct LaneSums {
     alignas(64) double d[LineGroup] = {};
 };
 
-// Adds n lines (64-byte aligned, one per sample) against their targets to `sums`. `reciprocals`:
-// the targets' TargetReciprocals, or null; the relative errors of whole lines take some of their
-// quotients from them (exactly the quotients of a division). `zeroTarget`: whether some of the n
-// targets may be 0; read by the relative errors alone, which test each target for 0 only where it
-// is true.
-void AddLines(const LaneSetup& setup, const double* lines, const double* targets, const double* reciprocals,
-              size_t n, bool zeroTarget, LaneSums& sums);
-
-// For each target t, 1/t rounded to nearest where 2⁻⁴⁰⁰ ≤ |t| ≤ 2⁴⁰⁰, else 0 (its quotients are then
-// taken by division).
-std::vector<double> TargetReciprocals(std::span<const double> targets);
+// Adds n lines (64-byte aligned, one per sample) against their targets to `sums`. `zeroTarget`:
+// whether some of the n targets may be 0; read by the relative errors alone, which test each
+// target for 0 only where it is true.
+void AddLines(const LaneSetup& setup, const double* lines, const double* targets, size_t n, bool zeroTarget,
+              LaneSums& sums);
 
 namespace testhook {
-// d[i] / t[i] by the whole lines' way from the reciprocals y[i] = TargetReciprocals(t)[i], eight at
-// a time (n a multiple of 8); false where the processor has no AVX-512F.
-bool DivideByReciprocals(const double* d, const double* t, const double* y, double* q, size_t n);
-
 // Sums over half lines (true) even where the processor has AVX-512F, so that the engine's tests
 // cover both kernels. The libraries do not export it.
 void UseHalfLines(bool half);

@@ -82,22 +82,11 @@ void PopulationFitness::takeLines(size_t c0, size_t count, size_t b0, size_t n, 
                                   const MemberOutcome* outcomes)
 {
     const PhaseScope phase(Phase::Fitness);
-    if (kind_ == Kind::Lanes) {
-        const bool scores = setup_.sum == LaneSum::SampleScores;
-        const bool relative = type_ == TypeOfError::RelativeComposite || type_ == TypeOfError::RelativeSimple;
-        AddLines(setup_, lines, targets_.data() + b0, scores && relative ? reciprocals() + b0 : nullptr, n,
-                 scores && zeroTargetIn(b0, n), sums_);
-    }
+    if (kind_ == Kind::Lanes)
+        AddLines(setup_, lines, targets_.data() + b0, n, setup_.sum == LaneSum::SampleScores && zeroTargetIn(b0, n),
+                 sums_);
     else if (kind_ == Kind::Custom)
         writer_.takeLines(c0, count, b0, n, lines, outcomes);
-}
-
-const double* PopulationFitness::reciprocals()
-{
-    // Taken at the first block, as the counts of zeros.
-    if (reciprocals_.size() != targets_.size())
-        reciprocals_ = TargetReciprocals(targets_);
-    return reciprocals_.data();
 }
 
 bool PopulationFitness::zeroTargetIn(size_t b0, size_t n)

@@ -46,8 +46,6 @@ private:
     double laneFitness(size_t j) const;
     // Whether some target of the block of n samples from b0 is 0.
     bool zeroTargetIn(size_t b0, size_t n);
-    // The targets' TargetReciprocals, for the relative errors.
-    const double* reciprocals();
     void keepBest(size_t c0, size_t count, const MemberOutcome* outcomes);
 
     Kind kind_ = Kind::None;
@@ -57,7 +55,6 @@ private:
     const std::vector<double>& targets_;
     // Per sample s, how many targets before it are 0 (taken at the pass's first block).
     std::vector<uint32_t> zerosBefore_;
-    std::vector<double> reciprocals_;
     Long samples_ = 0;
     TargetMoments moments_;
     std::unique_ptr<CustomFitnessPass> custom_;

@@ -33,12 +33,11 @@ void BM_FitnessSums(benchmark::State& st)
                           : type == TypeOfError::MSE        ? LaneSum::Squares
                                                             : LaneSum::Absolutes,
                           type, false, 0.0, 100.0, 0.01};
-    const std::vector<double> reciprocals = TargetReciprocals(targets);
     LaneSums sums;
     for (auto _ : st) {
         for (size_t b0 = 0; b0 < samples; b0 += Block)
-            AddLines(setup, lines.data() + b0 * LineGroup, targets.data() + b0, reciprocals.data() + b0,
-                     std::min(Block, samples - b0), false, sums);
+            AddLines(setup, lines.data() + b0 * LineGroup, targets.data() + b0, std::min(Block, samples - b0), false,
+                     sums);
         benchmark::DoNotOptimize(sums);
     }
     st.counters["ns_per_line"] = benchmark::Counter(static_cast<double>(st.iterations()) * static_cast<double>(samples),
