@@ -34,15 +34,19 @@ std::array<Long, K> SlicesOf(const std::vector<double>& runningMaximum, const st
     if (n == 0)
         return slices;
     std::array<const double*, K> base;
-    base.fill(runningMaximum.data());
+    std::array<double, K> x;
+    for (size_t k = 0; k < K; ++k) {
+        base[k] = runningMaximum.data();
+        x[k] = static_cast<double>(draws[k]);
+    }
     while (n > 1) {
         const size_t half = n / 2;
         for (size_t k = 0; k < K; ++k)
-            base[k] = base[k][half] < static_cast<double>(draws[k]) ? base[k] + half : base[k];
+            base[k] = base[k][half] < x[k] ? base[k] + half : base[k];
         n -= half;
     }
     for (size_t k = 0; k < K; ++k)
-        slices[k] = static_cast<Long>(base[k] - runningMaximum.data()) + (*base[k] < static_cast<double>(draws[k]) ? 1 : 0);
+        slices[k] = static_cast<Long>(base[k] - runningMaximum.data()) + (*base[k] < x[k] ? 1 : 0);
     return slices;
 }
 
