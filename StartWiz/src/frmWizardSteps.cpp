@@ -101,6 +101,8 @@ void frmWizard::afterMove(int pStep)
         break;
     case StepTextFile:
         InitTextFileStep();
+        txtSetPath_[1]->setFocus();
+        txtSetPath_[1]->selectAll();
         break;
     case StepDatabase:
         databaseStep_->InitDatabaseStep(wizardshared::NewRunDriverSetting().application, SettingsSection);

@@ -204,6 +204,23 @@ TEST_F(frmWizardTest, BackAndNextWalkTheTextFileRoad)
     EXPECT_FALSE(window.form->isVisible());
 }
 
+// The text-file step opens with the focus in the training path, so a path typed at once lands
+// there, over a saved one; Back and Next again bring it there again.
+TEST_F(frmWizardTest, TheTextFileStepOpensWithTheFocusInTheTrainingPath)
+{
+    const QString training = files.write("training.txt", wizardtest::numberRows(10, 3));
+    WizardWindow window;
+    window.toTextFileStep();
+    EXPECT_EQ(window.focusName(), "txtSetPath");
+    EXPECT_EQ(QApplication::focusWidget()->property("Index").toInt(), 1);
+    window.setTextFile(1, files.path("saved.txt"), 0, false);
+    window.nav(2);
+    window.nav(3);
+    ASSERT_EQ(window.form->CurrentStep(), StepTextFile);
+    QTest::keyClicks(QApplication::focusWidget(), training);
+    EXPECT_EQ(window.control<QLineEdit>("txtSetPath", 1)->text(), training);
+}
+
 TEST_F(frmWizardTest, AFinishedWizardGivesItsValuesAsParameters)
 {
     const QString training =

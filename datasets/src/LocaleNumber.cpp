@@ -88,3 +88,10 @@ QString LocaleNumber::write(double value) const
     }
     return text;
 }
+
+QLocale LocaleNumber::ungrouped(const QLocale& locale)
+{
+    QLocale plain(locale);
+    plain.setNumberOptions(plain.numberOptions() | QLocale::OmitGroupSeparator);
+    return plain;
+}

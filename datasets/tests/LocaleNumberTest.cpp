@@ -64,6 +64,15 @@ TEST(LocaleNumberTest, WrittenNumbersReadBack)
     EXPECT_EQ(german.write(1234567.0), "1234567");
 }
 
+TEST(LocaleNumberTest, TheUngroupedLocaleWritesTheSameSeparatorWithoutGrouping)
+{
+    const QLocale german = LocaleNumber::ungrouped(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(german.toString(1234.5, 'f', 1), "1234,5");
+    EXPECT_EQ(german.toString(qint64{12000}), "12000");
+    EXPECT_EQ(german.toString(-0.6, 'f', 1), LocaleNumber(german).write(-0.6));
+    EXPECT_EQ(LocaleNumber::ungrouped(QLocale::c()).toString(74.8, 'f', 1), "74.8");
+}
+
 TEST(LocaleNumberTest, RoundHalfEven)
 {
     const std::pair<double, double> cases[] = {{0.5, 0.0},  {1.5, 2.0},   {2.5, 2.0},   {-2.5, -2.0}, {-3.5, -4.0},

@@ -478,21 +478,28 @@ void ctlCode::cmbLang_Click()
 {
     if (cmbLang->currentIndex() < 0)
         return;
+    // A choice made in the list itself (arrow keys, the mouse) leaves the focus there, so that the
+    // next key steps on; a choice made elsewhere gives it to the view shown.
+    const bool listHadFocus = cmbLang->hasFocus();
     if (!Loading) {
         shell::runReported(context_.errObj(), source("cmbLang_Click"), shell::OnFailure::Clear, [&] {
             const shell::Hourglass wait;
             cmbLang->setEnabled(false);
             ShowModel();
-            if (shown(wbCode))
-                wbCode->setFocus();
-            if (shown(txtCode))
-                txtCode->setFocus();
-            if (shown(ctlTree))
-                ctlTree->setFocus();
+            if (!listHadFocus) {
+                if (shown(wbCode))
+                    wbCode->setFocus();
+                if (shown(txtCode))
+                    txtCode->setFocus();
+                if (shown(ctlTree))
+                    ctlTree->setFocus();
+            }
             NotifyChange();
         });
     }
     cmbLang->setEnabled(true);
+    if (listHadFocus)
+        cmbLang->setFocus();
 }
 
 void ctlCode::chkUseFieldNames_Click()

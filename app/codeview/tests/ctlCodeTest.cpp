@@ -390,3 +390,25 @@ TEST_F(CodePanelTest, TabLeavesTheTextViewAndChangesNoText)
     EXPECT_TRUE(text()->hasFocus());
     EXPECT_EQ(text()->toPlainText(), before);
 }
+
+// Arrow keys in the language list step through the views and the focus stays in the list; a
+// choice made while the focus is elsewhere gives it to the view shown.
+TEST_F(CodePanelTest, TheLanguageListKeepsTheFocusWhileArrowKeysStepThroughIt)
+{
+    show("Expression Tree");
+    panel.activateWindow();
+    list()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list()->hasFocus(); }, 2000));
+    QTest::keyClick(list(), Qt::Key_Down);
+    EXPECT_EQ(list()->currentIndex(), 1);
+    EXPECT_TRUE(list()->hasFocus()) << qPrintable(QApplication::focusWidget()->objectName());
+    QTest::keyClick(list(), Qt::Key_Down);
+    EXPECT_EQ(list()->currentIndex(), 2);
+    EXPECT_TRUE(list()->hasFocus()) << qPrintable(QApplication::focusWidget()->objectName());
+    EXPECT_TRUE(list()->isEnabled());
+
+    untick(textOnly());
+    browser()->setFocus();
+    list()->setCurrentIndex(0);
+    EXPECT_TRUE(tree()->hasFocus()) << qPrintable(QApplication::focusWidget()->objectName());
+}

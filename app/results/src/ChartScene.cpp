@@ -4,6 +4,7 @@
 
 #include "results/ChartData.h"
 
+#include "datasets/LocaleNumber.h"
 #include "utilities/Twips.h"
 
 #include <QtCharts/QAreaSeries>
@@ -12,8 +13,6 @@
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QScatterSeries>
 #include <QtCharts/QValueAxis>
-
-#include <QLocale>
 
 #include <algorithm>
 #include <cmath>
@@ -246,14 +245,14 @@ bool inDepth(int type)
     return type == ctLine3d || type == ctArea3d;
 }
 
-DepthTicks ticksOf(const QValueAxis& axis)
+DepthTicks ticksOf(const QValueAxis& axis, const QLocale& locale)
 {
     DepthTicks ticks;
     const int count = std::max(2, axis.tickCount());
     for (int i = 0; i < count; ++i) {
         const double value = axis.min() + (axis.max() - axis.min()) * i / (count - 1);
         ticks.values.push_back(value);
-        ticks.texts << QLocale().toString(value, 'g', 6);
+        ticks.texts << locale.toString(value, 'g', 6);
     }
     return ticks;
 }
@@ -283,12 +282,13 @@ void addInDepth(QChart& chart, const ChartData& data, const std::vector<DrawnSer
     scene.rows = rowTicksOf(*x, data.RowCount());
     scene.yLow = y->min();
     scene.yHigh = y->max();
+    const QLocale locale = chart.locale();
     if (data.Scale(ValueAxisId::Primary).scaleShown)
-        scene.values = ticksOf(*y);
+        scene.values = ticksOf(*y, locale);
     else
-        scene.values.values = ticksOf(*y).values;
+        scene.values.values = ticksOf(*y, locale).values;
     if (y2 != nullptr && data.Scale(ValueAxisId::Secondary).scaleShown)
-        scene.secondaryValues = ticksOf(*y2);
+        scene.secondaryValues = ticksOf(*y2, locale);
     scene.font = chart.legend()->font();
     for (const DrawnSeries& s : drawn) {
         const SeriesStyle& style = data.Series(s.column);
@@ -331,6 +331,9 @@ void BuildChart(const ChartData& data, QChart& chart)
 {
     RemoveDepthScene(chart);
     chart.removeAllSeries();
+    // Axis numbers as the user writes numbers, like every other figure beside the chart.
+    chart.setLocale(LocaleNumber::ungrouped());
+    chart.setLocalizeNumbers(true);
     for (QAbstractAxis* axis : chart.axes()) {
         chart.removeAxis(axis);
         delete axis;

@@ -12,9 +12,15 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPicture>
 #include <QPrinter>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
 #include <QWidget>
+
+#include <algorithm>
+#include <cmath>
 
 namespace shell {
 
@@ -33,20 +39,38 @@ QFont marginFont(QPaintDevice& device)
     return QFont(font, &device);
 }
 
-// The picture's resolution in dots per inch; the screen's 96 when it carries none.
-double dotsPerInch(const QImage& picture)
-{
-    const double dpi = picture.dotsPerMeterX() * 0.0254;
-    return dpi > 0 ? dpi : 96.0;
-}
-
 // The printable area of the printer's page in its pixels.
 QSizeF printableSize(QPrinter& printer)
 {
     return printer.pageLayout().paintRectPixels(printer.resolution()).size();
 }
 
+// Draws the widget anew into target: what its painting draws is recorded and played back scaled,
+// so lines and texts reach the printer as lines and texts, not as a screen picture.
+void renderInto(QWidget& widget, QPainter& painter, const QRectF& target)
+{
+    QPicture recorded;
+    widget.render(&recorded, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    painter.save();
+    painter.setClipRect(target);
+    painter.translate(target.topLeft());
+    // Played back, a recording keeps its size in inches on any device; the scale is of the page's
+    // pixels to the widget's.
+    const double toDevice = static_cast<double>(painter.device()->logicalDpiX()) / recorded.logicalDpiX();
+    painter.scale(target.width() / widget.width() / toDevice, target.height() / widget.height() / toDevice);
+    painter.drawPicture(0, 0, recorded);
+    painter.restore();
+}
+
 }  // namespace
+
+QRectF FitOnPage(const QSizeF& pSize, const QSizeF& pArea)
+{
+    if (pSize.isEmpty() || pArea.isEmpty())
+        return {};
+    const double scale = std::min({1.0, pArea.width() / pSize.width(), pArea.height() / pSize.height()});
+    return QRectF(QPointF(0, 0), pSize * scale);
+}
 
 DocumentPages::DocumentPages(const QTextDocument& pDocument, QPaintDevice& pDevice, const QSizeF& pPageSize,
                              QString pHeader, QString pFooter)
@@ -60,6 +84,34 @@ DocumentPages::DocumentPages(const QTextDocument& pDocument, QPaintDevice& pDevi
     footerTop_ = pPageSize.height() - lineHeight_;
     bodyHeight_ = std::max(lineHeight_, footerTop_ - lineHeight_ - bodyTop_);
     document_->setPageSize(QSizeF(width_, bodyHeight_));
+    keepTablesWhole();
+}
+
+void DocumentPages::keepTablesWhole()
+{
+    QAbstractTextDocumentLayout* layout = document_->documentLayout();
+    const auto cut = [&](QTextFrame* frame) {
+        const QRectF box = layout->frameBoundingRect(frame);
+        return std::floor(box.top() / bodyHeight_) != std::floor((box.bottom() - 1) / bodyHeight_);
+    };
+    // In document order: each move shifts what follows.
+    for (QTextFrame* frame : document_->rootFrame()->childFrames()) {
+        auto* table = qobject_cast<QTextTable*>(frame);
+        if (table == nullptr || !cut(table))
+            continue;
+        const QTextTableFormat before = table->format();
+        QTextTableFormat moved = before;
+        moved.setPageBreakPolicy(before.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
+        table->setFormat(moved);
+        // A table taller than a page is cut anyway and stays where it was.
+        if (cut(table))
+            table->setFormat(before);
+    }
+}
+
+const QTextDocument& DocumentPages::document() const
+{
+    return *document_;
 }
 
 DocumentPages::~DocumentPages() = default;
@@ -111,15 +163,17 @@ void PrintWebPage(const QTextDocument& pDocument, QPrinter& pPrinter, const QStr
 void PrintChart(QWidget& pChart, QPrinter& pPrinter)
 {
     CopyChartToClipboard(pChart);
-    const QImage picture = QGuiApplication::clipboard()->image();
-    if (picture.isNull() || !pPrinter.isValid())
+    if (QGuiApplication::clipboard()->image().isNull() || !pPrinter.isValid())
         raisePrinterError(QStringLiteral("PrintChart"));
     QPainter painter;
     if (!painter.begin(&pPrinter))
         raisePrinterError(QStringLiteral("PrintChart"));
     painter.drawText(0, QFontMetrics(painter.font(), &pPrinter).ascent(), QStringLiteral(" "));
-    const double scale = pPrinter.logicalDpiX() / dotsPerInch(picture);
-    painter.drawImage(QRectF(0, 0, picture.width() * scale, picture.height() * scale), picture);
+    // The chart's own size in the printer's pixels, made smaller where the page is.
+    const double toPrinter = static_cast<double>(pPrinter.logicalDpiX()) / pChart.logicalDpiX();
+    const QRectF target = FitOnPage(QSizeF(pChart.size()) * toPrinter, printableSize(pPrinter));
+    if (!target.isEmpty())
+        renderInto(pChart, painter, target);
     if (!painter.end())
         raisePrinterError(QStringLiteral("PrintChart"));
 }

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -32,6 +33,10 @@
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
+
+#include <cmath>
 
 using shell::WdWebBrowser;
 
@@ -65,6 +70,21 @@ std::shared_ptr<::Run> longRun()
     for (int i = 0; i < 60; ++i)
         reportruns::addModel(run, 100 + i, 50 + i, 0.5, 0.25);
     return run;
+}
+
+// The tables of the document's top level that a page break cuts, the document laid out on pages
+// of its page size.
+int cutTables(const QTextDocument& document)
+{
+    const double body = document.pageSize().height();
+    int cut = 0;
+    for (QTextFrame* frame : document.rootFrame()->childFrames()) {
+        const QRectF box = document.documentLayout()->frameBoundingRect(frame);
+        if (qobject_cast<QTextTable*>(frame) != nullptr &&
+            std::floor(box.top() / body) != std::floor((box.bottom() - 1) / body))
+            ++cut;
+    }
+    return cut;
 }
 
 class WdWebBrowserTest : public ::testing::Test {
@@ -250,6 +270,23 @@ TEST_F(WdWebBrowserTest, PrintingToPdf)
     panel->PrintContents(printer);
     EXPECT_EQ(shell.prompter().messages(),
               QStringList({"Printer error. Please check that the printer is installed and ready."}));
+}
+
+// Printed, the report's model blocks (and its other tables) start on a new page rather than
+// being cut by a page break.
+TEST_F(WdWebBrowserTest, APrintedReportKeepsEachModelBlockOnOnePage)
+{
+    panel->Init(longRun());
+    QImage page(718, 1047, QImage::Format_RGB32);
+    const shell::DocumentPages pages(*panel->wbBrowser().document(), page, page.size(), "QEL", "13/12/2026 10:00");
+    EXPECT_GT(pages.count(), 3);
+    EXPECT_EQ(cutTables(pages.document()), 0);
+
+    // Laid out on the same pages without moving them, blocks are cut.
+    const std::unique_ptr<QTextDocument> plain(panel->wbBrowser().document()->clone());
+    plain->documentLayout()->setPaintDevice(&page);
+    plain->setPageSize(pages.document().pageSize());
+    EXPECT_GT(cutTables(*plain), 0);
 }
 
 TEST_F(WdWebBrowserTest, AFailureReachesRestoreAs40001)

@@ -20,6 +20,9 @@ public:
     std::optional<double> read(QStringView text) const;
     // 15 significant digits, as the platform shows a double: "0,1", "-2,5E+20".
     QString write(double value) const;
+    // The locale without digit grouping, for numbers that Qt writes itself (chart axes): the same
+    // decimal separator as write() gives.
+    static QLocale ungrouped(const QLocale& locale = QLocale());
 
 private:
     QChar decimalPoint_;

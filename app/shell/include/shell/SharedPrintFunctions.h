@@ -7,6 +7,7 @@
 class QPaintDevice;
 class QPainter;
 class QPrinter;
+class QRectF;
 class QSizeF;
 class QTextDocument;
 class QWidget;
@@ -18,8 +19,10 @@ class QWidget;
 namespace shell {
 
 // A document laid out in pages for a device: the page's height less a header line above and a
-// footer line below goes to the document, in the device's resolution. Paints one page at a time,
-// with the header at the top left and the footer at the bottom left of every page.
+// footer line below goes to the document, in the device's resolution. A table of the document's
+// top level that a page break would cut starts on a new page instead, unless it is taller than a
+// page. Paints one page at a time, with the header at the top left and the footer at the bottom
+// left of every page.
 class DocumentPages {
 public:
     // pPageSize: the printable area in the device's pixels.
@@ -32,8 +35,12 @@ public:
     int count() const;
     // Paints page pPage (from 0) with its origin at the painter's origin.
     void paint(QPainter& pPainter, int pPage) const;
+    // The document as laid out on the pages, each page's body as tall as the document's page size.
+    const QTextDocument& document() const;
 
 private:
+    void keepTablesWhole();
+
     std::unique_ptr<QTextDocument> document_;
     QString header_;
     QString footer_;
@@ -47,8 +54,14 @@ private:
 // Prints the document on every page it needs, the header and footer on each.
 void PrintWebPage(const QTextDocument& pDocument, QPrinter& pPrinter, const QString& pHeader, const QString& pFooter);
 
+// Where a picture of pSize stands on a printable area of pArea (both in the printer's pixels): at
+// the top left, at its own size or, where that does not fit, scaled down with its aspect kept.
+// Empty when either size is.
+QRectF FitOnPage(const QSizeF& pSize, const QSizeF& pArea);
+
 // Puts the chart's picture on the clipboard, where it stays, then prints one blank character to
-// start the page and the picture at (0, 0) at its own size, and ends the document.
+// start the page and the chart drawn anew for the printer at (0, 0): at its own size, or scaled
+// down to the printable area where it is larger. Ends the document.
 void PrintChart(QWidget& pChart, QPrinter& pPrinter);
 
 }  // namespace shell
