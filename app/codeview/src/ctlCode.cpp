@@ -478,8 +478,8 @@ void ctlCode::cmbLang_Click()
 {
     if (cmbLang->currentIndex() < 0)
         return;
-    // A choice made in the list itself (arrow keys, the mouse) leaves the focus there, so that the
-    // next key steps on; a choice made elsewhere gives it to the view shown.
+    // A choice made in the list while it has the focus (arrow keys) leaves the focus there, so that
+    // the next key steps on; any other choice gives the focus to the view shown.
     const bool listHadFocus = cmbLang->hasFocus();
     if (!Loading) {
         shell::runReported(context_.errObj(), source("cmbLang_Click"), shell::OnFailure::Clear, [&] {
