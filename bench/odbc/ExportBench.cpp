@@ -76,7 +76,8 @@ void BM_ExportSamplesOfLargePostgresTable(benchmark::State& state)
     QString why;
     odbctest::PgServer* server = odbctest::PgServer::get(&why);
     if (server == nullptr) {
-        state.SkipWithError(why.toStdString());
+        static const std::string reason = why.toStdString();
+        state.SkipWithError(reason.c_str());
         return;
     }
     QString error;
@@ -85,7 +86,8 @@ void BM_ExportSamplesOfLargePostgresTable(benchmark::State& state)
                                          "g * 3.0::float8 AS f2 FROM generate_series(1, %1) g")
                               .arg(kLargeRecords)},
                          &error)) {
-        state.SkipWithError(error.toStdString());
+        static const std::string reason = error.toStdString();
+        state.SkipWithError(reason.c_str());
         return;
     }
     exportRepeatedly(state, odbctest::PgServer::connectionString(), benchChoice(3, kSamples), kSamples);
