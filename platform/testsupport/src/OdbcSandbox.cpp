@@ -242,8 +242,9 @@ PgServer* PgServer::get(QString* pWhy)
             uid = account->pw_uid;
             gid = account->pw_gid;
         }
-        const QString folder =
-            QDir::temp().filePath(QStringLiteral("qelpg-%1").arg(QCoreApplication::applicationPid()));
+        // The server's user must reach its folder: under root, the temporary folder of every user.
+        const QDir base(user.isEmpty() ? QDir::tempPath() : QStringLiteral("/tmp"));
+        const QString folder = base.filePath(QStringLiteral("qelpg-%1").arg(QCoreApplication::applicationPid()));
         QDir(folder).removeRecursively();
         QDir().mkpath(folder);
         const QString passwordFile = folder + QStringLiteral("/password");
