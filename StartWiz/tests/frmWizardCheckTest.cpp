@@ -134,7 +134,8 @@ TEST_F(frmWizardCheckTest, AFileWiderThanARunTakesIsRefusedOnTheTextFileStep)
 
 TEST_F(frmWizardCheckTest, LabelsTitleThePreviewsColumns)
 {
-    const QString training = files.write("training.csv", "speed,load,power\r\n1,2,3\r\n4,5,6\r\n");
+    const QString training =
+        files.write("training.csv", "speed,load,power\r\n1,2,3\r\n4,0.000123456789012345,6\r\n");
     WizardWindow window;
     window.toTextFileStep();
     window.setTextFile(1, training, 2, true);
@@ -143,6 +144,11 @@ TEST_F(frmWizardCheckTest, LabelsTitleThePreviewsColumns)
     EXPECT_EQ(grid(window)->horizontalHeaderItem(0)->text(), "speed");
     EXPECT_EQ(grid(window)->horizontalHeaderItem(2)->text(), "power");
     EXPECT_EQ(grid(window)->item(1, 2)->text(), "6");
+    // Values and headings wider than their columns show whole in their tooltips.
+    const QString value = grid(window)->item(1, 1)->text();
+    EXPECT_GT(grid(window)->fontMetrics().horizontalAdvance(value), grid(window)->columnWidth(1));
+    EXPECT_EQ(grid(window)->item(1, 1)->toolTip(), value);
+    EXPECT_EQ(grid(window)->horizontalHeaderItem(2)->toolTip(), "power");
 }
 
 TEST_F(frmWizardCheckTest, AClassificationSetNeedsZeroOrOneAsItsDependentVariable)
@@ -186,7 +192,7 @@ TEST_F(frmWizardCheckTest, TheCheckersMessageNamesTheSet)
     enter(window, training, testing);
     EXPECT_EQ(window.form->CurrentStep(), StepTextFile);
     EXPECT_EQ(window.shell.prompter().messages(),
-              QStringList{"Invalid Testing set. Value in row 2, column 2. is invalid: x"});
+              QStringList{"Invalid Testing set. Value in row 2, column 2 is invalid: x"});
 }
 
 TEST_F(frmWizardCheckTest, TheOptionsShowEitherSet)
@@ -228,7 +234,7 @@ TEST_F(frmWizardCheckTest, CheckAllValuesSelectsTheRejectedCell)
     window.shell.prompter().answer(shell::MsgAnswer::OK);
     window.click(window.control<QPushButton>("cmdCheckAll"));
     EXPECT_EQ(window.shell.prompter().messages(),
-              QStringList{"Training Set - Invalid Training Set. Value in row 4, column 2. is invalid: oops"});
+              QStringList{"Training Set - Invalid Training Set. Value in row 4, column 2 is invalid: oops"});
     EXPECT_EQ(window.shell.prompter().prompts().back().message.icon, shell::MsgIcon::Exclamation);
     EXPECT_EQ(grid(window)->currentRow(), 3);
     EXPECT_EQ(grid(window)->currentColumn(), 1);

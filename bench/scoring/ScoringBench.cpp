@@ -140,7 +140,10 @@ void BM_ScoreDatabaseTable(benchmark::State& state)
         child<QPushButton>(form, "cmdMoveFields", 0).click();
     }
     scoreRepeatedly(state, form, dir.filePath(QStringLiteral("out.txt")));
-    state.counters["records"] = child<QLineEdit>(form, "txtResults", 1).text().toDouble();
+    const double records = child<QLineEdit>(form, "txtResults", 1).text().toDouble();
+    state.counters["records"] = records;
+    state.counters["rows/s"] =
+        benchmark::Counter(records * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ScoreDatabaseTable)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 

@@ -72,7 +72,10 @@ bool frmWizard::CheckDataSet(int nIndex)
         return true;
     }
     if (data.TerminalCount() != ExpectedTerminalCount_) {
-        showMessage(QStringLiteral("The data set doesn't have the expected number of variables."),
+        showMessage(QStringLiteral("The data set doesn't have the expected number of variables: the run has %1 "
+                                   "independent variables, the data set %2.")
+                        .arg(ExpectedTerminalCount_)
+                        .arg(data.TerminalCount()),
                     shell::MsgIcon::Critical);
         return false;
     }

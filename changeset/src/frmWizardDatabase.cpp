@@ -41,7 +41,7 @@ bool frmWizard::exportQuery()
 {
     if (TrainingSetReady_)
         return true;
-    const QString path = queryStep_->ValidateAndExportQuery(files_);
+    const QString path = queryStep_->ValidateAndExportQuery(files_, withSetName(QStringLiteral("<DATASET>")));
     if (path.isEmpty())
         return false;
     DataPath_ = path;

@@ -115,7 +115,7 @@ TEST_F(frmWizardTest, TheStepsOfATimeSeriesRun)
     shell.prompter().answer(shell::MsgAnswer::OK);
     window.nav(3);
     EXPECT_EQ(form->CurrentStep(), Culdane::StepTextFile);
-    EXPECT_EQ(shell.prompter().messages(), QStringList{"Invalid Time Series. Value in row 1, column 1. is invalid: 1,2"});
+    EXPECT_EQ(shell.prompter().messages(), QStringList{"Invalid Time Series. Value in row 1, column 1 is invalid: 1,2"});
 
     window.control<QLineEdit>("txtSetPath", 1)->setText(files.path("series.txt"));
     window.nav(3);
@@ -162,7 +162,8 @@ TEST_F(frmWizardTest, TheFileMustFitTheRun)
         QByteArray content;
         QString message;  // "" when the check page is reached
     };
-    const QString variables = "The data set doesn't have the expected number of variables.";
+    const QString variables =
+        "The data set doesn't have the expected number of variables: the run has 3 independent variables, the data set 4.";
     const Case cases[] = {
         {Kind::FunctionFinding, 3, culdanetest::numberRows(5, 4), ""},
         {Kind::FunctionFinding, 3, culdanetest::numberRows(5, 5), variables},

@@ -114,14 +114,21 @@ std::optional<QString> DataFileChecker::check(const QString& path, bool hasLabel
         const auto row = static_cast<std::int32_t>(r + 1);
         if (values.size() != columns) {
             rejectedRow_ = row;
-            return QStringLiteral("Invalid <DATASET>. The row %1 has an invalid number of columns.").arg(row);
+            return QStringLiteral("Invalid <DATASET>. The row %1 has an invalid number of columns (%2 instead of %3).")
+                .arg(row)
+                .arg(values.size())
+                .arg(columns);
         }
         for (qsizetype c = 0; c < values.size(); ++c) {
             if (number.read(values[c]))
                 continue;
             rejectedColumn_ = static_cast<std::int32_t>(c + 1);
             rejectedRow_ = row;
-            return QStringLiteral("Invalid <DATASET>. Value in row %1, column %2. is invalid: %3")
+            if (values[c].isEmpty())
+                return QStringLiteral("Invalid <DATASET>. Value in row %1, column %2 is empty.")
+                    .arg(row)
+                    .arg(rejectedColumn_);
+            return QStringLiteral("Invalid <DATASET>. Value in row %1, column %2 is invalid: %3")
                 .arg(QString::number(row), QString::number(rejectedColumn_),
                      values[c].left(kShownValueLength).toString());
         }

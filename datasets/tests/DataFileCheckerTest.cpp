@@ -43,8 +43,8 @@ QByteArray repeated(const QByteArray& line, int count)
 
 TEST_F(DataFileCheckerTest, EveryMessageInItsOrder)
 {
-    const QString badValue = "Invalid <DATASET>. Value in row %1, column %2. is invalid: %3";
-    const QString badColumns = "Invalid <DATASET>. The row %1 has an invalid number of columns.";
+    const QString badValue = "Invalid <DATASET>. Value in row %1, column %2 is invalid: %3";
+    const QString badColumns = "Invalid <DATASET>. The row %1 has an invalid number of columns (%2 instead of %3).";
     const CheckCase cases[] = {
         {"empty file", "", seComma, false, "File is empty (the initial 100 lines are empty)."},
         {"100 empty lines", repeated("\r\n", 100) + "1,2\r\n", seComma, false,
@@ -60,15 +60,15 @@ TEST_F(DataFileCheckerTest, EveryMessageInItsOrder)
         {"labels row read as data", "x,y\r\n1,2\r\n", seComma, false,
          "Either the separator is invalid or there are non-numeric values in the first data row."},
         {"line of TAB and ;", "1,2\r\n\t;\r\n3,4\r\n", seComma, false, "Invalid <DATASET>. The data contains empty rows."},
-        {"missing value", "1,2,3\r\n4,,6\r\n", seComma, false, badColumns.arg(2)},
-        {"two blanks make three columns", "1  2\r\n3 4\r\n", seSpace, false, badColumns.arg(1)},
-        {"short last row", "1;2\r\n3;4\r\n5\r\n", seSemiColon, false, badColumns.arg(3)},
+        {"missing value", "1,2,3\r\n4,,6\r\n", seComma, false, badColumns.arg(2).arg(2).arg(3)},
+        {"two blanks make three columns", "1  2\r\n3 4\r\n", seSpace, false, badColumns.arg(1).arg(2).arg(3)},
+        {"short last row", "1;2\r\n3;4\r\n5\r\n", seSemiColon, false, badColumns.arg(3).arg(1).arg(2)},
         {"letter in row 4", "1 2\r\n3 4\r\n5 6\r\n7 x\r\n", seSpace, false, badValue.arg(4).arg(2).arg("x")},
         {"long value cut to 15", "1\r\nabcdefghijklmnopqrstuvwxyz\r\n", seNone, false,
          badValue.arg(2).arg(1).arg("abcdefghijklmno")},
-        {"empty value", "1,\t,3\r\n", seComma, false, badValue.arg(1).arg(2).arg("")},
+        {"empty value", "1,\t,3\r\n", seComma, false, "Invalid <DATASET>. Value in row 1, column 2 is empty."},
         {"5001 rows", numberedLines(5001), seSpace, false, "The number of rows must be less than or equal to 5000."},
-        {"5001 rows, one bad", numberedLines(5000) + "1 2\r\n", seSpace, false, badColumns.arg(5001)},
+        {"5001 rows, one bad", numberedLines(5000) + "1 2\r\n", seSpace, false, badColumns.arg(5001).arg(2).arg(3)},
         {"5000 rows", numberedLines(5000), seSpace, false, ""},
         {"1002 columns", repeated("1,", 1001) + "1\r\n", seComma, false,
          "The number of columns must be less than or equal to 1001 (1000 independent variables and the dependent "
@@ -102,7 +102,7 @@ TEST_F(DataFileCheckerTest, DecimalCommaFollowsTheLocale)
     EXPECT_EQ(check(file, seSemiColon, true), "");
     // Under a decimal comma a point is no decimal separator, and no grouping character either.
     EXPECT_EQ(check(writeFile("point.txt", "1,5;2\n3;4.5\n"), seSemiColon, false),
-              "Invalid <DATASET>. Value in row 2, column 2. is invalid: 4.5");
+              "Invalid <DATASET>. Value in row 2, column 2 is invalid: 4.5");
 }
 
 TEST_F(DataFileCheckerTest, InvalidPositionKeepsTheLastRejectedValue)

@@ -51,18 +51,27 @@ QString fromSql(const SQLCHAR* text, SQLINTEGER length)
     return QString::fromUtf8(reinterpret_cast<const char*>(text), length);
 }
 
-// The first diagnostic record of a handle as an Error, with every secret blotted out.
+// The first diagnostic record of a handle that is not a warning (class "01"), else the first
+// record, as an Error with every secret blotted out.
 Error diagnostic(SQLSMALLINT type, SQLHANDLE handle, const char* what, const QStringList& secrets = {})
 {
-    SQLCHAR state[6] = {0};
-    SQLINTEGER native = 0;
-    SQLCHAR text[1024] = {0};
-    SQLSMALLINT length = 0;
     QString message;
     QString sqlState = QStringLiteral("HY000");
-    if (handle != nullptr && succeeded(SQLGetDiagRec(type, handle, 1, state, &native, text, sizeof text, &length))) {
-        sqlState = fromSql(state, 5);
-        message = fromSql(text, std::min<SQLINTEGER>(length, sizeof text - 1));
+    for (SQLSMALLINT record = 1; handle != nullptr; ++record) {
+        SQLCHAR state[6] = {0};
+        SQLINTEGER native = 0;
+        SQLCHAR text[1024] = {0};
+        SQLSMALLINT length = 0;
+        if (!succeeded(SQLGetDiagRec(type, handle, record, state, &native, text, sizeof text, &length)))
+            break;
+        const QString recordState = fromSql(state, 5);
+        const bool warning = recordState.startsWith(QStringLiteral("01"));
+        if (record == 1 || !warning) {
+            sqlState = recordState;
+            message = fromSql(text, std::min<SQLINTEGER>(length, sizeof text - 1));
+        }
+        if (!warning)
+            break;
     }
     if (message.isEmpty())
         message = QString::fromLatin1(what) + QStringLiteral(" failed.");
@@ -140,10 +149,10 @@ QVariant fixedColumn(SQLHSTMT stmt, SQLUSMALLINT column, SQLSMALLINT cType)
     return indicator == SQL_NULL_DATA ? QVariant() : QVariant(static_cast<Value>(number));
 }
 
-// Pairs of the connection string whose keys name secrets.
-QStringList secretsOf(const QString& connectionString)
+// The keys (upper case) and values of a connection string, in order.
+std::vector<std::pair<QString, QString>> pairsOf(const QString& connectionString)
 {
-    QStringList secrets;
+    std::vector<std::pair<QString, QString>> pairs;
     qsizetype at = 0;
     while (at < connectionString.size()) {
         const qsizetype equals = connectionString.indexOf(u'=', at);
@@ -174,11 +183,42 @@ QStringList secretsOf(const QString& connectionString)
             value = connectionString.mid(end, stop - end);
             end = stop;
         }
-        if (key == u"PWD" || key == u"PASSWORD")
-            secrets << value;
+        pairs.emplace_back(key, value);
         at = end + 1;
     }
+    return pairs;
+}
+
+// Values of the connection string whose keys name secrets.
+QStringList secretsOf(const std::vector<std::pair<QString, QString>>& pairs)
+{
+    QStringList secrets;
+    for (const auto& [key, value] : pairs)
+        if (key == u"PWD" || key == u"PASSWORD")
+            secrets << value;
     return secrets;
+}
+
+// The connection string with "ReadOnly=1" added unless it has that key: the SQLite and PostgreSQL
+// drivers, among others, refuse to write then, while their access mode attribute stays as it was.
+// Drivers that do not know the key pass over it.
+QString readOnlyString(const QString& connectionString, const std::vector<std::pair<QString, QString>>& pairs)
+{
+    if (std::any_of(pairs.begin(), pairs.end(), [](const auto& pair) { return pair.first == u"READONLY"; }))
+        return connectionString;
+    QString text = connectionString;
+    if (!text.trimmed().isEmpty() && !text.trimmed().endsWith(u';'))
+        text += u';';
+    return text + QStringLiteral("ReadOnly=1;");
+}
+
+// Schemas that hold the servers' own tables and views.
+bool isSystemSchema(const QString& schema)
+{
+    static const QStringList names = {QStringLiteral("information_schema"), QStringLiteral("pg_catalog"),
+                                      QStringLiteral("pg_toast"),           QStringLiteral("mysql"),
+                                      QStringLiteral("performance_schema"), QStringLiteral("sys")};
+    return names.contains(schema, Qt::CaseInsensitive);
 }
 
 }  // namespace
@@ -324,14 +364,15 @@ Connection::~Connection() = default;
 Connection Connection::open(const QString& connectionString, int loginTimeoutSeconds)
 {
     auto handles = std::make_shared<detail::Handles>();
-    handles->secrets = secretsOf(connectionString);
+    const std::vector<std::pair<QString, QString>> pairs = pairsOf(connectionString);
+    handles->secrets = secretsOf(pairs);
     handles->env = newEnvironment();
     check(SQLAllocHandle(SQL_HANDLE_DBC, handles->env, &handles->dbc), SQL_HANDLE_ENV, handles->env,
           "SQLAllocHandle");
     SQLSetConnectAttr(handles->dbc, SQL_ATTR_LOGIN_TIMEOUT,
                       reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(std::max(0, loginTimeoutSeconds))), 0);
     SQLSetConnectAttr(handles->dbc, SQL_ATTR_ACCESS_MODE, reinterpret_cast<SQLPOINTER>(SQL_MODE_READ_ONLY), 0);
-    QByteArray text = sqlText(connectionString);
+    QByteArray text = sqlText(readOnlyString(connectionString, pairs));
     SQLSMALLINT outLength = 0;
     check(SQLDriverConnect(handles->dbc, nullptr, sqlChars(text), SQL_NTS, nullptr, 0, &outLength, SQL_DRIVER_NOPROMPT),
           SQL_HANDLE_DBC, handles->dbc, "SQLDriverConnect", handles->secrets);
@@ -340,20 +381,49 @@ Connection Connection::open(const QString& connectionString, int loginTimeoutSec
     SQLSetConnectAttr(handles->dbc, SQL_ATTR_ACCESS_MODE, reinterpret_cast<SQLPOINTER>(SQL_MODE_READ_ONLY), 0);
 
     Connection connection(std::move(handles));
-    SQLCHAR quote[8] = {0};
-    SQLSMALLINT quoteLength = 0;
-    if (succeeded(SQLGetInfo(connection.handles_->dbc, SQL_IDENTIFIER_QUOTE_CHAR, quote, sizeof quote, &quoteLength)))
-        connection.quote_ = fromSql(quote, std::min<SQLINTEGER>(quoteLength, sizeof quote - 1)).trimmed();
+    connection.quote_ = connection.info(SQL_IDENTIFIER_QUOTE_CHAR).trimmed();
+    connection.escape_ = connection.info(SQL_SEARCH_PATTERN_ESCAPE);
+    connection.dbms_ = connection.info(SQL_DBMS_NAME);
     return connection;
+}
+
+QString Connection::info(unsigned short type) const
+{
+    SQLCHAR text[256] = {0};
+    SQLSMALLINT length = 0;
+    if (!succeeded(SQLGetInfo(handles_->dbc, type, text, sizeof text, &length)))
+        return {};
+    return fromSql(text, std::min<SQLINTEGER>(length, sizeof text - 1));
+}
+
+QString Connection::searchPattern(const QString& text) const
+{
+    if (escape_.isEmpty())
+        return text;
+    QString pattern;
+    pattern.reserve(text.size() * 2);
+    for (const QChar c : text) {
+        if (c == u'%' || c == u'_' || QStringView(escape_) == QStringView(&c, 1))
+            pattern += escape_;
+        pattern += c;
+    }
+    return pattern;
 }
 
 std::vector<TableName> Connection::tables() const
 {
+    SQLCHAR current[1024] = {0};
+    SQLINTEGER currentLength = 0;
+    QString catalog;
+    if (succeeded(SQLGetConnectAttr(handles_->dbc, SQL_ATTR_CURRENT_CATALOG, current, sizeof current, &currentLength)))
+        catalog = fromSql(current, std::clamp<SQLINTEGER>(currentLength, 0, sizeof current - 1));
+    QByteArray catalogPattern = sqlText(searchPattern(catalog));
     std::vector<TableName> names;
     for (const char* type : {"TABLE", "VIEW"}) {
         Statement stmt(handles_->dbc);
         QByteArray typeText(type);
-        check(SQLTables(stmt.handle, nullptr, 0, nullptr, 0, nullptr, 0, sqlChars(typeText), SQL_NTS),
+        check(SQLTables(stmt.handle, catalog.isEmpty() ? nullptr : sqlChars(catalogPattern),
+                        catalog.isEmpty() ? 0 : SQL_NTS, nullptr, 0, nullptr, 0, sqlChars(typeText), SQL_NTS),
               SQL_HANDLE_STMT, stmt.handle, "SQLTables");
         for (;;) {
             const SQLRETURN rc = SQLFetch(stmt.handle);
@@ -363,9 +433,11 @@ std::vector<TableName> Connection::tables() const
             // Drivers that ignore the type filter still report each row's type.
             if (textColumn(stmt.handle, 4).value_or(QString()).compare(QLatin1String(type), Qt::CaseInsensitive) != 0)
                 continue;
-            names.push_back({textColumn(stmt.handle, 1).value_or(QString()),
-                             textColumn(stmt.handle, 2).value_or(QString()),
-                             textColumn(stmt.handle, 3).value_or(QString())});
+            TableName name{textColumn(stmt.handle, 1).value_or(QString()), textColumn(stmt.handle, 2).value_or(QString()),
+                           textColumn(stmt.handle, 3).value_or(QString())};
+            if ((!catalog.isEmpty() && !name.catalog.isEmpty() && name.catalog != catalog) || isSystemSchema(name.schema))
+                continue;
+            names.push_back(std::move(name));
         }
     }
     return names;
@@ -375,8 +447,8 @@ QStringList Connection::columns(const TableName& table) const
 {
     Statement stmt(handles_->dbc);
     QByteArray catalog = sqlText(table.catalog);
-    QByteArray schema = sqlText(table.schema);
-    QByteArray name = sqlText(table.name);
+    QByteArray schema = sqlText(searchPattern(table.schema));
+    QByteArray name = sqlText(searchPattern(table.name));
     check(SQLColumns(stmt.handle, table.catalog.isEmpty() ? nullptr : sqlChars(catalog), SQL_NTS,
                      table.schema.isEmpty() ? nullptr : sqlChars(schema), SQL_NTS, sqlChars(name), SQL_NTS, nullptr, 0),
           SQL_HANDLE_STMT, stmt.handle, "SQLColumns");
@@ -386,13 +458,17 @@ QStringList Connection::columns(const TableName& table) const
         if (rc == SQL_NO_DATA)
             break;
         check(rc, SQL_HANDLE_STMT, stmt.handle, "SQLFetch");
-        // The name pattern may match other tables ("_" and "%" are wildcards): keep exact ones.
+        // A driver may still read the name as a pattern, or fold it: keep exact matches.
         if (textColumn(stmt.handle, 3).value_or(QString()) != table.name)
             continue;
         const QString column = textColumn(stmt.handle, 4).value_or(QString());
         const qint64 position = textColumn(stmt.handle, 17).value_or(QString()).toLongLong();
         found.emplace_back(position, column);
     }
+    // Some drivers find no table by some names (over-long ones, escapes they read otherwise): the
+    // columns of an empty result name the fields all the same.
+    if (found.empty())
+        return query(QStringLiteral("SELECT * FROM ") + quoted(table) + QStringLiteral(" WHERE 1 = 0")).columnNames();
     std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     QStringList names;
     for (const auto& [position, column] : found)
@@ -445,11 +521,32 @@ qint64 Connection::recordCount(const TableName& table) const
     }
 }
 
-Cursor Connection::query(const QString& sql, const QVariantList& parameters) const
+Cursor Connection::select(const QStringList& fields, const TableName& table, qint64 maxRows) const
+{
+    QStringList quotedFields;
+    for (const QString& field : fields)
+        quotedFields << quoted(field);
+    QString sql = QStringLiteral("SELECT ");
+    const bool top = dbms_.contains(QStringLiteral("SQL Server"), Qt::CaseInsensitive);
+    const bool limit = !top && (dbms_.contains(QStringLiteral("PostgreSQL"), Qt::CaseInsensitive) ||
+                                dbms_.contains(QStringLiteral("SQLite"), Qt::CaseInsensitive) ||
+                                dbms_.contains(QStringLiteral("MySQL"), Qt::CaseInsensitive) ||
+                                dbms_.contains(QStringLiteral("MariaDB"), Qt::CaseInsensitive));
+    if (maxRows > 0 && top)
+        sql += QStringLiteral("TOP %1 ").arg(maxRows);
+    sql += quotedFields.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + quoted(table);
+    if (maxRows > 0 && limit)
+        sql += QStringLiteral(" LIMIT %1").arg(maxRows);
+    return query(sql, {}, maxRows);
+}
+
+Cursor Connection::query(const QString& sql, const QVariantList& parameters, qint64 maxRows) const
 {
     Statement stmt(handles_->dbc);
     SQLSetStmtAttr(stmt.handle, SQL_ATTR_CURSOR_TYPE, reinterpret_cast<SQLPOINTER>(SQL_CURSOR_FORWARD_ONLY), 0);
     SQLSetStmtAttr(stmt.handle, SQL_ATTR_CONCURRENCY, reinterpret_cast<SQLPOINTER>(SQL_CONCUR_READ_ONLY), 0);
+    if (maxRows > 0)
+        SQLSetStmtAttr(stmt.handle, SQL_ATTR_MAX_ROWS, reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(maxRows)), 0);
     Cursor cursor(handles_, nullptr);
     // Bound buffers must stay where they are until the statement has run.
     cursor.parameters_.reserve(parameters.size());
@@ -492,16 +589,24 @@ Cursor Connection::query(const QString& sql, const QVariantList& parameters) con
     SQLSMALLINT count = 0;
     check(SQLNumResultCols(stmt.handle, &count), SQL_HANDLE_STMT, stmt.handle, "SQLNumResultCols");
     for (SQLSMALLINT c = 1; c <= count; ++c) {
-        SQLCHAR name[512] = {0};
+        std::vector<SQLCHAR> name(512);
         SQLSMALLINT nameLength = 0;
         SQLSMALLINT type = 0;
         SQLULEN size = 0;
         SQLSMALLINT scale = 0;
         SQLSMALLINT nullable = 0;
-        check(SQLDescribeCol(stmt.handle, static_cast<SQLUSMALLINT>(c), name, sizeof name, &nameLength, &type, &size,
-                             &scale, &nullable),
-              SQL_HANDLE_STMT, stmt.handle, "SQLDescribeCol");
-        cursor.columns_ << fromSql(name, std::min<SQLINTEGER>(nameLength, sizeof name - 1));
+        const auto describe = [&] {
+            check(SQLDescribeCol(stmt.handle, static_cast<SQLUSMALLINT>(c), name.data(),
+                                 static_cast<SQLSMALLINT>(name.size()), &nameLength, &type, &size, &scale, &nullable),
+                  SQL_HANDLE_STMT, stmt.handle, "SQLDescribeCol");
+        };
+        describe();
+        // A longer name is asked for again with room for all of it.
+        if (nameLength >= static_cast<SQLSMALLINT>(name.size())) {
+            name.resize(static_cast<std::size_t>(nameLength) + 1);
+            describe();
+        }
+        cursor.columns_ << fromSql(name.data(), std::clamp<SQLINTEGER>(nameLength, 0, static_cast<SQLINTEGER>(name.size()) - 1));
         cursor.types_.push_back({type, scale});
     }
     cursor.row_ = QVariantList(count);

@@ -130,3 +130,87 @@ TEST(Odbc, FailuresCarryTheStateButNoSecret)
         EXPECT_TRUE(QString::fromUtf8(e.what()).contains("NoSuchTable")) << e.what();
     }
 }
+
+namespace {
+
+// Tables whose names a catalog search pattern would read otherwise, each with a field of its own,
+// beside tables that those patterns would also match.
+const QString LongName = QString(600, u'L');
+const struct {
+    QString name;
+    QString field;
+} Awkward[] = {
+    {"a\\_b", "backslash_underscore"}, {"a_b", "underscore"}, {"aXb", "lookalike"},
+    {"50%", "percent"},                {"50x", "percent_lookalike"}, {"a\\%", "backslash_percent"},
+    {"a\\\\", "two_backslashes"},      {"with blank", "blank field"}, {LongName, "in_long"},
+};
+
+// PostgreSQL cuts names after 63 bytes: it takes the tables up to that length.
+QStringList awkwardTables(qsizetype longest = LongName.size())
+{
+    QStringList statements;
+    for (const auto& t : Awkward)
+        if (t.name.size() <= longest)
+            statements << "CREATE TABLE \"" + t.name + "\" (\"" + t.field + "\" INTEGER)";
+    return statements;
+}
+
+void expectAwkwardFields(const Connection& db, qsizetype longest = LongName.size())
+{
+    for (const auto& t : Awkward)
+        if (t.name.size() <= longest)
+            EXPECT_EQ(db.columns(named(db, t.name)), QStringList{t.field}) << t.name.left(20).toStdString();
+}
+
+}  // namespace
+
+TEST(Odbc, EveryQuotableNameListsItsOwnFields)
+{
+    ODBC_SANDBOX_OR_SKIP(box);
+    box->reset("qeltest", awkwardTables());
+    expectAwkwardFields(openTest());
+}
+
+TEST(Odbc, RowCapsAndWarnings)
+{
+    ODBC_SANDBOX_OR_SKIP(box);
+    box->reset("qeltest", odbctest::numberTable("N", 100));
+    const Connection db = openTest();
+    // The driver answers the cursor attributes with "option value changed": the statement runs.
+    int rows = 0;
+    for (Cursor cursor = db.select({"x", "z"}, named(db, "N"), 7); cursor.next();)
+        ++rows;
+    EXPECT_EQ(rows, 7);
+    Cursor capped = db.query("SELECT x FROM N", {}, 3);
+    for (rows = 0; capped.next();)
+        ++rows;
+    EXPECT_EQ(rows, 3);
+}
+
+TEST(OdbcPostgres, TablesFieldsRowCapsAndReadOnly)
+{
+    PG_SERVER_OR_SKIP(server);
+    QString error;
+    QStringList statements{"DROP SCHEMA public CASCADE", "CREATE SCHEMA public"};
+    ASSERT_TRUE(server->execute(statements + awkwardTables(63) +
+                                    QStringList{"CREATE TABLE n AS SELECT g AS x FROM generate_series(1, 50) g",
+                                                "CREATE VIEW v AS SELECT x FROM n"},
+                                &error))
+        << error.toStdString();
+    const Connection db = Connection::open(odbctest::PgServer::connectionString(), 5);
+    QStringList listed;
+    for (const TableName& table : db.tables()) {
+        listed << table.name;
+        EXPECT_EQ(table.schema, "public");
+    }
+    EXPECT_EQ(listed.size(), awkwardTables(63).size() + 2);
+    EXPECT_EQ(listed.last(), "v");
+    expectAwkwardFields(db, 63);
+
+    int rows = 0;
+    for (Cursor cursor = db.select({"x"}, named(db, "n"), 7); cursor.next();)
+        ++rows;
+    EXPECT_EQ(rows, 7);
+    EXPECT_THROW(db.query("CREATE TABLE w (x INTEGER)"), Error);
+    EXPECT_FALSE(db.query("SELECT 1 FROM pg_tables WHERE tablename = 'w'").next());
+}

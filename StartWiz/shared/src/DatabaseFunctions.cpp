@@ -3,12 +3,14 @@
 #include "wizardshared/SharedFileFunctions.h"
 #include "wizardshared/SharedFunctions.h"
 
+#include "datasets/DataFileChecker.h"
 #include "datasets/LocaleNumber.h"
 #include "platform/AppXml.h"
 #include "shell/core/SettingsStore.h"
 #include "utilities/FileErrors.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cerrno>
@@ -111,10 +113,14 @@ ConnectionTest TestConnection(const DatabasePage& pPage)
 {
     if (const std::optional<Refusal> refusal = CheckConnectionFields(pPage))
         return {false, refusal->message, refusal->focus};
+    const QString failed = QStringLiteral("Error connecting to database.");
     try {
         odbc::Connection::open(pPage.connectionString());
+    } catch (const std::exception& e) {
+        const QString reason = QString::fromUtf8(e.what()).trimmed();
+        return {false, reason.isEmpty() ? failed : failed + QStringLiteral("\n\n") + reason, {}};
     } catch (...) {
-        return {false, QStringLiteral("Error connecting to database."), {}};
+        return {false, failed, {}};
     }
     return {true, QStringLiteral("Test completed successfully."), {}};
 }
@@ -139,6 +145,11 @@ FieldList LoadFieldList(const QString& pConnectionString, const odbc::TableName&
     return {db.columns(pTable), toInt32(db.recordCount(pTable))};
 }
 
+int32_t ProposedSamples(int32_t pRecordCount)
+{
+    return std::min<int32_t>(pRecordCount, DataFileChecker::kMaxRows);
+}
+
 QString ValueText(const QVariant& pValue, const LocaleNumber& pNumbers)
 {
     switch (pValue.typeId()) {
@@ -154,35 +165,52 @@ QString ValueText(const QVariant& pValue, const LocaleNumber& pNumbers)
     }
 }
 
-QString ExportQueryToFile(const QString& pConnectionString, const QueryChoice& pChoice, SharedFileFunctions& pFiles)
+QString LabelText(const QString& pName)
+{
+    static const QRegularExpression separators(QStringLiteral("[ \t;]+"));
+    return QString(pName).replace(separators, QStringLiteral("_"));
+}
+
+QueryExport ExportQueryToFile(const QString& pConnectionString, const QueryChoice& pChoice, SharedFileFunctions& pFiles,
+                              const ExportProgress& pProgress)
 {
     const odbc::Connection db = odbc::Connection::open(pConnectionString);
-    QStringList fields;
-    for (const QString& name : pChoice.checkedFields)
-        fields << db.quoted(name);
-    fields << db.quoted(pChoice.dependent);
-    odbc::Cursor cursor =
-        db.query(QStringLiteral("SELECT ") + fields.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
-                 db.quoted(pChoice.table));
+    const QStringList names = pChoice.checkedFields + QStringList{pChoice.dependent};
+    odbc::Cursor cursor = db.select(names, pChoice.table, std::max<int32_t>(pChoice.samples, 0));
 
     const QString path = pFiles.GetTempFilePath();
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw fileError(errno, QStringLiteral("ExportQueryToFile"), path);
+    // A refused or cancelled export takes its file with it.
+    const auto abandon = [&](const QString& message) {
+        file.close();
+        QFile::remove(path);
+        return QueryExport{QString(), message};
+    };
     QByteArray buffer;
     const auto flush = [&] {
         if (file.write(buffer) != buffer.size())
             throw fileError(errno, QStringLiteral("ExportQueryToFile"), path);
         buffer.clear();
     };
-    if (pChoice.useLabels)
-        buffer += TrimBlanks((pChoice.checkedFields + QStringList{pChoice.dependent}).join(u' ')).toUtf8() + "\r\n";
+    if (pChoice.useLabels) {
+        QStringList labels;
+        for (const QString& name : names)
+            labels << LabelText(name);
+        buffer += TrimBlanks(labels.join(u' ')).toUtf8() + "\r\n";
+    }
 
     const LocaleNumber numbers;
     QString line;
     for (int32_t written = 0; cursor.next();) {
         line.clear();
-        for (const QVariant& value : cursor.row()) {
+        for (int c = 0; c < cursor.columnCount(); ++c) {
+            const QVariant& value = cursor.value(c);
+            if (value.isNull())
+                return abandon(QStringLiteral("Invalid <DATASET>. Value in row %1, column %2 is empty (NULL).")
+                                   .arg(written + 1)
+                                   .arg(names.value(c)));
             line += ValueText(value, numbers);
             line += u' ';
         }
@@ -192,9 +220,11 @@ QString ExportQueryToFile(const QString& pConnectionString, const QueryChoice& p
             flush();
         if (++written == pChoice.samples)
             break;
+        if (pProgress && !pProgress(written))
+            return abandon(QString());
     }
     flush();
-    return path;
+    return {path, QString()};
 }
 
 std::optional<Refusal> ValidateQueryPage(const QueryPageState& pPage, int32_t pTableRecordCount)
@@ -224,6 +254,9 @@ std::optional<Refusal> ValidateQueryPage(const QueryPageState& pPage, int32_t pT
         return Refusal{QStringLiteral("The number of samples must be higher than three."), samplesBox};
     if (value > pTableRecordCount)
         return Refusal{QStringLiteral("The number of samples must be lower or equal to the number of records in the table."),
+                       samplesBox};
+    if (value > DataFileChecker::kMaxRows)
+        return Refusal{QStringLiteral("The number of rows must be less than or equal to %1.").arg(DataFileChecker::kMaxRows),
                        samplesBox};
     return std::nullopt;
 }

@@ -46,15 +46,22 @@ void FillPreviewGrid(QTableWidget& pGrid, IDataSet3& pSet, int32_t pShown, const
         QString heading = pSet.HasLabels() ? pSet.GetLabel(k) : QStringLiteral("d%1").arg(k);
         if (!pSet.HasLabels() && k == columns - 1)
             heading = pLastHeading;
-        pGrid.setHorizontalHeaderItem(k, new QTableWidgetItem(heading));
+        auto* item = new QTableWidgetItem(heading);
+        item->setToolTip(heading);
+        pGrid.setHorizontalHeaderItem(k, item);
     }
 
     pGrid.setRowCount(pShown + (pEmptyRow ? 1 : 0));
     QStringList numbers;
     for (int32_t r = 0; r < pShown; ++r) {
         numbers.append(QString::number(r + 1));
-        for (int32_t k = 0; k < columns; ++k)
-            pGrid.setItem(r, k, new QTableWidgetItem(pSet.GetItemString(k, r)));
+        for (int32_t k = 0; k < columns; ++k) {
+            // A value wider than its column shows whole in the cell's tooltip.
+            const QString text = pSet.GetItemString(k, r);
+            auto* item = new QTableWidgetItem(text);
+            item->setToolTip(text);
+            pGrid.setItem(r, k, item);
+        }
     }
     if (pEmptyRow)
         numbers.append(QString());

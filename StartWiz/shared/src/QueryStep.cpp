@@ -1,5 +1,6 @@
 #include "wizardshared/QueryStep.h"
 
+#include "wizardshared/ExportWait.h"
 #include "wizardshared/Hourglass.h"
 #include "wizardshared/PageControls.h"
 
@@ -215,7 +216,7 @@ void QueryStep::LoadTableFields()
     cmbDepVar->setCurrentIndex(-1);
     cmbSort->addItems(fields.fields);
     cmbSort->setCurrentIndex(0);
-    txtSamples->setText(QString::number(fields.recordCount));
+    txtSamples->setText(QString::number(ProposedSamples(fields.recordCount)));
     tableRecordCount_ = fields.recordCount;
 }
 
@@ -306,11 +307,23 @@ bool QueryStep::ValidateQueryPage()
     return false;
 }
 
-QString QueryStep::ValidateAndExportQuery(SharedFileFunctions& pFiles)
+QString QueryStep::ValidateAndExportQuery(SharedFileFunctions& pFiles, const QString& pSetName)
 {
     if (!ValidateQueryPage())
         return {};
-    return ExportQueryToFile(connectionString_(), choice(), pFiles);
+    const QueryChoice query = choice();
+    QueryExport exported;
+    {
+        ExportWait wait(window(), messages_.title, query.samples);
+        exported = ExportQueryToFile(connectionString_(), query, pFiles, std::ref(wait));
+    }
+    if (!exported.message.isEmpty()) {
+        const QString set = !pSetName.isEmpty()       ? pSetName
+                            : options_.index == 1 ? QStringLiteral("Training set")
+                                                  : QStringLiteral("Testing set");
+        ShowErrorMessage(messages_, QString(exported.message).replace(QStringLiteral("<DATASET>"), set));
+    }
+    return exported.path;
 }
 
 }  // namespace wizardshared

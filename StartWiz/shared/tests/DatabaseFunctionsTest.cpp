@@ -1,6 +1,7 @@
 #include "wizardshared/DatabaseFunctions.h"
 #include "wizardshared/SharedFileFunctions.h"
 
+#include "datasets/DataFileChecker.h"
 #include "datasets/InMemorySet.h"
 #include "odbctest/OdbcSandbox.h"
 #include "shell/core/SettingsStore.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 
 using namespace wizardshared;
@@ -56,7 +58,12 @@ protected:
     }
     void TearDown() override { files_.DeleteTempFiles(); }
 
-    QByteArray exported(const QueryChoice& choice) { return contents(ExportQueryToFile(Dsn, choice, files_)); }
+    QByteArray exported(const QueryChoice& choice)
+    {
+        const QueryExport result = ExportQueryToFile(Dsn, choice, files_);
+        EXPECT_TRUE(result.message.isEmpty()) << result.message.toStdString();
+        return contents(result.path);
+    }
 
     odbctest::OdbcSandbox* box_ = nullptr;
     SharedFileFunctions files_;
@@ -132,6 +139,16 @@ TEST(WizardConnection, ValidateQueryPageChecksInOrder)
     };
     for (const auto& c : cases)
         EXPECT_EQ(ValidateQueryPage(c.page, 10), c.refusal) << c.page.samples.toStdString();
+
+    // A large table: the rows a data set takes are the limit, known before anything is read.
+    const Refusal limit{"The number of rows must be less than or equal to 5000.", samples};
+    EXPECT_EQ(ValidateQueryPage({true, true, true, "5000"}, 1000000), std::nullopt);
+    EXPECT_EQ(ValidateQueryPage({true, true, true, "5001"}, 1000000), limit);
+    EXPECT_EQ(ValidateQueryPage({true, true, true, "1000000"}, 1000000), limit);
+    EXPECT_EQ(ValidateQueryPage({true, true, true, "5400"}, 5500), limit);
+    EXPECT_EQ(ValidateQueryPage({true, true, true, "6000"}, 10), (Refusal{tooMany, samples}));
+    EXPECT_EQ(ProposedSamples(1000000), 5000);
+    EXPECT_EQ(ProposedSamples(40), 40);
 }
 
 TEST_F(WizardDatabase, SourcesTablesAndFields)
@@ -172,7 +189,7 @@ TEST_F(WizardDatabase, ConnectionTestMessages)
         {Page("", DriverSqlServer), false, "Write a server name.", "cmbDSN"},
         {Page("srv", DriverSqlServer), false, "Write a database name.", "txtDatabase"},
         {Page("", DriverAccess), false, "Choose a valid database file.", "cmbDSN"},
-        {Page("nosuchsource", DriverOdbc), false, "Error connecting to database.", ""},
+
         {Page("qeltest", DriverOdbc), true, "Test completed successfully.", ""},
     };
     for (const auto& c : cases) {
@@ -181,38 +198,72 @@ TEST_F(WizardDatabase, ConnectionTestMessages)
         EXPECT_EQ(test.message, c.message);
         EXPECT_EQ(test.focus, c.focus);
     }
+    // A failed connection says the driver manager's reason after the message.
+    const ConnectionTest unknown = TestConnection(Page("nosuchsource", DriverOdbc));
+    EXPECT_FALSE(unknown.ok);
+    EXPECT_TRUE(unknown.message.startsWith("Error connecting to database.\n\n")) << unknown.message.toStdString();
+    EXPECT_GT(unknown.message.size(), QString("Error connecting to database.\n\n").size());
 }
 
 TEST_F(WizardDatabase, ExportFilesByteForByte)
 {
-    const TableName s = table("S");
+    box_->execute("qeltest", {"CREATE TABLE Full (x REAL, y INTEGER, z REAL)",
+                              "INSERT INTO Full VALUES (1.5, 2, 10.25), (3, 3, 4), (2, 0, 5)",
+                              "CREATE VIEW FullView AS SELECT y, x FROM Full"});
+    const TableName full = table("Full");
     const struct {
         QueryChoice choice;
         QByteArray file;
     } cases[] = {
-        {{s, {"x", "y"}, "z", 0, true}, "x y z\r\n1.5 2 10.25\r\n3 4\r\n2  5\r\n0.5 1\r\n"},
-        {{s, {"x", "y"}, "z", 10, false}, "1.5 2 10.25\r\n3 4\r\n2  5\r\n0.5 1\r\n"},
-        {{s, {"y"}, "x", 2, false}, "2 1.5\r\n3\r\n"},
-        {{s, {"z", "y"}, "y", -1, true}, "z y y\r\n10.25 2 2\r\n4 3 3\r\n5\r\n1 1\r\n"},
-        {{table("AView"), {"y"}, "x", 1, true}, "y x\r\n2 1.5\r\n"},
+        {{full, {"x", "y"}, "z", 0, true}, "x y z\r\n1.5 2 10.25\r\n3 3 4\r\n2 0 5\r\n"},
+        {{full, {"x", "y"}, "z", 10, false}, "1.5 2 10.25\r\n3 3 4\r\n2 0 5\r\n"},
+        {{full, {"y"}, "x", 2, false}, "2 1.5\r\n3 3\r\n"},
+        {{full, {"z", "y"}, "y", -1, true}, "z y y\r\n10.25 2 2\r\n4 3 3\r\n5 0 0\r\n"},
+        {{table("FullView"), {"y"}, "x", 1, true}, "y x\r\n2 1.5\r\n"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(exported(c.choice), c.file) << c.choice.checkedFields.join(',').toStdString();
 }
 
-TEST_F(WizardDatabase, CraftedNamesExportAndChangeNothing)
+TEST_F(WizardDatabase, NullValuesRefuseTheExportByRowAndField)
 {
-    EXPECT_EQ(exported({table("T; DROP TABLE U"), {"b b"}, "a", 0, true}), "b b a\r\n0.25 1\r\n-1.5 2\r\n");
-    EXPECT_EQ(exported({table("a \"b\" c"), {"]x"}, "y", 0, false}), "4 5\r\n");
-    EXPECT_TRUE(box_->objectNames().contains("U"));
-    EXPECT_EQ(LoadFieldList(Dsn, table("T; DROP TABLE U")).recordCount, 2);
+    const TableName s = table("S");
+    const struct {
+        QueryChoice choice;
+        QString message;
+    } cases[] = {
+        {{s, {"x", "y"}, "z", 0, true}, "Invalid <DATASET>. Value in row 2, column x is empty (NULL)."},
+        {{s, {"y", "z"}, "x", 0, false}, "Invalid <DATASET>. Value in row 2, column x is empty (NULL)."},
+        {{s, {"z"}, "y", 0, false}, "Invalid <DATASET>. Value in row 3, column y is empty (NULL)."},
+        {{s, {"x"}, "z", 0, false}, "Invalid <DATASET>. Value in row 2, column x is empty (NULL)."},
+    };
+    for (const auto& c : cases) {
+        const QueryExport result = ExportQueryToFile(Dsn, c.choice, files_);
+        EXPECT_EQ(result.message, c.message);
+        EXPECT_TRUE(result.path.isEmpty());
+    }
+    // Rows before the first Null export as they are.
+    EXPECT_EQ(exported({s, {"x"}, "z", 1, false}), "1.5 10.25\r\n");
 }
 
+TEST_F(WizardDatabase, NamesWithBlanksGiveOneLabelEach)
+{
+    box_->execute("qeltest", {"CREATE TABLE \"With blanks\" (\"first value\" REAL, \"a;b\tc\" REAL, \"the  output\" REAL)",
+                              "INSERT INTO \"With blanks\" VALUES (1, 2, 3), (4, 5, 6), (7, 8, 9), (1, 1, 1)"});
+    const QString path =
+        ExportQueryToFile(Dsn, {table("With blanks"), {"first value", "a;b\tc"}, "the  output", 0, true}, files_).path;
+    EXPECT_EQ(contents(path).left(26), "first_value a_b_c the_outp");
+    DataFileChecker checker;
+    SeparatorEnum separator = seSpace;
+    QString message;
+    EXPECT_TRUE(checker.IsValidDataSet(path, true, separator, message)) << message.toStdString();
+    EXPECT_EQ(LabelText(" x \t; y "), "_x_y_");
+}
 TEST_F(WizardDatabase, CommaLocaleExportReadsBackAsTheSameValues)
 {
     ScopedLocale locale(commaLocale());
-    const QString path = ExportQueryToFile(Dsn, {table("T; DROP TABLE U"), {"b b"}, "a", 0, true}, files_);
-    EXPECT_EQ(contents(path), "b b a\r\n0,25 1\r\n-1,5 2\r\n");
+    const QString path = ExportQueryToFile(Dsn, {table("T; DROP TABLE U"), {"b b"}, "a", 0, true}, files_).path;
+    EXPECT_EQ(contents(path), "b_b a\r\n0,25 1\r\n-1,5 2\r\n");
     InMemorySet set;
     set.Parse(path, seSpace, true, dsTrainingSet);
     std::vector<double> sample(2);
@@ -221,6 +272,117 @@ TEST_F(WizardDatabase, CommaLocaleExportReadsBackAsTheSameValues)
     while (set.GetCurrentSample(sample))
         rows.push_back(sample);
     EXPECT_EQ(rows, (std::vector<std::vector<double>>{{0.25, 1}, {-1.5, 2}}));
+}
+
+namespace {
+
+constexpr int LargeRecords = 1000000;
+
+// "qelother" holds the table Large of 1,000,000 records, made once per test process.
+const QString OtherDsn = QStringLiteral("DSN=qelother;UID=;PWD=;");
+bool largeSqliteTable()
+{
+    static const bool made = [] {
+        odbctest::OdbcSandbox* box = odbctest::OdbcSandbox::get();
+        if (box == nullptr)
+            return false;
+        box->reset("qelother", odbctest::numberTable("Large", LargeRecords));
+        return true;
+    }();
+    return made;
+}
+
+// The same table on the PostgreSQL server, made once per test process.
+bool largePostgresTable(odbctest::PgServer& server)
+{
+    static const bool made = server.execute(
+        {"DROP TABLE IF EXISTS large",
+         QString("CREATE TABLE large AS SELECT g::float8 AS x, (g * 2)::float8 AS y, (g * 3)::float8 AS z "
+                 "FROM generate_series(1, %1) g")
+             .arg(LargeRecords)});
+    return made;
+}
+
+TableName listed(const QString& connection, const QString& name)
+{
+    for (const TableName& t : LoadTableList(connection).tables)
+        if (t.name == name)
+            return t;
+    ADD_FAILURE() << "no table " << name.toStdString();
+    return {};
+}
+
+// 5,000 samples of the large table come quickly and alone; an export of every record stops
+// within a second of a Cancel and leaves no file.
+void expectLargeTableExports(const QString& connection, const QString& tableName)
+{
+    SharedFileFunctions files;
+    const TableName large = listed(connection, tableName);
+    const FieldList fields = LoadFieldList(connection, large);
+    EXPECT_EQ(fields.recordCount, LargeRecords);
+    EXPECT_EQ(ProposedSamples(fields.recordCount), 5000);
+
+    QElapsedTimer timer;
+    timer.start();
+    const QueryExport capped = ExportQueryToFile(connection, {large, {"x", "y"}, "z", 5000, true}, files);
+    const qint64 cappedMs = timer.elapsed();
+    EXPECT_LT(cappedMs, 2000);
+    QFile file(capped.path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().count("\r\n"), 5001);
+
+    qint64 cancelledAt = 0;
+    timer.restart();
+    const QueryExport cancelled = ExportQueryToFile(connection, {large, {"x", "y"}, "z", 0, false}, files,
+                                                    [&](int32_t written) {
+                                                        if (written < 20000)
+                                                            return true;
+                                                        cancelledAt = timer.elapsed();
+                                                        return false;
+                                                    });
+    EXPECT_TRUE(cancelled.path.isEmpty());
+    EXPECT_TRUE(cancelled.message.isEmpty());
+    EXPECT_LT(timer.elapsed() - cancelledAt, 1000);
+    files.DeleteTempFiles();
+}
+
+}  // namespace
+
+TEST(WizardLargeTable, SqliteSamplesCappedAndCancelled)
+{
+    if (!largeSqliteTable())
+        GTEST_SKIP() << "The SQLite ODBC driver (libsqliteodbc) is not installed.";
+    expectLargeTableExports(OtherDsn, "Large");
+}
+
+TEST(WizardLargeTable, PostgresSamplesCappedAndCancelled)
+{
+    PG_SERVER_OR_SKIP(server);
+    ASSERT_TRUE(largePostgresTable(*server));
+    expectLargeTableExports(odbctest::PgServer::connectionString(), "large");
+}
+
+// Test Connection names the driver's reason: a closed port and a wrong password read differently,
+// and the password shows in neither.
+TEST(WizardConnectionReasons, ClosedPortAndWrongPasswordDiffer)
+{
+    PG_SERVER_OR_SKIP(server);
+    shelltest::ShellTestContext shell;
+    const DatabasePage wrongPassword{"qelpg", DriverOdbc, "", odbctest::PgServer::User, "not-the-pw-4711"};
+    const DatabasePage closedPort{"qelpgclosed", DriverOdbc, "", odbctest::PgServer::User, odbctest::PgServer::Password};
+    const DatabasePage right{"qelpg", DriverOdbc, "", odbctest::PgServer::User, odbctest::PgServer::Password};
+    const ConnectionTest password = TestConnection(wrongPassword);
+    const ConnectionTest port = TestConnection(closedPort);
+    EXPECT_TRUE(TestConnection(right).ok);
+    EXPECT_FALSE(password.ok);
+    EXPECT_FALSE(port.ok);
+    const QString lead = "Error connecting to database.\n\n";
+    EXPECT_TRUE(password.message.startsWith(lead)) << password.message.toStdString();
+    EXPECT_TRUE(port.message.startsWith(lead)) << port.message.toStdString();
+    EXPECT_NE(password.message, port.message);
+    EXPECT_TRUE(password.message.contains("password", Qt::CaseInsensitive)) << password.message.toStdString();
+    EXPECT_FALSE(password.message.contains("not-the-pw-4711"));
+    EXPECT_FALSE(port.message.contains(odbctest::PgServer::Password));
 }
 
 // Against a real server or file, when the environment names one: SOLVENAR_TEST_SQLSERVER as

@@ -1,4 +1,5 @@
 #include "wizardshared/DatabaseStep.h"
+#include "wizardshared/ExportWait.h"
 #include "wizardshared/QueryStep.h"
 #include "wizardshared/SharedFileFunctions.h"
 
@@ -15,7 +16,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QThread>
 
 using namespace wizardshared;
 using namespace querytest;
@@ -223,4 +226,20 @@ TEST_F(QueryPages, DroppedTableShowsTheDriversText)
     EXPECT_EQ(training_.lstFields->count(), 0);
     EXPECT_FALSE(training_.lstFields->isEnabled());
     EXPECT_FALSE(training_.txtSamples->isEnabled());
+}
+
+// The wait window counts the records, lets the window repaint and reports a Cancel at the next
+// record after it.
+TEST(ExportWaitWindow, CountsAndCancels)
+{
+    QWidget owner;
+    owner.show();
+    ExportWait wait(&owner, "Varnoke Solvenar 3.0", 5000);
+    EXPECT_TRUE(wait(1));
+    QThread::msleep(60);
+    EXPECT_TRUE(wait(1234));
+    EXPECT_EQ(wait.dialog()->labelText(), QLocale().toString(1234) + " records read.");
+    EXPECT_EQ(wait.dialog()->value(), 1234);
+    wait.dialog()->cancel();
+    EXPECT_FALSE(wait(1235));
 }

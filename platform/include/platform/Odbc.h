@@ -12,11 +12,12 @@
 #include <vector>
 
 // Outside databases through the unixODBC driver manager: data sources, tables, fields and
-// forward-only reading. Texts cross the driver manager as UTF-8.
+// forward-only reading. Texts cross the driver manager as UTF-8. Only catalog functions and SELECT
+// statements are ever sent; connections are read-only where the driver allows it all the same.
 namespace platform::odbc {
 
-// A failure of the driver manager or a driver: its SQLSTATE and diagnostic text. The text never
-// holds the connection string or a password.
+// A failure of the driver manager or a driver: its SQLSTATE and diagnostic text (the first record
+// that is not a warning). The text never holds the connection string or a password.
 class Error : public std::runtime_error {
 public:
     Error(QString sqlState, const QString& message);
@@ -81,16 +82,19 @@ private:
 
 class Connection {
 public:
-    // Connects without a prompt, read-only where the driver allows it.
+    // Connects without a prompt, read-only where the driver allows it: the access mode is asked
+    // for, and "ReadOnly=1" is added to a string that has no such key.
     static Connection open(const QString& connectionString, int loginTimeoutSeconds = 15);
 
     Connection(Connection&&) noexcept;
     Connection& operator=(Connection&&) noexcept;
     ~Connection();
 
-    // The tables, then the views, each in catalog order.
+    // The user's tables, then views, each in catalog order: those of the current catalog where
+    // the driver names one, without the system schemas of the common servers.
     std::vector<TableName> tables() const;
-    // The field names of a table in ordinal order.
+    // The field names of a table in ordinal order: from the catalog, its names escaped as search
+    // patterns, or, when that finds none, from the columns of an empty SELECT.
     QStringList columns(const TableName& table) const;
     // The table's parts that are not empty, each quoted, joined by ".".
     QString quoted(const TableName& table) const;
@@ -98,13 +102,22 @@ public:
     // one takes only letters, digits and "_"; any other name throws.
     QString quoted(const QString& name) const;
     qint64 recordCount(const TableName& table) const;
-    // A forward-only, read-only cursor over sql with its "?" bound to parameters in order.
-    Cursor query(const QString& sql, const QVariantList& parameters = {}) const;
+    // A forward-only, read-only cursor over sql with its "?" bound to parameters in order; with
+    // maxRows above 0 the statement stops after that many rows.
+    Cursor query(const QString& sql, const QVariantList& parameters = {}, qint64 maxRows = 0) const;
+    // The fields (quoted here) of the table; with maxRows above 0 at most that many rows, asked of
+    // the server in its own words where they are known (LIMIT, TOP) and of the statement besides.
+    Cursor select(const QStringList& fields, const TableName& table, qint64 maxRows = 0) const;
+    // A text as a search pattern of the catalog functions that matches only itself.
+    QString searchPattern(const QString& text) const;
 
 private:
     explicit Connection(std::shared_ptr<detail::Handles> handles);
+    QString info(unsigned short type) const;
     std::shared_ptr<detail::Handles> handles_;
     QString quote_;
+    QString escape_;
+    QString dbms_;
 };
 
 }  // namespace platform::odbc

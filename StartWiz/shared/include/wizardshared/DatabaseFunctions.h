@@ -7,6 +7,7 @@
 #include <QVariant>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -68,7 +69,8 @@ std::optional<Refusal> CheckConnectionFields(const DatabasePage& pPage);
 
 struct ConnectionTest {
     bool ok = false;
-    // "Test completed successfully.", a field check's message or "Error connecting to database.".
+    // "Test completed successfully.", a field check's message or "Error connecting to database."
+    // followed by a blank line and the driver's reason (which never holds the password).
     QString message;
     QString focus;
 };
@@ -91,6 +93,9 @@ struct FieldList {
 };
 // The table's field names and its record count. Failures throw platform::odbc::Error.
 FieldList LoadFieldList(const QString& pConnectionString, const platform::odbc::TableName& pTable);
+// The samples a query page proposes for a table: its record count, at most the rows a data set
+// takes.
+int32_t ProposedSamples(int32_t pRecordCount);
 
 // A database value as text: whole numbers in decimal, other numbers in the user's locale
 // (LocaleNumber), texts as they are, Null as "".
@@ -104,11 +109,24 @@ struct QueryChoice {
     int32_t samples = 0;        // below 1: every record
     bool useLabels = false;
 };
-// Writes the query's records to a new temporary file of pFiles and returns its path: an optional
-// label line, then one line per record, values separated by one blank, CR LF line ends. Numbers
-// are written in the user's locale. Failures throw.
-QString ExportQueryToFile(const QString& pConnectionString, const QueryChoice& pChoice,
-                          SharedFileFunctions& pFiles);
+// A field name as a label of the export's label line: every run of blanks, tabs and ";" (which
+// the data file's reading takes for separators) becomes one "_".
+QString LabelText(const QString& pName);
+
+// How an export ended: its file, or the reason it was refused ("<DATASET>" standing for the set's
+// name); both empty when it was cancelled.
+struct QueryExport {
+    QString path;
+    QString message;
+};
+// Told the number of records written so far, now and then; false stops the export.
+using ExportProgress = std::function<bool(int32_t)>;
+// Writes the query's records to a new temporary file of pFiles: an optional label line, then one
+// line per record, values separated by one blank, CR LF line ends. Numbers are written in the
+// user's locale. At most pChoice.samples records are read. A Null value refuses the export; a
+// refused or cancelled export leaves no file. Driver and file failures throw.
+QueryExport ExportQueryToFile(const QString& pConnectionString, const QueryChoice& pChoice, SharedFileFunctions& pFiles,
+                              const ExportProgress& pProgress = {});
 
 // What a query page shows when the user leaves it.
 struct QueryPageState {
@@ -117,7 +135,8 @@ struct QueryPageState {
     bool dependentSelected = false;
     QString samples;
 };
-// The page's checks in order, against the record count of the table chosen last.
+// The page's checks in order, against the record count of the table chosen last and the rows a
+// data set takes.
 std::optional<Refusal> ValidateQueryPage(const QueryPageState& pPage, int32_t pTableRecordCount);
 
 }  // namespace wizardshared

@@ -16,7 +16,8 @@ QTableWidget* MakePreviewGrid(const QString& pName);
 
 // Fills pGrid with the first pShown samples of pSet: the rows numbered from 1 in a column 700
 // twips wide, the headings (the set's labels; without labels "d0", "d1", ... and pLastHeading
-// over the last column), the value texts, each data column 2000 twips wide. With pEmptyRow one
+// over the last column), the value texts, each data column 2000 twips wide; every heading and
+// value also in its tooltip, whole. With pEmptyRow one
 // empty row follows the samples. The grid is scrolled to its first cell.
 void FillPreviewGrid(QTableWidget& pGrid, IDataSet3& pSet, int32_t pShown, const QString& pLastHeading,
                      bool pEmptyRow);

@@ -75,8 +75,10 @@ public:
     QueryChoice choice() const;
     // The page's checks; a refusal is shown and focused.
     bool ValidateQueryPage();
-    // The export's path when the page passes, else "".
-    QString ValidateAndExportQuery(SharedFileFunctions& pFiles);
+    // The export's path when the page passes and the export ran to its end, with the wait window
+    // and its Cancel up meanwhile; else "", a refusal shown (its "<DATASET>" as pSetName, by
+    // default the page's set).
+    QString ValidateAndExportQuery(SharedFileFunctions& pFiles, const QString& pSetName = {});
 
 signals:
     // A table was loaded (chosen or refreshed): the page's query-loaded and set-ready flags drop.

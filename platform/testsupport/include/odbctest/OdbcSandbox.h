@@ -6,7 +6,9 @@
 // The data sources of a test process. The driver manager keeps the folders of its files once it
 // has read them, so the process has one sandbox: its own ODBCSYSINI, ODBCINI and HOME, the SQLite
 // ODBC driver under the name "SQLite3", and the data sources "qeltest" and "qelother" on two
-// database files. Tests fill the files with plain SQL.
+// database files. Tests fill the files with plain SQL. Where the PostgreSQL ODBC driver is
+// installed the sandbox also names the sources "qelpg" (the server of PgServer) and "qelpgclosed"
+// (a port where nothing listens).
 namespace odbctest {
 
 class OdbcSandbox {
@@ -28,6 +30,30 @@ private:
     QString folder_;
 };
 
+// A PostgreSQL server of the test process in a temporary folder, started on first use and stopped
+// when the process ends; it runs as the user "postgres" when the process runs as root (the server
+// refuses root). Its user PgServer::User logs in with PgServer::Password over TCP.
+class PgServer {
+public:
+    static inline const QString User = QStringLiteral("qel");
+    static inline const QString Password = QStringLiteral("pg-test-pw");
+
+    // The server; nullptr with the reason in *pWhy when it cannot be had.
+    static PgServer* get(QString* pWhy = nullptr);
+    ~PgServer();
+
+    // The connection string of "qelpg" with the user and pPassword.
+    static QString connectionString(const QString& pPassword = Password);
+    // Runs the statements in one psql session; false with psql's text in *pError on a failure.
+    bool execute(const QStringList& statements, QString* pError = nullptr) const;
+
+private:
+    PgServer(QString folder, QString binaries, int port);
+    QString folder_;
+    QString binaries_;
+    int port_;
+};
+
 // The statements that make table pTable with the REAL fields x, y and z and pRows records: record
 // n (from 1) holds n, 2n and 3n.
 QStringList numberTable(const QString& pTable, int pRows);
@@ -37,5 +63,12 @@ QStringList numberTable(const QString& pTable, int pRows);
     odbctest::OdbcSandbox* name = odbctest::OdbcSandbox::get();                      \
     if (name == nullptr)                                                             \
     GTEST_SKIP() << "The SQLite ODBC driver (libsqliteodbc) is not installed."
+
+// Skips the calling test, saying why, when no PostgreSQL server can be had.
+#define PG_SERVER_OR_SKIP(name)                                                      \
+    QString name##Why;                                                               \
+    odbctest::PgServer* name = odbctest::PgServer::get(&name##Why);                  \
+    if (name == nullptr)                                                             \
+    GTEST_SKIP() << name##Why.toStdString()
 
 }  // namespace odbctest
