@@ -68,7 +68,8 @@ void ScoringDialog::InitRun(std::shared_ptr<Run> pRun, const std::function<void(
     shell::runReported(context_.errObj(), source("Init"), shell::OnFailure::Raise, [&] {
         const std::shared_ptr<Models> models = pRun ? pRun->RunModels() : nullptr;
         if (!models || !models->HasModels() || !models->CurrentModel() || !models->CurrentModel()->IsReady())
-            throw NumberedError(ErrParametersNotReady, source("Init"), QString());
+            throw NumberedError(ErrParametersNotReady, source("Init"),
+                                QStringLiteral("The run has no model ready for scoring."));
         run_ = std::move(pRun);
         results_->txtResults(0).setText(run_->Name());
         if (pMore)

@@ -148,12 +148,18 @@ std::int32_t ctlData::samplesOf(int pSet) const
 
 void ctlData::Init(std::shared_ptr<Run> pRun)
 {
+    initOn(std::move(pRun), 1);
+}
+
+void ctlData::initOn(std::shared_ptr<Run> pRun, int pSet)
+{
     shell::runReported(context_.errObj(), source("Init"), shell::OnFailure::Raise, [&] {
         run_ = std::move(pRun);
         if (!run_)
             return;
         parameters_ = run_->Parameters();
-        FillData(run_->GetDataSet(dsTrainingSet), run_->GetDataSet(dsTestingSet), parameters_, 1);
+        const std::shared_ptr<IDataSet3> testing = run_->GetDataSet(dsTestingSet);
+        FillData(run_->GetDataSet(dsTrainingSet), testing, parameters_, pSet == 2 && testing ? 2 : 1);
         ConfigureForCategory();
     });
 }
@@ -269,10 +275,10 @@ void ctlData::OnSamplesChanged()
     });
 }
 
-// A refused value: the box shows the set's rows again and the parameter keeps what it held.
+// A refused value: the box is set to the set's rows, and that change is taken like a typed one, so
+// the parameter, the grid and the charts follow the box.
 void ctlData::showRefused(std::int32_t pRows)
 {
-    const shell::LoadingScope loading(loading_);
     txtSamples->setText(QString::number(pRows));
 }
 
@@ -401,15 +407,12 @@ QString ctlData::Status() const { return QString::number(selectedTab()); }
 
 void ctlData::Restore(std::shared_ptr<Run>& pData, const QString& pStatus)
 {
-    {
-        const shell::LoadingScope loading(loading_);
-        bool isNumber = false;
-        const int tab = pStatus.toInt(&isNumber);
-        if (isNumber && tab >= 1 && tab <= tsData->count())
-            selectTab(tab);
-    }
+    // The panel comes up on the saved tab; the testing tab needs a testing set.
+    bool isNumber = false;
+    const int tab = pStatus.toInt(&isNumber);
+    const int set = isNumber && tab >= 1 && tab <= tsData->count() ? tab : 1;
     try {
-        Init(pData);
+        initOn(pData, set);
     } catch (const NumberedError& error) {
         throw shell::RestoreFailed(source("Restore"), error.description());
     } catch (const std::exception& error) {

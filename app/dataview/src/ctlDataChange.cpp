@@ -9,6 +9,8 @@
 
 #include "platform/ProgIdFactory.h"
 
+#include "runcontrol/DLLcomm.h"
+
 #include "shell/Hourglass.h"
 #include "shell/IPanelHost.h"
 #include "shell/core/ErrorReport.h"
@@ -66,6 +68,9 @@ bool ctlData::ChangeDataSet(int pDataset)
     ConfigureForCategory();
     SaveBinding();
     shell::SavePersistable(run_.get(), run_->Path(), static_cast<int>(pwParameters));
+    // The current model's figures on the changed set follow it before any panel shows or saves them.
+    if (!isTimeSeries() && runcontrol::DLLcomm::Program().RescoreCurrentModel(run_, sampleSet))
+        shell::SavePersistable(run_.get(), run_->Path(), static_cast<int>(pwModels));
     if (isTimeSeries())
         host_.ConsistencyBroken(*this, run_);
     layOut();

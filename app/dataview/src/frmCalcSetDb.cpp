@@ -1,5 +1,7 @@
 #include "dataview/frmCalcSetDb.h"
 
+#include "dataview/ChosenFields.h"
+
 #include "dataview/ScoringOutput.h"
 
 #include "datasets/IDataSet3.h"
@@ -37,50 +39,6 @@ namespace dataview {
 
 namespace keys = shell::settings;
 namespace odbc = platform::odbc;
-
-void MoveFields(QListWidget& pAvailable, QListWidget& pChosen, int pIndex)
-{
-    // Takes the selected item of pFrom to the top of pTo; pFrom then selects the item that took its place.
-    const auto move = [](QListWidget& from, QListWidget& to) {
-        const int row = from.currentRow();
-        if (row < 0 || from.currentItem() == nullptr || !from.currentItem()->isSelected())
-            return;
-        to.insertItem(0, from.takeItem(row));
-        to.setCurrentRow(-1);
-        to.clearSelection();
-        if (row < from.count())
-            from.setCurrentRow(row);
-        else {
-            from.setCurrentRow(-1);
-            from.clearSelection();
-        }
-    };
-    const auto shift = [&pChosen](int step) {
-        const int row = pChosen.currentRow();
-        const int target = row + step;
-        if (row < 0 || !pChosen.currentItem()->isSelected() || target < 0 || target >= pChosen.count())
-            return;
-        pChosen.insertItem(target, pChosen.takeItem(row));
-        pChosen.clearSelection();
-        pChosen.setCurrentRow(target);
-    };
-    switch (pIndex) {
-    case 0:
-        move(pAvailable, pChosen);
-        break;
-    case 1:
-        move(pChosen, pAvailable);
-        break;
-    case 2:
-        shift(-1);
-        break;
-    case 3:
-        shift(1);
-        break;
-    default:
-        break;
-    }
-}
 
 frmCalcSetDb::frmCalcSetDb(const ScoringServices& pContext, QWidget* pParent)
     : ScoringDialog(pContext, QStringLiteral("frmCalcSetDb"), QStringLiteral("cmdFileOutput_Click"), pParent),
@@ -265,7 +223,7 @@ void frmCalcSetDb::ApplyModelToRecordset()
         QStringList names;
         QStringList quoted;
         for (int i = 0; i < lstFields_[1]->count(); ++i) {
-            names << lstFields_[1]->item(i)->text();
+            names << FieldName(*lstFields_[1]->item(i));
             quoted << db.quoted(names.last());
         }
         odbc::Cursor cursor = db.query(QStringLiteral("SELECT ") + quoted.join(QStringLiteral(", ")) +

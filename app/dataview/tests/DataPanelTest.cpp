@@ -43,6 +43,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -53,6 +54,8 @@ struct WizardScript {
     // The set the wizard puts into the run on success.
     std::shared_ptr<IDataSet3> newSet;
     QStringList calls;
+    // Without newSet: a text file (space-separated, with labels) read into the run's own set.
+    QString newFile;
 };
 
 class FakeChangeSetWiz final : public _ChangeSetWiz {
@@ -79,6 +82,8 @@ private:
         script_.calls << pCall + (errObj_ ? QString() : QStringLiteral(" without ErrObj"));
         if (script_.answer && script_.newSet)
             pRun->SetDataSet(script_.newSet, pSampleSet);
+        else if (script_.answer && !script_.newFile.isEmpty())
+            pRun->GetDataSet(pSampleSet)->Replace(script_.newFile, seSpace, true);
         return script_.answer;
     }
 
@@ -199,10 +204,11 @@ TEST_F(DataPanelTest, SamplesBoxTakesWholeNumbersUpToTheRowsAndRefusesTheRest)
         const char* box;
         int stored;
     };
+    // A refused value sets the box to the rows, which are then stored like a typed value.
     const Case cases[] = {
-        {"0", invalid, "10", 4},  {"", invalid, "10", 4},    {"abc", invalid, "10", 4},
-        {"00", invalid, "10", 4}, {"-5", invalid, "10", 4},  {"2.5", invalid, "10", 4},
-        {"10", {}, "10", 10},     {"11", tooMany, "10", 4},  {"7", {}, "7", 7},
+        {"0", invalid, "10", 10},  {"", invalid, "10", 10},    {"abc", invalid, "10", 10},
+        {"00", invalid, "10", 10}, {"-5", invalid, "10", 10},  {"2.5", invalid, "10", 10},
+        {"10", {}, "10", 10},      {"11", tooMany, "10", 10},  {"7", {}, "7", 7},
         {"007", {}, "7", 7},
     };
     for (const Case& c : cases) {
@@ -220,6 +226,43 @@ TEST_F(DataPanelTest, SamplesBoxTakesWholeNumbersUpToTheRowsAndRefusesTheRest)
         EXPECT_EQ(valueOf(*run, "data#train_Samples").toInt(), c.stored);
         EXPECT_EQ(panel->grid()->Rows(), c.stored + 2);
     }
+}
+
+TEST_F(DataPanelTest, AfterARefusedSamplesValueTheBoxTheParameterTheGridAndTheFitnessAgree)
+{
+    const QString invalid = "Invalid samples value.";
+    const QString tooMany = "Invalid number of samples. It must be lower than 41.";
+    struct Case {
+        QStringList typed;  // the box's texts one after another, from "41"
+        QStringList messages;
+        int samples;
+    };
+    const Case cases[] = {
+        {{"4", ""}, {invalid}, 41},
+        {{"4", "99"}, {tooMany}, 41},
+        {{"99"}, {tooMany}, 41},
+        {{"0"}, {invalid}, 41},
+        {{"4"}, {}, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.join("->").toStdString());
+        const std::shared_ptr<::Run> run = shown({.trainingSamples = 41});
+        ASSERT_EQ(panel->samplesBox()->text(), "41");
+        const double maxFitnessOfASample = run->MaxFitness(dsTrainingSet) / 41;
+        shell.prompter().clearPrompts();
+        for (qsizetype i = 0; i < c.messages.size(); ++i)
+            shell.prompter().answer(shell::MsgAnswer::OK);
+        for (const QString& text : c.typed)
+            panel->samplesBox()->setText(text);
+        EXPECT_EQ(shell.prompter().messages(), c.messages);
+        EXPECT_EQ(panel->samplesBox()->text(), QString::number(c.samples));
+        EXPECT_EQ(valueOf(*run, "data#train_Samples").toInt(), c.samples);
+        EXPECT_EQ(panel->grid()->Rows(), c.samples + 2);
+        // What the next Evolve trains on: the stored count, as the run reads it for its fitness.
+        EXPECT_DOUBLE_EQ(run->MaxFitness(dsTrainingSet), maxFitnessOfASample * c.samples);
+        EXPECT_TRUE(run->IsDirty());
+    }
+    EXPECT_TRUE(shell.errors().reports.empty());
 }
 
 TEST_F(DataPanelTest, TabsOfARunWithoutTestingSetAskAndARefusalKeepsTabOne)
@@ -302,15 +345,27 @@ TEST_F(DataPanelTest, TimeSeriesCaptionsAndEnablingOnBothTabs)
     }
 }
 
-TEST_F(DataPanelTest, RestoreFillsTabOneAndAMissingSamplesKeyRaises40001)
+TEST_F(DataPanelTest, RestoreFillsTheSavedTabAndAMissingSamplesKeyRaises40001)
 {
     const std::shared_ptr<::Run> run = newRun({.testingSet = true});
     std::shared_ptr<::Run> restored = run;
-    for (const char* status : {"2", "0", ""}) {
-        panel->Restore(restored, status);
-        EXPECT_EQ(panel->Status(), "1") << status;
-        EXPECT_EQ(panel->samplesBox()->text(), "10") << status;
+    const struct {
+        const char* status;
+        const char* shown;
+        const char* samples;
+    } cases[] = {{"2", "2", "5"}, {"0", "1", "10"}, {"", "1", "10"}, {"1", "1", "10"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        panel->Restore(restored, c.status);
+        EXPECT_EQ(panel->Status(), c.shown);
+        EXPECT_EQ(panel->CurrentSet(), QString(c.shown).toInt());
+        EXPECT_EQ(panel->samplesBox()->text(), c.samples);
+        EXPECT_EQ(panel->grid()->Rows(), QString(c.samples).toInt() + 2);
     }
+    // Without a testing set, tab 2 falls back to the training set.
+    std::shared_ptr<::Run> trainingOnly = newRun();
+    panel->Restore(trainingOnly, "2");
+    EXPECT_EQ(panel->Status(), "1");
     // A testing set's count reads as 0 when its key is missing; the training set's is required.
     IDictionary& parameters = *run->Parameters();
     ASSERT_TRUE(parameters.Find(parameters.CreateKey("data", "train_Samples")));
@@ -577,6 +632,49 @@ TEST_F(DataPanelTest, ChangingASetMarksTheCurrentModelUntestedOnIt)
     // The charts show the new set.
     EXPECT_EQ(panel->chart(0)->Data().RowCount(), 8);
     EXPECT_EQ(panel->chart(0)->ToolTipText(), " Rows 1 to 7 ");
+}
+
+TEST_F(DataPanelTest, AReplacedSetScoresTheCurrentModelAnewBeforeAnythingShowsOrSavesIt)
+{
+    const std::shared_ptr<::Run> run = shown({.testingSet = true});
+    // d0 + 2 d1 in three genes of head 6 linked by +: x + y, y and x - x.
+    constexpr std::int32_t Plus = 0, Minus = 1, x = -1, y = -2;
+    std::vector<std::int32_t> codes;
+    for (const std::array<std::int32_t, 3>& gene : {std::array{Plus, x, y}, std::array{y, x, x}, std::array{Minus, x, x}}) {
+        codes.insert(codes.end(), gene.begin(), gene.end());
+        codes.insert(codes.end(), 10, x);
+    }
+    const std::shared_ptr<Model> model = run->RunModels()->CreateModel(run);
+    model->Init1(run, codes);
+    ASSERT_TRUE(model->IsReady());
+    // Figures of the former set.
+    model->SetTrainingFitness(20000);
+    model->SetTrainingFitnessMax(20000);
+    shell::SavePersistable(run.get(), run->Path(), static_cast<int>(pwModels));
+
+    // Eight samples that the model fits exactly.
+    const QString file = dir.filePath("exact.txt");
+    QFile text(file);
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("x y target\n");
+    for (int i = 1; i <= 8; ++i)
+        text.write(QStringLiteral("%1 %2 %3\n").arg(i).arg(i % 3).arg(i + 2 * (i % 3)).toUtf8());
+    text.close();
+    wizard = WizardScript{true, nullptr, {}, file};
+    ASSERT_TRUE(panel->ChangeDataSet(1));
+    ASSERT_EQ(valueOf(*run, "data#train_Samples").toInt(), 8);
+
+    const double maxFitness = run->MaxFitness(dsTrainingSet);
+    EXPECT_LT(maxFitness, 20000);
+    EXPECT_DOUBLE_EQ(model->TrainingFitnessMax(), maxFitness);
+    EXPECT_DOUBLE_EQ(model->TrainingFitness(), maxFitness);
+    EXPECT_DOUBLE_EQ(model->TrainingRSquare(), 1);
+    // The work file holds the new figures.
+    auto reopened = std::make_shared<::Run>();
+    ASSERT_TRUE(reopened->Load(run->Path(), false));
+    EXPECT_DOUBLE_EQ(reopened->RunModels()->CurrentModel()->TrainingFitness(), maxFitness);
+    EXPECT_DOUBLE_EQ(reopened->RunModels()->CurrentModel()->TrainingFitnessMax(), maxFitness);
+    EXPECT_TRUE(shell.errors().reports.empty());
 }
 
 }  // namespace

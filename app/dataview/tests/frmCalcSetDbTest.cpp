@@ -1,5 +1,6 @@
 #include "ScoringFixture.h"
 
+#include "dataview/ChosenFields.h"
 #include "dataview/frmCalcSetDb.h"
 
 #include "odbctest/OdbcSandbox.h"
@@ -47,12 +48,13 @@ protected:
     {
         return ScoringTest::control<T>(*form, name, index);
     }
+    // The texts of a combo box or the field names of a list.
     QStringList items(const char* name, int index = -1)
     {
         QStringList texts;
         if (auto* list = qobject_cast<QListWidget*>(&control<QWidget>(name, index))) {
             for (int i = 0; i < list->count(); ++i)
-                texts << list->item(i)->text();
+                texts << FieldName(*list->item(i));
         } else if (auto* combo = qobject_cast<QComboBox*>(&control<QWidget>(name, index))) {
             for (int i = 0; i < combo->count(); ++i)
                 texts << combo->itemText(i);
@@ -68,7 +70,9 @@ protected:
     {
         if (!field.isEmpty()) {
             QListWidget& list = control<QListWidget>("lstFields", button == 0 ? 0 : 1);
-            list.setCurrentItem(list.findItems(field, Qt::MatchExactly).value(0));
+            for (int i = 0; i < list.count(); ++i)
+                if (FieldName(*list.item(i)) == field)
+                    list.setCurrentRow(i);
         }
         QTest::mouseClick(&control<QPushButton>("cmdMoveFields", button), Qt::LeftButton);
     }
@@ -122,28 +126,32 @@ TEST_F(DbScoringTest, SourcesTablesAndFields)
 TEST_F(DbScoringTest, MoveButtons)
 {
     prepare("Scores", {"A", "B b", "C"});
-    EXPECT_EQ(items("lstFields", 1), (QStringList{"C", "B b", "A"}));
+    // The order of adding, each field with the terminal it feeds.
+    QListWidget& chosen = control<QListWidget>("lstFields", 1);
+    EXPECT_EQ(items("lstFields", 1), (QStringList{"A", "B b", "C"}));
+    EXPECT_EQ(chosen.item(1)->text(), "d1 = B b");
     EXPECT_TRUE(items("lstFields", 0).isEmpty());
     const struct {
         int button;
         QString selected;
         QStringList chosen;
     } steps[] = {
-        {3, "A", {"C", "B b", "A"}},  // down on the last
-        {2, "C", {"C", "B b", "A"}},  // up on the first
-        {3, "C", {"B b", "C", "A"}},
-        {2, "A", {"B b", "A", "C"}},
-        {1, "A", {"B b", "C"}},
+        {3, "C", {"A", "B b", "C"}},  // down on the last
+        {2, "A", {"A", "B b", "C"}},  // up on the first
+        {3, "A", {"B b", "A", "C"}},
+        {2, "C", {"B b", "C", "A"}},
+        {1, "C", {"B b", "A"}},
     };
     for (const auto& s : steps) {
         move(s.button, s.selected);
         EXPECT_EQ(items("lstFields", 1), s.chosen) << s.button << " " << s.selected.toStdString();
     }
-    EXPECT_EQ(items("lstFields", 0), QStringList{"A"});
-    EXPECT_EQ(control<QListWidget>("lstFields", 1).currentItem()->text(), "C");
+    EXPECT_EQ(items("lstFields", 0), QStringList{"C"});
+    EXPECT_EQ(control<QListWidget>("lstFields", 0).item(0)->text(), "C");
+    EXPECT_EQ(chosen.currentItem()->text(), "d1 = A");
     control<QListWidget>("lstFields", 1).clearSelection();
     move(2);
-    EXPECT_EQ(items("lstFields", 1), (QStringList{"B b", "C"}));
+    EXPECT_EQ(items("lstFields", 1), (QStringList{"B b", "A"}));
     // Another table empties the chosen fields.
     choose("cmbTable", "Holes");
     EXPECT_TRUE(items("lstFields", 1).isEmpty());
@@ -181,14 +189,16 @@ TEST_F(DbScoringTest, StartRefusalsAndTheirFocus)
 
 TEST_F(DbScoringTest, ScoresRecordsInTheChosenOrder)
 {
-    // C feeds terminal 0 and A terminal 1: C + 2 A.
+    // Fields feed the terminals in the order they were added, A terminal 0 and C terminal 1:
+    // the model d0 + 2 d1 gives A + 2 C.
     prepare("Scores", {"A", "C"}, true, true);
+    EXPECT_EQ(items("lstFields", 1), (QStringList{"A", "C"}));
     start();
-    EXPECT_EQ(read("out.txt"), "C;A;OUTPUT\r\n1;2;5\r\n0.5;1.5;3.5\r\n4;-1;2\r\n");
+    EXPECT_EQ(read("out.txt"), "A;C;OUTPUT\r\n2;1;4\r\n1.5;0.5;2.5\r\n-1;4;7\r\n");
     EXPECT_EQ(control<QLineEdit>("txtResults", 1).text(), "3");
-    EXPECT_EQ(control<QLineEdit>("txtResults", 2).text(), "2");
+    EXPECT_EQ(control<QLineEdit>("txtResults", 2).text(), "7");
 
-    prepare("Doubled", {"A", "C"}, true, false);
+    prepare("Doubled", {"C", "A"}, true, false);
     start();
     EXPECT_EQ(read("out.txt"), "OUTPUT\r\n9\r\n6.5\r\n0\r\n");
 
@@ -202,11 +212,11 @@ TEST_F(DbScoringTest, CommaLocaleAndCraftedNames)
 {
     {
         ScopedLocale locale(commaLocale());
-        prepare("Scores", {"A", "C"});
+        prepare("Scores", {"C", "A"});
         start();
         EXPECT_EQ(read("out.txt"), "1;2;5\r\n0,5;1,5;3,5\r\n4;-1;2\r\n");
     }
-    prepare("T; DROP TABLE U", {"y;2", "x\"1"}, true);
+    prepare("T; DROP TABLE U", {"x\"1", "y;2"}, true);
     start();
     EXPECT_EQ(read("out.txt"), "x\"1;y;2;OUTPUT\r\n1;2;5\r\n");
     EXPECT_TRUE(box->objectNames().contains("U"));
@@ -217,7 +227,7 @@ TEST_F(DbScoringTest, NullEndsTheRunWithOneReportAndNoPassword)
 {
     control<QLineEdit>("txtUserId").setText("me");
     control<QLineEdit>("txtPassword").setText("p;w}x");
-    prepare("Holes", {"A", "C"});
+    prepare("Holes", {"C", "A"});
     start();
     EXPECT_EQ(read("out.txt"), "1;2;5\r\n");
     ASSERT_EQ(shell.errors().reports.size(), 1u);
@@ -239,7 +249,7 @@ TEST_F(DbScoringTest, NullEndsTheRunWithOneReportAndNoPassword)
 
 TEST_F(DbScoringTest, StopAndCloseDuringARun)
 {
-    prepare("Scores", {"A", "C"});
+    prepare("Scores", {"C", "A"});
     form->show();
     QObject::connect(&control<QLineEdit>("txtResults", 1), &QLineEdit::textChanged, [&](const QString& text) {
         if (text == "2") {

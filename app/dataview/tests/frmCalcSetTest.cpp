@@ -82,6 +82,7 @@ TEST_F(TextScoringTest, InitRefusesARunWithoutModel)
     }
     ASSERT_EQ(shell.errors().reports.size(), 1u);
     EXPECT_EQ(shell.errors().reports[0].source, "DOVRegressionTool_frmCalcSet_Init");
+    EXPECT_EQ(shell.errors().reports[0].description, "The run has no model ready for scoring.");
 }
 
 TEST_F(TextScoringTest, FileChoosersAndTheDefaultOutputName)

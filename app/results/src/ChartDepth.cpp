@@ -1,5 +1,7 @@
 #include "ChartDepth.h"
 
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QPainter>
 #include <QPainterPath>
 #include <QtCharts/QChart>
@@ -177,17 +179,35 @@ private:
     double slot_ = 0;
 };
 
+// The axes, labels and bands of the other view leave the chart with this change: every view of it
+// is painted again whole, not only the regions the items report.
+void repaintWhole(QChart& pChart)
+{
+    pChart.update();
+    if (QGraphicsScene* scene = pChart.scene()) {
+        scene->update();
+        for (QGraphicsView* view : scene->views())
+            view->viewport()->update();
+    }
+}
+
 }  // namespace
 
 void RemoveDepthScene(QChart& pChart)
 {
+    bool removed = false;
     for (QGraphicsItem* child : pChart.childItems())
-        if (child->type() == kDepthItemType)
+        if (child->type() == kDepthItemType) {
             delete child;
+            removed = true;
+        }
+    if (removed)
+        repaintWhole(pChart);
 }
 
 void ShowDepthScene(QChart& pChart, DepthScene pScene)
 {
     RemoveDepthScene(pChart);
     new DepthItem(pChart, std::move(pScene));
+    repaintWhole(pChart);
 }

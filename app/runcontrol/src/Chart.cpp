@@ -69,8 +69,17 @@ Chart::~Chart() = default;
 
 void Chart::IncrementDrawPoints()
 {
-    // A full lap stays counted until the next generation starts the new one.
-    drawPoints_ = drawPoints_ >= LapPoints ? 1 : drawPoints_ + 1;
+    // A full lap stays counted while the generation after it is held; the generation after that
+    // opens the new lap with both.
+    if (drawPoints_ < LapPoints) {
+        ++drawPoints_;
+        lapHeld_ = false;
+    } else if (std::any_of(held_.begin(), held_.end(), [](const HeldPoint& h) { return h.present; })) {
+        lapHeld_ = true;
+    } else {
+        drawPoints_ = lapHeld_ ? 2 : 1;
+        lapHeld_ = false;
+    }
 }
 
 void Chart::SetBackColor(const QColor& pValue)
@@ -186,6 +195,13 @@ void Chart::resetChart()
         s.LastPoint = 0;
     }
     drawPoints_ = 0;
+    forgetHeldPoints();
+}
+
+void Chart::forgetHeldPoints()
+{
+    held_.fill(HeldPoint{});
+    lapHeld_ = false;
 }
 
 void Chart::Clear()
@@ -211,9 +227,25 @@ void Chart::AddPoint(int32_t pSeries, float pValue, bool IsValid)
         return;
     ChartSeries& s = (*series_)[static_cast<size_t>(pSeries)];
     if (s.CurrentPoint >= LapPoints || s.CurrentPoint < 0) {
+        // The first point after a full lap is held, so that a run ending there keeps its lap on
+        // show; the next point opens the new lap with it.
+        HeldPoint& held = held_[static_cast<size_t>(pSeries)];
+        if (s.CurrentPoint == LapPoints && !held.present) {
+            held = {pValue, IsValid, true};
+            return;
+        }
         s.CurrentPoint = 0;
         startLap(pSeries);
+        if (held.present) {
+            held.present = false;
+            storePoint(s, held.value, held.valid);
+        }
     }
+    storePoint(s, pValue, IsValid);
+}
+
+void Chart::storePoint(ChartSeries& s, float pValue, bool IsValid)
+{
     const int32_t c = s.CurrentPoint;
     ChartPoint& point = s.Points[static_cast<size_t>(c)];
     // The plot's rows run from 0 (MaxValue) to height - 1 (0).

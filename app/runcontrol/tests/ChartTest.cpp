@@ -76,20 +76,33 @@ TEST_F(ChartTest, TheFirstPointIsADotAndTheSecondIsJoinedToIt)
     EXPECT_TRUE(image.pixelColor(0, bottom / 2) == kRedPixel || image.pixelColor(1, bottom / 2) == kRedPixel);
 }
 
-TEST_F(ChartTest, AfterALapOfFiveHundredGenerationsTheNextPointStartsAtTheLeftEdge)
+TEST_F(ChartTest, AfterALapOfFiveHundredGenerationsTheNextLapOpensWithTwoGenerationsAtTheLeftEdge)
 {
     setUpLikeRunPanel(chart);
     for (int generation = 0; generation < 500; ++generation)
         plotGeneration(chart, 400 + generation, 300, 0.5);
     EXPECT_EQ(chart.DrawPoints(), 500);
-    EXPECT_GT(pixelsOf(plot(), kBluePixel), 400);
+    const QImage fullLap = plot();
+    EXPECT_GT(pixelsOf(fullLap, kBluePixel), 400);
+
+    // The generation after a full lap is held: the lap stays on show.
+    plotGeneration(chart, 500, 500, 0.5);
+    EXPECT_EQ(chart.DrawPoints(), 500);
+    EXPECT_EQ(plot(), fullLap);
 
     chart.AddPoint(0, 500);
+    EXPECT_EQ(chart.Series(0)->CurrentPoint, 2);
     const QImage image = plot();
     EXPECT_EQ(pixelsOf(image, kBluePixel), 0);
     EXPECT_EQ(pixelsOf(image, kGreenPixel), 0);
-    EXPECT_EQ(pixelsOf(image, kRedPixel), 1);
+    EXPECT_GE(pixelsOf(image, kRedPixel), 1);
+    EXPECT_LE(pixelsOf(image, kRedPixel), 3);
     EXPECT_EQ(image.pixelColor(0, static_cast<int>(std::lround((image.height() - 1) / 2.0))), kRedPixel);
+    chart.AddPoint(1, 500);
+    chart.AddPoint(2, 0.5);
+    chart.IncrementDrawPoints();
+    EXPECT_EQ(chart.DrawPoints(), 2);
+    EXPECT_EQ(chart.Series(2)->CurrentPoint, 2);
 }
 
 TEST_F(ChartTest, ARunEndingOnALapBoundaryKeepsItsLastLapAndTheStateShowsTheSamePicture)
@@ -99,7 +112,7 @@ TEST_F(ChartTest, ARunEndingOnALapBoundaryKeepsItsLastLapAndTheStateShowsTheSame
         int generations;
         int32_t drawPoints;
         int pixelsOfEachSeries;  // at least
-    } cases[] = {{500, 500, 400}, {1000, 500, 400}, {501, 1, 1}, {499, 499, 400}};
+    } cases[] = {{500, 500, 400}, {1000, 500, 400}, {501, 500, 400}, {502, 2, 1}, {499, 499, 400}, {1234, 234, 100}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.generations);
         setUpLikeRunPanel(chart);
@@ -112,8 +125,8 @@ TEST_F(ChartTest, ARunEndingOnALapBoundaryKeepsItsLastLapAndTheStateShowsTheSame
         EXPECT_EQ(repainted, drawn);
         for (const QColor& colour : {kRedPixel, kBluePixel, kGreenPixel}) {
             EXPECT_GE(pixelsOf(repainted, colour), c.pixelsOfEachSeries);
-            if (c.drawPoints == 1) {
-                EXPECT_EQ(pixelsOf(repainted, colour), 1);
+            if (c.drawPoints == 2) {
+                EXPECT_LE(pixelsOf(repainted, colour), 3);
             }
         }
 

@@ -346,6 +346,20 @@ void frmMain::updateDateAndTime()
 
 void frmMain::UpdateStatusBar()
 {
+    showRunStatus();
+    UpdateMenuStates();
+}
+
+void frmMain::UpdateMenuStates()
+{
+    mnuFile_Click();
+    mnuEdit_Click();
+    mnuPanels_Click();
+    mnuCalcSet_Click();
+}
+
+void frmMain::showRunStatus()
+{
     try {
         statusPanels_[0]->setText(QStringLiteral("Status"));
         statusPanels_[1]->clear();
@@ -686,8 +700,6 @@ void frmMain::mnuFileClose_Click()
     } catch (...) {
         // The command ends quietly.
     }
-    mnuFile_Click();
-    mnuEdit_Click();
     UpdateStatusBar();
 }
 

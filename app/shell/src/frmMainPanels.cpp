@@ -240,8 +240,7 @@ void frmMain::tvTreeView_NodeClick(QTreeWidgetItem* pNode)
         skipping([&] { MarkCurrentRunNode(pNode, *tvTreeView_); });
     skipping([&] { EnableTree(*tvTreeView_, treeFocused); });
     // Menu shortcuts act without the menu being opened: their states follow the shown panel.
-    mnuFile_Click();
-    mnuEdit_Click();
+    UpdateMenuStates();
 }
 
 void frmMain::ShowPanelForNode(QTreeWidgetItem* pNode)

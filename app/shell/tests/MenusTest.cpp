@@ -19,6 +19,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTextBrowser>
+#include <QTest>
 #include <QToolBar>
 
 using shell::MsgAnswer;
@@ -219,7 +220,9 @@ TEST_F(MenusTest, PanelsMenuHasOneEntryPerValidGrammarInTheCodePanelsOrder)
     EXPECT_EQ(window->findChildren<QAction*>("mnuPanelsSel").size(), 24);
 
     const std::shared_ptr<::Run> run = openRun("plain");
+    EXPECT_FALSE(entry("mnuPanelsSel", 23)->isEnabled());  // no model yet
     addModel(run);
+    window->UpdateMenuStates();
     entry("mnuPanelsSel", 23)->trigger();
     EXPECT_EQ(window->tvTreeView().currentItem(), node(run, "Code"));
     EXPECT_TRUE(test(PanelKind::ctlCode).calls.contains("Restore(3)"));
@@ -316,6 +319,39 @@ TEST_F(MenusTest, ScoringNeedsARunWithModelsThatIsNotATimeSeries)
     ASSERT_EQ(shell.errors().reports.size(), 1u);
     EXPECT_EQ(shell.errors().reports[0].number, 42001);
     EXPECT_EQ(shell.errors().reports[0].source, "DOVRegressionTool_frmMain_mnuCalc_Click");
+}
+
+TEST_F(MenusTest, ShortcutsActOnTheRunShownNotOnTheStateTheMenuLastDroppedDownIn)
+{
+    QList<int> made;
+    bool gone = false;
+    components.createScoringDialog = [&](int entry, shell::Prompter&, QWidget*) {
+        made.append(entry);
+        return std::make_unique<TestScoringDialog>(gone, true);
+    };
+    makeWindow();
+    const std::shared_ptr<::Run> withModels = openRun("models");
+    addModel(withModels);
+    click(node(withModels, "Settings"));
+    window->mnuCalcSet_Click();  // the Scoring menu dropped down on a run with models
+    ASSERT_TRUE(entry("mnuCalc", 2)->isEnabled());
+
+    const std::shared_ptr<::Run> plain = openRun("plain");
+    click(node(plain, "Settings"));
+    window->activateWindow();
+    QTest::keyClick(window.get(), Qt::Key_F12, Qt::ShiftModifier);
+    EXPECT_TRUE(made.isEmpty());
+    EXPECT_TRUE(prompter().prompts().empty());
+    EXPECT_TRUE(shell.errors().reports.empty());
+    EXPECT_FALSE(entry("mnuCalc", 2)->isEnabled());
+    EXPECT_FALSE(entry("mnuPanelsSel", 17)->isEnabled());
+
+    // Back on the run with models the shortcut acts without the menu being opened again.
+    click(node(withModels, "Settings"));
+    prompter().onModal([](QDialog&) { return QDialog::Accepted; });
+    QTest::keyClick(window.get(), Qt::Key_F12, Qt::ShiftModifier);
+    EXPECT_EQ(made, QList<int>{2});
+    EXPECT_TRUE(shell.errors().reports.empty());
 }
 
 TEST_F(MenusTest, WithoutAScoringDialogTheEntrySaysSo)

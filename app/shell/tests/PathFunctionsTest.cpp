@@ -1,7 +1,10 @@
 #include "shell/core/PathFunctions.h"
+#include "shell/core/SampleCopies.h"
 #include "shell/core/SettingsStore.h"
 
 #include "shelltest/ShellTestContext.h"
+
+#include "platform/ProgramFolder.h"
 
 #include "TestText.h"
 
@@ -9,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -53,14 +57,18 @@ TEST(PathFunctionsTest, TrueCasePathsTakeTheCaseStoredOnDisk)
     QDir::setCurrent(current);
 }
 
-TEST(PathFunctionsTest, DefaultRunFilterAndFolderFallBackToTheDocumentsFolder)
+TEST(PathFunctionsTest, DefaultRunFilterAndFolderFallBackToTheRunsFolderNeverTheProgramFolder)
 {
     shelltest::SettingsFolder folder;
     shell::SettingsStore store;
-    const QString documents = shell::GetMyDocumentsFolder();
-    ASSERT_FALSE(documents.isEmpty());
-    EXPECT_EQ(shell::GetDefaultRunFilter(store), documents + "/*.dov");
-    EXPECT_EQ(shell::GetDefaultRunFolder(store, "Sales.dov"), documents + "/Sales.dov");
+    const QString runs = shell::GetRunsFolder(store);
+    ASSERT_FALSE(shell::IsInProgramFolder(runs + "/Sales.dov"));
+    EXPECT_EQ(shell::GetDefaultRunFilter(store), runs + "/*.dov");
+    EXPECT_EQ(shell::GetDefaultRunFolder(store, "Sales.dov"), runs + "/Sales.dov");
+    EXPECT_TRUE(QFileInfo(runs).isDir());
+    // A last run in the program folder (a sample) is no place to save.
+    store.write(shell::settings::DOVPATH, platform::programFile("Var1_01.dov"));
+    EXPECT_EQ(shell::GetDefaultRunFilter(store), runs + "/*.dov");
 
     store.write(shell::settings::DOVPATH, "/data/runs/Last.dov");
     store.write(shell::settings::DOVPATHFOLDER, "/data/new/");

@@ -58,8 +58,8 @@ public:
     // The whole shown set as text: "Time Series" heads the series of a time-series run, else "D.V.".
     void CopyToClipBoard() override;
     void Init(std::shared_ptr<Run> pRun) override;
-    // Selects tab pStatus (a status naming no tab is passed over), then Init; a failure of Init
-    // raises 40001.
+    // Like Init, but on tab pStatus when it names one (tab 2 only for a run with a testing set);
+    // a failure raises 40001.
     void Restore(std::shared_ptr<Run>& pData, const QString& pStatus) override;
     // The selected tab, "1" or "2".
     QString Status() const override;
@@ -107,6 +107,8 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    // Init showing set pSet (1 training, 2 testing when the run has one).
+    void initOn(std::shared_ptr<Run> pRun, int pSet);
     void FillData(std::shared_ptr<IDataSet3> pTrainingSet, std::shared_ptr<IDataSet3> pTestingSet,
                   std::shared_ptr<IDictionary> pParameters, int pWhich);
     void ConfigureForCategory();

@@ -53,8 +53,4 @@ private:
     QPushButton* cmdMoveFields_[4];
 };
 
-// The move buttons' effect on the two lists (add, remove, up, down); nothing without a fitting
-// selection.
-void MoveFields(QListWidget& pAvailable, QListWidget& pChosen, int pIndex);
-
 }  // namespace dataview

@@ -253,4 +253,26 @@ double DLLcomm::GetSeedFitness(const std::shared_ptr<Run>& pRun, DataSetEnum pSe
     }
 }
 
+bool DLLcomm::RescoreCurrentModel(const std::shared_ptr<Run>& pRun, DataSetEnum pSet)
+{
+    try {
+        const std::shared_ptr<Models> models = pRun ? pRun->RunModels() : nullptr;
+        const std::shared_ptr<Model> model = models && models->count() > 0 ? models->CurrentModel() : nullptr;
+        if (!model || !model->IsReady())
+            return false;
+        const double maxFitness = pRun->MaxFitness(pSet);
+        GetSeedFitness(pRun, pSet);
+        if (seedError_ || seedCode_ != EngineResult::Done)
+            return false;
+        if (pSet == dsTrainingSet)
+            model->SetTrainingFitnessMax(maxFitness);
+        else
+            model->SetTestingFitnessMax(maxFitness);
+        model->SetIsDirty(true);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 }  // namespace runcontrol

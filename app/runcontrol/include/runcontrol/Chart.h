@@ -73,7 +73,8 @@ public:
     ~Chart() override;
 
     // DrawPoints + 1, called once per generation, after its points: the points of the current lap,
-    // 500 once a lap is full, back to 1 at the first generation of the next lap.
+    // 500 once a lap is full and while the generation after it is held, then 2 when the generation
+    // after that opens the next lap.
     void IncrementDrawPoints();
     std::int32_t DrawPoints() const { return drawPoints_; }
 
@@ -109,7 +110,9 @@ public:
     Q_INVOKABLE QString ToString() override;
     // Forgets the plotted points; the series keep their set-up.
     void Reset();
-    // Stores the point in the series' next slot and draws its segment. A series that is hidden,
+    // Stores the point in the series' next slot and draws its segment. The first point after a full
+    // lap is held and drawn, at the left edge of a new lap, only with the series' next point. A
+    // series that is hidden,
     // a point given as not valid, or a series whose MaxValue gives no finite position draws
     // nothing. Ignored for an index outside 0-9 or before Init.
     void AddPoint(std::int32_t pSeries, float pValue, bool IsValid = true);
@@ -136,6 +139,8 @@ private:
     void placeLegend();
     void drawSegment(const ChartSeries& s, std::int32_t c);
     void startLap(std::int32_t pSeries);
+    void storePoint(ChartSeries& s, float pValue, bool IsValid);
+    void forgetHeldPoints();
     void initChart();
     void resetChart();
     void nameSeries(std::int32_t pSeries, const QString& pName);
@@ -146,6 +151,14 @@ private:
     std::unique_ptr<std::array<ChartSeries, SeriesCount>> series_;
     float xStep_ = 0;
     std::int32_t drawPoints_ = 0;
+    // The point of each series that follows its full lap, until the next one opens the new lap.
+    struct HeldPoint {
+        float value = 0;
+        bool valid = false;
+        bool present = false;
+    };
+    std::array<HeldPoint, SeriesCount> held_{};
+    bool lapHeld_ = false;  // the last generation was held
     QString tag_;
     QString dataMember_;
     int dataField_ = 0;

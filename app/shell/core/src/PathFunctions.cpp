@@ -1,5 +1,6 @@
 #include "shell/core/PathFunctions.h"
 
+#include "shell/core/SampleCopies.h"
 #include "shell/core/SettingsStore.h"
 
 #include "platform/ProgramFolder.h"
@@ -61,16 +62,29 @@ QString GetMyDocumentsFolder()
     return QFileInfo(documents).isDir() ? documents : platform::programFolder();
 }
 
+namespace {
+
+// The runs folder, made when it is missing so that a dialog can start in it.
+QString madeRunsFolder(const SettingsStore& pSettings)
+{
+    const QString folder = GetRunsFolder(pSettings);
+    QDir().mkpath(folder);
+    return folder;
+}
+
+}  // namespace
+
 QString GetDefaultRunFilter(const SettingsStore& pSettings)
 {
     const QString stored = pSettings.read(settings::DOVPATH);
-    return stored.isEmpty() ? GetMyDocumentsFolder() + QStringLiteral("/*.dov") : stored;
+    return stored.isEmpty() || IsInProgramFolder(stored) ? madeRunsFolder(pSettings) + QStringLiteral("/*.dov")
+                                                          : stored;
 }
 
 QString GetDefaultRunFolder(const SettingsStore& pSettings, const QString& pFileName)
 {
     const QString stored = pSettings.read(settings::DOVPATHFOLDER);
-    return stored.isEmpty() ? GetMyDocumentsFolder() + u'/' + pFileName : stored;
+    return stored.isEmpty() ? madeRunsFolder(pSettings) + u'/' + pFileName : stored;
 }
 
 QString GetDecimalSeparator()

@@ -172,8 +172,12 @@ public:
     // node shows no results.
     void OnRunConsistencyBroken(std::shared_ptr<Run>& pRun);
 
-    // The status bar from the current run: its name, its file and the active model.
+    // The status bar from the current run: its name, its file and the active model; then the
+    // menus' entries (UpdateMenuStates), which follow the same changes.
     void UpdateStatusBar();
+    // The enabled states of the menus' entries from the current run and node, as each menu sets
+    // them when it drops down, so that shortcuts act on the current state.
+    void UpdateMenuStates();
     // Enables or disables the tree, the menus and the toolbar together.
     void EnableRunMenus(bool pEnabled);
     // Hides and deactivates every hosted panel; a failure raises 40000.
@@ -256,6 +260,7 @@ protected:
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
 private:
+    void showRunStatus();
     // One hosted panel: its widget, its protocol and what kind it is.
     struct Hosted {
         QWidget* widget = nullptr;

@@ -90,6 +90,11 @@ public:
     // (set 1) or testing figures. When the engine answers a code other than 0, or anything raises,
     // the model keeps its figures, the result is 0, and SeedFitnessCode / SeedFitnessError say why.
     double GetSeedFitness(const std::shared_ptr<Run>& pRun, DataSetEnum pSet);
+    // After set pSet of the run was replaced or added: the run's current model scored anew on it
+    // (GetSeedFitness), with the set's maximum fitness, and marked changed, so that no figure of
+    // the former set is shown or saved. False, and the model's figures as they were, for a run
+    // without a ready current model or when the engine could not score it.
+    bool RescoreCurrentModel(const std::shared_ptr<Run>& pRun, DataSetEnum pSet);
     // The engine's result code of the last GetSeedFitness; 0 when it succeeded or did not reach the
     // engine.
     std::int32_t SeedFitnessCode() const { return seedCode_; }

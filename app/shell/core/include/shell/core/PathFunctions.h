@@ -17,12 +17,13 @@ QString GetTrueCasePath(const QString& pPath);
 // "" when there is none.
 QString GetMyDocumentsFolder();
 
-// The stored "Folders" "DOVPATH", or the documents folder + "/*.dov" when it is empty. The Save As
-// dialog starts from it; panels start their own save dialogs in its folder part.
+// The stored "Folders" "DOVPATH", or, when it is empty or lies in the program folder, the runs
+// folder (GetRunsFolder, made when missing) + "/*.dov". The Save As dialog starts from it; panels
+// start their own save dialogs in its folder part.
 QString GetDefaultRunFilter(const SettingsStore& pSettings);
 
 // The stored "Folders" "DOVPATHFOLDER" when it is not empty (returned as it is, without the file
-// name); otherwise the documents folder + "/" + pFileName.
+// name); otherwise the runs folder (made when missing) + "/" + pFileName.
 QString GetDefaultRunFolder(const SettingsStore& pSettings, const QString& pFileName);
 
 // The decimal separator of the user's locale; "" when it cannot be told.
