@@ -489,14 +489,14 @@ void Database::rollback()
         execute(QStringLiteral("ROLLBACK TO sp%1; RELEASE sp%1").arg(depth_));
 }
 
-void Database::compactTo(const QString& target)
+void Database::compactTo(const QString& target, const std::function<void()>& renamed)
 {
     if (db_ == nullptr)
         throw DatabaseError("The database is closed.");
     if (depth_ != 0)
         throw DatabaseError("Cannot compact inside a transaction.");
     const QFileInfo info(target);
-    const QString temp = compactionWorkFile(target);
+    const QString temp = hiddenWorkFile(target);
     try {
         // Connections never create files: the empty target is made first, then keyed like this one
         // through a salt chosen here, so that its key is derived once.
@@ -518,6 +518,8 @@ void Database::compactTo(const QString& target)
         }
         if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(info.absoluteFilePath()).constData()) != 0)
             throw DatabaseError("Cannot replace '" + target.toStdString() + "'.");
+        if (renamed)
+            renamed();
     } catch (...) {
         QFile::remove(temp);
         throw;

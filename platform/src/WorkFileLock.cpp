@@ -45,7 +45,7 @@ bool isLockedWorkFile(const QString& path)
     return locked;
 }
 
-QString compactionWorkFile(const QString& target)
+QString hiddenWorkFile(const QString& target)
 {
     const QFileInfo info(target);
     return info.absoluteDir().filePath(

@@ -1,7 +1,10 @@
 #include "PrivateTempFolder.h"
 
+#include "utilities/SessionFolders.h"
+
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -14,8 +17,19 @@ QString processTag()
 }  // namespace
 
 PrivateTempFolder::PrivateTempFolder()
-    : dir_(QDir(QDir::tempPath()).filePath(processTag() + QStringLiteral("-XXXXXX")))
+    : dir_(QDir(sessionfolders::SystemTempPath()).filePath(processTag() + QStringLiteral("-XXXXXX")))
 {
+    if (!dir_.isValid())
+        return;
+    // Locked before it takes its name, so that no other process sees the folder with a free lock.
+    const QString lock = dir_.filePath(sessionLockName());
+    const QString unnamed = lock + QStringLiteral(".new");
+    QFile file(unnamed);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.close();
+        lock_.emplace(unnamed);
+        QFile::rename(unnamed, lock);
+    }
 }
 
 PrivateTempFolder& PrivateTempFolder::ofProcess()

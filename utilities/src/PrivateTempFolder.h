@@ -1,19 +1,26 @@
 #pragma once
 
+#include "platform/WorkFileLock.h"
+
 #include <QString>
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <optional>
 
 // A folder for the process's temporary files, open to its user alone, made inside the system's
-// temporary folder and named "QEL", the process id and a random part. It is removed with
-// everything in it when the object goes.
+// temporary folder and named "QEL", the process id and a random part. It holds a lock file for as
+// long as the object lives (sessionLockName), and is removed with everything in it when the
+// object goes.
 class PrivateTempFolder {
 public:
     PrivateTempFolder();
 
     // The folder of this process: made at first use, removed at exit.
     static PrivateTempFolder& ofProcess();
+
+    // The lock file in every such folder; its lock is free once the folder's process has ended.
+    static QString sessionLockName() { return QStringLiteral("session.lock"); }
 
     bool isValid() const { return dir_.isValid(); }
     // The folder's path, without a closing separator; empty when it could not be made.
@@ -24,5 +31,6 @@ public:
 
 private:
     QTemporaryDir dir_;
+    std::optional<platform::WorkFileLock> lock_;
     std::atomic<quint32> serial_{0};
 };

@@ -81,9 +81,9 @@ TEST_P(SavedProgramTest, BuildsOrRunsAsTheUserGetsIt)
     QString error;
     const SavedProgram program = modelcheck::savedProgram(QString::fromLatin1(language.grammar), &error);
     ASSERT_FALSE(program.code.isEmpty()) << error.toStdString();
-    if (const QString missing = modelcheck::missingTool(QString::fromLatin1(language.tool), QString::fromLatin1(language.package));
-        !missing.isEmpty())
-        GTEST_SKIP() << language.name << ": " << missing.toStdString();
+    MODELCHECK_REQUIRE_TOOLCHAIN(language.name,
+                                 modelcheck::missingTool(QString::fromLatin1(language.tool), QString::fromLatin1(language.package)),
+                                 true);
 
     const modelcheck::WorkFolder folder;
     const QString extension = QString::fromLatin1(language.extension);

@@ -294,6 +294,7 @@ public:
     {
         return QStringLiteral("no VB.NET compiler in Debian 12 (mono-vbnc is not packaged, dotnet is not in Debian)");
     }
+    bool packaged() const override { return false; }
     std::vector<QStringList> run(const std::vector<Program>&, QString* error) override
     {
         *error = unavailable();
@@ -332,8 +333,7 @@ TEST(SavedProgram, ExcelVbaRunsInLibreOfficeAsTheUserGetsIt)
     const modelcheck::SavedProgram saved = modelcheck::savedProgram(QStringLiteral("excelvba_grm.xml"), &error);
     ASSERT_FALSE(saved.code.isEmpty()) << error.toStdString();
     ExcelVbaAdapter adapter(false);
-    if (const QString missing = adapter.unavailable(); !missing.isEmpty())
-        GTEST_SKIP() << missing.toStdString();
+    MODELCHECK_REQUIRE_TOOLCHAIN("Excel VBA", adapter.unavailable(), true);
     const std::vector<std::vector<double>> samples{saved.inputs};
     const std::vector<QStringList> outputs = adapter.run({Program{nullptr, nullptr, saved.code, saved.function, &samples}}, &error);
     ASSERT_EQ(outputs.size(), 1U) << error.toStdString();

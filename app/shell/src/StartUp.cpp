@@ -1,6 +1,7 @@
 #include "shell/StartUp.h"
 
 #include "shell/IPanel.h"
+#include "shell/TerminationSignals.h"
 #include "shell/frmMain.h"
 #include "shell/frmSplash.h"
 
@@ -12,6 +13,7 @@
 
 #include "utilities/NumberedError.h"
 #include "utilities/RegistryShared.h"
+#include "utilities/SessionFolders.h"
 #include "utilities/SettingsStore.h"
 
 #include "platform/ProgramFolder.h"
@@ -71,13 +73,15 @@ void switchOffScriptDebugging(SettingsStore& pStore)
 
 }  // namespace
 
-Program::Program(std::unique_ptr<ShellContext> pContext, std::unique_ptr<frmMain> pWindow)
-    : context_(std::move(pContext)), window_(std::move(pWindow))
+Program::Program(std::unique_ptr<ShellContext> pContext, std::unique_ptr<frmMain> pWindow,
+                 std::unique_ptr<TerminationSignals> pSignals)
+    : context_(std::move(pContext)), window_(std::move(pWindow)), signals_(std::move(pSignals))
 {
 }
 
 Program::~Program()
 {
+    signals_.reset();
     window_.reset();
     context_.reset();
 }
@@ -89,6 +93,8 @@ StartResult Main(StartOptions pOptions)
     auto splash = std::make_unique<frmSplash>();
     QCoreApplication::processEvents();
     QCoreApplication::setApplicationName(QString::fromLatin1(ApplicationTitle));
+    // The work copies of killed instances would stay in the temporary folder for good.
+    sessionfolders::RemoveLeftSessionFolders();
 
     std::unique_ptr<ShellContext> context;
     try {
@@ -136,6 +142,8 @@ StartResult Main(StartOptions pOptions)
         return failStartUp(prompter, QStringLiteral("Error initializing QEL. Reinstall the application."), error);
     }
 
+    // From here on the window is there to end.
+    auto ending = std::make_unique<TerminationSignals>([end = window.get()] { end->EndWithoutQuestions(); });
     window->panel(PanelKind::WdWebBrowser).SetIsActive(true);
     QCoreApplication::processEvents();
     window->PostInitResise();
@@ -151,7 +159,7 @@ StartResult Main(StartOptions pOptions)
     }
 
     StartResult result;
-    result.program = std::make_unique<Program>(std::move(context), std::move(window));
+    result.program = std::make_unique<Program>(std::move(context), std::move(window), std::move(ending));
     return result;
 }
 

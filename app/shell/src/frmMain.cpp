@@ -48,6 +48,8 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <optional>
+
 namespace shell {
 
 namespace {
@@ -431,11 +433,14 @@ void frmMain::OpenRunFromPath(const QString& pRequestedPath)
         }
     }
     std::shared_ptr<Run> run;
+    // Taken before the copy: a change made meanwhile shows at the next save.
+    std::optional<RunFileStamp> read;
     if (GetRunFileVersion(path) < ProgramMajorVersion) {
         run = convertRunFile(path);
         if (!run)
             return;
     } else {
+        read = RunFileStamp::of(path);
         run = OpenRunFile(context_.fileShared(), path);
     }
     context_.settings().write(settings::DOVPATH, path);
@@ -451,6 +456,8 @@ void frmMain::OpenRunFromPath(const QString& pRequestedPath)
     context_.mru().Add(m_CurrentRun->Name(), m_CurrentRun->OriginalPath());
     mnuFile_Click();
     mnuEdit_Click();
+    if (read && openFiles_.Opened(*m_CurrentRun, path, *read))
+        noticeOpenElsewhere(*m_CurrentRun);
 }
 
 void frmMain::OpenRunCommand(const QString& pPath)
@@ -584,7 +591,7 @@ bool frmMain::SaveAsRun(const std::shared_ptr<Run>& pRun, const QString& pTitle)
         [&] { pRun->SetOriginalPath(path); },
         [&] { saveToWorkFile(*pRun); },
         [&] { QCoreApplication::processEvents(); },
-        [&] { SaveRunFile(*pRun, pRun->Path(), pRun->OriginalPath(), false); },
+        [&] { openFiles_.Saved(*pRun, pRun->OriginalPath(), SaveRunFile(*pRun, pRun->Path(), pRun->OriginalPath(), false)); },
         [&] { context_.mru().Add(pRun->Name(), pRun->OriginalPath()); },
     };
     const auto keepFormerFile = [&] {
@@ -613,14 +620,15 @@ bool frmMain::saveCurrentRun()
     const std::shared_ptr<Run> run = m_CurrentRun;
     if (!run)
         return false;
+    Outcome written = Outcome::Done;
     const std::vector<std::function<void()>> steps = {
         [&] { context_.mru().Add(run->Name(), run->OriginalPath()); },
         [&] { saveToWorkFile(*run); },
         [&] { QCoreApplication::processEvents(); },
-        [&] { SaveRunFile(*run, run->Path(), run->OriginalPath(), true); },
+        [&] { written = writeRunFile(run, true, &hourglass); },
     };
     try {
-        if (runWithRetry(steps, *run, &hourglass) == Outcome::Declined)
+        if (runWithRetry(steps, *run, &hourglass) == Outcome::Declined || written == Outcome::Declined)
             return false;
     } catch (...) {
         reportCurrentError(context_.errObj(), QStringLiteral("DOVRegressionTool_frmMain_mnuFileSave_Click"));
@@ -651,6 +659,7 @@ void frmMain::mnuFileSaveAs_Click()
 
 void frmMain::releaseRun(const std::shared_ptr<Run>& pRun)
 {
+    openFiles_.Closed(*pRun);
     DisposeObject(pRun.get(), true);
     if (!pRun->HashCode().isEmpty() && m_Runs.count() > 0) {
         for (const std::shared_ptr<Run>& open : m_Runs.NewEnum()) {
@@ -692,6 +701,7 @@ void frmMain::mnuFileClose_Click()
                 }
             }
             DisposeObject(run.get(), true);
+            openFiles_.Closed(*run);
             RemoveRun(run->HashCode(), m_Runs);
             m_CurrentRun = m_Runs.count() > 0 ? m_Runs.Item(m_Runs.count()) : nullptr;
             HideAllUserControls();
@@ -754,7 +764,7 @@ void frmMain::closeEvent(QCloseEvent* pEvent)
                 try {
                     saveToWorkFile(*run);
                     QCoreApplication::processEvents();
-                    SaveRunFile(*run, run->Path(), run->OriginalPath(), false);
+                    keep = writeRunFile(run, false, nullptr) == Outcome::Declined;
                 } catch (...) {
                     // A run that could not be written stays open, and so does the program.
                     reportCurrentError(context_.errObj(), QStringLiteral("DOVRegressionTool_frmMain_Form_Unload"));
@@ -772,6 +782,7 @@ void frmMain::closeEvent(QCloseEvent* pEvent)
                 UpdateStatusBar();
                 return;
             }
+            openFiles_.Closed(*run);
             RemoveRun(run->HashCode(), m_Runs);
         }
         // Unchanged runs go too, and their work files with them.
@@ -781,13 +792,18 @@ void frmMain::closeEvent(QCloseEvent* pEvent)
     } catch (...) {
         MsgBox(prompter, QStringLiteral("Unexpected error. Exiting..."), MsgButtons::OK, MsgIcon::Critical);
     }
+    finishEnd();
+    pEvent->accept();
+}
+
+void frmMain::finishEnd()
+{
     deleteTemporaryFiles();
     // Script debugging is switched on again when start-up switched it off.
     skipping([&] {
         if (context_.settings().readNumber(settings::PreviousJITValue) == 1)
             RegistryShared().EnableJITDebugging();
     });
-    pEvent->accept();
 }
 
 }  // namespace shell

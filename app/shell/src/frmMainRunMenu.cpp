@@ -73,7 +73,7 @@ void frmMain::mnuFileNew_Click()
         context_.mru().Add(run->Name(), run->OriginalPath());
         QCoreApplication::processEvents();
         // The wizard's file stays the run's work file.
-        SaveRunFile(*run, run->Path(), run->OriginalPath(), false);
+        openFiles_.Saved(*run, run->OriginalPath(), SaveRunFile(*run, run->Path(), run->OriginalPath(), false));
         run->SetIsDirty(false);
 
         HideAllUserControls();

@@ -3,6 +3,8 @@
 #include "shell/core/PathFunctions.h"
 #include "shell/core/SettingsKeys.h"
 
+#include "shelltest/WorkFiles.h"
+
 #include "objectmodel/Runs.h"
 
 #include "datasets/IDataSet3.h"
@@ -31,10 +33,7 @@ QString storedName(const QString& path)
     return db.scalar("SELECT longtextvalue FROM RunParameters WHERE namespace = 'run_gen' AND element = 'RunName'").toString();
 }
 
-QStringList workFiles()
-{
-    return QDir(FileShared().GetTemporaryPath()).entryList(QDir::Files);
-}
+using shelltest::workFiles;
 
 }  // namespace
 

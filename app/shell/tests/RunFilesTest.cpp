@@ -1,5 +1,6 @@
 #include "shell/core/RunFiles.h"
 
+#include "shelltest/WorkFiles.h"
 #include "testruns/RunFixtures.h"
 #include "testruns/SmallRun.h"
 
@@ -54,9 +55,15 @@ QByteArray fileBytes(const QString& path)
     return file.readAll();
 }
 
+// The hidden files beside the run files of a folder: the work files of saves.
+QStringList hiddenFiles(const QString& folder)
+{
+    return QDir(folder).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden);
+}
+
 QStringList temporaryFiles()
 {
-    return QDir(FileShared().GetTemporaryPath()).entryList(QDir::Files);
+    return shelltest::workFiles();
 }
 
 class RunFilesTest : public ::testing::Test {
@@ -150,7 +157,7 @@ TEST_F(RunFilesTest, SavingReplacesTheTargetWholeAndReconnects)
         shell::SaveRunFile(*run, run->Path(), target, compact);
 
         EXPECT_NE(run->Connection(), nullptr) << "connected to the work file again";
-        EXPECT_FALSE(QFileInfo::exists(target + ".tempcopy.dov"));
+        EXPECT_EQ(hiddenFiles(dir.path()), QStringList());
         EXPECT_EQ(platform::Database::openRunFile(target).scalar("PRAGMA integrity_check").toString(), "ok");
         EXPECT_EQ(storedName(target), "renamed");
         const QString work = run->Path();
@@ -191,10 +198,63 @@ TEST_F(RunFilesTest, AFailedSaveLeavesTheTargetAndReconnects)
     QDir(dir.path()).mkpath("occupied.dov/inside");
     EXPECT_NE(errorOf([&] { shell::SaveRunFile(*run, run->Path(), occupied, false); }), 0);
     EXPECT_TRUE(QFileInfo(occupied + "/inside").isDir());
-    EXPECT_FALSE(QFileInfo::exists(occupied + ".tempcopy.dov"));
+    EXPECT_EQ(hiddenFiles(dir.path()), QStringList());
     EXPECT_NE(run->Connection(), nullptr);
     EXPECT_EQ(storedName(original), "sum of two");
     run->Dispose(true);
+}
+
+// Two runs opened from one file, as by two instances of the program: a save that knows what the
+// file was when its run read it is refused once the other has saved, and leaves that save whole.
+TEST_F(RunFilesTest, ASaveOverAFileThatAnotherSaveChangedIsRefused)
+{
+    for (const bool compact : {false, true}) {
+        const QString target = runFile(compact ? "shared-compact.dov" : "shared.dov");
+        const shell::RunFileStamp read = shell::RunFileStamp::of(target);
+        ASSERT_TRUE(read.exists);
+        const std::shared_ptr<::Run> first = shell::OpenRunFile(FileShared(), target);
+        const std::shared_ptr<::Run> second = shell::OpenRunFile(FileShared(), target);
+        first->SetName("first");
+        second->SetName("second");
+        ASSERT_TRUE(shell::SavePersistable(first.get(), first->Path(), 6));
+        ASSERT_TRUE(shell::SavePersistable(second.get(), second->Path(), 6));
+
+        const shell::RunFileStamp written = shell::SaveRunFile(*first, first->Path(), target, compact, &read);
+        EXPECT_FALSE(read.sameAs(written));
+        EXPECT_TRUE(written.sameAs(shell::RunFileStamp::of(target)));
+        EXPECT_EQ(errorOf([&] { shell::SaveRunFile(*second, second->Path(), target, compact, &read); }),
+                  shell::RunFileChangedError);
+        EXPECT_EQ(storedName(target), "first");
+        EXPECT_EQ(hiddenFiles(dir.path()), QStringList());
+        EXPECT_NE(second->Connection(), nullptr);
+
+        // The first saves again over its own file; the second, told to, replaces it.
+        EXPECT_NO_THROW(shell::SaveRunFile(*first, first->Path(), target, compact, &written));
+        shell::SaveRunFile(*second, second->Path(), target, compact);
+        EXPECT_EQ(storedName(target), "second");
+        for (const auto& run : {first, second}) {
+            const QString work = run->Path();
+            run->Dispose(true);
+            QFile::remove(work);
+        }
+    }
+}
+
+TEST_F(RunFilesTest, AStampSeesChangedContentsNotJustNewMetadata)
+{
+    const QString path = dir.filePath("stamped.dov");
+    writeFile(path, "contents");
+    const shell::RunFileStamp before = shell::RunFileStamp::of(path);
+    const QString copy = dir.filePath("copy.dov");
+    ASSERT_TRUE(QFile::copy(path, copy));
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QFile::rename(copy, path));
+    EXPECT_TRUE(before.sameAs(shell::RunFileStamp::of(path))) << "the same contents in a new file";
+    writeFile(path, "contentz");
+    EXPECT_FALSE(before.sameAs(shell::RunFileStamp::of(path)));
+    QFile::remove(path);
+    EXPECT_TRUE(before.sameAs(shell::RunFileStamp::of(path))) << "a deleted file holds nothing to lose";
+    EXPECT_FALSE(shell::RunFileStamp::of(path).sameAs(before)) << "a file where there was none";
 }
 
 TEST_F(RunFilesTest, AFileThatIsNoRunLeavesNoWorkCopy)

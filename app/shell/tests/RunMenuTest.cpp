@@ -10,6 +10,8 @@
 #include "shell/core/PathFunctions.h"
 #include "shell/core/SettingsKeys.h"
 
+#include "shelltest/WorkFiles.h"
+
 #include "utilities/FileShared.h"
 
 #include "platform/Database.h"
@@ -32,10 +34,7 @@ using shell::PanelKind;
 
 namespace {
 
-QStringList workFiles()
-{
-    return QDir(FileShared().GetTemporaryPath()).entryList(QDir::Files);
-}
+using shelltest::workFiles;
 
 QString storedText(const QString& path, const char* element)
 {

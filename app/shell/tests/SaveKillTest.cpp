@@ -96,9 +96,7 @@ namespace {
 // The files beside the user's run file that a save writes and a killed save leaves behind.
 QStringList saveLeftovers(const QDir& folder)
 {
-    QStringList names = folder.entryList(QDir::Files | QDir::Hidden);
-    names.removeIf([](const QString& name) { return !name.contains(".tempcopy.dov"); });
-    return names;
+    return folder.entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden);
 }
 
 }  // namespace
@@ -129,7 +127,7 @@ TEST(SaveKillTest, OpenAndSaveRemoveTheLeftoversOfKilledSavesOnly)
     ASSERT_FALSE(saveLeftovers(folder).isEmpty()) << "no save was killed halfway";
 
     // A save of another live instance, in the middle of its compaction.
-    const QString live = dir.filePath(".run.dov.tempcopy.dov.0123456789abcdef0123456789abcdef.tmp");
+    const QString live = dir.filePath(".run.dov.0123456789abcdef0123456789abcdef.tmp");
     QFile liveFile(live);
     ASSERT_TRUE(liveFile.open(QIODevice::WriteOnly));
     liveFile.close();
@@ -145,4 +143,34 @@ TEST(SaveKillTest, OpenAndSaveRemoveTheLeftoversOfKilledSavesOnly)
     run->Dispose(true);
     EXPECT_EQ(saveLeftovers(folder).size(), 2);
     EXPECT_EQ(storedName(target), "after the kills");
+}
+
+// Two programs save over one file at the same time, again and again: each save writes a copy of
+// its own, none fails for the other's, and the file is always one of the saved states.
+TEST(SaveKillTest, OverlappingSavesOfOneFileUseCopiesOfTheirOwn)
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath("source.dov");
+    testruns::createSmallRun(source)->Dispose(true);
+    const QString target = dir.filePath("shared.dov");
+    ASSERT_TRUE(QFile::copy(source, target));
+    QTemporaryDir childTemp;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("TMPDIR", childTemp.path());
+    std::vector<std::unique_ptr<QProcess>> children;
+    for (int c = 0; c < 2; ++c) {
+        children.push_back(std::make_unique<QProcess>());
+        children.back()->setProcessEnvironment(environment);
+        children.back()->start(SAVE_CHILD, {source, target});
+    }
+    for (auto& child : children)
+        ASSERT_TRUE(child->waitForReadyRead(20000)) << "a child did not start";
+    QThread::msleep(3000);
+    for (auto& child : children) {
+        EXPECT_EQ(child->state(), QProcess::Running) << "a save failed: " << child->readAllStandardError().toStdString();
+        child->kill();
+        child->waitForFinished(20000);
+        EXPECT_GE(child->readAllStandardOutput().count("saved"), 2);
+    }
+    EXPECT_TRUE(QRegularExpression("^v[0-9]+$").match(storedName(target)).hasMatch());
 }

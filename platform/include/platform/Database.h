@@ -125,8 +125,9 @@ public:
     int transactionDepth() const { return depth_; }
 
     // Writes a compacted copy of the whole database, keyed with the same password, to a new file
-    // and then renames it over `target` in one step.
-    void compactTo(const QString& target);
+    // and then renames it over `target` in one step. The new file is locked (WorkFileLock) from
+    // its creation until `renamed`, when given, has run after the rename.
+    void compactTo(const QString& target, const std::function<void()>& renamed = {});
 
     // Quotes an identifier for SQL text ("index" -> "\"index\"").
     static QString quoteIdentifier(const QString& name);

@@ -24,8 +24,9 @@ private:
 // True when some open file, of this process or another, holds a WorkFileLock on path.
 bool isLockedWorkFile(const QString& path);
 
-// The hidden file beside target that a compaction writes before renaming it over target:
-// ".<target's name>.<uuid>.tmp", with SQLite's "-journal" beside it while it is written.
-QString compactionWorkFile(const QString& target);
+// A hidden file of a name of its own beside target, for new contents to be written before they are
+// renamed over target (a compaction, a save): ".<target's name>.<uuid>.tmp", with SQLite's
+// "-journal" beside it while a database is written.
+QString hiddenWorkFile(const QString& target);
 
 }  // namespace platform

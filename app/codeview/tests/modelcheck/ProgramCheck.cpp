@@ -1,6 +1,7 @@
 #include "ProgramCheck.h"
 
 #include "FixtureRuns.h"
+#include "Toolchain.h"
 
 #include "codeview/Grammar.h"
 
@@ -169,8 +170,7 @@ void checkLanguage(LanguageAdapter& adapter)
     }
     ASSERT_FALSE(::testing::Test::HasFailure());
     // Every program is generated, also where no toolchain runs them.
-    if (const QString reason = adapter.unavailable(); !reason.isEmpty())
-        GTEST_SKIP() << adapter.name().toStdString() << ": " << reason.toStdString();
+    MODELCHECK_REQUIRE_TOOLCHAIN(adapter.name().toStdString(), adapter.unavailable(), adapter.packaged());
 
     const std::vector<QStringList> outputs = adapter.run(programs, &error);
     ASSERT_EQ(outputs.size(), programs.size()) << adapter.name().toStdString() << ": " << error.toStdString();

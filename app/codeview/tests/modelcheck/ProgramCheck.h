@@ -31,6 +31,8 @@ public:
     virtual QString grammarFile() const = 0;
     // Why the toolchain cannot run here; empty when it can.
     virtual QString unavailable() const { return {}; }
+    // False for a language that Debian has no toolchain for: its check skips even under CI.
+    virtual bool packaged() const { return true; }
     // Whether the language runs defined and user functions (script code); the models that use them
     // are left out where it does not.
     virtual bool userFunctions() const { return false; }

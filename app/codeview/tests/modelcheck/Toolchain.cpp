@@ -24,6 +24,13 @@ QString missingTool(const QString& name, const QString& package)
     return tool(name).isEmpty() ? QStringLiteral("%1 is not installed (Debian package %2)").arg(name, package) : QString();
 }
 
+ToolchainVerdict toolchainVerdict(const QString& missing, bool packaged)
+{
+    if (missing.isEmpty())
+        return ToolchainVerdict::Run;
+    return packaged && qEnvironmentVariable("CI") == QLatin1String("true") ? ToolchainVerdict::Fail : ToolchainVerdict::Skip;
+}
+
 QString keptApart(const QString& code, size_t index)
 {
     static const QRegularExpression names(QStringLiteral("\\b([qQ]el)"));

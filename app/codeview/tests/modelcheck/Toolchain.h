@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <gtest/gtest.h>
+
 #include <vector>
 
 // What the adapters of compilers and interpreters share: a work folder with the programs and the
@@ -17,6 +19,13 @@ QString tool(const QString& name);
 
 // "<tool> is not installed (Debian package <package>)" when the tool is missing, else empty.
 QString missingTool(const QString& name, const QString& package);
+
+// What a check does about its toolchain.
+enum class ToolchainVerdict { Run, Skip, Fail };
+// Run when nothing is missing (missing empty); else skip, or fail under CI (CI=true), where the
+// test set-up has installed every toolchain that Debian has. A language without any toolchain in
+// Debian (packaged false) skips everywhere.
+ToolchainVerdict toolchainVerdict(const QString& missing, bool packaged = true);
 
 // The program's text with every name that begins with qel or Qel prefixed by "p<index>_", so that
 // the programs of one build keep their names apart.
@@ -50,3 +59,17 @@ private:
 std::vector<QStringList> printedOutputs(const QByteArray& output, size_t programs);
 
 }  // namespace modelcheck
+
+// Ends the test when its toolchain is missing: skipped with the reason, or failed under CI.
+#define MODELCHECK_REQUIRE_TOOLCHAIN(language, missing, packaged)                                                   \
+    do {                                                                                                          \
+        const QString missing_ = (missing);                                                                       \
+        switch (modelcheck::toolchainVerdict(missing_, (packaged))) {                                             \
+        case modelcheck::ToolchainVerdict::Run:                                                                   \
+            break;                                                                                                \
+        case modelcheck::ToolchainVerdict::Skip:                                                                  \
+            GTEST_SKIP() << (language) << ": " << missing_.toStdString();                                         \
+        case modelcheck::ToolchainVerdict::Fail:                                                                  \
+            FAIL() << (language) << ": " << missing_.toStdString() << " (CI needs every toolchain: scripts/setup-checks)"; \
+        }                                                                                                         \
+    } while (false)

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -115,6 +116,36 @@ void syncFile(const QString& path, const QString& errorSource)
     Descriptor file(::open(nativePath(path).constData(), O_RDONLY | O_CLOEXEC));
     if (file.get() < 0 || ::fsync(file.get()) != 0)
         fail(path, errorSource);
+}
+
+TargetLock::TargetLock(const QString& path)
+{
+    const QByteArray name = nativePath(path);
+    for (;;) {
+        fd_ = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd_ < 0)
+            return;
+        int locked;
+        do
+            locked = ::flock(fd_, LOCK_EX);
+        while (locked != 0 && errno == EINTR);
+        // The file may have been replaced while this waited: then the lock is taken on the new one.
+        struct stat held {};
+        struct stat now {};
+        if (locked == 0 && ::fstat(fd_, &held) == 0 && ::stat(name.constData(), &now) == 0 && held.st_dev == now.st_dev &&
+            held.st_ino == now.st_ino)
+            return;
+        ::close(fd_);
+        fd_ = -1;
+        if (locked != 0)
+            return;
+    }
+}
+
+TargetLock::~TargetLock()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
 }
 
 void replaceFile(const QString& from, const QString& to, const QString& errorSource)

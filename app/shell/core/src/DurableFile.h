@@ -17,6 +17,21 @@ void copyFile(const QString& source, const QString& target, const QString& permi
 // Flushes an existing file to the disk.
 void syncFile(const QString& path, const QString& errorSource);
 
+// An exclusive advisory lock on the file at path (none while there is none), held until
+// destroyed. Saves take it around their last check of the target and the rename over it, so that
+// two saves of one file, of this process or of others, take turns: the later one sees the file the
+// earlier one wrote.
+class TargetLock {
+public:
+    explicit TargetLock(const QString& path);
+    ~TargetLock();
+    TargetLock(const TargetLock&) = delete;
+    TargetLock& operator=(const TargetLock&) = delete;
+
+private:
+    int fd_ = -1;
+};
+
 // Renames from over to in one step and flushes the folder, so the new name survives a crash.
 void replaceFile(const QString& from, const QString& to, const QString& errorSource);
 

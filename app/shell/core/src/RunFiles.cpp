@@ -45,21 +45,30 @@ QString fileBehind(const QString& target)
     return resolved.isEmpty() ? info.symLinkTarget() : resolved;
 }
 
-// Removes what killed saves of target left beside it: the replacement (target + ".tempcopy.dov"),
-// the compaction's hidden work files of that replacement and the journals of both. A file that a
-// live process holds locked stays, and so does its journal.
+// Whether name is one of the work files that saves of the file fileName write beside it: a
+// replacement (".<name>.<random>.tmp"), a compaction's file of one ("..<name>.<random>.tmp.<random>.tmp")
+// or the fixed replacement of earlier versions ("<name>.tempcopy.dov" and its compaction files).
+bool isSaveWorkFile(const QString& name, const QString& fileName)
+{
+    if (name == fileName + QStringLiteral(".tempcopy.dov"))
+        return true;
+    const QString hidden = QLatin1Char('.') + fileName + QLatin1Char('.');
+    return (name.startsWith(hidden) || name.startsWith(QLatin1Char('.') + hidden)) && name.endsWith(QLatin1String(".tmp"));
+}
+
+// Removes what killed saves of target left beside it: replacements, the compaction files of
+// replacements and the journals of both. A file that a live process holds locked stays, and so
+// does its journal.
 void removeSaveLeftovers(const QString& target)
 {
     const QFileInfo info(target);
     const QDir folder = info.absoluteDir();
-    const QString replacement = info.fileName() + QStringLiteral(".tempcopy.dov");
-    const QString hidden = QLatin1Char('.') + replacement + QLatin1Char('.');
     const QString journal = QStringLiteral("-journal");
     const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& name : names) {
         const bool isJournal = name.endsWith(journal);
         const QString main = isJournal ? name.chopped(journal.size()) : name;
-        if (main != replacement && !(main.startsWith(hidden) && main.endsWith(QLatin1String(".tmp"))))
+        if (!isSaveWorkFile(main, info.fileName()))
             continue;
         if (!platform::isLockedWorkFile(folder.filePath(main)))
             QFile::remove(folder.filePath(name));
@@ -67,14 +76,14 @@ void removeSaveLeftovers(const QString& target)
 }
 
 // Writes the replacement of target: compacted from work, or copied, calling `created` once the
-// copy exists and before it is written.
+// replacement exists under its name and while no other process could yet take it for a leftover.
 void writeReplacement(const QString& work, const QString& target, const QString& replacement, bool compact,
                       const std::function<void()>& created)
 {
     if (!QFileInfo(target).absoluteDir().exists())
         throw fileError(ENOENT, kSaveSource, target);
     if (compact) {
-        platform::Database::openRunFile(work).compactTo(replacement);
+        platform::Database::openRunFile(work).compactTo(replacement, created);
         durable::syncFile(replacement, kSaveSource);
     } else {
         durable::copyFile(work, replacement, target, kSaveSource, created);
@@ -110,25 +119,41 @@ void DisconnectObject(IConnectable* pObject, const QVariant& pParams)
         pObject->Disconnect(pParams);
 }
 
-void SaveRunFile(Run& pRun, const QString& pWork, const QString& pTarget, bool pCompact)
+namespace {
+
+// Renames the replacement over target while target is still the file pExpected describes (when
+// given), under the lock that makes saves of one file take turns; returns the target as written.
+RunFileStamp replaceChecked(const QString& replacement, const QString& target, const RunFileStamp* pExpected)
+{
+    const durable::TargetLock turn(target);
+    if (pExpected != nullptr && !pExpected->sameAs(RunFileStamp::of(target)))
+        throw NumberedError(RunFileChangedError, kSaveSource,
+                            QStringLiteral("The file ") + target + QStringLiteral(" was changed by another program."));
+    durable::replaceFile(replacement, target, kSaveSource);
+    return RunFileStamp::of(target);
+}
+
+}  // namespace
+
+RunFileStamp SaveRunFile(Run& pRun, const QString& pWork, const QString& pTarget, bool pCompact,
+                         const RunFileStamp* pExpected)
 {
     const QString target = fileBehind(pTarget);
-    const QString replacement = target + QStringLiteral(".tempcopy.dov");
+    // A name of its own for every save, so that saves of one file that overlap never share it.
+    const QString replacement = platform::hiddenWorkFile(target);
+    RunFileStamp written;
     DisconnectObject(&pRun, QVariant::fromValue<qint32>(0));
     try {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         removeSaveLeftovers(target);
-        // Locked from its creation where it is copied (another instance's open or save removes
-        // unlocked replacements as leftovers); a compaction writes it under a lock of its own and
-        // renames it into place, and it is locked here right after.
+        // Locked from its creation (another instance's open or save removes unlocked replacements
+        // as leftovers); a compaction writes it under a lock of its own, which it holds until the
+        // replacement is locked here.
         std::optional<platform::WorkFileLock> inUse;
         writeReplacement(pWork, target, replacement, pCompact, [&] { inUse.emplace(replacement); });
-        if (!inUse)
-            inUse.emplace(replacement);
-        durable::replaceFile(replacement, target, kSaveSource);
+        written = replaceChecked(replacement, target, pExpected);
     } catch (...) {
-        if (!platform::isLockedWorkFile(replacement))
-            QFile::remove(replacement);
+        QFile::remove(replacement);
         try {
             pRun.Connect(QVariant(), pWork);
         } catch (...) {
@@ -137,6 +162,7 @@ void SaveRunFile(Run& pRun, const QString& pWork, const QString& pTarget, bool p
         throw;
     }
     pRun.Connect(QVariant(), pWork);
+    return written;
 }
 
 namespace {

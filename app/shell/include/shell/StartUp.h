@@ -13,6 +13,7 @@
 namespace shell {
 
 class frmMain;
+class TerminationSignals;
 
 struct StartOptions {
     // The prompter of every window: shell::WidgetPrompter in the program, a scripted one in tests.
@@ -23,9 +24,11 @@ struct StartOptions {
 };
 
 // The running program: its context and its main window. The window goes before the context.
+// SIGTERM and SIGHUP end it as Run > Exit does, without a question.
 class Program {
 public:
-    Program(std::unique_ptr<ShellContext> pContext, std::unique_ptr<frmMain> pWindow);
+    Program(std::unique_ptr<ShellContext> pContext, std::unique_ptr<frmMain> pWindow,
+            std::unique_ptr<TerminationSignals> pSignals);
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
@@ -36,6 +39,7 @@ public:
 private:
     std::unique_ptr<ShellContext> context_;
     std::unique_ptr<frmMain> window_;
+    std::unique_ptr<TerminationSignals> signals_;
 };
 
 struct StartResult {
@@ -45,7 +49,7 @@ struct StartResult {
     int exitCode = 0;
 };
 
-// Start-up: shows the splash window, reads "app.xml" (a missing or malformed file shows why in a
+// Start-up: removes the temporary folders of program instances that no longer run, shows the splash window, reads "app.xml" (a missing or malformed file shows why in a
 // critical box and fails), makes the context and its error handler, switches script debugging off
 // for the program's life (remembered in "Settings" "PreviousJITValue"), loads, initialises, lays out
 // and shows the main window under the splash window's title, lets the splash window go, and opens

@@ -5,6 +5,7 @@
 
 #include "shell/core/MRUManagement.h"
 #include "shell/core/MainLayout.h"
+#include "shell/core/OpenRunFiles.h"
 #include "shell/core/SettingsKeys.h"
 
 #include "objectmodel/Runs.h"
@@ -211,6 +212,10 @@ public:
     IPanel& panel(PanelKind pKind) const;
     // Set while a run evolves (from the run panel's BeforeRunStarts to its RunFinished); the window
     // then refuses to close.
+    // Ends the program the way Run > Exit does, without a question: changes not saved are dropped,
+    // the work files go, the user's files stay as they are (the end asked by SIGTERM or SIGHUP).
+    // The process ends within the call.
+    void EndWithoutQuestions();
     bool evolving() const { return evolving_; }
     void setEvolving(bool pEvolving) { evolving_ = pEvolving; }
     // The printer of the Print command, kept between commands.
@@ -301,6 +306,14 @@ private:
     void commitPendingEdits();
     // The Save command; false when the run was not written.
     bool saveCurrentRun();
+    // Writes the run's work file over its user's file, unless another program changed that file
+    // since this one read or wrote it: the user then chooses to replace it all the same, to save
+    // the run as another file, or to write nothing (Declined). File errors go to the caller.
+    Outcome writeRunFile(const std::shared_ptr<Run>& pRun, bool pCompact, Hourglass* pHourglass);
+    // Tells the user that another running instance of the program has the run's file open too.
+    void noticeOpenElsewhere(const Run& pRun);
+    // What every end of the program does last: the work files go, script debugging is restored.
+    void finishEnd();
     // Saves everything but the data sets into the run's work file.
     void saveToWorkFile(Run& pRun);
     // Leaves the collection: disposed, its work file deleted.
@@ -327,6 +340,8 @@ private:
     // In the order of HostedPanels().
     std::vector<Hosted> panels_;
     Runs m_Runs;
+    // The user's files of the open runs as last read or written here.
+    OpenRunFiles openFiles_;
     std::shared_ptr<Run> m_CurrentRun;
     IPanel* m_ActivePanel = nullptr;
     // The key of the node whose panel was last shown by a click ("" for none): refused clicks

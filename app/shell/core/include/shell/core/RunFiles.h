@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/core/RunFileStamp.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -35,19 +37,26 @@ bool SavePersistable(IPersistable* pObject, const QVariant& pStream, const QVari
 // Disconnect when the object is set.
 void DisconnectObject(IConnectable* pObject, const QVariant& pParams);
 
+// The failure of a save whose target another program changed since the run read or wrote it.
+inline constexpr long RunFileChangedError = 42050;
+
 // Writes the run's work file over the user's file, pTarget:
 //  1. disconnects the run, so that the work file is closed, and lets pending events other than
 //     user input run once;
-//  2. writes the new contents beside the target, as pTarget + ".tempcopy.dov": a compacted copy
-//     of the work file (pCompact) or a byte copy, flushed to the disk, with the target's
-//     permissions;
-//  3. renames that copy over the target in one step, so that the target is at every moment
-//     either the old file or the new one, never missing or half written;
-//  4. connects the run to its work file again.
+//  2. writes the new contents beside the target, in a hidden file of a name of its own
+//     (".<target's name>.<random>.tmp"): a compacted copy of the work file (pCompact) or a byte
+//     copy, flushed to the disk, with the target's permissions;
+//  3. when pExpected is given and the target is no longer the file it describes (another program
+//     has changed it), raises RunFileChangedError and leaves the target as it is; else renames the
+//     copy over the target in one step, so that the target is at every moment either the old file
+//     or the new one, never missing or half written. Saves of one file, in this process or in
+//     others, take turns over this step;
+//  4. connects the run to its work file again, and returns the target as written.
 // A target that is a symbolic link is written through: its file is replaced, the link stays.
 // On any failure the copy is removed, the run is connected again and the failure goes to the
 // caller; the target is never deleted.
-void SaveRunFile(Run& pRun, const QString& pWork, const QString& pTarget, bool pCompact);
+RunFileStamp SaveRunFile(Run& pRun, const QString& pWork, const QString& pTarget, bool pCompact,
+                         const RunFileStamp* pExpected = nullptr);
 
 // Copies the current run file at pPath to a new work file and returns a run loaded from it with
 // its data sets, its OriginalPath being pPath. A failed load (42000 "Invalid Run.") removes the

@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# scripts/setup-checks against a stand-in apt-get (on PATH, with its lock in a scratch folder): it
+# waits while another process holds the lock, and fails naming the packages it could not install.
+set -uo pipefail
+script=${1:?usage: setup-checks-test.sh <path of scripts/setup-checks>}
+scratch=$(mktemp -d)
+holder=""
+cleanup() {
+  [ -n "$holder" ] && kill "$holder" 2>/dev/null
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+mkdir "$scratch/bin"
+cat >"$scratch/bin/apt-get" <<'FAKE'
+#!/usr/bin/env bash
+echo "$*" >>"$FAKE_APT_CALLS"
+exec 9>>"$FAKE_APT_LOCK"
+flock -n 9 || { echo "E: Could not get lock $FAKE_APT_LOCK. It is held by process 1 (apt-get)" >&2; exit 100; }
+for word in "$@"; do
+  [ "$word" = "$FAKE_APT_UNAVAILABLE" ] && { echo "E: Unable to locate package $word" >&2; exit 100; }
+done
+exit 0
+FAKE
+printf '#!/bin/sh\nexit 1\n' >"$scratch/bin/dpkg-query"
+printf '#!/bin/sh\nexec "$@"\n' >"$scratch/bin/sudo"
+chmod +x "$scratch/bin/"*
+
+export PATH="$scratch/bin:$PATH" FAKE_APT_LOCK="$scratch/lock" FAKE_APT_CALLS="$scratch/calls" FAKE_APT_UNAVAILABLE=""
+failures=0
+check() {
+  if eval "$2"; then echo "ok: $1"; else echo "FAILED: $1"; failures=$((failures + 1)); fi
+}
+
+# Runs the script with the given wait; sets status, elapsed and err.
+run_script() {
+  : >"$FAKE_APT_CALLS"
+  local start=$SECONDS
+  status=0
+  SETUP_CHECKS_LOCK_WAIT=$1 "$script" 2>"$scratch/err" || status=$?
+  elapsed=$((SECONDS - start))
+  err=$(cat "$scratch/err")
+}
+
+hold_lock() {
+  # The sleeping process itself holds the lock, so that killing it frees the lock.
+  (exec 9>>"$FAKE_APT_LOCK"; flock 9; exec sleep "$1") &
+  holder=$!
+  sleep 0.3
+}
+
+hold_lock 30
+run_script 3
+check "lock held throughout: fails" '[ "$status" -ne 0 ]'
+check "lock held throughout: waits the given time" '[ "$elapsed" -ge 3 ] && [ "$elapsed" -lt 20 ]'
+check "lock held throughout: names the packages and the lock" \
+  'grep -q "could not install default-jdk-headless .*libreoffice-calc-nogui: another installation held the package lock" <<<"$err"'
+kill "$holder"; wait "$holder" 2>/dev/null; holder=""
+
+hold_lock 2
+run_script 20
+check "lock freed while waiting: installs" '[ "$status" -eq 0 ] && grep -q "install .*gfortran" "$FAKE_APT_CALLS"'
+check "lock freed while waiting: says it waits" 'grep -q "waiting" <<<"$err"'
+wait "$holder" 2>/dev/null; holder=""
+
+FAKE_APT_UNAVAILABLE=octave
+run_script 3
+check "one package missing: fails" '[ "$status" -ne 0 ]'
+check "one package missing: names it alone" 'grep -q "could not install octave: the installation failed" <<<"$err"'
+check "one package missing: the others are installed" 'grep -q "install .* gfortran$" "$FAKE_APT_CALLS"'
+
+exit $((failures > 0))

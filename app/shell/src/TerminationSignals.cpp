@@ -1,0 +1,75 @@
+#include "shell/TerminationSignals.h"
+
+#include <QSocketNotifier>
+
+#include <csignal>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace shell {
+
+namespace {
+
+// The handler's one way out: a signal handler may only write to a descriptor.
+volatile std::sig_atomic_t signalWriteFd = -1;
+
+extern "C" void onTerminationSignal(int pSignal)
+{
+    const int fd = signalWriteFd;
+    if (fd >= 0) {
+        const char number = static_cast<char>(pSignal);
+        [[maybe_unused]] const ssize_t written = ::write(fd, &number, 1);
+    }
+}
+
+void setHandler(void (*pHandler)(int))
+{
+    struct sigaction action {};
+    action.sa_handler = pHandler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGHUP, &action, nullptr);
+}
+
+}  // namespace
+
+TerminationSignals::TerminationSignals(std::function<void()> pEnd)
+    : end_(std::move(pEnd))
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, fds_) != 0)
+        return;
+    notifier_ = new QSocketNotifier(fds_[1], QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, &TerminationSignals::arrived);
+    signalWriteFd = fds_[0];
+    setHandler(onTerminationSignal);
+}
+
+TerminationSignals::~TerminationSignals()
+{
+    if (fds_[0] < 0)
+        return;
+    if (signalWriteFd == fds_[0]) {
+        setHandler(SIG_DFL);
+        signalWriteFd = -1;
+    }
+    ::close(fds_[0]);
+    ::close(fds_[1]);
+}
+
+void TerminationSignals::arrived()
+{
+    char buffer[16];
+    while (::read(fds_[1], buffer, sizeof buffer) > 0) {
+    }
+    if (!end_)
+        return;
+    // Once: a second signal while the end runs changes nothing.
+    const std::function<void()> end = std::move(end_);
+    end_ = nullptr;
+    end();
+}
+
+}  // namespace shell

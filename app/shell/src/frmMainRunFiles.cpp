@@ -1,0 +1,77 @@
+// The main window and the user's run files that other programs may change while a run is open
+// here: the check before a save writes over the file, the notice on opening it, and the end of
+// the program asked from outside.
+#include "shell/frmMain.h"
+
+#include "frmMainHelpers.h"
+
+#include "shell/Hourglass.h"
+
+#include "shell/core/Prompter.h"
+#include "shell/core/RunFiles.h"
+#include "shell/core/ShellContext.h"
+
+#include "objectmodel/Run.h"
+
+#include "utilities/FileShared.h"
+#include "utilities/NumberedError.h"
+
+#include <QDir>
+
+#include <cstdlib>
+
+namespace shell {
+
+frmMain::Outcome frmMain::writeRunFile(const std::shared_ptr<Run>& pRun, bool pCompact, Hourglass* pHourglass)
+{
+    const QString path = pRun->OriginalPath();
+    try {
+        openFiles_.Saved(*pRun, path, SaveRunFile(*pRun, pRun->Path(), path, pCompact, openFiles_.Known(*pRun, path)));
+        return Outcome::Done;
+    } catch (const NumberedError& error) {
+        if (error.number() != RunFileChangedError)
+            throw;
+    }
+    if (pHourglass != nullptr)
+        pHourglass->Default();
+    const MsgAnswer answer =
+        MsgBox(context_.prompter(),
+               QStringLiteral("The file ") + path + QStringLiteral(" was changed by another program after the run ") +
+                   pRun->Name() + QStringLiteral(" was opened or last saved.\r\n\r\nDo you want to replace it with the run ") +
+                   pRun->Name() + QStringLiteral("?\r\nYes replaces the file, No saves the run as another file, Cancel saves nothing."),
+               MsgButtons::YesNoCancel, MsgIcon::Exclamation);
+    if (pHourglass != nullptr)
+        pHourglass->Wait();
+    switch (answer) {
+    case MsgAnswer::Yes:
+        openFiles_.Saved(*pRun, path, SaveRunFile(*pRun, pRun->Path(), path, pCompact));
+        return Outcome::Done;
+    case MsgAnswer::No:
+        return SaveAsRun(pRun) ? Outcome::Done : Outcome::Declined;
+    default:
+        return Outcome::Declined;
+    }
+}
+
+void frmMain::noticeOpenElsewhere(const Run& pRun)
+{
+    MsgBox(context_.prompter(),
+           QStringLiteral("The file ") + pRun.OriginalPath() +
+               QStringLiteral(" is also open in another running Solvenar 3.0.\r\n\r\nBefore a save replaces changes "
+                              "saved there, you are asked what to do."),
+           MsgButtons::OK, MsgIcon::Information);
+}
+
+void frmMain::EndWithoutQuestions()
+{
+    skipping([&] { savePlacement(); });
+    finishEnd();
+    // Whatever is on the stack (an evolution, a dialog, a save) would outlast a quit, and the runs
+    // it holds must not go under it: the work files go with the whole private folder and the
+    // process ends here. The settings are written as they change; the user's files are written
+    // only by renames, which a save left half done never reached.
+    QDir(context_.fileShared().GetTemporaryPath()).removeRecursively();
+    std::_Exit(0);
+}
+
+}  // namespace shell

@@ -1,0 +1,139 @@
+// One run file open in this window and in another program that saves it first.
+#include "MainWindowFixture.h"
+
+#include "shell/core/RunFiles.h"
+
+#include "platform/Database.h"
+#include "platform/WorkFileLock.h"
+#include "utilities/FileShared.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+using shell::MsgAnswer;
+
+namespace {
+
+QString storedName(const QString& path)
+{
+    platform::Database db = platform::Database::openRunFile(path, platform::OpenMode::ReadOnly);
+    return db.scalar("SELECT longtextvalue FROM RunParameters WHERE namespace = 'run_gen' AND element = 'RunName'").toString();
+}
+
+// Another program opens the file, renames its run and saves it.
+void savedElsewhere(const QString& path, const QString& name)
+{
+    const std::shared_ptr<Run> other = shell::OpenRunFile(FileShared(), path);
+    other->SetName(name);
+    ASSERT_TRUE(shell::SavePersistable(other.get(), other->Path(), 6));
+    shell::SaveRunFile(*other, other->Path(), path, false);
+    const QString work = other->Path();
+    other->Dispose(true);
+    QFile::remove(work);
+}
+
+}  // namespace
+
+TEST_F(MainWindowTest, SavingOverChangesSavedElsewhereAsksAndEachAnswerDoesWhatItSays)
+{
+    const struct {
+        MsgAnswer answer;
+        const char* fileAfter;   // the run stored in the shared file
+        bool savedAsOther;       // the run now lives in another file
+        bool dirtyAfter;
+    } cases[] = {
+        {MsgAnswer::Yes, "mine", false, false},
+        {MsgAnswer::No, "theirs", true, false},
+        {MsgAnswer::Cancel, "theirs", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.answer));
+        const QString path = runFile(QStringLiteral("Shared%1.dov").arg(static_cast<int>(c.answer)));
+        const QString other = dir.filePath(QStringLiteral("Mine%1.dov").arg(static_cast<int>(c.answer)));
+        window->OpenRunCommand(path);
+        changeCurrentRun("mine");
+        savedElsewhere(path, "theirs");
+
+        prompter().clearPrompts();
+        // Nothing is replaced while the question is up.
+        prompter().answer(c.answer, [&] { EXPECT_EQ(storedName(path), "theirs"); });
+        if (c.answer == MsgAnswer::No)
+            prompter().chooseFile(other);
+        window->mnuFileSave_Click();
+
+        ASSERT_GE(prompter().prompts().size(), 1u);
+        const shell::MessageBoxRequest& asked = prompter().prompts()[0].message;
+        EXPECT_EQ(asked.text, "The file " + path +
+                                  " was changed by another program after the run mine was opened or last saved.\r\n\r\n"
+                                  "Do you want to replace it with the run mine?\r\n"
+                                  "Yes replaces the file, No saves the run as another file, Cancel saves nothing.");
+        EXPECT_EQ(asked.buttons, shell::MsgButtons::YesNoCancel);
+        EXPECT_EQ(asked.icon, shell::MsgIcon::Exclamation);
+        EXPECT_TRUE(shell.errors().reports.empty());
+        EXPECT_EQ(storedName(path), c.fileAfter);
+        EXPECT_EQ(window->currentRun()->OriginalPath(), c.savedAsOther ? other : path);
+        if (c.savedAsOther) {
+            EXPECT_EQ(storedName(other), "mine");
+        }
+        EXPECT_EQ(window->currentRun()->IsDirty(), c.dirtyAfter);
+        EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden), QStringList());
+
+        // What was saved here is known here: the next save asks nothing.
+        if (!c.dirtyAfter) {
+            prompter().clearPrompts();
+            changeCurrentRun("mine again");
+            window->mnuFileSave_Click();
+            EXPECT_TRUE(prompter().prompts().empty());
+            EXPECT_EQ(storedName(window->currentRun()->OriginalPath()), "mine again");
+        }
+        window->currentRun()->SetIsDirty(false);
+        window->mnuFileClose_Click();
+    }
+}
+
+TEST_F(MainWindowTest, ExitingWithASaveOverChangesSavedElsewhereCanBeCancelled)
+{
+    const QString path = runFile("Shared.dov");
+    window->OpenRunCommand(path);
+    changeCurrentRun("mine");
+    savedElsewhere(path, "theirs");
+    prompter().answer(MsgAnswer::Yes).answer(MsgAnswer::Cancel);
+    EXPECT_FALSE(window->close());
+    EXPECT_EQ(prompter().prompts().size(), 2u);
+    EXPECT_EQ(storedName(path), "theirs");
+    ASSERT_TRUE(window->currentRun());
+    EXPECT_TRUE(window->currentRun()->IsDirty());
+    window->currentRun()->SetIsDirty(false);
+}
+
+// Another running instance of the program is seen by its private folder: its lock held, and the
+// mark of the file among its files.
+TEST_F(MainWindowTest, OpeningAFileOpenInAnotherRunningInstanceSaysSoAndOpensIt)
+{
+    const QString path = runFile("Shared.dov");
+    window->OpenRunCommand(path);
+    const QDir mine(FileShared().GetTemporaryPath());
+    const QStringList marks = mine.entryList({QStringLiteral("open-*")}, QDir::Files);
+    ASSERT_EQ(marks.size(), 1);
+    EXPECT_TRUE(prompter().prompts().empty()) << "open nowhere else";
+
+    QTemporaryDir otherInstance(QDir(QDir::tempPath()).filePath(QStringLiteral("QEL999999-XXXXXX")));
+    ASSERT_TRUE(otherInstance.isValid());
+    ASSERT_TRUE(QFile::copy(mine.filePath(marks[0]), QDir(otherInstance.path()).filePath(marks[0])));
+    const QString lock = QDir(otherInstance.path()).filePath(QStringLiteral("session.lock"));
+    QFile(lock).open(QIODevice::WriteOnly);
+    const platform::WorkFileLock running(lock);
+    window->mnuFileClose_Click();
+    EXPECT_TRUE(mine.entryList({QStringLiteral("open-*")}, QDir::Files).isEmpty()) << "closed here";
+
+    prompter().answer(MsgAnswer::OK);
+    window->OpenRunCommand(path);
+    ASSERT_EQ(prompter().prompts().size(), 1u);
+    EXPECT_EQ(prompter().prompts()[0].message.text,
+              "The file " + path +
+                  " is also open in another running Solvenar 3.0.\r\n\r\nBefore a save replaces changes saved there, you are "
+                  "asked what to do.");
+    EXPECT_EQ(prompter().prompts()[0].message.icon, shell::MsgIcon::Information);
+    ASSERT_TRUE(window->currentRun());
+    EXPECT_EQ(window->currentRun()->OriginalPath(), path);
+}

@@ -1,0 +1,69 @@
+// The program ended from outside (SIGTERM, SIGHUP) while a run is open: it goes without a question,
+// takes its temporary folder with it and leaves the user's file as it was.
+#include "testruns/SmallRun.h"
+
+#include "objectmodel/Run.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <csignal>
+
+namespace {
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The work copies in the private folders under temp.
+QStringList workCopies(const QDir& temp)
+{
+    QStringList copies;
+    for (const QString& folder : temp.entryList({QStringLiteral("QEL*")}, QDir::Dirs | QDir::NoDotAndDotDot))
+        copies << QDir(temp.filePath(folder)).entryList({QStringLiteral("QEL*.tmp")}, QDir::Files);
+    return copies;
+}
+
+TEST(TerminationTest, TheProgramEndedBySignalLeavesNoWorkFolderAndTheUsersFileAsItWas)
+{
+    for (const int signal : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        QTemporaryDir temp;
+        QTemporaryDir home;
+        QTemporaryDir runs;
+        const QString path = runs.filePath(QStringLiteral("Sums.dov"));
+        testruns::createSmallRun(path)->Dispose(true);
+        const QByteArray before = bytesOf(path);
+
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TMPDIR"), temp.path());
+        environment.insert(QStringLiteral("HOME"), home.path());
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(SOLVENAR_PROGRAM), {path});
+        ASSERT_TRUE(program.waitForStarted(20000));
+        QElapsedTimer waited;
+        waited.start();
+        while (workCopies(QDir(temp.path())).isEmpty() && waited.elapsed() < 60000 && program.state() == QProcess::Running)
+            QThread::msleep(50);
+        ASSERT_FALSE(workCopies(QDir(temp.path())).isEmpty()) << "the run did not open";
+
+        ::kill(static_cast<pid_t>(program.processId()), signal);
+        ASSERT_TRUE(program.waitForFinished(30000));
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << program.readAllStandardError().toStdString();
+        EXPECT_EQ(QDir(temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+        EXPECT_EQ(bytesOf(path), before);
+    }
+}
+
+}  // namespace

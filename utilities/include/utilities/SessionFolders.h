@@ -1,0 +1,36 @@
+#pragma once
+
+#include "utilities/Export.h"
+
+#include <QString>
+
+// Each running program keeps its temporary files (the work copies of its open runs among them) in
+// a private folder "QEL<pid>-XXXXXX" of the system's temporary folder, with a lock that lives as
+// long as the process. A folder whose lock is free belongs to a program that no longer runs.
+namespace sessionfolders {
+
+// The system's temporary folder: TMPDIR when it names a folder, else "/tmp" (with a warning),
+// never the current folder.
+QUESSLY_EXPORT QString SystemTempPath();
+
+// Removes the private folders of programs that no longer run, with everything in them; the
+// folders of running programs stay. Returns how many went.
+QUESSLY_EXPORT int RemoveLeftSessionFolders();
+
+// Marks, while it lives, a user's file as open in this program, for other running instances to
+// see (IsOpenInAnotherSession).
+class QUESSLY_EXPORT OpenFileMark {
+public:
+    explicit OpenFileMark(const QString& pPath);
+    ~OpenFileMark();
+    OpenFileMark(const OpenFileMark&) = delete;
+    OpenFileMark& operator=(const OpenFileMark&) = delete;
+
+private:
+    QString markPath_;
+};
+
+// True when another running instance of the program has a mark on the file at pPath.
+QUESSLY_EXPORT bool IsOpenInAnotherSession(const QString& pPath);
+
+}  // namespace sessionfolders
