@@ -420,7 +420,7 @@ TEST_F(DataPanelTest, ChangeDataSetThroughTheWizard)
         const std::vector<double> seven(values.begin(), values.begin() + 7);
         using Columns = std::vector<std::vector<double>>;
         const auto set = std::make_shared<FakeDataSet>(c.options.timeSeries ? Columns{values} : Columns{seven, seven, seven});
-        wizard = WizardScript{c.answer, set, {}};
+        wizard = WizardScript{c.answer, set, {}, {}};
         host.clear();
         QSignalSpy changed(panel.get(), &ctlData::DataSetChanged);
         EXPECT_EQ(panel->ChangeDataSet(c.set), c.answer);
@@ -624,7 +624,7 @@ TEST_F(DataPanelTest, ChangingASetMarksTheCurrentModelUntestedOnIt)
     model->SetTested(dsTrainingSet);
     model->SetTested(dsTestingSet);
     const std::vector<double> column{1, 2, 3, 4, 5, 6, 7};
-    wizard = WizardScript{true, std::make_shared<FakeDataSet>(std::vector<std::vector<double>>{column, column, column}), {}};
+    wizard = WizardScript{true, std::make_shared<FakeDataSet>(std::vector<std::vector<double>>{column, column, column}), {}, {}};
     ASSERT_TRUE(panel->ChangeDataSet(1));
     EXPECT_FALSE(model->IsTested(dsTrainingSet));
     EXPECT_TRUE(model->IsTested(dsTestingSet));
