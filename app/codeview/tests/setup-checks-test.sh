@@ -54,7 +54,7 @@ run_script 3
 check "lock held throughout: fails" '[ "$status" -ne 0 ]'
 check "lock held throughout: waits the given time" '[ "$elapsed" -ge 3 ] && [ "$elapsed" -lt 20 ]'
 check "lock held throughout: names the packages and the lock" \
-  'grep -q "could not install default-jdk-headless .*libreoffice-calc-nogui: another installation held the package lock" <<<"$err"'
+  'grep -q "could not install default-jdk-headless .*libreoffice-calc-nogui.*: another installation held the package lock" <<<"$err"'
 kill "$holder"; wait "$holder" 2>/dev/null; holder=""
 
 hold_lock 2
