@@ -333,11 +333,10 @@ protected:
         QStringList units;
         QString calls;
         for (size_t p = 0; p < programs.size(); ++p) {
-            units << QStringLiteral("p%1_qelmodel").arg(p);
+            units << QStringLiteral("p%1_qelprogram").arg(p);
             if (!folder.write(units.back() + QStringLiteral(".pas"), keptApart(programs[p].code, p), error))
                 return false;
-            // The unit and a function without labels share their name: the call names both.
-            calls += QStringLiteral("      %1: v := %2.%3(d);\n").arg(p).arg(units.back(), called(programs[p], p));
+            calls += QStringLiteral("      %1: v := %2(d);\n").arg(p).arg(called(programs[p], p));
         }
         const QString driver = QStringLiteral(R"(program check;
 {$mode objfpc}

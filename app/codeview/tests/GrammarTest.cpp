@@ -213,6 +213,14 @@ TEST_F(GrammarTest, LabelsNameTheInputsAndTheProgram)
                                          "\treturn y;\r\nend\r\n\r\ntimes helper\r\nclose");
     EXPECT_EQ(grammar.FunctionName(true), "qelModelArea");
     EXPECT_EQ(grammar.FunctionName(false), "qelModel");
+    EXPECT_EQ(grammar.FileName(true), "qelModel.tst");
+
+    // A Pascal unit is saved under its name, a MATLAB function file under its function's.
+    for (const auto& [language, fileName] : {std::pair<QString, QString>{"Pascal", "qelprogram.tst"}, {"MATLAB", "qelModelArea.tst"}}) {
+        GrammarParts parts;
+        parts.language = language;
+        EXPECT_EQ(load(parts).FileName(true), fileName);
+    }
     GrammarParts square;
     square.parenstype = "<parenstype>1</parenstype>";
     EXPECT_TRUE(load(square).GenerateCode(true).contains("\ty += d[Width];"));

@@ -88,7 +88,9 @@ TEST(HostileRuns, LabelsThatAreCodeStayInComments)
     const CheckRun* fixture = nullptr;
     const std::shared_ptr<::Run> run = fixtureRun(QStringLiteral("hostile labels"), dir, &fixture);
     ASSERT_TRUE(run);
-    for (const QString& file : codeview::grammarFiles()) {
+    const QStringList files = codeview::grammarFiles();
+    ASSERT_EQ(files.size(), 12);
+    for (const QString& file : files) {
         SCOPED_TRACE(file.toStdString());
         codeview::Grammar grammar;
         grammar.Init(file, run);

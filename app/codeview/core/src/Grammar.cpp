@@ -391,6 +391,15 @@ QString Grammar::FunctionName(bool pUseLabels) const
     return name + output;
 }
 
+QString Grammar::FileName(bool pUseLabels) const
+{
+    const LanguageRules& rules = languageRules(LanguageName());
+    const QString name = !rules.unitName.isEmpty()       ? rules.unitName
+                         : rules.fileNamedAfterFunction ? FunctionName(pUseLabels)
+                                                        : QStringLiteral("qelModel");
+    return name + u'.' + Extension();
+}
+
 int32_t Grammar::parensType() const
 {
     return grammarWholeNumber(grammarText(firstElement(*document_, "parenstype")), std::numeric_limits<int32_t>::min());

@@ -98,9 +98,33 @@ QSet<QString> words(std::initializer_list<const char*> lists, bool lowerCase)
     return set;
 }
 
-LanguageRules rules(std::initializer_list<const char*> lists, bool ignoresCase, const char* comment, bool tabsAsBlanks = false)
+LanguageRules rules(std::initializer_list<const char*> lists, bool ignoresCase, const char* comment)
 {
-    return LanguageRules{words(lists, ignoresCase), ignoresCase, QString::fromLatin1(comment), tabsAsBlanks};
+    return LanguageRules{words(lists, ignoresCase), ignoresCase, QString::fromLatin1(comment)};
+}
+
+// Fortran has no tab character.
+LanguageRules fortran()
+{
+    LanguageRules fortran = rules({kFortran}, true, "!");
+    fortran.tabsAsBlanks = true;
+    return fortran;
+}
+
+// A Pascal unit is found by its file name; the grammar's unit is qelprogram.
+LanguageRules pascal()
+{
+    LanguageRules pascal = rules({kPascal}, true, "//");
+    pascal.unitName = QStringLiteral("qelprogram");
+    return pascal;
+}
+
+// A function file is called by its file name.
+LanguageRules matlab()
+{
+    LanguageRules matlab = rules({kMatlab}, false, "%");
+    matlab.fileNamedAfterFunction = true;
+    return matlab;
 }
 
 }  // namespace
@@ -115,9 +139,9 @@ const LanguageRules& languageRules(const QString& languageName)
         {QStringLiteral("Javascript"), rules({kJavaScript}, false, "//")},
         {QStringLiteral("Python"), rules({kPython}, false, "#")},
         {QStringLiteral("R"), rules({kR}, false, "#")},
-        {QStringLiteral("MATLAB"), rules({kMatlab}, false, "%")},
-        {QStringLiteral("Fortran"), rules({kFortran}, true, "!", true)},
-        {QStringLiteral("Pascal"), rules({kPascal}, true, "//")},
+        {QStringLiteral("MATLAB"), matlab()},
+        {QStringLiteral("Fortran"), fortran()},
+        {QStringLiteral("Pascal"), pascal()},
         {QStringLiteral("Excel VBA"), rules({kVisualBasic}, true, "'")},
         {QStringLiteral("Visual Basic .NET"), rules({kVisualBasic}, true, "'")},
     };

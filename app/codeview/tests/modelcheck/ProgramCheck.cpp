@@ -114,7 +114,7 @@ SavedProgram savedProgram(const QString& grammarFile, QString* error)
     run->RunModels()->CreateModel(run)->SetModel(model.codes);
     try {
         return SavedProgram{grammar.GenerateCode(true), grammar.FunctionName(true), trainingInputs(*run).front(),
-                            model.outputs.front(), model.defined.front()};
+                            model.outputs.front(), model.defined.front(), grammar.FileName(true)};
     } catch (const NumberedError& e) {
         *error = e.description();
         return {};

@@ -68,6 +68,9 @@ public:
     // The name of the program's function: qelModel, with labels followed by the output column's
     // label as a name (its letters, digits and "_").
     QString FunctionName(bool pUseLabels) const;
+    // The name a program is saved under: qelModel and the extension, or what the language needs
+    // (a Pascal unit's name, a MATLAB function file's function).
+    QString FileName(bool pUseLabels) const;
     // Program text as HTML: keywords blue, comments green, tabs as four non-breaking spaces.
     QString CodeToHtml(const QString& pCode) const;
 
