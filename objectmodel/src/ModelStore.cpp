@@ -168,9 +168,9 @@ void Model::LoadFromRow(const platform::Recordset& pRows, int pRow, const QStrin
                         realColumn(pConstants, row, QStringLiteral("value")),
                         constantText(platform::toText(pConstants.value(row, QStringLiteral("character"))))};
     }
-    // A model with constants has a row for each constant of each gene.
-    if (!constants_.empty() && static_cast<int64_t>(pConstants.rowCount()) <
-                                   static_cast<int64_t>(Genes()) * static_cast<int64_t>(RandomConstantsPerGene()))
+    // A model with its constants ready (three or more) is stored with a row for each.
+    const int64_t stored = static_cast<int64_t>(Genes()) * static_cast<int64_t>(RandomConstantsPerGene());
+    if (!constants_.empty() && stored >= 3 && pConstants.rowCount() < stored)
         raiseInvalidRun(QStringLiteral("A stored model lacks rows of its random constants."));
 }
 
