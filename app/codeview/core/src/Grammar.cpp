@@ -148,34 +148,6 @@ std::optional<double> parameterNumber(const QVariant& value)
     }
 }
 
-// Every name the grammar's own texts use (element texts, tempvar names, linking templates), without
-// the comments after the comment mark.
-void reserveGrammarNames(const pugi::xml_node& root, const QString& mark, ProgramNames& names)
-{
-    static const QRegularExpression word(QStringLiteral("[A-Za-z_][A-Za-z0-9_]*"));
-    static const QRegularExpression lineEnd(QStringLiteral("[\\r\\n]"));
-    const auto take = [&](const QString& text) {
-        for (QString line : text.split(lineEnd)) {
-            if (const qsizetype comment = mark.isEmpty() ? -1 : line.indexOf(mark); comment >= 0)
-                line.truncate(comment);
-            QRegularExpressionMatchIterator it = word.globalMatch(line);
-            while (it.hasNext())
-                names.reserve(it.next().captured());
-        }
-    };
-    for (pugi::xml_node node = root; node; node = node.next_sibling()) {
-        if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata)
-            take(decodeGrammarText(QString::fromUtf8(node.value())));
-        if (node.type() != pugi::node_element)
-            continue;
-        if (std::strcmp(node.name(), "tempvar") == 0)
-            take(decodeGrammarText(attributeTextAt(node, 2)));
-        else if (std::strcmp(node.name(), "function") == 0)
-            take(decodeGrammarText(attributeTextAt(node, 3)));
-        reserveGrammarNames(node.first_child(), mark, names);
-    }
-}
-
 std::shared_ptr<IDataSet3> trainingSet(const Run& run)
 {
     std::shared_ptr<IDataSet3> training = run.GetDataSet(dsTrainingSet);
@@ -365,7 +337,8 @@ struct Grammar::LabelNames {
 Grammar::LabelNames Grammar::labelNames(const QString& genes) const
 {
     ProgramNames names(languageRules(LanguageName()));
-    reserveGrammarNames(document_->document_element(), Comment(), names);
+    for (const QString& name : grammarNames(*document_, Comment()))
+        names.reserve(name);
     for (const auto& [gene, index] : constantsUsed(genes))
         names.reserve(constantName(gene, index));
     const std::shared_ptr<IDataSet3> training = trainingSet(run());
