@@ -107,4 +107,13 @@ TEST(HostileRuns, LabelsThatAreCodeStayInComments)
     }
 }
 
+// The guard of every language's check: a tool run that leaves the marker fails.
+TEST(HostileRuns, AToolThatCreatesTheMarkerFails)
+{
+    const modelcheck::WorkFolder folder;
+    QString error;
+    EXPECT_FALSE(folder.run(modelcheck::tool(QStringLiteral("touch")), {modelcheck::kCommandMarker}, &error).ok);
+    EXPECT_TRUE(error.contains(QStringLiteral("a program ran a command"))) << error.toStdString();
+}
+
 }  // namespace
