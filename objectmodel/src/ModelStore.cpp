@@ -12,6 +12,7 @@
 
 #include <pugixml.hpp>
 
+#include <QRegularExpression>
 #include <QStringList>
 #include <QVariantList>
 
@@ -66,6 +67,15 @@ int32_t inRange(int32_t value, int64_t low, int64_t high, const char* what)
     if (value < low || value > high)
         raiseInvalidRun(QStringLiteral("The %1 %2 of a stored model is out of range.").arg(QLatin1String(what)).arg(value));
     return value;
+}
+
+// The text of a stored constant: "c" and its number, as this program writes it.
+QString constantText(const QString& text)
+{
+    static const QRegularExpression form(QStringLiteral("^c[0-9]{1,9}$"));
+    if (!form.match(text).hasMatch())
+        raiseInvalidRun(QStringLiteral("The text of a stored random constant is not c and a number."));
+    return text;
 }
 
 }  // namespace
@@ -156,8 +166,12 @@ void Model::LoadFromRow(const platform::Recordset& pRows, int pRow, const QStrin
                         inRange(wholeColumn(pConstants, row, QStringLiteral("index")), lowestIndex, SymbolCode::FirstConstant,
                                 "constant index"),
                         realColumn(pConstants, row, QStringLiteral("value")),
-                        platform::toText(pConstants.value(row, QStringLiteral("character")))};
+                        constantText(platform::toText(pConstants.value(row, QStringLiteral("character"))))};
     }
+    // A model with its constants ready (three or more) is stored with a row for each.
+    const int64_t stored = static_cast<int64_t>(Genes()) * static_cast<int64_t>(RandomConstantsPerGene());
+    if (!constants_.empty() && stored >= 3 && pConstants.rowCount() < stored)
+        raiseInvalidRun(QStringLiteral("A stored model lacks rows of its random constants."));
 }
 
 void Model::WriteConstantRows(int64_t pModelId, platform::Database& pDb) const

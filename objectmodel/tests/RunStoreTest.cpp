@@ -224,6 +224,33 @@ TEST_F(RunStoreTest, AFailedLoadRaisesInvalidRunAndClosesTheConnection)
     expectInvalidRun(target, path, false);
 }
 
+// The program names a model's constants itself; constant rows that are missing or whose text is
+// not "c" and a number make the run invalid.
+TEST_F(RunStoreTest, DamagedConstantRowsFailTheLoad)
+{
+    addSets();
+    addModels({0, 5});
+    const QString first = "rowid = (SELECT MIN(rowid) FROM ModelRndConsts)";
+    const std::pair<const char*, QString> cases[] = {
+        {"every row deleted", "DELETE FROM ModelRndConsts"},
+        {"the rows of one model deleted", "DELETE FROM ModelRndConsts WHERE ModelId = (SELECT MIN(ModelId) FROM ModelRndConsts)"},
+        {"one row deleted", "DELETE FROM ModelRndConsts WHERE " + first},
+        {"code in the text", "UPDATE ModelRndConsts SET character = 'c0 = 1' || char(13, 10) || 'import os' WHERE " + first},
+        {"a text other than c and a number", "UPDATE ModelRndConsts SET character = 'x1' WHERE " + first},
+        {"an empty text", "UPDATE ModelRndConsts SET character = '' WHERE " + first},
+    };
+    auto target = std::make_shared<::Run>();
+    for (const auto& [what, change] : cases) {
+        SCOPED_TRACE(what);
+        ASSERT_TRUE(run->Save(path, pwAll));
+        db->execute(change);
+        EXPECT_EQ(errorNumber([&] { target->Load(path, false); }), ErrLoadingDovFile);
+        EXPECT_EQ(target->Connection(), nullptr);
+    }
+    ASSERT_TRUE(run->Save(path, pwAll));
+    EXPECT_TRUE(target->Load(path, false));
+}
+
 TEST_F(RunStoreTest, DisconnectLetsTheFileGoAndConnectReloadsIt)
 {
     addSets();

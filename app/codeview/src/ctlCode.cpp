@@ -549,7 +549,7 @@ void ctlCode::cmdSaveCode_Click()
                 Grammar& grammar = grammarOf(code);
                 grammar.SetRun(CurrentRun);
                 text = grammar.GenerateCode(useLabels());
-                name = QStringLiteral("qelModel.") + grammar.Extension();
+                name = grammar.FileName(useLabels());
             }
             request.fileName = folder + name;
             const std::optional<QString> path = context_.prompter().ShowFileDialog(request);

@@ -18,12 +18,12 @@ QString called(const Program& program, size_t p)
     return keptApart(program.function, p);
 }
 
-// Only unused input or constant declarations may make the C and C++ compilers warn.
-QString unexpectedWarnings(const QByteArray& errors)
+// The lines of a compiler's output that hold its mark of a warning.
+QString warnings(const ToolResult& built, const QByteArray& mark)
 {
     QStringList found;
-    for (const QByteArray& line : errors.split('\n'))
-        if (line.contains("warning:") && !line.contains("-Wunused-variable"))
+    for (const QByteArray& line : (built.output + '\n' + built.errors).split('\n'))
+        if (line.contains(mark))
             found << QString::fromUtf8(line);
     return found.join(u'\n');
 }
@@ -39,7 +39,8 @@ QString classes(const std::vector<Program>& programs, QString* calls)
     return text;
 }
 
-// Everything the adapters share: the samples file, one compile, one run.
+// Everything the adapters share: the samples file, one compile at the language's usual warning
+// level, which must not warn, and one run.
 class CompiledAdapter : public modelcheck::LanguageAdapter {
 public:
     std::vector<QStringList> run(const std::vector<Program>& programs, QString* error) override
@@ -51,8 +52,8 @@ public:
         const ToolResult built = compile(folder, error);
         if (!built.ok)
             return {};
-        if (const QString warnings = checkWarnings(built.errors); !warnings.isEmpty()) {
-            *error = QStringLiteral("the compiler warned:\n") + warnings;
+        if (const QString found = warnings(built, warningMark()); !found.isEmpty()) {
+            *error = QStringLiteral("the compiler warned:\n") + found;
             return {};
         }
         const ToolResult ran = execute(folder, error);
@@ -66,7 +67,8 @@ protected:
     {
         return folder.run(folder.path(QStringLiteral("check")), {}, error);
     }
-    virtual QString checkWarnings(const QByteArray&) const { return {}; }
+    // What the compiler writes in a line that warns.
+    virtual QByteArray warningMark() const { return "Warning:"; }
 };
 
 // C and C++: the programs one after the other in one translation unit (the compiler's start-up
@@ -134,7 +136,7 @@ int main(void)
                           QStringList{"-Wall", "-Wextra", "-O0", "-o", "check"} + sources_ + QStringList{"-lm"}, error);
     }
 
-    QString checkWarnings(const QByteArray& errors) const override { return unexpectedWarnings(errors); }
+    QByteArray warningMark() const override { return "warning:"; }
 
 private:
     QString name_, grammar_, compiler_, package_, extension_;
@@ -189,8 +191,10 @@ public class Check {
 
     ToolResult compile(const WorkFolder& folder, QString* error) override
     {
-        return folder.run(modelcheck::tool(QStringLiteral("javac")), {"-nowarn", "-d", ".", "Check.java"}, error);
+        return folder.run(modelcheck::tool(QStringLiteral("javac")), {"-Xlint:all", "-d", ".", "Check.java"}, error);
     }
+
+    QByteArray warningMark() const override { return "warning:"; }
 
     ToolResult execute(const WorkFolder& folder, QString* error) override
     {
@@ -250,8 +254,10 @@ static class Check
 
     ToolResult compile(const WorkFolder& folder, QString* error) override
     {
-        return folder.run(modelcheck::tool(QStringLiteral("mcs")), {"-nowarn:219", "-out:check.exe", "check.cs"}, error);
+        return folder.run(modelcheck::tool(QStringLiteral("mcs")), {"-out:check.exe", "check.cs"}, error);
     }
+
+    QByteArray warningMark() const override { return "warning CS"; }
 
     ToolResult execute(const WorkFolder& folder, QString* error) override
     {
@@ -307,7 +313,7 @@ end program check
     ToolResult compile(const WorkFolder& folder, QString* error) override
     {
         return folder.run(modelcheck::tool(QStringLiteral("gfortran")),
-                          QStringList{"-ffree-line-length-none", "-O0", "-o", "check"} + sources_, error);
+                          QStringList{"-Wall", "-ffree-line-length-none", "-O0", "-o", "check"} + sources_, error);
     }
 
 private:
@@ -327,11 +333,10 @@ protected:
         QStringList units;
         QString calls;
         for (size_t p = 0; p < programs.size(); ++p) {
-            units << QStringLiteral("p%1_qelmodel").arg(p);
+            units << QStringLiteral("p%1_qelprogram").arg(p);
             if (!folder.write(units.back() + QStringLiteral(".pas"), keptApart(programs[p].code, p), error))
                 return false;
-            // The unit and a function without labels share their name: the call names both.
-            calls += QStringLiteral("      %1: v := %2.%3(d);\n").arg(p).arg(units.back(), called(programs[p], p));
+            calls += QStringLiteral("      %1: v := %2(d);\n").arg(p).arg(called(programs[p], p));
         }
         const QString driver = QStringLiteral(R"(program check;
 {$mode objfpc}
@@ -369,7 +374,7 @@ end.
 
     ToolResult compile(const WorkFolder& folder, QString* error) override
     {
-        return folder.run(modelcheck::tool(QStringLiteral("fpc")), {"-O-", "-v0", "check.pas"}, error);
+        return folder.run(modelcheck::tool(QStringLiteral("fpc")), {"-O-", "-vw", "check.pas"}, error);
     }
 };
 

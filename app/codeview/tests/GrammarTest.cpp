@@ -2,11 +2,14 @@
 
 #include "objectmodel/Dictionary.h"
 
+#include "ProgramNames.h"
 #include "translator/FFBasic.h"
 #include "testruns/QtPrinting.h"
 #include "utilities/NumberedError.h"
 
 #include <QLocale>
+
+#include <limits>
 
 namespace {
 
@@ -149,10 +152,10 @@ TEST_F(GrammarTest, SectionVariantsFollowTheProblemCategory)
     }
 }
 
-TEST_F(GrammarTest, YesFillsRunParametersAsTheyStand)
+TEST_F(GrammarTest, YesFillsRunParametersAsNumbers)
 {
-    putValue(*run, "run_gen", "RunName", "a~b@{TAB}", vbString);
     putValue(*run, "set_ff", "Threshold", 0.1 + 0.2, vbDouble);
+    putValue(*run, "run_gen", "Figure", " 2.5e3 ", vbString);
     save();
     setThreeGenes();
     struct Case {
@@ -161,8 +164,8 @@ TEST_F(GrammarTest, YesFillsRunParametersAsTheyStand)
         QString shown;
     };
     const Case cases[] = {
-        {"yes", "{set_gen#Genes} genes, {set_ff#Threshold}, {run_gen#RunName}, {no#Such}",
-         "3 genes, 0.30000000000000004, a~b@{TAB}, {no#Such}"},
+        {"yes", "{set_gen#Genes} genes, {set_ff#Threshold}, {run_gen#Figure}, {no#Such}",
+         "3 genes, 0.30000000000000004, 2500, {no#Such}"},
         {"no", "{set_gen#Genes} genes", "{set_gen#Genes} genes"},
     };
     for (const Case& c : cases) {
@@ -174,42 +177,109 @@ TEST_F(GrammarTest, YesFillsRunParametersAsTheyStand)
         EXPECT_TRUE(code.startsWith("begin\r\n" + c.shown + "\r\n")) << code.toStdString();
         EXPECT_TRUE(code.contains("\t" + c.shown + "\r\n\r\ntimes helper")) << code.toStdString();
     }
+
+    // A parameter that is not a finite number gives no program, whatever its text.
+    const std::pair<const char*, QVariant> notNumbers[] = {
+        {"code", QStringLiteral("0.5 else 0.0) if __import__('os').system('x') else (1")},
+        {"a number and more", QStringLiteral("0.5;")},
+        {"an infinity", std::numeric_limits<double>::infinity()},
+    };
+    GrammarParts parts;
+    parts.footer = "<footer category=\"default\" fill=\"yes\">return y &gt;= {set_ff#Threshold};{CRLF}end</footer>";
+    load(parts);
+    for (const auto& [what, value] : notNumbers) {
+        SCOPED_TRACE(what);
+        putValue(*run, "set_ff", "Threshold", value, value.typeId() == QMetaType::Double ? vbDouble : vbString);
+        try {
+            grammar.GenerateCode(false);
+            ADD_FAILURE() << "a program";
+        } catch (const NumberedError& error) {
+            EXPECT_EQ(error.number(), 13);
+            EXPECT_EQ(error.description(), "Type mismatch. The run parameter set_ff#Threshold is not a number.");
+        }
+    }
 }
 
 TEST_F(GrammarTest, LabelsNameTheInputsAndTheProgram)
 {
-    struct Case {
-        QByteArray labels;
-        QString program;
-    };
-    // A label that looks like a terminal text is not read again as one.
-    const Case cases[] = {
-        {"Height Width Area", "begin\r\nfunction qelModelArea(d)\r\n"
-                              "\tvar Height = 0;\r\n\tvar Width = 1;\r\n\r\n"
-                              "\tvar y = 0\r\n"
-                              "\ty =  (d(Height)+d(Width));\r\n"
-                              "\ty += d(Width);\r\n"
-                              "\ty += (d(Height)*d(Height));\r\n"
-                              "\treturn y;\r\nend"},
-        {"d(1) Width Area", "begin\r\nfunction qelModelArea(d)\r\n"
-                            "\tvar d(1) = 0;\r\n\tvar Width = 1;\r\n\r\n"
-                            "\tvar y = 0\r\n"
-                            "\ty =  (d(d(1))+d(Width));\r\n"
-                            "\ty += d(Width);\r\n"
-                            "\ty += (d(d(1))*d(d(1)));\r\n"
-                            "\treturn y;\r\nend"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.labels.toStdString());
-        setTraining(c.labels + "\r\n1 2 3\r\n4 5 6\r\n", true);
-        setThreeGenes();
+    setTraining("Height Width Area\r\n1 2 3\r\n4 5 6\r\n", true);
+    setThreeGenes();
+    EXPECT_EQ(load().GenerateCode(true), "begin\r\nfunction qelModelArea(d)\r\n"
+                                         "\tvar Height = 0;\r\n\tvar Width = 1;\r\n\r\n"
+                                         "\tvar y = 0\r\n"
+                                         "\ty =  (d(Height)+d(Width));\r\n"
+                                         "\ty += d(Width);\r\n"
+                                         "\ty += (d(Height)*d(Height));\r\n"
+                                         "\treturn y;\r\nend\r\n\r\ntimes helper\r\nclose");
+    EXPECT_EQ(grammar.FunctionName(true), "qelModelArea");
+    EXPECT_EQ(grammar.FunctionName(false), "qelModel");
+    EXPECT_EQ(grammar.FileName(true), "qelModel.tst");
+
+    // A Pascal unit is saved under its name, a MATLAB function file under its function's.
+    for (const auto& [language, fileName] : {std::pair<QString, QString>{"Pascal", "qelprogram.tst"}, {"MATLAB", "qelModelArea.tst"}}) {
         GrammarParts parts;
-        parts.footer = "<footer category=\"default\" fill=\"no\">return #tempvarname#;{CRLF}end</footer>";
-        EXPECT_EQ(load(parts).GenerateCode(true), c.program + "\r\n\r\ntimes helper\r\nclose");
+        parts.language = language;
+        EXPECT_EQ(load(parts).FileName(true), fileName);
     }
     GrammarParts square;
     square.parenstype = "<parenstype>1</parenstype>";
     EXPECT_TRUE(load(square).GenerateCode(true).contains("\ty += d[Width];"));
+
+    // An input the model does not use is not declared.
+    setModel(genes({gene({0, d(1), d(1)}), gene({d(1)}), gene({d(1)})}));
+    EXPECT_FALSE(load().GenerateCode(true).contains("Height"));
+}
+
+// Labels become names of the language: letters, digits and "_", never a reserved word or a name of
+// the program, unique (the language ignores case); the label follows in a comment where it differs.
+TEST_F(GrammarTest, LabelsBecomeNamesAndNeverCode)
+{
+    struct Case {
+        QByteArray labels;
+        QString first, second;  // the names of the two inputs
+        QString function;
+    };
+    const Case cases[] = {
+        {"d(1) Width Area", "d_1", "Width", "qelModelArea"},
+        {"__import__(\"os\").system(\"touch${IFS}M\");a it's\"q\" y=system(\"x\");//", "import_os_system_touch_IFS_M_a", "it_s_q",
+         "qelModely_system_x"},
+        {"class END t", "class_2", "END", "qelModelt"},
+        {"3rd \xc3\xa9t\xc3\xa9 t", "v3rd", "ete", "qelModelt"},
+        {"a-b a+b c", "a_b", "a_b_2", "qelModelc"},
+        {"Y y c", "Y", "y_2", "qelModelc"},
+        {"qelModelc QELMODELC c", "qelModelc_2", "QELMODELC", "qelModelc"},
+        {"return var z", "return_2", "var_2", "qelModelz"},
+    };
+    GrammarParts parts;
+    parts.language = "Python";
+    parts.commentmark = "<commentmark>#</commentmark>";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.labels.toStdString());
+        setTraining(c.labels + "\r\n1 2 3\r\n4 5 6\r\n", true);
+        setThreeGenes();
+        const QString code = load(parts).GenerateCode(true);
+        const QStringList labels = QString::fromUtf8(c.labels).split(u' ');
+        const auto declaration = [&](const QString& name, int k, const QString& label) {
+            return "\tvar " + name + " = " + QString::number(k) + ";" + (name == label ? QString() : " # " + codeview::commentText(label)) +
+                   "\r\n";
+        };
+        EXPECT_TRUE(code.startsWith("begin\r\nfunction " + c.function + "(d)\r\n" + declaration(c.first, 0, labels[0]) +
+                                    declaration(c.second, 1, labels[1]) + "\r\n"))
+            << code.toStdString();
+        EXPECT_TRUE(code.contains("\ty =  (d(" + c.first + ")+d(" + c.second + "));\r\n")) << code.toStdString();
+        EXPECT_EQ(grammar.FunctionName(true), c.function);
+    }
+
+    // Where the language ignores case, so do the names.
+    parts.language = "Pascal";
+    setTraining("Y y c\r\n1 2 3\r\n4 5 6\r\n", true);
+    setThreeGenes();
+    EXPECT_TRUE(load(parts).GenerateCode(true).contains("\ty =  (d(Y_2)+d(y_3));\r\n"));
+
+    // Line ends and backslashes never reach beyond the comment.
+    EXPECT_EQ(codeview::commentText("a\r\nimport os\u2028b\\"), "aimport osb");
+    EXPECT_EQ(codeview::commentText("x _"), "x");
+    EXPECT_EQ(codeview::commentText(QStringLiteral("a?") + "?/b\u00e4\u4e2d\u6587"), "a?/ba?");
 }
 
 TEST_F(GrammarTest, TheGrammarsTextsAreDecodedBeforeAnythingGoesIn)
@@ -242,6 +312,20 @@ TEST_F(GrammarTest, OtherLanguagesGetCommentsForUserFunctions)
     load();
     EXPECT_EQ(grammar.Helpers(), QStringList({"//Add a DDF with the name ddf1 in Test\r\n//and a parameter list equivalent to (a, b)",
                                               "//Add a UDF with the name udf1 in Test"}));
+
+    // Symbols and parameter lists lose their line ends; a symbol that is no name gives no program.
+    functions.AddFunction(functionItem(72, "ddf3\r\nimport os", 1, true, ftDDF, "{ return a; }", "(a)\nimport sys"), ftDDF);
+    save();
+    setModel(genes({gene({72, d(0), d(1)}), gene({d(1)}), gene({d(0)})}));
+    EXPECT_EQ(grammar.Helpers(),
+              QStringList({"//Add a DDF with the name ddf3import os in Test\r\n//and a parameter list equivalent to (a)import sys"}));
+    try {
+        grammar.GenerateCode(false);
+        ADD_FAILURE() << "a program";
+    } catch (const NumberedError& error) {
+        EXPECT_EQ(error.number(), 5);
+        EXPECT_EQ(error.description(), "The symbol of a user function is not a name in Test.");
+    }
 }
 
 class GrammarConstantsTest : public GrammarTest {
@@ -257,7 +341,7 @@ TEST_F(GrammarConstantsTest, ConstantsAreDeclaredWithTheirExactValues)
     std::vector<int32_t> codes;
     for (int g = 0; g < 3; ++g) {
         std::vector<int32_t> part = gene({0, P, d(0)});
-        part.insert(part.end(), {c(1), c(0), c(0), c(0), c(0), c(0), c(0)});
+        part.insert(part.end(), {c(g == 0 ? 1 : g == 1 ? 0 : 2), c(0), c(0), c(0), c(0), c(0), c(0)});
         codes.insert(codes.end(), part.begin(), part.end());
     }
     const QLocale before;
@@ -265,12 +349,17 @@ TEST_F(GrammarConstantsTest, ConstantsAreDeclaredWithTheirExactValues)
     setModel(codes, {1.5, 0.1 + 0.2, -2, 1e-7, 4, 5, 6, 7, 8});
     const QString code = load().GenerateCode(false);
     QLocale::setDefault(before);
+    // Only the constants the genes use: gene 1 takes constant 1, gene 2 constant 0, gene 3 constant 2.
     EXPECT_TRUE(code.startsWith("begin\r\nfunction qelModel(d)\r\n"
-                                "\tvar g1c0 = 1.5;\r\n\tvar g1c1 = 0.30000000000000004;\r\n\tvar g1c2 = -2;\r\n"
-                                "\tvar g2c0 = 1e-07;\r\n\tvar g2c1 = 4;\r\n\tvar g2c2 = 5;\r\n"
-                                "\tvar g3c0 = 6;\r\n\tvar g3c1 = 7;\r\n\tvar g3c2 = 8;\r\n\r\n"
-                                "\tvar y = 0\r\n\ty =  (g1c1+d(0));\r\n"))
+                                "\tvar g1c1 = 0.30000000000000004;\r\n\tvar g2c0 = 1e-07;\r\n\tvar g3c2 = 8;\r\n\r\n"
+                                "\tvar y = 0\r\n\ty =  (g1c1+d(0));\r\n\ty += (g2c0+d(0));\r\n\ty += (g3c2+d(0));\r\n"))
         << code.toStdString();
+
+    // A label that is a constant's name gets another name.
+    setTraining("g1c1 b t\r\n1 2 3\r\n4 5 6\r\n", true);
+    setModel(codes, {1.5, 0.1 + 0.2, -2, 1e-7, 4, 5, 6, 7, 8});
+    EXPECT_TRUE(grammar.GenerateCode(true).contains("\tvar g1c1_2 = 0;\r\n\r\n\tvar g1c1 = 0.30000000000000004;\r\n"))
+        << grammar.GenerateCode(true).toStdString();
 
     // A model without its constants declares none.
     putValue(*run, "set_ncs", "NCnumconsts", 0, vbLong);
@@ -371,6 +460,28 @@ TEST_F(GrammarTest, AFileThatDoesNotLoadLeavesTheGrammarInvalid)
     grammar.Init2(dir.filePath("none_grm.xml"));
     EXPECT_FALSE(grammar.IsValid());
     EXPECT_TRUE(grammar.LastError().contains("line: 0\r\nsource: \r\nerror: ")) << grammar.LastError().toStdString();
+}
+
+// An indent out of bounds would make programs of any size: such a file does not load.
+TEST_F(GrammarTest, AnIndentOutOfBoundsLeavesTheGrammarInvalid)
+{
+    for (const char* indent : {"17", "100000000", "-1"}) {
+        SCOPED_TRACE(indent);
+        GrammarParts parts;
+        parts.indent = QStringLiteral("\n<indent>%1</indent>").arg(QLatin1String(indent));
+        const QString path = writeFile("deep_grm.xml", parts.xml());
+        grammar.Init2(path);
+        EXPECT_FALSE(grammar.IsValid());
+        const QString error = grammar.LastError();
+        EXPECT_TRUE(error.startsWith("The grammar for this language is not correctly built. \r\n\r\nfile: " + path +
+                                     "\r\n\r\nline: 2\r\nsource: <indent>" + indent + "</indent>"))
+            << error.toStdString();
+        EXPECT_TRUE(error.endsWith("\r\nerror: The indent must be a whole number from 0 to 16.")) << error.toStdString();
+    }
+    GrammarParts sixteen;
+    sixteen.indent = "<indent>16</indent>";
+    setThreeGenes();
+    EXPECT_TRUE(load(sixteen).GenerateCode(false).contains("\n" + QString(16, u'\t') + "y +="));
 }
 
 TEST_F(GrammarTest, TranslatorErrorsPassUnchanged)

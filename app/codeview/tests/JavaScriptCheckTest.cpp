@@ -1,6 +1,7 @@
 // Generated JavaScript programs run on the training samples and give the engine's outputs: in the
 // script host through scoring itself, and in node.
 #include "modelcheck/ProgramCheck.h"
+#include "modelcheck/Toolchain.h"
 
 #include "dataview/SharedScoring.h"
 
@@ -84,9 +85,14 @@ public:
         file.close();
 
         QProcess process;
+        process.setWorkingDirectory(dir.path());
         process.start(node(), {script});
         if (!process.waitForFinished(300000) || process.exitCode() != 0) {
             *error = QString::fromUtf8(process.readAllStandardError());
+            return {};
+        }
+        if (QFile::exists(dir.filePath(modelcheck::kCommandMarker))) {
+            *error = QStringLiteral("a program ran a command: ") + modelcheck::kCommandMarker + QStringLiteral(" appeared");
             return {};
         }
         std::vector<QStringList> outputs(programs.size());

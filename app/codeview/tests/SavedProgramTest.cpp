@@ -86,8 +86,7 @@ TEST_P(SavedProgramTest, BuildsOrRunsAsTheUserGetsIt)
                                  true);
 
     const modelcheck::WorkFolder folder;
-    const QString extension = QString::fromLatin1(language.extension);
-    const QString file = (extension == QLatin1String("m") ? program.function : QStringLiteral("qelModel")) + QLatin1Char('.') + extension;
+    const QString file = program.fileName;
     ASSERT_TRUE(folder.write(file, program.code, &error)) << error.toStdString();
     const modelcheck::ToolResult result =
         folder.run(modelcheck::tool(QString::fromLatin1(language.tool)), language.arguments(file, program), &error);

@@ -192,6 +192,7 @@ TEST_F(CodePanelTest, SaveWritesTheShownModelEndingInCrLf)
     };
     const QString all = "All Files (*.*)|*.*";
     const Case cases[] = {{"Javascript", "qelModel.js", all},
+                          {"Pascal", "qelprogram.pas", all},
                           {"Karva", "qelModel.txt", all},
                           {"Expression Tree", "qelTree.png", "PNG Image (*.png)|*.png|Bitmap (*.bmp)|*.bmp"}};
     for (const Case& c : cases) {

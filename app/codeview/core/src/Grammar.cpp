@@ -2,6 +2,8 @@
 
 #include "GrammarErrors.h"
 #include "GrammarText.h"
+#include "LanguageRules.h"
+#include "ProgramNames.h"
 
 #include "objectmodel/FunctionSet.h"
 #include "objectmodel/Model.h"
@@ -22,6 +24,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <set>
 
 namespace codeview {
 
@@ -66,27 +69,83 @@ std::optional<std::vector<int32_t>> translatorCodes(const Run& run, const Model&
     return std::nullopt;
 }
 
-// Every terminal text d(k) (or d[k]) with k up to `lastColumn` becomes d(label k), in one pass.
-QString withLabels(const QString& text, bool square, int32_t lastColumn, IDataSet3& training)
+const QRegularExpression& terminalPattern(bool square)
 {
     static const QRegularExpression round(QStringLiteral("d\\((\\d+)\\)"));
     static const QRegularExpression squared(QStringLiteral("d\\[(\\d+)\\]"));
+    return square ? squared : round;
+}
+
+// The input columns whose terminal text d(k) (or d[k]) the genes' text holds.
+std::set<int32_t> inputsUsed(const QString& text, bool square, qsizetype inputs)
+{
+    std::set<int32_t> used;
+    QRegularExpressionMatchIterator it = terminalPattern(square).globalMatch(text);
+    while (it.hasNext()) {
+        bool ok = false;
+        const int column = it.next().captured(1).toInt(&ok);
+        if (ok && column < inputs)
+            used.insert(column);
+    }
+    return used;
+}
+
+// Every terminal text d(k) (or d[k]) of an input becomes d(name k), in one pass.
+QString withNames(const QString& text, bool square, const QStringList& names)
+{
     const QString open = square ? QStringLiteral("d[") : QStringLiteral("d(");
     const QString close = square ? QStringLiteral("]") : QStringLiteral(")");
     QString result;
     qsizetype copied = 0;
-    QRegularExpressionMatchIterator it = (square ? squared : round).globalMatch(text);
+    QRegularExpressionMatchIterator it = terminalPattern(square).globalMatch(text);
     while (it.hasNext()) {
         const QRegularExpressionMatch match = it.next();
         bool ok = false;
         const int column = match.captured(1).toInt(&ok);
-        if (!ok || column > lastColumn)
+        if (!ok || column >= names.size())
             continue;
         result += QStringView(text).mid(copied, match.capturedStart() - copied);
-        result += open + training.GetLabel(column) + close;
+        result += open + names[column] + close;
         copied = match.capturedEnd();
     }
     return result + text.mid(copied);
+}
+
+// The random constants the genes' text names, g<gene>c<i> as the translator writes them, in gene
+// and index order.
+std::set<std::pair<int32_t, int32_t>> constantsUsed(const QString& text)
+{
+    static const QRegularExpression name(QStringLiteral("\\bg(\\d{1,9})c(\\d{1,9})\\b"));
+    std::set<std::pair<int32_t, int32_t>> used;
+    QRegularExpressionMatchIterator it = name.globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        used.emplace(match.captured(1).toInt(), match.captured(2).toInt());
+    }
+    return used;
+}
+
+QString constantName(int32_t gene, int32_t index)
+{
+    return QStringLiteral("g%1c%2").arg(gene).arg(index);
+}
+
+// A run parameter as a number; texts are read with "." as decimal point.
+std::optional<double> parameterNumber(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Float:
+    case QMetaType::Double:
+        return value.toDouble();
+    default:
+        return platform::toDouble(value);
+    }
 }
 
 std::shared_ptr<IDataSet3> trainingSet(const Run& run)
@@ -95,6 +154,15 @@ std::shared_ptr<IDataSet3> trainingSet(const Run& run)
     if (!training)
         raiseGrammarError(91, QStringLiteral("The run has no training set."));
     return training;
+}
+
+// A declaration followed by a note of the text its name was made of, where that differs.
+QString withNote(QString declaration, const QString& name, const QString& text, const LanguageRules& rules)
+{
+    const QString note = commentText(text);
+    if (name != text && !rules.comment.isEmpty() && !note.isEmpty() && declaration.endsWith(kCrLf))
+        declaration.insert(declaration.size() - kCrLf.size(), u' ' + rules.comment + u' ' + note);
+    return declaration;
 }
 
 // A user function's body with its line ends as CR LF.
@@ -171,6 +239,15 @@ void Grammar::Init2(const QString& pGrammaPath)
                                    QString::fromUtf8(result.description()), true);
         return;
     }
+    // A grammar whose indent is out of bounds would make programs of any size.
+    if (const pugi::xml_node indent = firstElement(*document, "indent")) {
+        const std::optional<int32_t> tabs = platform::toLong(QVariant(grammarText(indent)));
+        if (tabs && (*tabs < 0 || *tabs > MaxIndent)) {
+            lastError_ = loadErrorText(pGrammaPath, bytes, static_cast<qsizetype>(indent.offset_debug()),
+                                       QStringLiteral("The indent must be a whole number from 0 to %1.").arg(MaxIndent), true);
+            return;
+        }
+    }
     document_ = std::move(document);
     valid_ = true;
 }
@@ -243,45 +320,103 @@ ParameterLookup Grammar::parameters() const
         IDictionary& dictionary = *run().Parameters();
         if (!dictionary.FindOrdinal(key))
             return std::nullopt;
-        return platform::toText(dictionary.Value().Value);
+        if (const std::optional<double> number = parameterNumber(dictionary.Value().Value))
+            if (std::optional<QString> text = programNumber(*number))
+                return text;
+        raiseGrammarError(TypeMismatch, QStringLiteral("Type mismatch. The run parameter %1 is not a number.").arg(key));
     };
+}
+
+// The names a program with labels gives its function and inputs, and the labels they were made of.
+struct Grammar::LabelNames {
+    QString function;
+    QStringList inputs;
+    QStringList labels;
+};
+
+Grammar::LabelNames Grammar::labelNames(const QString& genes) const
+{
+    ProgramNames names(languageRules(LanguageName()));
+    for (const QString& name : grammarNames(*document_, Comment()))
+        names.reserve(name);
+    for (const auto& [gene, index] : constantsUsed(genes))
+        names.reserve(constantName(gene, index));
+    const std::shared_ptr<IDataSet3> training = trainingSet(run());
+    LabelNames result;
+    result.function = FunctionName(true);
+    names.reserve(result.function);
+    for (int32_t k = 0; k < training->TerminalCount(); ++k) {
+        result.labels << training->GetLabel(k);
+        result.inputs << names.name(result.labels.back());
+    }
+    return result;
+}
+
+QString Grammar::FunctionName(bool pUseLabels) const
+{
+    const QString name = QStringLiteral("qelModel");
+    if (!pUseLabels)
+        return name;
+    const std::shared_ptr<IDataSet3> training = trainingSet(run());
+    QString output = identifierBody(training->GetLabel(training->TerminalCount())).left(ProgramNames::kNameLength);
+    while (output.endsWith(u'_'))
+        output.chop(1);
+    return name + output;
+}
+
+QString Grammar::FileName(bool pUseLabels) const
+{
+    const LanguageRules& rules = languageRules(LanguageName());
+    const QString name = !rules.unitName.isEmpty()       ? rules.unitName
+                         : rules.fileNamedAfterFunction ? FunctionName(pUseLabels)
+                                                        : QStringLiteral("qelModel");
+    return name + u'.' + Extension();
+}
+
+int32_t Grammar::parensType() const
+{
+    return grammarWholeNumber(grammarText(firstElement(*document_, "parenstype")), std::numeric_limits<int32_t>::min());
 }
 
 QString Grammar::GenerateCode(bool pUseLabels) const
 {
     if (!document_)
         raiseGrammarError(GrammarNotInitialised, QStringLiteral("Grammar not initialised."));
-    const QString indent(grammarWholeNumber(grammarText(firstElement(*document_, "indent")), 0), u'\t');
+    const QString indent(grammarWholeNumber(grammarText(firstElement(*document_, "indent")), 0, MaxIndent), u'\t');
     Run& r = run();
+    const LanguageRules& rules = languageRules(LanguageName());
+    const bool square = parensType() == 1;
+    checkUserFunctionSymbols();
+    const QString genes = geneExpressions(square);
 
     // With labels the program's function is named after the output column.
     std::vector<std::pair<QString, QString>> modelName;
+    LabelNames labels;
     if (pUseLabels) {
-        const std::shared_ptr<IDataSet3> training = trainingSet(r);
-        modelName.emplace_back(QStringLiteral("qelModel"),
-                               QStringLiteral("qelModel") + training->GetLabel(training->TerminalCount()));
+        labels = labelNames(genes);
+        modelName.emplace_back(QStringLiteral("qelModel"), labels.function);
     }
 
     const QString open = grammarText(firstElement(*document_, "open"));
     const Section header = section("header", "header", 2);
     QString code = replaceAll(open, modelName) + replaceAll(header.text, modelName, filling(header)) + kCrLf;
     if (pUseLabels)
-        code += inputDeclarations() + kCrLf;
+        code += inputDeclarations(labels, inputsUsed(genes, square, labels.inputs.size()), rules) + kCrLf;
 
     const std::shared_ptr<Model> model = r.RunModels()->CurrentModel();
     const AlgorithmType algorithm = r.Algorithm();
     if ((algorithm == atBasicRand || algorithm == atBasicRandWithDefFunctions) && model->RandomConstantsReady())
-        code += constantDeclarations() + kCrLf;
+        code += constantDeclarations(genes) + kCrLf;
 
     const Section tempvar = section("tempvar", "tempvars", 3);
     code += indent + tempvar.text + kCrLf;
 
-    QStringList genes = geneExpressions(pUseLabels).split(kCrLf);
-    genes.removeLast();  // the text after the last line end
+    QStringList lines = (pUseLabels ? withNames(genes, square, labels.inputs) : genes).split(kCrLf);
+    lines.removeLast();  // the text after the last line end
     const QString linking = linkingText(tempvar.name);
     const QString endline = grammarText(firstElement(*document_, "endline"));
-    for (qsizetype g = 0; g < genes.size(); ++g)
-        code += indent + (g == 0 ? tempvar.name + QStringLiteral(" =  ") : linking + u' ') + genes[g] + endline;
+    for (qsizetype g = 0; g < lines.size(); ++g)
+        code += indent + (g == 0 ? tempvar.name + QStringLiteral(" =  ") : linking + u' ') + lines[g] + endline;
 
     const Section footer = section("footer", "footer", 2);
     std::vector<std::pair<QString, QString>> footerNames{{QStringLiteral("{tempvarname}"), tempvar.name},
@@ -291,13 +426,14 @@ QString Grammar::GenerateCode(bool pUseLabels) const
 
     for (const QString& helper : Helpers())
         code += kCrLf + kCrLf + helper;
-    return code + grammarText(firstElement(*document_, "close"));
+    code += grammarText(firstElement(*document_, "close"));
+    if (rules.tabsAsBlanks)
+        code.replace(u'\t', QStringLiteral("  "));
+    return code;
 }
 
-QString Grammar::geneExpressions(bool useLabels) const
+QString Grammar::geneExpressions(bool square) const
 {
-    const bool square = grammarWholeNumber(grammarText(firstElement(*document_, "parenstype")),
-                                           std::numeric_limits<int32_t>::min()) == 1;
     Run& r = run();
     const std::shared_ptr<Model> model = r.RunModels()->CurrentModel();
     QString text;
@@ -306,44 +442,54 @@ QString Grammar::geneExpressions(bool useLabels) const
         text = translator.Parse2(*codes, r.Path().toStdString(), path_.toStdString(),
                                  square ? Pelgrane::Rect : Pelgrane::Round);
     }
-    text = decodeGrammarText(text);
-    if (!useLabels)
-        return text;
-    std::shared_ptr<IDataSet3> training = trainingSet(r);
-    return withLabels(text, square, training->TerminalCount(), *training);
+    return decodeGrammarText(text);
 }
 
-QString Grammar::inputDeclarations() const
+// A program calls a user function by its symbol; outside JavaScript it must be a plain name.
+void Grammar::checkUserFunctionSymbols() const
+{
+    if (LanguageName() == QLatin1String("Javascript"))
+        return;
+    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z][A-Za-z0-9_]*$"));
+    Run& r = run();
+    const Model& model = *r.RunModels()->CurrentModel();
+    for (const FunctionItem& item : r.FunctionSet()->FunctionItems())
+        if ((item.ItemType == ftDDF || item.ItemType == ftUDF) && item.Checked && model.Contains(item.Index) &&
+            !plainName.match(item.Symbol).hasMatch())
+            raiseGrammarError(InvalidArgument, QStringLiteral("The symbol of a user function is not a name in ") +
+                                                   commentText(LanguageName()) + u'.');
+}
+
+QString Grammar::inputDeclarations(const LabelNames& labels, const std::set<int32_t>& used, const LanguageRules& rules) const
 {
     const Section constants = section("constants", "constant", 2);
-    std::shared_ptr<IDataSet3> training = trainingSet(run());
     QString text;
-    for (int32_t k = 0; k < training->TerminalCount(); ++k) {
-        const std::vector<std::pair<QString, QString>> names{{QStringLiteral("{labelname}"), training->GetLabel(k)},
+    for (const int32_t k : used) {
+        const std::vector<std::pair<QString, QString>> names{{QStringLiteral("{labelname}"), labels.inputs[k]},
                                                             {QStringLiteral("{labelindex}"), QString::number(k)}};
-        text += replaceAll(constants.text, names, filling(constants));
+        text += withNote(replaceAll(constants.text, names, filling(constants)), labels.inputs[k], labels.labels[k], rules);
     }
     return text;
 }
 
-QString Grammar::constantDeclarations() const
+QString Grammar::constantDeclarations(const QString& genes) const
 {
     const pugi::xml_node declaration = firstElement(*document_, "constant");
     if (!declaration)
         raiseGrammarError(NodeMissing, QStringLiteral("Node is missing. constant"));
     const QString templateText = decodeGrammarText(elementText(declaration).remove(QStringLiteral("{CRLF}")));
 
-    // Names as the model writes them, values in their shortest exact text.
+    // The constants the genes use, named as the translator names them, values in their shortest exact text.
     const Model& model = *run().RunModels()->CurrentModel();
-    std::vector<double> values;
-    model.GetRandomConstants(values);
-    const QStringList lines = model.RandomConstantsToString().split(kCrLf);
     QString text;
-    for (qsizetype i = 0; i + 1 < lines.size() && static_cast<size_t>(i) < values.size(); ++i) {
-        const QString name = lines[i].section(u'=', 0, 0).trimmed();
-        const QString value = platform::toText(QVariant(values[static_cast<size_t>(i)]));
-        text += replaceAll(templateText, {{QStringLiteral("{labelname}"), name}, {QStringLiteral("{labelindex}"), value}})
-                + kCrLf;
+    for (const auto& [gene, index] : constantsUsed(genes)) {
+        const std::optional<QString> value =
+            programNumber(model.GetRandomConstantValue(gene - 1, SymbolCode::FirstConstant - index));
+        if (!value)
+            raiseGrammarError(TypeMismatch, QStringLiteral("Type mismatch. A random constant of the model is not a number."));
+        text += replaceAll(templateText, {{QStringLiteral("{labelname}"), constantName(gene, index)},
+                                          {QStringLiteral("{labelindex}"), *value}}) +
+                kCrLf;
     }
     return text;
 }
@@ -390,14 +536,14 @@ QStringList Grammar::Helpers() const
         }
         case ftDDF:
             text = javascript ? QStringLiteral("function ") + item.Symbol + item.ParameterList + kCrLf + bodyText(item.Body)
-                              : mark + QStringLiteral("Add a DDF with the name ") + item.Symbol + QStringLiteral(" in ")
-                                    + language + kCrLf + mark + QStringLiteral("and a parameter list equivalent to ")
-                                    + item.ParameterList;
+                              : mark + QStringLiteral("Add a DDF with the name ") + commentText(item.Symbol)
+                                    + QStringLiteral(" in ") + commentText(language) + kCrLf + mark
+                                    + QStringLiteral("and a parameter list equivalent to ") + commentText(item.ParameterList);
             break;
         case ftUDF:
             text = javascript ? QStringLiteral("function ") + item.Symbol + QStringLiteral("()") + kCrLf + bodyText(item.Body)
-                              : mark + QStringLiteral("Add a UDF with the name ") + item.Symbol + QStringLiteral(" in ")
-                                    + language;
+                              : mark + QStringLiteral("Add a UDF with the name ") + commentText(item.Symbol)
+                                    + QStringLiteral(" in ") + commentText(language);
             break;
         default:
             break;

@@ -12,11 +12,11 @@ void raiseGrammarError(long number, const QString& description)
     throw NumberedError(number, QStringLiteral("Grammar"), description);
 }
 
-int32_t grammarWholeNumber(const QString& text, int32_t minimum)
+int32_t grammarWholeNumber(const QString& text, int32_t minimum, int32_t maximum)
 {
     const std::optional<int32_t> number = platform::toLong(QVariant(text));
-    if (!number || *number < minimum)
-        raiseGrammarError(13, QStringLiteral("Type mismatch"));
+    if (!number || *number < minimum || *number > maximum)
+        raiseGrammarError(TypeMismatch, QStringLiteral("Type mismatch"));
     return *number;
 }
 

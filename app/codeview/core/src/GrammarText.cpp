@@ -2,6 +2,8 @@
 
 #include "utilities/XmlReading.h"
 
+#include <QRegularExpression>
+
 #include <cstring>
 
 namespace codeview {
@@ -65,6 +67,43 @@ QString replaceAll(const QString& text, const std::vector<std::pair<QString, QSt
         result += text[i++];
     }
     return result;
+}
+
+namespace {
+
+void collectNames(pugi::xml_node node, const QString& mark, QSet<QString>& names)
+{
+    static const QRegularExpression word(QStringLiteral("[A-Za-z_][A-Za-z0-9_]*"));
+    static const QRegularExpression lineEnd(QStringLiteral("[\\r\\n]"));
+    const auto take = [&](const QString& text) {
+        for (QString line : text.split(lineEnd)) {
+            if (const qsizetype comment = mark.isEmpty() ? -1 : line.indexOf(mark); comment >= 0)
+                line.truncate(comment);
+            QRegularExpressionMatchIterator it = word.globalMatch(line);
+            while (it.hasNext())
+                names.insert(it.next().captured());
+        }
+    };
+    for (; node; node = node.next_sibling()) {
+        if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata)
+            take(decodeGrammarText(QString::fromUtf8(node.value())));
+        if (node.type() != pugi::node_element)
+            continue;
+        if (std::strcmp(node.name(), "tempvar") == 0)
+            take(decodeGrammarText(attributeTextAt(node, 2)));
+        else if (std::strcmp(node.name(), "function") == 0)
+            take(decodeGrammarText(attributeTextAt(node, 3)));
+        collectNames(node.first_child(), mark, names);
+    }
+}
+
+}  // namespace
+
+QSet<QString> grammarNames(const pugi::xml_document& document, const QString& commentMark)
+{
+    QSet<QString> names;
+    collectNames(document.document_element(), commentMark, names);
+    return names;
 }
 
 }  // namespace codeview

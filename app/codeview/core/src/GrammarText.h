@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -26,5 +27,9 @@ QString grammarText(pugi::xml_node element);
 using ParameterLookup = std::function<std::optional<QString>(const QString& key)>;
 QString replaceAll(const QString& text, const std::vector<std::pair<QString, QString>>& fixed,
                    const ParameterLookup& parameter = {});
+
+// Every name the grammar's own texts use, decoded: the words of element texts, tempvar names and
+// linking templates, without what follows the comment mark on a line.
+QSet<QString> grammarNames(const pugi::xml_document& document, const QString& commentMark);
 
 }  // namespace codeview

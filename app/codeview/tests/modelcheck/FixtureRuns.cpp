@@ -1,5 +1,7 @@
 #include "FixtureRuns.h"
 
+#include "Toolchain.h"
+
 #include "objectmodel/FunctionSet.h"
 #include "objectmodel/Model.h"
 #include "objectmodel/Models.h"
@@ -128,6 +130,17 @@ std::vector<std::vector<double>> edgeRows()
     return rows;
 }
 
+// Labels that other people's data files can carry: code of Python, C and JavaScript that would
+// create the command marker in the working folder, keywords, a leading digit, quotes, two labels
+// alike once made names, one that differs from another name of the program only by case, the name
+// of a random constant; and an output label that is code as well.
+QByteArray hostileLabels()
+{
+    const QByteArray marker = "touch${IFS}" + kCommandMarker.toUtf8();
+    return "__import__(\"os\").system(\"" + marker + "\");a a=system(\"" + marker + "\");// require(\"child_process\").execSync(\"" +
+           marker + "\");b class end function 3rd it's\"q\" a-b a+b D g1c0 y=system(\"" + marker + "\")";
+}
+
 std::vector<Plan> plans()
 {
     std::vector<Plan> list;
@@ -154,6 +167,8 @@ std::vector<Plan> plans()
                     edgeRows(), false, 0, 107, high});
     list.push_back({"labels", 0, '+', 4, 2, false, kGentle, false, "Height Width Area",
                     randomRows(17, 12, 2, 0.5, 3, false), true, 6, 108, {}});
+    list.push_back({"hostile labels, constants", 0, '+', 4, 2, true, kGentle, false, hostileLabels(),
+                    randomRows(19, 16, 12, 0.5, 3, false), true, 8, 110, {}});
     return list;
 }
 

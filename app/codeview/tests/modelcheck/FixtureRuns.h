@@ -15,7 +15,8 @@
 // - an edge run: per native one model native(d0/d4, d1/d5, d2/d6, d3/d7) over samples whose inputs
 //   hold 0, +-1, equal pairs, domain edges and overflowing values, with divisors of 1 (the
 //   arguments are the inputs) except on samples where one divisor is 0 (a non-finite child);
-// - a run whose programs name the inputs by their labels.
+// - a run whose programs name the inputs by their labels, and one whose labels are hostile (see
+//   hostileLabels in FixtureRuns.cpp), with random constants.
 namespace modelcheck {
 
 // The number of runs; each is built on its own, so that the engine's work spreads over processes.

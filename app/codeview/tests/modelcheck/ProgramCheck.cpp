@@ -113,10 +113,9 @@ SavedProgram savedProgram(const QString& grammarFile, QString* error)
     const CheckModel& model = labelled->models.front();
     run->RunModels()->Clear();
     run->RunModels()->CreateModel(run)->SetModel(model.codes);
-    const std::shared_ptr<IDataSet3> training = run->GetDataSet(dsTrainingSet);
     try {
-        return SavedProgram{grammar.GenerateCode(true), QStringLiteral("qelModel") + training->GetLabel(training->TerminalCount()),
-                            trainingInputs(*run).front(), model.outputs.front(), model.defined.front()};
+        return SavedProgram{grammar.GenerateCode(true), grammar.FunctionName(true), trainingInputs(*run).front(),
+                            model.outputs.front(), model.defined.front(), grammar.FileName(true)};
     } catch (const NumberedError& e) {
         *error = e.description();
         return {};
@@ -149,9 +148,7 @@ void checkLanguage(LanguageAdapter& adapter)
         codeview::Grammar grammar;
         grammar.Init(grammarPath, entry.run);
         ASSERT_TRUE(grammar.IsValid()) << grammar.LastError().toStdString();
-        const std::shared_ptr<IDataSet3> training = entry.run->GetDataSet(dsTrainingSet);
-        const QString function =
-            QStringLiteral("qelModel") + (checkRun.labels ? training->GetLabel(training->TerminalCount()) : QString());
+        const QString function = grammar.FunctionName(checkRun.labels);
         for (const CheckModel& model : checkRun.models) {
             if (!adapter.userFunctions() && usesUserFunctions(model))
                 continue;

@@ -54,6 +54,7 @@ struct SavedProgram {
     std::vector<double> inputs;
     double output = 0;
     bool defined = false;
+    QString fileName;  // the name the code panel proposes for it
 };
 
 // The saved program of the grammar file; on failure empty code, with the reason in *error.

@@ -76,6 +76,10 @@ ToolResult WorkFolder::run(const QString& program, const QStringList& arguments,
     result.output = process.readAllStandardOutput();
     result.errors = process.readAllStandardError();
     result.ok = finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    if (QFileInfo::exists(path(kCommandMarker))) {
+        result.ok = false;
+        result.errors.prepend("a program ran a command: " + kCommandMarker.toUtf8() + " appeared\n");
+    }
     if (!result.ok)
         *error = QFileInfo(program).fileName() + QStringLiteral(" failed: ") + QString::fromUtf8(result.errors.left(4000)) +
                  QString::fromUtf8(result.output.left(2000));

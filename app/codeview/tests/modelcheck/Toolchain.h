@@ -42,13 +42,17 @@ struct ToolResult {
     QByteArray errors;
 };
 
+// The file that the hostile labels of the fixture runs would make a program create in its working
+// folder, were a label taken as code.
+inline const QString kCommandMarker = QStringLiteral("MARKER");
+
 // A temporary folder with the programs and the samples, where the tools run.
 class WorkFolder {
 public:
     QString path(const QString& name) const { return dir_.filePath(name); }
     bool write(const QString& name, const QString& text, QString* error) const;
-    // Runs the tool in the folder; on failure (it cannot start, times out or ends with an error code)
-    // the command and what it printed are in *error.
+    // Runs the tool in the folder; on failure (it cannot start, times out, ends with an error code or
+    // leaves the command marker in the folder) the command and what it printed are in *error.
     ToolResult run(const QString& program, const QStringList& arguments, QString* error) const;
 
 private:

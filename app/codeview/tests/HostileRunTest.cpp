@@ -1,0 +1,119 @@
+// Runs that other people made: texts of their data and run files never become program code. The
+// fixture run "hostile labels, constants" is also built and run by every language's check, which
+// fails when a program creates the command marker in its working folder.
+#include "modelcheck/FixtureRuns.h"
+#include "modelcheck/ProgramCheck.h"
+#include "modelcheck/Toolchain.h"
+
+#include "codeview/Grammar.h"
+
+#include "objectmodel/Model.h"
+#include "objectmodel/Models.h"
+#include "objectmodel/Run.h"
+
+#include "utilities/NumberedError.h"
+
+#include "testruns/RunFixtures.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+using modelcheck::CheckRun;
+
+// A copy of the fixture run whose name starts with `name`, loaded, its first model current.
+std::shared_ptr<::Run> fixtureRun(const QString& name, const QTemporaryDir& dir, const CheckRun** found)
+{
+    static const std::vector<CheckRun> runs = [] {
+        QString error;
+        return modelcheck::readReference(modelcheck::referenceFolder(), modelcheck::runCount(), &error);
+    }();
+    const auto run = std::find_if(runs.begin(), runs.end(), [&](const CheckRun& r) { return r.name.startsWith(name); });
+    if (run == runs.end())
+        return nullptr;
+    const QString copy = dir.filePath(QStringLiteral("run.dov"));
+    if (!QFile::copy(run->path, copy))
+        return nullptr;
+    auto loaded = std::make_shared<::Run>();
+    if (!loaded->Load(copy, true))
+        return nullptr;
+    *found = &*run;
+    return loaded;
+}
+
+void setModel(const std::shared_ptr<::Run>& run, const modelcheck::CheckModel& model)
+{
+    run->RunModels()->Clear();
+    const std::shared_ptr<Model> current = run->RunModels()->CreateModel(run);
+    current->SetModel(model.codes);
+    if (!model.constants.empty())
+        current->SetRandomConstants(model.constants);
+}
+
+TEST(HostileRuns, AThresholdThatIsNoNumberGivesNoProgramInAnyLanguage)
+{
+    QTemporaryDir dir;
+    const CheckRun* fixture = nullptr;
+    const std::shared_ptr<::Run> run = fixtureRun(QStringLiteral("classification"), dir, &fixture);
+    ASSERT_TRUE(run);
+    setModel(run, fixture->models.front());
+    putValue(*run, "set_ff", "Threshold", QStringLiteral("0.5 else 0.0) if __import__('os').system('touch MARKER') else (0"),
+             vbString);
+    const QStringList files = codeview::grammarFiles();
+    ASSERT_EQ(files.size(), 12);
+    for (const QString& file : files) {
+        SCOPED_TRACE(file.toStdString());
+        codeview::Grammar grammar;
+        grammar.Init(file, run);
+        ASSERT_TRUE(grammar.IsValid()) << grammar.LastError().toStdString();
+        try {
+            grammar.GenerateCode(true);
+            ADD_FAILURE() << "a program";
+        } catch (const NumberedError& error) {
+            EXPECT_EQ(error.number(), 13);
+            EXPECT_EQ(error.description(), "Type mismatch. The run parameter set_ff#Threshold is not a number.");
+        }
+    }
+}
+
+// The labels' code is in the programs only in comments, after the language's comment mark.
+TEST(HostileRuns, LabelsThatAreCodeStayInComments)
+{
+    QTemporaryDir dir;
+    const CheckRun* fixture = nullptr;
+    const std::shared_ptr<::Run> run = fixtureRun(QStringLiteral("hostile labels"), dir, &fixture);
+    ASSERT_TRUE(run);
+    const QStringList files = codeview::grammarFiles();
+    ASSERT_EQ(files.size(), 12);
+    for (const QString& file : files) {
+        SCOPED_TRACE(file.toStdString());
+        codeview::Grammar grammar;
+        grammar.Init(file, run);
+        ASSERT_TRUE(grammar.IsValid()) << grammar.LastError().toStdString();
+        EXPECT_EQ(grammar.FunctionName(true), "qelModely_system_touch_IFS_MARKER");
+        for (const modelcheck::CheckModel& model : fixture->models) {
+            setModel(run, model);
+            const QString code = grammar.GenerateCode(true);
+            for (const QString& line : code.split(QStringLiteral("\r\n"))) {
+                const qsizetype command = line.indexOf(QStringLiteral("${IFS}"));
+                EXPECT_TRUE(command < 0 || line.left(command).contains(grammar.Comment())) << line.toStdString();
+            }
+        }
+    }
+}
+
+// The guard of every language's check: a tool run that leaves the marker fails.
+TEST(HostileRuns, AToolThatCreatesTheMarkerFails)
+{
+    const modelcheck::WorkFolder folder;
+    QString error;
+    EXPECT_FALSE(folder.run(modelcheck::tool(QStringLiteral("touch")), {modelcheck::kCommandMarker}, &error).ok);
+    EXPECT_TRUE(error.contains(QStringLiteral("a program ran a command"))) << error.toStdString();
+}
+
+}  // namespace
