@@ -100,7 +100,11 @@ QSet<QString> words(std::initializer_list<const char*> lists, bool lowerCase)
 
 LanguageRules rules(std::initializer_list<const char*> lists, bool ignoresCase, const char* comment)
 {
-    return LanguageRules{words(lists, ignoresCase), ignoresCase, QString::fromLatin1(comment)};
+    LanguageRules language;
+    language.reserved = words(lists, ignoresCase);
+    language.ignoresCase = ignoresCase;
+    language.comment = QString::fromLatin1(comment);
+    return language;
 }
 
 // Fortran has no tab character.
