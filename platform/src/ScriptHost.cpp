@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -32,9 +33,11 @@ long long residentBytes()
 }
 
 // Bounds for the engine's bulk operations, installed before any other code: a native operation
-// cannot be interrupted, so its size is checked before it starts. Typed arrays are dropped.
+// cannot be interrupted, so its size is checked before it starts. Typed arrays are dropped; the
+// constructor of arrays of doubles is returned, for the host's own loops alone.
 const QString BoundsScript = QStringLiteral(R"(
 (function (global, maxLength, maxElements) {
+    var doubles = global.Float64Array;
     function tooLong() { throw new RangeError("Invalid string length"); }
     function tooMany() { throw new RangeError("Invalid array length"); }
     var strings = String.prototype;
@@ -68,6 +71,7 @@ const QString BoundsScript = QStringLiteral(R"(
      "Int16Array", "Uint16Array", "Int32Array", "Uint32Array", "Float32Array", "Float64Array"].forEach(function (name) {
         delete global[name];
     });
+    return doubles;
 })(this, %1, %2);
 )");
 
@@ -170,9 +174,11 @@ ScriptHost::~ScriptHost() = default;
 
 void ScriptHost::makeEngine()
 {
+    static std::atomic<unsigned long long> engines{0};
     trampoline_ = QJSValue();
     engine_ = std::make_unique<QJSEngine>();
-    engine_->evaluate(BoundsScript.arg(MaxStringLength).arg(MaxArrayLength));
+    doubleArrays_ = engine_->evaluate(BoundsScript.arg(MaxStringLength).arg(MaxArrayLength));
+    generation_ = ++engines;
 }
 
 void ScriptHost::setTimeout(int timeoutMs)
@@ -245,7 +251,7 @@ void describeStop(ScriptResult& result, ScriptStop stop)
 
 }  // namespace
 
-ScriptResult ScriptHost::watch(const std::function<Completion()>& work)
+ScriptResult ScriptHost::watch(const std::function<Completion()>& work, bool keepStop)
 {
     ScriptResult result;
     if (stopped_ != ScriptStop::None) {
@@ -261,8 +267,8 @@ ScriptResult ScriptHost::watch(const std::function<Completion()>& work)
 
     if (result.stop != ScriptStop::None) {
         describeStop(result, result.stop);
-        if (stayStopped_)
-            stopped_ = result.stop;
+        if (keepStop)
+            keep(result.stop);
     } else if (thrown || value.isError()) {
         result.error = value.toString();
         describeThrown(result, value);
@@ -323,6 +329,12 @@ std::optional<double> ScriptHost::evalNumber(const QString& code, QString* error
     if (!number && error != nullptr)
         *error = QStringLiteral("Type mismatch");
     return number;
+}
+
+void ScriptHost::keep(ScriptStop stop)
+{
+    if (stayStopped_ && stop != ScriptStop::None)
+        stopped_ = stop;
 }
 
 QJSValue& ScriptHost::callTrampoline()

@@ -56,6 +56,16 @@ QString doubleToScriptText(double value)
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+double scriptTextValue(double value)
+{
+    if (!std::isfinite(value))
+        return value;
+    // Any text of the same 16 significant digits reads as the same double.
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.15e", value);
+    return std::strtod(buffer, nullptr);
+}
+
 QString longToScriptText(long long value)
 {
     return QString::number(value);
