@@ -17,10 +17,6 @@
 
 namespace engine {
 
-namespace {
-
-// The value of leaf `number` of gene g of chromosome c on sample s; NaN for a number that stands
-// for no leaf of the run. `dc` is the next Dc position for a placeholder.
 double LeafValue(Long number, Long c, Long g, Long s, const SymbolDomains& d, Long& dc)
 {
     const Long lastTerminal = d.lastUserFunction + state.settings.nTerminals;
@@ -36,6 +32,8 @@ double LeafValue(Long number, Long c, Long g, Long s, const SymbolDomains& d, Lo
     }
     return std::numeric_limits<double>::quiet_NaN();
 }
+
+namespace {
 
 // EvaluateGene with function nodes computed by calculate(n, args, error flag).
 template <typename Calculate>

@@ -70,7 +70,8 @@ void ScriptSampleLoop::setInputs(const double* values, size_t samples, size_t wi
     width_ = width;
 }
 
-ScriptSampleLoop::Stop ScriptSampleLoop::run(double* results, size_t from, size_t count, size_t perSample)
+ScriptSampleLoop::Stop ScriptSampleLoop::run(double* results, size_t from, size_t count, size_t perSample,
+                                              bool keepStop)
 {
     Stop stop;
     if (!loop_.isCallable()) {
@@ -111,7 +112,8 @@ ScriptSampleLoop::Stop ScriptSampleLoop::run(double* results, size_t from, size_
             from = reached;  // the sample that was stopped gets the whole limit of its own
             continue;
         }
-        host_.keep(result.stop);
+        if (keepStop)
+            host_.keep(result.stop);
         stop.at = reached;
         if (!result.ok) {
             stop.failed = true;

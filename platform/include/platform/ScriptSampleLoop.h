@@ -43,8 +43,11 @@ public:
     };
 
     // Computes results [from, count) of `perSample` a sample into results[j], up to the first that
-    // is not a finite number or fails.
-    Stop run(double* results, size_t from, size_t count, size_t perSample);
+    // is not a finite number or fails. With `keepStop` false, a stop at a limit does not stop a
+    // host that stays stopped until the caller keeps it (keepStop): the caller may find that a
+    // call per sample would never have made the call that was stopped.
+    Stop run(double* results, size_t from, size_t count, size_t perSample, bool keepStop = true);
+    void keepStop(ScriptStop stop) { host_.keep(stop); }
 
 private:
     ScriptHost& host_;
