@@ -421,7 +421,7 @@ BENCHMARK(BM_WholeGenerations)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScriptFunctionRuns)
     ->Args({0, 1000})
-    ->Args({1, 1000})
+    ->Args({1, 1000})->Args({1, 200})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

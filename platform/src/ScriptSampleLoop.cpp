@@ -20,7 +20,7 @@ const QString LoopScript = QStringLiteral(R"(
             for (; j < count; ++j) {
                 o[count] = j;
                 u = j % per;
-                k = (j - u) / per;
+                k = ((j - u) / per) | 0;
                 r = undefined;
 %2
                 if (typeof r !== "number" || r - r !== 0) {
@@ -40,6 +40,11 @@ const QString LoopScript = QStringLiteral(R"(
 )");
 
 enum class Ended { Computed = 0, Value = 1, Thrown = 2 };
+
+QJSValue whole(size_t value)
+{
+    return QJSValue(static_cast<int>(value));
+}
 
 QByteArray doubles(const double* values, size_t count)
 {
@@ -91,9 +96,9 @@ ScriptSampleLoop::Stop ScriptSampleLoop::run(double* results, size_t from, size_
         Ended ended = Ended::Computed;
         ScriptResult result = host_.watch(
             [&] {
-                const QJSValue value =
-                    loop_.call({global, parameter_, inputs_, output, static_cast<double>(from),
-                                static_cast<double>(count), static_cast<double>(perSample), static_cast<double>(width_)});
+                // Whole numbers, so that the script indexes its arrays by number and never by text.
+                const QJSValue value = loop_.call({global, parameter_, inputs_, output, whole(from), whole(count),
+                                                   whole(perSample), whole(width_)});
                 const QByteArray written = output.toVariant().toByteArray();
                 const auto* o = reinterpret_cast<const double*>(written.constData());
                 if (static_cast<size_t>(written.size()) == (count + 2) * sizeof(double)) {
