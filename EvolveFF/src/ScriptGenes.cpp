@@ -160,35 +160,25 @@ size_t ScriptChromosomes::evaluateTree(Long c, Long g, Long b0, size_t n, platfo
         }
     }
 
-    // Function nodes from the deepest level up, their children handed out from left to right.
+    // Function nodes from the deepest level up.
     const double* children[64];
     std::vector<const double*> manyChildren;
-    for (Long level = levels - 1; level >= 1; --level) {
-        const Long* childRef = a.parseTreeRef(static_cast<size_t>(level));
-        const Long* parentRef = a.parseTreeRef(static_cast<size_t>(level - 1));
-        Long i = 0;
-        for (Long j = 0; j < width && childRef[j] != 0 && parentRef[i] != 0;) {
-            const Long parent = parentRef[i];
-            if (!IsFunctionNode(parent, d.lastFunction)) {
-                ++i;
-                continue;
-            }
-            const Long arity = t.functionArity[static_cast<size_t>(parent - 1)];
-            const double** args = children;
-            if (arity > 64) {
-                manyChildren.resize(static_cast<size_t>(arity));
-                args = manyChildren.data();
-            }
-            for (Long k = 0; k < arity; ++k)
-                args[k] = slot(level, j + k);
-            limit = evaluateNode(t.functionNumber[static_cast<size_t>(parent - 1)], arity, args, slot(level - 1, i),
-                                 limit, script);
-            if (limit == 0)
-                return 0;
-            ++i;
-            j += arity;
+    const auto row = [&a](Long level) { return a.parseTreeRef(static_cast<size_t>(level)); };
+    const auto arity = [&t](Long f) { return t.functionArity[static_cast<size_t>(f)]; };
+    const bool evaluated = ForEachFunctionNode(row, levels, width, d.lastFunction, arity, [&](Long level, Long i, Long j, Long f) {
+        const Long count = arity(f);
+        const double** args = children;
+        if (count > 64) {
+            manyChildren.resize(static_cast<size_t>(count));
+            args = manyChildren.data();
         }
-    }
+        for (Long k = 0; k < count; ++k)
+            args[k] = slot(level + 1, j + k);
+        limit = evaluateNode(t.functionNumber[static_cast<size_t>(f)], count, args, slot(level, i), limit, script);
+        return limit > 0;
+    });
+    if (!evaluated)
+        return 0;
     rootSlot_ = slots_[0];
     return limit;
 }

@@ -128,20 +128,16 @@ engine::Long Evolve(const QByteArray& runPath, const QByteArray& bestPath, int g
     return code;
 }
 
-// Generations per second of CPU time between the first and the last progress report of an
-// evolution of 1,000 samples; the time of the iteration is that span.
-template <bool ReferenceEvaluation>
-void BM_EvolutionGenerations(benchmark::State& st)
+// Evolutions of the run, one an iteration: generations per second of CPU time between the first
+// and the last progress report; the time of an iteration is that span.
+void MeasureGenerations(benchmark::State& st, const QByteArray& runPath, int generations, bool reference)
 {
-    const int chromosomes = static_cast<int>(st.range(0));
-    const int generations = static_cast<int>(st.range(1));
-    const QByteArray& runPath = RunFile(chromosomes, 1000);
     const QByteArray bestPath = Folder().filePath("best.bin").toUtf8();
     double spans = 0.0;
     long long bred = 0;
     for (auto _ : st) {
         progress = Progress{};
-        if (Evolve(runPath, bestPath, generations, RecordGeneration, ReferenceEvaluation) != EngineResult::Done ||
+        if (Evolve(runPath, bestPath, generations, RecordGeneration, reference) != EngineResult::Done ||
             progress.seconds.size() < 2) {
             st.SkipWithError("the evolution failed");
             return;
@@ -153,6 +149,16 @@ void BM_EvolutionGenerations(benchmark::State& st)
     }
     st.counters["generations_per_s"] = static_cast<double>(bred) / spans;
     st.counters["best_fitness"] = progress.bestFitness;
+}
+
+// Evolutions of 1,000 samples with either evaluator.
+template <bool ReferenceEvaluation>
+void BM_EvolutionGenerations(benchmark::State& st)
+{
+    const int chromosomes = static_cast<int>(st.range(0));
+    const int generations = static_cast<int>(st.range(1));
+    const QByteArray& runPath = RunFile(chromosomes, 1000);
+    MeasureGenerations(st, runPath, generations, ReferenceEvaluation);
 }
 
 // Small runs as symbolic regression has them: population 500, 100 generations, on few samples,
@@ -363,24 +369,7 @@ const QByteArray& Var1RunFile(bool scriptFunction)
 // last progress report.
 void BM_ScriptFunctionRuns(benchmark::State& st)
 {
-    const QByteArray& runPath = Var1RunFile(st.range(0) != 0);
-    const QByteArray bestPath = Folder().filePath("best.bin").toUtf8();
-    double spans = 0.0;
-    long long bred = 0;
-    for (auto _ : st) {
-        progress = Progress{};
-        if (Evolve(runPath, bestPath, static_cast<int>(st.range(1)), RecordGeneration, Blocks) != EngineResult::Done ||
-            progress.seconds.size() < 2) {
-            st.SkipWithError("the evolution failed");
-            return;
-        }
-        const double span = progress.seconds.back() - progress.seconds.front();
-        st.SetIterationTime(span);
-        spans += span;
-        bred += static_cast<long long>(progress.seconds.size()) - 1;
-    }
-    st.counters["generations_per_s"] = static_cast<double>(bred) / spans;
-    st.counters["best_fitness"] = progress.bestFitness;
+    MeasureGenerations(st, Var1RunFile(st.range(0) != 0), static_cast<int>(st.range(1)), Blocks);
 }
 
 }  // namespace
@@ -421,7 +410,7 @@ BENCHMARK(BM_WholeGenerations)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScriptFunctionRuns)
     ->Args({0, 1000})
-    ->Args({1, 1000})->Args({1, 200})
+    ->Args({1, 1000})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
