@@ -119,3 +119,38 @@ TEST_F(ENGINE_SUITE(ScriptGenesTest), BlocksGiveThePerSampleResultsCallsAndStops
         FreeArrays();
     }
 }
+
+// Ln(g(d0, d1)): g runs on every sample of the block before Ln, and runs on past the time-out on a
+// sample after the one where Ln fails. Sample by sample that call is never made, so it stops
+// nothing: the chromosome fails as it does there and the host goes on.
+TEST_F(ENGINE_SUITE(ScriptGenesTest), AStopPastTheFirstFailureIsNoStop)
+{
+    SyntheticRun run;
+    run.functions = {NativeItem(9, 1, "Ln"),
+                     DynamicItem(500, 2, "g", "(a, b)", "{ if (a == 5) while (true) {} return a == 2 ? -1 : a + 1; }")};
+    run.samples.clear();
+    for (int k = 0; k < 10; ++k)
+        run.samples.push_back({static_cast<double>(k), 0.0, 1.0});
+    run.head = 3;
+    run.genes = 1;
+    run.chromosomes = 2;
+    ASSERT_NO_FATAL_FAILURE(Install(run));
+    testhook::FixSeed(3);
+    SeedRandomFromClock();
+    CreateRandomPopulation();
+    CreateRandomConstants();
+    const Long Ln = 1, G = 2, D0 = 3, D1 = 4;
+    for (size_t c = 0; c < 2; ++c) {
+        Long* genes = state.arrays.chromosome(c);
+        for (const Long symbol : {Ln, G, D0, D1, D0, D0, D0})
+            *genes++ = symbol;
+    }
+
+    const Evaluated reference = EvaluateWith([](platform::ScriptHost* script) { EvaluatePopulation(script); });
+    BlockEvaluator evaluator;
+    const Evaluated blocks = EvaluateWith([&](platform::ScriptHost* script) { evaluator.evaluatePopulation(script); });
+    EXPECT_EQ(reference.flags, std::vector<uint8_t>({0, 0}));
+    EXPECT_EQ(blocks.flags, reference.flags);
+    EXPECT_EQ(reference.stopped, platform::ScriptStop::None);
+    EXPECT_EQ(blocks.stopped, platform::ScriptStop::None);
+}
