@@ -12,7 +12,7 @@ namespace platform {
 // One piece of script run for many samples in one call of the script engine instead of one call
 // each. `body` is host-written statements that set `r` to result j, of sample k = j / perSample
 // and part u = j % perSample, from:
-//   a  the block's inputs, `width` doubles a sample from a[k * width] (read-only),
+//   a  the block's inputs, `width` doubles a sample from a[k * width], which the body only reads,
 //   g  the global object,
 //   p  the loop's parameter (any value the caller gives),
 //   width  the doubles of a sample in a,

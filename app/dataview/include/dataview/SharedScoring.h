@@ -49,7 +49,7 @@ private:
     std::vector<double> results_;
 };
 
-// Applying a run's current model to new data, one sample at a time.
+// Applying a run's current model to new data, a sample or a block of samples at a time.
 namespace SharedScoring {
 
 // The output of a failed sample.
