@@ -10,6 +10,7 @@
 #include "ModelEvaluation.h"
 #include "NativeChromosomes.h"
 #include "PopulationFitness.h"
+#include "ScriptGenes.h"
 
 #include <algorithm>
 #include <array>
@@ -123,6 +124,9 @@ public:
     }
 
     bool usable() const { return usable_; }
+
+    // The evaluator of the chromosomes whose function nodes run in the script.
+    ScriptChromosomes& scriptChromosomes() { return scriptChromosomes_; }
 
     // Makes machine code of every chromosome of the pass whose nodes are all arithmetic, at once,
     // where the pass has samples enough to pay for it. Its members then need no compiling.
@@ -501,6 +505,7 @@ private:
 
     CompileContext context_;
     GeneCompiler compiler_;
+    ScriptChromosomes scriptChromosomes_;
     NativeChromosomes native_;
     NativeReading nativeReading_;
     std::array<bool, GroupSize> nativeMember_{};
@@ -568,7 +573,10 @@ void BlockEvaluator::evaluatePopulation(platform::ScriptHost* script, GroupConsu
             // Its outputs go to the output matrix, which holds the group: 0.0 where it writes none.
             for (size_t s = 0; s < w.samples(); ++s)
                 a.modelOutput(s, static_cast<size_t>(c)) = 0.0;
-            EvaluateChromosome(c, script);
+            if (script != nullptr)
+                w.scriptChromosomes().evaluate(c, *script);
+            else
+                EvaluateChromosome(c, nullptr);
         }
         w.evaluateGroup(c0, count, members, consumer);
     }

@@ -17,10 +17,6 @@
 
 namespace engine {
 
-namespace {
-
-// The value of leaf `number` of gene g of chromosome c on sample s; NaN for a number that stands
-// for no leaf of the run. `dc` is the next Dc position for a placeholder.
 double LeafValue(Long number, Long c, Long g, Long s, const SymbolDomains& d, Long& dc)
 {
     const Long lastTerminal = d.lastUserFunction + state.settings.nTerminals;
@@ -36,6 +32,8 @@ double LeafValue(Long number, Long c, Long g, Long s, const SymbolDomains& d, Lo
     }
     return std::numeric_limits<double>::quiet_NaN();
 }
+
+namespace {
 
 // EvaluateGene with function nodes computed by calculate(n, args, error flag).
 template <typename Calculate>
@@ -68,30 +66,19 @@ void EvaluateExpressedGene(Long c, Long g, Long s, Calculate calculate)
         }
     }
 
-    // Function nodes from the deepest level up: the children of the parent level's function
-    // nodes are the nodes of the level below, handed out from left to right.
-    for (Long level = levels - 1; level >= 1; --level) {
-        const Long* childRef = a.parseTreeRef(static_cast<size_t>(level));
-        const double* childCalc = a.parseTreeCalc(static_cast<size_t>(level));
-        const Long* parentRef = a.parseTreeRef(static_cast<size_t>(level - 1));
-        double* parentCalc = a.parseTreeCalc(static_cast<size_t>(level - 1));
-        Long i = 0;
-        for (Long j = 0; j < width && childRef[j] != 0 && parentRef[i] != 0;) {
-            const Long parent = parentRef[i];
-            if (!IsFunctionNode(parent, d.lastFunction)) {
-                ++i;
-                continue;
-            }
-            uint8_t error = 0;
-            const double value = calculate(t.functionNumber[static_cast<size_t>(parent - 1)], childCalc + j, error);
-            parentCalc[i] = value;
-            if (error != 0 || !std::isfinite(value)) {
-                flag = 0;
-                return;
-            }
-            ++i;
-            j += t.functionArity[static_cast<size_t>(parent - 1)];
-        }
+    // Function nodes from the deepest level up.
+    const auto row = [&a](Long level) { return a.parseTreeRef(static_cast<size_t>(level)); };
+    const auto arity = [&t](Long f) { return t.functionArity[static_cast<size_t>(f)]; };
+    const bool evaluated = ForEachFunctionNode(row, levels, width, d.lastFunction, arity, [&](Long level, Long i, Long j, Long f) {
+        uint8_t error = 0;
+        const double value =
+            calculate(t.functionNumber[static_cast<size_t>(f)], a.parseTreeCalc(static_cast<size_t>(level + 1)) + j, error);
+        a.parseTreeCalc(static_cast<size_t>(level))[i] = value;
+        return error == 0 && std::isfinite(value);
+    });
+    if (!evaluated) {
+        flag = 0;
+        return;
     }
     a.geneValue(static_cast<size_t>(s), static_cast<size_t>(g)) = a.parseTreeCalc(0)[0];
 }

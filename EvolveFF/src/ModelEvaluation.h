@@ -14,6 +14,12 @@ namespace engine {
 // is not finite at any node, leaf or linked output puts the whole chromosome in error: its flag in
 // pIsErrorFree becomes 0 and nothing more of it is evaluated.
 
+struct SymbolDomains;
+
+// The value of leaf `number` of gene g of chromosome c on sample s; NaN for a number that stands
+// for no leaf of the run. `dc` is the next Dc position for a placeholder.
+double LeafValue(Long number, Long c, Long g, Long s, const SymbolDomains& d, Long& dc);
+
 // Evaluates the gene that ExpressGene(c, g) expressed on sample s, every function node through
 // calculadora, and writes its value to pResultadoGene. A chromosome already in error is left alone.
 void EvaluateGene(Long c, Long g, Long s);

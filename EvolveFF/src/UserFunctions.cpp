@@ -8,9 +8,16 @@
 
 #include "runreaders/RunSampleReader.h"
 
+#include "platform/ScriptSampleLoop.h"
+
+#include <QJSEngine>
+#include <QJSValue>
+
+#include <algorithm>
 #include <exception>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace engine {
 
@@ -18,20 +25,8 @@ namespace {
 
 constexpr Long DynamicCodeTimeoutMs = 3000;
 
-// "terminals = new Array();" followed by one assignment per input value.
-class TerminalsText {
-public:
-    TerminalsText() : text_(QStringLiteral("terminals = new Array();")) {}
-    void append(Long index, double value)
-    {
-        text_ += QStringLiteral("terminals[") + LongToScriptText(index) + QStringLiteral("]=") +
-                 DoubleToScriptText(value) + u';';
-    }
-    const QString& text() const { return text_; }
-
-private:
-    QString text_;
-};
+// Samples whose user functions one script call evaluates.
+constexpr size_t UserFunctionBlock = 256;
 
 const SymbolRecord& UserFunctionEntry(Long u)
 {
@@ -61,19 +56,87 @@ Long UserFunctionFailure(const platform::ScriptHost* script, Long code)
     return ScriptStopped() ? EngineResult::ScriptStopped : code;
 }
 
-// Every user function on sample s, after the sample's terminals; false when one fails.
-bool EvaluateSample(platform::ScriptHost& script, const TerminalsText& terminals, Long s)
-{
-    double* values = state.pValuesUDFs.data() + static_cast<size_t>(s) * UserFunctionStride;
-    for (Long u = 0; u < state.symbols.nUDFs; ++u) {
-        const std::optional<double> value =
-            script.evalNumber(terminals.text() + QString::fromStdString(UserFunctionEntry(u).Symbol) + "();");
-        if (!value)
+// Each sample's inputs as the global array "terminals", made anew before each user function,
+// then the function called by name, as the text "terminals = new Array();terminals[0]=…;f();"
+// would do.
+const QString UserFunctionBody = QStringLiteral(
+    "var t = new g.Array(); g.terminals = t;"
+    " for (var i = 0; i < width; ++i) t[i] = a[k * width + i];"
+    " var f = g[p[u]]; r = f();");
+
+// The values of every user function on blocks of samples, the inputs of each added sample by
+// sample; each block is evaluated in one script call, in the order of one call a function and
+// sample.
+class UserFunctionBlocks {
+public:
+    explicit UserFunctionBlocks(platform::ScriptHost& script) : script_(script) {}
+
+    // Adds sample s with its inputs, read through value(i) for i in [0, columns); evaluates the
+    // block when it is full or the count of inputs changes. False when a function fails.
+    template <typename Value>
+    bool add(Long s, Long columns, Value value)
+    {
+        if (samples_ > 0 && columns != width_ && !flush())
             return false;
-        values[u] = *value;
+        if (samples_ == 0) {
+            first_ = s;
+            width_ = columns;
+        }
+        for (Long i = 0; i < columns; ++i)
+            inputs_.push_back(platform::scriptTextValue(value(i)));
+        ++samples_;
+        return samples_ < UserFunctionBlock || flush();
     }
-    return true;
-}
+
+    // Evaluates the samples added since the last block.
+    bool flush()
+    {
+        const size_t perSample = static_cast<size_t>(state.symbols.nUDFs);
+        const size_t count = samples_ * perSample;
+        if (count == 0)
+            return true;
+        platform::ScriptSampleLoop& loop = this->loop();
+        loop.setInputs(inputs_.data(), samples_, static_cast<size_t>(width_));
+        results_.resize(count);
+        for (size_t from = 0; from < count;) {
+            const platform::ScriptSampleLoop::Stop stop = loop.run(results_.data(), from, count, perSample);
+            if (stop.at >= count)
+                break;
+            const std::optional<double> value =
+                stop.failed ? std::nullopt : platform::scriptValueToDouble(stop.value);
+            if (!value)
+                return false;
+            results_[stop.at] = *value;  // a number that is not finite is kept as it is
+            from = stop.at + 1;
+        }
+        for (size_t k = 0; k < samples_; ++k)
+            std::copy_n(results_.data() + k * perSample, perSample,
+                        state.pValuesUDFs.data() + static_cast<size_t>(first_ + static_cast<Long>(k)) * UserFunctionStride);
+        samples_ = 0;
+        inputs_.clear();
+        return true;
+    }
+
+private:
+    platform::ScriptSampleLoop& loop()
+    {
+        if (!loop_ || !loop_->madeFor(script_)) {
+            QJSValue names = script_.engine().newArray(static_cast<uint>(state.symbols.nUDFs));
+            for (Long u = 0; u < state.symbols.nUDFs; ++u)
+                names.setProperty(static_cast<quint32>(u), QString::fromStdString(UserFunctionEntry(u).Symbol));
+            loop_ = std::make_unique<platform::ScriptSampleLoop>(script_, UserFunctionBody, names);
+        }
+        return *loop_;
+    }
+
+    platform::ScriptHost& script_;
+    std::unique_ptr<platform::ScriptSampleLoop> loop_;
+    std::vector<double> inputs_;
+    std::vector<double> results_;
+    Long first_ = 0;
+    Long width_ = 0;
+    size_t samples_ = 0;
+};
 
 }  // namespace
 
@@ -86,16 +149,17 @@ Long EvaluateUserFunctions(const char* runPath, Long dataSetType)
         if (!script)
             return UserFunctionFailure(nullptr, EngineResult::UserFunctionsNotPrepared);
         reader.Rewind();
+        UserFunctionBlocks blocks(*script);
         for (Long s = 0; s < state.settings.nSamples; ++s) {
+            // The samples read so far are evaluated before a sample that cannot be read.
             if (!reader.NextSample())
-                return EngineResult::UserFunctionsNotPrepared;
-            TerminalsText terminals;
-            const Long columns = reader.ColumnCount();
-            for (Long i = 1; i <= columns; ++i)
-                terminals.append(i - 1, reader.Value(i));
-            if (!EvaluateSample(*script, terminals, s))
+                return blocks.flush() ? EngineResult::UserFunctionsNotPrepared
+                                      : UserFunctionFailure(script.get(), EngineResult::UserFunctionFailed);
+            if (!blocks.add(s, reader.ColumnCount(), [&](Long i) { return reader.Value(static_cast<int32_t>(i + 1)); }))
                 return UserFunctionFailure(script.get(), EngineResult::UserFunctionFailed);
         }
+        if (!blocks.flush())
+            return UserFunctionFailure(script.get(), EngineResult::UserFunctionFailed);
         return EngineResult::Done;
     } catch (const std::exception&) {
         return EngineResult::UserFunctionsNotPrepared;
@@ -120,14 +184,14 @@ Long EvaluateUserFunctionsFromMatrix()
         const std::unique_ptr<platform::ScriptHost> script = UserFunctionScript();
         if (!script)
             return UserFunctionFailure(nullptr, EngineResult::UserFunctionsNotPrepared);
+        UserFunctionBlocks blocks(*script);
         for (Long s = 0; s < state.settings.nSamples; ++s) {
             const double* row = state.sampleMatrix.row(s);
-            TerminalsText terminals;
-            for (Long i = 0; i < state.settings.nTerminals; ++i)
-                terminals.append(i, row[i]);
-            if (!EvaluateSample(*script, terminals, s))
+            if (!blocks.add(s, state.settings.nTerminals, [row](Long i) { return row[i]; }))
                 return UserFunctionFailure(script.get(), EngineResult::UserFunctionFailed);
         }
+        if (!blocks.flush())
+            return UserFunctionFailure(script.get(), EngineResult::UserFunctionFailed);
         return EngineResult::Done;
     } catch (const std::exception&) {
         return EngineResult::UserFunctionsNotPrepared;

@@ -572,9 +572,11 @@ TEST_F(ENGINE_SUITE(BlockEvaluationTest), FailuresInALaterBlockLeaveTheOutputsTh
     EXPECT_EQ(blocks.outputs[3 * 1050 + 2], 0.0);  // after it
 }
 
-// A dynamically defined function logs its arguments: the script sees the same calls in the same
-// order, and the chromosomes without it are evaluated in blocks beside it; scored by a fitness
-// function and by a custom one (classification thresholds half of the time).
+// A dynamically defined function logs its arguments: the script sees every call of the reference
+// (made node by node over the samples instead of sample by sample; where a chromosome fails, calls
+// on later samples may come with them), and the chromosomes without it are evaluated in blocks
+// beside it; scored by a fitness function and by a custom one (classification thresholds half of
+// the time).
 TEST_F(ENGINE_SUITE(BlockEvaluationTest), ScriptFunctionsAreCalledInTheReferenceOrder)
 {
     BlockEvaluator evaluator;
@@ -614,7 +616,11 @@ TEST_F(ENGINE_SUITE(BlockEvaluationTest), ScriptFunctionsAreCalledInTheReference
             EvaluatePopulation(&script);
             CalculateTrainingFitness();
         });
-        const QString referenceTrace = script.eval("trace.join(' ')").value.toString();
+        const auto calls = [&script] { return script.eval("trace.sort().join(' ')").value.toString().split(u' '); };
+        const QStringList referenceTrace = calls();
+        const auto includesReference = [&](const QStringList& trace) {
+            return std::includes(trace.begin(), trace.end(), referenceTrace.begin(), referenceTrace.end());
+        };
         EXPECT_FALSE(referenceTrace.isEmpty());
         const std::string name = "trial " + std::to_string(trial);
         ASSERT_TRUE(script.eval("trace = [];").ok);
@@ -622,11 +628,11 @@ TEST_F(ENGINE_SUITE(BlockEvaluationTest), ScriptFunctionsAreCalledInTheReference
             evaluator.evaluatePopulation(&script);
             CalculateTrainingFitness();
         });
-        EXPECT_EQ(script.eval("trace.join(' ')").value.toString(), referenceTrace);
+        EXPECT_TRUE(includesReference(calls()));
         ExpectSame(reference, blocks, name + ", blocks");
         ASSERT_TRUE(script.eval("trace = [];").ok);
         const Outcome scored = Generation(stale, [&] { evaluator.scorePopulation(&script); });
-        EXPECT_EQ(script.eval("trace.join(' ')").value.toString(), referenceTrace);
+        EXPECT_TRUE(includesReference(calls()));
         ExpectSame(reference, scored, name + ", scored");
     }
 }

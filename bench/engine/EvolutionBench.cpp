@@ -1,6 +1,6 @@
 // Whole evolutions through EvolveMainFF's code on run files, with either evaluator: generations per
 // second (evaluation, fitness, statistics, records and breeding between two progress reports) and
-// peak memory.
+// peak memory; the Var1_01 run with and without a function that runs in the script.
 #include "BenchRun.h"
 #include "EvolutionBench.h"
 
@@ -128,20 +128,16 @@ engine::Long Evolve(const QByteArray& runPath, const QByteArray& bestPath, int g
     return code;
 }
 
-// Generations per second of CPU time between the first and the last progress report of an
-// evolution of 1,000 samples; the time of the iteration is that span.
-template <bool ReferenceEvaluation>
-void BM_EvolutionGenerations(benchmark::State& st)
+// Evolutions of the run, one an iteration: generations per second of CPU time between the first
+// and the last progress report; the time of an iteration is that span.
+void MeasureGenerations(benchmark::State& st, const QByteArray& runPath, int generations, bool reference)
 {
-    const int chromosomes = static_cast<int>(st.range(0));
-    const int generations = static_cast<int>(st.range(1));
-    const QByteArray& runPath = RunFile(chromosomes, 1000);
     const QByteArray bestPath = Folder().filePath("best.bin").toUtf8();
     double spans = 0.0;
     long long bred = 0;
     for (auto _ : st) {
         progress = Progress{};
-        if (Evolve(runPath, bestPath, generations, RecordGeneration, ReferenceEvaluation) != EngineResult::Done ||
+        if (Evolve(runPath, bestPath, generations, RecordGeneration, reference) != EngineResult::Done ||
             progress.seconds.size() < 2) {
             st.SkipWithError("the evolution failed");
             return;
@@ -153,6 +149,16 @@ void BM_EvolutionGenerations(benchmark::State& st)
     }
     st.counters["generations_per_s"] = static_cast<double>(bred) / spans;
     st.counters["best_fitness"] = progress.bestFitness;
+}
+
+// Evolutions of 1,000 samples with either evaluator.
+template <bool ReferenceEvaluation>
+void BM_EvolutionGenerations(benchmark::State& st)
+{
+    const int chromosomes = static_cast<int>(st.range(0));
+    const int generations = static_cast<int>(st.range(1));
+    const QByteArray& runPath = RunFile(chromosomes, 1000);
+    MeasureGenerations(st, runPath, generations, ReferenceEvaluation);
 }
 
 // Small runs as symbolic regression has them: population 500, 100 generations, on few samples,
@@ -325,6 +331,47 @@ void BM_WholeGenerations(benchmark::State& st)
     st.counters["peak_MB"] = peak;
 }
 
+// The Var1_01 sample's run as a test of scripts sees it: y = x^4 + x^3 + x^2 + x on 41 samples
+// (x from -2 to 2 in steps of 0.1), population 40, head 7, 3 genes, + - * /, with or without a
+// dynamically defined function of two arguments in the set.
+const QByteArray& Var1RunFile(bool scriptFunction)
+{
+    static std::map<bool, QByteArray> files;
+    QByteArray& path = files[scriptFunction];
+    if (!path.isEmpty())
+        return path;
+    const auto rows = [](double first, int count) {
+        enginetest::SampleRows r;
+        for (int i = 0; i < count; ++i) {
+            const double x = first + 0.1 * i;
+            r.push_back({x, x * x * x * x + x * x * x + x * x + x});
+        }
+        return r;
+    };
+    std::vector<FixtureItem> functions;
+    for (const NativeFunction& f : Functions(FunctionSet::Arithmetic))
+        functions.push_back(enginetest::NativeFunction(f.number, f.arity, f.symbol));
+    if (scriptFunction)
+        functions.push_back(enginetest::DynamicFunction(500, 2, "avg", "(x, y)", "{ return (x + y) / 2; }"));
+    RunFileFixture fixture;
+    fixture.set("set_gen#Chromosomes", 40)
+        .set("set_gen#Head", 7)
+        .set("set_gen#Genes", 3)
+        .setFunctions(functions)
+        .setSamples(1, rows(-2.0, 41))
+        .setSamples(2, rows(-1.95, 14));
+    path = fixture.write(Folder().filePath(QString("var1-%1.dov").arg(scriptFunction ? "ddf" : "plain"))).toUtf8();
+    return path;
+}
+
+// Evolutions of the Var1_01 run of `range(1)` generations, without (0) and with (1) the
+// dynamically defined function: generations per second of CPU time between the first and the
+// last progress report.
+void BM_ScriptFunctionRuns(benchmark::State& st)
+{
+    MeasureGenerations(st, Var1RunFile(st.range(0) != 0), static_cast<int>(st.range(1)), Blocks);
+}
+
 }  // namespace
 
 int RunPeakMemoryChild(int argc, char** argv)
@@ -358,6 +405,12 @@ BENCHMARK(BM_WholeGenerations)
     ->Args({1000, 20})
     ->Args({10000, 6})
     ->Args({100000, 3})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScriptFunctionRuns)
+    ->Args({0, 1000})
+    ->Args({1, 1000})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -1,6 +1,7 @@
 // Scoring with a run's current model (x + y in three genes):
 // - a text file of 100,000 rows of 20 values through "Scoring - Text File" (target under 5 s), and
-//   the rows per second of EvaluateSample alone;
+//   the rows per second of the scoring of rows alone, one a call (EvaluateSample) and a block a call
+//   (SampleBlock);
 // - 100,000 records of a 20-field table of the SQLite ODBC data source through "Scoring - Database"
 //   (target under 5 s). The run's training set has two terminals, so two of the fields are scored.
 #include "OdbcBenchTable.h"
@@ -90,15 +91,29 @@ void BM_EvaluateSample(benchmark::State& state)
     const QStringList values = rowValues(7);
     QBuffer output;
     output.open(QIODevice::WriteOnly);
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(
-            dataview::SharedScoring::EvaluateSample(Columns, values, true, QStringLiteral("\t"), code, script, output));
-        if (output.size() > (1 << 20))
-            output.seek(0);
+    if (state.range(0) == 1) {
+        for (auto _ : state) {
+            benchmark::DoNotOptimize(dataview::SharedScoring::EvaluateSample(Columns, values, true, QStringLiteral("\t"),
+                                                                             code, script, output));
+            if (output.size() > (1 << 20))
+                output.seek(0);
+        }
+    } else {
+        dataview::SharedScoring::SampleBlock block(Columns, true, QStringLiteral("\t"));
+        for (auto _ : state) {
+            block.add(values);
+            if (!block.full())
+                continue;
+            block.score(code, script);
+            while (block.pending())
+                benchmark::DoNotOptimize(block.writeNext(output));
+            if (output.size() > (1 << 20))
+                output.seek(0);
+        }
     }
     state.counters["rows/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_EvaluateSample)->UseRealTime();
+BENCHMARK(BM_EvaluateSample)->ArgName("rows_a_call")->Arg(1)->Arg(dataview::SharedScoring::SampleBlock::Rows)->UseRealTime();
 
 void BM_ScoreTextFile(benchmark::State& state)
 {

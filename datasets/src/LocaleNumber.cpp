@@ -1,7 +1,10 @@
 #include "datasets/LocaleNumber.h"
 
 #include <charconv>
+#include <cmath>
 #include <string>
+
+#include <QVarLengthArray>
 
 namespace {
 
@@ -26,9 +29,10 @@ LocaleNumber::LocaleNumber(const QLocale& locale)
 
 std::optional<double> LocaleNumber::read(QStringView text) const
 {
-    // Checks the form and builds the same number in the notation that from_chars reads.
-    std::string ascii;
-    ascii.reserve(static_cast<size_t>(text.size()) + 1);
+    // Checks the form and builds the same number in the notation that from_chars reads, on the
+    // stack for texts of usual length.
+    QVarLengthArray<char, 64> ascii;
+    ascii.reserve(text.size() + 1);
     const qsizetype n = text.size();
     qsizetype i = 0;
     const auto sign = [&](QChar c) {
@@ -41,28 +45,28 @@ std::optional<double> LocaleNumber::read(QStringView text) const
     const auto digits = [&] {
         const qsizetype start = i;
         while (i < n && isDigit(text[i]))
-            ascii += static_cast<char>(text[i++].unicode());
+            ascii.append(static_cast<char>(text[i++].unicode()));
         return i - start;
     };
 
     if (i < n && sign(text[i]) != '\0') {
         if (sign(text[i]) == '-')
-            ascii += '-';
+            ascii.append('-');
         ++i;
     }
     qsizetype mantissaDigits = digits();
     if (i < n && text[i] == decimalPoint_) {
-        ascii += '.';
+        ascii.append('.');
         ++i;
         mantissaDigits += digits();
     }
     if (mantissaDigits == 0)
         return std::nullopt;
     if (i < n && (text[i] == u'e' || text[i] == u'E')) {
-        ascii += 'e';
+        ascii.append('e');
         ++i;
         if (i < n && sign(text[i]) != '\0')
-            ascii += sign(text[i++]);
+            ascii.append(sign(text[i++]));
         if (digits() == 0)
             return std::nullopt;
     }
@@ -77,9 +81,36 @@ std::optional<double> LocaleNumber::read(QStringView text) const
     return value;
 }
 
+namespace {
+
+// QString::number(value, 'g', 15), faster where the shortest text of the value has at most 15
+// significant digits: rounding to 15 digits then gives those digits whatever the method, and the
+// choice between plain and exponent notation, the exponent's form and the dropped zeros of the
+// general format are the same.
+QString generalText15(double value)
+{
+    if (value != 0.0 && std::isfinite(value)) {
+        char shortest[32];
+        const std::to_chars_result end =
+            std::to_chars(shortest, shortest + sizeof shortest, value, std::chars_format::scientific);
+        int digits = 0;
+        for (const char* c = shortest; c != end.ptr && *c != 'e'; ++c)
+            digits += *c >= '0' && *c <= '9' ? 1 : 0;
+        if (digits <= 15) {
+            char text[32];
+            const std::to_chars_result written =
+                std::to_chars(text, text + sizeof text, value, std::chars_format::general, 15);
+            return QString::fromLatin1(text, static_cast<qsizetype>(written.ptr - text));
+        }
+    }
+    return QString::number(value, 'g', 15);
+}
+
+}  // namespace
+
 QString LocaleNumber::write(double value) const
 {
-    QString text = QString::number(value, 'g', 15);
+    QString text = generalText15(value);
     for (QChar& c : text) {
         if (c == u'.')
             c = decimalPoint_;

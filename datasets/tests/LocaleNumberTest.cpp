@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <vector>
 #include <limits>
 
 namespace {
@@ -71,6 +75,30 @@ TEST(LocaleNumberTest, TheUngroupedLocaleWritesTheSameSeparatorWithoutGrouping)
     EXPECT_EQ(german.toString(qint64{12000}), "12000");
     EXPECT_EQ(german.toString(-0.6, 'f', 1), LocaleNumber(german).write(-0.6));
     EXPECT_EQ(LocaleNumber::ungrouped(QLocale::c()).toString(74.8, 'f', 1), "74.8");
+}
+
+// Written texts are those of QString::number(value, 'g', 15), decimal point aside: on values of every
+// kind, shortest texts of few and of many digits, ties at the 15th digit and the notation's edges.
+TEST(LocaleNumberTest, WrittenTextsAreTheGeneralFormatOfFifteenDigits)
+{
+    std::vector<double> values{0.0,    -0.0,   1.0,     -1.0,     0.1,      1e-4,    1.5e-4,  9.99999999999999e-5,
+                               1e15,   1e14,   123456789012345.0,  1234567890123456.0,   10000000000000.25,
+                               0.5,    2.5e-5, 1e300,   -1e-300,  5e-324,   1.7976931348623157e308,
+                               1.0 / 3.0,      2.0 / 3.0,          0.1 + 0.2,           100.0 / 7.0};
+    std::mt19937_64 bits(5);
+    for (int i = 0; i < 20000; ++i) {
+        double value = 0.0;
+        const uint64_t word = bits();
+        std::memcpy(&value, &word, sizeof value);
+        if (std::isfinite(value))
+            values.push_back(value);
+        values.push_back(static_cast<double>(static_cast<int64_t>(word % 2000001) - 1000000) / 1000.0);
+        values.push_back(static_cast<double>(word % 100000) * 0.5 + static_cast<double>(i % 20));
+        values.push_back(std::ldexp(static_cast<double>(word >> 11), -static_cast<int>(word % 60)));
+    }
+    const LocaleNumber number(QLocale::c());
+    for (const double value : values)
+        ASSERT_EQ(number.write(value), QString::number(value, 'g', 15).replace(u'e', u'E')) << value;
 }
 
 TEST(LocaleNumberTest, RoundHalfEven)

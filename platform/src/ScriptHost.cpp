@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -32,9 +33,11 @@ long long residentBytes()
 }
 
 // Bounds for the engine's bulk operations, installed before any other code: a native operation
-// cannot be interrupted, so its size is checked before it starts. Typed arrays are dropped.
+// cannot be interrupted, so its size is checked before it starts. Typed arrays are dropped; the
+// constructor of arrays of doubles is returned, for the host's own loops alone.
 const QString BoundsScript = QStringLiteral(R"(
 (function (global, maxLength, maxElements) {
+    var doubles = global.Float64Array;
     function tooLong() { throw new RangeError("Invalid string length"); }
     function tooMany() { throw new RangeError("Invalid array length"); }
     var strings = String.prototype;
@@ -68,6 +71,7 @@ const QString BoundsScript = QStringLiteral(R"(
      "Int16Array", "Uint16Array", "Int32Array", "Uint32Array", "Float32Array", "Float64Array"].forEach(function (name) {
         delete global[name];
     });
+    return doubles;
 })(this, %1, %2);
 )");
 
@@ -80,7 +84,9 @@ bool isStackExhaustion(const QJSValue& value)
 }  // namespace
 
 // Interrupts the engine when an armed evaluation outlives its deadline or, while it runs on, makes
-// the process grow by more than a script may.
+// the process grow by more than a script may. Calls that follow each other closely do not wake the
+// thread: it sleeps on until the time it last chose, at most a memory-check interval past the last
+// call, and each call only moves its deadline later.
 class ScriptWatchdog {
 public:
     ScriptWatchdog() : thread_([this] { watch(); }) {}
@@ -96,15 +102,20 @@ public:
 
     void arm(QJSEngine* engine, int timeoutMs)
     {
+        bool wake = false;
         {
             std::lock_guard lock(mutex_);
+            const auto now = std::chrono::steady_clock::now();
             engine_ = engine;
-            deadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-            nextCheck_ = std::chrono::steady_clock::now() + MemoryCheckInterval;
+            deadline_ = now + std::chrono::milliseconds(timeoutMs);
+            nextCheck_ = now + MemoryCheckInterval;
             residentAtStart_ = -1;
             fired_ = ScriptStop::None;
+            // A thread asleep for good, or until after this call's first look, must look sooner.
+            wake = idle_ || sleepsUntil_ > std::min(deadline_, nextCheck_);
         }
-        wake_.notify_all();
+        if (wake)
+            wake_.notify_all();
     }
 
     // Why the watchdog stopped the evaluation; afterwards the engine is no longer watched.
@@ -112,6 +123,7 @@ public:
     {
         std::lock_guard lock(mutex_);
         engine_ = nullptr;
+        lingerUntil_ = std::chrono::steady_clock::now() + MemoryCheckInterval;
         return fired_;
     }
 
@@ -120,25 +132,35 @@ private:
     {
         std::unique_lock lock(mutex_);
         while (!quit_) {
+            const auto now = std::chrono::steady_clock::now();
             if (engine_ == nullptr) {
-                wake_.wait(lock);
+                if (now < lingerUntil_) {
+                    sleepsUntil_ = lingerUntil_;
+                    wake_.wait_until(lock, sleepsUntil_);
+                } else {
+                    idle_ = true;
+                    wake_.wait(lock);
+                    idle_ = false;
+                }
                 continue;
             }
-            const auto until = std::min(deadline_, nextCheck_);
-            if (wake_.wait_until(lock, until) != std::cv_status::timeout || engine_ == nullptr)
-                continue;
-            const auto now = std::chrono::steady_clock::now();
             if (now >= deadline_) {
                 stop(ScriptStop::Time);
                 continue;
             }
-            // The memory at the first check of a call is its measure: short calls never read it.
-            nextCheck_ = now + MemoryCheckInterval;
-            const long long resident = residentBytes();
-            if (residentAtStart_ < 0)
-                residentAtStart_ = resident;
-            else if (resident > residentAtStart_ + ScriptHost::MaxMemoryGrowthBytes)
-                stop(ScriptStop::Memory);
+            if (now >= nextCheck_) {
+                // The memory at the first check of a call is its measure: short calls never read it.
+                nextCheck_ = now + MemoryCheckInterval;
+                const long long resident = residentBytes();
+                if (residentAtStart_ < 0)
+                    residentAtStart_ = resident;
+                else if (resident > residentAtStart_ + ScriptHost::MaxMemoryGrowthBytes) {
+                    stop(ScriptStop::Memory);
+                    continue;
+                }
+            }
+            sleepsUntil_ = std::min(deadline_, nextCheck_);
+            wake_.wait_until(lock, sleepsUntil_);
         }
     }
 
@@ -154,8 +176,11 @@ private:
     QJSEngine* engine_ = nullptr;
     std::chrono::steady_clock::time_point deadline_;
     std::chrono::steady_clock::time_point nextCheck_;
+    std::chrono::steady_clock::time_point sleepsUntil_;
+    std::chrono::steady_clock::time_point lingerUntil_;
     long long residentAtStart_ = -1;
     ScriptStop fired_ = ScriptStop::None;
+    bool idle_ = false;
     bool quit_ = false;
     std::thread thread_;
 };
@@ -170,9 +195,11 @@ ScriptHost::~ScriptHost() = default;
 
 void ScriptHost::makeEngine()
 {
+    static std::atomic<unsigned long long> engines{0};
     trampoline_ = QJSValue();
     engine_ = std::make_unique<QJSEngine>();
-    engine_->evaluate(BoundsScript.arg(MaxStringLength).arg(MaxArrayLength));
+    doubleArrays_ = engine_->evaluate(BoundsScript.arg(MaxStringLength).arg(MaxArrayLength));
+    generation_ = ++engines;
 }
 
 void ScriptHost::setTimeout(int timeoutMs)
@@ -245,7 +272,7 @@ void describeStop(ScriptResult& result, ScriptStop stop)
 
 }  // namespace
 
-ScriptResult ScriptHost::watch(const std::function<Completion()>& work)
+ScriptResult ScriptHost::watch(const std::function<Completion()>& work, bool keepStop)
 {
     ScriptResult result;
     if (stopped_ != ScriptStop::None) {
@@ -261,8 +288,8 @@ ScriptResult ScriptHost::watch(const std::function<Completion()>& work)
 
     if (result.stop != ScriptStop::None) {
         describeStop(result, result.stop);
-        if (stayStopped_)
-            stopped_ = result.stop;
+        if (keepStop)
+            keep(result.stop);
     } else if (thrown || value.isError()) {
         result.error = value.toString();
         describeThrown(result, value);
@@ -323,6 +350,12 @@ std::optional<double> ScriptHost::evalNumber(const QString& code, QString* error
     if (!number && error != nullptr)
         *error = QStringLiteral("Type mismatch");
     return number;
+}
+
+void ScriptHost::keep(ScriptStop stop)
+{
+    if (stayStopped_ && stop != ScriptStop::None)
+        stopped_ = stop;
 }
 
 QJSValue& ScriptHost::callTrampoline()

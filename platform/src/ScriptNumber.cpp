@@ -1,9 +1,12 @@
 #include "platform/ScriptHost.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <system_error>
 #include <string>
 
 namespace platform {
@@ -54,6 +57,20 @@ QString doubleToScriptText(double value)
         text += buffer;
     }
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+double scriptTextValue(double value)
+{
+    if (!std::isfinite(value))
+        return value;
+    // Any text of the same 16 significant digits reads as the same double.
+    char buffer[64];
+    const std::to_chars_result written =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 15);
+    double read = value;
+    if (std::from_chars(buffer, written.ptr, read).ec == std::errc::result_out_of_range)
+        return std::copysign(std::numeric_limits<double>::infinity(), value);  // past the largest double
+    return read;
 }
 
 QString longToScriptText(long long value)

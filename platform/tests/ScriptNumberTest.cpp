@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <random>
+#include <vector>
 #include <limits>
 
 using platform::doubleToScriptText;
@@ -33,6 +36,30 @@ TEST(ScriptNumberTest, DoubleTexts)
     for (const auto& [value, text] : cases)
         EXPECT_EQ(doubleToScriptText(value).toStdString(), text) << value;
     EXPECT_EQ(platform::longToScriptText(-42).toStdString(), "-42");
+}
+
+// The value of a number's script text, read by the script engine, is scriptTextValue's: on edges of
+// rounding and of the text's forms, and on random doubles of every magnitude.
+TEST(ScriptNumberTest, TextValuesAreWhatTheScriptEngineReads)
+{
+    std::vector<double> values{0.0, -0.0, 1.0 / 3.0, 200.0 / 3.0, 9.9999999999999999e15, 9.99999999999999951,
+                               0.099999999999999995, 1e15, 1e16, 1.5e-5, 5e-324, 1.7976931348623157e308,
+                               -2.5e-300, 0.1 + 0.2, 123456.789, 4503599627370497.0};
+    std::mt19937_64 bits(7);
+    while (values.size() < 2000) {
+        double value = 0.0;
+        const uint64_t word = bits();
+        std::memcpy(&value, &word, sizeof value);
+        if (std::isfinite(value))
+            values.push_back(value);
+    }
+    QJSEngine engine;
+    for (const double value : values) {
+        const QString text = doubleToScriptText(value);
+        const double read = engine.evaluate(text).toNumber();
+        const double expected = platform::scriptTextValue(value);
+        EXPECT_EQ(std::memcmp(&read, &expected, sizeof read), 0) << text.toStdString();
+    }
 }
 
 TEST(ScriptNumberTest, LiteralsOfFifteenDigitsIgnoreTheLocale)

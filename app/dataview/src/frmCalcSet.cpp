@@ -197,22 +197,50 @@ void frmCalcSet::ScoreFile()
             if (output.write(bytes) != bytes.size())
                 throw fileError(errno, source("ScoreFile"), outputPath);
         }
+        // Rows are read and scored a block at a time, then written and shown one by one; a stop
+        // drops the rows of the block that are not written yet.
+        SharedScoring::SampleBlock block(n, includeTerminals, outSeparator);
         int64_t row = 0;
-        while (const std::optional<QString> line = input.next()) {
-            ++row;
-            const QStringList values = line->isEmpty() ? QStringList() : line->split(inSeparator);
-            const QVariant result =
-                SharedScoring::EvaluateSample(n, values, includeTerminals, outSeparator, code, sctModel_, output);
-            QCoreApplication::processEvents();
-            ShowRow(row, result);
-            if (stop_)
-                break;
+        bool more = true;
+        while (more && !stop_) {
+            try {
+                while (!block.full() && (more = ReadRow(input, inSeparator, block)))
+                    ;
+            } catch (...) {
+                // The rows read before a failed read are written first.
+                WriteScoredRows(block, code, output, row);
+                throw;
+            }
+            WriteScoredRows(block, code, output, row);
         }
         if (!output.flush())
             throw fileError(errno, source("ScoreFile"), outputPath);
     } catch (...) {
         // The lines written so far stay; the red line says why the run ended.
         lblMessage_->setText(shell::currentError().description());
+    }
+}
+
+bool frmCalcSet::ReadRow(platform::TextLineReader& pInput, const QString& pSeparator, SharedScoring::SampleBlock& pBlock)
+{
+    const std::optional<QString> line = pInput.next();
+    if (!line)
+        return false;
+    pBlock.add(line->isEmpty() ? QStringList() : line->split(pSeparator));
+    return true;
+}
+
+void frmCalcSet::WriteScoredRows(SharedScoring::SampleBlock& pBlock, const QString& pCode, QIODevice& pOutput,
+                                 int64_t& pRow)
+{
+    if (!pBlock.filled())
+        return;
+    pBlock.score(pCode, sctModel_);
+    while (pBlock.pending() && !stop_) {
+        const QVariant result = pBlock.writeNext(pOutput);
+        ++pRow;
+        QCoreApplication::processEvents();
+        ShowRow(pRow, result);
     }
 }
 

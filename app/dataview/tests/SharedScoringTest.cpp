@@ -105,3 +105,66 @@ TEST_F(ScoringTest, BrokenGrammarShowsItsErrorAndGivesNoCode)
     EXPECT_EQ(box.icon, shell::MsgIcon::Critical);
     EXPECT_EQ(box.title, "Solvenar 3.0");
 }
+
+// Rows of every kind scored a block at a time, across blocks, write the lines and give the results
+// of scoring them one at a time, also around a row that stops at the time-out.
+TEST_F(ScoringTest, BlocksWriteTheLinesOfOneRowAtATime)
+{
+    const QString code = "function qelModel(d) { if (d[0] == 7) while (true) {}"
+                         " return d[1] == 0 ? d[0] / d[1] : d[0] + d[1] * 2; }";
+    std::vector<QStringList> rows;
+    for (int i = 0; i < 1200; ++i) {
+        const QString x = QString::number(i % 50 == 7 && i != 607 ? 8 : i % 50);
+        switch (i % 5) {
+        case 0: rows.push_back({x, "2"}); break;
+        case 1: rows.push_back({x}); break;
+        case 2: rows.push_back({"x", "2"}); break;
+        case 3: rows.push_back({x, "0"}); break;
+        default: rows.push_back({x, "1", "2"}); break;
+        }
+    }
+    rows[607] = {"7", "1"};
+
+    ScoringScript oneByOne;
+    oneByOne.host().setTimeout(200);
+    QByteArray expected;
+    QVariantList expectedResults;
+    for (const QStringList& row : rows) {
+        const Scored scored = score(2, row, true, code, oneByOne);
+        expected += scored.line;
+        expectedResults << scored.result;
+    }
+
+    ScoringScript blocks;
+    blocks.host().setTimeout(200);
+    QBuffer output;
+    output.open(QIODevice::WriteOnly);
+    SharedScoring::SampleBlock block(2, true, ";");
+    QVariantList results;
+    for (size_t r = 0; r < rows.size();) {
+        while (r < rows.size() && !block.full())
+            block.add(rows[r++]);
+        block.score(code, blocks);
+        while (block.pending())
+            results << block.writeNext(output);
+    }
+    EXPECT_EQ(output.data(), expected);
+    EXPECT_EQ(results, expectedResults);
+    EXPECT_TRUE(expected.startsWith("0;2;4\r\n1;;#ERROR: INVALID NUMBER OF INDEPENDENT VARIABLES\r\n"
+                                    "x;2;#ERROR: INVALID SAMPLE\r\n3;0;#ERROR: INVALID SAMPLE\r\n"
+                                    "4;1;#ERROR: INVALID NUMBER OF INDEPENDENT VARIABLES\r\n"));
+    EXPECT_TRUE(expected.contains("\r\n7;1;#ERROR: INVALID SAMPLE\r\n"));
+
+    // Rows scored and not written are dropped by the next block.
+    block.add({"1", "2"});
+    block.add({"3", "4"});
+    block.score(code, blocks);
+    QBuffer stopped;
+    stopped.open(QIODevice::WriteOnly);
+    block.writeNext(stopped);
+    block.add({"5", "6"});
+    block.score(code, blocks);
+    while (block.pending())
+        block.writeNext(stopped);
+    EXPECT_EQ(stopped.data(), "1;2;5\r\n5;6;17\r\n");
+}

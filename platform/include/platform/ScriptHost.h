@@ -74,8 +74,12 @@ public:
     void reset();
 
     QJSEngine& engine() { return *engine_; }
+    // Tells the engines of a process apart: a new number for every engine that a host makes.
+    unsigned long long generation() const { return generation_; }
 
 private:
+    friend class ScriptSampleLoop;
+
     ScriptResult run(const QString& code);
     // Runs `work` under the time-out and turns its value into a result.
     // The outcome of one piece of work: its value, and whether that value was thrown.
@@ -83,7 +87,9 @@ private:
         QJSValue value;
         bool thrown = false;
     };
-    ScriptResult watch(const std::function<Completion()>& work);
+    // A stop is kept (setStayStopped) unless `keepStop` is false: the caller may try again.
+    ScriptResult watch(const std::function<Completion()>& work, bool keepStop = true);
+    void keep(ScriptStop stop);
     QJSValue& callTrampoline();
     void makeEngine();
 
@@ -91,6 +97,8 @@ private:
     std::unique_ptr<QJSEngine> engine_;
     std::unique_ptr<ScriptWatchdog> watchdog_;
     QJSValue trampoline_;
+    QJSValue doubleArrays_;  // the engine's Float64Array, hidden from scripts
+    unsigned long long generation_ = 0;
     bool stayStopped_ = false;
     ScriptStop stopped_ = ScriptStop::None;
 };
@@ -100,6 +108,9 @@ private:
 // dropped but the point stays: 3.0 -> "3.", 1.5e-5 -> "1.5e-005", 1e20 -> "1.e+020".
 QString doubleToScriptText(double value);
 QString longToScriptText(long long value);
+// The number that the script engine reads from doubleToScriptText(value): value rounded to 16
+// significant digits.
+double scriptTextValue(double value);
 // Text of a double for the scripts of the settings panel and the script editor: at most 15
 // significant digits, "." as decimal point whatever the user's locale, an exponent ("1e+20") only
 // for very large and very small magnitudes: 0.5 -> "0.5", 3.0 -> "3".

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "datasets/LocaleNumber.h"
 #include "platform/ScriptHost.h"
+#include "platform/ScriptSampleLoop.h"
 
 #include <QJSValue>
 #include <QString>
@@ -10,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QIODevice;
 class Run;
@@ -30,6 +33,11 @@ public:
     // The model's output for the inputs; nullopt when the model fails, does not load or gives no
     // finite number.
     std::optional<double> evaluate(const QString& pCode, const std::vector<double>& pInputs);
+    // The same for `rows` samples of `width` inputs each (pInputs[k * width + i]), in one call of
+    // the script for the whole block where no sample stops it; each sample keeps the time-out of
+    // its own.
+    void evaluate(const QString& pCode, const double* pInputs, size_t rows, size_t width,
+                  std::optional<double>* pOutputs);
 
 private:
     void prepare(const QString& pCode);
@@ -37,9 +45,11 @@ private:
     platform::ScriptHost host_;
     std::optional<QString> preparedCode_;
     QJSValue model_;
+    std::unique_ptr<platform::ScriptSampleLoop> loop_;
+    std::vector<double> results_;
 };
 
-// Applying a run's current model to new data, one sample at a time.
+// Applying a run's current model to new data, a sample or a block of samples at a time.
 namespace SharedScoring {
 
 // The output of a failed sample.
@@ -53,6 +63,50 @@ QString CreateModelCode(const std::shared_ptr<Run>& pRun, shell::Prompter& pProm
 // A value text as the model reads it: "," taken for ".", blanks around it allowed, then a plain
 // decimal number (sign, digits, one ".", exponent). nullopt for anything else.
 std::optional<double> SampleNumber(QString pText);
+
+// Rows of a data file or table scored a block at a time: each row is checked as EvaluateSample
+// checks it and the valid rows of the block go to the model in one script call; then each row's
+// line, the one that EvaluateSample writes, is written in order, one row at a time.
+class SampleBlock {
+public:
+    static constexpr int Rows = 512;
+
+    SampleBlock(int32_t pTerminalCount, bool pIncludeTerminals, QString pSeparator);
+
+    // Adds a row of value texts to the block being filled.
+    void add(const QStringList& pValues);
+    bool full() const { return rows_ >= Rows; }
+    // Whether rows were added since the last score.
+    bool filled() const { return rows_ > 0; }
+    // Scores the rows added; their lines wait for writeNext. Rows scored before and not written
+    // are dropped.
+    void score(const QString& pCode, ScoringScript& pScript);
+    // Whether a scored row waits to be written.
+    bool pending() const { return written_ < scoredRows_; }
+    // Writes the next scored row's line and returns its result, as EvaluateSample does. A failed
+    // write throws.
+    QVariant writeNext(QIODevice& pOutput);
+
+private:
+    enum class Verdict : int8_t { Scored, WrongCount, NotANumber };
+
+    int32_t terminalCount_;
+    bool includeTerminals_;
+    QString separator_;
+    LocaleNumber reader_;
+    LocaleNumber writer_;
+    int rows_ = 0;                     // added since the last score
+    int scoredRows_ = 0;               // scored by the last score
+    int written_ = 0;                  // of those, written
+    size_t nextOutput_ = 0;            // the output of the next row with inputs
+    qsizetype textStart_ = 0;          // where the next row's text starts in texts_
+    QString texts_;                    // the rows' values as their lines show them, one after another
+    std::vector<Verdict> verdicts_;    // of each row
+    std::vector<qsizetype> ends_;      // where each row's text ends in texts_
+    std::vector<double> inputs_;       // the inputs of the rows with inputs, row by row
+    std::vector<std::optional<double>> outputs_;  // of the rows with inputs
+    QString line_;
+};
 
 // Scores one sample and writes exactly one line, ended by CR LF, to pOutput: the row's values
 // (when pIncludeTerminals) each followed by pSeparator except the last, then pSeparator and the

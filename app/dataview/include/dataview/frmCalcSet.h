@@ -7,12 +7,21 @@
 #include <memory>
 
 class QComboBox;
+class QIODevice;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
+namespace platform {
+class TextLineReader;
+}
+
 namespace dataview {
+
+namespace SharedScoring {
+class SampleBlock;
+}
 
 // "Scoring - Text File": scores every line of a separated text file with the run's current model
 // and writes one output line per input line.
@@ -36,6 +45,10 @@ private:
     void cmdStart_Click();
     bool CheckFiles();
     void ScoreFile();
+    // Adds the input's next line to the block; false at the end of the input.
+    static bool ReadRow(platform::TextLineReader& pInput, const QString& pSeparator, SharedScoring::SampleBlock& pBlock);
+    // Scores the block's rows, then writes and shows them one by one until the stop flag is set.
+    void WriteScoredRows(SharedScoring::SampleBlock& pBlock, const QString& pCode, QIODevice& pOutput, int64_t& pRow);
     void SetInputEnabled(bool pEnabled) override;
     int32_t TrainingTerminalCount() const;
 
