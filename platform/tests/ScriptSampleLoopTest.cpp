@@ -61,9 +61,10 @@ TEST(ScriptSampleLoopTest, ResultsAreThoseOfOneCallASample)
         }
         for (size_t k = 0; k < inputs.size(); ++k) {
             ASSERT_EQ(expected[k].has_value(), got[k].has_value()) << function << " at " << k;
-            if (expected[k])
+            if (expected[k]) {
                 EXPECT_TRUE(*expected[k] == *got[k] || (std::isnan(*expected[k]) && std::isnan(*got[k])))
                     << function << " at " << k;
+            }
         }
     }
 }
