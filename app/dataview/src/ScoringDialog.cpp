@@ -21,6 +21,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <exception>
+
 namespace dataview {
 
 namespace keys = shell::settings;
@@ -103,18 +105,58 @@ void ScoringDialog::Refuse(const QString& pMessage, QWidget* pFocus)
 
 void ScoringDialog::ShowRow(int64_t pRow, const QVariant& pResult)
 {
-    results_->txtResults(1).setText(QString::number(pRow));
-    results_->txtResults(2).setText(pResult.typeId() == QMetaType::Double ? LocaleNumber().write(pResult.toDouble())
-                                                                          : pResult.toString());
-    // Drawing is what costs: during a run the boxes are drawn at most every 50 ms.
-    if (shown_.isValid() && shown_.elapsed() < 50)
+    lastRow_ = pRow;
+    lastResult_ = pResult;
+    rowShown_ = false;
+    // Showing a row is what costs: during a run the window takes its messages and shows the latest
+    // row at most every 50 ms. Stop is only seen here, so a run always stops at a shown row.
+    if (running_ && shown_.isValid() && shown_.elapsed() < ShowInterval)
         return;
+    shown_.start();
+    QCoreApplication::processEvents();
+    DrawLastRow();
+    QCoreApplication::processEvents();
+}
+
+void ScoringDialog::DrawLastRow()
+{
+    if (rowShown_)
+        return;
+    rowShown_ = true;
+    results_->txtResults(1).setText(QString::number(lastRow_));
+    results_->txtResults(2).setText(lastResult_.typeId() == QMetaType::Double
+                                        ? LocaleNumber().write(lastResult_.toDouble())
+                                        : lastResult_.toString());
     results_->setUpdatesEnabled(true);
     results_->txtResults(1).repaint();
     results_->txtResults(2).repaint();
-    QCoreApplication::processEvents();
     results_->setUpdatesEnabled(!running_);
-    shown_.start();
+}
+
+void ScoringDialog::ScoreBlocks(SharedScoring::SampleBlock& pBlock, const QString& pCode, QIODevice& pOutput,
+                                const std::function<bool(SharedScoring::SampleBlock&)>& pReadRow)
+{
+    int64_t row = 0;
+    bool more = true;
+    while (more && !stop_) {
+        std::exception_ptr failure;
+        try {
+            while (!pBlock.full() && (more = pReadRow(pBlock)))
+                ;
+        } catch (...) {
+            failure = std::current_exception();
+            more = false;
+        }
+        if (pBlock.filled()) {
+            pBlock.score(pCode, sctModel_);
+            while (pBlock.pending() && !stop_)
+                ShowRow(++row, pBlock.writeNext(pOutput));
+        }
+        // The rows read before a failed read are written first; a stop before them ends the run
+        // as it would have before that row was read.
+        if (failure && !stop_)
+            std::rethrow_exception(failure);
+    }
 }
 
 void ScoringDialog::chkUseLabels_Click()
@@ -131,6 +173,7 @@ void ScoringDialog::RunScoring(const std::function<void()>& pRun)
         ScoringDialog& form;
         ~Idle()
         {
+            form.DrawLastRow();
             form.SetInputEnabled(true);
             form.SetIdleState();
             if (std::exchange(form.closeAfterRun_, false))
@@ -138,6 +181,7 @@ void ScoringDialog::RunScoring(const std::function<void()>& pRun)
         }
     };
     stop_ = false;
+    rowShown_ = true;
     SetRunningState();
     Idle idle{*this};
     pRun();

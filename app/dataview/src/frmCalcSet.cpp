@@ -18,8 +18,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -197,22 +195,9 @@ void frmCalcSet::ScoreFile()
             if (output.write(bytes) != bytes.size())
                 throw fileError(errno, source("ScoreFile"), outputPath);
         }
-        // Rows are read and scored a block at a time, then written and shown one by one; a stop
-        // drops the rows of the block that are not written yet.
         SharedScoring::SampleBlock block(n, includeTerminals, outSeparator);
-        int64_t row = 0;
-        bool more = true;
-        while (more && !stop_) {
-            try {
-                while (!block.full() && (more = ReadRow(input, inSeparator, block)))
-                    ;
-            } catch (...) {
-                // The rows read before a failed read are written first.
-                WriteScoredRows(block, code, output, row);
-                throw;
-            }
-            WriteScoredRows(block, code, output, row);
-        }
+        ScoreBlocks(block, code, output,
+                    [&](SharedScoring::SampleBlock& pBlock) { return ReadRow(input, inSeparator, pBlock); });
         if (!output.flush())
             throw fileError(errno, source("ScoreFile"), outputPath);
     } catch (...) {
@@ -228,20 +213,6 @@ bool frmCalcSet::ReadRow(platform::TextLineReader& pInput, const QString& pSepar
         return false;
     pBlock.add(line->isEmpty() ? QStringList() : line->split(pSeparator));
     return true;
-}
-
-void frmCalcSet::WriteScoredRows(SharedScoring::SampleBlock& pBlock, const QString& pCode, QIODevice& pOutput,
-                                 int64_t& pRow)
-{
-    if (!pBlock.filled())
-        return;
-    pBlock.score(pCode, sctModel_);
-    while (pBlock.pending() && !stop_) {
-        const QVariant result = pBlock.writeNext(pOutput);
-        ++pRow;
-        QCoreApplication::processEvents();
-        ShowRow(pRow, result);
-    }
 }
 
 void frmCalcSet::SetInputEnabled(bool pEnabled)

@@ -21,7 +21,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -245,7 +244,12 @@ void frmCalcSetDb::ApplyModelToRecordset()
         }
         const LocaleNumber numbers;
         QStringList values;
-        for (int64_t record = 1; more; ++record, more = cursor.next()) {
+        int64_t record = 0;
+        SharedScoring::SampleBlock block(n, includeTerminals, separator);
+        ScoreBlocks(block, code, output, [&](SharedScoring::SampleBlock& pBlock) {
+            if (!more)
+                return false;
+            ++record;
             values.clear();
             for (int f = 0; f < cursor.columnCount(); ++f) {
                 if (cursor.value(f).isNull())
@@ -253,13 +257,10 @@ void frmCalcSetDb::ApplyModelToRecordset()
                                         QStringLiteral("Invalid use of Null (record %1, field %2)").arg(record).arg(names.at(f)));
                 values << wizardshared::ValueText(cursor.value(f), numbers);
             }
-            const QVariant result =
-                SharedScoring::EvaluateSample(n, values, includeTerminals, separator, code, sctModel_, output);
-            QCoreApplication::processEvents();
-            ShowRow(record, result);
-            if (stop_)
-                break;
-        }
+            pBlock.add(values);
+            more = cursor.next();
+            return true;
+        });
         if (!output.flush())
             throw fileError(errno, source("ApplyModelToRecordset"), outputPath);
     });

@@ -5,6 +5,8 @@
 #include "testruns/SmallRun.h"
 
 #include <QFile>
+#include <QLineEdit>
+#include <QtTest/QTest>
 
 ScoringTest::ScoringTest()
 {
@@ -42,4 +44,13 @@ QByteArray ScoringTest::read(const QString& name) const
     if (!file.open(QIODevice::ReadOnly))
         return "<missing>";
     return file.readAll();
+}
+
+void ScoringTest::onEachShownRow(QWidget& form, std::function<void(const QString&)> pAction)
+{
+    QObject::connect(&control<QLineEdit>(form, "txtResults", 1), &QLineEdit::textChanged,
+                     [action = std::move(pAction)](const QString& text) {
+                         QTest::qSleep(60);
+                         action(text);
+                     });
 }

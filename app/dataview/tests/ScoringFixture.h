@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -37,6 +38,10 @@ protected:
         static T none;
         return none;
     }
+
+    // Calls pAction with the number of each row that the form shows during a run. Each call outlasts
+    // the form's time between shown rows, so that every row shows.
+    static void onEachShownRow(QWidget& form, std::function<void(const QString&)> pAction);
 
     shelltest::ShellTestContext shell;
     QTemporaryDir dir;

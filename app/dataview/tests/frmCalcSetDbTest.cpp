@@ -251,7 +251,7 @@ TEST_F(DbScoringTest, StopAndCloseDuringARun)
 {
     prepare("Scores", {"C", "A"});
     form->show();
-    QObject::connect(&control<QLineEdit>("txtResults", 1), &QLineEdit::textChanged, [&](const QString& text) {
+    onEachShownRow(*form, [&](const QString& text) {
         if (text == "2") {
             EXPECT_FALSE(control<QWidget>("frDb").isEnabled());
             EXPECT_FALSE(control<QPushButton>("cmdStart").isEnabled());

@@ -180,7 +180,7 @@ TEST_F(TextScoringTest, StopDuringRowTenKeepsTenLines)
         input += QByteArray::number(i) + " 1\r\n";
     setUp(*form, input, 0, 0, true, false);
     QLineEdit& row = control<QLineEdit>(*form, "txtResults", 1);
-    QObject::connect(&row, &QLineEdit::textChanged, [&](const QString& text) {
+    onEachShownRow(*form, [&](const QString& text) {
         if (text == "10") {
             EXPECT_FALSE(control<QPushButton>(*form, "cmdStart").isEnabled());
             EXPECT_FALSE(control<QWidget>(*form, "frInFile").isEnabled());
@@ -194,13 +194,48 @@ TEST_F(TextScoringTest, StopDuringRowTenKeepsTenLines)
     EXPECT_TRUE(control<QPushButton>(*form, "cmdStart").isEnabled());
 }
 
+TEST_F(TextScoringTest, ALongRunShowsSomeRowsAndStopsAtAShownOne)
+{
+    constexpr int Rows = 20000;
+    auto form = open();
+    QByteArray input;
+    for (int i = 0; i < Rows; ++i)
+        input += QByteArray::number(i) + " 1\r\n";
+    setUp(*form, input);
+    QLineEdit& row = control<QLineEdit>(*form, "txtResults", 1);
+    QLineEdit& output = control<QLineEdit>(*form, "txtResults", 2);
+
+    // The end of a run shows the last row, whichever rows showed before.
+    start(*form);
+    EXPECT_EQ(row.text(), QString::number(Rows));
+    EXPECT_EQ(output.text(), QString::number(Rows + 1));
+
+    // Stop at the second row shown, some 10 ms after the first: the file ends at that row, which
+    // the boxes keep.
+    int shown = 0;
+    QObject::connect(&row, &QLineEdit::textChanged, [&] {
+        if (++shown == 1)
+            QTest::qSleep(40);
+        else if (shown == 2)
+            QTest::mouseClick(&control<QPushButton>(*form, "cmdStop"), Qt::LeftButton);
+    });
+    QFile::remove(path("out.txt"));
+    start(*form);
+    const QList<QByteArray> lines = read("out.txt").split('\n');
+    const int stopped = row.text().toInt();
+    EXPECT_GT(stopped, shown);
+    EXPECT_LT(stopped, Rows);
+    EXPECT_EQ(lines.size() - 1, stopped);
+    EXPECT_EQ(lines.value(lines.size() - 2), output.text().toUtf8() + '\r');
+    EXPECT_EQ(output.text(), QString::number(stopped + 1));
+}
+
 TEST_F(TextScoringTest, CloseDuringARunStopsThenCloses)
 {
     auto form = open();
     form->show();
     setUp(*form, "1 2\r\n2 2\r\n3 2\r\n4 2\r\n");
-    QLineEdit& row = control<QLineEdit>(*form, "txtResults", 1);
-    QObject::connect(&row, &QLineEdit::textChanged, [&](const QString& text) {
+    onEachShownRow(*form, [&](const QString& text) {
         if (text == "2")
             form->close();
     });

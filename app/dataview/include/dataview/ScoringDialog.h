@@ -11,6 +11,7 @@
 #include <memory>
 
 class QBoxLayout;
+class QIODevice;
 class QCheckBox;
 class QPushButton;
 class Run;
@@ -51,9 +52,16 @@ protected:
     // Clears the stop flag and runs pRun in the running state, then returns to idle, also when pRun
     // fails (the failure goes on to the caller).
     void RunScoring(const std::function<void()>& pRun);
-    // The row number and the output of a scored row in the result boxes, drawn at once or, during a
-    // run, at most every 50 ms (the last row shows when the run ends).
+    // The row number and the output of a row just written. The window takes its messages and shows
+    // the row at once or, during a run, at most every ShowInterval ms; the last row written shows
+    // when the run ends. Stop is seen only when a row shows, so a stopped run ends at a shown row.
     void ShowRow(int64_t pRow, const QVariant& pResult);
+    // Reads rows with pReadRow (false at the end of the input) a block at a time, scores each block
+    // with pCode and writes and shows its rows in order, until the input ends or the run is
+    // stopped. A failed read passes on once the rows read before it are written, unless the run
+    // was stopped first.
+    void ScoreBlocks(SharedScoring::SampleBlock& pBlock, const QString& pCode, QIODevice& pOutput,
+                     const std::function<bool(SharedScoring::SampleBlock&)>& pReadRow);
     // The data source's own controls, disabled while a run goes on.
     virtual void SetInputEnabled(bool pEnabled) = 0;
 
@@ -73,12 +81,19 @@ protected:
     ScoringResults* results_;
 
 private:
+    static constexpr int ShowInterval = 50;
+
     void SetIdleState();
     void SetRunningState();
+    // Shows the last row given to ShowRow, unless it shows already.
+    void DrawLastRow();
     void chkUseLabels_Click();
 
     QString sourcePrefix_;
     QElapsedTimer shown_;
+    int64_t lastRow_ = 0;
+    QVariant lastResult_;
+    bool rowShown_ = true;
     bool running_ = false;
     bool closeAfterRun_ = false;
 };

@@ -7,7 +7,6 @@
 #include <memory>
 
 class QComboBox;
-class QIODevice;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -47,8 +46,6 @@ private:
     void ScoreFile();
     // Adds the input's next line to the block; false at the end of the input.
     static bool ReadRow(platform::TextLineReader& pInput, const QString& pSeparator, SharedScoring::SampleBlock& pBlock);
-    // Scores the block's rows, then writes and shows them one by one until the stop flag is set.
-    void WriteScoredRows(SharedScoring::SampleBlock& pBlock, const QString& pCode, QIODevice& pOutput, int64_t& pRow);
     void SetInputEnabled(bool pEnabled) override;
     int32_t TrainingTerminalCount() const;
 
