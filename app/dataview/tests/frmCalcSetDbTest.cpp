@@ -3,10 +3,14 @@
 #include "dataview/ChosenFields.h"
 #include "dataview/frmCalcSetDb.h"
 
+#include "datasets/LocaleNumber.h"
 #include "odbctest/OdbcSandbox.h"
+#include "platform/Odbc.h"
+#include "wizardshared/DatabaseFunctions.h"
 #include "shell/core/SettingsStore.h"
 #include "shelltest/ScopedLocale.h"
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDirIterator>
@@ -245,6 +249,43 @@ TEST_F(DbScoringTest, NullEndsTheRunWithOneReportAndNoPassword)
 
     form->resize(560, 600);
     form->grab().save("frmCalcSetDb.png");
+}
+
+TEST_F(DbScoringTest, BlocksOfRecordsScoreAsOneRecordAtATime)
+{
+    // 1,100 records over three blocks: numbers, texts, infinities, decimal commas and outputs out
+    // of range; record 1,050 holds a NULL, which ends the run.
+    box->execute("qeltest", {
+        "CREATE TABLE Mixed (A REAL, C TEXT)",
+        "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 1100) "
+        "INSERT INTO Mixed SELECT CASE WHEN i % 7 = 5 THEN 9e999 WHEN i % 13 = 6 THEN -9e999 "
+        "WHEN i % 19 = 8 THEN 1e308 ELSE i * 0.25 END, "
+        "CASE WHEN i = 1050 THEN NULL WHEN i % 7 = 3 THEN 'abc' "
+        "WHEN i % 11 = 4 THEN '1,5' ELSE i END FROM k",
+    });
+    prepare("Mixed", {"A", "C"});
+    start();
+
+    // The same records through EvaluateSample, one a call.
+    const QString code = SharedScoring::CreateModelCode(run, shell.prompter());
+    ScoringScript script;
+    QBuffer expected;
+    expected.open(QIODevice::WriteOnly);
+    const platform::odbc::Connection db = platform::odbc::Connection::open("DSN=qeltest");
+    platform::odbc::Cursor cursor = db.query("SELECT A, C FROM Mixed");
+    const LocaleNumber numbers;
+    for (int record = 1; record < 1050 && cursor.next(); ++record) {
+        const QStringList values{wizardshared::ValueText(cursor.value(0), numbers),
+                                 wizardshared::ValueText(cursor.value(1), numbers)};
+        SharedScoring::EvaluateSample(2, values, true, ";", code, script, expected);
+    }
+    EXPECT_EQ(read("out.txt"), expected.data());
+    for (const QByteArray kind : {"INVALID SAMPLE", "inf", "1,5", "0.25;"})
+        EXPECT_TRUE(expected.data().contains(kind)) << kind.toStdString();
+    ASSERT_EQ(shell.errors().reports.size(), 1u);
+    EXPECT_TRUE(shell.errors().reports[0].description.contains("record 1050"))
+        << shell.errors().reports[0].description.toStdString();
+    EXPECT_EQ(control<QLineEdit>("txtResults", 1).text(), "1049");
 }
 
 TEST_F(DbScoringTest, StopAndCloseDuringARun)
