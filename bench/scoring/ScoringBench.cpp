@@ -1,9 +1,10 @@
 // Scoring with a run's current model (x + y in three genes):
-// - a text file of 100,000 rows of 20 values through "Scoring - Text File" (target under 5 s), and
+// - a text file of 100,000 rows of 20 values through "Scoring - Text File" (target under 1 s), and
 //   the rows per second of the scoring of rows alone, one a call (EvaluateSample) and a block a call
-//   (SampleBlock);
+//   (SampleBlock, target 200,000 rows/s);
 // - 100,000 records of a 20-field table of the SQLite ODBC data source through "Scoring - Database"
-//   (target under 5 s). The run's training set has two terminals, so two of the fields are scored.
+//   (target 100,000 rows/s). The run's training set has two terminals, so two of the fields are
+//   scored.
 #include "OdbcBenchTable.h"
 
 #include "dataview/SharedScoring.h"

@@ -108,8 +108,7 @@ void ScoringDialog::ShowRow(int64_t pRow, const QVariant& pResult)
     lastRow_ = pRow;
     lastResult_ = pResult;
     rowShown_ = false;
-    // Showing a row is what costs: during a run the window takes its messages and shows the latest
-    // row at most every 50 ms. Stop is only seen here, so a run always stops at a shown row.
+    // Showing a row is what costs; Stop is only seen here, so a run always stops at a shown row.
     if (running_ && shown_.isValid() && shown_.elapsed() < ShowInterval)
         return;
     shown_.start();

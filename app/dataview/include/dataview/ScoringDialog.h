@@ -11,8 +11,8 @@
 #include <memory>
 
 class QBoxLayout;
-class QIODevice;
 class QCheckBox;
+class QIODevice;
 class QPushButton;
 class Run;
 
