@@ -24,7 +24,7 @@ class ScoringResults;
 
 // What both scoring forms share: the run and its script engine, chkUseLabels, the output frame,
 // Start, Stop and Close, the result boxes, the stop flag, the running and idle states, and closing.
-// Closing the window (or Escape, or Close) during a run stops it after the current row; the dialog
+// Closing the window (or Escape, or Close) during a run stops it at the row then shown; the dialog
 // closes once the run has ended, never under the running loop.
 class ScoringDialog : public QDialog {
     Q_OBJECT
