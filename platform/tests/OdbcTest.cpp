@@ -157,9 +157,11 @@ QStringList awkwardTables(qsizetype longest = LongName.size())
 
 void expectAwkwardFields(const Connection& db, qsizetype longest = LongName.size())
 {
-    for (const auto& t : Awkward)
-        if (t.name.size() <= longest)
+    for (const auto& t : Awkward) {
+        if (t.name.size() <= longest) {
             EXPECT_EQ(db.columns(named(db, t.name)), QStringList{t.field}) << t.name.left(20).toStdString();
+        }
+    }
 }
 
 }  // namespace
