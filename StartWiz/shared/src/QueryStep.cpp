@@ -19,7 +19,7 @@ namespace wizardshared {
 
 namespace {
 
-const QString kNoQuery = QStringLiteral("(kNoQuery)");
+const QString kNoSort = QStringLiteral("(None)");
 
 template <class T>
 T* element(T* control, const char* name, int index)
@@ -204,7 +204,7 @@ void QueryStep::LoadTableFields()
     lstFields->clear();
     cmbDepVar->clear();
     cmbSort->clear();
-    cmbSort->addItem(kNoQuery);
+    cmbSort->addItem(kNoSort);
     for (const QString& name : fields.fields) {
         auto* item = new QListWidgetItem(name);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);

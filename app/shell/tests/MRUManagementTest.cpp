@@ -184,7 +184,7 @@ TEST_F(MRUManagementTest, Errors)
     listOf(stored({{"a", "0", "/r/a.dov"}}));
     expectNumberedError([&] { mru.GetValue(""); }, 45103, source, "Name is empty string.");
     expectNumberedError([&] { mru.SetValue("", "/x"); }, 45103, source, "Name is empty string.");
-    expectNumberedError([&] { mru.GetValue("b"); }, 45102, source, "MRUItem not found.");
+    expectNumberedError([&] { mru.GetValue("b"); }, 45102, source, "Item not found.");
     expectNumberedError([&] { mru.SetValue("b", "/x"); }, 91, source, "Object variable or With block variable not set");
 }
 
