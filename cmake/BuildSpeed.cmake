@@ -1,6 +1,7 @@
 # Build speed: precompiled headers shared between targets of the same flags, and unity batches
 # (several sources compiled as one). SOLVENAR_FAST_BUILD=OFF compiles every file on its own and
-# precompiles nothing; the binaries are the same either way.
+# precompiles nothing; the program and the tests behave the same either way, and only the OFF build
+# shows a file that does not include all it uses.
 #
 # A unity batch compiles its sources as one file, so names local to a file (anonymous namespace,
 # static, file-scope using, macros) meet the other files of its batch: two such names of the same

@@ -23,6 +23,7 @@
 #include <objectmodel/RunEnums.h>
 
 #include <QCoreApplication>
+#include <QComboBox>
 #include <QFrame>
 #include <QLineEdit>
 #include <QPushButton>
