@@ -14,14 +14,9 @@ set(SOLVENAR_TEST_HEADERS <gtest/gtest.h> <gmock/gmock.h> <QString> <QStringList
     <QVariant> <QObject> <QFile> <QDir> <QTemporaryDir> <memory> <string> <vector> <functional>)
 set(SOLVENAR_GUI_TEST_HEADERS <QWidget> <QApplication> <QtTest/QTest>)
 
-# The two entry points, compiled once for every suite. With GCC they also hold the precompiled
-# headers that every suite reuses, so the headers are parsed twice in all instead of once per
-# suite; clang rejects a header precompiled under other macros, so there each suite has its own.
-if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  set(SOLVENAR_SHARED_TEST_PCH ON)
-else()
-  set(SOLVENAR_SHARED_TEST_PCH OFF)
-endif()
+# The two entry points, compiled once for every suite. With shared precompiled headers
+# (cmake/BuildSpeed.cmake) they also hold the headers that every suite reuses, so the headers are
+# parsed twice in all instead of once per suite.
 add_library(solvenar_test_main STATIC ${PROJECT_SOURCE_DIR}/cmake/test_main.cpp)
 target_link_libraries(solvenar_test_main PUBLIC GTest::gtest GTest::gmock Qt6::Core)
 add_library(solvenar_gui_test_main STATIC ${PROJECT_SOURCE_DIR}/cmake/gui_test_main.cpp)
@@ -34,7 +29,7 @@ endforeach()
 # Qt's test library defines the folders of each suite (for QFINDTESTDATA, which no suite uses);
 # macros that differ between suites would make a shared header unusable.
 set(SOLVENAR_SHARED_GUI_TEST_OPTIONS -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR)
-if(SOLVENAR_SHARED_TEST_PCH)
+if(SOLVENAR_SHARED_PCH)
   target_compile_options(solvenar_gui_test_main PRIVATE ${SOLVENAR_SHARED_GUI_TEST_OPTIONS})
   target_precompile_headers(solvenar_test_main PRIVATE ${SOLVENAR_TEST_HEADERS})
   target_precompile_headers(solvenar_gui_test_main PRIVATE ${SOLVENAR_TEST_HEADERS} ${SOLVENAR_GUI_TEST_HEADERS})
@@ -46,19 +41,20 @@ function(solvenar_add_test name)
   # Test code is optimised only as far as debugging allows, which builds fastest; the code under
   # test keeps the release flags.
   target_compile_options(${name} PRIVATE -Og)
-  if(SOLVENAR_SHARED_TEST_PCH)
+  if(SOLVENAR_SHARED_PCH)
     if(T_GUI)
       target_compile_options(${name} PRIVATE ${SOLVENAR_SHARED_GUI_TEST_OPTIONS})
       target_precompile_headers(${name} REUSE_FROM solvenar_gui_test_main)
     else()
       target_precompile_headers(${name} REUSE_FROM solvenar_test_main)
     endif()
-  else()
+  elseif(SOLVENAR_FAST_BUILD)
     target_precompile_headers(${name} PRIVATE ${SOLVENAR_TEST_HEADERS})
     if(T_GUI)
       target_precompile_headers(${name} PRIVATE ${SOLVENAR_GUI_TEST_HEADERS})
     endif()
   endif()
+  solvenar_unity_batches(${name})
   if(T_GUI)
     target_link_libraries(${name} PRIVATE solvenar_gui_test_main Qt6::Test)
   elseif(T_WITHOUT_APPLICATION)

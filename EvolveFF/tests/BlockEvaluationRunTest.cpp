@@ -25,9 +25,8 @@ using namespace enginetest;
 
 namespace {
 
-constexpr int ConstantsPerGene = 10;  // the fixture's set_ncs#NCnumconsts
 
-bool SameBits(double a, double b)
+bool SameBitsInRun(double a, double b)
 {
     return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
 }
@@ -182,9 +181,9 @@ void ExpectSameProgress(const std::vector<ProgressCall>& a, const std::vector<Pr
 {
     ASSERT_EQ(a.size(), b.size()) << name;
     for (size_t i = 0; i < a.size(); ++i) {
-        EXPECT_TRUE(SameBits(a[i].bestFitness, b[i].bestFitness) &&
-                    SameBits(a[i].averageFitness, b[i].averageFitness) &&
-                    SameBits(a[i].bestRSquare, b[i].bestRSquare) && SameBits(a[i].maxFitness, b[i].maxFitness) &&
+        EXPECT_TRUE(SameBitsInRun(a[i].bestFitness, b[i].bestFitness) &&
+                    SameBitsInRun(a[i].averageFitness, b[i].averageFitness) &&
+                    SameBitsInRun(a[i].bestRSquare, b[i].bestRSquare) && SameBitsInRun(a[i].maxFitness, b[i].maxFitness) &&
                     a[i].generation == b[i].generation && a[i].counts == b[i].counts)
             << name << ", report " << i;
     }
@@ -194,7 +193,7 @@ void ExpectSameSamples(const std::vector<SampleCall>& a, const std::vector<Sampl
 {
     ASSERT_EQ(a.size(), b.size()) << name;
     for (size_t i = 0; i < a.size(); ++i)
-        EXPECT_TRUE(a[i].index == b[i].index && SameBits(a[i].output, b[i].output) && a[i].undefined == b[i].undefined)
+        EXPECT_TRUE(a[i].index == b[i].index && SameBitsInRun(a[i].output, b[i].output) && a[i].undefined == b[i].undefined)
             << name << ", sample " << i;
 }
 
@@ -202,7 +201,7 @@ void ExpectSameValues(const std::vector<double>& a, const std::vector<double>& b
 {
     ASSERT_EQ(a.size(), b.size()) << name;
     for (size_t i = 0; i < a.size(); ++i)
-        EXPECT_TRUE(SameBits(a[i], b[i])) << name << ", value " << i << ": " << a[i] << " and " << b[i];
+        EXPECT_TRUE(SameBitsInRun(a[i], b[i])) << name << ", value " << i << ": " << a[i] << " and " << b[i];
 }
 
 void ExpectSameModelOutcome(const ModelOutcome& a, const ModelOutcome& b, const char* name)

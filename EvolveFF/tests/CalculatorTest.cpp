@@ -13,7 +13,7 @@ namespace {
 
 constexpr double HalfPi = 1.5707963267948966;
 
-struct Case {
+struct CalculatorCase {
     Long number;
     std::vector<double> args;
     double expected;
@@ -21,7 +21,7 @@ struct Case {
 };
 
 // Every built-in function with values worked out by hand.
-const std::vector<Case> AllFunctions{
+const std::vector<CalculatorCase> AllFunctions{
     {0, {2, 3}, 5, true},
     {1, {2, 3}, -1, true},
     {2, {2, 3}, 6, true},
@@ -111,7 +111,7 @@ const std::vector<Case> AllFunctions{
 TEST(ENGINE_SUITE(CalculatorTest), EveryBuiltInFunctionGivesItsValue)
 {
     std::vector<bool> covered(NativeFunctionCount, false);
-    for (const Case& c : AllFunctions) {
+    for (const CalculatorCase& c : AllFunctions) {
         ASSERT_EQ(static_cast<Long>(c.args.size()), NativeFunctionArity(c.number)) << "function " << c.number;
         // Slots past the arity hold values the function must not read.
         std::vector<double> args = c.args;

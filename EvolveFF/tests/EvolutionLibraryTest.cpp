@@ -20,7 +20,6 @@ using namespace enginetest;
 
 namespace {
 
-constexpr int ConstantsPerGene = 10;  // the fixture's set_ncs#NCnumconsts
 constexpr double Undefined = EvaluationResults::UndefinedFigure;
 
 // What one call of EvolveMainFF asks for.

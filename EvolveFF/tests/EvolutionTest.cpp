@@ -19,7 +19,6 @@ using namespace enginetest;
 namespace {
 
 constexpr double Undefined = EvaluationResults::UndefinedFigure;
-constexpr int ConstantsPerGene = 10;  // the fixture's set_ncs#NCnumconsts
 
 // Ten samples of y = d0 d1 + d0³ − 7 d1 scored by MSE: no early generation reaches the maximum.
 RunFileFixture HardRun()

@@ -60,7 +60,7 @@ struct HostileCase {
     int32_t expected;
 };
 
-std::vector<HostileCase> Cases()
+std::vector<HostileCase> HostileCases()
 {
     const QString endless = "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) ";
     const QString fullText = QString(Samples) + " WHERE \"row\" IN (SELECT docid FROM ft WHERE ft MATCH 'alpha*')";
@@ -138,7 +138,7 @@ TEST(HostileRunFileLibraryTest, EveryFileGetsItsAnswerSoonWithinModestMemoryAndS
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const std::vector<HostileCase> cases = Cases();
+    const std::vector<HostileCase> cases = HostileCases();
     std::vector<QString> files;
     std::vector<QByteArray> hashes;
     std::vector<ChildCall> calls;

@@ -142,7 +142,7 @@ RunFileFixture::RunFileFixture()
         set(QString("set_gop#") + rate, 0.1);
     set("UDF#UseUDFs", "0", 11);
     set("set_ncs#NCuse", "0", 11);
-    set("set_ncs#NCnumconsts", 10);
+    set("set_ncs#NCnumconsts", ConstantsPerGene);
     set("set_ncs#NClbound", -10.0);
     set("set_ncs#NCubound", 10.0);
     for (const char* rate : {"NCmutation", "NCdcMutation", "NCdcTransp", "NCdcInversion"})

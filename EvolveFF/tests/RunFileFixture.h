@@ -35,6 +35,9 @@ FixtureItem UserFunction(int index, const QString& symbol, const QString& body);
 // Samples of one data set: rows of inputs followed by the dependent variable.
 using SampleRows = std::vector<std::vector<double>>;
 
+// The random constants per gene of a fixture run (its set_ncs#NCnumconsts).
+constexpr int ConstantsPerGene = 10;
+
 // Describes a run file for engine tests and writes it: the fixed tables of the run-file schema,
 // the run parameters in the object model's storage form, the function set, one data table per
 // data set and the query that DataSets stores for it.

@@ -14,7 +14,6 @@ using namespace enginetest;
 
 namespace {
 
-constexpr int ConstantsPerGene = 10;  // the fixture's set_ncs#NCnumconsts
 
 // The tree layout and the prediction through each library as the host binds them; the parameter
 // is whether the library has random constants.

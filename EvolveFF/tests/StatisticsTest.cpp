@@ -29,7 +29,7 @@ const std::vector<double> ClassOutputs{0.7, 0.2, 0.4, 0.5, 0.9};
 
 using Record = std::array<double, EvaluationResultsSize>;
 
-Record Filled(double value)
+Record FilledRecord(double value)
 {
     Record r;
     r.fill(value);
@@ -45,7 +45,7 @@ protected:
         Long outliers = 0;
         CalculateTestingFitness(outliers);
         CalculateTestingStats();
-        Record r = Filled(Untouched);
+        Record r = FilledRecord(Untouched);
         FillTestingResults(r.data(), fitness(0), undefinedSamples, outliers);
         return r;
     }
@@ -198,10 +198,10 @@ TEST_F(ENGINE_SUITE(StatisticsTest), AnRSquareJustBelowOneIsReportedAsOne)
 
 TEST_F(ENGINE_SUITE(StatisticsTest), TheStatisticsOfTwoSeries)
 {
-    Record r = Filled(Untouched);
+    Record r = FilledRecord(Untouched);
     SeriesStatistics(ArrayValues(FourTargets.data(), 4), ArrayValues(FourOutputs.data(), 4), r.data());
     const Record expected = [] {
-        Record e = Filled(Untouched);
+        Record e = FilledRecord(Untouched);
         e[Field::RSquare] = 676.0 / 700.0;
         e[Field::MSE] = 0.25;
         e[Field::RMSE] = 0.5;
@@ -216,7 +216,7 @@ TEST_F(ENGINE_SUITE(StatisticsTest), TheStatisticsOfTwoSeries)
         EXPECT_NEAR(r[i], expected[i], Tolerance) << i;
 
     // No samples: the mean errors floor to 0, everything that needs a spread is -1.
-    r = Filled(Untouched);
+    r = FilledRecord(Untouched);
     SeriesStatistics(ArrayValues(nullptr, 0), ArrayValues(nullptr, 0), r.data());
     for (const int i : {Field::MSE, Field::RMSE, Field::MAE})
         EXPECT_EQ(r[static_cast<size_t>(i)], 0.0) << i;

@@ -17,7 +17,6 @@ using namespace enginetest;
 
 namespace {
 
-constexpr int ConstantsPerGene = 10;  // the fixture's set_ncs#NCnumconsts
 constexpr double Unwritten = 12345.0;
 
 // Each test runs on both libraries: the parameter is whether the library has random constants.

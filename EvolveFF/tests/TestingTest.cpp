@@ -16,8 +16,7 @@ namespace {
 
 namespace Field = EvaluationResults;
 
-constexpr double Unwritten = 12345.0;
-constexpr int ConstantsPerGene = 10;  // the fixture's set_ncs#NCnumconsts
+constexpr double UnwrittenResult = 12345.0;
 
 class ENGINE_SUITE(TestingTest) : public EngineTest {
 protected:
@@ -25,7 +24,7 @@ protected:
     {
         EngineTest::SetUp();
         Reset();
-        std::fill(std::begin(results), std::end(results), Unwritten);
+        std::fill(std::begin(results), std::end(results), UnwrittenResult);
     }
 
     ModelShape shape(int genes = 3) const { return {genes, 7, 2, WithConstants}; }
@@ -85,7 +84,7 @@ TEST_F(ENGINE_SUITE(TestingTest), APerfectModelFillsTheRecordAndReportsEverySamp
         EXPECT_EQ(r.samples[s].output, (s + 1) + 0.5 * s);
         EXPECT_EQ(r.samples[s].undefined, 0);
     }
-    EXPECT_EQ(results[0], Unwritten);
+    EXPECT_EQ(results[0], UnwrittenResult);
     EXPECT_EQ(results[Field::Fitness], 1000.0);
     EXPECT_EQ(results[Field::RSquare], 1.0);
     EXPECT_EQ(results[Field::MaxFitness], 1000.0);
@@ -95,7 +94,7 @@ TEST_F(ENGINE_SUITE(TestingTest), APerfectModelFillsTheRecordAndReportsEverySamp
     EXPECT_EQ(results[Field::RAE], 0.0);
     EXPECT_NEAR(results[Field::Correlation], 1.0, 1e-12);
     for (int i = Field::Accuracy; i <= Field::TN; ++i)
-        EXPECT_EQ(results[i], Unwritten) << i;  // not a classification run
+        EXPECT_EQ(results[i], UnwrittenResult) << i;  // not a classification run
 
     // The testing set, and no callback at all.
     Reset();
@@ -109,7 +108,7 @@ TEST_F(ENGINE_SUITE(TestingTest), AStopAtSampleKEndsWithTwoAndLeavesTheRecord)
     Recorder().stopSample = [](const SampleCall& call) { return call.index == 3; };
     EXPECT_EQ(testing(RunFileFixture(), model(SumModel)), EngineResult::TestingStopped);
     EXPECT_EQ(Recorder().samples.size(), 4u);
-    EXPECT_TRUE(std::all_of(std::begin(results), std::end(results), [](double v) { return v == Unwritten; }));
+    EXPECT_TRUE(std::all_of(std::begin(results), std::end(results), [](double v) { return v == UnwrittenResult; }));
 
     // Any non-zero flag lets it go on.
     Reset().goOnFlag = 7;
@@ -132,7 +131,7 @@ TEST_F(ENGINE_SUITE(TestingTest), AnUndefinedSampleIsReportedAndMarksFitnessAndR
     EXPECT_EQ(results[Field::UndefinedSamples], 1.0);
     EXPECT_EQ(results[Field::MaxFitness], 1000.0);
     for (int i = Field::Outliers; i <= Field::Correlation; ++i)
-        EXPECT_NE(results[i], Unwritten) << i;
+        EXPECT_NE(results[i], UnwrittenResult) << i;
 }
 
 TEST_F(ENGINE_SUITE(TestingTest), AClassificationOutputAtTheThresholdIsReportedAsOne)
@@ -170,7 +169,7 @@ TEST_F(ENGINE_SUITE(TestingTest), AModelThatIsNoChromosomeOfTheRunIsRefusedBefor
         Reset();
         EXPECT_EQ(testing(RunFileFixture(), input), EngineResult::InvalidModel);
         EXPECT_TRUE(Recorder().samples.empty());
-        EXPECT_EQ(results[Field::Fitness], Unwritten);
+        EXPECT_EQ(results[Field::Fitness], UnwrittenResult);
     }
 }
 
@@ -251,7 +250,7 @@ TEST_F(ENGINE_SUITE(TestingTest), TestModelWritesOnlyTheFitnessOfTheDataRunsSamp
 
     const ModelInput userFunctionModel = model({{10}}, 1);
     for (int call = 0; call < 2; ++call) {
-        double fitness = Unwritten;
+        double fitness = UnwrittenResult;
         ASSERT_EQ(TestModelFitness(settingsPath.constData(), dataPath.constData(), userFunctionModel, &fitness),
                   EngineResult::Done);
         EXPECT_EQ(fitness, 1000.0);
@@ -259,10 +258,10 @@ TEST_F(ENGINE_SUITE(TestingTest), TestModelWritesOnlyTheFitnessOfTheDataRunsSamp
     }
     EXPECT_TRUE(Recorder().samples.empty());
 
-    double fitness = Unwritten;
+    double fitness = UnwrittenResult;
     EXPECT_EQ(TestModelFitness(settingsPath.constData(), dataPath.constData(), model({{77}}, 1), &fitness),
               EngineResult::InvalidModel);
-    EXPECT_EQ(fitness, Unwritten);
+    EXPECT_EQ(fitness, UnwrittenResult);
 }
 
 }  // namespace

@@ -14,7 +14,6 @@ namespace {
 
 constexpr double Unwritten = -777.0;
 constexpr int32_t UnwrittenFlag = 9;
-constexpr int ConstantsPerGene = 10;  // the fixture's set_ncs#NCnumconsts
 
 // The host's arrays for a prediction, with room for `points` predicted points.
 struct Output {

@@ -15,9 +15,9 @@ namespace Brevant {
 
 namespace {
 
-const QString kSource = QStringLiteral("Brevant_ctLWiz_Start");
+const QString kWizardSource = QStringLiteral("Brevant_ctLWiz_Start");
 
-void pump()
+void pumpEvents()
 {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
@@ -34,16 +34,16 @@ void ctLWiz::Start()
     std::unique_ptr<wizardshared::frmWaitNoStop> wait;
     try {
         if (prompter_ == nullptr)
-            throw NumberedError(91, kSource, QStringLiteral("Object variable or With block variable not set"));
+            throw NumberedError(91, kWizardSource, QStringLiteral("Object variable or With block variable not set"));
         form = std::make_unique<frmWizard>(*prompter_, parentWindow_);
         form->Load();
         form->Init(this, errObj_);
         prompter_->ShowModal(*form);
-        pump();
+        pumpEvents();
         wait = std::make_unique<wizardshared::frmWaitNoStop>(QStringLiteral("Creating new Run. Please wait..."), form.get());
         if (form->IsFinished()) {
             wait->show();
-            pump();
+            pumpEvents();
             form->BuildRun();
             // Without a category run template the build made no run and showed why.
             if (!form->GetTempRunPath().isEmpty()) {
@@ -52,13 +52,13 @@ void ctLWiz::Start()
             }
         }
         wait->hide();
-        pump();
+        pumpEvents();
         wait.reset();
         form->Unload();
         form.reset();
     } catch (...) {
         NumberedError error = shell::currentError();
-        const bool handled = errObj_ != nullptr && errObj_->ReportError(error, kSource, 0);
+        const bool handled = errObj_ != nullptr && errObj_->ReportError(error, kWizardSource, 0);
         // Both windows close on every path.
         wait.reset();
         if (form != nullptr)

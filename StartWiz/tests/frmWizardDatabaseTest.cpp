@@ -73,7 +73,7 @@ void fillQuery(const WizardWindowView& window, int page, const QString& table, c
         window.type("txtSamples", samples, page);
 }
 
-QString parameter(::Run& run, const char* key)
+QString parameterText(::Run& run, const char* key)
 {
     return run.Parameters()->GetValue(QString::fromLatin1(key)).Value.toString();
 }
@@ -157,11 +157,11 @@ TEST_F(frmWizardDatabaseTest, ARunFromATrainingAndATestingQuery)
         {"data#train_Labels", "1"},   {"data#test_Labels", "0"},
     };
     for (const auto& [key, value] : expected)
-        EXPECT_EQ(parameter(*run, key), QString::fromLatin1(value)) << key;
+        EXPECT_EQ(parameterText(*run, key), QString::fromLatin1(value)) << key;
     // The exports were read into the run and deleted; the password is nowhere.
-    EXPECT_FALSE(QFileInfo::exists(parameter(*run, "data#train_Path")));
-    EXPECT_FALSE(QFileInfo::exists(parameter(*run, "data#test_Path")));
-    EXPECT_FALSE(parameter(*run, "data#train_Path").isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(parameterText(*run, "data#train_Path")));
+    EXPECT_FALSE(QFileInfo::exists(parameterText(*run, "data#test_Path")));
+    EXPECT_FALSE(parameterText(*run, "data#train_Path").isEmpty());
     run->Disconnect(0);
     EXPECT_FALSE(folderHolds(QFileInfo(wizard.TempRunPath()).path(), Password));
     EXPECT_FALSE(folderHolds(shell.folder().path(), Password));

@@ -15,7 +15,7 @@ namespace {
 constexpr std::int32_t kMaxTerminals = 10;
 constexpr std::int32_t kMaxSamples = 2048;
 constexpr std::size_t kDependentColumn = 10;
-const QString kCrLf = QStringLiteral("\r\n");
+const QString kConvertCrLf = QStringLiteral("\r\n");
 
 // Lines of the file from 1; a line beyond its end reads as empty.
 class NumberedLines {
@@ -39,7 +39,7 @@ QString dataText(const Table& table, std::int32_t samples, std::int32_t terminal
         for (std::int32_t k = 0; k < terminals; ++k)
             line += hollowmere::doubleToText(table[static_cast<std::size_t>(r)][static_cast<std::size_t>(k)]) + u' ';
         line += hollowmere::doubleToText(table[static_cast<std::size_t>(r)][kDependentColumn]);
-        text += line.trimmed() + kCrLf;
+        text += line.trimmed() + kConvertCrLf;
     }
     return text;
 }

@@ -29,7 +29,7 @@ namespace {
 constexpr std::int32_t kMaxGenes = 64;
 constexpr std::int64_t kMaxChromosomeLength = 2049;
 
-const QString kCrLf = QStringLiteral("\r\n");
+const QString kFillingCrLf = QStringLiteral("\r\n");
 
 // One run parameter of the old settings and results.
 struct ParameterRow {
@@ -114,7 +114,7 @@ void checkSampleRows(const QString& path, SeparatorEnum separator, bool hasLabel
 // The rows written to a temporary file and read as a data set; raises what the reading raises.
 TempFile readableDataFile(const QString& text, SeparatorEnum separator, bool hasLabels, DataSetEnum type)
 {
-    TempFile file = TempFile::withText(text + kCrLf);
+    TempFile file = TempFile::withText(text + kFillingCrLf);
     InMemorySet().Parse(file.path(), separator, hasLabels, type);
     checkSampleRows(file.path(), separator, hasLabels);
     return file;
@@ -207,12 +207,12 @@ DataSetFiles PrepareDataSets(const clsRun& pOldRun)
     files.hasLabels = !pOldRun.FieldNames().isEmpty();
 
     const QString trainingText = files.hasLabels
-        ? QString(pOldRun.FieldNames()).replace(u' ', SeparatorToString(files.separator)) + kCrLf + pOldRun.TrainValues()
+        ? QString(pOldRun.FieldNames()).replace(u' ', SeparatorToString(files.separator)) + kFillingCrLf + pOldRun.TrainValues()
         : pOldRun.TrainValues();
     files.training.emplace(readableDataFile(trainingText, files.separator, files.hasLabels, dsTrainingSet));
 
     if (!pOldRun.ValidationValues().isEmpty()) {
-        const QString testingText = files.hasLabels ? pOldRun.FieldNames() + kCrLf + pOldRun.ValidationValues()
+        const QString testingText = files.hasLabels ? pOldRun.FieldNames() + kFillingCrLf + pOldRun.ValidationValues()
                                                     : pOldRun.ValidationValues();
         // Testing rows that do not read leave the run without a testing set.
         try {

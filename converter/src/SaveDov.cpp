@@ -8,12 +8,12 @@
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
+const QString kSaveCrLf = QStringLiteral("\r\n");
 
 void appendLine(QString& text, const QString& line)
 {
     text += line;
-    text += kCrLf;
+    text += kSaveCrLf;
 }
 
 void appendTags(QString& text, const clsRun& theRun, runtags::Block block)
@@ -61,7 +61,7 @@ bool clsFileParser::SaveDov(const QString& FileName, const clsRun& theRun)
     text += BuildRunBlock(theRun);
     appendLine(text, QStringLiteral("<VALUES>"));
     // The head's own line end and this one make the empty line before the training rows.
-    text += kCrLf;
+    text += kSaveCrLf;
     appendLine(text, QStringLiteral("<TRAIN>"));
     if (!theRun.TrainValues().isEmpty())
         appendLine(text, theRun.TrainValues());

@@ -15,7 +15,7 @@
 namespace {
 
 const QString kSeparatorKey = QStringLiteral("Separator");
-const QString kCrLf = QStringLiteral("\r\n");
+const QString kSetCrLf = QStringLiteral("\r\n");
 
 [[noreturn]] void raiseOutside(DataSetErrors number, const char* source)
 {
@@ -324,8 +324,8 @@ bool InMemorySet::Save(const QVariant& pStream, const QVariant&)
     const QString path = pStream.toString();
     if (path.isEmpty())
         return false;
-    const bool rowsSaved = platform::writeTextFile(path, rows_.join(kCrLf) + kCrLf);
-    const bool extraSaved = platform::writeTextFile(path + QStringLiteral(".extra"), extraRows_.join(kCrLf) + kCrLf);
+    const bool rowsSaved = platform::writeTextFile(path, rows_.join(kSetCrLf) + kSetCrLf);
+    const bool extraSaved = platform::writeTextFile(path + QStringLiteral(".extra"), extraRows_.join(kSetCrLf) + kSetCrLf);
     return rowsSaved && extraSaved;
 }
 

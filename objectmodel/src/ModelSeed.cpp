@@ -20,8 +20,8 @@ using namespace objectmodel;
 
 namespace {
 
-const QString kLinkingFunction = QStringLiteral("set_gen#LinkingFunction");
-const QString kGenes = QStringLiteral("set_gen#Genes");
+const QString kSeedLinkingFunction = QStringLiteral("set_gen#LinkingFunction");
+const QString kSeedGenes = QStringLiteral("set_gen#Genes");
 
 // A refused seed, with the message for the user.
 struct SeedRefused {
@@ -308,15 +308,15 @@ void Model::acceptSeed(const QString& pLinking, int32_t pGenes, std::optional<in
         throw SeedRefused{QStringLiteral("Error. Remove extra returns from the seed and try again.")};
     const std::shared_ptr<Run> run = parent();
     IDictionary& dict = requireDictionary(run->Parameters());
-    const std::optional<Quantity> storedLinking = storedQuantity(dict, kLinkingFunction);
-    const std::optional<Quantity> storedGenes = storedQuantity(dict, kGenes);
+    const std::optional<Quantity> storedLinking = storedQuantity(dict, kSeedLinkingFunction);
+    const std::optional<Quantity> storedGenes = storedQuantity(dict, kSeedGenes);
     const QString linking = linking_;
     const int32_t genes = genes_;
     const bool dirty = dirty_;
     // A refused seed leaves the run, and its file, with the structure of its models.
     const auto putBack = [&] {
-        restoreQuantity(dict, kLinkingFunction, storedLinking);
-        restoreQuantity(dict, kGenes, storedGenes);
+        restoreQuantity(dict, kSeedLinkingFunction, storedLinking);
+        restoreQuantity(dict, kSeedGenes, storedGenes);
         linking_ = linking;
         genes_ = genes;
         dirty_ = dirty;

@@ -7,15 +7,12 @@
 #include "testruns/BestModelsFileWriter.h"
 #include "testruns/ErrorMatchers.h"
 #include "testruns/RunFixtures.h"
+#include "testruns/SymbolCodes.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace {
-
-constexpr int32_t P = SymbolCode::Placeholder;
-constexpr int32_t c(int32_t i) { return SymbolCode::FirstConstant - i; }
-constexpr int32_t d(int32_t k) { return -1 - k; }
 
 // Plain: head 2, tail 3, two genes of 5 positions. With constants: a Dc domain of 3 more.
 const std::vector<int32_t> kPlainCodes = {fPlus, d(0), d(1), d(0), d(1), fTimes, d(1), d(1), d(0), d(0)};

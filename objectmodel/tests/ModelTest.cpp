@@ -4,17 +4,10 @@
 
 #include "testruns/ErrorMatchers.h"
 #include "testruns/RunFixtures.h"
+#include "testruns/SymbolCodes.h"
 
 #include <cmath>
 #include <limits>
-
-namespace {
-
-constexpr int32_t P = SymbolCode::Placeholder;
-constexpr int32_t c(int32_t i) { return SymbolCode::FirstConstant - i; }
-constexpr int32_t d(int32_t k) { return -1 - k; }
-
-}  // namespace
 
 TEST(ModelTest, LayoutFollowsTheRun)
 {

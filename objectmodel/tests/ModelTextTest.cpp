@@ -4,12 +4,9 @@
 
 #include "testruns/ErrorMatchers.h"
 #include "testruns/RunFixtures.h"
+#include "testruns/SymbolCodes.h"
 
 namespace {
-
-constexpr int32_t P = SymbolCode::Placeholder;
-constexpr int32_t c(int32_t i) { return SymbolCode::FirstConstant - i; }
-constexpr int32_t d(int32_t k) { return -1 - k; }
 
 const QString kBlue = "<font face='courier' size='2' color='Blue'>";
 const QString kBlack = "<font face='courier' size='2' color='Black'>";

@@ -12,15 +12,12 @@
 #include "testruns/ModelExpectations.h"
 #include "testruns/RunFileFixture.h"
 #include "testruns/RunFixtures.h"
+#include "testruns/SymbolCodes.h"
 
 #include <cstring>
 #include <limits>
 
 namespace {
-
-constexpr int32_t P = SymbolCode::Placeholder;
-constexpr int32_t c(int32_t i) { return SymbolCode::FirstConstant - i; }
-constexpr int32_t d(int32_t k) { return -1 - k; }
 
 QString itemsPassword(int32_t generations)
 {

@@ -2,11 +2,9 @@
 #include "objectmodel/Run.h"
 
 #include "testruns/RunFixtures.h"
+#include "testruns/SymbolCodes.h"
 
 namespace {
-
-constexpr int32_t d(int32_t k) { return -1 - k; }
-constexpr int32_t c(int32_t i) { return SymbolCode::FirstConstant - i; }
 
 const std::vector<int32_t> kGene = {fPlus, fTimes, d(2), d(1), d(0)};  // head 2, tail 3
 

@@ -100,15 +100,15 @@ SQLHENV newEnvironment()
 }
 
 // A statement handle freed at scope end unless released to a cursor.
-struct Statement {
+struct OdbcStatement {
     SQLHSTMT handle = SQL_NULL_HSTMT;
-    explicit Statement(SQLHDBC dbc)
+    explicit OdbcStatement(SQLHDBC dbc)
     {
         check(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &handle), SQL_HANDLE_DBC, dbc, "SQLAllocHandle");
     }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-    ~Statement()
+    OdbcStatement(const OdbcStatement&) = delete;
+    OdbcStatement& operator=(const OdbcStatement&) = delete;
+    ~OdbcStatement()
     {
         if (handle != SQL_NULL_HSTMT)
             SQLFreeHandle(SQL_HANDLE_STMT, handle);
@@ -420,7 +420,7 @@ std::vector<TableName> Connection::tables() const
     QByteArray catalogPattern = sqlText(searchPattern(catalog));
     std::vector<TableName> names;
     for (const char* type : {"TABLE", "VIEW"}) {
-        Statement stmt(handles_->dbc);
+        OdbcStatement stmt(handles_->dbc);
         QByteArray typeText(type);
         check(SQLTables(stmt.handle, catalog.isEmpty() ? nullptr : sqlChars(catalogPattern),
                         catalog.isEmpty() ? 0 : SQL_NTS, nullptr, 0, nullptr, 0, sqlChars(typeText), SQL_NTS),
@@ -445,7 +445,7 @@ std::vector<TableName> Connection::tables() const
 
 QStringList Connection::columns(const TableName& table) const
 {
-    Statement stmt(handles_->dbc);
+    OdbcStatement stmt(handles_->dbc);
     QByteArray catalog = sqlText(table.catalog);
     QByteArray schema = sqlText(searchPattern(table.schema));
     QByteArray name = sqlText(searchPattern(table.name));
@@ -507,7 +507,7 @@ qint64 Connection::recordCount(const TableName& table) const
         return 0;
     } catch (const Error&) {
         // Drivers without aggregates: count while reading.
-        Statement stmt(handles_->dbc);
+        OdbcStatement stmt(handles_->dbc);
         QByteArray sql = sqlText(QStringLiteral("SELECT * FROM ") + name);
         check(SQLExecDirect(stmt.handle, sqlChars(sql), SQL_NTS), SQL_HANDLE_STMT, stmt.handle, "SQLExecDirect");
         qint64 count = 0;
@@ -542,7 +542,7 @@ Cursor Connection::select(const QStringList& fields, const TableName& table, qin
 
 Cursor Connection::query(const QString& sql, const QVariantList& parameters, qint64 maxRows) const
 {
-    Statement stmt(handles_->dbc);
+    OdbcStatement stmt(handles_->dbc);
     SQLSetStmtAttr(stmt.handle, SQL_ATTR_CURSOR_TYPE, reinterpret_cast<SQLPOINTER>(SQL_CURSOR_FORWARD_ONLY), 0);
     SQLSetStmtAttr(stmt.handle, SQL_ATTR_CONCURRENCY, reinterpret_cast<SQLPOINTER>(SQL_CONCUR_READ_ONLY), 0);
     if (maxRows > 0)

@@ -13,7 +13,7 @@ namespace {
 
 const QString kKeyPath = QStringLiteral("Software\\Microsoft\\Windows Script\\Settings");
 const QString kValueName = QStringLiteral("JITDebug");
-const QString kSource = QStringLiteral("RegistryShared");
+const QString kRegistrySource = QStringLiteral("RegistryShared");
 
 bool isWholeNumber(const QVariant& value)
 {
@@ -34,7 +34,7 @@ bool isWholeNumber(const QVariant& value)
 
 NumberedError unsupportedType()
 {
-    return NumberedError(1001, kSource, QStringLiteral("Unsupported value type"));
+    return NumberedError(1001, kRegistrySource, QStringLiteral("Unsupported value type"));
 }
 
 // The value as a 16-bit integer: whole numbers as they are, texts read as numbers and rounded
@@ -49,9 +49,9 @@ int16_t toInteger16(const QVariant& value)
         number = std::nearbyint(value.toString().trimmed().toDouble(&ok));
     }
     if (!ok)
-        throw NumberedError(13, kSource, QStringLiteral("Type mismatch"));
+        throw NumberedError(13, kRegistrySource, QStringLiteral("Type mismatch"));
     if (number < INT16_MIN || number > INT16_MAX)
-        throw NumberedError(6, kSource, QStringLiteral("Overflow"));
+        throw NumberedError(6, kRegistrySource, QStringLiteral("Overflow"));
     return static_cast<int16_t>(number);
 }
 

@@ -20,7 +20,7 @@ namespace wizardshared {
 
 namespace {
 
-const QString None = QStringLiteral("(None)");
+const QString kNoSort = QStringLiteral("(None)");
 
 template <class T>
 T* element(T* control, const char* name, int index)
@@ -205,7 +205,7 @@ void QueryStep::LoadTableFields()
     lstFields->clear();
     cmbDepVar->clear();
     cmbSort->clear();
-    cmbSort->addItem(None);
+    cmbSort->addItem(kNoSort);
     for (const QString& name : fields.fields) {
         auto* item = new QListWidgetItem(name);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);

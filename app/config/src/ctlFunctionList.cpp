@@ -26,7 +26,7 @@ using namespace functionlist;
 
 namespace {
 
-const QString ApplicationTitle = QStringLiteral("Solvenar 3.0");
+const QString kFunctionListTitle = QStringLiteral("Solvenar 3.0");
 
 QPushButton* MakeButton(const char* pName, const char* pCaption)
 {
@@ -173,7 +173,7 @@ void ctlFunctionList::Init(std::int32_t pFunctionType)
 
 void ctlFunctionList::LoadNatives(const QString& pTemplateName)
 {
-    Templates templates(ApplicationTitle);
+    Templates templates(kFunctionListTitle);
     templates.Init();
     try {
         store_.LoadNatives(templates.GetTemplateNode(pTemplateName));

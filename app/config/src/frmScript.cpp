@@ -28,7 +28,7 @@ namespace config {
 
 namespace {
 
-const QString ApplicationTitle = QStringLiteral("Solvenar 3.0");
+const QString kScriptBoxTitle = QStringLiteral("Solvenar 3.0");
 
 QString Source(const char* pProcedure)
 {
@@ -171,7 +171,7 @@ void frmScript::Init(std::int32_t pMode, std::shared_ptr<Run> pRun, const Functi
         kind_ = pMode;
         setWindowTitle(QStringLiteral("Edit ") + function_.Name);
         const auto templateText = [](const char* pName) {
-            Templates templates(ApplicationTitle);
+            Templates templates(kScriptBoxTitle);
             templates.Init();
             return templates.GetTemplateXml(QString::fromLatin1(pName));
         };

@@ -85,7 +85,7 @@ private:
     }
 };
 
-QString Item(int pIndex, int pType, const char* pSelected = "1", const char* pWeight = "1")
+QString listItem(int pIndex, int pType, const char* pSelected = "1", const char* pWeight = "1")
 {
     return QStringLiteral(R"x(<item index="%1" name="f" arity="2" selected="%2" editable="1" shortdef="def" symbol="f" )x"
                           R"x(weight="%3" itemtype="%4" paramlst="(x0,x1)">{ return x0; }</item>)x")
@@ -158,7 +158,7 @@ protected:
         list.Init(0);
         QString items;
         for (int i = 0; i < pCount; ++i)
-            items += Item(1000 + i, 1);
+            items += listItem(1000 + i, 1);
         list.SetValue(Dynamic(items));
     }
 
@@ -171,7 +171,7 @@ protected:
 TEST_F(FunctionListTest, UdfListRenumbersWhatItLoads)
 {
     list.Init(1);
-    list.SetValue(Static(Item(2000, 2) + Item(2002, 2) + Item(2005, 2)));
+    list.SetValue(Static(listItem(2000, 2) + listItem(2002, 2) + listItem(2005, 2)));
     list.Enable(true);
     ASSERT_EQ(list.count(), 3);
     for (int i = 0; i < 3; ++i) {
@@ -185,7 +185,7 @@ TEST_F(FunctionListTest, UdfListRenumbersWhatItLoads)
     EXPECT_TRUE(button("mEditBt")->isEnabled());
 
     // The same XML again shows every UDF twice.
-    list.SetValue(Static(Item(2000, 2) + Item(2002, 2) + Item(2005, 2)));
+    list.SetValue(Static(listItem(2000, 2) + listItem(2002, 2) + listItem(2005, 2)));
     EXPECT_EQ(list.count(), 6);
 }
 
@@ -283,7 +283,7 @@ TEST_F(FunctionListTest, AnEditOfACheckedRowAsksForTheCheckAgainThenForTheLabel)
 TEST_F(FunctionListTest, UncheckAllStopsAtTheFirstRefusedRow)
 {
     list.Init(1);
-    list.SetValue(Static(Item(2000, 2) + Item(2001, 2) + Item(2002, 2) + Item(2003, 2)));
+    list.SetValue(Static(listItem(2000, 2) + listItem(2001, 2) + listItem(2002, 2) + listItem(2003, 2)));
     events.answers["BeforeItemUncheck"] = {0, 2};
     bool refused = false;
     list.UncheckAll(refused);
@@ -312,7 +312,7 @@ TEST_F(FunctionListTest, AddIntoAFullStoreStoresNothingAndEnablesTheButtonsAgain
 
     QString items;
     for (int i = 0; i < 500; ++i)
-        items += Item(2001 + i, 2);
+        items += listItem(2001 + i, 2);
     list.SetValue(Static(items));
     EXPECT_EQ(list.count(), 501);
     events.raised.clear();
@@ -326,7 +326,7 @@ TEST_F(FunctionListTest, AddIntoAFullStoreStoresNothingAndEnablesTheButtonsAgain
 TEST_F(FunctionListTest, SelectedOnlyCountsShownRowsButTotalsTheStore)
 {
     list.Init(1);
-    list.SetValue(Static(Item(2000, 2, "1", "3") + Item(2001, 2, "0", "0") + Item(2002, 2, "1", "2")));
+    list.SetValue(Static(listItem(2000, 2, "1", "3") + listItem(2001, 2, "0", "0") + listItem(2002, 2, "1", "2")));
     list.findChild<QCheckBox*>("chkSelectedOnly")->click();
     EXPECT_EQ(list.count(), 2);
     EXPECT_EQ(list.selectedCount(), 2);
@@ -336,7 +336,7 @@ TEST_F(FunctionListTest, SelectedOnlyCountsShownRowsButTotalsTheStore)
 TEST_F(FunctionListTest, ButtonsFollowTheStatusAndTheClickedRow)
 {
     list.Init(0);
-    list.SetValue(Dynamic(Item(1000, 1)));
+    list.SetValue(Dynamic(listItem(1000, 1)));
     list.Enable(true);
     EXPECT_TRUE(button("mAddBt")->isEnabled());
     EXPECT_FALSE(button("mEditBt")->isEnabled());
@@ -362,7 +362,7 @@ TEST(FunctionListLoadingTest, WithoutTemplatesThereAreNoNativesAndInitCompletes)
     list.Init(0);
     EXPECT_EQ(list.count(), 0);
     EXPECT_TRUE(list.findChild<QPushButton*>("mAddBt")->isEnabled());
-    list.SetValue(Dynamic(Item(1000, 1)));
+    list.SetValue(Dynamic(listItem(1000, 1)));
     EXPECT_EQ(list.count(), 1);
 }
 
@@ -390,7 +390,7 @@ TEST_F(FunctionListTest, Screenshot)
 {
     list.SetEditFrameCaption("Dynamic UDFs");
     list.Init(0);
-    list.SetValue(Dynamic(Item(0, 0, "1", "2") + Item(1000, 1) + Item(1001, 1, "0", "0")));
+    list.SetValue(Dynamic(listItem(0, 0, "1", "2") + listItem(1000, 1) + listItem(1001, 1, "0", "0")));
     list.resize(700, 400);
     list.show();
     QDir().mkpath(SCREENSHOT_DIR);

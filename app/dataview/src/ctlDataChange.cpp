@@ -25,6 +25,7 @@
 #include <objectmodel/RunEnums.h>
 
 #include <QCoreApplication>
+#include <QComboBox>
 #include <QFrame>
 #include <QLineEdit>
 #include <QPushButton>

@@ -5,7 +5,7 @@
 namespace results::timeseries {
 
 // "DOVRegressionTool_ctlTimeSeriesRes_" + the member's name.
-inline QString source(const char* pMember)
+inline QString seriesSource(const char* pMember)
 {
     return QStringLiteral("DOVRegressionTool_ctlTimeSeriesRes_") + QLatin1String(pMember);
 }

@@ -37,7 +37,7 @@
 #include <cmath>
 
 using results::panel::FlagScope;
-using results::timeseries::source;
+using results::timeseries::seriesSource;
 
 namespace {
 
@@ -45,13 +45,13 @@ const QString kSettings = QStringLiteral("tsp_main");
 const QString kStatus = QStringLiteral("results_status");
 
 // The statistics labels in the order of their two rows: index, caption, element, format code.
-struct StatSpec {
+struct SeriesStatSpec {
     int index;
     const char* caption;
     const char* element;
     int format;
 };
-constexpr StatSpec kStats[] = {
+constexpr SeriesStatSpec kStats[] = {
     {4, "Calc. Errors:", "train_CalcErrors", 28}, {15, "Outliers:", "train_Outliers", 28},
     {22, "Corr. Coef.:", "train_CC", 29},         {16, "MSE:", "train_MSE", 29},
     {17, "RMSE:", "train_RMSE", 29},              {18, "MAE:", "train_MAE", 29},
@@ -155,7 +155,7 @@ void ctlTimeSeriesRes::buildControls()
     auto* stats = new QGridLayout;
     stats->setHorizontalSpacing(8);
     int k = 0;
-    for (const StatSpec& spec : kStats) {
+    for (const SeriesStatSpec& spec : kStats) {
         const int row = k < kFirstRowStats ? 0 : 1;
         // Outliers and Corr. Coef. share a place: the error type shows one of them.
         const int place = k < kFirstRowStats ? (k >= 2 ? k - 1 : k) : k - kFirstRowStats;
@@ -235,7 +235,7 @@ void ctlTimeSeriesRes::Init(std::shared_ptr<Run> pRun, const QString& pStatus)
         }
         Calculate();
     } catch (...) {
-        auto [error, handled] = shell::reportCurrentError(context_.errObj(), source("Init"));
+        auto [error, handled] = shell::reportCurrentError(context_.errObj(), seriesSource("Init"));
         HasCalculationErrors = true;
         layOut();
         if (!handled)
@@ -248,14 +248,14 @@ void ctlTimeSeriesRes::Restore(std::shared_ptr<Run>& pData, const QString& pStat
     try {
         Init(pData, pStatus);
     } catch (...) {
-        throw shell::RestoreFailed(source("Restore"), shell::currentError().description());
+        throw shell::RestoreFailed(seriesSource("Restore"), shell::currentError().description());
     }
 }
 
 std::int32_t ctlTimeSeriesRes::Predictions()
 {
     std::int32_t points = 0;
-    shell::runReported(context_.errObj(), source("Predictions"), shell::OnFailure::Raise, [&] {
+    shell::runReported(context_.errObj(), seriesSource("Predictions"), shell::OnFailure::Raise, [&] {
         if (TestSamplesSetting >= 1)
             return;
         if (!shell::IsNumeric(txtPrediction->text()) || txtPrediction->text().trimmed().isEmpty())
@@ -279,9 +279,9 @@ bool ctlTimeSeriesRes::IsTesting() const
 
 void ctlTimeSeriesRes::AddSamplePoint(double pModelVal, std::int16_t pIsError)
 {
-    shell::runReported(context_.errObj(), source("AddSamplePoint"), shell::OnFailure::Raise, [&] {
+    shell::runReported(context_.errObj(), seriesSource("AddSamplePoint"), shell::OnFailure::Raise, [&] {
         if (SampleCount < 0 || static_cast<std::size_t>(SampleCount) >= SamplePoints.size())
-            throw NumberedError(9, source("AddSamplePoint"), QStringLiteral("Subscript out of range"));
+            throw NumberedError(9, seriesSource("AddSamplePoint"), QStringLiteral("Subscript out of range"));
         SamplePoints[static_cast<std::size_t>(SampleCount)] = {pModelVal, pIsError};
         ++SampleCount;
     });
@@ -326,7 +326,7 @@ void ctlTimeSeriesRes::PersistSettings()
 void ctlTimeSeriesRes::ShowStatistics(const std::vector<double>& pResults)
 {
     try {
-        for (const StatSpec& spec : kStats)
+        for (const SeriesStatSpec& spec : kStats)
             if (spec.index != 4)
                 shell::FormatStatLabel(*lblStats[spec.index], pResults.at(static_cast<std::size_t>(spec.index)),
                                        spec.index != 22);
@@ -344,7 +344,7 @@ void ctlTimeSeriesRes::ShowStatistics(const std::vector<double>& pResults)
 
 void ctlTimeSeriesRes::ClearStatistics()
 {
-    for (const StatSpec& spec : kStats)
+    for (const SeriesStatSpec& spec : kStats)
         if (spec.index != 4)
             lblStats[spec.index]->setText(QStringLiteral("--"));
 }
@@ -418,7 +418,7 @@ void ctlTimeSeriesRes::raiseMouseDown(int pButton, int pShift, double pX, double
 
 void ctlTimeSeriesRes::cmdPredict_Click()
 {
-    shell::runReported(context_.errObj(), source("cmdPredict_Click"), shell::OnFailure::Clear, [&] {
+    shell::runReported(context_.errObj(), seriesSource("cmdPredict_Click"), shell::OnFailure::Clear, [&] {
         if (!BoundRun || !cmdPredict->isEnabled())
             return;
         const shell::Hourglass wait;
@@ -430,7 +430,7 @@ void ctlTimeSeriesRes::cmdPredict_Click()
 
 void ctlTimeSeriesRes::cmdRefresh_Click()
 {
-    shell::runReported(context_.errObj(), source("cmdRefresh_Click"), shell::OnFailure::Clear, [&] {
+    shell::runReported(context_.errObj(), seriesSource("cmdRefresh_Click"), shell::OnFailure::Clear, [&] {
         if (!BoundRun)
             return;
         const shell::Hourglass wait;
@@ -442,13 +442,13 @@ void ctlTimeSeriesRes::cmdRefresh_Click()
 
 void ctlTimeSeriesRes::cmdSave_Click()
 {
-    shell::runReported(context_.errObj(), source("cmdSave_Click"), shell::OnFailure::Clear,
+    shell::runReported(context_.errObj(), seriesSource("cmdSave_Click"), shell::OnFailure::Clear,
                        [&] { results::panel::SaveGridAs(context_, *dgData); });
 }
 
 void ctlTimeSeriesRes::cmbChartType_Click()
 {
-    shell::runReported(context_.errObj(), source("cmbChartType_Click"), shell::OnFailure::Clear, [&] {
+    shell::runReported(context_.errObj(), seriesSource("cmbChartType_Click"), shell::OnFailure::Clear, [&] {
         if (Initializing)
             return;
         if (!chrtChart->isHidden() && cmbChartType->currentIndex() >= 0)

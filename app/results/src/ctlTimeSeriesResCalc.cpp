@@ -30,12 +30,12 @@
 
 #include <cmath>
 
-using results::timeseries::source;
+using results::timeseries::seriesSource;
 
 namespace {
 
-constexpr int kRowNumberWidth = 550;  // twips
-constexpr int kCentred = 4;
+constexpr int kCalcRowNumberWidth = 550;  // twips
+constexpr int kCalcCentred = 4;
 constexpr int kShowPredicted = 3;  // the results item "Prediction" or "Testing"
 
 struct ChartColumnStyle {
@@ -120,7 +120,7 @@ void ctlTimeSeriesRes::InitGrid()
 {
     const std::int32_t samples = shell::toLong(BoundRun->Parameters()->GetValue(QStringLiteral("data#train_Samples")).Value);
     FlexGridModel& grid = dgData->gridModel();
-    grid.SetColWidth(0, kRowNumberWidth);
+    grid.SetColWidth(0, kCalcRowNumberWidth);
     grid.Clear();
     grid.SetCols(4);
     // Through one row, so that no row keeps the colour of an earlier fill.
@@ -130,7 +130,7 @@ void ctlTimeSeriesRes::InitGrid()
     for (int col = 1; col <= 3; ++col) {
         if (column > 0)
             grid.SetColWidth(col, column);
-        grid.SetColAlignment(col, kCentred);
+        grid.SetColAlignment(col, kCalcCentred);
     }
     const std::int32_t errorType = wholeParameter("set_ff#ErrorType", *BoundRun);
     results::panel::WriteResultsGridHeader(grid, errorType);
@@ -177,7 +177,7 @@ void ctlTimeSeriesRes::cmbResultsToShow_Click()
 
 void ctlTimeSeriesRes::DrawChart()
 {
-    shell::runReported(context_.errObj(), source("DrawChart"), shell::OnFailure::Clear, [&] {
+    shell::runReported(context_.errObj(), seriesSource("DrawChart"), shell::OnFailure::Clear, [&] {
         if (Initializing || !BoundRun || cmbResultsToShow->currentIndex() < 0)
             return;
         SetupChart();
@@ -279,7 +279,7 @@ void ctlTimeSeriesRes::AddToChart(std::int32_t pRows, std::int32_t pChartColumn,
         chart.SetSeriesHidden(pChartColumn, false);
         SharedChartFunctions::SetValueAxisScale(chart);
     } catch (...) {
-        auto [error, handled] = shell::reportCurrentError(context_.errObj(), source("AddToChart"));
+        auto [error, handled] = shell::reportCurrentError(context_.errObj(), seriesSource("AddToChart"));
         HasCalculationErrors = true;
         ShowChart();
         if (!handled)

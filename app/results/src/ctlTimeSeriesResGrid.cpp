@@ -28,16 +28,16 @@
 #include <QComboBox>
 #include <QLabel>
 
-using results::timeseries::source;
+using results::timeseries::seriesSource;
 
 namespace {
 
 // Cells of predicted rows, and of testing rows within the bound (0x00BBGGRR 0xFFC0C0).
 const QColor kPredictedColor(0xC0, 0xC0, 0xFF);
 constexpr int kPredictedRow = -1;  // a predicted row with a value: no state
-constexpr int kShowPredicted = 3;
+constexpr int kGridShowPredicted = 3;
 
-double doubleParameter(const char* pKey, Run& pRun)
+double gridParameter(const char* pKey, Run& pRun)
 {
     return shell::numberOf(shell::GetParameter(QLatin1String(pKey), pRun)).value_or(0.0);
 }
@@ -72,12 +72,12 @@ void ctlTimeSeriesRes::SetGridRowColor(std::int32_t pRow, const QColor& pColor)
 
 void ctlTimeSeriesRes::DrawDataGrid(const std::vector<double>& pArr, const std::vector<std::int32_t>& pArrValid)
 {
-    shell::runReported(context_.errObj(), source("DrawDataGrid"), shell::OnFailure::Raise, [&] {
+    shell::runReported(context_.errObj(), seriesSource("DrawDataGrid"), shell::OnFailure::Raise, [&] {
         if (!SamplePointsReady)
             return;
         Run& run = *BoundRun;
-        const ResultRowSettings settings{ErrorTypeSetting, doubleParameter("set_ff#SelectionRange", run),
-                                         doubleParameter("set_ff#Precision", run), false};
+        const ResultRowSettings settings{ErrorTypeSetting, gridParameter("set_ff#SelectionRange", run),
+                                         gridParameter("set_ff#Precision", run), false};
         const bool predicting = IsPredicting();
         const auto n = static_cast<std::int32_t>(std::min(pArr.size(), pArrValid.size()));
         dgData->SetRows(dgData->FixedRows() + n);
@@ -98,7 +98,7 @@ void ctlTimeSeriesRes::DrawDataGrid(const std::vector<double>& pArr, const std::
             if (i <= TrainingSamples || !predicting) {
                 const bool training = i <= TrainingSamples;
                 if (!training && heldBack == nullptr)
-                    throw NumberedError(91, source("DrawDataGrid"), QStringLiteral("Object variable or With block variable not set"));
+                    throw NumberedError(91, seriesSource("DrawDataGrid"), QStringLiteral("Object variable or With block variable not set"));
                 const double target = training ? TrainingSet->GetItem(TerminalCount, i - 1) : heldBack->GetItem(0, j++);
                 if (valid) {
                     const ResultRow row = rule(target, SamplePoint{pArr[k], 0});
@@ -125,7 +125,7 @@ void ctlTimeSeriesRes::DrawDataGrid(const std::vector<double>& pArr, const std::
             dgData->SetRow(1);
             dgData->SetCol(1);
         }
-        if (cmbResultsToShow->currentIndex() == kShowPredicted) {
+        if (cmbResultsToShow->currentIndex() == kGridShowPredicted) {
             lblStats[4]->setText(QString::number(errors));
             shell::SetParameter(QStringLiteral("results_status#test_CalcErrors"), errors, run);
         } else {

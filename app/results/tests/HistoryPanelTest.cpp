@@ -46,7 +46,7 @@ std::vector<std::int32_t> sumCodes()
     return codes;
 }
 
-struct Figures {
+struct HistoryFigures {
     double trainFit, trainRsq, testFit, testRsq;
 };
 
@@ -85,12 +85,12 @@ protected:
     ~HistoryPanelTest() override { runcontrol::DLLcomm::Program().SetTimeSeriesTesting(nullptr); }
 
     // A run of x + y with three models of these figures, the last one current, saved.
-    std::shared_ptr<::Run> makeRun(const std::vector<Figures>& pFigures, const testruns::SmallRunOptions& pOptions = {})
+    std::shared_ptr<::Run> makeRun(const std::vector<HistoryFigures>& pFigures, const testruns::SmallRunOptions& pOptions = {})
     {
         const std::shared_ptr<::Run> run =
             testruns::createSmallRun(runs.dir.filePath(QStringLiteral("history%1.dov").arg(++count_)), pOptions);
         int generation = 10;
-        for (const Figures& f : pFigures) {
+        for (const HistoryFigures& f : pFigures) {
             const std::shared_ptr<Model> model = run->RunModels()->CreateModel(run);
             model->Init1(run, sumCodes());
             model->SetGenerations(generation++);

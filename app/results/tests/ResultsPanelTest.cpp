@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr double kNoValue = -11111;
+constexpr double kNoResultValue = -11111;
 
 const QColor kWhite(255, 255, 255);
 const QColor kYellow(255, 255, 192);
@@ -200,14 +200,14 @@ TEST_F(ResultsPanelTest, CalcEndShowsTheFiguresByCategoryAndErrorType)
     EXPECT_TRUE(stat(22).isHidden());
     EXPECT_EQ(control<QLabel>("lblFPFN").text(), " --");
 
-    panel->CalcEnd(results({{1, kNoValue}, {2, -1}, {3, 1000}}));
+    panel->CalcEnd(results({{1, kNoResultValue}, {2, -1}, {3, 1000}}));
     EXPECT_EQ(QStringList({stat(1).text(), stat(2).text()}), QStringList({" --", " UNDEFINED"}));
 
     // Function finding with undefined samples: the outliers stay, the model keeps its fitness.
     panel->CalcEnd(results({{1, 10}, {3, 1000}, {4, 2}, {15, 4}}));
     EXPECT_EQ(QStringList({stat(1).text(), stat(4).text(), stat(15).text(), stat(16).text(), stat(11).text()}),
               QStringList({" --", "2", "4", " --", "--"}));
-    EXPECT_EQ(model->TrainingFitness(), kNoValue);
+    EXPECT_EQ(model->TrainingFitness(), kNoResultValue);
 
     // Classification by number of hits with three undefined samples.
     shell::SetParameter("set_gen#ProblemCategory", 1, *run);

@@ -31,7 +31,7 @@ using tsruns::Shape;
 
 namespace {
 
-constexpr double kNoValue = -11111;
+constexpr double kNoSeriesValue = -11111;
 const QColor kPredicted(192, 192, 255);
 
 class TimeSeriesPanelTest : public ::testing::Test {
@@ -166,8 +166,8 @@ TEST_F(TimeSeriesPanelTest, CalculationErrorsAreCountedShownAndGiveTheGridTheWho
     EXPECT_EQ(valueOf(*run, "results_status#test_CalcErrors").toInt(), 1);
     // A point without a value shows only its number.
     EXPECT_EQ(row(21), (QStringList{"", "", ""}));
-    EXPECT_EQ(model.TestingFitness(), kNoValue);
-    EXPECT_EQ(model.TestingRSquare(), kNoValue);
+    EXPECT_EQ(model.TestingFitness(), kNoSeriesValue);
+    EXPECT_EQ(model.TestingRSquare(), kNoSeriesValue);
     EXPECT_EQ(model.TestingFitnessMax(), 400);
     // The testing statistics have no value; the grid takes the height below the top strip.
     EXPECT_EQ(stat(16).text(), "--");

@@ -18,7 +18,7 @@ using tsruns::Shape;
 
 namespace {
 
-constexpr double kNoValue = -11111;
+constexpr double kNoTestedValue = -11111;
 
 class TimeSeriesTestingTest : public ::testing::Test {
 protected:
@@ -93,7 +93,7 @@ TEST_F(TimeSeriesTestingTest, TestingScoresThePredictionsOfTheHeldBackValues)
     const Case cases[] = {
         // Relative error, selection range 100: 4 x 100 at most.
         {"exact", Shape::Extrapolation, 0, 4, 400, 1, 400},
-        {"undefined points", Shape::Cube, 0, 4, kNoValue, kNoValue, 400},
+        {"undefined points", Shape::Cube, 0, 4, kNoTestedValue, kNoTestedValue, 400},
         {"custom", Shape::Extrapolation, 13, 4, 1, 1, 222},
         {"hits", Shape::Extrapolation, 11, 4, 7, 8, 9},
         {"sensitivity", Shape::Extrapolation, 12, 4, 7, 8, 9},

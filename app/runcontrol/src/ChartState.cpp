@@ -15,7 +15,7 @@ namespace runcontrol {
 
 namespace {
 
-const QString kSource = QStringLiteral("DOVRegressionTool_Chart_");
+const QString kChartStateSource = QStringLiteral("DOVRegressionTool_Chart_");
 
 [[noreturn]] void raiseTypeMismatch()
 {
@@ -48,7 +48,7 @@ QString Chart::ToString()
 {
     QString text;
     const std::optional<NumberedError> failure =
-        shell::runReported(errObj_, kSource + QStringLiteral("ToString"), shell::OnFailure::Clear, [&] { text = stateText(); });
+        shell::runReported(errObj_, kChartStateSource + QStringLiteral("ToString"), shell::OnFailure::Clear, [&] { text = stateText(); });
     return failure ? QString() : text;
 }
 
@@ -78,7 +78,7 @@ QString Chart::stateText()
 
 void Chart::FromString(const QString& pVal)
 {
-    shell::runReported(errObj_, kSource + QStringLiteral("FromString"), shell::OnFailure::Raise, [&] { restore(pVal); });
+    shell::runReported(errObj_, kChartStateSource + QStringLiteral("FromString"), shell::OnFailure::Raise, [&] { restore(pVal); });
 }
 
 void Chart::restore(const QString& pVal)

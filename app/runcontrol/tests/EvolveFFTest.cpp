@@ -47,25 +47,25 @@ protected:
 
 namespace {
 
-struct ResultCase {
+struct EngineResultCase {
     int32_t code;
     int32_t count;
     bool loads;
     bool partialFile;
 };
 
-void PrintTo(const ResultCase& c, std::ostream* os)
+void PrintTo(const EngineResultCase& c, std::ostream* os)
 {
     *os << "code " << c.code << ", count " << c.count;
 }
 
-class ResultCodeTest : public EvolveFFTest, public ::testing::WithParamInterface<ResultCase> {};
+class ResultCodeTest : public EvolveFFTest, public ::testing::WithParamInterface<EngineResultCase> {};
 
 }  // namespace
 
 TEST_P(ResultCodeTest, KeepsOrReplacesTheHistoryBetweenTwoSavesAndOneEndRun)
 {
-    const ResultCase& c = GetParam();
+    const EngineResultCase& c = GetParam();
     const std::shared_ptr<::Run> run = load(true);
     BestModelsFileWriter file = bestModelsOf(*run, kEvolved);
     if (c.partialFile)
@@ -103,25 +103,25 @@ TEST_P(ResultCodeTest, KeepsOrReplacesTheHistoryBetweenTwoSavesAndOneEndRun)
 
 INSTANTIATE_TEST_SUITE_P(
     Codes, ResultCodeTest,
-    ::testing::Values(ResultCase{EngineResult::Done, 3, true, false},
-                      ResultCase{EngineResult::HostStopped, 0, false, false},
-                      ResultCase{EngineResult::HostStopped, 3, true, false},
-                      ResultCase{EngineResult::TestingStopped, 3, true, false},
-                      ResultCase{EngineResult::TestingUndefined, 3, true, false},
-                      ResultCase{EngineResult::ZeroSize, 0, false, false},
-                      ResultCase{EngineResult::UserFunctionsNotPrepared, 0, false, false},
-                      ResultCase{EngineResult::SettingsNotRead, 0, false, false},
-                      ResultCase{EngineResult::UserFunctionFailed, 0, false, false},
-                      ResultCase{EngineResult::SamplesNotRead, 0, false, false},
-                      ResultCase{EngineResult::UnknownSymbol, 0, false, false},
-                      ResultCase{EngineResult::InitialPopulationStopped, 0, false, false},
-                      ResultCase{EngineResult::NoInitialPopulation, 0, false, false},
-                      ResultCase{EngineResult::InvalidModel, 0, false, false},
+    ::testing::Values(EngineResultCase{EngineResult::Done, 3, true, false},
+                      EngineResultCase{EngineResult::HostStopped, 0, false, false},
+                      EngineResultCase{EngineResult::HostStopped, 3, true, false},
+                      EngineResultCase{EngineResult::TestingStopped, 3, true, false},
+                      EngineResultCase{EngineResult::TestingUndefined, 3, true, false},
+                      EngineResultCase{EngineResult::ZeroSize, 0, false, false},
+                      EngineResultCase{EngineResult::UserFunctionsNotPrepared, 0, false, false},
+                      EngineResultCase{EngineResult::SettingsNotRead, 0, false, false},
+                      EngineResultCase{EngineResult::UserFunctionFailed, 0, false, false},
+                      EngineResultCase{EngineResult::SamplesNotRead, 0, false, false},
+                      EngineResultCase{EngineResult::UnknownSymbol, 0, false, false},
+                      EngineResultCase{EngineResult::InitialPopulationStopped, 0, false, false},
+                      EngineResultCase{EngineResult::NoInitialPopulation, 0, false, false},
+                      EngineResultCase{EngineResult::InvalidModel, 0, false, false},
                       // A file the engine could not finish: models counted, the file partial.
-                      ResultCase{EngineResult::BestModelsNotWritten, 3, false, true},
-                      ResultCase{EngineResult::SequenceNotStarted, 0, false, false},
-                      ResultCase{EngineResult::OutOfMemory, 0, false, false}),
-    [](const ::testing::TestParamInfo<ResultCase>& info) {
+                      EngineResultCase{EngineResult::BestModelsNotWritten, 3, false, true},
+                      EngineResultCase{EngineResult::SequenceNotStarted, 0, false, false},
+                      EngineResultCase{EngineResult::OutOfMemory, 0, false, false}),
+    [](const ::testing::TestParamInfo<EngineResultCase>& info) {
         const int32_t code = info.param.code;
         return (code < 0 ? "Minus" + std::to_string(-static_cast<int64_t>(code)) : std::to_string(code)) + "Count" +
                std::to_string(info.param.count);

@@ -21,24 +21,24 @@ namespace settings = shell::settings;
 
 namespace {
 
-struct Item {
+struct MRUItem {
     const char* name;
     const char* pos;
     const char* path;
 };
 
 // The stored form of a list, items oldest first.
-QString stored(const std::vector<Item>& items)
+QString stored(const std::vector<MRUItem>& items)
 {
     if (items.empty())
         return QStringLiteral("<mru/>");
     QString xml = QStringLiteral("<mru>");
-    for (const Item& item : items)
+    for (const MRUItem& item : items)
         xml += QStringLiteral("<item name=\"%1\" pos=\"%2\">%3</item>").arg(item.name, item.pos, item.path);
     return xml + QStringLiteral("</mru>");
 }
 
-const std::vector<Item> kFour = {
+const std::vector<MRUItem> kFour = {
     {"d", "3", "/r/d.dov"}, {"c", "2", "/r/c.dov"}, {"b", "1", "/r/b.dov"}, {"a", "0", "/r/a.dov"}};
 
 class RecordingMenu final : public shell::IMRUMenu {
@@ -80,9 +80,9 @@ TEST_F(MRUManagementTest, ChangesKeepTheRanksAndTheMaximum)
 {
     const struct {
         const char* what;
-        std::vector<Item> before;
+        std::vector<MRUItem> before;
         std::function<void(MRUManagement&)> change;
-        std::vector<Item> after;
+        std::vector<MRUItem> after;
     } cases[] = {
         {"a fifth run goes first and the oldest leaves", kFour,
          [](MRUManagement& m) { m.Add("e", "/r/e.dov"); },

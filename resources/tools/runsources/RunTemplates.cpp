@@ -18,7 +18,7 @@ namespace runsources {
 
 namespace {
 
-const QString kSource = QStringLiteral("RunTemplates");
+const QString kTemplatesSource = QStringLiteral("RunTemplates");
 
 // The lines of a source that are neither empty nor notes.
 QStringList contentLines(const QString& text)
@@ -33,7 +33,7 @@ QStringList contentLines(const QString& text)
 
 [[noreturn]] void raiseBadLine(const QString& line)
 {
-    throw NumberedError(13, kSource, QStringLiteral("Type mismatch: ") + line);
+    throw NumberedError(13, kTemplatesSource, QStringLiteral("Type mismatch: ") + line);
 }
 
 QString attributeAt(pugi::xml_node node, int position)
@@ -61,7 +61,7 @@ FunctionItem nativeFunction(const Templates& templates, const QString& symbol)
         item.Editable = false;
         return item;
     }
-    throw NumberedError(26500, kSource, QStringLiteral("No built-in function has the symbol ") + symbol);
+    throw NumberedError(26500, kTemplatesSource, QStringLiteral("No built-in function has the symbol ") + symbol);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@ namespace codeview {
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
+const QString kRulesCrLf = QStringLiteral("\r\n");
 
 void setWidth(TwipsBox& box, int width)
 {
@@ -32,7 +32,7 @@ QString FailurePage(long pErrorNumber)
     const QString second = functionSet
                                ? QStringLiteral("Evolve a new model or restore the previous function set.</font>")
                                : QStringLiteral("Evolve a new model or restore the previous settings.</font>");
-    return QStringLiteral("<html><body><font color='Red' face='Arial' size='2'>") + first + kCrLf + second +
+    return QStringLiteral("<html><body><font color='Red' face='Arial' size='2'>") + first + kRulesCrLf + second +
            QStringLiteral("</body></html>");
 }
 

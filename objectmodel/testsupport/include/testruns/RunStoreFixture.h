@@ -7,10 +7,7 @@
 
 #include "testruns/RunFileFixture.h"
 #include "testruns/RunFixtures.h"
-
-constexpr int32_t P = SymbolCode::Placeholder;
-constexpr int32_t c(int32_t i) { return SymbolCode::FirstConstant - i; }
-constexpr int32_t d(int32_t k) { return -1 - k; }
+#include "testruns/SymbolCodes.h"
 
 // A run with random constants (head 2, two genes, three constants a gene) bound to the empty run
 // file of the fixture, with a training set of two terminals and, on request, a testing set.
