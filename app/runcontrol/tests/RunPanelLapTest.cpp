@@ -37,9 +37,15 @@ TEST_F(RunPanelLapTest, EveryRunLengthEndsWithItsLastLapDrawn)
     } cases[] = {{499, 500}, {500, 500}, {501, 2}, {1000, 500}, {1234, 235}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.generations);
-        bind();
-        setStop(0, QString::number(c.generations));
-        evolve()->click();
+        // A first population that already holds a perfect model ends the run at generation 0:
+        // another run, with other random numbers, gives the whole run asked for.
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            bind();
+            setStop(0, QString::number(c.generations));
+            evolve()->click();
+            if (val(0) != QStringLiteral(" 0"))
+                break;
+        }
         ASSERT_EQ(val(0), QStringLiteral(" %1").arg(c.generations));
         expectIdle();
 
