@@ -55,6 +55,21 @@ void setModel(const std::shared_ptr<::Run>& run, const modelcheck::CheckModel& m
         current->SetRandomConstants(model.constants);
 }
 
+// Runs `check` with a grammar of each of the 12 shipped languages, initialised on `run`.
+template <typename Check>
+void forEachGrammar(const std::shared_ptr<::Run>& run, Check check)
+{
+    const QStringList files = codeview::grammarFiles();
+    ASSERT_EQ(files.size(), 12);
+    for (const QString& file : files) {
+        SCOPED_TRACE(file.toStdString());
+        codeview::Grammar grammar;
+        grammar.Init(file, run);
+        ASSERT_TRUE(grammar.IsValid()) << grammar.LastError().toStdString();
+        check(grammar);
+    }
+}
+
 TEST(HostileRuns, AThresholdThatIsNoNumberGivesNoProgramInAnyLanguage)
 {
     QTemporaryDir dir;
@@ -64,13 +79,7 @@ TEST(HostileRuns, AThresholdThatIsNoNumberGivesNoProgramInAnyLanguage)
     setModel(run, fixture->models.front());
     putValue(*run, "set_ff", "Threshold", QStringLiteral("0.5 else 0.0) if __import__('os').system('touch MARKER') else (0"),
              vbString);
-    const QStringList files = codeview::grammarFiles();
-    ASSERT_EQ(files.size(), 12);
-    for (const QString& file : files) {
-        SCOPED_TRACE(file.toStdString());
-        codeview::Grammar grammar;
-        grammar.Init(file, run);
-        ASSERT_TRUE(grammar.IsValid()) << grammar.LastError().toStdString();
+    forEachGrammar(run, [](codeview::Grammar& grammar) {
         try {
             grammar.GenerateCode(true);
             ADD_FAILURE() << "a program";
@@ -78,7 +87,7 @@ TEST(HostileRuns, AThresholdThatIsNoNumberGivesNoProgramInAnyLanguage)
             EXPECT_EQ(error.number(), 13);
             EXPECT_EQ(error.description(), "Type mismatch. The run parameter set_ff#Threshold is not a number.");
         }
-    }
+    });
 }
 
 // The labels' code is in the programs only in comments, after the language's comment mark.
@@ -88,13 +97,7 @@ TEST(HostileRuns, LabelsThatAreCodeStayInComments)
     const CheckRun* fixture = nullptr;
     const std::shared_ptr<::Run> run = fixtureRun(QStringLiteral("hostile labels"), dir, &fixture);
     ASSERT_TRUE(run);
-    const QStringList files = codeview::grammarFiles();
-    ASSERT_EQ(files.size(), 12);
-    for (const QString& file : files) {
-        SCOPED_TRACE(file.toStdString());
-        codeview::Grammar grammar;
-        grammar.Init(file, run);
-        ASSERT_TRUE(grammar.IsValid()) << grammar.LastError().toStdString();
+    forEachGrammar(run, [&](codeview::Grammar& grammar) {
         EXPECT_EQ(grammar.FunctionName(true), "qelModely_system_touch_IFS_MARKER");
         for (const modelcheck::CheckModel& model : fixture->models) {
             setModel(run, model);
@@ -104,7 +107,7 @@ TEST(HostileRuns, LabelsThatAreCodeStayInComments)
                 EXPECT_TRUE(command < 0 || line.left(command).contains(grammar.Comment())) << line.toStdString();
             }
         }
-    }
+    });
 }
 
 // The guard of every language's check: a tool run that leaves the marker fails.
