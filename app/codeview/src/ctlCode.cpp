@@ -278,8 +278,7 @@ void ctlCode::Init(std::shared_ptr<Run> pRun)
         LoadSettings();
         if (remembered >= 0 && remembered < cmbLang->count())
             cmbLang->setCurrentIndex(remembered);
-        const std::shared_ptr<IDataSet3> training = CurrentRun->GetDataSet(dsTrainingSet);
-        if (training && training->HasLabels()) {
+        if (labelsApply()) {
             chkUseFieldNames->setEnabled(true);
         } else {
             chkUseFieldNames->setChecked(false);
@@ -377,7 +376,7 @@ void ctlCode::ShowModel()
         } else if (code >= FirstLanguageEntry) {
             chkTextOnly->setEnabled(true);
             cmdSaveCode->setEnabled(true);
-            if (shell::GetParameter(QStringLiteral("data#train_Labels"), *CurrentRun).toInt() == 1)
+            if (shell::GetParameter(QStringLiteral("data#train_Labels"), *CurrentRun).toInt() == 1 && labelsApply())
                 chkUseFieldNames->setEnabled(true);
             wbCode->show();
             ctlTree->hide();
@@ -597,6 +596,15 @@ Grammar& ctlCode::grammarOf(int code)
     if (found == Grammars.end())
         throw NumberedError(5, source("grammarOf"), QStringLiteral("Invalid procedure call or argument"));
     return *found->second;
+}
+
+// A time series' model reads lagged values of one column, which have no labels of their own.
+bool ctlCode::labelsApply() const
+{
+    if (CurrentRun->ProblemCategory() == TimeSeries)
+        return false;
+    const std::shared_ptr<IDataSet3> training = CurrentRun->GetDataSet(dsTrainingSet);
+    return training && training->HasLabels();
 }
 
 bool ctlCode::useLabels() const

@@ -413,3 +413,24 @@ TEST_F(CodePanelTest, TheLanguageListKeepsTheFocusWhileArrowKeysStepThroughIt)
     list()->setCurrentIndex(0);
     EXPECT_TRUE(tree()->hasFocus()) << qPrintable(QApplication::focusWidget()->objectName());
 }
+
+// "Use Labels" is offered only where the training set has labels, whatever the run's label parameter
+// says: a program with labels of a set without them cannot be made.
+TEST_F(CodePanelTest, UseLabelsIsOfferedOnlyForATrainingSetWithLabels)
+{
+    putValue(*run, "data", "train_Labels", 1, vbInteger);
+    show("Python");
+    EXPECT_TRUE(child<QCheckBox>("chkUseFieldNames")->isEnabled());
+
+    QFile labelled(testruns::testDataFile("training.txt"));
+    ASSERT_TRUE(labelled.open(QIODevice::ReadOnly));
+    labelled.readLine();
+    QFile bare(dir.filePath("bare.txt"));
+    ASSERT_TRUE(bare.open(QIODevice::WriteOnly));
+    bare.write(labelled.readAll());
+    bare.close();
+    run->GetDataSet(dsTrainingSet)->Replace(bare.fileName(), seSpace, false);
+    show("Python");
+    EXPECT_FALSE(child<QCheckBox>("chkUseFieldNames")->isEnabled());
+    EXPECT_FALSE(child<QCheckBox>("chkUseFieldNames")->isChecked());
+}

@@ -104,6 +104,7 @@ private:
     int entryCode() const;
     Grammar& grammarOf(int code);
     bool useLabels() const;
+    bool labelsApply() const;
     void printText(QPrinter& printer);
     void layOut();
     // Places the top strip's controls for a surface pWidth pixels wide and gives the strip's height
