@@ -62,6 +62,8 @@ Evaluated EvaluateWith(Evaluate evaluate)
             e.outputs.push_back(a.modelOutput(s, c));
     e.stopped = script.stopped();
     script.setStayStopped(false);
+    // Sorting tens of thousands of calls must not meet the short limit of the evaluation on a busy machine.
+    script.setTimeout(10000);
     e.calls = script.eval("calls.sort().join(' ')").value.toString();
     return e;
 }
