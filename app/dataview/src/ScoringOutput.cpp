@@ -5,6 +5,7 @@
 #include "shell/core/PathFunctions.h"
 #include "shell/core/Prompter.h"
 #include "shell/core/SettingsKeys.h"
+#include "dataview/ScoringSeparators.h"
 #include "dataview/ScoringServices.h"
 #include "shell/core/SettingsStore.h"
 
@@ -35,6 +36,11 @@ QString SelectedSeparator(const QComboBox& pList)
     if (pList.currentIndex() < 0)
         return {};
     return ::SeparatorToString(static_cast<SeparatorEnum>(pList.currentData().toInt()));
+}
+
+QString OutputSeparator(const QComboBox& pList)
+{
+    return ScoringSeparators().Output(static_cast<SeparatorEnum>(pList.currentData().toInt()));
 }
 
 void SelectStoredSeparator(QComboBox& pList, const ScoringServices& pContext, const shell::SettingKey& pKey)
@@ -87,7 +93,8 @@ ScoringOutputFrame::ScoringOutputFrame(const ScoringServices& pContext, QString 
       txtOutputPath_(new QLineEdit),
       cmdFileOutput_(new QPushButton(QStringLiteral("..."))),
       cmbSepOut_(new QComboBox),
-      chkIncludeTerminals_(new QCheckBox(QStringLiteral("&Include Independent Variables")))
+      chkIncludeTerminals_(new QCheckBox(QStringLiteral("&Include Independent Variables"))),
+      lblSepOutNote_(new QLabel)
 {
     setObjectName(QStringLiteral("frOutFile"));
     txtOutputPath_->setObjectName(QStringLiteral("txtOutputPath"));
@@ -95,22 +102,28 @@ ScoringOutputFrame::ScoringOutputFrame(const ScoringServices& pContext, QString 
     cmdFileOutput_->setAutoDefault(false);
     cmbSepOut_->setObjectName(QStringLiteral("cmbSepOut"));
     chkIncludeTerminals_->setObjectName(QStringLiteral("chkIncludeTerminals"));
+    lblSepOutNote_->setObjectName(QStringLiteral("lblSepOutNote"));
+    lblSepOutNote_->setWordWrap(true);
+    lblSepOutNote_->setTextFormat(Qt::PlainText);
     FillSeparatorList(*cmbSepOut_);
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(txtOutputPath_, 0, 0);
     grid->addWidget(cmdFileOutput_, 0, 1);
     grid->addWidget(cmbSepOut_, 1, 0, 1, 2);
-    grid->addWidget(chkIncludeTerminals_, 2, 0, 1, 2);
+    grid->addWidget(lblSepOutNote_, 2, 0, 1, 2);
+    grid->addWidget(chkIncludeTerminals_, 3, 0, 1, 2);
 
     // Stored values that a control refuses leave it as it was.
     const shell::SettingsStore& settings = context_.settings();
     SelectStoredSeparator(*cmbSepOut_, context_, keys::CalculationSeparatorOut);
     txtOutputPath_->setText(settings.read(keys::CalculationOutPutPath));
     chkIncludeTerminals_->setChecked(settings.read(keys::CalculationIncludeTerminals).trimmed() == u"1");
+    ShowSeparatorNote();
 
     // Connected once the stored values are shown, so showing them writes nothing back.
     connect(cmdFileOutput_, &QPushButton::clicked, this, &ScoringOutputFrame::ChooseOutputFile);
+    connect(cmbSepOut_, &QComboBox::currentIndexChanged, this, &ScoringOutputFrame::ShowSeparatorNote);
     connect(cmbSepOut_, &QComboBox::currentIndexChanged, this, &ScoringOutputFrame::cmbSepOut_Change);
     connect(chkIncludeTerminals_, &QCheckBox::clicked, this, &ScoringOutputFrame::chkIncludeTerminals_Click);
 }
@@ -136,6 +149,15 @@ void ScoringOutputFrame::chkIncludeTerminals_Click()
                            context_.settings().write(keys::CalculationIncludeTerminals,
                                                      chkIncludeTerminals_->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
                        });
+}
+
+void ScoringOutputFrame::ShowSeparatorNote()
+{
+    const QString note = cmbSepOut_->currentIndex() < 0
+                             ? QString()
+                             : ScoringSeparators().OutputNote(static_cast<SeparatorEnum>(cmbSepOut_->currentData().toInt()));
+    lblSepOutNote_->setText(note);
+    lblSepOutNote_->setVisible(!note.isEmpty());
 }
 
 ScoringResults::ScoringResults(QWidget* pParent) : QWidget(pParent)

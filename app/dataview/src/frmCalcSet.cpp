@@ -1,6 +1,7 @@
 #include "dataview/frmCalcSet.h"
 
 #include "dataview/ScoringOutput.h"
+#include "dataview/ScoringSeparators.h"
 
 #include "datasets/LocaleNumber.h"
 #include "objectmodel/Errors.h"
@@ -155,11 +156,32 @@ bool frmCalcSet::CheckFiles()
             lblMessage_->setText(QStringLiteral("The output file must be different from the input file."));
             return false;
         }
+        if (const std::optional<QString> clash = SourceClash()) {
+            shell::MsgBox(context_.prompter(), *clash, shell::MsgButtons::OK, shell::MsgIcon::Critical);
+            return false;
+        }
         return ConfirmOverwrite(context_, output);
     } catch (...) {
         lblMessage_->setText(QStringLiteral("Invalid input file."));
         return false;
     }
+}
+
+std::optional<QString> frmCalcSet::SourceClash() const
+{
+    if (cmbSeparator_->currentIndex() < 0)
+        return std::nullopt;
+    const auto entry = static_cast<SeparatorEnum>(cmbSeparator_->currentData().toInt());
+    const ScoringSeparators separators;
+    if (!separators.Clashes(entry))
+        return std::nullopt;
+    platform::TextLineReader input;
+    if (!input.open(txtDataPath_->text()))
+        return std::nullopt;  // the run reports what it cannot read
+    std::optional<QString> row = input.next();
+    if (row && chkUseLabels_->isChecked())
+        row = input.next();
+    return row ? separators.SourceClash(entry, *row, TrainingTerminalCount()) : std::nullopt;
 }
 
 int32_t frmCalcSet::TrainingTerminalCount() const
@@ -171,7 +193,8 @@ void frmCalcSet::ScoreFile()
 {
     const QString code = SharedScoring::CreateModelCode(run_, context_.prompter());
     const QString inSeparator = SelectedSeparator(*cmbSeparator_);
-    const QString outSeparator = SelectedSeparator(frOutFile_->cmbSepOut());
+    const QString outSeparator =
+        frOutFile_->cmbSepOut().currentIndex() < 0 ? QString() : OutputSeparator(frOutFile_->cmbSepOut());
     const bool includeTerminals = frOutFile_->chkIncludeTerminals().isChecked();
 
     platform::TextLineReader input;

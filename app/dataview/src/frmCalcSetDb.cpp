@@ -232,8 +232,7 @@ void frmCalcSetDb::ApplyModelToRecordset()
             throw fileError(errno, source("ApplyModelToRecordset"), outputPath);
         const std::shared_ptr<IDataSet3> training = run_->GetDataSet(dsTrainingSet);
         const int32_t n = training->TerminalCount();
-        const QString separator =
-            training->SeparatorToString(static_cast<SeparatorEnum>(frOutFile_->cmbSepOut().currentData().toInt()));
+        const QString separator = OutputSeparator(frOutFile_->cmbSepOut());
         bool more = cursor.next();
         if (more && chkUseLabels_->isChecked()) {
             const QString header = includeTerminals ? names.join(separator) + separator + QStringLiteral("OUTPUT")

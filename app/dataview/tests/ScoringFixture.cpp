@@ -1,5 +1,7 @@
 #include "ScoringFixture.h"
 
+#include "datasets/IDataSet3.h"
+#include "datasets/InMemorySet.h"
 #include "objectmodel/Model.h"
 #include "objectmodel/Models.h"
 #include "testruns/SmallRun.h"
@@ -53,4 +55,22 @@ void ScoringTest::onEachShownRow(QWidget& form, std::function<void(const QString
                          QTest::qSleep(60);
                          action(text);
                      });
+}
+
+std::vector<std::vector<double>> ScoringTest::readBack(const QString& name, SeparatorEnum separator, bool labels) const
+{
+    auto memory = std::make_shared<InMemorySet>();
+    IDataSet3& set = *memory;
+    QString message;
+    SeparatorEnum checked = separator;
+    if (!set.IsValidDataSet(path(name), labels, checked, message)) {
+        ADD_FAILURE() << name.toStdString() << ": " << message.toStdString();
+        return {};
+    }
+    set.Parse(path(name), separator, labels, dsTrainingSet);
+    std::vector<std::vector<double>> rows(static_cast<size_t>(set.Rows()));
+    for (std::int32_t r = 0; r < set.Rows(); ++r)
+        for (std::int32_t c = 0; c < set.Columns(); ++c)
+            rows[static_cast<size_t>(r)].push_back(set.GetItem(c, r));
+    return rows;
 }

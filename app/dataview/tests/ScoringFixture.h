@@ -1,5 +1,6 @@
 #pragma once
 
+#include "datasets/DataSetEnums.h"
 #include "objectmodel/Run.h"
 #include "shelltest/ShellTestContext.h"
 
@@ -26,6 +27,9 @@ protected:
     QString path(const QString& name) const { return dir.filePath(name); }
     void write(const QString& name, const QByteArray& bytes) const;
     QByteArray read(const QString& name) const;
+    // The rows of a scoring output file as the program reads a data file, in the user's locale;
+    // a failure naming the checker's reason when the file does not read.
+    std::vector<std::vector<double>> readBack(const QString& name, SeparatorEnum separator, bool labels) const;
     // The form's control of that name (and of that "Index", when one is given); a failure when the
     // form has none.
     template <class T>

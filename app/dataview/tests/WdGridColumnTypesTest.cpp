@@ -22,9 +22,9 @@ TEST(WdGridColumnTypesTest, EachTypeFiltersKeysAndCorrectsTexts)
         {1, "09", "-.ae", "-3", "3"},
         {1, "", "", "-2.6", "3"},
         {1, "", "", "abc", "abc"},
-        {2, "09.+eE", "-a,", "-3", "3"},
+        {2, "09.+eE", "-a", "-3", "3"},
         {2, "", "", "x", "0"},
-        {3, "09.+-eE", "a,", "-0.5", "-0.5"},
+        {3, "09.+-eE", "a", "-0.5", "-0.5"},
         {3, "", "", "-", "0"},
         {4, "09-", ".+ea", "2.5", "2.5"},
         {4, "", "", "1e10", "0"},
@@ -38,6 +38,10 @@ TEST(WdGridColumnTypesTest, EachTypeFiltersKeysAndCorrectsTexts)
             EXPECT_EQ(FilterColumnKey(c.type, *key, "."), 0) << *key;
         EXPECT_EQ(CorrectColumnText(c.type, c.text, number), c.corrected) << c.text;
     }
-    EXPECT_EQ(FilterColumnKey(3, ',', ","), ',');
-    EXPECT_EQ(FilterColumnKey(3, '.', ","), 0);
+    // A point and a comma both type the user's decimal separator.
+    for (const int type : {2, 3}) {
+        EXPECT_EQ(FilterColumnKey(type, ',', ","), ',');
+        EXPECT_EQ(FilterColumnKey(type, '.', ","), ',');
+        EXPECT_EQ(FilterColumnKey(type, ',', "."), '.');
+    }
 }

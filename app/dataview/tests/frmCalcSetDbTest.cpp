@@ -13,6 +13,7 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QDirIterator>
 #include <QLineEdit>
 #include <QListWidget>
@@ -224,6 +225,21 @@ TEST_F(DbScoringTest, CommaLocaleAndCraftedNames)
     start();
     EXPECT_EQ(read("out.txt"), "x\"1;y;2;OUTPUT\r\n1;2;5\r\n");
     EXPECT_TRUE(box->objectNames().contains("U"));
+    EXPECT_TRUE(shell.errors().reports.empty());
+}
+
+// Under a decimal comma a table scored to CSV is written with semicolons and reads back as the
+// program reads a data file.
+TEST_F(DbScoringTest, CommaLocaleCsvOutputReadsBack)
+{
+    const ScopedLocale locale(commaLocale());
+    prepare("Scores", {"A", "C"}, true, true);
+    control<QComboBox>("cmbSepOut").setCurrentIndex(2);
+    EXPECT_FALSE(control<QLabel>("lblSepOutNote").isHidden());
+    start();
+    EXPECT_EQ(read("out.txt"), "A;C;OUTPUT\r\n2;1;4\r\n1,5;0,5;2,5\r\n-1;4;7\r\n");
+    EXPECT_EQ(readBack("out.txt", seSemiColon, true),
+              (std::vector<std::vector<double>>{{2, 1, 4}, {1.5, 0.5, 2.5}, {-1, 4, 7}}));
     EXPECT_TRUE(shell.errors().reports.empty());
 }
 

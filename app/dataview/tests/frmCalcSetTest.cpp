@@ -4,6 +4,7 @@
 #include "dataview/frmCalcSet.h"
 
 #include "shell/core/SettingsStore.h"
+#include "shelltest/ScopedLocale.h"
 #include "utilities/NumberedError.h"
 #include "objectmodel/Models.h"
 
@@ -170,6 +171,58 @@ TEST_F(TextScoringTest, StartRefusals)
     start(*form);
     EXPECT_EQ(control<QLabel>(*form, "lblResults", 3).text(), "The output file must be different from the input file.");
     EXPECT_EQ(read("input.txt"), "1 2\r\n");
+}
+
+// Under a decimal comma, CSV output takes semicolons, which the form says, and reads back as the
+// program reads a data file: three rows, each its two values and the model's output.
+TEST_F(TextScoringTest, CommaLocaleCsvOutputReadsBack)
+{
+    const std::vector<std::vector<double>> expected = {{1.5, 2.25, 6}, {0.5, -1, -1.5}, {7.875, 0.125, 8.125}};
+    {
+        const ScopedLocale locale(commaLocale());
+        auto form = open();
+        setUp(*form, "x;y\r\n1,5;2,25\r\n0,5;-1\r\n7,875;0,125\r\n", 3, 2, true, true);
+        const QLabel& note = control<QLabel>(*form, "lblSepOutNote");
+        EXPECT_EQ(note.text(),
+                  "Your decimal separator is the comma (,): the values are written with semicolons (;) between them.");
+        EXPECT_FALSE(note.isHidden());
+        start(*form);
+        EXPECT_EQ(read("out.txt"), "x;y;OUTPUT\r\n1,5;2,25;6\r\n0,5;-1;-1,5\r\n7,875;0,125;8,125\r\n");
+        EXPECT_EQ(readBack("out.txt", seSemiColon, true), expected);
+        // A CSV source whose rows split into their values still scores under a decimal comma.
+        setUp(*form, "1.5,2\r\n", 2, 0, false, false);
+        QFile::remove(path("out.txt"));
+        start(*form);
+        EXPECT_EQ(read("out.txt"), "5,5\r\n");
+    }
+    // Under a decimal point CSV stays CSV, with no note.
+    const ScopedLocale locale(pointLocale());
+    auto form = open();
+    setUp(*form, "1.5 2.25\r\n0.5 -1\r\n7.875 0.125\r\n", 0, 2, false, true);
+    EXPECT_TRUE(control<QLabel>(*form, "lblSepOutNote").isHidden());
+    QFile::remove(path("out.txt"));
+    start(*form);
+    EXPECT_EQ(read("out.txt"), "1.5,2.25,6\r\n0.5,-1,-1.5\r\n7.875,0.125,8.125\r\n");
+    EXPECT_EQ(readBack("out.txt", seComma, false), expected);
+    EXPECT_TRUE(shell.prompter().messages().isEmpty());
+}
+
+// A CSV source with decimal commas under a decimal comma: one message naming the clash before
+// anything is written or deleted, not an error line per row.
+TEST_F(TextScoringTest, ADecimalCommaCsvSourceIsRefusedOnce)
+{
+    const ScopedLocale locale(commaLocale());
+    auto form = open();
+    setUp(*form, "x,y\r\n1,5,2,25\r\n0,5,-1\r\n", 2, 2, true, true);
+    write("out.txt", "keep");
+    shell.prompter().answer(shell::MsgAnswer::OK);
+    start(*form);
+    EXPECT_EQ(shell.prompter().messages(),
+              QStringList{"The separator of the source file, the comma (,), is also your decimal separator, so the values "
+                          "of its rows cannot be told apart: the first row gives 4 values for 2 independent variables."
+                          "\r\n\r\nSave the file with another separator (semicolon, tab or space) and choose that one."});
+    EXPECT_EQ(read("out.txt"), "keep");
+    EXPECT_EQ(control<QLineEdit>(*form, "txtResults", 1).text(), "");
 }
 
 TEST_F(TextScoringTest, StopDuringRowTenKeepsTenLines)

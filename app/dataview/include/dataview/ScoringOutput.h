@@ -21,6 +21,9 @@ namespace dataview {
 void FillSeparatorList(QComboBox& pList);
 // The separator text of the entry selected in pList; "" without a selection.
 QString SelectedSeparator(const QComboBox& pList);
+// The separator written between the values of an output line for the entry selected in pList
+// (ScoringSeparators::Output); the first entry's without a selection.
+QString OutputSeparator(const QComboBox& pList);
 // Selects the entry whose position is stored under pKey; none when the stored text is no position
 // of the list.
 void SelectStoredSeparator(QComboBox& pList, const ScoringServices& pContext, const shell::SettingKey& pKey);
@@ -35,7 +38,8 @@ void GetCalcFileName(const ScoringServices& pContext, QLineEdit& pBox, const QSt
 bool ConfirmOverwrite(const ScoringServices& pContext, const QString& pPath);
 
 // The output frame " Output File " that both scoring forms share: txtOutputPath, cmdFileOutput,
-// cmbSepOut and chkIncludeTerminals, loaded from and written to the "Calculation" settings. Its
+// cmbSepOut and chkIncludeTerminals, loaded from and written to the "Calculation" settings, and
+// lblSepOutNote, which says when the chosen separator is written as another. Its
 // handlers report failures with pSourcePrefix + the handler's name, the chooser's with
 // pSourcePrefix + pChooserHandler.
 class ScoringOutputFrame final : public QGroupBox {
@@ -49,6 +53,7 @@ public:
     QPushButton& cmdFileOutput() { return *cmdFileOutput_; }
     QComboBox& cmbSepOut() { return *cmbSepOut_; }
     QCheckBox& chkIncludeTerminals() { return *chkIncludeTerminals_; }
+    QLabel& lblSepOutNote() { return *lblSepOutNote_; }
 
     // Runs the output chooser and stores "OutPutPath".
     void ChooseOutputFile();
@@ -56,6 +61,7 @@ public:
 private:
     void cmbSepOut_Change();
     void chkIncludeTerminals_Click();
+    void ShowSeparatorNote();
 
     ScoringServices context_;
     QString sourcePrefix_;
@@ -64,6 +70,7 @@ private:
     QPushButton* cmdFileOutput_;
     QComboBox* cmbSepOut_;
     QCheckBox* chkIncludeTerminals_;
+    QLabel* lblSepOutNote_;
 };
 
 // The result boxes of both forms: txtResults 0 (run name), 1 (sample number), 2 (output) with their

@@ -5,6 +5,7 @@
 #include "dataview/ScoringDialog.h"
 
 #include <memory>
+#include <optional>
 
 class QComboBox;
 class QGroupBox;
@@ -43,6 +44,9 @@ private:
     void cmbSeparator_Change();
     void cmdStart_Click();
     bool CheckFiles();
+    // The message for a source whose separator is the decimal separator and whose first data row
+    // does not split into its values; nullopt when there is no such clash.
+    std::optional<QString> SourceClash() const;
     void ScoreFile();
     // Adds the input's next line to the block; false at the end of the input.
     static bool ReadRow(platform::TextLineReader& pInput, const QString& pSeparator, SharedScoring::SampleBlock& pBlock);
