@@ -153,7 +153,9 @@ void ctlSettings::txtNCVals_Change()
 void ctlSettings::txtNCncs_Change()
 {
     Handle("txtNCncs_Change", [&] {
-        if (loading_ || txtNCncs->text().isEmpty())
+        // An emptied box, or a minus with no digit yet, is being typed (FillWhenLeftEmpty): made the
+        // minimum now, the next digit would extend it ("-5" would become 15).
+        if (loading_ || txtNCncs->text().isEmpty() || txtNCncs->text() == u"-")
             return;
         if (!Rate(*txtNCncs)) {
             // The new text runs this handling, which goes on from there.

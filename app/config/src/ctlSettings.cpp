@@ -97,7 +97,7 @@ void ctlSettings::ConnectHandlers()
     connect(chkUseNCs, &QCheckBox::toggled, this, &ctlSettings::chkUseNCs_Click);
     connect(cmbNCType, &QComboBox::currentIndexChanged, this, &ctlSettings::cmbNCType_Click);
     connect(txtNCncs, &QLineEdit::textChanged, this, &ctlSettings::txtNCncs_Change);
-    FillWhenLeftEmpty(*txtNCncs, QString::number(vsNCnsc->minimum()));
+    FillWhenLeftEmpty(*txtNCncs, QString::number(vsNCnsc->minimum()), true);
     connect(vsNCnsc, &QScrollBar::valueChanged, this, &ctlSettings::vsNCnsc_Change);
     for (QLineEdit* bound : txtNCVals)
         connect(bound, &QLineEdit::textChanged, this, &ctlSettings::txtNCVals_Change);
@@ -107,11 +107,11 @@ void ctlSettings::ConnectHandlers()
     }
 }
 
-void ctlSettings::FillWhenLeftEmpty(QLineEdit& pBox, const QString& pFill)
+void ctlSettings::FillWhenLeftEmpty(QLineEdit& pBox, const QString& pFill, bool pSignAloneIsEmpty)
 {
-    connect(&pBox, &QLineEdit::editingFinished, this, [this, box = &pBox, pFill] {
+    connect(&pBox, &QLineEdit::editingFinished, this, [this, box = &pBox, pFill, pSignAloneIsEmpty] {
         Handle("FillWhenLeftEmpty", [&] {
-            if (!loading_ && box->text().isEmpty())
+            if (!loading_ && (box->text().isEmpty() || (pSignAloneIsEmpty && box->text() == u"-")))
                 box->setText(pFill);
         });
     });

@@ -14,6 +14,7 @@
 #include "shell/core/SettingsKeys.h"
 
 #include <QTest>
+#include <QToolTip>
 
 using namespace config;
 using shell::MsgAnswer;
@@ -202,8 +203,8 @@ TEST_F(SettingsPanelTest, NumbersAreTypedAndShownInTheUsersLocale)
         runs.push_back(run);
         panel->Init(run);
         EXPECT_EQ(opVal(opvals::Precision)->text(), "0,01");
-        clearAndType(*opVal(opvals::Precision), QStringLiteral("0.5,02"));
-        EXPECT_EQ(opVal(opvals::Precision)->text(), "05,02");
+        clearAndType(*opVal(opvals::Precision), QStringLiteral("0.02"));
+        EXPECT_EQ(opVal(opvals::Precision)->text(), "0,02");
         clearAndType(*opVal(opvals::Precision), QStringLiteral("0,01"));
         EXPECT_EQ(stored("set_ff#Precision").toDouble(), 0.01);
         ASSERT_TRUE(run->Save(path, pwAllMinusSetsModels));
@@ -217,4 +218,70 @@ TEST_F(SettingsPanelTest, NumbersAreTypedAndShownInTheUsersLocale)
     runs.push_back(run);
     panel->Init(run);
     EXPECT_EQ(opVal(opvals::Precision)->text(), "0,01");
+}
+
+// What typed keys show and store under a comma and a point locale: a point, a comma and the
+// keypad's decimal key (a point or a comma by keyboard layout) type the user's decimal separator;
+// a letter is refused in sight; a minus alone waits for its digit, and "-5" ends as the minimum.
+TEST_F(SettingsPanelTest, NumberKeysUnderCommaAndPointLocales)
+{
+    // "K" is the keypad's decimal key typing a point, "C" the same key typing a comma.
+    const auto typeKeys = [](QLineEdit& pBox, const QString& pKeys) {
+        pBox.selectAll();
+        QTest::keyClick(&pBox, Qt::Key_Backspace);
+        for (const QChar key : pKeys) {
+            if (key == u'K')
+                QTest::keyClick(&pBox, Qt::Key_Period, Qt::KeypadModifier);
+            else if (key == u'C')
+                QTest::keyClick(&pBox, Qt::Key_Comma, Qt::KeypadModifier);
+            else
+                QTest::keyClicks(&pBox, QString(key));
+        }
+    };
+    struct Case {
+        const char* control;
+        int index;
+        const char* typed;
+        const char* shown;  // "#" stands for the user's decimal separator
+        const char* key;
+        double value;
+    };
+    const Case cases[] = {
+        {"txtGeneOps", 0, "0.05", "0#05", "set_gop#Mutation", 0.05},
+        {"txtGeneOps", 0, "0,05", "0#05", "set_gop#Mutation", 0.05},
+        {"txtGeneOps", 0, "0K05", "0#05", "set_gop#Mutation", 0.05},
+        {"txtGeneOps", 0, "0C05", "0#05", "set_gop#Mutation", 0.05},
+        {"txtGeneOps", 0, "0.05xy", "0#05", "set_gop#Mutation", 0.05},
+        {"txtOpVals", opvals::SelectionRange, "0.5", "0#5", "set_ff#SelectionRange", 0.5},
+        {"txtOpVals", opvals::Precision, "0,5", "0#5", "set_ff#Precision", 0.5},
+        {"txtNCVals", 0, "-0K25", "-0#25", "set_ncs#NClbound", -0.25},
+        {"txtNCncs", -1, "-5", "1", "set_ncs#NCnumconsts", 1},
+        {"txtNCncs", -1, "a7", "7", "set_ncs#NCnumconsts", 7},
+    };
+    for (const QLocale& locale : {commaLocale(), pointLocale()}) {
+        run = createRun();  // its data is read under a point
+        const ScopedLocale scoped(locale);
+        shell.context().setDecimalSeparator(locale.decimalPoint());
+        panel->Init(run);
+        find<QCheckBox>("chkUseNCs")->setChecked(true);
+        select(*list("cmbNCType"), 1);  // floating-point bounds: the signed-number filter
+        for (const Case& c : cases) {
+            SCOPED_TRACE(locale.name().toStdString() + " " + c.typed);
+            QLineEdit& box = *find<QLineEdit>(c.control, c.index);
+            typeKeys(box, QString::fromLatin1(c.typed));
+            EXPECT_EQ(box.text(), QString::fromLatin1(c.shown).replace(u'#', locale.decimalPoint()));
+            EXPECT_DOUBLE_EQ(stored(c.key).toDouble(), c.value);
+        }
+        EXPECT_EQ(QToolTip::text(), "\u201Ca\u201D cannot be typed here.");
+
+        // A minus alone is no value yet; left so, the box takes the minimum.
+        QLineEdit& perGene = *find<QLineEdit>("txtNCncs");
+        typeKeys(perGene, QStringLiteral("-"));
+        EXPECT_EQ(perGene.text(), "-");
+        EXPECT_EQ(stored("set_ncs#NCnumconsts").toInt(), 7);
+        emit perGene.editingFinished();
+        EXPECT_EQ(perGene.text(), "1");
+        EXPECT_EQ(stored("set_ncs#NCnumconsts").toInt(), 1);
+        EXPECT_TRUE(shell.errors().reports.empty());
+    }
 }

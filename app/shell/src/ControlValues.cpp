@@ -8,6 +8,7 @@
 #include "shell/core/IChartDataGrid.h"
 #include "shell/core/IChartState.h"
 #include "shell/core/IFunctionListValue.h"
+#include "shell/core/VariantNumbers.h"
 
 #include "datasets/LocaleNumber.h"
 #include "utilities/IDictionary.h"
@@ -194,7 +195,9 @@ QVariant storedValue(BindKind kind, int type, const QString& text)
 {
     if (kind != BindKind::TextBox || !isNumberType(type))
         return text;
-    const std::optional<double> number = LocaleNumber().read(text.trimmed());
+    // The user's decimal separator or a point: number boxes take both.
+    const QString trimmed = text.trimmed();
+    const std::optional<double> number = trimmed.isEmpty() ? std::nullopt : numberOf(trimmed);
     if (!number)
         return text;
     const bool whole = type == vbInteger || type == vbLong;

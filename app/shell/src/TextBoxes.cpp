@@ -6,9 +6,11 @@
 #include <datasets/RoundHalfEven.h>
 #include <utilities/NumberedError.h>
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QToolTip>
 
 #include <cmath>
 #include <limits>
@@ -44,10 +46,17 @@ protected:
         const int passed = filter_(typed);
         if (passed == typed)
             return false;
-        // Refused, or replaced by another character.
-        if (passed != 0)
-            if (auto* box = qobject_cast<QLineEdit*>(watched))
-                box->insert(QString(QChar(static_cast<char16_t>(passed))));
+        auto* box = qobject_cast<QLineEdit*>(watched);
+        if (box == nullptr)
+            return true;
+        if (passed != 0) {
+            // Replaced by another character.
+            box->insert(QString(QChar(static_cast<char16_t>(passed))));
+            return true;
+        }
+        // Refused in sight, so that digits typed next are not taken to follow the ones before.
+        QApplication::beep();
+        QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())), RefusedKeyText(key.text().front()), box);
         return true;
     }
 
@@ -109,6 +118,11 @@ void SyncSpinnerFromText(QLineEdit& pTextBox, QScrollBar& pBar)
 bool ControlExists(std::int32_t pIndex, const std::vector<QWidget*>& pArray)
 {
     return pIndex >= 0 && static_cast<std::size_t>(pIndex) < pArray.size() && pArray[static_cast<std::size_t>(pIndex)];
+}
+
+QString RefusedKeyText(QChar pTyped)
+{
+    return QStringLiteral("\u201C%1\u201D cannot be typed here.").arg(pTyped);
 }
 
 void InstallKeyFilter(QLineEdit& pTextBox, KeyFilter pFilter)

@@ -30,8 +30,6 @@ TEST(InputFiltersTest, KeyFiltersPassOrRefuseEachCharacter)
         {'+', false, false, true, true, true},
         {'e', false, false, true, true, true},
         {'E', false, false, true, true, true},
-        {'.', false, false, true, true, false},
-        {',', false, false, false, false, true},
         {' ', false, false, false, false, false},
         {'a', false, false, false, false, false},
         {'\x1b', false, false, false, false, false},
@@ -44,6 +42,18 @@ TEST(InputFiltersTest, KeyFiltersPassOrRefuseEachCharacter)
         EXPECT_EQ(FilterFloatKey(key, "."), c.floatPoint ? key : 0);
         EXPECT_EQ(FilterSignedFloatKey(key, "."), c.signedFloatPoint ? key : 0);
         EXPECT_EQ(FilterFloatKey(key, ","), c.floatComma ? key : 0);
+    }
+    // A point and a comma type the user's decimal separator; without a one-character separator
+    // neither passes.
+    for (const char typed : {'.', ','}) {
+        SCOPED_TRACE(typed);
+        EXPECT_EQ(FilterIntegerKey(typed), 0);
+        EXPECT_EQ(FilterSignedIntegerKey(typed), 0);
+        EXPECT_EQ(FilterFloatKey(typed, "."), '.');
+        EXPECT_EQ(FilterSignedFloatKey(typed, "."), '.');
+        EXPECT_EQ(FilterFloatKey(typed, ","), ',');
+        EXPECT_EQ(FilterSignedFloatKey(typed, ","), ',');
+        EXPECT_EQ(FilterFloatKey(typed, ""), 0);
     }
     // Non-ASCII digits are no digits.
     EXPECT_EQ(FilterIntegerKey(0x0661), 0);

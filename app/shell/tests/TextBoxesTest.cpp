@@ -23,8 +23,8 @@ TEST(TextBoxesTest, KeyFiltersDropTypedCharactersOnly)
     } cases[] = {
         {FilterIntegerKey, "12-3", "123"},
         {FilterSignedIntegerKey, "-1.5", "-15"},
-        {[](int key) { return FilterFloatKey(key, ","); }, "1,5.2e", "1,52e"},
-        {[](int key) { return FilterSignedFloatKey(key, "."); }, "-1.5,2", "-1.52"},
+        {[](int key) { return FilterFloatKey(key, ","); }, "1.5a2e", "1,52e"},
+        {[](int key) { return FilterSignedFloatKey(key, "."); }, "-1,5x2", "-1.52"},
         {[](int key) { return key == 'a' ? int('A') : key; }, "abc", "Abc"},
     };
     for (const auto& c : cases) {

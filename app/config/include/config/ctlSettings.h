@@ -105,9 +105,10 @@ private:
     QScrollBar* CreateSpinner(const SettingsField& pField);
     void InstallKeyFilters();
     void ConnectHandlers();
-    // A number box emptied while typing is left alone by its change handling; left empty, it
-    // takes pFill, which its change handling then checks like any number.
-    void FillWhenLeftEmpty(QLineEdit& pBox, const QString& pFill);
+    // A number box emptied while typing is left alone by its change handling; left empty (or, with
+    // pSignAloneIsEmpty, holding a minus alone), it takes pFill, which its change handling then
+    // checks like any number.
+    void FillWhenLeftEmpty(QLineEdit& pBox, const QString& pFill, bool pSignAloneIsEmpty = false);
 
     // The frame: loading a run and writing edits back.
     void RefreshAll();

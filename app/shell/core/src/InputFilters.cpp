@@ -17,11 +17,19 @@ bool isDigit(int key)
     return key >= '0' && key <= '9';
 }
 
-bool isFloatKey(int key, const QString& decimalSeparator)
+bool isFloatKey(int key)
 {
-    const bool separator = decimalSeparator.size() == 1 && key == decimalSeparator.front().unicode();
-    return isDigit(key) || key == Backspace || key == Enter || separator || key == '+' || key == 'E' ||
-           key == 'e';
+    return isDigit(key) || key == Backspace || key == Enter || key == '+' || key == 'E' || key == 'e';
+}
+
+// A point, a comma (the keypad's decimal key types either) and the user's own separator type the
+// user's separator: these boxes have no digit grouping. 0 for any other key.
+int decimalKey(int key, const QString& decimalSeparator)
+{
+    if (decimalSeparator.size() != 1)
+        return 0;
+    const int separator = decimalSeparator.front().unicode();
+    return key == '.' || key == ',' || key == separator ? separator : 0;
 }
 
 }  // namespace
@@ -38,7 +46,9 @@ int FilterSignedIntegerKey(int KeyAscii)
 
 int FilterFloatKey(int KeyAscii, const QString& decimalSeparator)
 {
-    return isFloatKey(KeyAscii, decimalSeparator) ? KeyAscii : 0;
+    if (isFloatKey(KeyAscii))
+        return KeyAscii;
+    return decimalKey(KeyAscii, decimalSeparator);
 }
 
 int FilterSignedFloatKey(int KeyAscii, const QString& decimalSeparator)

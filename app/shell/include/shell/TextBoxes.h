@@ -35,7 +35,10 @@ bool ControlExists(std::int32_t pIndex, const std::vector<QWidget*>& pArray);
 // A key filter: the code of a typed character in, the code to type out (0 drops the key).
 using KeyFilter = std::function<int(int KeyAscii)>;
 // Applies the filter to the printable characters typed into the box. Keys that type nothing
-// (arrows, Delete, Home, Backspace, Enter) and shortcuts pass untouched, as pasted text does.
+// (arrows, Delete, Home, Backspace, Enter) and shortcuts pass untouched, as pasted text does. A
+// refused character beeps and shows RefusedKeyText as the box's tip.
 void InstallKeyFilter(QLineEdit& pTextBox, KeyFilter pFilter);
+// The tip of a refused character: "“a” cannot be typed here."
+QString RefusedKeyText(QChar pTyped);
 
 }  // namespace shell

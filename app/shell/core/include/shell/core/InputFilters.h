@@ -14,7 +14,9 @@ namespace shell {
 // at any place. Backspace (8) passes every filter; Enter (13) only the float ones.
 int FilterIntegerKey(int KeyAscii);
 int FilterSignedIntegerKey(int KeyAscii);
-// The float filters take the user's decimal separator (ShellContext::decimalSeparator).
+// The float filters take the user's decimal separator (ShellContext::decimalSeparator): a point
+// or a comma typed (the keypad's decimal key types either) comes out as that separator, as these
+// boxes have no digit grouping.
 int FilterFloatKey(int KeyAscii, const QString& decimalSeparator);
 int FilterSignedFloatKey(int KeyAscii, const QString& decimalSeparator);
 
