@@ -1,5 +1,7 @@
 #include "shell/help/HelpViewer.h"
 
+#include "utilities/SettingsStore.h"
+
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
@@ -13,6 +15,8 @@ namespace {
 
 const QString kWindowName = QStringLiteral("frmHelp");
 const QString kBrowserName = QStringLiteral("brwHelp");
+// Its own size, whatever the size of the window it came from.
+constexpr QSize kWindowSize(720, 560);
 
 QDialog* helpWindowOf(QWidget* pOwner)
 {
@@ -23,7 +27,7 @@ QDialog* makeHelpWindow(QWidget* pOwner)
 {
     auto* window = new QDialog(pOwner);
     window->setObjectName(kWindowName);
-    window->setWindowTitle(pOwner != nullptr ? pOwner->window()->windowTitle() : QString());
+    window->setWindowTitle(QString::fromLatin1(ApplicationTitle) + QStringLiteral(" Help"));
     window->setModal(false);
     if (pOwner == nullptr)
         window->setAttribute(Qt::WA_DeleteOnClose);
@@ -33,8 +37,7 @@ QDialog* makeHelpWindow(QWidget* pOwner)
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(browser);
-    const QSize ownerSize = pOwner != nullptr ? pOwner->window()->size() : QSize();
-    window->resize(ownerSize.expandedTo(QSize(640, 480)));
+    window->resize(kWindowSize);
     return window;
 }
 

@@ -52,11 +52,14 @@ protected:
 TEST_F(HelpViewerTest, ShowsTheTopicInOneWindowPerOwnerThatTheNextTopicReuses)
 {
     owner.setWindowTitle(QStringLiteral("Owner"));
+    owner.resize(1300, 900);
     ASSERT_TRUE(HelpViewer::ShowTopic(&owner, folder.path(), QStringLiteral("default.htm")));
     EXPECT_EQ(shownPage(), "default.htm");
     QDialog* window = helpWindows().front();
     EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(window->windowTitle(), "Owner");
+    // Titled as the help, at a size of its own rather than the owner's.
+    EXPECT_EQ(window->windowTitle(), "Solvenar 3.0 Help");
+    EXPECT_EQ(window->size(), QSize(720, 560));
     EXPECT_EQ(window->findChild<QTextBrowser*>()->documentTitle(), "Contents");
 
     ASSERT_TRUE(HelpViewer::ShowTopic(&owner, folder.path(), QStringLiteral("menus.htm")));
