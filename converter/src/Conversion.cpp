@@ -31,9 +31,7 @@ void checkOnScratchRun(const clsRun& oldRun, const Run& run)
     v2adapter::ConvertBestModel(oldRun, scratch);
 }
 
-}  // namespace
-
-void ConvertRunFile(const QString& pRunFilePath, const std::shared_ptr<Run>& pRun)
+void convert(const QString& pRunFilePath, const std::shared_ptr<Run>& pRun)
 {
     clsFileParser parser;
     clsRun oldRun;
@@ -67,6 +65,17 @@ void ConvertRunFile(const QString& pRunFilePath, const std::shared_ptr<Run>& pRu
     } catch (...) {
         before.restore(*pRun);
         throw;
+    }
+}
+
+}  // namespace
+
+void ConvertRunFile(const QString& pRunFilePath, const std::shared_ptr<Run>& pRun)
+{
+    try {
+        convert(pRunFilePath, pRun);
+    } catch (const NumberedError& error) {
+        throw conversionFailure(error, pRunFilePath);
     }
 }
 

@@ -31,6 +31,13 @@ QString descriptionOf(V2ErrorsEnum number)
 
 }  // namespace
 
+NumberedError conversionFailure(const NumberedError& pError, const QString& pPath)
+{
+    return NumberedError(pError.number(), pError.source(),
+                         QStringLiteral("The old run could not be converted.\r\n") + pPath + QStringLiteral(": ") +
+                             pError.description());
+}
+
 void raiseV2Error(V2ErrorsEnum pNumber, const QString& pDetail)
 {
     QString description = descriptionOf(pNumber);

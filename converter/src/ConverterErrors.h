@@ -4,10 +4,16 @@
 
 #include <QString>
 
+class NumberedError;
+
 // The raising of the converter's failures: its own numbers, the run-file parser's, and the
 // platform's numbers for file, conversion and index failures. All carry the source "Hollowmere"
 // unless their description below names another.
 namespace hollowmere {
+
+// A failure of converting the old run file pPath as the user reads it: its number and source, the
+// line "The old run could not be converted.", then the path and the failure's own description.
+NumberedError conversionFailure(const NumberedError& pError, const QString& pPath);
 
 // The number with its description; 5006 appends pDetail (the offending symbol).
 [[noreturn]] void raiseV2Error(V2ErrorsEnum pNumber, const QString& pDetail = {});

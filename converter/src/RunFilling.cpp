@@ -253,6 +253,9 @@ std::vector<std::int32_t> BuildChromosome(const clsRun& pOldRun)
         else
             putChromosomeCode(chromosome, position, FindNativeFunction(symbol, natives, oldSymbols).Index);
     }
+    // A shorter expression would leave positions without symbols: refused as a longer one is.
+    if (position != chromosome.size())
+        hollowmere::raiseSubscriptOutOfRange();
     return chromosome;
 }
 

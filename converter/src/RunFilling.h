@@ -57,9 +57,9 @@ DataSetFiles PrepareDataSets(const clsRun& pOldRun);
 void ConvertDataSets(const QString& pOldPath, const clsRun& pOldRun, Run& pRun, const DataSetFiles& pFiles);
 
 // The chromosome of the old best K-expression: terminal "d" and its digits -1 - k, any other
-// character the index of its native function; positions it does not reach stay 0 (function 0).
+// character the index of its native function.
 // Raises 5003 for a chromosome beyond the engine's limits (64 genes, 2049 positions), 9 for a
-// K-expression longer than the chromosome, 13 for a "d" without a digit, 5006 for a symbol that no
+// K-expression longer or shorter than the chromosome, 13 for a "d" without a digit, 5006 for a symbol that no
 // native function has.
 std::vector<std::int32_t> BuildChromosome(const clsRun& pOldRun);
 

@@ -1,5 +1,7 @@
 #include "ConversionFixture.h"
 
+#include "converter/V2Adapter.h"
+
 #include "objectmodel/Dictionary.h"
 #include "objectmodel/FunctionSet.h"
 #include "objectmodel/Model.h"
@@ -11,6 +13,7 @@
 #include "platform/TextFile.h"
 #include "testruns/RunFixtures.h"
 #include "testruns/SmallRun.h"
+#include "utilities/NumberedError.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -93,6 +96,24 @@ std::shared_ptr<::Run> ConversionFixture::conversionRun()
 QString ConversionFixture::oldFile(const QByteArray& bytes)
 {
     return folder.write(QStringLiteral("old%1.dov").arg(++oldFiles_), bytes);
+}
+
+long ConversionFixture::convertNamingTheFile(const QString& path)
+{
+    try {
+        V2Adapter().Convert(path, run);
+    } catch (const NumberedError& error) {
+        const QString named = conversionFailureText(path, QString());
+        EXPECT_TRUE(error.description().startsWith(named)) << error.description().toStdString();
+        EXPECT_GT(error.description().size(), named.size()) << "no reason after the path";
+        return error.number();
+    }
+    return 0;
+}
+
+QString conversionFailureText(const QString& path, const QString& pReason)
+{
+    return QStringLiteral("The old run could not be converted.\r\n") + path + QStringLiteral(": ") + pReason;
 }
 
 ConversionState stateOf(::Run& run, const QString& oldFile, Tables tables)

@@ -23,6 +23,9 @@ protected:
     std::shared_ptr<::Run> conversionRun();
     // An old run file of the test folder with these bytes.
     QString oldFile(const QByteArray& bytes);
+    // Converts the old file at path into run: 0, or the number of the failure, which must name the
+    // file and say that the old run could not be converted, its own words after the path.
+    long convertNamingTheFile(const QString& path);
 
     TestFolder folder;
     QString templatePath;
@@ -32,6 +35,9 @@ private:
     int copies_ = 0;
     int oldFiles_ = 0;
 };
+
+// The description of a failed conversion of the old file at path whose own words are pReason.
+QString conversionFailureText(const QString& path, const QString& pReason);
 
 // How the run file's tables are taken: every row, or only whether anything was written to them
 // (the schema's version and the count of rows changed through the run's connection).

@@ -136,7 +136,7 @@ void expectReferenceRun(::Run& run)
 class ConversionTest : public ConversionFixture {
 protected:
     // Converts the file into the run; the number of the error raised, 0 when it converts.
-    long convert(const QString& path) { return errorNumber([&] { V2Adapter().Convert(path, run); }); }
+    long convert(const QString& path) { return convertNamingTheFile(path); }
 
     V2Adapter adapter;
 };
@@ -206,11 +206,14 @@ TEST_F(ConversionTest, FailuresCarryTheirNumbersAndTexts)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
         const ConversionState before = stateOf(*run, c.path);
-        expectNumberedError([&] { adapter.Convert(c.path, run); }, c.number, c.source, c.description);
+        expectNumberedError([&] { adapter.Convert(c.path, run); }, c.number, c.source,
+                            conversionFailureText(c.path, c.description));
         EXPECT_TRUE(stateOf(*run, c.path) == before);
     }
     // A null run fails once the file has been read.
-    expectNumberedError([&] { adapter.Convert(damaged({}), nullptr); }, 13, "Hollowmere", "Type mismatch: no run to fill");
+    const QString sound = damaged({});
+    expectNumberedError([&] { adapter.Convert(sound, nullptr); }, 13, "Hollowmere",
+                        conversionFailureText(sound, "Type mismatch: no run to fill"));
     EXPECT_EQ(errorNumber([&] { adapter.Convert(missing, nullptr); }), 53);
 }
 
@@ -236,7 +239,8 @@ TEST_F(ConversionTest, DamagedFiles)
         {"no FUNCSET line", {Damage::dropLine("FUNCSET")}, 9},
         {"cut inside the settings", {Damage::cutAtByte(300)}, 62},
         {"cut inside the rows", {Damage::cutAtByte(insideTheRows)}, 5},
-        {"GENES repeated", {Damage::repeatTag("GENES", "3")}, 0},
+        // The last GENES line holds: three genes, for a K-expression of two.
+        {"GENES repeated", {Damage::repeatTag("GENES", "3")}, 9},
         {"LFUNCTION indented", {Damage::indentTag("LFUNCTION")}, 0},
         {"TERMINALS in lower case", {Damage::lowerCaseTag("TERMINALS")}, 0},
         {"no closing TRAIN line", {Damage::dropClosingTag("TRAIN")}, 5},
@@ -247,6 +251,10 @@ TEST_F(ConversionTest, DamagedFiles)
         {"huge Genes", {Damage::setValue("GENES", "99999999999")}, 6},
         {"huge Head", {Damage::setValue("HEAD", "2000000000")}, 5003},
         {"unknown symbol", {Damage::setValue("FUNCSET", "+-#")}, 5006},
+        {"head 200 with the K-expression of head 3", {Damage::setValue("HEAD", "200")}, 9},
+        {"K-expression of the first gene only", {Damage::setValue("KARVA", "*d0+d0d1d0d0")}, 9},
+        {"K-expression one position short", {Damage::setValue("KARVA", "*d0+d0d1d0d0 + d1d0d0d0d0d0")}, 9},
+        {"K-expression one position long", {Damage::setValue("KARVA", "*d0+d0d1d0d0 + d1d0d0d0d0d0d0d0")}, 9},
     };
     // One run takes every file: what a file that converts changes is the next one's "before".
     for (const Case& c : cases) {

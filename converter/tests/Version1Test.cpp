@@ -192,6 +192,10 @@ TEST_F(Version1Test, Cases)
         {"a header with a trailing blank", OldRunV1{}, {Version1Damage::setLine(1, QStringLiteral("<Varnoke><QEL 1.00> "))}, 5002},
         {"the file cut after its settings", OldRunV1{}, {Version1Damage::cutAtByte(afterTheName)}, 13},
         {"a symbol of no function", with([](OldRunV1& r) { r.functionSet = QStringLiteral("+?"); }), {}, 5006},
+        // Head 2 of a function set of arity 2: five positions.
+        {"a K-expression too short for the chromosome", with([](OldRunV1& r) { r.kexpression = QStringLiteral("+ab"); }),
+         {}, 9},
+        {"a K-expression of a head-3 chromosome", with([](OldRunV1& r) { r.head = 200; }), {}, 9},
     };
     const QStringList besideTheLibrary = libraryFolderFiles();
     for (const Case& c : cases) {
@@ -200,7 +204,7 @@ TEST_F(Version1Test, Cases)
             run = conversionRun();
         const QString path = oldFile(oldruns::writeVersion1(c.description, u'.', c.damages));
         const ConversionState before = stateOf(*run, path);
-        EXPECT_EQ(errorNumber([&] { adapter.Convert(path, run); }), c.error);
+        EXPECT_EQ(convertNamingTheFile(path), c.error);
         const ConversionState after = stateOf(*run, path);
         EXPECT_EQ(after.oldFile, before.oldFile);
         EXPECT_EQ(after.temporaryFiles, before.temporaryFiles);
@@ -223,8 +227,9 @@ TEST_F(Version1Test, ErrorsOfTheRewriting)
                         "This file is invalid or was saved with a newer version of QEL.");
     OldRunV1 tooMany;
     tooMany.trainingSamples = 2049;
-    expectNumberedError([&] { adapter.Convert(oldFile(oldruns::writeVersion1(tooMany)), run); }, 7018,
-                        "clsFileParser::OpenDataFile", "Too many experimental values in the <DataSetName> set.");
+    const QString tooManyPath = oldFile(oldruns::writeVersion1(tooMany));
+    expectNumberedError([&] { adapter.Convert(tooManyPath, run); }, 7018, "clsFileParser::OpenDataFile",
+                        conversionFailureText(tooManyPath, "Too many experimental values in the <DataSetName> set."));
 }
 
 }  // namespace

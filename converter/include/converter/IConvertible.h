@@ -23,7 +23,8 @@ public:
     // Every failure is raised as NumberedError: the numbers of V2ErrorsEnum, 53 for a missing file,
     // 62 for a file that ends too early, 13 for a value that does not convert (also for a null
     // pRun, once the file has been read), 20015 for a file whose settings or values cannot be read,
-    // and the object model's and the data sets' errors. The old file is only read. The whole file
+    // and the object model's and the data sets' errors; each description reads "The old run could
+    // not be converted.", CR LF, the path, ": " and the failure's own words. The old file is only read. The whole file
     // is read and checked before pRun is changed; should a change still fail, pRun's parameters,
     // function set, history and run-file tables are put back as they were.
     virtual void Convert(const QString& pRunFilePath, const std::shared_ptr<Run>& pRun) = 0;
