@@ -376,7 +376,7 @@ void ctlCode::ShowModel()
         } else if (code >= FirstLanguageEntry) {
             chkTextOnly->setEnabled(true);
             cmdSaveCode->setEnabled(true);
-            if (shell::GetParameter(QStringLiteral("data#train_Labels"), *CurrentRun).toInt() == 1 && labelsApply())
+            if (labelsApply())
                 chkUseFieldNames->setEnabled(true);
             wbCode->show();
             ctlTree->hide();
