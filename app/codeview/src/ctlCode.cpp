@@ -13,7 +13,6 @@
 #include "shell/core/LoadingScope.h"
 #include "shell/core/PathFunctions.h"
 #include "shell/core/Prompter.h"
-#include "shell/core/RunSharedFunctions.h"
 #include "shell/core/ShellContext.h"
 
 #include "objectmodel/Model.h"
