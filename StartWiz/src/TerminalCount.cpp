@@ -4,9 +4,12 @@
 
 namespace Brevant {
 
-int32_t TerminalCountOfLine(const QString& pLine, const QString& pSeparatorText)
+int32_t TerminalCountOfLine(const QString& pLine, const QString& pSeparatorText, bool pLabelsRow)
 {
-    return static_cast<int32_t>(datafile::labels(pLine, pSeparatorText, true).size()) - 1;
+    if (pLabelsRow)
+        return static_cast<int32_t>(datafile::labels(pLine, pSeparatorText, true).size()) - 1;
+    const QStringList lines = datafile::dataLines(datafile::normalise(pLine, pSeparatorText, false));
+    return lines.isEmpty() ? 0 : static_cast<int32_t>(datafile::lineValues(lines.front()).size()) - 1;
 }
 
 }  // namespace Brevant

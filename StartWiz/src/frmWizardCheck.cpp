@@ -212,7 +212,7 @@ int32_t frmWizard::GetTerminalCount(int pSet)
 {
     int16_t error = 0;
     const QString line = wizardshared::SharedFileFunctions::ReadFirstLine(GetDataPath(pSet), error);
-    return TerminalCountOfLine(line, SeparatorText(GetSeparator(pSet)));
+    return TerminalCountOfLine(line, SeparatorText(GetSeparator(pSet)), GetUseLabels(pSet));
 }
 
 bool frmWizard::CompareTerminalCounts(int32_t& pTraining, int32_t& pTesting)

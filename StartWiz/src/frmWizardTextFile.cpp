@@ -219,7 +219,7 @@ bool frmWizard::validateTextSet(int pSet)
         cmbSeparator_.at(s)->setFocus();
         return false;
     }
-    const int32_t variables = TerminalCountOfLine(first, SeparatorText(GetSeparator(pSet)));
+    const int32_t variables = TerminalCountOfLine(first, SeparatorText(GetSeparator(pSet)), GetUseLabels(pSet));
     if (variables > DataFileChecker::kMaxVariables) {
         showError(QStringLiteral("The %1 file has %2 independent variables; a run takes at most %3.")
                       .arg(file)

@@ -77,20 +77,26 @@ TEST(TerminalCountTest, FieldsAreCountedAsTheDataSetsReadTheLine)
     struct Case {
         QString line;
         QString separator;
+        bool labels;
         int count;
     };
     const Case cases[] = {
-        {"1 2 3", " ", 2},
-        {"1  2  3", " ", 2},
-        {" 1 2 3 ", " ", 2},
-        {"1,2,3,", ",", 2},
-        {"x;y;;target", ";", 2},
-        {"a\tb\tc\td", "\t", 3},
-        {"42", " ", 0},
-        {"", ",", 0},
+        {"1 2 3", " ", false, 2},
+        {"1  2  3", " ", false, 2},
+        {" 1 2 3 ", " ", false, 2},
+        {"1,2,3,", ",", false, 2},
+        {"1;2;;3", ";", false, 2},
+        {"a\tb\tc\td", "\t", false, 3},
+        {"42", " ", false, 0},
+        {"", ",", false, 0},
+        // A labels row is cut by its separator: a label keeps its blanks, an empty one counts.
+        {"body mass\t height \ty", "\t", true, 2},
+        {"x;y;;target", ";", true, 3},
+        {"x  y  target", " ", true, 2},
+        {"", ",", true, 0},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(TerminalCountOfLine(c.line, c.separator), c.count) << c.line.toStdString();
+        EXPECT_EQ(TerminalCountOfLine(c.line, c.separator, c.labels), c.count) << c.line.toStdString();
 }
 
 TEST(RunWizSharedFunctionsTest, ControlsWriteTheirValuesAsTextWithTheBindingsType)

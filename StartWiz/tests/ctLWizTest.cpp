@@ -168,9 +168,9 @@ TEST(ctLWizNewRunTest, ANewUserMakesARunFromTwoTextFiles)
     wizard.SetErrObj(&shell.errors());
     wizard.SetPrompter(&shell.prompter());
 
-    const QString training = files.write("training.csv", "x,y,target\r\n1,0,1\r\n2,0.5,2.5\r\n3,1,4\r\n4,1.5,5.5\r\n"
+    const QString training = files.write("training.csv", "x value, y ,target\r\n1,0,1\r\n2,0.5,2.5\r\n3,1,4\r\n4,1.5,5.5\r\n"
                                                          "5,2,7\r\n6,2.5,8.5\r\n7,3,10\r\n8,3.5,11.5\r\n9,4,13\r\n10,4.5,14.5\r\n");
-    const QString testing = files.write("testing.csv", "x,y,target\r\n11,5,16\r\n12,5.5,17.5\r\n13,6,19\r\n");
+    const QString testing = files.write("testing.csv", "x value,y,target\r\n11,5,16\r\n12,5.5,17.5\r\n13,6,19\r\n");
     shell.prompter().chooseFile(training).chooseFile(testing);
     shell.prompter().onModal([&](QDialog& dialog) {
         const wizardtest::WizardWindowView window(dialog);
@@ -218,7 +218,10 @@ TEST(ctLWizNewRunTest, ANewUserMakesARunFromTwoTextFiles)
     ASSERT_NE(run->GetDataSet(dsTestingSet), nullptr);
     EXPECT_EQ(run->GetDataSet(dsTrainingSet)->Rows(), 10);
     EXPECT_EQ(run->GetDataSet(dsTestingSet)->Rows(), 3);
-    EXPECT_EQ(run->GetDataSet(dsTrainingSet)->GetLabel(0), "x");
+    // The labels row is cut by the separator: a label keeps its inner blank.
+    EXPECT_EQ(run->GetDataSet(dsTrainingSet)->GetLabel(0), "x value");
+    EXPECT_EQ(run->GetDataSet(dsTrainingSet)->GetLabel(1), "y");
+    EXPECT_EQ(run->GetDataSet(dsTestingSet)->GetLabel(0), "x value");
     EXPECT_EQ(run->FunctionSet()->FunctionsCount(), 9);
     EXPECT_EQ(run->FunctionSet()->GetItemFromSymbol("Sqrt").Weight, 1);
     EXPECT_EQ(parameter(*run, "set_gen#Head").toInt(), 7);

@@ -206,13 +206,13 @@ DataSetFiles PrepareDataSets(const clsRun& pOldRun)
     files.separator = V3Helpers::SeparatorCodeToEnum(pOldRun.Separador());
     files.hasLabels = !pOldRun.FieldNames().isEmpty();
 
-    const QString trainingText = files.hasLabels
-        ? QString(pOldRun.FieldNames()).replace(u' ', SeparatorToString(files.separator)) + kFillingCrLf + pOldRun.TrainValues()
-        : pOldRun.TrainValues();
+    // The old run keeps its labels separated by blanks; the new files separate them like the data.
+    const QString labelsRow = QString(pOldRun.FieldNames()).replace(u' ', SeparatorToString(files.separator));
+    const QString trainingText = files.hasLabels ? labelsRow + kFillingCrLf + pOldRun.TrainValues() : pOldRun.TrainValues();
     files.training.emplace(readableDataFile(trainingText, files.separator, files.hasLabels, dsTrainingSet));
 
     if (!pOldRun.ValidationValues().isEmpty()) {
-        const QString testingText = files.hasLabels ? pOldRun.FieldNames() + kFillingCrLf + pOldRun.ValidationValues()
+        const QString testingText = files.hasLabels ? labelsRow + kFillingCrLf + pOldRun.ValidationValues()
                                                     : pOldRun.ValidationValues();
         // Testing rows that do not read leave the run without a testing set.
         try {

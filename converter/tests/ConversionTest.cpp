@@ -288,6 +288,12 @@ TEST_F(ConversionTest, DamagedFilesThatConvertKeepWhatTheyCanRead)
     EXPECT_EQ(valueOf(*run, "data#train_Separator").toInt(), seComma);
     EXPECT_EQ(run->GetDataSet(dsTrainingSet)->Columns(), 3);
     EXPECT_EQ(run->GetDataSet(dsTrainingSet)->GetItem(1, 2), 0.5);
+    // Both sets take the labels as the data: cut by the separator.
+    for (const DataSetEnum type : {dsTrainingSet, dsTestingSet}) {
+        ASSERT_TRUE(run->GetDataSet(type));
+        EXPECT_EQ(run->GetDataSet(type)->GetLabel(1), "y");
+        EXPECT_EQ(run->GetDataSet(type)->GetLabel(2), "target");
+    }
 
     // Without a model the history keeps what the template had.
     run = conversionRun();

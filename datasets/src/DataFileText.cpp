@@ -75,7 +75,14 @@ QList<QStringView> lineValues(QStringView line)
 
 QStringList labels(QString line, const QString& separatorText, bool trim)
 {
-    separatorsToSpaces(line, separatorText);
+    if (separatorText.isEmpty())
+        return {line.trimmed()};
+    if (separatorText != kSpace) {
+        QStringList cut = line.split(separatorText);
+        for (QString& label : cut)
+            label = label.trimmed();
+        return cut;
+    }
     CollapseRepeats(kSpace, line);
     if (trim)
         line = trimSpaces(line).toString();

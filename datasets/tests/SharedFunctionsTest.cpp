@@ -55,7 +55,13 @@ TEST(SharedFunctionsTest, NormalisationKeepsTheOrderOfItsSteps)
 
 TEST(SharedFunctionsTest, LabelsRow)
 {
-    EXPECT_EQ(datafile::labels("x,,y\tz", ",", false), QStringList({"x", "y\tz"}));
+    // A separator other than a space cuts the line; each label loses its outer blanks only.
+    EXPECT_EQ(datafile::labels("x,,y\tz", ",", false), QStringList({"x", "", "y\tz"}));
     EXPECT_EQ(datafile::labels(",x,y", ",", false), QStringList({"", "x", "y"}));
-    EXPECT_EQ(datafile::labels(",x,y ", ",", true), QStringList({"x", "y"}));
+    EXPECT_EQ(datafile::labels(" body  mass ;y ", ";", true), QStringList({"body  mass", "y"}));
+    // No separator: the line is one label.
+    EXPECT_EQ(datafile::labels(" sun activity ", "", false), QStringList({"sun activity"}));
+    // Spaces: runs collapse and every space cuts; `trim` drops the outer spaces first.
+    EXPECT_EQ(datafile::labels(" x  y ", " ", false), QStringList({"", "x", "y", ""}));
+    EXPECT_EQ(datafile::labels(" x  y ", " ", true), QStringList({"x", "y"}));
 }

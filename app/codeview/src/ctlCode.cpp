@@ -13,7 +13,6 @@
 #include "shell/core/LoadingScope.h"
 #include "shell/core/PathFunctions.h"
 #include "shell/core/Prompter.h"
-#include "shell/core/RunSharedFunctions.h"
 #include "shell/core/ShellContext.h"
 
 #include "objectmodel/Model.h"
@@ -376,7 +375,7 @@ void ctlCode::ShowModel()
         } else if (code >= FirstLanguageEntry) {
             chkTextOnly->setEnabled(true);
             cmdSaveCode->setEnabled(true);
-            if (shell::GetParameter(QStringLiteral("data#train_Labels"), *CurrentRun).toInt() == 1 && labelsApply())
+            if (labelsApply())
                 chkUseFieldNames->setEnabled(true);
             wbCode->show();
             ctlTree->hide();

@@ -191,7 +191,9 @@ public class Check {
 
     ToolResult compile(const WorkFolder& folder, QString* error) override
     {
-        return folder.run(modelcheck::tool(QStringLiteral("javac")), {"-Xlint:all", "-d", ".", "Check.java"}, error);
+        // Programs are UTF-8 files; javac before Java 18 reads the locale's encoding unless told.
+        return folder.run(modelcheck::tool(QStringLiteral("javac")), {"-Xlint:all", "-encoding", "UTF-8", "-d", ".", "Check.java"},
+                          error);
     }
 
     QByteArray warningMark() const override { return "warning:"; }

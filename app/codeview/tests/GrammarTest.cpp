@@ -249,6 +249,9 @@ TEST_F(GrammarTest, LabelsBecomeNamesAndNeverCode)
         {"Y y c", "Y", "y_2", "qelModelc"},
         {"qelModelc QELMODELC c", "qelModelc_2", "QELMODELC", "qelModelc"},
         {"return var z", "return_2", "var_2", "qelModelz"},
+        // Letters without an ASCII form: the name says the column; so does an output's.
+        {"\xce\xbc\xce\xae\xce\xba\xce\xbf\xcf\x82 Gr\xc3\xb6\xc3\x9f" "e \xcf\x8d\xcf\x88\xce\xbf\xcf\x82", "d0", "d1", "qelModel"},
+        {"d1 % t", "d1", "d1_2", "qelModelt"},
     };
     GrammarParts parts;
     parts.language = "Python";
@@ -260,7 +263,7 @@ TEST_F(GrammarTest, LabelsBecomeNamesAndNeverCode)
         const QString code = load(parts).GenerateCode(true);
         const QStringList labels = QString::fromUtf8(c.labels).split(u' ');
         const auto declaration = [&](const QString& name, int k, const QString& label) {
-            return "\tvar " + name + " = " + QString::number(k) + ";" + (name == label ? QString() : " # " + codeview::commentText(label)) +
+            return "\tvar " + name + " = " + QString::number(k) + ";" + (name == label ? QString() : " # " + label) +
                    "\r\n";
         };
         EXPECT_TRUE(code.startsWith("begin\r\nfunction " + c.function + "(d)\r\n" + declaration(c.first, 0, labels[0]) +
@@ -280,6 +283,10 @@ TEST_F(GrammarTest, LabelsBecomeNamesAndNeverCode)
     EXPECT_EQ(codeview::commentText("a\r\nimport os\u2028b\\"), "aimport osb");
     EXPECT_EQ(codeview::commentText("x _"), "x");
     EXPECT_EQ(codeview::commentText(QStringLiteral("a?") + "?/b\u00e4\u4e2d\u6587"), "a?/ba?");
+    // Where the language's sources take UTF-8 the text stays, less what would end or turn the line.
+    EXPECT_EQ(codeview::commentText(QStringLiteral("a\u202eb\u2028c\r\\ ?") + "?/ \u03bc\u00e9 \U0001d465 _", false),
+              QStringLiteral("abc ?/ \u03bc\u00e9 \U0001d465"));
+    EXPECT_EQ(codeview::commentText(QStringLiteral("e\u0301"), false), QStringLiteral("\u00e9"));
 }
 
 TEST_F(GrammarTest, TheGrammarsTextsAreDecodedBeforeAnythingGoesIn)

@@ -16,11 +16,13 @@
 #include "testruns/RunFixtures.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 namespace {
 
@@ -108,6 +110,57 @@ TEST(HostileRuns, LabelsThatAreCodeStayInComments)
             }
         }
     });
+}
+
+// Labels with blanks (from a Tab-separated file) and Greek labels name the inputs of their own
+// columns in every language: each declared input is the column's name, set to the column's index,
+// and its comment holds the label (its plain-ASCII form in Excel VBA).
+TEST(HostileRuns, LabelsWithBlanksOrGreekLettersNameTheirOwnColumns)
+{
+    const struct {
+        const char* run;
+        QStringList names;
+        QStringList comments;
+        QStringList asciiComments;  // Excel VBA's
+        const char* function;
+    } cases[] = {
+        {"labels with blanks", {"body_mass", "height_cm", "body_mass_2", "waist_size"},
+         {"body mass", "height (cm)", "body-mass", "waist  size"}, {"body mass", "height (cm)", "body-mass", "waist  size"},
+         "qelModeltarget_value"},
+        {"Greek labels", {"d0", "d1", "Cafe", "d3"},
+         {QString::fromUtf8("\u03bc\u03ae\u03ba\u03bf\u03c2"), QString::fromUtf8("\u03c0\u03bb\u03ac\u03c4\u03bf\u03c2 (m)"),
+          QString::fromUtf8("Caf\u00e9"), QString::fromUtf8("\u03cd\u03c8\u03bf\u03c2")},
+         {"?", "? (m)", "Cafe", "?"}, "qelModel"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.run);
+        QTemporaryDir dir;
+        const CheckRun* fixture = nullptr;
+        const std::shared_ptr<::Run> run = fixtureRun(QLatin1String(c.run), dir, &fixture);
+        ASSERT_TRUE(run);
+        forEachGrammar(run, [&](codeview::Grammar& grammar) {
+            EXPECT_EQ(grammar.FunctionName(true), c.function);
+            const bool ascii = grammar.LanguageName() == QLatin1String("Excel VBA");
+            std::set<qsizetype> declared;
+            for (const modelcheck::CheckModel& model : fixture->models) {
+                setModel(run, model);
+                const QString code = grammar.GenerateCode(true).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+                for (qsizetype k = 0; k < c.names.size(); ++k) {
+                    const QString note = QStringLiteral(" ") + grammar.Comment() + u' ' + (ascii ? c.asciiComments : c.comments)[k];
+                    const QRegularExpression declaration(QStringLiteral("^\\s*[^=<]*\\b%1\\b[^=<]*(=|<-) %2(?![0-9]).*%3$")
+                                                             .arg(QRegularExpression::escape(c.names[k]), QString::number(k),
+                                                                  QRegularExpression::escape(note)),
+                                                         QRegularExpression::MultilineOption);
+                    if (!code.contains(QRegularExpression(QStringLiteral("[\\[(]%1[\\])]").arg(c.names[k]))))
+                        continue;
+                    EXPECT_TRUE(code.contains(declaration))
+                        << c.names[k].toStdString() << "\n" << code.toStdString();
+                    declared.insert(k);
+                }
+            }
+            EXPECT_EQ(declared.size(), static_cast<size_t>(c.names.size()));
+        });
+    }
 }
 
 // The guard of every language's check: a tool run that leaves the marker fails.

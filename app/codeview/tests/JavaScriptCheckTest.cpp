@@ -60,10 +60,18 @@ public:
 };
 
 // All programs in one file, each inside a function of its own so that their declarations stay
-// apart; one node process prints "program sample output" per line.
+// apart; one node process prints "program sample output" per line. The file is strict code: a
+// script that begins with "use strict", or a module.
 class NodeAdapter : public modelcheck::LanguageAdapter {
 public:
-    QString name() const override { return QStringLiteral("JavaScript (node)"); }
+    enum class Form { StrictScript, Module };
+
+    explicit NodeAdapter(Form form) : form_(form) {}
+
+    QString name() const override
+    {
+        return form_ == Form::Module ? QStringLiteral("JavaScript (node, module)") : QStringLiteral("JavaScript (node, strict)");
+    }
     QString grammarFile() const override { return QStringLiteral("jscript_grm.xml"); }
     bool userFunctions() const override { return true; }
 
@@ -75,13 +83,14 @@ public:
     std::vector<QStringList> run(const std::vector<Program>& programs, QString* error) override
     {
         QTemporaryDir dir;
-        const QString script = dir.filePath(QStringLiteral("programs.js"));
+        const QString script = dir.filePath(form_ == Form::Module ? QStringLiteral("programs.mjs") : QStringLiteral("programs.js"));
         QFile file(script);
         if (!file.open(QIODevice::WriteOnly)) {
             *error = file.errorString();
             return {};
         }
-        file.write(scriptText(programs).toUtf8());
+        const QString prologue = form_ == Form::Module ? QString() : QStringLiteral("\"use strict\";\n");
+        file.write((prologue + scriptText(programs)).toUtf8());
         file.close();
 
         QProcess process;
@@ -113,6 +122,8 @@ private:
         const QString found = QStandardPaths::findExecutable(QStringLiteral("node"));
         return found.isEmpty() ? QStandardPaths::findExecutable(QStringLiteral("nodejs")) : found;
     }
+
+    Form form_;
 
     static QString scriptText(const std::vector<Program>& programs)
     {
@@ -160,9 +171,15 @@ TEST(ProgramCheck, JavaScriptInTheScriptHost)
     modelcheck::checkLanguage(adapter);
 }
 
-TEST(ProgramCheck, JavaScriptInNode)
+TEST(ProgramCheck, JavaScriptInNodeInStrictMode)
 {
-    NodeAdapter adapter;
+    NodeAdapter adapter(NodeAdapter::Form::StrictScript);
+    modelcheck::checkLanguage(adapter);
+}
+
+TEST(ProgramCheck, JavaScriptInNodeAsAModule)
+{
+    NodeAdapter adapter(NodeAdapter::Form::Module);
     modelcheck::checkLanguage(adapter);
 }
 

@@ -8,6 +8,8 @@
 #include "shelltest/ShellTestContext.h"
 
 #include "objectmodel/FunctionSet.h"
+#include "shell/core/RunFiles.h"
+#include "utilities/FileShared.h"
 #include "platform/ProgramFolder.h"
 #include "utilities/IDictionary.h"
 #include "utilities/Twips.h"
@@ -433,4 +435,43 @@ TEST_F(CodePanelTest, UseLabelsIsOfferedOnlyForATrainingSetWithLabels)
     show("Python");
     EXPECT_FALSE(child<QCheckBox>("chkUseFieldNames")->isEnabled());
     EXPECT_FALSE(child<QCheckBox>("chkUseFieldNames")->isChecked());
+}
+
+// Every shipped sample whose data have labels offers "Use Labels" for its programs, which then name
+// the inputs and the function after the columns; the time series never does.
+TEST_F(CodePanelTest, UseLabelsIsOfferedOnEverySampleWithLabelsButNotOnTheTimeSeries)
+{
+    const struct {
+        const char* name;
+        bool offered;
+        const char* function;
+    } samples[] = {
+        {"Production_01", true, "def qelModelQ(d):"},   {"SI_01", true, "def qelModelan(d):"},
+        {"Cancer1_01", true, "def qelModelbenign(d):"}, {"Var1_01", true, "def qelModely(d):"},
+        {"Sunspots_01", false, "def qelModel(d):"},
+    };
+    for (const auto& sample : samples) {
+        SCOPED_TRACE(sample.name);
+        const std::shared_ptr<::Run> opened =
+            shell::OpenRunFile(FileShared(), platform::programFile(QLatin1String(sample.name) + QStringLiteral(".dov")));
+        ASSERT_TRUE(opened);
+        const std::shared_ptr<Model> first = opened->RunModels()->CreateModel(opened);
+        first->SetModel(std::vector<int32_t>(static_cast<size_t>(first->ChromosomeLength()), -1));
+
+        std::shared_ptr<::Run> bound = opened;
+        panel.Restore(bound, QString());
+        list()->setCurrentIndex(0);
+        list()->setCurrentIndex(list()->findText("Python"));
+        QCheckBox* labels = child<QCheckBox>("chkUseFieldNames");
+        EXPECT_EQ(labels->isEnabled(), sample.offered);
+        if (labels->isEnabled())
+            labels->click();
+        textOnly()->setChecked(true);
+        EXPECT_TRUE(text()->toPlainText().contains(QLatin1String(sample.function))) << text()->toPlainText().toStdString();
+
+        panel.Restore(bound, QString());
+        const QString work = opened->Path();
+        opened->Dispose(true);
+        QFile::remove(work);
+    }
 }

@@ -3,6 +3,7 @@
 #include "dataview/ScoringOutput.h"
 #include "dataview/ScoringSeparators.h"
 
+#include "datasets/DataFileText.h"
 #include "datasets/LocaleNumber.h"
 #include "objectmodel/Errors.h"
 #include "objectmodel/Model.h"
@@ -211,9 +212,10 @@ void frmCalcSet::ScoreFile()
             const std::optional<QString> labels = input.next();
             if (!labels)
                 throw NumberedError(62, source("ScoreFile"), QStringLiteral("Input past end of file"));
-            const QString header = includeTerminals ? QString(*labels).replace(inSeparator, outSeparator) + outSeparator +
-                                                          QStringLiteral("OUTPUT")
-                                                    : QStringLiteral("OUTPUT");
+            const QString header = includeTerminals
+                                       ? datafile::labels(*labels, inSeparator, true).join(outSeparator) + outSeparator +
+                                             QStringLiteral("OUTPUT")
+                                       : QStringLiteral("OUTPUT");
             const QByteArray bytes = (header + QStringLiteral("\r\n")).toUtf8();
             if (output.write(bytes) != bytes.size())
                 throw fileError(errno, source("ScoreFile"), outputPath);

@@ -130,6 +130,7 @@ TEST_F(TextScoringTest, OutputLinesAndHeaders)
         {0, 1, false, true, "1 2\r\n\r\n1  2\r\n", "1\t2\t5\r\n\t#ERROR: INVALID NUMBER OF INDEPENDENT VARIABLES\r\n"
                                                    "1\t\t#ERROR: INVALID NUMBER OF INDEPENDENT VARIABLES\r\n"},
         {3, 1, true, true, "x1;x2\r\n1;2\r\n", "x1\tx2\tOUTPUT\r\n1\t2\t5\r\n"},
+        {1, 2, true, true, " body mass \tx2\r\n1\t2\r\n", "body mass,x2,OUTPUT\r\n1,2,5\r\n"},
         {3, 1, true, false, "x1;x2\r\n1;2\r\n", "OUTPUT\r\n5\r\n"},
         {2, 2, false, true, "x1,x2\r1,2", "x1,x2,#ERROR: INVALID SAMPLE\r\n1,2,5\r\n"},
         {0, 0, true, true, "", ""},

@@ -32,8 +32,10 @@ TABBREN_EXPORT QList<QStringView> lineValues(QStringView line);
 // The line without leading and trailing spaces.
 TABBREN_EXPORT QStringView trimSpaces(QStringView line);
 
-// The labels of a labels line: every separator text made a space, runs of spaces collapsed, cut at
-// every space; with `trim` the line loses its leading and trailing spaces first.
+// The labels of a labels line, one per column. A separator other than a space cuts the line, and
+// each label loses its leading and trailing blanks (inner blanks stay); with no separator text the
+// line is one label. A space-separated line has its runs of spaces collapsed and is cut at every
+// space; with `trim` it loses its leading and trailing spaces first.
 TABBREN_EXPORT QStringList labels(QString line, const QString& separatorText, bool trim);
 
 }  // namespace datafile

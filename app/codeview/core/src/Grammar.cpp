@@ -159,7 +159,7 @@ std::shared_ptr<IDataSet3> trainingSet(const Run& run)
 // A declaration followed by a note of the text its name was made of, where that differs.
 QString withNote(QString declaration, const QString& name, const QString& text, const LanguageRules& rules)
 {
-    const QString note = commentText(text);
+    const QString note = commentText(text, rules.asciiSource);
     if (name != text && !rules.comment.isEmpty() && !note.isEmpty() && declaration.endsWith(kCrLf))
         declaration.insert(declaration.size() - kCrLf.size(), u' ' + rules.comment + u' ' + note);
     return declaration;
@@ -347,7 +347,7 @@ Grammar::LabelNames Grammar::labelNames(const QString& genes) const
     names.reserve(result.function);
     for (int32_t k = 0; k < training->TerminalCount(); ++k) {
         result.labels << training->GetLabel(k);
-        result.inputs << names.name(result.labels.back());
+        result.inputs << names.name(result.labels.back(), k);
     }
     return result;
 }
@@ -358,7 +358,7 @@ QString Grammar::FunctionName(bool pUseLabels) const
     if (!pUseLabels)
         return name;
     const std::shared_ptr<IDataSet3> training = trainingSet(run());
-    QString output = identifierBody(training->GetLabel(training->TerminalCount())).left(ProgramNames::kNameLength);
+    QString output = labelBody(training->GetLabel(training->TerminalCount())).left(ProgramNames::kNameLength);
     while (output.endsWith(u'_'))
         output.chop(1);
     return name + output;

@@ -131,6 +131,14 @@ LanguageRules matlab()
     return matlab;
 }
 
+// VBA modules are kept in the system's ANSI code page.
+LanguageRules excelVba()
+{
+    LanguageRules vba = rules({kVisualBasic}, true, "'");
+    vba.asciiSource = true;
+    return vba;
+}
+
 }  // namespace
 
 const LanguageRules& languageRules(const QString& languageName)
@@ -146,7 +154,7 @@ const LanguageRules& languageRules(const QString& languageName)
         {QStringLiteral("MATLAB"), matlab()},
         {QStringLiteral("Fortran"), fortran()},
         {QStringLiteral("Pascal"), pascal()},
-        {QStringLiteral("Excel VBA"), rules({kVisualBasic}, true, "'")},
+        {QStringLiteral("Excel VBA"), excelVba()},
         {QStringLiteral("Visual Basic .NET"), rules({kVisualBasic}, true, "'")},
     };
     static const LanguageRules unknown =

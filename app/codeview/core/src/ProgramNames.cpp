@@ -18,16 +18,58 @@ bool asciiDigit(QChar c)
     return c >= u'0' && c <= u'9';
 }
 
-bool combiningMark(QChar c)
+bool combiningMark(char32_t c)
 {
-    const QChar::Category category = c.category();
+    const QChar::Category category = QChar::category(c);
     return category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining || category == QChar::Mark_Enclosing;
+}
+
+// Whether every letter and digit of a text has an ASCII form once its accents are dropped.
+bool lettersInAscii(const QString& text)
+{
+    for (const char32_t c : text.normalized(QString::NormalizationForm_KD).toUcs4())
+        if (c >= 0x80 && QChar::isLetterOrNumber(c))
+            return false;
+    return true;
+}
+
+// Characters that must not reach a comment: they end its line, hide text or change its direction.
+bool unfitForComment(char32_t c)
+{
+    if (c < U' ' || c == 0x7F || c == U'\\')
+        return true;
+    switch (QChar::category(c)) {
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Other_Surrogate:
+    case QChar::Other_NotAssigned:
+        return true;
+    default:
+        return false;
+    }
 }
 
 void chopTrailing(QString& text, QStringView characters)
 {
     while (!text.isEmpty() && characters.contains(text.back()))
         text.chop(1);
+}
+
+QString identifierBody(const QString& text)
+{
+    QString body;
+    for (const QChar c : text.normalized(QString::NormalizationForm_KD)) {
+        if (combiningMark(c.unicode()))
+            continue;
+        if (asciiLetter(c) || asciiDigit(c))
+            body += c;
+        else if (!body.isEmpty() && body.back() != u'_')
+            body += u'_';
+    }
+    chopTrailing(body, u"_");
+    return body;
 }
 
 }  // namespace
@@ -39,11 +81,13 @@ void ProgramNames::reserve(const QString& name)
     taken_.insert(key(name));
 }
 
-QString ProgramNames::name(const QString& text)
+QString ProgramNames::name(const QString& text, int column)
 {
-    QString base = identifierBody(text).left(kNameLength);
+    QString base = labelBody(text).left(kNameLength);
     chopTrailing(base, u"_");
-    if (base.isEmpty() || !asciiLetter(base.front()))
+    if (base.isEmpty())
+        base = u'd' + QString::number(column);
+    else if (!asciiLetter(base.front()))
         base.prepend(u'v');
     QString candidate = base;
     for (int suffix = 2; !free(candidate); ++suffix)
@@ -63,35 +107,22 @@ bool ProgramNames::free(const QString& name) const
     return !taken_.contains(k) && !rules_.reserved.contains(k);
 }
 
-QString identifierBody(const QString& text)
+QString labelBody(const QString& text)
 {
-    QString body;
-    for (const QChar c : text.normalized(QString::NormalizationForm_KD)) {
-        if (combiningMark(c))
-            continue;
-        if (asciiLetter(c) || asciiDigit(c))
-            body += c;
-        else if (!body.isEmpty() && body.back() != u'_')
-            body += u'_';
-    }
-    chopTrailing(body, u"_");
-    return body;
+    return lettersInAscii(text) ? identifierBody(text) : QString();
 }
 
-QString commentText(const QString& text)
+QString commentText(const QString& text, bool ascii)
 {
     QString comment;
-    for (const QChar c : text.normalized(QString::NormalizationForm_KD)) {
-        if (combiningMark(c) || c < u' ' || c == QChar(0x7F) || c == u'\\')
+    const QString form = text.normalized(ascii ? QString::NormalizationForm_KD : QString::NormalizationForm_C);
+    for (const char32_t c : form.toUcs4()) {
+        if (unfitForComment(c) || (ascii && combiningMark(c)))
             continue;
-        const QChar shown = c.unicode() < 0x7F ? c : QChar(u'?');
-        const QChar::Category category = c.category();
-        if (category == QChar::Separator_Line || category == QChar::Separator_Paragraph || category == QChar::Other_Control ||
-            category == QChar::Other_Format)
+        const char32_t shown = !ascii || c < 0x7F ? c : U'?';
+        if (shown == U'?' && comment.endsWith(u'?'))
             continue;
-        if (shown == u'?' && comment.endsWith(u'?'))
-            continue;
-        comment += shown;
+        comment += QString::fromUcs4(&shown, 1);
     }
     chopTrailing(comment, u" _");
     return comment.trimmed();

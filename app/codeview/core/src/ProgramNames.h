@@ -21,9 +21,11 @@ public:
 
     // Marks a name of the program's own text as taken, as it stands.
     void reserve(const QString& name);
-    // A new name for an outside text (a label): its letters and digits, other characters as "_",
-    // letters with accents without them, and "v" before one that would not begin with a letter.
-    QString name(const QString& text);
+    // A new name for the label of input `column` (from 0): its letters and digits, other characters
+    // as "_", letters with accents without them, and "v" before one that would not begin with a
+    // letter. A label with a letter or digit that has no ASCII form, or with none at all, gives
+    // "d" and the column's number instead, so that the name still says which column it is.
+    QString name(const QString& text, int column);
 
 private:
     QString key(const QString& name) const;
@@ -33,14 +35,16 @@ private:
     QSet<QString> taken_;
 };
 
-// The letters, digits and "_" of a text as ProgramNames writes them, without the prefix and the
-// length bound: runs of other characters become one "_", none at either end.
-QString identifierBody(const QString& text);
+// The letters, digits and "_" of a label as ProgramNames writes them, without the prefix and the
+// length bound: accents dropped, runs of other characters as one "_", none at either end; nothing
+// where a letter or digit of the label has no ASCII form (the rest would name another text).
+QString labelBody(const QString& text);
 
-// Outside text for a line comment: without line ends and other control characters, backslashes
-// (which continue a line in some languages) and trailing blanks and "_"; accents dropped, other
-// characters outside ASCII as "?"; runs of "?" as one (so that no trigraph forms).
-QString commentText(const QString& text);
+// Outside text for a line comment: without line ends and other control and format characters,
+// backslashes (which continue a line in some languages) and trailing blanks and "_"; runs of "?"
+// as one (so that no trigraph forms). With `ascii` (a language whose sources hold ASCII alone)
+// accents are dropped and other characters outside ASCII become "?"; else they stay as they are.
+QString commentText(const QString& text, bool ascii = true);
 
 // A number as program text: the shortest text that reads back as the same double, "." as decimal
 // point; nothing for an infinity or NaN, which no language writes as a literal alike.

@@ -9,6 +9,7 @@
 
 #include "EvolveFF/EngineApi.h"
 #include "datasets/IDataSet3.h"
+#include "datasets/SharedFunctions.h"
 #include "platform/EngineLibrary.h"
 #include "platform/ProgramFolder.h"
 #include "utilities/NumberedError.h"
@@ -62,6 +63,7 @@ struct Plan {
     int randomModels = 0;
     unsigned seed = 1;
     std::vector<int32_t> edgeModels;  // natives that get an edge model
+    SeparatorEnum separator = seSpace;  // of the data file, its labels row included
 };
 
 constexpr int32_t kDefinedFunctions[] = {70, 71, 72, 73};
@@ -141,6 +143,13 @@ QByteArray hostileLabels()
            marker + "\");b class end function 3rd it's\"q\" a-b a+b D g1c0 y=system(\"" + marker + "\")";
 }
 
+// Labels of a Tab-separated file: blanks inside, around (dropped) and doubled, and two labels
+// alike once made names.
+const QByteArray kLabelsWithBlanks = "body mass\t height (cm) \tbody-mass\twaist  size\ttarget value";
+// Labels of a semicolon-separated file in letters without an ASCII form, but for one accent.
+const QByteArray kGreekLabels = "\xce\xbc\xce\xae\xce\xba\xce\xbf\xcf\x82;\xcf\x80\xce\xbb\xce\xac\xcf\x84\xce\xbf\xcf\x82 (m);"
+                                "Caf\xc3\xa9;\xcf\x8d\xcf\x88\xce\xbf\xcf\x82;\xce\xb1\xcf\x80\xce\xbf\xcf\x84\xce\xad\xce\xbb\xce\xb5\xcf\x83\xce\xbc\xce\xb1";
+
 std::vector<Plan> plans()
 {
     std::vector<Plan> list;
@@ -169,17 +178,22 @@ std::vector<Plan> plans()
                     randomRows(17, 12, 2, 0.5, 3, false), true, 6, 108, {}});
     list.push_back({"hostile labels, constants", 0, '+', 4, 2, true, kGentle, false, hostileLabels(),
                     randomRows(19, 16, 12, 0.5, 3, false), true, 8, 110, {}});
+    list.push_back({"labels with blanks, Tab", 0, '+', 4, 2, false, kGentle, false, kLabelsWithBlanks,
+                    randomRows(20, 12, 4, 0.5, 3, false), true, 6, 111, {}, seTab});
+    list.push_back({"Greek labels, constants", 0, '*', 4, 2, true, kGentle, false, kGreekLabels,
+                    randomRows(21, 12, 4, 0.5, 3, false), true, 6, 112, {}, seSemiColon});
     return list;
 }
 
 QByteArray dataText(const Plan& plan)
 {
+    const QByteArray separator = SeparatorToString(plan.separator).toUtf8();
     QByteArray text = plan.labels + "\r\n";
     for (const std::vector<double>& row : plan.rows) {
         QByteArrayList fields;
         for (double v : row)
             fields << QByteArray::number(v, 'g', 17);
-        text += fields.join(' ') + "\r\n";
+        text += fields.join(separator) + "\r\n";
     }
     return text;
 }
@@ -225,7 +239,7 @@ std::shared_ptr<Run> buildRun(const QString& path, const Plan& plan, const std::
     file.write(dataText(plan));
     file.close();
     run->InitDataSet(dsTrainingSet);
-    run->GetDataSet(dsTrainingSet)->Parse(dataFile, seSpace, true, dsTrainingSet);
+    run->GetDataSet(dsTrainingSet)->Parse(dataFile, plan.separator, true, dsTrainingSet);
     QFile::remove(dataFile);
     run->ReadSetsInformation();
     run->Save(path, pwAll);

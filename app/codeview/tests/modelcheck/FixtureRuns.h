@@ -16,7 +16,8 @@
 //   hold 0, +-1, equal pairs, domain edges and overflowing values, with divisors of 1 (the
 //   arguments are the inputs) except on samples where one divisor is 0 (a non-finite child);
 // - a run whose programs name the inputs by their labels, and one whose labels are hostile (see
-//   hostileLabels in FixtureRuns.cpp), with random constants.
+//   hostileLabels in FixtureRuns.cpp), with random constants; a Tab-separated file whose labels hold
+//   blanks, and a semicolon-separated one with Greek labels (with random constants).
 namespace modelcheck {
 
 // The number of runs; each is built on its own, so that the engine's work spreads over processes.
