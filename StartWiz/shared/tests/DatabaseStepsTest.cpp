@@ -19,6 +19,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QThread>
+#include <QTimer>
 
 using namespace wizardshared;
 using namespace querytest;
@@ -228,18 +229,38 @@ TEST_F(QueryPages, DroppedTableShowsTheDriversText)
     EXPECT_FALSE(training_.txtSamples->isEnabled());
 }
 
-// The wait window counts the records, lets the window repaint and reports a Cancel at the next
-// record after it.
+// The wait window is up while the read runs on its own thread, counts the records, lets the
+// windows repaint and, on Cancel, interrupts the read; the read's exception passes on.
 TEST(ExportWaitWindow, CountsAndCancels)
 {
     QWidget owner;
     owner.show();
     ExportWait wait(&owner, "Varnoke Solvenar 3.0", 5000);
-    EXPECT_TRUE(wait(1));
-    QThread::msleep(60);
-    EXPECT_TRUE(wait(1234));
-    EXPECT_EQ(wait.dialog()->labelText(), QLocale().toString(1234) + " records read.");
-    EXPECT_EQ(wait.dialog()->value(), 1234);
-    wait.dialog()->cancel();
-    EXPECT_FALSE(wait(1235));
+    bool shown = false;
+    QString counted;
+    QTimer::singleShot(300, [&] {
+        shown = wait.dialog()->isVisible();
+        counted = wait.dialog()->labelText();
+        owner.close();  // a close while the read runs cancels it and keeps the window
+        wait.dialog()->cancel();
+    });
+    int32_t stoppedAt = 0;
+    wait.run([&](const std::shared_ptr<platform::odbc::Interrupt>& pInterrupt, const std::function<bool(int32_t)>& pProgress) {
+        for (int32_t n = 1; n <= 1234; ++n)
+            pProgress(n);
+        while (pProgress(1234))
+            QThread::msleep(5);
+        stoppedAt = 1234;
+        EXPECT_TRUE(pInterrupt->triggered());
+    });
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(counted, QLocale().toString(1234) + " records read.");
+    EXPECT_EQ(stoppedAt, 1234);
+    EXPECT_TRUE(wait.cancelled());
+    EXPECT_TRUE(owner.isVisible());
+
+    ExportWait failing(&owner, "Varnoke Solvenar 3.0", 0, "Counting records.");
+    EXPECT_THROW(failing.run([](const auto&, const auto&) { throw platform::odbc::Error("HY000", "gone"); }),
+                 platform::odbc::Error);
+    EXPECT_EQ(failing.dialog()->labelText(), "Counting records.");
 }
