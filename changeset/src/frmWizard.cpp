@@ -178,8 +178,13 @@ bool frmWizard::enterChecks(int pStep, int pDirection)
         TrainingSetReady_ = false;
         return true;
     case StepQuery:
-        // Back from the check page finds the page as the user left it.
-        return pDirection == DirectionBack || enterQueryStep();
+        // Back from the check page finds the page as the user left it; since the page does not
+        // follow every edit, the next Next exports it again.
+        if (pDirection == DirectionBack) {
+            TrainingSetReady_ = false;
+            return true;
+        }
+        return enterQueryStep();
     case StepCheckData:
         return prepareCheckStep();
     default:

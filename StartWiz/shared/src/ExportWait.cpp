@@ -2,6 +2,7 @@
 
 #include "platform/Odbc.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QEventLoop>
 #include <QLocale>
@@ -113,8 +114,10 @@ void ExportWait::run(const Read& pRead)
         if (done)
             loop.quit();
     });
-    const CloseGuard guard(dialog_ != nullptr && dialog_->parentWidget() != nullptr ? dialog_->parentWidget()->window() : nullptr,
-                           [interrupt] { interrupt->trigger(); });
+    const QPointer<QWidget> owner =
+        dialog_ != nullptr && dialog_->parentWidget() != nullptr ? dialog_->parentWidget()->window() : nullptr;
+    const QPointer<QWidget> focus = QApplication::focusWidget();
+    const CloseGuard guard(owner, [interrupt] { interrupt->trigger(); });
     if (dialog_ != nullptr) {
         QObject::connect(dialog_, &QProgressDialog::canceled, &loop, [interrupt] { interrupt->trigger(); });
         dialog_->show();
@@ -131,6 +134,12 @@ void ExportWait::run(const Read& pRead)
     reader.join();
     if (dialog_ != nullptr)
         dialog_->hide();
+    // The owner gets the focus back that it had.
+    if (owner != nullptr && owner->isVisible()) {
+        owner->activateWindow();
+        if (focus != nullptr && focus->window() == owner)
+            focus->setFocus();
+    }
     if (failure)
         std::rethrow_exception(failure);
 }
