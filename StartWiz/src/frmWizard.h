@@ -179,7 +179,7 @@ private:
     void connectDatabasePages();
 
     // Step machine pieces.
-    bool enterChecks(int pStep);
+    bool enterChecks(int pStep, Direction pDirection);
     void moveTo(int pStep);
     void setButtons();
     void afterMove(int pStep);

@@ -25,8 +25,11 @@ void frmWizard::connectDatabasePages()
             setReady(set) = false;
         });
         connect(page, &wizardshared::QueryStep::setChanged, this, [this, set] { setReady(set) = false; });
-        connect(page, &wizardshared::QueryStep::useLabelsClicked, this,
-                [this, set](bool pChecked) { SetUseLabels(set, pChecked); });
+        // The export's label line follows the box: a set exported before is stale.
+        connect(page, &wizardshared::QueryStep::useLabelsClicked, this, [this, set](bool pChecked) {
+            SetUseLabels(set, pChecked);
+            setReady(set) = false;
+        });
     }
     connect(queryStep_[2], &wizardshared::QueryStep::useTestSetClicked, this,
             [this] { guarded([this] { chkDbUseTestSet_Click(); }); });

@@ -22,12 +22,12 @@
 
 namespace Brevant {
 
-void frmWizard::SetStep(int pStep, Direction /*pDirection*/)
+void frmWizard::SetStep(int pStep, Direction pDirection)
 {
     try {
         wizardshared::Hourglass wait;
         FinishEnabled_ = false;
-        if (!enterChecks(pStep)) {
+        if (!enterChecks(pStep, pDirection)) {
             setButtons();
             return;
         }
@@ -43,8 +43,12 @@ void frmWizard::SetStep(int pStep, Direction /*pDirection*/)
     }
 }
 
-bool frmWizard::enterChecks(int pStep)
+bool frmWizard::enterChecks(int pStep, Direction pDirection)
 {
+    // A query page is prepared, and the page before it exported, only on the way forward: Back
+    // finds the page as the user left it.
+    if ((pStep == StepTrainingQuery || pStep == StepTestingQuery) && pDirection == Direction::Back)
+        return true;
     switch (pStep) {
     case StepRunCategory:
         EnterCategoryStep();

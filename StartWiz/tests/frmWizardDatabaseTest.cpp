@@ -210,8 +210,8 @@ TEST_F(frmWizardDatabaseTest, WhatTheQueryStepsForget)
     EXPECT_EQ(window.shell.prompter().messages(), QStringList{"The number of samples must be higher than three."});
     EXPECT_EQ(window.focusName(), "txtSamples");
 
-    // The testing table's 20 records do not limit the training page. Its table choice made the
-    // training page stale: Back shows it reset.
+    // The testing table's 20 records do not limit the training page, and Back from the testing
+    // page keeps both pages as they are.
     window.type("txtSamples", "50", 1);
     window.nav(3);
     ASSERT_EQ(window.form->CurrentStep(), StepTestingQuery);
@@ -219,8 +219,7 @@ TEST_F(frmWizardDatabaseTest, WhatTheQueryStepsForget)
     window.click(useTestSet);
     fillQuery(window, 2, "test", QString());
     window.nav(2);
-    EXPECT_EQ(tables->currentIndex(), -1);
-    fillQuery(window, 1, "train", "50");
+    EXPECT_EQ(tables->currentText(), "train");
     window.nav(3);
     EXPECT_EQ(window.form->CurrentStep(), StepTestingQuery);
     EXPECT_EQ(window.shell.prompter().messages().size(), 1);
@@ -272,4 +271,42 @@ TEST_F(frmWizardDatabaseTest, AnExportThatFailsTheCheckIsDeleted)
     EXPECT_FALSE(QFileInfo::exists(exported));
     EXPECT_EQ(window.control<QComboBox>("cmbSeparator", 1)->currentIndex(), -1);
     EXPECT_TRUE(window.form->DataPath(1).isEmpty());
+}
+
+// Next from a filled training query page, then Back: the table, the ticked fields, the dependent
+// variable, the samples and Use Labels are as the user left them; Next again takes the same set.
+TEST_F(frmWizardDatabaseTest, NextThenBackKeepsTheTrainingQuery)
+{
+    WizardWindow window;
+    toDatabaseStep(window);
+    choose(*window.control<QComboBox>("cmbDSN"), "qeltest");
+    window.nav(3);
+    fillQuery(window, 1, "train", "40");
+    window.click(window.control<QCheckBox>("chkDbUseLabels", 1));
+    window.nav(3);
+    ASSERT_EQ(window.form->CurrentStep(), StepTestingQuery);
+    const QString exported = window.form->DataPath(1);
+    window.nav(2);
+    ASSERT_EQ(window.form->CurrentStep(), StepTrainingQuery);
+    EXPECT_EQ(window.control<QComboBox>("cmbTables", 1)->currentText(), "train");
+    auto* fields = window.control<QListWidget>("lstFields", 1);
+    ASSERT_EQ(fields->count(), 3);
+    EXPECT_EQ(fields->item(0)->checkState(), Qt::Checked);
+    EXPECT_EQ(fields->item(1)->checkState(), Qt::Checked);
+    EXPECT_EQ(fields->item(2)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(window.control<QComboBox>("cmbDepVar", 1)->currentText(), "z");
+    EXPECT_EQ(window.control<QLineEdit>("txtSamples", 1)->text(), "40");
+    EXPECT_TRUE(window.control<QCheckBox>("chkDbUseLabels", 1)->isChecked());
+    EXPECT_TRUE(window.control<QLineEdit>("txtSamples", 1)->isEnabled());
+    window.nav(3);
+    ASSERT_EQ(window.form->CurrentStep(), StepTestingQuery);
+    EXPECT_EQ(window.form->DataPath(1), exported);
+    EXPECT_TRUE(window.shell.prompter().messages().isEmpty()) << window.shell.prompter().messages().join('|').toStdString();
+
+    // A choice changed after Back is exported anew.
+    window.nav(2);
+    window.type("txtSamples", "30", 1);
+    window.nav(3);
+    ASSERT_EQ(window.form->CurrentStep(), StepTestingQuery);
+    EXPECT_NE(window.form->DataPath(1), exported);
 }

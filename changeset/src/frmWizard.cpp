@@ -65,7 +65,7 @@ void frmWizard::Load()
     FinishEnabled_ = false;
     wizardshared::LoadResStrings(*this, strings_, wizardshared::MissingEntry::KeepCaption);
     ApplyTimeSeriesMode();
-    SetStep(StepDataSource, 2);
+    SetStep(StepDataSource, DirectionNext);
     InitTextFileStep();
 }
 
@@ -115,19 +115,19 @@ void frmWizard::cmdNav_Click(int pIndex)
             break;
         case 2:
             if (CurrentStep_ == StepTextFile || CurrentStep_ == StepDatabase)
-                SetStep(StepDataSource, 1);
+                SetStep(StepDataSource, DirectionBack);
             else if (CurrentStep_ == StepQuery)
-                SetStep(StepDatabase, 1);
+                SetStep(StepDatabase, DirectionBack);
             else if (CurrentStep_ == StepCheckData)
-                SetStep(IsTextSource() ? StepTextFile : StepQuery, 1);
+                SetStep(IsTextSource() ? StepTextFile : StepQuery, DirectionBack);
             break;
         case 3:
             if (CurrentStep_ == StepDataSource)
-                SetStep(IsTextSource() ? StepTextFile : StepDatabase, 2);
+                SetStep(IsTextSource() ? StepTextFile : StepDatabase, DirectionNext);
             else if (CurrentStep_ == StepTextFile || CurrentStep_ == StepQuery)
-                SetStep(StepCheckData, 2);
+                SetStep(StepCheckData, DirectionNext);
             else if (CurrentStep_ == StepDatabase)
-                SetStep(StepQuery, 2);
+                SetStep(StepQuery, DirectionNext);
             break;
         case 4:
             if (FinishEnabled_)
@@ -150,11 +150,11 @@ void frmWizard::reject()
     QDialog::reject();
 }
 
-void frmWizard::SetStep(int pStep, int /*pDirection*/)
+void frmWizard::SetStep(int pStep, int pDirection)
 {
     try {
         FinishEnabled_ = false;
-        if (!enterChecks(pStep)) {
+        if (!enterChecks(pStep, pDirection)) {
             SetNavButtons(CurrentStep_);
             return;
         }
@@ -171,13 +171,19 @@ void frmWizard::SetStep(int pStep, int /*pDirection*/)
     }
 }
 
-bool frmWizard::enterChecks(int pStep)
+bool frmWizard::enterChecks(int pStep, int pDirection)
 {
     switch (pStep) {
     case StepDatabase:
         TrainingSetReady_ = false;
         return true;
     case StepQuery:
+        // Back from the check page finds the page as the user left it; since the page does not
+        // follow every edit, the next Next exports it again.
+        if (pDirection == DirectionBack) {
+            TrainingSetReady_ = false;
+            return true;
+        }
         return enterQueryStep();
     case StepCheckData:
         return prepareCheckStep();

@@ -51,6 +51,9 @@ enum ChangeSetStep : int {
     StepCheckData = 4,
 };
 inline constexpr int StepCount = 5;
+// The directions SetStep is given: Back and Next.
+inline constexpr int DirectionBack = 1;
+inline constexpr int DirectionNext = 2;
 
 // The change-data-set wizard's window: one data file for one set of an open run, chosen on the
 // data-source and text-file pages, checked and previewed on the check page. The run is changed
@@ -142,7 +145,7 @@ private:
     bool exportQuery();
     void initDatabaseStep();
 
-    bool enterChecks(int pStep);
+    bool enterChecks(int pStep, int pDirection);
     bool prepareCheckStep();
     void afterMove(int pStep);
     void ShowHelp();

@@ -1,6 +1,6 @@
 // A set changed from a query of the SQLite ODBC sandbox (tables "train" of 60 and "test" of 20
 // records, fields x, y, z): Replace deletes the export once the set holds it, Create keeps it, and
-// Back from the check page tests the connection again and reloads the query page.
+// Back from the check page keeps the query page as the user left it.
 #include "WizardFixtures.h"
 
 #include "ChangeSetWiz.h"
@@ -67,7 +67,7 @@ protected:
 
 }  // namespace
 
-TEST_F(ChangeSetFromQueryTest, ReplaceDeletesTheExportAndBackFromTheCheckPageReloads)
+TEST_F(ChangeSetFromQueryTest, ReplaceDeletesTheExportAndBackFromTheCheckPageKeepsTheQuery)
 {
     std::shared_ptr<::Run> run = files.run("run.qel", Kind::FunctionFinding, true);
     shell.prompter().onModal([&](QDialog& dialog) {
@@ -82,12 +82,14 @@ TEST_F(ChangeSetFromQueryTest, ReplaceDeletesTheExportAndBackFromTheCheckPageRel
         EXPECT_EQ(window.control<QTableWidget>("flxDataSet")->horizontalHeaderItem(0)->text(), "x");
         EXPECT_EQ(window.control<QLabel>("lblOverMax")->text(), "Loaded 30 samples; showing 30 samples.");
 
-        // Choosing the table marked the list for reloading: Back finds the page reset.
+        // Back finds the page as it was left; a changed number of samples is exported anew.
         window.nav(2);
         EXPECT_EQ(window.control<QRadioButton>("optDataSource", 1)->isChecked(), true);
-        EXPECT_EQ(tables->currentIndex(), -1);
-        EXPECT_EQ(window.control<QListWidget>("lstFields", 1)->count(), 0);
-        fillQuery(window, "train", "40");
+        EXPECT_EQ(tables->currentText(), "train");
+        EXPECT_EQ(checkedCount(*window.control<QListWidget>("lstFields", 1)), 2);
+        EXPECT_EQ(window.control<QComboBox>("cmbDepVar", 1)->currentText(), "z");
+        EXPECT_EQ(window.control<QLineEdit>("txtSamples", 1)->text(), "30");
+        window.control<QLineEdit>("txtSamples", 1)->setText("40");
         window.nav(3);
         window.nav(4);
         return dialog.result();

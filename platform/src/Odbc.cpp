@@ -14,6 +14,31 @@ Error::Error(QString sqlState, const QString& message)
 {
 }
 
+Cancelled::Cancelled() : Error(QStringLiteral("HY008"), QStringLiteral("The read was cancelled.")) {}
+
+void Interrupt::trigger()
+{
+    triggered_ = true;
+    const std::lock_guard lock(mutex_);
+    for (void* statement : running_)
+        SQLCancel(statement);
+}
+
+bool Interrupt::enter(void* statement)
+{
+    const std::lock_guard lock(mutex_);
+    if (triggered_)
+        return false;
+    running_.push_back(statement);
+    return true;
+}
+
+void Interrupt::leave(void* statement)
+{
+    const std::lock_guard lock(mutex_);
+    running_.erase(std::remove(running_.begin(), running_.end(), statement), running_.end());
+}
+
 namespace detail {
 
 // One environment and one connection, freed in order; cursors share them with their connection.
@@ -23,6 +48,7 @@ struct Handles {
     bool connected = false;
     // Values of the connection string that must never reach an error text.
     QStringList secrets;
+    std::shared_ptr<Interrupt> interrupt;
 
     Handles() = default;
     Handles(const Handles&) = delete;
@@ -35,6 +61,24 @@ struct Handles {
             SQLFreeHandle(SQL_HANDLE_DBC, dbc);
         if (env != SQL_NULL_HENV)
             SQLFreeHandle(SQL_HANDLE_ENV, env);
+    }
+
+    void throwIfInterrupted() const
+    {
+        if (interrupt && interrupt->triggered())
+            throw Cancelled();
+    }
+    // A call on the statement that the interrupt may cancel while it runs.
+    template <class Call>
+    SQLRETURN interruptible(SQLHSTMT statement, Call call) const
+    {
+        if (!interrupt)
+            return call();
+        if (!interrupt->enter(statement))
+            throw Cancelled();
+        const SQLRETURN rc = call();
+        interrupt->leave(statement);
+        return rc;
     }
 };
 
@@ -51,8 +95,9 @@ QString fromSql(const SQLCHAR* text, SQLINTEGER length)
     return QString::fromUtf8(reinterpret_cast<const char*>(text), length);
 }
 
-// The first diagnostic record of a handle that is not a warning (class "01"), else the first
-// record, as an Error with every secret blotted out.
+// The first diagnostic record of a handle that is not a warning (class "01"), as an Error with
+// every secret blotted out. A warning is never the reason of a failure: a driver that fails with
+// warnings alone (some keep those of earlier calls) gives "<what> failed.".
 Error diagnostic(SQLSMALLINT type, SQLHANDLE handle, const char* what, const QStringList& secrets = {})
 {
     QString message;
@@ -65,13 +110,11 @@ Error diagnostic(SQLSMALLINT type, SQLHANDLE handle, const char* what, const QSt
         if (!succeeded(SQLGetDiagRec(type, handle, record, state, &native, text, sizeof text, &length)))
             break;
         const QString recordState = fromSql(state, 5);
-        const bool warning = recordState.startsWith(QStringLiteral("01"));
-        if (record == 1 || !warning) {
+        if (!recordState.startsWith(QStringLiteral("01"))) {
             sqlState = recordState;
             message = fromSql(text, std::min<SQLINTEGER>(length, sizeof text - 1));
-        }
-        if (!warning)
             break;
+        }
     }
     if (message.isEmpty())
         message = QString::fromLatin1(what) + QStringLiteral(" failed.");
@@ -87,6 +130,16 @@ void check(SQLRETURN rc, SQLSMALLINT type, SQLHANDLE handle, const char* what, c
         throw diagnostic(type, handle, what, secrets);
 }
 
+// A statement call's failure: Cancelled once the connection was interrupted (the driver's own
+// words for that vary), else the driver's diagnostic.
+void checkStatement(SQLRETURN rc, SQLHSTMT stmt, const char* what, const detail::Handles& handles)
+{
+    if (succeeded(rc))
+        return;
+    handles.throwIfInterrupted();
+    throw diagnostic(SQL_HANDLE_STMT, stmt, what);
+}
+
 QByteArray sqlText(const QString& text) { return text.toUtf8(); }
 SQLCHAR* sqlChars(QByteArray& bytes) { return reinterpret_cast<SQLCHAR*>(bytes.data()); }
 
@@ -99,12 +152,14 @@ SQLHENV newEnvironment()
     return env;
 }
 
-// A statement handle freed at scope end unless released to a cursor.
+// A statement handle of a connection, freed at scope end unless released to a cursor.
 struct OdbcStatement {
+    const detail::Handles& handles;
     SQLHSTMT handle = SQL_NULL_HSTMT;
-    explicit OdbcStatement(SQLHDBC dbc)
+    explicit OdbcStatement(const detail::Handles& connection) : handles(connection)
     {
-        check(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &handle), SQL_HANDLE_DBC, dbc, "SQLAllocHandle");
+        handles.throwIfInterrupted();
+        odbc::check(SQLAllocHandle(SQL_HANDLE_STMT, handles.dbc, &handle), SQL_HANDLE_DBC, handles.dbc, "SQLAllocHandle");
     }
     OdbcStatement(const OdbcStatement&) = delete;
     OdbcStatement& operator=(const OdbcStatement&) = delete;
@@ -114,6 +169,15 @@ struct OdbcStatement {
             SQLFreeHandle(SQL_HANDLE_STMT, handle);
     }
     SQLHSTMT release() { return std::exchange(handle, nullptr); }
+    void check(SQLRETURN rc, const char* what) const { checkStatement(rc, handle, what, handles); }
+    SQLRETURN fetch() const
+    {
+        return handles.interruptible(handle, [this] { return SQLFetch(handle); });
+    }
+    SQLRETURN execute(QByteArray& sql) const
+    {
+        return handles.interruptible(handle, [&] { return SQLExecDirect(handle, sqlChars(sql), SQL_NTS); });
+    }
 };
 
 // A text column of the current row; nullopt for Null.
@@ -306,10 +370,10 @@ bool Cursor::next()
 {
     if (statement_ == nullptr)
         return false;
-    const SQLRETURN rc = SQLFetch(statement_);
+    const SQLRETURN rc = connection_->interruptible(statement_, [this] { return SQLFetch(statement_); });
     if (rc == SQL_NO_DATA)
         return false;
-    check(rc, SQL_HANDLE_STMT, statement_, "SQLFetch");
+    checkStatement(rc, statement_, "SQLFetch", *connection_);
     for (int c = 0; c < columnCount(); ++c) {
         const auto column = static_cast<SQLUSMALLINT>(c + 1);
         QVariant& value = row_[c];
@@ -361,9 +425,12 @@ Connection::Connection(Connection&&) noexcept = default;
 Connection& Connection::operator=(Connection&&) noexcept = default;
 Connection::~Connection() = default;
 
-Connection Connection::open(const QString& connectionString, int loginTimeoutSeconds)
+Connection Connection::open(const QString& connectionString, int loginTimeoutSeconds,
+                            std::shared_ptr<Interrupt> pInterrupt)
 {
     auto handles = std::make_shared<detail::Handles>();
+    handles->interrupt = std::move(pInterrupt);
+    handles->throwIfInterrupted();
     const std::vector<std::pair<QString, QString>> pairs = pairsOf(connectionString);
     handles->secrets = secretsOf(pairs);
     handles->env = newEnvironment();
@@ -384,6 +451,13 @@ Connection Connection::open(const QString& connectionString, int loginTimeoutSec
     connection.quote_ = connection.info(SQL_IDENTIFIER_QUOTE_CHAR).trimmed();
     connection.escape_ = connection.info(SQL_SEARCH_PATTERN_ESCAPE);
     connection.dbms_ = connection.info(SQL_DBMS_NAME);
+    // The SQLite driver takes neither the access mode nor the key: the database's own switch
+    // refuses every write.
+    if (connection.dbms_.contains(QStringLiteral("SQLite"), Qt::CaseInsensitive)) {
+        OdbcStatement stmt(*connection.handles_);
+        QByteArray pragma("PRAGMA query_only = 1");
+        stmt.check(stmt.execute(pragma), "SQLExecDirect");
+    }
     return connection;
 }
 
@@ -420,16 +494,21 @@ std::vector<TableName> Connection::tables() const
     QByteArray catalogPattern = sqlText(searchPattern(catalog));
     std::vector<TableName> names;
     for (const char* type : {"TABLE", "VIEW"}) {
-        OdbcStatement stmt(handles_->dbc);
+        OdbcStatement stmt(*handles_);
         QByteArray typeText(type);
-        check(SQLTables(stmt.handle, catalog.isEmpty() ? nullptr : sqlChars(catalogPattern),
-                        catalog.isEmpty() ? 0 : SQL_NTS, nullptr, 0, nullptr, 0, sqlChars(typeText), SQL_NTS),
-              SQL_HANDLE_STMT, stmt.handle, "SQLTables");
+        stmt.check(handles_->interruptible(stmt.handle,
+                                           [&] {
+                                               return SQLTables(stmt.handle,
+                                                                catalog.isEmpty() ? nullptr : sqlChars(catalogPattern),
+                                                                catalog.isEmpty() ? 0 : SQL_NTS, nullptr, 0, nullptr, 0,
+                                                                sqlChars(typeText), SQL_NTS);
+                                           }),
+                   "SQLTables");
         for (;;) {
-            const SQLRETURN rc = SQLFetch(stmt.handle);
+            const SQLRETURN rc = stmt.fetch();
             if (rc == SQL_NO_DATA)
                 break;
-            check(rc, SQL_HANDLE_STMT, stmt.handle, "SQLFetch");
+            stmt.check(rc, "SQLFetch");
             // Drivers that ignore the type filter still report each row's type.
             if (textColumn(stmt.handle, 4).value_or(QString()).compare(QLatin1String(type), Qt::CaseInsensitive) != 0)
                 continue;
@@ -445,19 +524,24 @@ std::vector<TableName> Connection::tables() const
 
 QStringList Connection::columns(const TableName& table) const
 {
-    OdbcStatement stmt(handles_->dbc);
+    OdbcStatement stmt(*handles_);
     QByteArray catalog = sqlText(table.catalog);
     QByteArray schema = sqlText(searchPattern(table.schema));
     QByteArray name = sqlText(searchPattern(table.name));
-    check(SQLColumns(stmt.handle, table.catalog.isEmpty() ? nullptr : sqlChars(catalog), SQL_NTS,
-                     table.schema.isEmpty() ? nullptr : sqlChars(schema), SQL_NTS, sqlChars(name), SQL_NTS, nullptr, 0),
-          SQL_HANDLE_STMT, stmt.handle, "SQLColumns");
+    stmt.check(handles_->interruptible(stmt.handle,
+                                       [&] {
+                                           return SQLColumns(stmt.handle,
+                                                             table.catalog.isEmpty() ? nullptr : sqlChars(catalog),
+                                                             SQL_NTS, table.schema.isEmpty() ? nullptr : sqlChars(schema),
+                                                             SQL_NTS, sqlChars(name), SQL_NTS, nullptr, 0);
+                                       }),
+               "SQLColumns");
     std::vector<std::pair<qint64, QString>> found;
     for (;;) {
-        const SQLRETURN rc = SQLFetch(stmt.handle);
+        const SQLRETURN rc = stmt.fetch();
         if (rc == SQL_NO_DATA)
             break;
-        check(rc, SQL_HANDLE_STMT, stmt.handle, "SQLFetch");
+        stmt.check(rc, "SQLFetch");
         // A driver may still read the name as a pattern, or fold it: keep exact matches.
         if (textColumn(stmt.handle, 3).value_or(QString()) != table.name)
             continue;
@@ -505,17 +589,19 @@ qint64 Connection::recordCount(const TableName& table) const
         if (cursor.next())
             return cursor.value(0).toLongLong();
         return 0;
+    } catch (const Cancelled&) {
+        throw;
     } catch (const Error&) {
         // Drivers without aggregates: count while reading.
-        OdbcStatement stmt(handles_->dbc);
+        OdbcStatement stmt(*handles_);
         QByteArray sql = sqlText(QStringLiteral("SELECT * FROM ") + name);
-        check(SQLExecDirect(stmt.handle, sqlChars(sql), SQL_NTS), SQL_HANDLE_STMT, stmt.handle, "SQLExecDirect");
+        stmt.check(stmt.execute(sql), "SQLExecDirect");
         qint64 count = 0;
         for (;;) {
-            const SQLRETURN rc = SQLFetch(stmt.handle);
+            const SQLRETURN rc = stmt.fetch();
             if (rc == SQL_NO_DATA)
                 return count;
-            check(rc, SQL_HANDLE_STMT, stmt.handle, "SQLFetch");
+            stmt.check(rc, "SQLFetch");
             ++count;
         }
     }
@@ -537,12 +623,12 @@ Cursor Connection::select(const QStringList& fields, const TableName& table, qin
     sql += quotedFields.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + quoted(table);
     if (maxRows > 0 && limit)
         sql += QStringLiteral(" LIMIT %1").arg(maxRows);
-    return query(sql, {}, maxRows);
+    return query(sql, {}, top || limit ? 0 : maxRows);
 }
 
 Cursor Connection::query(const QString& sql, const QVariantList& parameters, qint64 maxRows) const
 {
-    OdbcStatement stmt(handles_->dbc);
+    OdbcStatement stmt(*handles_);
     SQLSetStmtAttr(stmt.handle, SQL_ATTR_CURSOR_TYPE, reinterpret_cast<SQLPOINTER>(SQL_CURSOR_FORWARD_ONLY), 0);
     SQLSetStmtAttr(stmt.handle, SQL_ATTR_CONCURRENCY, reinterpret_cast<SQLPOINTER>(SQL_CONCUR_READ_ONLY), 0);
     if (maxRows > 0)
@@ -580,14 +666,14 @@ Cursor Connection::query(const QString& sql, const QVariantList& parameters, qin
                                   std::max<SQLULEN>(1, bytes.size()), 0, bytes.data(), bytes.size(),
                                   reinterpret_cast<SQLLEN*>(&cursor.parameterLengths_.back()));
         }
-        check(rc, SQL_HANDLE_STMT, stmt.handle, "SQLBindParameter");
+        stmt.check(rc, "SQLBindParameter");
     }
     QByteArray text = sqlText(sql);
-    const SQLRETURN rc = SQLExecDirect(stmt.handle, sqlChars(text), SQL_NTS);
+    const SQLRETURN rc = stmt.execute(text);
     if (rc != SQL_NO_DATA)
-        check(rc, SQL_HANDLE_STMT, stmt.handle, "SQLExecDirect");
+        stmt.check(rc, "SQLExecDirect");
     SQLSMALLINT count = 0;
-    check(SQLNumResultCols(stmt.handle, &count), SQL_HANDLE_STMT, stmt.handle, "SQLNumResultCols");
+    stmt.check(SQLNumResultCols(stmt.handle, &count), "SQLNumResultCols");
     for (SQLSMALLINT c = 1; c <= count; ++c) {
         std::vector<SQLCHAR> name(512);
         SQLSMALLINT nameLength = 0;
@@ -596,9 +682,10 @@ Cursor Connection::query(const QString& sql, const QVariantList& parameters, qin
         SQLSMALLINT scale = 0;
         SQLSMALLINT nullable = 0;
         const auto describe = [&] {
-            check(SQLDescribeCol(stmt.handle, static_cast<SQLUSMALLINT>(c), name.data(),
-                                 static_cast<SQLSMALLINT>(name.size()), &nameLength, &type, &size, &scale, &nullable),
-                  SQL_HANDLE_STMT, stmt.handle, "SQLDescribeCol");
+            stmt.check(SQLDescribeCol(stmt.handle, static_cast<SQLUSMALLINT>(c), name.data(),
+                                      static_cast<SQLSMALLINT>(name.size()), &nameLength, &type, &size, &scale,
+                                      &nullable),
+                       "SQLDescribeCol");
         };
         describe();
         // A longer name is asked for again with room for all of it.

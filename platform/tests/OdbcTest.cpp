@@ -1,8 +1,15 @@
 #include "platform/Odbc.h"
 
 #include "odbctest/OdbcSandbox.h"
+#include "odbctest/TestSources.h"
 
 #include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 using namespace platform::odbc;
 
@@ -189,30 +196,123 @@ TEST(Odbc, RowCapsAndWarnings)
     EXPECT_EQ(rows, 3);
 }
 
-TEST(OdbcPostgres, TablesFieldsRowCapsAndReadOnly)
-{
-    PG_SERVER_OR_SKIP(server);
-    QString error;
-    QStringList statements{"DROP SCHEMA public CASCADE", "CREATE SCHEMA public"};
-    ASSERT_TRUE(server->execute(statements + awkwardTables(63) +
-                                    QStringList{"CREATE TABLE n AS SELECT g AS x FROM generate_series(1, 50) g",
-                                                "CREATE VIEW v AS SELECT x FROM n"},
-                                &error))
-        << error.toStdString();
-    const Connection db = Connection::open(odbctest::PgServer::connectionString(), 5);
-    QStringList listed;
-    for (const TableName& table : db.tables()) {
-        listed << table.name;
-        EXPECT_EQ(table.schema, "public");
-    }
-    EXPECT_EQ(listed.size(), awkwardTables(63).size() + 2);
-    EXPECT_EQ(listed.last(), "v");
-    expectAwkwardFields(db, 63);
+// ---- Every server the machine has --------------------------------------------------------------
 
-    int rows = 0;
-    for (Cursor cursor = db.select({"x"}, named(db, "n"), 7); cursor.next();)
-        ++rows;
-    EXPECT_EQ(rows, 7);
-    EXPECT_THROW(db.query("CREATE TABLE w (x INTEGER)"), Error);
-    EXPECT_FALSE(db.query("SELECT 1 FROM pg_tables WHERE tablename = 'w'").next());
+namespace {
+
+class OdbcServers : public ::testing::TestWithParam<std::string> {};
+
+// The awkward tables (names up to 63 characters, the longest that every server keeps) in the
+// server's quoting, a table n of 50 records and a view v on it.
+QStringList serverFixture(const odbctest::TestSource& source)
+{
+    QStringList statements;
+    for (const auto& t : Awkward)
+        if (t.name.size() <= 63)
+            statements << "CREATE TABLE " + source.quote(t.name) + " (" + source.quote(t.field) + " INTEGER)";
+    return statements + source.numberTable("n", 50) + QStringList{"CREATE VIEW v AS SELECT x FROM n"};
 }
+
+int rowsOf(Cursor cursor)
+{
+    int rows = 0;
+    while (cursor.next())
+        ++rows;
+    return rows;
+}
+
+}  // namespace
+
+// The user's tables, then views, and nothing of the server's own; every name lists its own fields.
+TEST_P(OdbcServers, UserTablesAndTheirFields)
+{
+    TEST_SOURCE_OR_SKIP(source, GetParam());
+    QString error;
+    ASSERT_TRUE(source->reset(serverFixture(*source), &error)) << error.toStdString();
+    const Connection db = Connection::open(source->connectionString(), 5);
+    QStringList tables;
+    QStringList views;
+    for (const TableName& table : db.tables())
+        (table.name == "v" ? views : tables) << table.name;
+    QStringList expected{"n"};
+    for (const auto& t : Awkward)
+        if (t.name.size() <= 63)
+            expected << t.name;
+    tables.sort();
+    expected.sort();
+    EXPECT_EQ(tables, expected);
+    EXPECT_EQ(db.tables().back().name, "v");
+    EXPECT_EQ(views, QStringList{"v"});
+    expectAwkwardFields(db, 63);
+}
+
+// One row limit per statement, which every driver takes: through select (the server's own words or
+// the statement's limit) and through query (the statement's limit).
+TEST_P(OdbcServers, RowLimits)
+{
+    TEST_SOURCE_OR_SKIP(source, GetParam());
+    QString error;
+    ASSERT_TRUE(source->reset(source->numberTable("n", 50), &error)) << error.toStdString();
+    const Connection db = Connection::open(source->connectionString(), 5);
+    EXPECT_EQ(rowsOf(db.select({"x", "z"}, named(db, "n"), 7)), 7);
+    EXPECT_EQ(rowsOf(db.select({"x"}, named(db, "n"))), 50);
+    EXPECT_EQ(rowsOf(db.query("SELECT x FROM " + db.quoted(named(db, "n")), {}, 3)), 3);
+    EXPECT_EQ(db.recordCount(named(db, "n")), 50);
+}
+
+// A statement that the server is still running stops within a second of the interrupt, triggered
+// from another thread, and the connection's calls after it throw Cancelled.
+TEST_P(OdbcServers, InterruptCancelsARunningStatement)
+{
+    TEST_SOURCE_OR_SKIP(source, GetParam());
+    const QString slow =
+        source->name() == "PostgreSQL" ? "SELECT pg_sleep(30)"
+        : source->name() == "MariaDB"  ? "SELECT SLEEP(30)"
+                                       : "WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM c WHERE n < 1000000000) "
+                                         "SELECT count(*) FROM c";
+    const auto interrupt = std::make_shared<Interrupt>();
+    const Connection db = Connection::open(source->connectionString(), 5, interrupt);
+    QElapsedTimer timer;
+    std::atomic<qint64> triggeredAt = -1;
+    std::thread canceller([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        triggeredAt = timer.elapsed();
+        interrupt->trigger();
+    });
+    timer.start();
+    EXPECT_THROW(db.query(slow), Cancelled);
+    const qint64 stoppedAt = timer.elapsed();
+    canceller.join();
+    EXPECT_GE(triggeredAt, 0);
+    EXPECT_LT(stoppedAt - triggeredAt, 1000);
+    EXPECT_THROW(db.tables(), Cancelled);
+}
+
+// On a read-only connection a statement that writes is refused in the server's own words, and
+// changes nothing (SQLite by its query-only switch).
+class OdbcReadOnlyServers : public OdbcServers {};
+
+TEST_P(OdbcReadOnlyServers, WritesAreRefused)
+{
+    TEST_SOURCE_OR_SKIP(source, GetParam());
+    QString error;
+    ASSERT_TRUE(source->reset(source->numberTable("n", 50), &error)) << error.toStdString();
+    const Connection db = Connection::open(source->connectionString(), 5);
+    for (const QString sql : {"DELETE FROM n", "CREATE TABLE w (x INTEGER)", "INSERT INTO n VALUES (1, 2, 3)"}) {
+        try {
+            Cursor cursor = db.query(sql);
+            ADD_FAILURE() << sql.toStdString() << " ran";
+        } catch (const Error& e) {
+            EXPECT_FALSE(e.sqlState().startsWith("01")) << sql.toStdString() << ": " << e.what();
+            if (source->name() == "SQLite") {
+                EXPECT_TRUE(QString::fromUtf8(e.what()).contains("readonly", Qt::CaseInsensitive)) << e.what();
+            }
+        }
+    }
+    EXPECT_EQ(db.recordCount(named(db, "n")), 50);
+    for (const TableName& table : db.tables())
+        EXPECT_NE(table.name, "w");
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, OdbcServers, ::testing::ValuesIn(odbctest::testSourceNames()), odbctest::SourceCaseName());
+INSTANTIATE_TEST_SUITE_P(Each, OdbcReadOnlyServers, ::testing::Values("SQLite", "PostgreSQL"), odbctest::SourceCaseName());

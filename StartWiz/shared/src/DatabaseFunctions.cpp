@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cerrno>
@@ -139,9 +140,10 @@ TableList LoadTableList(const QString& pConnectionString, const QString& pPasswo
     return list;
 }
 
-FieldList LoadFieldList(const QString& pConnectionString, const odbc::TableName& pTable)
+FieldList LoadFieldList(const QString& pConnectionString, const odbc::TableName& pTable,
+                        std::shared_ptr<odbc::Interrupt> pInterrupt)
 {
-    const odbc::Connection db = odbc::Connection::open(pConnectionString);
+    const odbc::Connection db = odbc::Connection::open(pConnectionString, 15, std::move(pInterrupt));
     return {db.columns(pTable), toInt32(db.recordCount(pTable))};
 }
 
@@ -172,22 +174,29 @@ QString LabelText(const QString& pName)
 }
 
 QueryExport ExportQueryToFile(const QString& pConnectionString, const QueryChoice& pChoice, SharedFileFunctions& pFiles,
-                              const ExportProgress& pProgress)
+                              const ExportProgress& pProgress, std::shared_ptr<odbc::Interrupt> pInterrupt)
 {
-    const odbc::Connection db = odbc::Connection::open(pConnectionString);
     const QStringList names = pChoice.checkedFields + QStringList{pChoice.dependent};
-    odbc::Cursor cursor = db.select(names, pChoice.table, std::max<int32_t>(pChoice.samples, 0));
+    std::optional<odbc::Cursor> cursor;
+    try {
+        const odbc::Connection db = odbc::Connection::open(pConnectionString, 15, std::move(pInterrupt));
+        cursor.emplace(db.select(names, pChoice.table, std::max<int32_t>(pChoice.samples, 0)));
+    } catch (const odbc::Cancelled&) {
+        return {};
+    }
 
     const QString path = pFiles.GetTempFilePath();
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw fileError(errno, QStringLiteral("ExportQueryToFile"), path);
-    // A refused or cancelled export takes its file with it.
-    const auto abandon = [&](const QString& message) {
+    // An export that does not run to its end takes its file with it.
+    bool complete = false;
+    const auto removeFile = qScopeGuard([&] {
+        if (complete)
+            return;
         file.close();
         QFile::remove(path);
-        return QueryExport{QString(), message};
-    };
+    });
     QByteArray buffer;
     const auto flush = [&] {
         if (file.write(buffer) != buffer.size())
@@ -203,27 +212,33 @@ QueryExport ExportQueryToFile(const QString& pConnectionString, const QueryChoic
 
     const LocaleNumber numbers;
     QString line;
-    for (int32_t written = 0; cursor.next();) {
-        line.clear();
-        for (int c = 0; c < cursor.columnCount(); ++c) {
-            const QVariant& value = cursor.value(c);
-            if (value.isNull())
-                return abandon(QStringLiteral("Invalid <DATASET>. Value in row %1, column %2 is empty (NULL).")
-                                   .arg(written + 1)
-                                   .arg(names.value(c)));
-            line += ValueText(value, numbers);
-            line += u' ';
+    try {
+        for (int32_t written = 0; cursor->next();) {
+            line.clear();
+            for (int c = 0; c < cursor->columnCount(); ++c) {
+                const QVariant& value = cursor->value(c);
+                if (value.isNull())
+                    return {QString(), QStringLiteral("Invalid <DATASET>. Value in row %1, column %2 is empty (NULL).")
+                                           .arg(written + 1)
+                                           .arg(names.value(c))};
+                line += ValueText(value, numbers);
+                line += u' ';
+            }
+            buffer += TrimBlanks(line).toUtf8();
+            buffer += "\r\n";
+            if (buffer.size() > (1 << 16))
+                flush();
+            if (++written == pChoice.samples)
+                break;
+            if (pProgress && !pProgress(written))
+                return {};
         }
-        buffer += TrimBlanks(line).toUtf8();
-        buffer += "\r\n";
-        if (buffer.size() > (1 << 16))
-            flush();
-        if (++written == pChoice.samples)
-            break;
-        if (pProgress && !pProgress(written))
-            return abandon(QString());
+    } catch (const odbc::Cancelled&) {
+        return {};
     }
     flush();
+    file.close();
+    complete = true;
     return {path, QString()};
 }
 

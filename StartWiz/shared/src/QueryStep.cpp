@@ -201,7 +201,16 @@ void QueryStep::LoadTableFields()
         lstFields->clear();
         return;
     }
-    const FieldList fields = LoadFieldList(connectionString_(), chosenTable());
+    // Counting the records can take long: off this thread, with the wait window and its Cancel.
+    const QString connection = connectionString_();
+    const platform::odbc::TableName table = chosenTable();
+    FieldList fields;
+    {
+        ExportWait wait(window(), messages_.title, 0, QStringLiteral("Counting records."));
+        wait.run([&](const std::shared_ptr<platform::odbc::Interrupt>& pInterrupt, const auto&) {
+            fields = LoadFieldList(connection, table, pInterrupt);
+        });
+    }
     lstFields->clear();
     cmbDepVar->clear();
     cmbSort->clear();
@@ -240,6 +249,8 @@ void QueryStep::LoadQueryFields()
         ClearQueryFields();
         LoadTableFields();
         UpdateQueryControls();
+    } catch (const platform::odbc::Cancelled&) {
+        // Cancelled by the user: the page stays cleared, with nothing to say.
     } catch (const platform::odbc::Error& error) {
         failure = QString::fromUtf8(error.what());
     }
@@ -312,10 +323,13 @@ QString QueryStep::ValidateAndExportQuery(SharedFileFunctions& pFiles, const QSt
     if (!ValidateQueryPage())
         return {};
     const QueryChoice query = choice();
+    const QString connection = connectionString_();
     QueryExport exported;
     {
         ExportWait wait(window(), messages_.title, query.samples);
-        exported = ExportQueryToFile(connectionString_(), query, pFiles, std::ref(wait));
+        wait.run([&](const std::shared_ptr<platform::odbc::Interrupt>& pInterrupt, const ExportProgress& pProgress) {
+            exported = ExportQueryToFile(connection, query, pFiles, pProgress, pInterrupt);
+        });
     }
     if (!exported.message.isEmpty()) {
         const QString set = !pSetName.isEmpty()       ? pSetName

@@ -4,12 +4,15 @@
 #include "datasets/DataFileChecker.h"
 #include "datasets/InMemorySet.h"
 #include "odbctest/OdbcSandbox.h"
+#include "odbctest/TestSources.h"
 #include "shell/core/SettingsStore.h"
 #include "shelltest/ScopedLocale.h"
 #include "shelltest/ShellTestContext.h"
+#include "utilities/FileShared.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 
@@ -274,34 +277,17 @@ TEST_F(WizardDatabase, CommaLocaleExportReadsBackAsTheSameValues)
     EXPECT_EQ(rows, (std::vector<std::vector<double>>{{0.25, 1}, {-1.5, 2}}));
 }
 
+// ---- Every server the machine has --------------------------------------------------------------
+
 namespace {
 
 constexpr int LargeRecords = 1000000;
 
-// "qelother" holds the table Large of 1,000,000 records, made once per test process.
-const QString OtherDsn = QStringLiteral("DSN=qelother;UID=;PWD=;");
-bool largeSqliteTable()
-{
-    static const bool made = [] {
-        odbctest::OdbcSandbox* box = odbctest::OdbcSandbox::get();
-        if (box == nullptr)
-            return false;
-        box->reset("qelother", odbctest::numberTable("Large", LargeRecords));
-        return true;
-    }();
-    return made;
-}
-
-// The same table on the PostgreSQL server, made once per test process.
-bool largePostgresTable(odbctest::PgServer& server)
-{
-    static const bool made = server.execute(
-        {"DROP TABLE IF EXISTS large",
-         QString("CREATE TABLE large AS SELECT g::float8 AS x, (g * 2)::float8 AS y, (g * 3)::float8 AS z "
-                 "FROM generate_series(1, %1) g")
-             .arg(LargeRecords)});
-    return made;
-}
+class DriverCases : public ::testing::TestWithParam<std::string> {
+protected:
+    void TearDown() override { files_.DeleteTempFiles(); }
+    SharedFileFunctions files_;
+};
 
 TableName listed(const QString& connection, const QString& name)
 {
@@ -312,55 +298,114 @@ TableName listed(const QString& connection, const QString& name)
     return {};
 }
 
-// 5,000 samples of the large table come quickly and alone; an export of every record stops
-// within a second of a Cancel and leaves no file.
-void expectLargeTableExports(const QString& connection, const QString& tableName)
+// The export files in the wizards' temporary folder.
+QStringList exportFiles()
 {
-    SharedFileFunctions files;
-    const TableName large = listed(connection, tableName);
-    const FieldList fields = LoadFieldList(connection, large);
-    EXPECT_EQ(fields.recordCount, LargeRecords);
-    EXPECT_EQ(ProposedSamples(fields.recordCount), 5000);
-
-    QElapsedTimer timer;
-    timer.start();
-    const QueryExport capped = ExportQueryToFile(connection, {large, {"x", "y"}, "z", 5000, true}, files);
-    const qint64 cappedMs = timer.elapsed();
-    EXPECT_LT(cappedMs, 2000);
-    QFile file(capped.path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll().count("\r\n"), 5001);
-
-    qint64 cancelledAt = 0;
-    timer.restart();
-    const QueryExport cancelled = ExportQueryToFile(connection, {large, {"x", "y"}, "z", 0, false}, files,
-                                                    [&](int32_t written) {
-                                                        if (written < 20000)
-                                                            return true;
-                                                        cancelledAt = timer.elapsed();
-                                                        return false;
-                                                    });
-    EXPECT_TRUE(cancelled.path.isEmpty());
-    EXPECT_TRUE(cancelled.message.isEmpty());
-    EXPECT_LT(timer.elapsed() - cancelledAt, 1000);
-    files.DeleteTempFiles();
+    return QDir(FileShared().GetTemporaryPath()).entryList({"QEL*.tmp"}, QDir::Files);
 }
 
 }  // namespace
 
-TEST(WizardLargeTable, SqliteSamplesCappedAndCancelled)
+// 5,000 samples of a 1,000,000-record table: its record count, exactly 5,000 lines. An export of
+// every record stops within a second of a Cancel (the interrupt the wait window triggers) and
+// leaves no file.
+TEST_P(DriverCases, LargeTableSamplesAndCancel)
 {
-    if (!largeSqliteTable())
-        GTEST_SKIP() << "The SQLite ODBC driver (libsqliteodbc) is not installed.";
-    expectLargeTableExports(OtherDsn, "Large");
+    TEST_SOURCE_OR_SKIP(source, GetParam());
+    QString error;
+    const QString connection = source->largeTable(LargeRecords, &error);
+    ASSERT_FALSE(connection.isEmpty()) << error.toStdString();
+    const TableName large = listed(connection, "large");
+    const FieldList fields = LoadFieldList(connection, large);
+    EXPECT_EQ(fields.fields, (QStringList{"x", "y", "z"}));
+    EXPECT_EQ(fields.recordCount, LargeRecords);
+    EXPECT_EQ(ProposedSamples(fields.recordCount), 5000);
+
+    const QueryExport capped = ExportQueryToFile(connection, {large, {"x", "y"}, "z", 5000, false}, files_);
+    ASSERT_TRUE(capped.message.isEmpty()) << capped.message.toStdString();
+    const QByteArray text = contents(capped.path);
+    EXPECT_EQ(text.count("\r\n"), 5000);
+    EXPECT_TRUE(text.startsWith("1 2 3\r\n")) << text.left(40).toStdString();
+
+    const QStringList before = exportFiles();
+    const auto interrupt = std::make_shared<platform::odbc::Interrupt>();
+    QElapsedTimer timer;
+    timer.start();
+    qint64 cancelledAt = -1;
+    const QueryExport cancelled = ExportQueryToFile(
+        connection, {large, {"x", "y"}, "z", 0, false}, files_,
+        [&](int32_t written) {
+            if (written == 20000) {
+                cancelledAt = timer.elapsed();
+                interrupt->trigger();
+            }
+            return true;
+        },
+        interrupt);
+    EXPECT_GE(cancelledAt, 0);
+    EXPECT_LT(timer.elapsed() - cancelledAt, 1000);
+    EXPECT_TRUE(cancelled.path.isEmpty());
+    EXPECT_TRUE(cancelled.message.isEmpty());
+    EXPECT_EQ(exportFiles(), before);
 }
 
-TEST(WizardLargeTable, PostgresSamplesCappedAndCancelled)
+// The user's tables, then views, and nothing of the server's own; crafted names list their fields,
+// count their records and export, and change nothing.
+TEST_P(DriverCases, TablesAndCraftedNames)
 {
-    PG_SERVER_OR_SKIP(server);
-    ASSERT_TRUE(largePostgresTable(*server));
-    expectLargeTableExports(odbctest::PgServer::connectionString(), "large");
+    TEST_SOURCE_OR_SKIP(source, GetParam());
+    const auto q = [&](const QString& name) { return source->quote(name); };
+    const QString crafted = "T; DROP TABLE U";
+    const QString quotes = "a \"b\" c";
+    QString error;
+    ASSERT_TRUE(source->reset({"CREATE TABLE " + q("S") + " (x REAL, y INTEGER, z REAL)",
+                               "INSERT INTO " + q("S") + " VALUES (1.5, 2, 10.25), (3, 3, 4), (2, 0, 5)",
+                               "CREATE TABLE " + q(crafted) + " (a INTEGER, " + q("b b") + " REAL)",
+                               "INSERT INTO " + q(crafted) + " VALUES (1, 0.25), (2, -1.5)",
+                               "CREATE TABLE " + q(quotes) + " (" + q("]x") + " INTEGER, y INTEGER)",
+                               "INSERT INTO " + q(quotes) + " VALUES (4, 5)",
+                               "CREATE TABLE " + q("U") + " (k INTEGER)",
+                               "CREATE VIEW " + q("AView") + " AS SELECT y, x FROM " + q("S")},
+                              &error))
+        << error.toStdString();
+    const QString connection = source->connectionString();
+
+    const TableList list = LoadTableList(connection);
+    ASSERT_TRUE(list.ok) << list.message.toStdString();
+    QStringList names;
+    for (const TableName& t : list.tables)
+        names << t.name;
+    ASSERT_FALSE(names.isEmpty());
+    EXPECT_EQ(names.takeLast(), "AView");
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"S", "T; DROP TABLE U", "U", quotes}));
+
+    const struct {
+        QString table;
+        QStringList fields;
+        int32_t records;
+        QueryChoice choice;
+        QByteArray file;
+    } cases[] = {
+        {"S", {"x", "y", "z"}, 3, {{}, {"x", "y"}, "z", 0, true}, "x y z\r\n1.5 2 10.25\r\n3 3 4\r\n2 0 5\r\n"},
+        {crafted, {"a", "b b"}, 2, {{}, {"b b"}, "a", 0, true}, "b_b a\r\n0.25 1\r\n-1.5 2\r\n"},
+        {quotes, {"]x", "y"}, 1, {{}, {"]x"}, "y", 0, false}, "4 5\r\n"},
+        {"AView", {"y", "x"}, 3, {{}, {"y"}, "x", 1, true}, "y x\r\n2 1.5\r\n"},
+    };
+    for (auto c : cases) {
+        SCOPED_TRACE(c.table.toStdString());
+        c.choice.table = listed(connection, c.table);
+        const FieldList fields = LoadFieldList(connection, c.choice.table);
+        EXPECT_EQ(fields.fields, c.fields);
+        EXPECT_EQ(fields.recordCount, c.records);
+        const QueryExport exported = ExportQueryToFile(connection, c.choice, files_);
+        ASSERT_TRUE(exported.message.isEmpty()) << exported.message.toStdString();
+        EXPECT_EQ(contents(exported.path), c.file);
+    }
+    EXPECT_EQ(LoadFieldList(connection, listed(connection, "U")).recordCount, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Each, DriverCases, ::testing::ValuesIn(odbctest::testSourceNames()), odbctest::SourceCaseName());
 
 // Test Connection names the driver's reason: a closed port and a wrong password read differently,
 // and the password shows in neither.

@@ -6,11 +6,15 @@
 #include "QueryPageActions.h"
 
 #include "odbctest/OdbcSandbox.h"
+#include "odbctest/TestSources.h"
+#include "utilities/FileShared.h"
 #include "shelltest/ShellTestContext.h"
 
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -19,6 +23,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QThread>
+#include <QTimer>
 
 using namespace wizardshared;
 using namespace querytest;
@@ -228,18 +233,149 @@ TEST_F(QueryPages, DroppedTableShowsTheDriversText)
     EXPECT_FALSE(training_.txtSamples->isEnabled());
 }
 
-// The wait window counts the records, lets the window repaint and reports a Cancel at the next
-// record after it.
+// The wait window is up while the read runs on its own thread, counts the records, lets the
+// windows repaint and, on Cancel, interrupts the read; the read's exception passes on.
 TEST(ExportWaitWindow, CountsAndCancels)
 {
     QWidget owner;
     owner.show();
     ExportWait wait(&owner, "Varnoke Solvenar 3.0", 5000);
-    EXPECT_TRUE(wait(1));
-    QThread::msleep(60);
-    EXPECT_TRUE(wait(1234));
-    EXPECT_EQ(wait.dialog()->labelText(), QLocale().toString(1234) + " records read.");
-    EXPECT_EQ(wait.dialog()->value(), 1234);
-    wait.dialog()->cancel();
-    EXPECT_FALSE(wait(1235));
+    bool shown = false;
+    QString counted;
+    QTimer::singleShot(300, [&] {
+        shown = wait.dialog()->isVisible();
+        counted = wait.dialog()->labelText();
+        owner.close();  // a close while the read runs cancels it and keeps the window
+        wait.dialog()->cancel();
+    });
+    int32_t stoppedAt = 0;
+    wait.run([&](const std::shared_ptr<platform::odbc::Interrupt>& pInterrupt, const std::function<bool(int32_t)>& pProgress) {
+        for (int32_t n = 1; n <= 1234; ++n)
+            pProgress(n);
+        while (pProgress(1234))
+            QThread::msleep(5);
+        stoppedAt = 1234;
+        EXPECT_TRUE(pInterrupt->triggered());
+    });
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(counted, QLocale().toString(1234) + " records read.");
+    EXPECT_EQ(stoppedAt, 1234);
+    EXPECT_TRUE(wait.cancelled());
+    EXPECT_TRUE(owner.isVisible());
+
+    ExportWait failing(&owner, "Varnoke Solvenar 3.0", 0, "Counting records.");
+    EXPECT_THROW(failing.run([](const auto&, const auto&) { throw platform::odbc::Error("HY000", "gone"); }),
+                 platform::odbc::Error);
+    EXPECT_EQ(failing.dialog()->labelText(), "Counting records.");
+}
+
+namespace {
+
+// Watches for the wait window of a read: when it is up, and presses its Cancel once it has been up
+// for pAfter ms. Paint events of the page in the meantime are counted.
+class WaitWatcher : public QObject {
+public:
+    WaitWatcher(QWidget& pPage, int pAfter) : page_(pPage), after_(pAfter)
+    {
+        page_.installEventFilter(this);
+        QObject::connect(&poll_, &QTimer::timeout, this, [this] { look(); });
+        poll_.start(20);
+        clock.start();
+    }
+    QElapsedTimer clock;
+    qint64 shownAt = -1;
+    qint64 cancelledAt = -1;
+    QString text;
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* pEvent) override
+    {
+        paints += pEvent->type() == QEvent::Paint && shownAt >= 0 ? 1 : 0;
+        return false;
+    }
+
+private:
+    void look()
+    {
+        auto* dialog = page_.findChild<QProgressDialog*>("frmExportWait");
+        if (dialog == nullptr || !dialog->isVisible() || cancelledAt >= 0)
+            return;
+        if (shownAt < 0) {
+            shownAt = clock.elapsed();
+            text = dialog->labelText();
+        }
+        page_.update();
+        if (clock.elapsed() - shownAt >= after_) {
+            cancelledAt = clock.elapsed();
+            for (QPushButton* button : dialog->findChildren<QPushButton*>())
+                button->click();
+        }
+    }
+    QWidget& page_;
+    int after_;
+    QTimer poll_;
+};
+
+QStringList exportFiles()
+{
+    return QDir(FileShared().GetTemporaryPath()).entryList({"QEL*.tmp"}, QDir::Files);
+}
+
+}  // namespace
+
+// A view that the server needs 30 s for, with the PostgreSQL driver's default settings (which
+// read the whole result inside the execute call): the wait window is up within a second, the
+// window repaints, and Cancel ends the read within a second, with no file left. Counting the
+// view's records is cancelled the same way.
+TEST(ServerDelay, WaitWindowAndCancelOnASlowPostgresView)
+{
+    TEST_SOURCE_OR_SKIP(source, std::string("PostgreSQL"));
+    QString error;
+    ASSERT_TRUE(source->reset(source->numberTable("n", 50) + QStringList{"CREATE VIEW slow AS SELECT x, y, z FROM n"}, &error))
+        << error.toStdString();
+    shelltest::ShellTestContext shell;
+    const MessageTarget messages{shell.prompter(), QStringLiteral("Varnoke Solvenar 3.0")};
+    const QString connection = source->connectionString();
+    QueryStep page{{1, true}, messages, [&] { return connection; }};
+    page.show();
+    ASSERT_TRUE(page.PrepareQueryPage());
+    choose(*page.cmbTables, "slow");
+    check(*page.lstFields, {"x", "y"});
+    choose(*page.cmbDepVar, "z");
+    page.txtSamples->setText("50");
+    ASSERT_TRUE(source->execute({"CREATE OR REPLACE VIEW slow AS SELECT n.x, n.y, n.z FROM n, (SELECT pg_sleep(30)) s"},
+                                &error))
+        << error.toStdString();
+
+    SharedFileFunctions files;
+    const QStringList before = exportFiles();
+    {
+        WaitWatcher watcher(page, 300);
+        EXPECT_TRUE(page.ValidateAndExportQuery(files).isEmpty());
+        const qint64 endedAt = watcher.clock.elapsed();
+        EXPECT_GE(watcher.shownAt, 0);
+        EXPECT_LT(watcher.shownAt, 1000);
+        EXPECT_EQ(watcher.text, "0 records read.");
+        EXPECT_GT(watcher.paints, 0);
+        ASSERT_GE(watcher.cancelledAt, 0);
+        EXPECT_LT(endedAt - watcher.cancelledAt, 1000);
+    }
+    EXPECT_EQ(exportFiles(), before);
+    EXPECT_TRUE(shell.prompter().messages().isEmpty()) << shell.prompter().messages().join('|').toStdString();
+
+    {
+        WaitWatcher watcher(page, 300);
+        choose(*page.cmbTables, "slow");
+        const qint64 endedAt = watcher.clock.elapsed();
+        EXPECT_GE(watcher.shownAt, 0);
+        EXPECT_LT(watcher.shownAt, 1000);
+        EXPECT_EQ(watcher.text, "Counting records.");
+        ASSERT_GE(watcher.cancelledAt, 0);
+        EXPECT_LT(endedAt - watcher.cancelledAt, 1000);
+    }
+    EXPECT_EQ(page.lstFields->count(), 0);
+    EXPECT_FALSE(page.lstFields->isEnabled());
+    EXPECT_TRUE(shell.prompter().messages().isEmpty());
+    files.DeleteTempFiles();
 }

@@ -5,6 +5,7 @@
 
 #include "datasets/LocaleNumber.h"
 #include "odbctest/OdbcSandbox.h"
+#include "odbctest/TestSources.h"
 #include "platform/Odbc.h"
 #include "wizardshared/DatabaseFunctions.h"
 #include "shell/core/SettingsStore.h"
@@ -320,3 +321,77 @@ TEST_F(DbScoringTest, StopAndCloseDuringARun)
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(read("out.txt"), "1;2;5\r\n0.5;1.5;3.5\r\n");
 }
+
+// ---- Every server the machine has --------------------------------------------------------------
+
+namespace {
+
+class DbScoringOnServer : public ScoringTest, public ::testing::WithParamInterface<std::string> {};
+
+}  // namespace
+
+// Scoring a table and a table of crafted names through each server's driver: the records in the
+// chosen order, and nothing changed.
+TEST_P(DbScoringOnServer, ScoresTablesAndCraftedNames)
+{
+    TEST_SOURCE_OR_SKIP(source, GetParam());
+    const auto q = [&](const QString& name) { return source->quote(name); };
+    const QString crafted = "T; DROP TABLE U";
+    QString error;
+    ASSERT_TRUE(source->reset({"CREATE TABLE " + q("Scores") + " (a REAL, " + q("B b") + " INTEGER, c REAL)",
+                               "INSERT INTO " + q("Scores") + " VALUES (2, 7, 1), (1.5, 8, 0.5), (-1, 9, 4)",
+                               "CREATE TABLE " + q(crafted) + " (" + q("x\"1") + " REAL, " + q("y;2") + " REAL)",
+                               "INSERT INTO " + q(crafted) + " VALUES (1, 2)",
+                               "CREATE TABLE " + q("U") + " (k INTEGER)"},
+                              &error))
+        << error.toStdString();
+    frmCalcSetDb form(shell.context());
+    form.Init(run);
+    const auto choose = [&](const char* name, const QString& text) {
+        QComboBox& box = control<QComboBox>(form, name);
+        box.setCurrentIndex(box.findText(text));
+        ASSERT_GE(box.currentIndex(), 0) << text.toStdString();
+    };
+    const auto add = [&](const QString& field) {
+        QListWidget& list = control<QListWidget>(form, "lstFields", 0);
+        for (int i = 0; i < list.count(); ++i)
+            if (FieldName(*list.item(i)) == field)
+                list.setCurrentRow(i);
+        QTest::mouseClick(&control<QPushButton>(form, "cmdMoveFields", 0), Qt::LeftButton);
+    };
+    control<QLineEdit>(form, "txtUserId").setText(source->user());
+    control<QLineEdit>(form, "txtPassword").setText(source->password());
+    choose("cmbDSN", source->dataSource());
+    control<QComboBox>(form, "cmbSepOut").setCurrentIndex(3);
+    control<QCheckBox>(form, "chkUseLabels").setChecked(true);
+    control<QCheckBox>(form, "chkIncludeTerminals").setChecked(true);
+    const struct {
+        QString table;
+        QStringList fields;
+        QByteArray file;
+    } cases[] = {
+        {"Scores", {"c", "a"}, "c;a;OUTPUT\r\n1;2;5\r\n0.5;1.5;3.5\r\n4;-1;2\r\n"},
+        {crafted, {"x\"1", "y;2"}, "x\"1;y;2;OUTPUT\r\n1;2;5\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table.toStdString());
+        choose("cmbTable", c.table);
+        for (const QString& field : c.fields)
+            add(field);
+        QFile::remove(path("out.txt"));
+        control<QLineEdit>(form, "txtOutputPath").setText(path("out.txt"));
+        QTest::mouseClick(&control<QPushButton>(form, "cmdStart"), Qt::LeftButton);
+        EXPECT_EQ(read("out.txt"), c.file);
+    }
+    EXPECT_TRUE(shell.errors().reports.empty());
+    const QStringList tables = [&] {
+        QStringList names;
+        for (const platform::odbc::TableName& t : platform::odbc::Connection::open(source->connectionString()).tables())
+            names << t.name;
+        return names;
+    }();
+    EXPECT_TRUE(tables.contains("U")) << tables.join(',').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, DbScoringOnServer, ::testing::ValuesIn(odbctest::testSourceNames()),
+                         odbctest::SourceCaseName());

@@ -6,7 +6,9 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -14,6 +16,8 @@
 // Outside databases through the unixODBC driver manager: data sources, tables, fields and
 // forward-only reading. Texts cross the driver manager as UTF-8. Only catalog functions and SELECT
 // statements are ever sent; connections are read-only where the driver allows it all the same.
+// A connection and its cursors are used by one thread at a time; an Interrupt may be triggered from
+// any other.
 namespace platform::odbc {
 
 // A failure of the driver manager or a driver: its SQLSTATE and diagnostic text (the first record
@@ -25,6 +29,42 @@ public:
 
 private:
     QString sqlState_;
+};
+
+// A read stopped by an Interrupt (SQLSTATE HY008).
+class Cancelled : public Error {
+public:
+    Cancelled();
+};
+
+namespace detail {
+struct Handles;
+}
+
+// Stops the reads of the connections opened with it, from any thread: the statements they are
+// running are cancelled (SQLCancel), and every later call of those connections throws Cancelled.
+// Triggering again cancels again: a statement that had not reached the driver the first time is
+// stopped then.
+class Interrupt {
+public:
+    Interrupt() = default;
+    Interrupt(const Interrupt&) = delete;
+    Interrupt& operator=(const Interrupt&) = delete;
+
+    void trigger();
+    bool triggered() const { return triggered_; }
+
+private:
+    friend struct detail::Handles;
+    // Around a call that may take long: enter is false once triggered; while a statement is
+    // between enter and leave, a trigger cancels it. Nothing else ever cancels a statement, so
+    // no driver sees a cancel while its other calls on the statement run.
+    bool enter(void* statement);
+    void leave(void* statement);
+
+    std::mutex mutex_;
+    std::vector<void*> running_;
+    std::atomic<bool> triggered_ = false;
 };
 
 // The data source names, user and system, in the driver manager's order; empty or all-blank names
@@ -41,10 +81,6 @@ struct TableName {
     QString name;
     bool operator==(const TableName&) const = default;
 };
-
-namespace detail {
-struct Handles;
-}
 
 // The rows of one statement, read forward one at a time. Values are null, qint64, double or
 // QString.
@@ -83,8 +119,11 @@ private:
 class Connection {
 public:
     // Connects without a prompt, read-only where the driver allows it: the access mode is asked
-    // for, and "ReadOnly=1" is added to a string that has no such key.
-    static Connection open(const QString& connectionString, int loginTimeoutSeconds = 15);
+    // for, "ReadOnly=1" is added to a string that has no such key, and an SQLite database is
+    // switched to query-only, so that it refuses every write with its own message. The reads of
+    // the connection stop when pInterrupt is triggered.
+    static Connection open(const QString& connectionString, int loginTimeoutSeconds = 15,
+                           std::shared_ptr<Interrupt> pInterrupt = {});
 
     Connection(Connection&&) noexcept;
     Connection& operator=(Connection&&) noexcept;
@@ -103,10 +142,12 @@ public:
     QString quoted(const QString& name) const;
     qint64 recordCount(const TableName& table) const;
     // A forward-only, read-only cursor over sql with its "?" bound to parameters in order; with
-    // maxRows above 0 the statement stops after that many rows.
+    // maxRows above 0 the statement stops after that many rows (the statement's row limit: sql
+    // then holds no limit of its own).
     Cursor query(const QString& sql, const QVariantList& parameters = {}, qint64 maxRows = 0) const;
-    // The fields (quoted here) of the table; with maxRows above 0 at most that many rows, asked of
-    // the server in its own words where they are known (LIMIT, TOP) and of the statement besides.
+    // The fields (quoted here) of the table; with maxRows above 0 at most that many rows, asked
+    // once: of the server in its own words where they are known (LIMIT, TOP), else through the
+    // statement's row limit (which some drivers carry out by adding a LIMIT of their own).
     Cursor select(const QStringList& fields, const TableName& table, qint64 maxRows = 0) const;
     // A text as a search pattern of the catalog functions that matches only itself.
     QString searchPattern(const QString& text) const;

@@ -1,5 +1,7 @@
 #include "odbctest/OdbcSandbox.h"
 
+#include "Programs.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -10,13 +12,8 @@
 
 #include <sqlcipher/sqlite3.h>
 
-#include <QProcess>
 #include <QProcessEnvironment>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <pwd.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,30 +24,7 @@ namespace odbctest {
 
 namespace {
 
-QString driverLibrary()
-{
-    for (const char* candidate : {"/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so",
-                                  "/usr/lib/aarch64-linux-gnu/odbc/libsqlite3odbc.so",
-                                  "/usr/lib64/libsqlite3odbc.so", "/usr/lib/libsqlite3odbc.so"})
-        if (QFileInfo::exists(QString::fromLatin1(candidate)))
-            return QString::fromLatin1(candidate);
-    return {};
-}
-
-QString firstExisting(const QStringList& candidates)
-{
-    for (const QString& candidate : candidates)
-        if (QFileInfo::exists(candidate))
-            return candidate;
-    return {};
-}
-
-QString postgresDriverLibrary()
-{
-    return firstExisting({QStringLiteral("/usr/lib/x86_64-linux-gnu/odbc/psqlodbcw.so"),
-                          QStringLiteral("/usr/lib/aarch64-linux-gnu/odbc/psqlodbcw.so"),
-                          QStringLiteral("/usr/lib64/psqlodbcw.so"), QStringLiteral("/usr/lib/psqlodbcw.so")});
-}
+using detail::runProgram;
 
 // The bin folder of the newest installed PostgreSQL server.
 QString postgresBinaries()
@@ -63,34 +37,6 @@ QString postgresBinaries()
             return bin;
     }
     return {};
-}
-
-// A TCP port of 127.0.0.1 that nobody listened on a moment ago.
-int freePort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0)
-        return 0;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    int port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    ::close(fd);
-    return port;
-}
-
-struct PostgresPorts {
-    int server = 0;
-    int closed = 0;
-};
-PostgresPorts& postgresPorts()
-{
-    static PostgresPorts ports;
-    return ports;
 }
 
 void writeFile(const QString& path, const QString& text)
@@ -123,24 +69,31 @@ struct Database {
 OdbcSandbox* OdbcSandbox::get()
 {
     static OdbcSandbox* sandbox = [] () -> OdbcSandbox* {
-        const QString driver = driverLibrary();
+        const QString driver = detail::sqliteDriverLibrary();
         if (driver.isEmpty())
             return nullptr;
         const QString folder = QDir::temp().filePath(QStringLiteral("odbc-%1").arg(QCoreApplication::applicationPid()));
         QDir().mkpath(folder + QStringLiteral("/home"));
         QString drivers = QStringLiteral("[SQLite3]\nDescription=SQLite3 ODBC Driver\nDriver=%1\n").arg(driver);
         QString sources;
-        for (const QString& name : {QStringLiteral("qeltest"), QStringLiteral("qelother")})
+        for (const QString& name : {QStringLiteral("qeltest"), QStringLiteral("qelother"), QStringLiteral("qelcases")})
             sources += QStringLiteral("[%1]\nDriver=SQLite3\nDatabase=%2/%1.db\n\n").arg(name, folder);
-        if (const QString postgres = postgresDriverLibrary(); !postgres.isEmpty()) {
-            PostgresPorts& ports = postgresPorts();
-            ports.server = freePort();
-            ports.closed = freePort();
+        detail::ServerPorts& ports = detail::serverPorts();
+        if (const QString postgres = detail::postgresDriverLibrary(); !postgres.isEmpty()) {
+            ports.postgres = detail::freePort();
+            ports.postgresClosed = detail::freePort();
             drivers += QStringLiteral("\n[PostgreSQL]\nDescription=PostgreSQL ODBC Driver\nDriver=%1\n").arg(postgres);
-            const QString source =
-                QStringLiteral("[%1]\nDriver=PostgreSQL\nServername=127.0.0.1\nPort=%2\nDatabase=postgres\n\n");
-            sources += source.arg(QStringLiteral("qelpg")).arg(ports.server);
-            sources += source.arg(QStringLiteral("qelpgclosed")).arg(ports.closed);
+            const QString source = QStringLiteral("[%1]\nDriver=PostgreSQL\nServername=127.0.0.1\nPort=%2\nDatabase=%3\n\n");
+            sources += source.arg(QStringLiteral("qelpg")).arg(ports.postgres).arg(QStringLiteral("postgres"));
+            sources += source.arg(QStringLiteral("qelpgclosed")).arg(ports.postgresClosed).arg(QStringLiteral("postgres"));
+            sources += source.arg(QStringLiteral("qelpgcases")).arg(ports.postgres).arg(QStringLiteral("qelcases"));
+        }
+        if (const QString maria = detail::mariaDriverLibrary(); !maria.isEmpty()) {
+            ports.maria = detail::freePort();
+            drivers += QStringLiteral("\n[MariaDB]\nDescription=MariaDB ODBC Driver\nDriver=%1\n").arg(maria);
+            const QString source = QStringLiteral("[%1]\nDriver=MariaDB\nServer=127.0.0.1\nPort=%2\nDatabase=%3\n\n");
+            sources += source.arg(QStringLiteral("qelma")).arg(ports.maria).arg(QStringLiteral("qel"));
+            sources += source.arg(QStringLiteral("qelmacases")).arg(ports.maria).arg(QStringLiteral("qelcases"));
         }
         writeFile(folder + QStringLiteral("/odbcinst.ini"), drivers);
         writeFile(folder + QStringLiteral("/odbc.ini"), QString());
@@ -188,33 +141,11 @@ QStringList OdbcSandbox::objectNames(const QString& dataSource) const
 
 // ---- PgServer ---------------------------------------------------------------------------------
 
-namespace {
-
-// Runs a program, as the server's user when there is one; false with its output in *pOutput.
-bool runProgram(const QString& program, const QStringList& arguments, const QString& user, QString* pOutput,
-                const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
-{
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    if (user.isEmpty())
-        process.start(program, arguments);
-    else
-        process.start(QStringLiteral("runuser"), QStringList{QStringLiteral("-u"), user, QStringLiteral("--"), program} + arguments);
-    const bool finished = process.waitForFinished(120000);
-    const QString output = QString::fromLocal8Bit(process.readAll());
-    if (pOutput != nullptr)
-        *pOutput = output;
-    return finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
-}  // namespace
-
 PgServer* PgServer::get(QString* pWhy)
 {
     static QString why;
     static std::unique_ptr<PgServer> server = []() -> std::unique_ptr<PgServer> {
-        if (OdbcSandbox::get() == nullptr || postgresDriverLibrary().isEmpty()) {
+        if (OdbcSandbox::get() == nullptr || detail::postgresDriverLibrary().isEmpty()) {
             why = QStringLiteral("The PostgreSQL ODBC driver (odbc-postgresql) is not installed.");
             return nullptr;
         }
@@ -223,39 +154,29 @@ PgServer* PgServer::get(QString* pWhy)
             why = QStringLiteral("No PostgreSQL server (postgresql) is installed.");
             return nullptr;
         }
-        const int port = postgresPorts().server;
+        const int port = detail::serverPorts().postgres;
         if (port == 0) {
             why = QStringLiteral("No free TCP port for a PostgreSQL server.");
             return nullptr;
         }
         // The server refuses to run as root: it then runs as its own system user.
-        QString user;
-        uid_t uid = ::getuid();
-        gid_t gid = ::getgid();
-        if (uid == 0) {
-            const passwd* account = ::getpwnam("postgres");
-            if (account == nullptr) {
-                why = QStringLiteral("The tests run as root and there is no user \"postgres\" to run a server as.");
-                return nullptr;
-            }
-            user = QStringLiteral("postgres");
-            uid = account->pw_uid;
-            gid = account->pw_gid;
+        detail::ServerUser account;
+        if (!detail::serverUser("postgres", &account)) {
+            why = QStringLiteral("The tests run as root and there is no user \"postgres\" to run a server as.");
+            return nullptr;
         }
-        // The server's user must reach its folder: under root, the temporary folder of every user.
-        const QDir base(user.isEmpty() ? QDir::tempPath() : QStringLiteral("/tmp"));
-        const QString folder = base.filePath(QStringLiteral("qelpg-%1").arg(QCoreApplication::applicationPid()));
-        QDir(folder).removeRecursively();
-        QDir().mkpath(folder);
+        const QString user = account.name;
+        const QString folder = detail::serverFolder(QStringLiteral("qelpg"), account);
         const QString passwordFile = folder + QStringLiteral("/password");
         {
             QFile file(passwordFile);
-            if (!file.open(QIODevice::WriteOnly))
+            if (folder.isEmpty() || !file.open(QIODevice::WriteOnly)) {
+                why = QStringLiteral("Cannot make a folder for the PostgreSQL server.");
                 return nullptr;
+            }
             file.write(Password.toUtf8() + '\n');
         }
-        if (::chown(folder.toLocal8Bit().constData(), uid, gid) != 0 ||
-            ::chown(passwordFile.toLocal8Bit().constData(), uid, gid) != 0) {
+        if (::chown(passwordFile.toLocal8Bit().constData(), account.uid, account.gid) != 0) {
             why = QStringLiteral("Cannot hand the server's folder to its user.");
             return nullptr;
         }
@@ -277,6 +198,10 @@ PgServer* PgServer::get(QString* pWhy)
                          QStringLiteral("start")},
                         user, &output)) {
             why = QStringLiteral("The PostgreSQL server did not start: ") + output;
+            return nullptr;
+        }
+        if (!started->execute({QStringLiteral("CREATE DATABASE qelcases")}, &output)) {
+            why = QStringLiteral("The PostgreSQL server refused a database: ") + output;
             return nullptr;
         }
         return started;
@@ -306,12 +231,12 @@ QString PgServer::connectionString(const QString& pPassword)
     return QStringLiteral("DSN=qelpg;UID=%1;PWD=%2;").arg(User, pPassword);
 }
 
-bool PgServer::execute(const QStringList& statements, QString* pError) const
+bool PgServer::execute(const QStringList& statements, QString* pError, const QString& pDatabase) const
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("PGPASSWORD"), Password);
     QStringList arguments{QStringLiteral("-h"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"), QString::number(port_),
-                          QStringLiteral("-U"), User, QStringLiteral("-d"), QStringLiteral("postgres"),
+                          QStringLiteral("-U"), User, QStringLiteral("-d"), pDatabase,
                           QStringLiteral("-q"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1")};
     for (const QString& statement : statements)
         arguments << QStringLiteral("-c") << statement;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -91,8 +92,10 @@ struct FieldList {
     QStringList fields;
     int32_t recordCount = 0;
 };
-// The table's field names and its record count. Failures throw platform::odbc::Error.
-FieldList LoadFieldList(const QString& pConnectionString, const platform::odbc::TableName& pTable);
+// The table's field names and its record count. Failures throw platform::odbc::Error, and
+// platform::odbc::Cancelled once pInterrupt was triggered.
+FieldList LoadFieldList(const QString& pConnectionString, const platform::odbc::TableName& pTable,
+                        std::shared_ptr<platform::odbc::Interrupt> pInterrupt = {});
 // The samples a query page proposes for a table: its record count, at most the rows a data set
 // takes.
 int32_t ProposedSamples(int32_t pRecordCount);
@@ -119,14 +122,17 @@ struct QueryExport {
     QString path;
     QString message;
 };
-// Told the number of records written so far, now and then; false stops the export.
+// Told the number of records written so far, after each record; false stops the export.
 using ExportProgress = std::function<bool(int32_t)>;
 // Writes the query's records to a new temporary file of pFiles: an optional label line, then one
 // line per record, values separated by one blank, CR LF line ends. Numbers are written in the
-// user's locale. At most pChoice.samples records are read. A Null value refuses the export; a
-// refused or cancelled export leaves no file. Driver and file failures throw.
+// user's locale. At most pChoice.samples records are read. A Null value refuses the export; the
+// export is cancelled by pProgress or by triggering pInterrupt (which also stops a statement that
+// the server is still running). Driver and file failures throw. An export that does not run to
+// its end leaves no file.
 QueryExport ExportQueryToFile(const QString& pConnectionString, const QueryChoice& pChoice, SharedFileFunctions& pFiles,
-                              const ExportProgress& pProgress = {});
+                              const ExportProgress& pProgress = {},
+                              std::shared_ptr<platform::odbc::Interrupt> pInterrupt = {});
 
 // What a query page shows when the user leaves it.
 struct QueryPageState {

@@ -5,10 +5,12 @@
 
 // The data sources of a test process. The driver manager keeps the folders of its files once it
 // has read them, so the process has one sandbox: its own ODBCSYSINI, ODBCINI and HOME, the SQLite
-// ODBC driver under the name "SQLite3", and the data sources "qeltest" and "qelother" on two
-// database files. Tests fill the files with plain SQL. Where the PostgreSQL ODBC driver is
-// installed the sandbox also names the sources "qelpg" (the server of PgServer) and "qelpgclosed"
-// (a port where nothing listens).
+// ODBC driver under the name "SQLite3", and the data sources "qeltest", "qelother" and "qelcases"
+// on three database files. Tests fill the files with plain SQL. Where the PostgreSQL ODBC driver
+// is installed the sandbox also names the sources "qelpg" (the server of PgServer, its database
+// "postgres"), "qelpgcases" (its database "qelcases") and "qelpgclosed" (a port where nothing
+// listens); where the MariaDB ODBC driver is, "qelma" and "qelmacases" (the databases "qel" and
+// "qelcases" of MariaServer).
 namespace odbctest {
 
 class OdbcSandbox {
@@ -16,7 +18,7 @@ public:
     // The sandbox, made on first use; nullptr when the SQLite ODBC driver is not installed.
     static OdbcSandbox* get();
 
-    // The database file behind "qeltest" or "qelother".
+    // The database file behind a SQLite source.
     QString databasePath(const QString& dataSource = QStringLiteral("qeltest")) const;
     // Empties the source's database, then runs the statements; a failure fails the test.
     void reset(const QString& dataSource, const QStringList& statements) const;
@@ -32,7 +34,8 @@ private:
 
 // A PostgreSQL server of the test process in a temporary folder, started on first use and stopped
 // when the process ends; it runs as the user "postgres" when the process runs as root (the server
-// refuses root). Its user PgServer::User logs in with PgServer::Password over TCP.
+// refuses root). Its user PgServer::User logs in with PgServer::Password over TCP. It holds the
+// databases "postgres" and "qelcases".
 class PgServer {
 public:
     static inline const QString User = QStringLiteral("qel");
@@ -44,14 +47,43 @@ public:
 
     // The connection string of "qelpg" with the user and pPassword.
     static QString connectionString(const QString& pPassword = Password);
-    // Runs the statements in one psql session; false with psql's text in *pError on a failure.
-    bool execute(const QStringList& statements, QString* pError = nullptr) const;
+    // Runs the statements in one psql session on the database; false with psql's text in *pError
+    // on a failure.
+    bool execute(const QStringList& statements, QString* pError = nullptr,
+                 const QString& pDatabase = QStringLiteral("postgres")) const;
 
 private:
     PgServer(QString folder, QString binaries, int port);
     QString folder_;
     QString binaries_;
     int port_;
+};
+
+// A MariaDB server of the test process in a temporary folder, started on first use and stopped
+// when the process ends; as root it runs as the user "mysql". Its user MariaServer::User logs in
+// with MariaServer::Password over TCP and owns the databases "qel" and "qelcases".
+class MariaServer {
+public:
+    static inline const QString User = QStringLiteral("qel");
+    static inline const QString Password = QStringLiteral("maria-test-pw");
+
+    // The server; nullptr with the reason in *pWhy when it cannot be had.
+    static MariaServer* get(QString* pWhy = nullptr);
+    ~MariaServer();
+
+    // The connection string of a source of the server ("qelma" or "qelmacases") with its user.
+    static QString connectionString(const QString& pDataSource = QStringLiteral("qelma"));
+    // Runs the statements, each ended by ";", in one client session on the database; false with
+    // the client's text in *pError on a failure.
+    bool execute(const QStringList& statements, QString* pError = nullptr,
+                 const QString& pDatabase = QStringLiteral("qel")) const;
+
+private:
+    MariaServer(QString folder, QString client, int port, qint64 pid);
+    QString folder_;
+    QString client_;
+    int port_;
+    qint64 pid_;
 };
 
 // The statements that make table pTable with the REAL fields x, y and z and pRows records: record
