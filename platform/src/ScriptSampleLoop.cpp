@@ -13,23 +13,31 @@ namespace {
 // ended (Ended). Before each result past the first, the loop ends the call when the engine's clock
 // has moved on since the call began, so that every result starts less than a tick of the clock
 // after the time limit was set for it.
+// The loop around a body. o[count] holds the result being computed, o[count + 1] how the call
+// ended (Ended). Before each result past the first, the loop ends the call when the engine's clock
+// has moved on since the call began, so that every result starts less than a tick of the clock
+// after the time limit was set for it. The parameter and the clock are the closure's, made once.
 const QString LoopScript = QStringLiteral(R"(
-(function (F64) {
+(function (F64, p, now) {
     "use strict";
     return {
         view: function (bytes) { return new F64(bytes); },
-        run: function (g, p, a, o, from, count, per, width) {
-            var r, k, u, j = from, t0 = Date.now();
+        run: function (g, a, o, from, count, per, width) {
+            var r, k, u = 0, j = from, t0 = now();
             try {
 %1
                 for (; j < count; ++j) {
                     o[count] = j;
-                    if (j > from && Date.now() !== t0) {
+                    if (j > from && now() !== t0) {
                         o[count + 1] = 3;
                         return undefined;
                     }
-                    u = j % per;
-                    k = ((j - u) / per) | 0;
+                    if (per === 1) {
+                        k = j;
+                    } else {
+                        u = j % per;
+                        k = ((j - u) / per) | 0;
+                    }
                     r = undefined;
 %2
                     if (typeof r !== "number" || r - r !== 0) {
@@ -98,12 +106,14 @@ void ScriptSampleLoop::SharedDoubles::fetch(size_t count)
 }
 
 ScriptSampleLoop::ScriptSampleLoop(ScriptHost& host, const QString& body, QJSValue parameter, const QString& prologue)
-    : host_(host), generation_(host.generation()), parameter_(std::move(parameter))
+    : host_(host), generation_(host.generation())
 {
     const QJSValue factory = host.engine().evaluate(LoopScript.arg(prologue, body));
     if (!factory.isCallable())
         return;
-    const QJSValue made = factory.call({host.doubleArrays_});
+    QJSEngine& engine = host.engine();
+    const QJSValue made =
+        factory.call({host.doubleArrays_, parameter, engine.globalObject().property(QStringLiteral("Date")).property(QStringLiteral("now"))});
     loop_ = made.property(QStringLiteral("run"));
     makeView_ = made.property(QStringLiteral("view"));
     if (!makeView_.isCallable())
@@ -154,8 +164,8 @@ ScriptSampleLoop::Stop ScriptSampleLoop::run(double* results, size_t from, size_
         ScriptResult result = host_.watch(
             [&] {
                 // Whole numbers, so that the script indexes its arrays by number and never by text.
-                const QJSValue value = loop_.call({global, parameter_, inputs_.view(), outputs_.view(), whole(from),
-                                                   whole(count), whole(perSample), whole(width_)});
+                const QJSValue value = loop_.call({global, inputs_.view(), outputs_.view(), whole(from), whole(count),
+                                                   whole(perSample), whole(width_)});
                 outputs_.fetch(count + 2);
                 reached = static_cast<size_t>(o[count]);
                 if (reached < from || reached > count)

@@ -15,11 +15,11 @@ namespace platform {
 // and part u = j % perSample, from:
 //   a  the block's inputs, `width` doubles a sample from a[k * width], which the body only reads,
 //   g  the global object,
-//   p  the loop's parameter (any value the caller gives),
+//   p  the loop's parameter (any value the caller gives, made a script value once),
 //   width  the doubles of a sample in a,
 // and may use values of its own that `prologue`, run at the start of each call, declares; a call
 // may end after any result, so they are the body's scratch, not its memory. The loop's own names
-// (o, j, e, t0) are not the body's.
+// (o, j, e, t0, now) are not the body's.
 // The loop hands every result that is not a finite number back to the caller at once, so that the
 // caller sees each failure, and what it stops, just where one call per sample would have.
 // The time-out and memory limit stay those of one result: a call ends before any result past its
@@ -81,7 +81,6 @@ private:
     unsigned long long generation_;
     QJSValue loop_;
     QJSValue makeView_;
-    QJSValue parameter_;
     SharedDoubles inputs_;
     SharedDoubles outputs_;
     size_t inputCount_ = 0;
