@@ -204,7 +204,7 @@ size_t ScriptChromosomes::evaluateNode(Long function, Long arity, const double* 
     inputs_.resize(limit * width);
     for (size_t k = 0; k < limit; ++k)
         for (size_t i = 0; i < width; ++i)
-            inputs_[k * width + i] = platform::scriptTextValue(children[i][k]);
+            inputs_[k * width + i] = rounded_(children[i][k]);
     platform::ScriptSampleLoop& calls = loop(*entry, script);
     calls.setInputs(inputs_.data(), limit, width);
     for (size_t from = 0; from < limit;) {

@@ -220,6 +220,9 @@ void frmWizard::afterMove(int pStep)
         break;
     case StepTextFile:
         InitTextFileStep();
+        // A path typed at once lands in the path box.
+        txtSetPath_->setFocus();
+        txtSetPath_->selectAll();
         break;
     case StepDatabase:
         initDatabaseStep();

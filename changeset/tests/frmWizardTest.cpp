@@ -6,6 +6,7 @@
 
 #include "objectmodel/Run.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -87,6 +88,25 @@ TEST_F(frmWizardTest, TheStepsOfAFunctionFindingRun)
     window.nav(3);
     EXPECT_EQ(form->CurrentStep(), Culdane::StepTextFile);
     EXPECT_EQ(shell.prompter().messages(), QStringList{"Select the separator character."});
+}
+
+// The text-file page opens with the focus in its path box, so that a path typed at once lands
+// there; Back and Next bring it there again.
+TEST_F(frmWizardTest, TheTextFilePageGivesItsPathBoxTheFocus)
+{
+    std::shared_ptr<::Run> run = files.run("run.qel", Kind::FunctionFinding);
+    auto form = open(run);
+    WindowView window(*form);
+    auto* path = window.control<QLineEdit>("txtSetPath", 1);
+    window.nav(3);
+    ASSERT_EQ(form->CurrentStep(), Culdane::StepTextFile);
+    EXPECT_EQ(QApplication::focusWidget(), path);
+    QTest::keyClicks(QApplication::focusWidget(), files.path("typed.txt"));
+    EXPECT_EQ(path->text(), files.path("typed.txt"));
+    window.nav(2);
+    window.control<QRadioButton>("optDataSource", 0)->setFocus();
+    window.nav(3);
+    EXPECT_EQ(QApplication::focusWidget(), path);
 }
 
 TEST_F(frmWizardTest, TheStepsOfATimeSeriesRun)

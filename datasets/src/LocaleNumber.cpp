@@ -1,5 +1,7 @@
 #include "datasets/LocaleNumber.h"
 
+#include "platform/DecimalDigits.h"
+
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -110,7 +112,7 @@ QString generalText15(double value)
 
 QString LocaleNumber::write(double value) const
 {
-    QString text = generalText15(value);
+    QString text = generalText15(platform::writableAtDigits(value, 15));
     for (QChar& c : text) {
         if (c == u'.')
             c = decimalPoint_;

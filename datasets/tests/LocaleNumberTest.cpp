@@ -68,6 +68,41 @@ TEST(LocaleNumberTest, WrittenNumbersReadBack)
     EXPECT_EQ(german.write(1234567.0), "1234567");
 }
 
+// The extremes and their neighbours, written and read back in a point and a comma locale and in
+// every other one: each text reads as a finite double of the value's sign, within a unit of its
+// fifteenth digit; next to the largest double the digits are cut rather than rounded up past it.
+TEST(LocaleNumberTest, ExtremesReadBackInEveryLocale)
+{
+    constexpr double Largest = std::numeric_limits<double>::max();
+    constexpr double Normal = std::numeric_limits<double>::min();
+    constexpr double Subnormal = std::numeric_limits<double>::denorm_min();
+    std::vector<double> values;
+    for (const double edge : {Largest, Normal, Subnormal})
+        for (const double value : {edge, std::nextafter(edge, 0.0), std::nextafter(edge, Largest)})
+            if (std::isfinite(value) && value != 0.0)
+                values.insert(values.end(), {value, -value});
+    values.push_back(std::nextafter(std::nextafter(Largest, 0.0), 0.0));
+
+    std::vector<QLocale> locales{QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany)};
+    ASSERT_EQ(locales[1].decimalPoint(), ",");
+    for (const QLocale& locale : QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory))
+        locales.push_back(locale);
+    for (const QLocale& locale : locales) {
+        const LocaleNumber number(locale);
+        for (const double value : values) {
+            const QString text = number.write(value);
+            const std::optional<double> read = number.read(text);
+            ASSERT_TRUE(read) << locale.name().toStdString() << ": " << value << " as " << text.toStdString();
+            EXPECT_TRUE(std::isfinite(*read) && std::signbit(*read) == std::signbit(value) && *read != 0.0)
+                << text.toStdString();
+            EXPECT_LE(std::abs(*read - value), std::abs(value) * 1e-14) << text.toStdString();
+        }
+    }
+    EXPECT_EQ(LocaleNumber(locales[0]).write(Largest), "1.79769313486231E+308");
+    EXPECT_EQ(LocaleNumber(locales[1]).write(-std::nextafter(Largest, 0.0)), "-1,79769313486231E+308");
+    EXPECT_EQ(LocaleNumber(locales[1]).write(Subnormal), "4,94065645841247E-324");
+}
+
 TEST(LocaleNumberTest, TheUngroupedLocaleWritesTheSameSeparatorWithoutGrouping)
 {
     const QLocale german = LocaleNumber::ungrouped(QLocale(QLocale::German, QLocale::Germany));
@@ -77,13 +112,13 @@ TEST(LocaleNumberTest, TheUngroupedLocaleWritesTheSameSeparatorWithoutGrouping)
     EXPECT_EQ(LocaleNumber::ungrouped(QLocale::c()).toString(74.8, 'f', 1), "74.8");
 }
 
-// Written texts are those of QString::number(value, 'g', 15), decimal point aside: on values of every
-// kind, shortest texts of few and of many digits, ties at the 15th digit and the notation's edges.
+// Written texts are those of QString::number(value, 'g', 15), decimal point aside (and but for the
+// doubles next to the largest, which the next test covers): on values of every kind, shortest texts of few and of many digits, ties at the 15th digit and the notation's edges.
 TEST(LocaleNumberTest, WrittenTextsAreTheGeneralFormatOfFifteenDigits)
 {
     std::vector<double> values{0.0,    -0.0,   1.0,     -1.0,     0.1,      1e-4,    1.5e-4,  9.99999999999999e-5,
                                1e15,   1e14,   123456789012345.0,  1234567890123456.0,   10000000000000.25,
-                               0.5,    2.5e-5, 1e300,   -1e-300,  5e-324,   1.7976931348623157e308,
+                               0.5,    2.5e-5, 1e300,   -1e-300,  5e-324,   1.79769313486231e308,
                                1.0 / 3.0,      2.0 / 3.0,          0.1 + 0.2,           100.0 / 7.0};
     std::mt19937_64 bits(5);
     for (int i = 0; i < 20000; ++i) {

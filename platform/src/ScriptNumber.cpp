@@ -1,7 +1,10 @@
 #include "platform/ScriptHost.h"
+#include "platform/DecimalDigits.h"
+#include "platform/ScriptTextValues.h"
 
 #include <charconv>
 #include <cmath>
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,7 +32,7 @@ void trimFraction(std::string& digits)
 
 QString doubleToScriptLiteral(double value)
 {
-    return QString::number(value, 'g', 15);
+    return QString::number(writableAtDigits(value, 15), 'g', 15);
 }
 
 QString doubleToScriptText(double value)
@@ -40,6 +43,7 @@ QString doubleToScriptText(double value)
         return value > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
 
     // 16 significant digits; the exponent is the one after rounding to them.
+    value = writableAtDigits(value, 16);
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.15e", value);
     const char* e = std::strchr(buffer, 'e');
@@ -65,12 +69,37 @@ double scriptTextValue(double value)
         return value;
     // Any text of the same 16 significant digits reads as the same double.
     char buffer[64];
-    const std::to_chars_result written =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 15);
+    const std::to_chars_result written = std::to_chars(buffer, buffer + sizeof buffer, writableAtDigits(value, 16),
+                                                       std::chars_format::scientific, 15);
     double read = value;
-    if (std::from_chars(buffer, written.ptr, read).ec == std::errc::result_out_of_range)
-        return std::copysign(std::numeric_limits<double>::infinity(), value);  // past the largest double
+    std::from_chars(buffer, written.ptr, read);
     return read;
+}
+
+namespace {
+
+// 4096 values; a slot keeps the last value of its hash.
+constexpr int RememberedBits = 12;
+// A NaN's bits: never a key, since values that are not finite are not remembered.
+constexpr uint64_t NoValue = ~uint64_t{0};
+
+}  // namespace
+
+ScriptTextValues::ScriptTextValues() : entries_(size_t{1} << RememberedBits, Entry{NoValue, 0.0}) {}
+
+double ScriptTextValues::operator()(double value)
+{
+    // A whole number below 10^15 has at most 15 significant digits: its 16-digit text reads back
+    // as itself (zero with its sign).
+    if (std::abs(value) < 1e15 && value == std::trunc(value))
+        return value;
+    if (!std::isfinite(value))
+        return value;
+    const auto bits = std::bit_cast<uint64_t>(value);
+    Entry& entry = entries_[(bits * 0x9E3779B97F4A7C15ULL) >> (64 - RememberedBits)];
+    if (entry.bits != bits)
+        entry = Entry{bits, scriptTextValue(value)};
+    return entry.value;
 }
 
 QString longToScriptText(long long value)

@@ -62,6 +62,27 @@ TEST(ScriptNumberTest, TextValuesAreWhatTheScriptEngineReads)
     }
 }
 
+// Both script texts of the extremes and their neighbours evaluate to a finite double of the value's
+// sign: next to the largest double the digits are cut rather than rounded up past it.
+TEST(ScriptNumberTest, ExtremesEvaluateToFiniteNumbers)
+{
+    constexpr double Largest = std::numeric_limits<double>::max();
+    std::vector<double> values;
+    for (const double edge : {Largest, std::numeric_limits<double>::min(), std::numeric_limits<double>::denorm_min()})
+        for (const double value : {edge, std::nextafter(edge, 0.0), std::nextafter(edge, Largest)})
+            if (std::isfinite(value) && value != 0.0)
+                values.insert(values.end(), {value, -value});
+    QJSEngine engine;
+    for (const double value : values) {
+        for (const QString& text : {doubleToScriptText(value), platform::doubleToScriptLiteral(value)}) {
+            const double read = engine.evaluate(text).toNumber();
+            EXPECT_TRUE(std::isfinite(read) && read != 0.0 && std::signbit(read) == std::signbit(value)) << text.toStdString();
+        }
+    }
+    EXPECT_EQ(doubleToScriptText(Largest).toStdString(), "1.797693134862315e+308");
+    EXPECT_EQ(platform::doubleToScriptLiteral(-Largest).toStdString(), "-1.79769313486231e+308");
+}
+
 TEST(ScriptNumberTest, LiteralsOfFifteenDigitsIgnoreTheLocale)
 {
     const QLocale previous;

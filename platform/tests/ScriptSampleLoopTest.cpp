@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <vector>
 
 using platform::ScriptHost;
@@ -69,18 +70,19 @@ TEST(ScriptSampleLoopTest, ResultsAreThoseOfOneCallASample)
     }
 }
 
-// Results of several parts a sample, with the body's own values kept from one sample to the next.
+// Results of several parts a sample, with the prologue's values as the body's scratch.
 TEST(ScriptSampleLoopTest, PartsOfASampleAndThePrologue)
 {
     ScriptHost host;
     const std::vector<double> inputs{1, 2, 3, 4, 5, 6};  // three samples of two
-    ScriptSampleLoop loop(host, "r = a[k * 2 + u] * p + (seen++);", QJSValue(10), "var seen = 0;");
+    ScriptSampleLoop loop(host, "t[u] = a[k * 2 + u]; r = t[u] * p + u;", QJSValue(10), "var t = [];");
     loop.setInputs(inputs.data(), 3, 2);
     std::vector<double> results(6);
     EXPECT_EQ(loop.run(results.data(), 0, 6, 2).at, 6U);
-    EXPECT_EQ(results, std::vector<double>({10, 21, 32, 43, 54, 65}));
+    EXPECT_EQ(results, std::vector<double>({10, 21, 30, 41, 50, 61}));
+    results.assign(6, 0.0);
     EXPECT_EQ(loop.run(results.data(), 4, 6, 2).at, 6U);  // from a later result, a new call
-    EXPECT_EQ(results[4], 50.0);
+    EXPECT_EQ(results, std::vector<double>({0, 0, 0, 0, 50, 61}));
 }
 
 // An error names its sample, with the number, line and text that one call would give; nothing the
@@ -136,4 +138,63 @@ TEST(ScriptSampleLoopTest, TheTimeOutIsEachSamplesOwn)
     EXPECT_EQ(host.stopped(), ScriptStop::Time);
     EXPECT_LT(timer.elapsed(), 3 * 200 + 2 * 300 + 1000);
     EXPECT_TRUE(loop.run(results.data(), 4, 5, 1).failed);  // stopped for good
+}
+
+// A function that keeps a count, on samples of which some take most of the limit and one runs on:
+// the loop gives the values and the stop of one call a sample, every sample called once, so the
+// count never runs ahead; a stopped host fails the samples after the stop in both.
+TEST(ScriptSampleLoopTest, AStateKeepingFunctionAgreesWithOneCallASampleThroughATimeOut)
+{
+    const char* function = "var n = 0; function f(x) { n += 1; if (x < 0) while (true) {}"
+                           " var t = Date.now(); while (Date.now() - t < x) {} return n * 1000 + x; }";
+    const std::vector<double> inputs{0, 150, 0, 150, 1, 150, 0, -1, 2, 0};
+    struct Outcome {
+        std::optional<double> value;
+        ScriptStop stop = ScriptStop::None;
+        QString error;
+        long number = 0;
+        bool operator==(const Outcome&) const = default;
+    };
+    const auto fresh = [&](ScriptHost& host) {
+        host.setStayStopped(true);
+        ASSERT_TRUE(host.addCode(function).ok);
+    };
+
+    ScriptHost perSample(250);
+    fresh(perSample);
+    std::vector<Outcome> expected;
+    for (const double x : inputs) {
+        const platform::ScriptResult result = perSample.call(perSample.engine().globalObject().property("f"), {x});
+        expected.push_back(result.ok ? Outcome{platform::scriptValueToDouble(result.value), ScriptStop::None, {}, 0}
+                                     : Outcome{std::nullopt, result.stop, result.error, result.number});
+    }
+
+    ScriptHost blocks(250);
+    fresh(blocks);
+    ScriptSampleLoop loop(blocks, "var f = g[p]; r = f(a[k]);", QJSValue(QStringLiteral("f")));
+    loop.setInputs(inputs.data(), inputs.size(), 1);
+    std::vector<Outcome> got(inputs.size());
+    std::vector<double> results(inputs.size());
+    for (size_t from = 0; from < inputs.size();) {
+        const ScriptSampleLoop::Stop stop = loop.run(results.data(), from, inputs.size(), 1);
+        for (size_t j = from; j < stop.at; ++j)
+            got[j].value = results[j];
+        if (stop.at == inputs.size())
+            break;
+        got[stop.at] = stop.failed ? Outcome{std::nullopt, stop.result.stop, stop.result.error, stop.result.number}
+                                   : Outcome{platform::scriptValueToDouble(stop.value), ScriptStop::None, {}, 0};
+        from = stop.at + 1;
+    }
+
+    ASSERT_EQ(expected[5].value, 6150.0);
+    EXPECT_EQ(expected[7].stop, ScriptStop::Time);
+    EXPECT_EQ(expected[7].error, "Script timed out");
+    for (size_t k = 0; k < inputs.size(); ++k) {
+        EXPECT_TRUE(got[k] == expected[k]) << "sample " << k << ": " << got[k].value.value_or(-1) << " "
+                                           << got[k].error.toStdString() << " against "
+                                           << expected[k].value.value_or(-1) << " " << expected[k].error.toStdString();
+    }
+    blocks.setStayStopped(false);
+    perSample.setStayStopped(false);
+    EXPECT_EQ(blocks.eval("n").value.toInt(), perSample.eval("n").value.toInt());
 }

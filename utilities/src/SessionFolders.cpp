@@ -13,8 +13,11 @@
 #include <QtDebug>
 
 #include <cerrno>
+#include <mutex>
 
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace sessionfolders {
 
@@ -38,6 +41,15 @@ std::vector<SessionFolder> otherSessionFolders()
             folders.push_back({entry.absoluteFilePath(), match.captured(1).toLongLong()});
     }
     return folders;
+}
+
+// Whether the entry at path is a folder itself (not a link to one) that the user owns: only such
+// folders are the user's to sweep; another user may have put any name into a shared folder.
+bool ownFolder(const QString& path)
+{
+    struct stat entry {};
+    return ::lstat(QFile::encodeName(path).constData(), &entry) == 0 && S_ISDIR(entry.st_mode) &&
+           entry.st_uid == ::geteuid();
 }
 
 bool processRuns(qint64 pid)
@@ -70,9 +82,18 @@ QString markPrefix(const QString& path)
 QString SystemTempPath()
 {
     const QString path = QDir::tempPath();
-    if (QFileInfo(path).isDir())
+    if (!path.isEmpty() && QFileInfo(path).isDir())
         return path;
-    qWarning("The temporary folder %s does not exist; /tmp is used instead.", qUtf8Printable(path));
+    // Qt gives no path for a TMPDIR that names no folder: the warning names TMPDIR's, once for
+    // each such folder however often the temporary folder is asked for.
+    static std::mutex mutex;
+    static QString warned;
+    const QString missing = qEnvironmentVariable("TMPDIR");
+    const std::lock_guard lock(mutex);
+    if (missing != warned) {
+        warned = missing;
+        qWarning("The temporary folder %s does not exist; /tmp is used instead.", qUtf8Printable(missing));
+    }
     return QStringLiteral("/tmp");
 }
 
@@ -80,7 +101,7 @@ int RemoveLeftSessionFolders()
 {
     int removed = 0;
     for (const SessionFolder& folder : otherSessionFolders()) {
-        if (!isLive(folder) && QDir(folder.path).removeRecursively())
+        if (ownFolder(folder.path) && !isLive(folder) && QDir(folder.path).removeRecursively())
             ++removed;
     }
     return removed;

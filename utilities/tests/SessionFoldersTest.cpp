@@ -82,6 +82,65 @@ TEST(SessionFoldersTest, TheStartRemovesOnlyTheFoldersOfProgramsThatNoLongerRun)
     EXPECT_TRUE(QFileInfo::exists(other));
 }
 
+// A process id that no process has any longer.
+pid_t endedProcess()
+{
+    const pid_t ended = ::fork();
+    if (ended == 0)
+        ::_exit(0);
+    ::waitpid(ended, nullptr, 0);
+    return ended;
+}
+
+// Session folders of an ended program that the user does not own, or that are links to a folder,
+// stay with everything in them; the user's own beside them goes.
+TEST(SessionFoldersTest, TheSweepLeavesFoldersOfOtherUsersAndLinks)
+{
+    QTemporaryDir scratch;
+    QTemporaryDir elsewhere;
+    const TempVariable temp(scratch.path());
+    const pid_t ended = endedProcess();
+    const QDir folder(scratch.path());
+    const QString own = folder.filePath(QStringLiteral("QEL%1-ownabc").arg(ended));
+    const QString link = folder.filePath(QStringLiteral("QEL%1-linkab").arg(ended));
+    const QString foreign = folder.filePath(QStringLiteral("QEL%1-other1").arg(ended));
+    for (const QString& path : {own, foreign})
+        ASSERT_TRUE(QDir().mkpath(path));
+    writeBytes(QDir(elsewhere.path()).filePath(QStringLiteral("kept.txt")), "kept");
+    ASSERT_TRUE(QFile::link(elsewhere.path(), link));
+    writeBytes(QDir(foreign).filePath(QStringLiteral("work.tmp")), "theirs");
+    constexpr uid_t Nobody = 65534;
+    const bool chowned = ::chown(QFile::encodeName(foreign).constData(), Nobody, Nobody) == 0;
+
+    EXPECT_EQ(sessionfolders::RemoveLeftSessionFolders(), chowned ? 1 : 2);
+    EXPECT_FALSE(QFileInfo::exists(own));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_TRUE(QFileInfo::exists(QDir(elsewhere.path()).filePath(QStringLiteral("kept.txt"))));
+    if (!chowned)
+        GTEST_SKIP() << "only root can give a folder to another user (uid " << Nobody << ")";
+    EXPECT_TRUE(QFileInfo::exists(QDir(foreign).filePath(QStringLiteral("work.tmp"))));
+    (void)!::chown(QFile::encodeName(foreign).constData(), ::geteuid(), ::getegid());
+}
+
+// A TMPDIR that names no folder is named in one warning, however often the folder is asked for.
+TEST(SessionFoldersTest, AMissingTemporaryFolderIsNamedInOneWarning)
+{
+    static QStringList warnings;
+    warnings.clear();
+    QTemporaryDir scratch;
+    const QString missing = scratch.filePath(QStringLiteral("gone"));
+    const TempVariable temp(missing);
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtWarningMsg)
+            warnings << text;
+    });
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(sessionfolders::SystemTempPath(), QStringLiteral("/tmp"));
+    qInstallMessageHandler(previous);
+    ASSERT_EQ(warnings.size(), 1) << warnings.join(u'|').toStdString();
+    EXPECT_EQ(warnings.front(), QStringLiteral("The temporary folder %1 does not exist; /tmp is used instead.").arg(missing));
+}
+
 TEST(SessionFoldersTest, AMissingTemporaryFolderFallsBackToTmpNeverTheCurrentFolder)
 {
     QTemporaryDir scratch;

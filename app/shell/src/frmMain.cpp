@@ -120,6 +120,9 @@ frmMain::frmMain(ShellContext& pContext, const Components& pComponents, QWidget*
 
 frmMain::~frmMain()
 {
+    // Hidden while the window is whole: the panels' Hide events reach it here, not from QWidget's
+    // destructor after the window's members have gone.
+    hide();
     context_.mru().Unlink(this);
     // Runs still open when the window goes without its unload step keep nothing behind.
     for (const std::shared_ptr<Run>& run : m_Runs.NewEnum()) {
@@ -573,13 +576,15 @@ void frmMain::saveToWorkFile(Run& pRun)
                             QStringLiteral("Error saving the run file."));
 }
 
-bool frmMain::SaveAsRun(const std::shared_ptr<Run>& pRun, const QString& pTitle)
+bool frmMain::SaveAsRun(const std::shared_ptr<Run>& pRun, const QString& pTitle, const QString& pProposed)
 {
     const QString previous = pRun->OriginalPath();
     QString start;
     QString path;
     const std::vector<std::function<void()>> steps = {
-        [&] { start = previous.isEmpty() ? GetDefaultRunFilter(context_.settings()) : previous; },
+        [&] {
+            start = !pProposed.isEmpty() ? pProposed : previous.isEmpty() ? GetDefaultRunFilter(context_.settings()) : previous;
+        },
         [&] {
             path = ChooseFile(context_.prompter(), {.mode = FileDialogMode::Save,
                                                     .title = pTitle,
@@ -642,6 +647,8 @@ void frmMain::mnuFileSave_Click()
 {
     skipping([&] { commitPendingEdits(); });
     saveCurrentRun();
+    // The run may now live in another file (saved as another one).
+    UpdateStatusBar();
 }
 
 void frmMain::mnuFileSaveAs_Click()

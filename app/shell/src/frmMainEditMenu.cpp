@@ -217,6 +217,8 @@ void frmMain::mnuEditChangeData_Click(int pIndex)
             }
         }
     });
+    // A set added or replaced changes the entries that follow the run's data.
+    UpdateMenuStates();
 }
 
 }  // namespace shell

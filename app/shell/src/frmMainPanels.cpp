@@ -345,6 +345,8 @@ void frmMain::StatusChanged(IPanel& pSender, const QString& pStatus)
                isHosted(pSender, PanelKind::ctlFunctions) || isHosted(pSender, PanelKind::ctlCode)) {
         MarkNodeStatus(pStatus);
     }
+    // A view switch may change what the panel prints and copies, and the node's tag.
+    UpdateMenuStates();
 }
 
 void frmMain::ConsistencyBroken(IPanel& pSender, std::shared_ptr<Run>& pRun)
@@ -408,6 +410,7 @@ void frmMain::Show(IPanel& pSender, std::optional<int> pStatus)
         toolbarButton(QStringLiteral("CHART"))->setEnabled(true);
         toolbarButton(QStringLiteral("TABLE"))->setEnabled(true);
     }
+    UpdateMenuStates();
 }
 
 void frmMain::Hide(IPanel& pSender, std::optional<int> pStatus)
@@ -419,6 +422,7 @@ void frmMain::Hide(IPanel& pSender, std::optional<int> pStatus)
         toolbarButton(QStringLiteral("CHART"))->setEnabled(false);
         toolbarButton(QStringLiteral("TABLE"))->setEnabled(false);
     }
+    UpdateMenuStates();
 }
 
 void frmMain::showResultsMode(std::optional<int> pStatus, const QString& pEvent)
@@ -458,6 +462,8 @@ void frmMain::TimeSeriesValuesChanged(IPanel& pSender, std::int32_t pEmbeddingDi
         pCancel = true;
     }
     skipping([&] { EnableRunMenus(true); });
+    // New values may add or drop the testing samples, which menu entries follow.
+    UpdateMenuStates();
 }
 
 void frmMain::CreateNewRun(IPanel& pSender)

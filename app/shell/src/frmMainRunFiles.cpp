@@ -47,7 +47,7 @@ frmMain::Outcome frmMain::writeRunFile(const std::shared_ptr<Run>& pRun, bool pC
         openFiles_.Saved(*pRun, path, SaveRunFile(*pRun, pRun->Path(), path, pCompact));
         return Outcome::Done;
     case MsgAnswer::No:
-        return SaveAsRun(pRun) ? Outcome::Done : Outcome::Declined;
+        return SaveAsRun(pRun, QStringLiteral("Save As"), AnotherRunFileName(path)) ? Outcome::Done : Outcome::Declined;
     default:
         return Outcome::Declined;
     }

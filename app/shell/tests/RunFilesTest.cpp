@@ -356,3 +356,21 @@ TEST_F(RunFilesTest, WrappersDoNothingWithoutAnObject)
     EXPECT_FALSE(shell::isFileError(51));
     EXPECT_FALSE(shell::isFileError(77));
 }
+
+// Another name beside a run file: the next free number, counting on from a numbered name.
+TEST(AnotherRunFileNameTest, TheNextFreeNumberBesideTheFile)
+{
+    QTemporaryDir dir;
+    const QDir folder(dir.path());
+    for (const char* taken : {"Sales.dov", "Sales (2).dov", "Sales (3).dov", "Costs (7).dov"})
+        writeFile(folder.filePath(taken), "run");
+    const std::pair<const char*, const char*> cases[] = {
+        {"Sales.dov", "Sales (4).dov"},
+        {"Sales (2).dov", "Sales (4).dov"},
+        {"Costs (7).dov", "Costs (8).dov"},
+        {"New.dov", "New (2).dov"},
+        {"Plain", "Plain (2)"},
+    };
+    for (const auto& [path, expected] : cases)
+        EXPECT_EQ(shell::AnotherRunFileName(folder.filePath(path)), folder.filePath(expected)) << path;
+}

@@ -74,6 +74,12 @@ TEST_F(MainWindowTest, SavingOverChangesSavedElsewhereAsksAndEachAnswerDoesWhatI
         EXPECT_EQ(window->currentRun()->OriginalPath(), c.savedAsOther ? other : path);
         if (c.savedAsOther) {
             EXPECT_EQ(storedName(other), "mine");
+            // The dialog proposed another name than the changed file's; the status bar names the
+            // file the run now lives in.
+            ASSERT_EQ(prompter().prompts().size(), 2u);
+            EXPECT_EQ(prompter().prompts()[1].file.fileName,
+                      dir.filePath(QStringLiteral("Shared%1 (2).dov").arg(static_cast<int>(c.answer))));
+            EXPECT_EQ(statusPanel(2), QStringLiteral("File: Mine%1.dov").arg(static_cast<int>(c.answer)));
         }
         EXPECT_EQ(window->currentRun()->IsDirty(), c.dirtyAfter);
         EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden), QStringList());

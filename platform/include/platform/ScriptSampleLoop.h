@@ -2,6 +2,7 @@
 
 #include "platform/ScriptHost.h"
 
+#include <QByteArray>
 #include <QJSValue>
 #include <QString>
 
@@ -14,24 +15,31 @@ namespace platform {
 // and part u = j % perSample, from:
 //   a  the block's inputs, `width` doubles a sample from a[k * width], which the body only reads,
 //   g  the global object,
-//   p  the loop's parameter (any value the caller gives),
+//   p  the loop's parameter (any value the caller gives, made a script value once),
 //   width  the doubles of a sample in a,
-// and may keep values of its own from one sample to the next in variables that `prologue`, run once
-// a call before the first sample, declares. The loop's own names (o, j, e) are not the body's.
+// and may use values of its own that `prologue`, run at the start of each call, declares; a call
+// may end after any result, so they are the body's scratch, not its memory. The loop's own names
+// (o, j, e, t0, now) are not the body's.
 // The loop hands every result that is not a finite number back to the caller at once, so that the
 // caller sees each failure, and what it stops, just where one call per sample would have.
-// The time-out and memory limit stay those of one sample: a block stopped at a limit past its
-// first sample is run again from the sample that was stopped, with the limit afresh, and only a
-// sample stopped on its own stops the host (ScriptHost::setStayStopped).
+// The time-out and memory limit stay those of one result: a call ends before any result past its
+// first once the engine's clock has moved on, and the next call starts there with the limit set
+// afresh, so each result starts within a tick of the clock of its own limit. A result stopped at
+// a limit is stopped as one call for it would be, and is never run twice; it stops a host that
+// stays stopped (ScriptHost::setStayStopped) unless the caller defers that (keepStop).
 class ScriptSampleLoop {
 public:
     ScriptSampleLoop(ScriptHost& host, const QString& body, QJSValue parameter = QJSValue(),
                      const QString& prologue = QString());
+    ~ScriptSampleLoop();
+    ScriptSampleLoop(const ScriptSampleLoop&) = delete;
+    ScriptSampleLoop& operator=(const ScriptSampleLoop&) = delete;
 
     // Whether the loop was made for this host's current engine (a host's reset makes a new one).
     bool madeFor(const ScriptHost& host) const;
 
-    // The inputs of the next runs: `samples` samples of `width` doubles.
+    // The inputs of the next runs: `samples` samples of `width` doubles, copied into a buffer that
+    // the loop keeps for its life (and enlarges when needed).
     void setInputs(const double* values, size_t samples, size_t width);
 
     // Where a run ended.
@@ -50,11 +58,32 @@ public:
     void keepStop(ScriptStop stop) { host_.keep(stop); }
 
 private:
+    // Doubles that this side and the script both read and write, kept for the loop's life.
+    class SharedDoubles {
+    public:
+        // Room for at least `count` doubles; new room holds zeros.
+        void reserve(ScriptSampleLoop& loop, size_t count);
+        double* data() { return data_; }
+        const QJSValue& view() const { return view_; }
+        // The first `count` doubles over to the script, and back from it.
+        void publish(ScriptSampleLoop& loop, size_t count);
+        void fetch(size_t count);
+
+    private:
+        QByteArray bytes_;
+        double* data_ = nullptr;
+        QJSValue view_;
+        size_t capacity_ = 0;
+        bool shared_ = false;
+    };
+
     ScriptHost& host_;
     unsigned long long generation_;
     QJSValue loop_;
-    QJSValue parameter_;
-    QJSValue inputs_;
+    QJSValue makeView_;
+    SharedDoubles inputs_;
+    SharedDoubles outputs_;
+    size_t inputCount_ = 0;
     size_t width_ = 0;
 };
 

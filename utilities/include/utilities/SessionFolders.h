@@ -9,12 +9,13 @@
 // long as the process. A folder whose lock is free belongs to a program that no longer runs.
 namespace sessionfolders {
 
-// The system's temporary folder: TMPDIR when it names a folder, else "/tmp" (with a warning),
-// never the current folder.
+// The system's temporary folder: TMPDIR when it names a folder, else "/tmp" (with a warning that
+// names TMPDIR's folder, once), never the current folder.
 QUESSLY_EXPORT QString SystemTempPath();
 
 // Removes the private folders of programs that no longer run, with everything in them; the
-// folders of running programs stay. Returns how many went.
+// folders of running programs stay, and so do those of other users and links (seen by lstat,
+// never followed). Returns how many went.
 QUESSLY_EXPORT int RemoveLeftSessionFolders();
 
 // Marks, while it lives, a user's file as open in this program, for other running instances to

@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <functional>
@@ -262,6 +263,26 @@ std::shared_ptr<Run> OpenRunFile(const FileShared& pFileShared, const QString& p
     loadWorkCopy(pFileShared, pPath, *run, true, kOpenSource);
     run->SetOriginalPath(pPath);
     return run;
+}
+
+QString AnotherRunFileName(const QString& pPath)
+{
+    const QFileInfo file(pPath);
+    QString base = file.completeBaseName();
+    const QString suffix = file.suffix().isEmpty() ? QString() : u'.' + file.suffix();
+    // "Sales (2)" goes on as "Sales (3)", not "Sales (2) (2)".
+    static const QRegularExpression numbered(QStringLiteral("^(.*) \\((\\d{1,6})\\)$"));
+    int number = 2;
+    if (const QRegularExpressionMatch match = numbered.match(base); match.hasMatch()) {
+        base = match.captured(1);
+        number = match.captured(2).toInt() + 1;
+    }
+    const QDir folder = file.dir();
+    for (;; ++number) {
+        const QString candidate = folder.filePath(QStringLiteral("%1 (%2)%3").arg(base).arg(number).arg(suffix));
+        if (!QFileInfo::exists(candidate) && !QFileInfo(candidate).isSymLink())
+            return candidate;
+    }
 }
 
 QString ConversionTemplatePath()

@@ -84,8 +84,10 @@ public:
     // Saves the run under a name chosen in the Save As dialog. Returns whether it was saved; a
     // file error offers a retry, declined gives false. Other failures (the cancelled dialog
     // included) are reported, and raised again when the handler leaves them unhandled. The run
-    // keeps its former file when the save did not happen. pTitle is the dialog's title.
-    bool SaveAsRun(const std::shared_ptr<Run>& pRun, const QString& pTitle = QStringLiteral("Save As"));
+    // keeps its former file when the save did not happen. pTitle is the dialog's title; the dialog
+    // proposes pProposed, or the run's own file when that is empty.
+    bool SaveAsRun(const std::shared_ptr<Run>& pRun, const QString& pTitle = QStringLiteral("Save As"),
+                   const QString& pProposed = QString());
 
     // Commands of the Run menu.
     // The new-run wizard makes a run; it is saved under a name the user chooses and joins the open

@@ -69,6 +69,10 @@ std::shared_ptr<Run> OpenRunFile(const FileShared& pFileShared, const QString& p
 // work copy pWorkPath named as pPath.
 NumberedError RunFileOpenFailure(const NumberedError& pError, const QString& pPath, const QString& pWorkPath);
 
+// A name for a run file beside pPath that no file has yet: "Sales.dov" gives "Sales (2).dov",
+// "Sales (2).dov" gives "Sales (3).dov", or the first number after it that is free.
+QString AnotherRunFileName(const QString& pPath);
+
 // "templates/ConversionTemplate.tpl" of the program folder: the empty run that old run files are
 // converted into.
 QString ConversionTemplatePath();
