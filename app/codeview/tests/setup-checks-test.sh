@@ -46,7 +46,8 @@ hold_lock() {
   # The sleeping process itself holds the lock, so that killing it frees the lock.
   (exec 9>>"$FAKE_APT_LOCK"; flock 9; exec sleep "$1") &
   holder=$!
-  sleep 0.3
+  # Returns once the holder has the lock, however long a busy machine takes to start it.
+  while flock -n "$FAKE_APT_LOCK" true; do sleep 0.05; done
 }
 
 hold_lock 30
