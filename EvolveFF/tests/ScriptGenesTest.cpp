@@ -42,14 +42,15 @@ struct Evaluated {
     platform::ScriptStop stopped = platform::ScriptStop::None;
 };
 
-// The installed population evaluated through `evaluate` with a new host of the run's functions.
+// The installed population evaluated through `evaluate` with a new host of the run's functions,
+// each call under `timeoutMs`.
 template <typename Evaluate>
-Evaluated EvaluateWith(Evaluate evaluate)
+Evaluated EvaluateWith(Evaluate evaluate, int timeoutMs = 250)
 {
     platform::ScriptHost script;
     EXPECT_TRUE(script.addCode("var calls = [];").ok);
     EXPECT_EQ(LoadDynamicFunctionCode(script), EngineResult::Done);
-    script.setTimeout(250);
+    script.setTimeout(timeoutMs);
     WorkingArrays& a = state.arrays;
     a.holdOutputs(0, PopulationOutputColumns());
     std::fill(a.pResultadoMultigenes.begin(), a.pResultadoMultigenes.end(), -7.0);
@@ -105,16 +106,21 @@ TEST_F(ENGINE_SUITE(ScriptGenesTest), BlocksGiveThePerSampleResultsCallsAndStops
         CreateRandomPopulation();
         CreateRandomConstants();
 
-        const Evaluated reference = EvaluateWith([](platform::ScriptHost* script) { EvaluatePopulation(script); });
+        // Only the endless loop is to meet the limit: a busy machine must not stop the others.
+        const bool endless = std::string(c.name) == "endless loop";
+        const int timeoutMs = endless ? 250 : 10000;
+        const Evaluated reference =
+            EvaluateWith([](platform::ScriptHost* script) { EvaluatePopulation(script); }, timeoutMs);
         BlockEvaluator evaluator;
-        const Evaluated blocks = EvaluateWith([&](platform::ScriptHost* script) { evaluator.evaluatePopulation(script); });
+        const Evaluated blocks =
+            EvaluateWith([&](platform::ScriptHost* script) { evaluator.evaluatePopulation(script); }, timeoutMs);
         EXPECT_EQ(reference.flags, blocks.flags) << c.name;
         EXPECT_EQ(std::memcmp(reference.outputs.data(), blocks.outputs.data(), reference.outputs.size() * sizeof(double)),
                   0)
             << c.name;
         EXPECT_FALSE(reference.calls.isEmpty()) << c.name;
         EXPECT_EQ(reference.stopped, blocks.stopped) << c.name;
-        if (std::string(c.name) == "endless loop")
+        if (endless)
             EXPECT_EQ(blocks.stopped, platform::ScriptStop::Time);
         else
             EXPECT_TRUE(CallsIncluded(reference.calls, blocks.calls)) << c.name;
