@@ -23,6 +23,7 @@
 #include "datasets/IDataSet3.h"
 #include "utilities/IDictionary.h"
 #include "utilities/Twips.h"
+#include "utilities/PassOver.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -79,16 +80,6 @@ void place(QWidget* widget, const TwipsBox& box)
 {
     widget->setGeometry(twips::toPixels(box.left), twips::toPixels(box.top), twips::toPixels(box.width),
                         twips::toPixels(box.height));
-}
-
-// Runs pBody; a failure ends there, unreported.
-template <class Body>
-void ignoringFailures(Body&& pBody)
-{
-    try {
-        pBody();
-    } catch (...) {
-    }
 }
 
 }  // namespace
@@ -233,9 +224,9 @@ void ctlCode::CopyToClipBoard()
 void ctlCode::PrintContents(QPrinter& pPrinter)
 {
     if (shown(ctlTree)) {
-        ignoringFailures([&] { ctlTree->PrintTree(pPrinter); });
+        passOver([&] { ctlTree->PrintTree(pPrinter); });
     } else if (shown(wbCode)) {
-        ignoringFailures([&] {
+        passOver([&] {
             shell::PrintWebPage(*wbCode->document(), pPrinter, QStringLiteral("QEL"),
                                 QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat));
         });
@@ -292,7 +283,7 @@ void ctlCode::Restore(std::shared_ptr<Run>& pData, const QString& pStatus)
 {
     {
         const shell::LoadingScope loading(Loading);
-        ignoringFailures([&] {
+        passOver([&] {
             CurrentRun = pData;
             LoadLanguages();
         });
@@ -322,10 +313,10 @@ void ctlCode::ReInitialiseGrammars()
 
 void ctlCode::Clear()
 {
-    ignoringFailures([&] { cmbLang->setCurrentIndex(cmbLang->count() > 0 ? 0 : -1); });
-    ignoringFailures([&] { chkUseFieldNames->setChecked(false); });
-    ignoringFailures([&] { vScroll->setValue(0); });
-    ignoringFailures([&] { hScroll->setValue(0); });
+    passOver([&] { cmbLang->setCurrentIndex(cmbLang->count() > 0 ? 0 : -1); });
+    passOver([&] { chkUseFieldNames->setChecked(false); });
+    passOver([&] { vScroll->setValue(0); });
+    passOver([&] { hScroll->setValue(0); });
 }
 
 // ---- showing the model ----
@@ -404,7 +395,7 @@ void ctlCode::ShowModel()
 
 void ctlCode::showFailure(long number)
 {
-    ignoringFailures([&] {
+    passOver([&] {
         shell::WriteHtmlToBrowser(FailurePage(number), *wbCode);
         wbCode->show();
         ctlTree->hide();
@@ -464,7 +455,7 @@ void ctlCode::NotifyChange()
 {
     if (Loading)
         return;
-    ignoringFailures([&] {
+    passOver([&] {
         SaveSettings();
         emit CodeChanged(CurrentRun ? CurrentRun->Parameters() : nullptr);
         host_.StatusChanged(*this, Status());
@@ -618,7 +609,7 @@ void ctlCode::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     if (!event->spontaneous())
-        ignoringFailures([&] { host_.Show(*this, std::nullopt); });
+        passOver([&] { host_.Show(*this, std::nullopt); });
 }
 
 void ctlCode::hideEvent(QHideEvent* event)
@@ -626,7 +617,7 @@ void ctlCode::hideEvent(QHideEvent* event)
     QWidget::hideEvent(event);
     if (event->spontaneous())
         return;
-    ignoringFailures([&] { host_.Hide(*this, std::nullopt); });
+    passOver([&] { host_.Hide(*this, std::nullopt); });
     CurrentRun.reset();
 }
 
