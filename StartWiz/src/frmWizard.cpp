@@ -15,6 +15,7 @@
 #include "shell/core/IErrorHandler.h"
 
 #include "objectmodel/Dictionary.h"
+#include "utilities/PassOver.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -163,12 +164,11 @@ void frmWizard::Unload()
     if (unloaded_)
         return;
     unloaded_ = true;
-    try {
+    // The defaults are not saved; the wizard closes all the same.
+    passOver([&] {
         if (chkSaveSettings_->isChecked())
             saveDefaults();
-    } catch (...) {
-        // The defaults are not saved; the wizard closes all the same.
-    }
+    });
     parent_ = nullptr;
     if (HelpShown_)
         shell::HelpViewer::Close(this);

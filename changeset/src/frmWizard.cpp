@@ -16,6 +16,7 @@
 
 #include "objectmodel/Run.h"
 #include "utilities/NumberedError.h"
+#include "utilities/PassOver.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -72,7 +73,8 @@ void frmWizard::Load()
 void frmWizard::InitChangeSet(const ChangeSetWiz* pParent, int32_t pTerminalCount, shell::IErrorHandler* pErrObj,
                               std::shared_ptr<Run> pRun)
 {
-    try {
+    // The form keeps what it could prepare.
+    passOver([&] {
         wizardshared::Hourglass wait;
         OwnerControl_ = pParent;
         ChangedRun_ = std::move(pRun);
@@ -83,9 +85,7 @@ void frmWizard::InitChangeSet(const ChangeSetWiz* pParent, int32_t pTerminalCoun
         IsTimeSeries_ = ChangedRun_ != nullptr && ChangedRun_->ProblemCategory() == TimeSeries;
         ApplyTimeSeriesMode();
         InitSourceStep();
-    } catch (...) {
-        // The form keeps what it could prepare.
-    }
+    });
     Initialising_ = false;
 }
 

@@ -12,6 +12,7 @@
 #include "Parameters.h"
 #include "Raise.h"
 #include "ValueText.h"
+#include "utilities/PassOver.h"
 
 using namespace objectmodel;
 
@@ -35,11 +36,10 @@ Run::Run()
 
 Run::~Run()
 {
-    try {
+    // A data set that fails to let go is released all the same.
+    passOver([&] {
         Dispose(true);
-    } catch (...) {
-        // A data set that fails to let go is released all the same.
-    }
+    });
     // The data sets borrow the connection: they go first.
     trainingSet_.reset();
     testingSet_.reset();

@@ -28,7 +28,7 @@ long long residentBytes()
     long long resident = -1;
     if (std::fscanf(file, "%lld %lld", &size, &resident) != 2)
         resident = -1;
-    std::fclose(file);
+    static_cast<void>(std::fclose(file));  // read only: nothing to lose
     return resident < 0 ? -1 : resident * sysconf(_SC_PAGESIZE);
 }
 
@@ -185,6 +185,42 @@ private:
     std::thread thread_;
 };
 
+namespace {
+
+// Watches one engine while a piece of work runs on it. Every exit disarms the watchdog and clears a
+// stop it left on the engine, a thrown one included: an engine that a later reset frees is never
+// left under watch.
+class WatchdogArmed {
+public:
+    WatchdogArmed(ScriptWatchdog& watchdog, QJSEngine& engine, int timeoutMs) : watchdog_(watchdog), engine_(engine)
+    {
+        watchdog_.arm(&engine_, timeoutMs);
+    }
+    ~WatchdogArmed()
+    {
+        if (armed_)
+            disarm();
+    }
+    WatchdogArmed(const WatchdogArmed&) = delete;
+    WatchdogArmed& operator=(const WatchdogArmed&) = delete;
+
+    // Why the watchdog stopped the work, if it did.
+    ScriptStop disarm()
+    {
+        armed_ = false;
+        const ScriptStop stop = watchdog_.disarm();
+        engine_.setInterrupted(false);
+        return stop;
+    }
+
+private:
+    ScriptWatchdog& watchdog_;
+    QJSEngine& engine_;
+    bool armed_ = true;
+};
+
+}  // namespace
+
 ScriptHost::ScriptHost(int timeoutMs) : watchdog_(std::make_unique<ScriptWatchdog>())
 {
     setTimeout(timeoutMs);
@@ -279,10 +315,9 @@ ScriptResult ScriptHost::watch(const std::function<Completion()>& work, bool kee
         describeStop(result, stopped_);
         return result;
     }
-    watchdog_->arm(engine_.get(), timeoutMs_);
+    WatchdogArmed armed(*watchdog_, *engine_, timeoutMs_);
     auto [value, thrown] = work();
-    result.stop = watchdog_->disarm();
-    engine_->setInterrupted(false);
+    result.stop = armed.disarm();
     if (result.stop == ScriptStop::None && (thrown || value.isError()) && isStackExhaustion(value))
         result.stop = ScriptStop::Stack;
 

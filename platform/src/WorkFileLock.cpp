@@ -23,8 +23,9 @@ int openForLock(const QString& path)
 WorkFileLock::WorkFileLock(const QString& path)
     : fd_(openForLock(path))
 {
+    // The descriptors here are only read: closing one has no write error to report.
     if (fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-        ::close(fd_);
+        static_cast<void>(::close(fd_));
         fd_ = -1;
     }
 }
@@ -32,7 +33,7 @@ WorkFileLock::WorkFileLock(const QString& path)
 WorkFileLock::~WorkFileLock()
 {
     if (fd_ >= 0)
-        ::close(fd_);
+        static_cast<void>(::close(fd_));
 }
 
 bool isLockedWorkFile(const QString& path)
@@ -41,7 +42,7 @@ bool isLockedWorkFile(const QString& path)
     if (fd < 0)
         return false;
     const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
-    ::close(fd);
+    static_cast<void>(::close(fd));
     return locked;
 }
 

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <new>
+#include <thread>
+
 using platform::ScriptHost;
 
 TEST(ScriptHostTest, AddedCodeDefinesGlobalFunctions)
@@ -125,6 +129,32 @@ TEST(ScriptHostTest, ResetDropsAddedCode)
     EXPECT_EQ(host.evalNumber("answer"), 42.0);
     host.reset();
     EXPECT_FALSE(host.evalNumber("answer"));
+}
+
+// A host whose work can fail in C++, as the sample loop's can when its buffers cannot be had.
+class FailingWorkHost : public ScriptHost {
+public:
+    using ScriptHost::ScriptHost;
+    void runFailingWork()
+    {
+        watch([]() -> Completion { throw std::bad_alloc(); });
+    }
+};
+
+TEST(ScriptHostTest, WorkThatThrowsLeavesTheEngineUnwatched)
+{
+    constexpr int TimeoutMs = 50;
+    for (const bool resetAfter : {false, true}) {
+        FailingWorkHost host(TimeoutMs);
+        EXPECT_THROW(host.runFailingWork(), std::bad_alloc);
+        if (resetAfter)
+            host.reset();  // frees the engine that the work ran on
+        // Past the time-out a watchdog still armed would stop the engine (or touch a freed one).
+        std::this_thread::sleep_for(std::chrono::milliseconds(3 * TimeoutMs));
+        const auto later = host.eval("6 * 7");
+        EXPECT_TRUE(later.ok) << resetAfter << ' ' << later.error.toStdString();
+        EXPECT_EQ(later.value.toInt(), 42) << resetAfter;
+    }
 }
 
 TEST(ScriptHostTest, CallRunsAScriptFunctionUnderTheTimeout)

@@ -21,8 +21,9 @@ const QString kSource = QStringLiteral("FileShared");
 
 void writeWhole(const QString& path, const QString& text, bool deleteExisting)
 {
+    // A file that stays is replaced by the write, or the write's failure is reported.
     if (deleteExisting)
-        QFile::remove(path);
+        static_cast<void>(QFile::remove(path));
     errno = 0;
     if (!platform::writeTextFile(path, text)) {
         // A write whose cause got lost is an access error, or a missing folder.

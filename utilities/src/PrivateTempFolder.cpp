@@ -28,7 +28,8 @@ PrivateTempFolder::PrivateTempFolder()
     if (file.open(QIODevice::WriteOnly)) {
         file.close();
         lock_.emplace(unnamed);
-        QFile::rename(unnamed, lock);
+        // Fails only when the new folder is gone; then there is nothing left to mark.
+        static_cast<void>(QFile::rename(unnamed, lock));
     }
 }
 

@@ -22,6 +22,7 @@
 #include "datasets/IDataSet3.h"
 #include "utilities/IDictionary.h"
 #include "utilities/Twips.h"
+#include "utilities/PassOver.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -78,16 +79,6 @@ void place(QWidget* widget, const TwipsBox& box)
 {
     widget->setGeometry(twips::toPixels(box.left), twips::toPixels(box.top), twips::toPixels(box.width),
                         twips::toPixels(box.height));
-}
-
-// Runs pBody; a failure ends there, unreported.
-template <class Body>
-void ignoringFailures(Body&& pBody)
-{
-    try {
-        pBody();
-    } catch (...) {
-    }
 }
 
 }  // namespace
@@ -232,9 +223,9 @@ void ctlCode::CopyToClipBoard()
 void ctlCode::PrintContents(QPrinter& pPrinter)
 {
     if (shown(ctlTree)) {
-        ignoringFailures([&] { ctlTree->PrintTree(pPrinter); });
+        passOver([&] { ctlTree->PrintTree(pPrinter); });
     } else if (shown(wbCode)) {
-        ignoringFailures([&] {
+        passOver([&] {
             shell::PrintWebPage(*wbCode->document(), pPrinter, QStringLiteral("QEL"),
                                 QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat));
         });
@@ -291,7 +282,7 @@ void ctlCode::Restore(std::shared_ptr<Run>& pData, const QString& pStatus)
 {
     {
         const shell::LoadingScope loading(Loading);
-        ignoringFailures([&] {
+        passOver([&] {
             CurrentRun = pData;
             LoadLanguages();
         });
@@ -321,10 +312,10 @@ void ctlCode::ReInitialiseGrammars()
 
 void ctlCode::Clear()
 {
-    ignoringFailures([&] { cmbLang->setCurrentIndex(cmbLang->count() > 0 ? 0 : -1); });
-    ignoringFailures([&] { chkUseFieldNames->setChecked(false); });
-    ignoringFailures([&] { vScroll->setValue(0); });
-    ignoringFailures([&] { hScroll->setValue(0); });
+    passOver([&] { cmbLang->setCurrentIndex(cmbLang->count() > 0 ? 0 : -1); });
+    passOver([&] { chkUseFieldNames->setChecked(false); });
+    passOver([&] { vScroll->setValue(0); });
+    passOver([&] { hScroll->setValue(0); });
 }
 
 // ---- showing the model ----
@@ -403,7 +394,7 @@ void ctlCode::ShowModel()
 
 void ctlCode::showFailure(long number)
 {
-    ignoringFailures([&] {
+    passOver([&] {
         shell::WriteHtmlToBrowser(FailurePage(number), *wbCode);
         wbCode->show();
         ctlTree->hide();
@@ -463,7 +454,7 @@ void ctlCode::NotifyChange()
 {
     if (Loading)
         return;
-    ignoringFailures([&] {
+    passOver([&] {
         SaveSettings();
         emit CodeChanged(CurrentRun ? CurrentRun->Parameters() : nullptr);
         host_.StatusChanged(*this, Status());
@@ -617,7 +608,7 @@ void ctlCode::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     if (!event->spontaneous())
-        ignoringFailures([&] { host_.Show(*this, std::nullopt); });
+        passOver([&] { host_.Show(*this, std::nullopt); });
 }
 
 void ctlCode::hideEvent(QHideEvent* event)
@@ -625,7 +616,7 @@ void ctlCode::hideEvent(QHideEvent* event)
     QWidget::hideEvent(event);
     if (event->spontaneous())
         return;
-    ignoringFailures([&] { host_.Hide(*this, std::nullopt); });
+    passOver([&] { host_.Hide(*this, std::nullopt); });
     CurrentRun.reset();
 }
 

@@ -11,6 +11,7 @@
 #include "shell/core/VariantNumbers.h"
 
 #include "objectmodel/Run.h"
+#include "utilities/PassOver.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -202,7 +203,7 @@ void ctlSettings::cmbErrorType_Click()
 
 void ctlSettings::chkAGC_Click()
 {
-    try {
+    passOver([&] {
         const bool enabled = chkAGC->isChecked();
         for (const int index : {opvals::ACIGenerations, opvals::ACICycles, opvals::MaxComplexity}) {
             OpLabel(index)->setEnabled(enabled);
@@ -211,8 +212,7 @@ void ctlSettings::chkAGC_Click()
         }
         if (!loading_)
             SettingsEdited();
-    } catch (...) {
-    }
+    });
 }
 
 }  // namespace config

@@ -13,6 +13,7 @@
 #include "objectmodel/Run.h"
 #include "platform/ScriptHost.h"
 #include "utilities/NumberedError.h"
+#include "utilities/PassOver.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -68,11 +69,10 @@ void ctlSettings::cmdTestFunction_Click()
 
 void ctlSettings::txtCustomFitnessFunction_Change()
 {
-    try {
+    passOver([&] {
         if (!loading_)
             SettingsEdited();
-    } catch (...) {
-    }
+    });
 }
 
 }  // namespace config

@@ -4,7 +4,7 @@
 #include "config/IFunctionListEvents.h"
 #include "config/ctlFunctionList.h"
 
-#include "shell/core/Skipping.h"
+#include "utilities/PassOver.h"
 
 #include <QTreeWidgetItem>
 

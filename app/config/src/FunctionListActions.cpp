@@ -30,7 +30,7 @@ void ctlFunctionList::mFuncList_ItemChanged(QTreeWidgetItem* pItem)
 void ctlFunctionList::HandleItemCheck(QTreeWidgetItem* pItem)
 {
     const Busy busy(*this);
-    shell::skipping([&] {
+    passOver([&] {
         FunctionItem record = ItemFromRow(pItem);
         std::int32_t action = 0;
         if (record.Checked) {
@@ -80,13 +80,13 @@ void ctlFunctionList::CommitWeightEdit(const QString& pText)
     // A cancelled edit leaves the weight the row had; the store follows the row.
     const Quiet quiet(*this);
     item->setText(WeightColumn, cancel ? before : text);
-    shell::skipping([&] { StoreRows(); });
+    passOver([&] { StoreRows(); });
 }
 
 void ctlFunctionList::HandleWeightEdit(bool& pCancel, QString& pNewText)
 {
     const Busy busy(*this);
-    shell::skipping([&] {
+    passOver([&] {
         QTreeWidgetItem* item = mFuncList->currentItem();
         if (item == nullptr)
             return;
@@ -145,7 +145,7 @@ void ctlFunctionList::HandleWeightEdit(bool& pCancel, QString& pNewText)
 void ctlFunctionList::ExecuteAction(int pAction)
 {
     const Busy busy(*this);
-    shell::skipping([&] {
+    passOver([&] {
         std::int32_t action = 0;
         switch (pAction) {
         case 0: {
@@ -155,7 +155,7 @@ void ctlFunctionList::ExecuteAction(int pAction)
                 events_->AddItem(*this, record, action);
             if (action == 0) {
                 // A full store raises here: nothing is stored and no Change is raised.
-                shell::skipping([&] {
+                passOver([&] {
                     record.Index = store_.NextIndex(record.ItemType);
                     store_.at(store_.NextFreeSlot()) = record;
                     RefreshList();
@@ -223,7 +223,7 @@ void ctlFunctionList::UncheckAll(bool& pRefused)
 
 void ctlFunctionList::Enable(bool pValue)
 {
-    shell::skipping([&] {
+    passOver([&] {
         chkSelectedOnly->setEnabled(pValue);
         mFuncList->setEnabled(pValue);
         SetStatus(pValue ? 4 : 5);
@@ -241,7 +241,7 @@ void ctlFunctionList::Enable(bool pValue)
 
 void ctlFunctionList::SetStatus(std::int32_t pStatus)
 {
-    shell::skipping([&] {
+    passOver([&] {
         switch (pStatus) {
         case 0:
         case 2:
@@ -274,7 +274,7 @@ void ctlFunctionList::SetStatus(std::int32_t pStatus)
 
 void ctlFunctionList::mFuncList_ItemClick(QTreeWidgetItem* pItem)
 {
-    shell::skipping([&] {
+    passOver([&] {
         const bool editable = pItem->data(NameColumn, TagRole).toBool();
         mEditBt->setEnabled(editable);
         mRemoveBt->setEnabled(editable);

@@ -3,7 +3,7 @@
 // What the functions panel's source files share: the error sources.
 #include "config/ctlFunctions.h"
 
-#include "shell/core/Skipping.h"
+#include "utilities/PassOver.h"
 
 #include "shell/core/ErrorReport.h"
 #include "shell/core/ShellContext.h"

@@ -8,6 +8,7 @@
 #include "shell/core/VariantNumbers.h"
 
 #include "datasets/RoundHalfEven.h"
+#include "utilities/PassOver.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -178,11 +179,10 @@ void ctlSettings::txtNCncs_Change()
 
 void ctlSettings::vsNCnsc_Change()
 {
-    try {
+    passOver([&] {
         if (!loading_)
             txtNCncs->setText(QString::number(vsNCnsc->maximum() - vsNCnsc->value()));
-    } catch (...) {
-    }
+    });
 }
 
 void ctlSettings::txtNCGeneOps_Change(int pIndex)

@@ -115,7 +115,7 @@ void ctlFunctionList::BuildControls()
     connect(mAddBt, &QPushButton::clicked, this, [this] { ExecuteAction(0); });
     connect(mEditBt, &QPushButton::clicked, this, [this] { ExecuteAction(1); });
     connect(mRemoveBt, &QPushButton::clicked, this, [this] { ExecuteAction(2); });
-    connect(chkSelectedOnly, &QCheckBox::clicked, this, [this] { shell::skipping([&] { RefreshList(); }); });
+    connect(chkSelectedOnly, &QCheckBox::clicked, this, [this] { passOver([&] { RefreshList(); }); });
     connect(mFuncList, &QTreeWidget::itemChanged, this, &ctlFunctionList::mFuncList_ItemChanged);
     connect(mFuncList, &QTreeWidget::itemClicked, this, &ctlFunctionList::mFuncList_ItemClick);
     connect(mFuncList, &QTreeWidget::itemDoubleClicked, this, &ctlFunctionList::mFuncList_DblClick);
@@ -148,7 +148,7 @@ bool ctlFunctionList::Enabled() const
 
 void ctlFunctionList::Init(std::int32_t pFunctionType)
 {
-    shell::skipping([&] {
+    passOver([&] {
         const Quiet quiet(*this);
         kind_ = pFunctionType;
         ready_ = false;
@@ -162,8 +162,8 @@ void ctlFunctionList::Init(std::int32_t pFunctionType)
             mFuncList->setColumnWidth(ArityColumn, 0);
     });
     if (kind_ == 0)
-        shell::skipping([&] { LoadNatives(QStringLiteral("FFnatives")); });
-    shell::skipping([&] {
+        passOver([&] { LoadNatives(QStringLiteral("FFnatives")); });
+    passOver([&] {
         mFuncList->show();
         ready_ = true;
         SetStatus(4);
@@ -186,13 +186,13 @@ void ctlFunctionList::LoadNatives(const QString& pTemplateName)
 
 void ctlFunctionList::SetValue(const QString& pValue)
 {
-    shell::skipping([&] {
+    passOver([&] {
         if (kind_ == 1)
             store_.LoadStaticSet(pValue);
         else
             store_.LoadDynamicSet(pValue);
     });
-    shell::skipping([&] { RefreshList(); });
+    passOver([&] { RefreshList(); });
 }
 
 void ctlFunctionList::GetFunctions(std::vector<FunctionItem>& pFunctionItems) const
@@ -209,7 +209,7 @@ void ctlFunctionList::SetFunctions(const std::vector<FunctionItem>& pFunctionIte
 
 void ctlFunctionList::Clear()
 {
-    shell::skipping([&] { RemoveAllRows(); });
+    passOver([&] { RemoveAllRows(); });
 }
 
 void ctlFunctionList::RemoveAllRows()
@@ -226,12 +226,12 @@ void ctlFunctionList::RemoveAllRows()
 
 void ctlFunctionList::Add(const FunctionItem& pFuncItem)
 {
-    shell::skipping([&] { Update(CreateRow(), pFuncItem); });
+    passOver([&] { Update(CreateRow(), pFuncItem); });
 }
 
 void ctlFunctionList::UpdateSelected(const FunctionItem& pFuncItem)
 {
-    shell::skipping([&] {
+    passOver([&] {
         if (QTreeWidgetItem* selected = mFuncList->currentItem())
             Update(selected, pFuncItem);
     });
@@ -239,7 +239,7 @@ void ctlFunctionList::UpdateSelected(const FunctionItem& pFuncItem)
 
 void ctlFunctionList::Update(QTreeWidgetItem* pItem, const FunctionItem& pFuncItem)
 {
-    shell::skipping([&] {
+    passOver([&] {
         FillRow(pItem, pFuncItem);
         if (!pFuncItem.Checked)
             SetRowColor(pItem, false);
@@ -248,7 +248,7 @@ void ctlFunctionList::Update(QTreeWidgetItem* pItem, const FunctionItem& pFuncIt
 
 void ctlFunctionList::Remove()
 {
-    shell::skipping([&] {
+    passOver([&] {
         if (QTreeWidgetItem* selected = mFuncList->currentItem()) {
             const Quiet quiet(*this);
             delete selected;
@@ -343,7 +343,7 @@ void ctlFunctionList::StoreRows()
 void ctlFunctionList::resizeEvent(QResizeEvent* pEvent)
 {
     QWidget::resizeEvent(pEvent);
-    shell::skipping([&] { SizeColumns(); });
+    passOver([&] { SizeColumns(); });
 }
 
 void ctlFunctionList::SizeColumns()

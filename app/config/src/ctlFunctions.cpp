@@ -248,11 +248,11 @@ void ctlFunctions::FunctionSetEdited()
     const bool stored = !shell::runReported(context_.errObj(), FunctionsSource("FunctionSetEdited"),
                                             shell::OnFailure::Clear, [&] { StoreFunctionSet(); });
     if (stored) {
-        shell::skipping([&] { shell::SavePersistable(run_.get(), run_->Path(), static_cast<int>(pwFunctionSet)); });
-        shell::skipping([&] { emit FunctionSetChanged(run_); });
+        passOver([&] { shell::SavePersistable(run_.get(), run_->Path(), static_cast<int>(pwFunctionSet)); });
+        passOver([&] { emit FunctionSetChanged(run_); });
     }
-    shell::skipping([&] { shell::EnforceChromosomeLimit(*run_, true); });
-    shell::skipping([&] { run_->SetIsDirty(true); });
+    passOver([&] { shell::EnforceChromosomeLimit(*run_, true); });
+    passOver([&] { run_->SetIsDirty(true); });
 }
 
 void ctlFunctions::RaiseConsistencyBroken()

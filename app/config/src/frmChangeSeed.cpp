@@ -20,6 +20,7 @@
 #include "utilities/SettingsStore.h"
 
 #include "platform/ProgramFolder.h"
+#include "utilities/PassOver.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -412,11 +413,10 @@ void frmChangeSeed::cmdAddGene_Click()
     if (randomConstants_) {
         shell::runReported(context_.errObj(), source("cmdAddGene_Click"), shell::OnFailure::Clear, add);
     } else {
-        try {
+        // The plain dialog drops the failure.
+        passOver([&] {
             add();
-        } catch (...) {
-            // The plain dialog drops the failure.
-        }
+        });
     }
     EnableControls();
 }

@@ -21,6 +21,7 @@
 #include "datasets/LocaleNumber.h"
 #include "utilities/IDictionary.h"
 #include "utilities/Twips.h"
+#include "utilities/PassOver.h"
 
 #include <QFontDatabase>
 #include <QGridLayout>
@@ -329,11 +330,10 @@ void ctlHistory::SelectModelRow(QTreeWidgetItem* pItem)
     QString name = pItem->text(colModel);
     const std::int32_t n = shell::toLong(name.remove(kModelPrefix));
     BoundRun->RunModels()->SetModelCurrent(n);
-    try {
+    // the status bar is the window's
+    passOver([&] {
         host_.ModelSelected(*this, kModelPrefix + QString::number(n));
-    } catch (...) {
-        // the status bar is the window's
-    }
+    });
 }
 
 void ctlHistory::lstModels_ItemCheck(QTreeWidgetItem* pItem)
@@ -351,14 +351,13 @@ void ctlHistory::lstModels_ItemCheck(QTreeWidgetItem* pItem)
 
 void ctlHistory::SizeColumns()
 {
-    try {
+    // the columns keep their widths
+    passOver([&] {
         const int width = lstModels->viewport()->width() / kColumns - twips::toPixels(20);
         if (width > 0)
             for (int col = 0; col < kColumns; ++col)
                 lstModels->setColumnWidth(col, width);
-    } catch (...) {
-        // the columns keep their widths
-    }
+    });
 }
 
 bool ctlHistory::eventFilter(QObject* watched, QEvent* event)
@@ -394,20 +393,18 @@ void ctlHistory::cmdResAction_Click(int pIndex)
                        [&] { reEvaluate(pIndex, run); });
     closeWaitForm();
     runcontrol::DLLcomm::Program().Reset();
-    try {
+    // the list shows what it had
+    passOver([&] {
         FillModelList();
-    } catch (...) {
-        // the list shows what it had
-    }
+    });
     frHist->setEnabled(true);
     testing_ = false;
     if (std::exchange(releaseAfter_, false))
         BoundRun.reset();
-    try {
+    // the menus are the window's
+    passOver([&] {
         host_.TestingFinishes(*this);
-    } catch (...) {
-        // the menus are the window's
-    }
+    });
 }
 
 void ctlHistory::reEvaluate(int pIndex, const std::shared_ptr<Run>& pRun)
@@ -493,7 +490,8 @@ bool ctlHistory::TestAllRows(Run& pRun, DataSetEnum pSet, const QString& pCaptio
 
 void ctlHistory::TestUpdateScreen(std::int32_t /*pSampleIndex*/, std::int32_t& pContinue)
 {
-    try {
+    // progress is not the evaluation's
+    passOver([&] {
         if (!WaitForm)
             return;
         WaitForm->Increment();
@@ -501,14 +499,13 @@ void ctlHistory::TestUpdateScreen(std::int32_t /*pSampleIndex*/, std::int32_t& p
             return;
         pContinue = WaitForm->KeepRunning ? 1 : 0;
         Cancelled = WaitForm->Cancelled;
-    } catch (...) {
-        // progress is not the evaluation's
-    }
+    });
 }
 
 void ctlHistory::TestEnd(double pFitness, double pRSquare, double pMaxFitness)
 {
-    try {
+    // the figures stay as they were
+    passOver([&] {
         // A cancelled test gives no figures: the model and its row keep theirs.
         if (WaitForm && !WaitForm->KeepRunning)
             return;
@@ -538,21 +535,18 @@ void ctlHistory::TestEnd(double pFitness, double pRSquare, double pMaxFitness)
         if (WaitForm)
             WaitForm->Reset();
         lstModels->viewport()->update();
-    } catch (...) {
-        // the figures stay as they were
-    }
+    });
 }
 
 void ctlHistory::NotifyModelsChanged(const std::shared_ptr<Run>& pRun)
 {
     if (Initializing)
         return;
-    try {
+    // a listener's failure is not the panel's
+    passOver([&] {
         emit ModelsChanged(pRun);
         pRun->SetIsDirty(true);
-    } catch (...) {
-        // a listener's failure is not the panel's
-    }
+    });
 }
 
 void ctlHistory::showWaitForm(const QString& pText)

@@ -21,6 +21,7 @@
 
 #include "utilities/IDictionary.h"
 #include "utilities/Twips.h"
+#include "utilities/PassOver.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -468,25 +469,23 @@ void ctlResults::LoadSettings()
 
 void ctlResults::SaveSettings()
 {
-    try {
+    // the parameters keep what they held
+    passOver([&] {
         if (BoundRun && BoundRun->Parameters())
             shell::SaveControls(*this, *BoundRun->Parameters());
-    } catch (...) {
-        // the parameters keep what they held
-    }
+    });
 }
 
 void ctlResults::NotifyResultsChanged()
 {
     if (Initializing || !BoundRun)
         return;
-    try {
+    // a listener's failure is not the panel's
+    passOver([&] {
         SaveSettings();
         emit ResultsChanged(BoundRun->Parameters());
         BoundRun->SetIsDirty(true);
-    } catch (...) {
-        // a listener's failure is not the panel's
-    }
+    });
 }
 
 void ctlResults::UpdateScrollBar()
@@ -552,7 +551,8 @@ void ctlResults::resizeEvent(QResizeEvent* event)
 
 void ctlResults::layOut()
 {
-    try {
+    // the layout keeps what it had
+    passOver([&] {
         // Columns 1 to 3 share the grid's width beside the row numbers.
         FlexGridModel& grid = dgData->gridModel();
         if (grid.Cols() < 4)
@@ -563,9 +563,7 @@ void ctlResults::layOut()
             return;
         for (int col = 1; col <= 3; ++col)
             grid.SetColWidth(col, column);
-    } catch (...) {
-        // the layout keeps what it had
-    }
+    });
 }
 
 void ctlResults::setStatCaption(int pIndex, const QString& pCaption)
@@ -671,11 +669,10 @@ void ctlResults::hScroll_Change(int pValue)
             return;
         if (!paging_ && pValue < dgData->Rows()) {
             const FlagScope paging(paging_);
-            try {
+            // a row the grid cannot put at its top: the chart pages all the same
+            passOver([&] {
                 dgData->SetTopRow(pValue);
-            } catch (...) {
-                // a row the grid cannot put at its top: the chart pages all the same
-            }
+            });
         }
         DrawChart();
     });

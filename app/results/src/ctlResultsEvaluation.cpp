@@ -21,6 +21,7 @@
 #include "datasets/LocaleNumber.h"
 #include "utilities/IDictionary.h"
 #include "utilities/NumberedError.h"
+#include "utilities/PassOver.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -154,12 +155,11 @@ void ctlResults::Refresh()
             abandoned_ = false;
             refreshAfter_ = false;
             closeWaitForm();
-            try {
+            // the controls stay as they are
+            passOver([&] {
                 if (BoundRun)
                     EnableControls();
-            } catch (...) {
-                // the controls stay as they are
-            }
+            });
         }
         throw NumberedError(kEvaluationFailed, source("Refresh"), cause.description());
     }
@@ -221,11 +221,10 @@ void ctlResults::CalcUpdateScreen(std::int32_t /*pSampleIndex*/, double pValue, 
     if (!WaitForm)
         return;
     const QPointer<ctlResults> alive(this);
-    try {
+    // progress is not the evaluation's
+    passOver([&] {
         WaitForm->Increment();
-    } catch (...) {
-        // progress is not the evaluation's
-    }
+    });
     if (!alive) {
         pContinue = 0;
         return;
@@ -258,13 +257,13 @@ void ctlResults::CalcEnd(const runcontrol::EvaluationResultsArray& pResults)
     if (!BoundRun)
         return;
     std::shared_ptr<Model> model;
-    try {
+    // figures without a model go to the labels only
+    passOver([&] {
         model = BoundRun->RunModels()->CurrentModel();
-    } catch (...) {
-        // figures without a model go to the labels only
-    }
+    });
 
-    try {
+    // what was shown stays
+    passOver([&] {
         if (!cancelled && undefinedSamples <= 0) {
             for (int i = 1; i <= 22; ++i)
                 shell::FormatStatLabel(*lblStats[i], pResults[static_cast<std::size_t>(i)],
@@ -305,11 +304,10 @@ void ctlResults::CalcEnd(const runcontrol::EvaluationResultsArray& pResults)
                 }
             }
         }
-    } catch (...) {
-        // what was shown stays
-    }
+    });
 
-    try {
+    // what was shown stays
+    passOver([&] {
         const std::int32_t errorType = shell::toLong(BoundRun->Parameters()->GetValue(QStringLiteral("set_ff#ErrorType")).Value);
         showStatisticsFor(errorType, BoundRun->ProblemCategory() == Classification);
         // A cancelled evaluation gives no maximum: the model keeps its own.
@@ -321,9 +319,7 @@ void ctlResults::CalcEnd(const runcontrol::EvaluationResultsArray& pResults)
                 training ? model->SetTrainingFitnessMax(pResults[EvaluationResults::MaxFitness])
                          : model->SetTestingFitnessMax(pResults[EvaluationResults::MaxFitness]);
         }
-    } catch (...) {
-        // what was shown stays
-    }
+    });
 }
 
 void ctlResults::showStatisticsFor(std::int32_t pErrorType, bool pClassification)

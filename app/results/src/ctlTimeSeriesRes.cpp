@@ -22,6 +22,7 @@
 #include "datasets/IDataSet3.h"
 #include "utilities/IDictionary.h"
 #include "utilities/Twips.h"
+#include "utilities/PassOver.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -290,11 +291,10 @@ void ctlTimeSeriesRes::AddSamplePoint(double pModelVal, std::int16_t pIsError)
 void ctlTimeSeriesRes::CalcUpdateScreen(std::int32_t /*pSampleIndex*/, double pValue, std::int16_t pIsError,
                                         std::int32_t& /*pContinue*/)
 {
-    try {
+    // a sample without a slot is dropped
+    passOver([&] {
         AddSamplePoint(pValue, pIsError);
-    } catch (...) {
-        // a sample without a slot is dropped
-    }
+    });
 }
 
 void ctlTimeSeriesRes::CalcEnd(const std::vector<double>& /*pResults*/) {}
@@ -316,16 +316,16 @@ void ctlTimeSeriesRes::PersistSettings()
 {
     if (Initializing)
         return;
-    try {
+    // the parameters keep what they held
+    passOver([&] {
         SaveSettings();
-    } catch (...) {
-        // the parameters keep what they held
-    }
+    });
 }
 
 void ctlTimeSeriesRes::ShowStatistics(const std::vector<double>& pResults)
 {
-    try {
+    // what was shown stays
+    passOver([&] {
         for (const SeriesStatSpec& spec : kStats)
             if (spec.index != 4)
                 shell::FormatStatLabel(*lblStats[spec.index], pResults.at(static_cast<std::size_t>(spec.index)),
@@ -337,9 +337,7 @@ void ctlTimeSeriesRes::ShowStatistics(const std::vector<double>& pResults)
         lblStats[15]->setVisible(bounded);
         lblStatsNames[22]->setVisible(!bounded);
         lblStats[22]->setVisible(!bounded);
-    } catch (...) {
-        // what was shown stays
-    }
+    });
 }
 
 void ctlTimeSeriesRes::ClearStatistics()
@@ -351,7 +349,8 @@ void ctlTimeSeriesRes::ClearStatistics()
 
 void ctlTimeSeriesRes::layOut()
 {
-    try {
+    // the layout keeps what it had
+    passOver([&] {
         // The top strip, then the grid and the chart sharing the height below it; while the last
         // fill counted calculation errors the grid takes it all and the chart lies below the view.
         const int margin = 4;
@@ -376,9 +375,7 @@ void ctlTimeSeriesRes::layOut()
         if (column > 0)
             for (int col = 1; col <= 3; ++col)
                 grid.SetColWidth(col, column);
-    } catch (...) {
-        // the layout keeps what it had
-    }
+    });
 }
 
 void ctlTimeSeriesRes::hideEvent(QHideEvent* event)
@@ -407,11 +404,10 @@ void ctlTimeSeriesRes::raiseMouseDown(int pButton, int pShift, double pX, double
 {
     // The chart reports twips from its corner; the host takes the panel's pixels.
     const QPoint corner = chrtChart->mapTo(this, QPoint(0, 0));
-    try {
+    // the pop-up menu is the host's
+    passOver([&] {
         host_.MouseDown(*this, pButton, pShift, corner.x() + pX / twips::PerPixel, corner.y() + pY / twips::PerPixel);
-    } catch (...) {
-        // the pop-up menu is the host's
-    }
+    });
 }
 
 // ---- user actions ----

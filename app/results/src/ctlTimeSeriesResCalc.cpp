@@ -24,6 +24,7 @@
 #include "utilities/IDictionary.h"
 #include "utilities/NumberedError.h"
 #include "utilities/Twips.h"
+#include "utilities/PassOver.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -71,7 +72,8 @@ void ctlTimeSeriesRes::Calculate()
         points = Predictions();
     } else {
         points = TestSamples();
-        try {
+        // the model keeps its figures
+        passOver([&] {
             // A testing that gives no figures leaves the model without a testing fitness and
             // R-square; its maximum stays.
             const std::shared_ptr<Model> model = run.RunModels()->CurrentModel();
@@ -82,9 +84,7 @@ void ctlTimeSeriesRes::Calculate()
             model->SetTestingFitness(fitness);
             model->SetTestingRSquare(rSquare);
             model->SetTestingFitnessMax(maxFitness);
-        } catch (...) {
-            // the model keeps its figures
-        }
+        });
     }
 
     std::vector<double> values;
@@ -149,27 +149,25 @@ void ctlTimeSeriesRes::cmbResultsToShow_Click()
         return;
     const int index = cmbResultsToShow->currentIndex();
     if (index == kShowPredicted) {
-        try {
+        // the grid stays where it is
+        passOver([&] {
             try {
                 dgData->SetTopRow(TrainingSet->Rows() + 1);
             } catch (...) {
                 dgData->SetTopRow(dgData->Rows() - 1);
             }
-        } catch (...) {
-            // the grid stays where it is
-        }
+        });
     } else if (LastResultsIndex == kShowPredicted && dgData->Rows() > 1) {
         dgData->SetTopRow(1);
     }
     LastResultsIndex = index;
     DrawChart();
     if (index == kShowPredicted) {
-        try {
+        // the label shows what it can
+        passOver([&] {
             lblStats[4]->setText(QString::number(CalculationErrors));
             shell::SetParameter(QStringLiteral("results_status#test_CalcErrors"), CalculationErrors, *BoundRun);
-        } catch (...) {
-            // the label shows what it can
-        }
+        });
     } else {
         lblStats[4]->setText(QStringLiteral("0"));
     }

@@ -30,6 +30,7 @@
 #include "utilities/NumberedError.h"
 
 #include "utilities/Twips.h"
+#include "utilities/PassOver.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -508,7 +509,8 @@ void ctlRun::FormatLabels()
 
 void ctlRun::PanelSettingChanged()
 {
-    try {
+    // A setting that cannot be kept now is written again at the next change.
+    passOver([&] {
         ShowChart_ = chkShowGraph_->isChecked();
         for (QLabel* label : lblChartChanges_)
             label->setEnabled(ShowChart_);
@@ -518,9 +520,7 @@ void ctlRun::PanelSettingChanged()
         boundRun_->SetIsDirty(true);
         SavePanelValues();
         emit SettingsChanged(boundRun_->Parameters());
-    } catch (...) {
-        // A setting that cannot be kept now is written again at the next change.
-    }
+    });
 }
 
 // A stop value that is no number (an empty box) is not written: the run keeps its last one, as

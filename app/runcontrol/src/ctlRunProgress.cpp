@@ -13,6 +13,7 @@
 #include "shell/core/VariantNumbers.h"
 
 #include "objectmodel/Run.h"
+#include "utilities/PassOver.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -27,16 +28,6 @@ namespace {
 constexpr std::uint32_t Red = 255;
 constexpr std::uint32_t Blue = 0xFF0000;
 constexpr std::uint32_t Green = 32768;
-
-// Runs one step of a member whose failures are passed over.
-template <typename Step>
-void ignoringErrors(Step&& step) noexcept
-{
-    try {
-        step();
-    } catch (...) {
-    }
-}
 
 QString liveValueText(double value)
 {
@@ -92,13 +83,13 @@ void ctlRun::EvolUpdateScreen(double pMelhorFitness, double pAverageFitness, dou
                               std::int32_t pTN, std::int32_t& pContinue)
 {
     if (FirstReportPending_) {
-        ignoringErrors([&] { ShowStatus(QStringLiteral("Evolving...")); });
+        passOver([&] { ShowStatus(QStringLiteral("Evolving...")); });
         lblActualGeneration_->setText(QStringLiteral("Generation:"));
         InitialTries_ = 0;
         FirstReportPending_ = false;
         InitialPhase_ = false;
     }
-    ignoringErrors([&] {
+    passOver([&] {
         lblVal_[0]->setText(QStringLiteral(" %1").arg(pGeneration));
         setBestFitnessText(LiveText(pMelhorFitness));
         lblVal_[6]->setText(LiveText(pFitnessMax));
@@ -108,7 +99,7 @@ void ctlRun::EvolUpdateScreen(double pMelhorFitness, double pAverageFitness, dou
     if (RunCategory_ == Classification)
         showConfusionMatrix(pTP, pFN, pFP, pTN);
     if (ShowChart_)
-        ignoringErrors([&] { plotGeneration(pMelhorFitness, pAverageFitness, pRSquare); });
+        passOver([&] { plotGeneration(pMelhorFitness, pAverageFitness, pRSquare); });
     aci_.RecordBest(pMelhorFitness);
     QCoreApplication::processEvents();
     pContinue = ContinueFlag_;
@@ -126,7 +117,7 @@ void ctlRun::InitTest()
 
 void ctlRun::TestUpdateScreen(std::int32_t /*pSampleIndex*/, std::int32_t& pContinue)
 {
-    ignoringErrors([&] {
+    passOver([&] {
         if (!TestingProgress_)
             return;
         TestingProgress_->Increment();
@@ -138,7 +129,7 @@ void ctlRun::TestUpdateScreen(std::int32_t /*pSampleIndex*/, std::int32_t& pCont
 
 void ctlRun::TestEnd(double pFitness, double pRSquare, double /*pMaxFitness*/)
 {
-    ignoringErrors([&] {
+    passOver([&] {
         if (TestingProgress_ && TestingProgress_->Cancelled) {
             for (QLabel* label : {lblTestFitness_, lblTestRsquare_, lblTestMaxFitness_})
                 label->setText(QStringLiteral(" --"));
@@ -191,7 +182,7 @@ void ctlRun::plotGeneration(double pBest, double pAverage, double pRSquare)
 
 void ctlRun::InitChart()
 {
-    ignoringErrors([&] {
+    passOver([&] {
         rtChart_->Init();
         const double maxFitness = boundRun_ ? boundRun_->MaxFitness(dsTrainingSet) : 0;
         rtChart_->SetLeftAxisMaxValue(NumberText(maxFitness));

@@ -17,6 +17,7 @@
 #include "utilities/SettingsStore.h"
 
 #include "platform/ProgramFolder.h"
+#include "utilities/PassOver.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -41,7 +42,7 @@ void writeErrorLog(const NumberedError& error)
     for (const QString& path : {platform::programFile(QStringLiteral("error.log")),
                                 QDir(dataFolder).filePath(QStringLiteral("error.log"))}) {
         QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile::remove(path);
+        static_cast<void>(QFile::remove(path));  // the write below says whether the log is written
         QFile log(path);
         if (log.open(QIODevice::WriteOnly) && log.write(line.toUtf8()) == line.toUtf8().size() && log.flush())
             return;
@@ -120,15 +121,13 @@ StartResult Main(StartOptions pOptions)
     }
 
     // The list resets a stored value that it cannot read, so start-up goes on in any case.
-    try {
+    passOver([&] {
         context->mru().Init(4);
-    } catch (...) {
-    }
+    });
 
-    try {
+    passOver([&] {
         switchOffScriptDebugging(context->settings());
-    } catch (...) {
-    }
+    });
 
     std::unique_ptr<frmMain> window;
     try {

@@ -30,8 +30,9 @@ void setHandler(void (*pHandler)(int))
     action.sa_handler = pHandler;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    ::sigaction(SIGTERM, &action, nullptr);
-    ::sigaction(SIGHUP, &action, nullptr);
+    // Fails only for a signal number that is not valid; these two always are.
+    static_cast<void>(::sigaction(SIGTERM, &action, nullptr));
+    static_cast<void>(::sigaction(SIGHUP, &action, nullptr));
 }
 
 }  // namespace
@@ -55,8 +56,9 @@ TerminationSignals::~TerminationSignals()
         setHandler(SIG_DFL);
         signalWriteFd = -1;
     }
-    ::close(fds_[0]);
-    ::close(fds_[1]);
+    // A socket pair holds no data worth a close error.
+    static_cast<void>(::close(fds_[0]));
+    static_cast<void>(::close(fds_[1]));
 }
 
 void TerminationSignals::arrived()

@@ -18,6 +18,7 @@
 #include "utilities/NumberedError.h"
 
 #include "platform/ProgramFolder.h"
+#include "utilities/PassOver.h"
 
 #include <QClipboard>
 #include <QDateTime>
@@ -167,15 +168,14 @@ void WdWebBrowser::CopyToClipBoard()
 {
     if (!CanCopy())
         return;
-    try {
+    // The clipboard may stay empty.
+    passOver([&] {
         QClipboard* clipboard = QGuiApplication::clipboard();
         clipboard->clear();
         QString text = wbBrowser_->document()->toPlainText().trimmed();
         text.replace(u'\n', QLatin1String("\r\n"));
         clipboard->setText(text);
-    } catch (...) {
-        // The clipboard may stay empty.
-    }
+    });
 }
 
 void WdWebBrowser::wbBrowser_BeforeNavigate2(const QString& pTarget, bool& pCancel)

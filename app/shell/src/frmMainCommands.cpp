@@ -9,6 +9,7 @@
 #include "shell/core/Prompter.h"
 #include "shell/core/SettingsKeys.h"
 #include "shell/core/ShellContext.h"
+#include "utilities/PassOver.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -138,23 +139,21 @@ void frmMain::tbToolBar_ButtonClick(const QString& pKey)
 void frmMain::mnuEditCopy_Click()
 {
     Hourglass hourglass;
-    try {
+    // Copying fails quietly.
+    passOver([&] {
         if (m_ActivePanel != nullptr && m_ActivePanel->CanCopy())
             m_ActivePanel->CopyToClipBoard();
-    } catch (...) {
-        // Copying fails quietly.
-    }
+    });
 }
 
 void frmMain::mnuFloatCopyChart_Click()
 {
-    try {
+    // Copying fails quietly.
+    passOver([&] {
         if (m_ActivePanel != nullptr && isHosted(*m_ActivePanel, PanelKind::ctlTimeSeriesRes))
             if (auto* series = dynamic_cast<ITimeSeriesResultsPanel*>(m_ActivePanel))
                 series->CopyChart();
-    } catch (...) {
-        // Copying fails quietly.
-    }
+    });
 }
 
 // ---- Print ----
@@ -187,12 +186,11 @@ void frmMain::mnuFilePrint_Click()
     const QPageLayout::Orientation orientation = target.pageLayout().orientation();
     target.setCopyCount(1);
     for (int copy = 0; copy < copies; ++copy) {
-        try {
+        // Failures while printing are passed over.
+        passOver([&] {
             target.setPageOrientation(orientation);
             m_ActivePanel->PrintContents(target);
-        } catch (...) {
-            // Failures while printing are passed over.
-        }
+        });
     }
 }
 

@@ -19,6 +19,7 @@
 #include "objectmodel/Model.h"
 #include "objectmodel/Models.h"
 #include "objectmodel/Run.h"
+#include "utilities/PassOver.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -97,7 +98,8 @@ void frmMain::mnuEdit_Click()
         entry->setEnabled(false);
     if (!m_CurrentRun)
         return;
-    try {
+    // The entries keep the state reached.
+    passOver([&] {
         if (m_ActivePanel != nullptr) {
             const bool canCopy = m_ActivePanel->CanCopy();
             mnuEditCopy_->setEnabled(canCopy);
@@ -113,9 +115,7 @@ void frmMain::mnuEdit_Click()
             mnuEditChangeData_[1]->setEnabled(true);
             mnuEditChangeData_[1]->setText(QStringLiteral("C&hange Time Series..."));
         }
-    } catch (...) {
-        // The entries keep the state reached.
-    }
+    });
 }
 
 void frmMain::mnuChangeSeed_Click()
@@ -175,9 +175,9 @@ void frmMain::mnuChangeSeed_Click()
         failure = std::current_exception();
     }
 
-    skipping([&] { DisconnectObject(clone.get(), 0); });
-    skipping([&] { QFile::remove(clone && !clone->Path().isEmpty() ? clone->Path() : clonePath); });
-    skipping([&] { QFile::remove(clonePath); });
+    passOver([&] { DisconnectObject(clone.get(), 0); });
+    passOver([&] { QFile::remove(clone && !clone->Path().isEmpty() ? clone->Path() : clonePath); });
+    passOver([&] { QFile::remove(clonePath); });
     dialog.reset();
     clone.reset();
     reportAfterCleanUp(context_.errObj(), QStringLiteral("DOVRegressionTool_frmMain_mnuChangeSeed_Click"), failure);

@@ -139,7 +139,7 @@ void frmMain::HideAllUserControls()
 void frmMain::commitPendingEdits()
 {
     IPanel* shown = nullptr;
-    skipping([&] { shown = GetActivePanel(); });
+    passOver([&] { shown = GetActivePanel(); });
     if (auto* pending = dynamic_cast<IPendingEdits*>(shown))
         pending->CommitPendingEdits();
 }
@@ -164,23 +164,23 @@ void frmMain::tvTreeView_NodeClick(QTreeWidgetItem* pNode)
     Hourglass hourglass;
     if (pNode == nullptr || !m_Runs.HasRuns())
         return;
-    skipping([&] { commitPendingEdits(); });
+    passOver([&] { commitPendingEdits(); });
     const QString key = TreeView::key(pNode);
     const QString tag = TreeView::tag(pNode);
     const std::shared_ptr<Run> previousRun = m_CurrentRun;
     IPanel* const previousPanel = m_ActivePanel;
 
     const bool treeFocused = tvTreeView_->hasFocus();
-    skipping([&] { tvTreeView_->setEnabled(false); });
+    passOver([&] { tvTreeView_->setEnabled(false); });
     m_CurrentRun.reset();
 
     const Hosted* found = IsTag(tag) ? panelForTag(tag) : nullptr;
     bool refused = false;
     if (found != nullptr) {
-        skipping([&] { m_CurrentRun = m_Runs.Item(RunKeyFromNodeKey(key)); });
+        passOver([&] { m_CurrentRun = m_Runs.Item(RunKeyFromNodeKey(key)); });
         m_ActivePanel = found->panel;
         std::optional<QString> refusal;
-        skipping([&] {
+        passOver([&] {
             if (m_CurrentRun)
                 refusal = refusalOf(*found->panel, found->info->kind == PanelKind::ctlData, *m_CurrentRun);
         });
@@ -193,25 +193,25 @@ void frmMain::tvTreeView_NodeClick(QTreeWidgetItem* pNode)
             m_CurrentRun = previousRun;
             m_ActivePanel = previousPanel;
         } else {
-            skipping([&] { HideAllUserControls(); });
-            skipping([&] { found->panel->SetIsActive(true); });
-            skipping([&] {
+            passOver([&] { HideAllUserControls(); });
+            passOver([&] { found->panel->SetIsActive(true); });
+            passOver([&] {
                 double x = splitterLeft_;
                 SizeControls(x);
             });
-            skipping([&] {
+            passOver([&] {
                 std::shared_ptr<Run> run = m_CurrentRun;
                 found->panel->Restore(run, GetTagField2(tag));
                 m_CurrentRun = run;
             });
-            skipping([&] { found->widget->setVisible(true); });
+            passOver([&] { found->widget->setVisible(true); });
             m_LastNode = key;
             QCoreApplication::processEvents();
         }
     }
 
     if (!refused && key != QLatin1String(RootKey)) {
-        skipping([&] {
+        passOver([&] {
             QTreeWidgetItem* parent = pNode->parent();
             const bool runNode = parent != nullptr && TreeView::key(parent) == QLatin1String(RootKey);
             lblTitle_[1]->setText(runNode ? u' ' + pNode->text(0) + QStringLiteral(" - Report")
@@ -219,26 +219,26 @@ void frmMain::tvTreeView_NodeClick(QTreeWidgetItem* pNode)
         });
         UpdateStatusBar();
         if (tag.contains(QLatin1String("MAIN")))
-            skipping([&] { BoldNode(pNode, *tvTreeView_); });
+            passOver([&] { BoldNode(pNode, *tvTreeView_); });
         if (m_CurrentRun) {
-            skipping([&] { UpdateRunNodeImage(*m_CurrentRun, *tvTreeView_); });
+            passOver([&] { UpdateRunNodeImage(*m_CurrentRun, *tvTreeView_); });
             toolbarButton(QStringLiteral("Close"))->setEnabled(true);
             toolbarButton(QStringLiteral("Save"))->setEnabled(true);
             if (found != nullptr)
-                skipping([&] { UpdateCopyPrintButtons(found->panel); });
+                passOver([&] { UpdateCopyPrintButtons(found->panel); });
         }
     }
 
     if (key == QLatin1String(RootKey)) {
-        skipping([&] { ShowStartPage(); });
+        passOver([&] { ShowStartPage(); });
         lblTitle_[1]->clear();
         for (const char* button : {"Close", "Save", "Copy", "Print"})
             toolbarButton(QLatin1String(button))->setEnabled(false);
     }
 
     if (!refused)
-        skipping([&] { MarkCurrentRunNode(pNode, *tvTreeView_); });
-    skipping([&] { EnableTree(*tvTreeView_, treeFocused); });
+        passOver([&] { MarkCurrentRunNode(pNode, *tvTreeView_); });
+    passOver([&] { EnableTree(*tvTreeView_, treeFocused); });
     // Menu shortcuts act without the menu being opened: their states follow the shown panel.
     UpdateMenuStates();
 }
@@ -248,43 +248,43 @@ void frmMain::ShowPanelForNode(QTreeWidgetItem* pNode)
     if (pNode == nullptr || !m_Runs.HasRuns())
         return;
     const bool treeFocused = tvTreeView_->hasFocus();
-    skipping([&] { tvTreeView_->setEnabled(false); });
+    passOver([&] { tvTreeView_->setEnabled(false); });
     const QString tag = TreeView::tag(pNode);
     if (const Hosted* found = IsTag(tag) ? panelForTag(tag) : nullptr) {
-        skipping([&] { found->panel->SetIsActive(true); });
-        skipping([&] {
+        passOver([&] { found->panel->SetIsActive(true); });
+        passOver([&] {
             double x = splitterLeft_;
             SizeControls(x);
         });
-        skipping([&] {
+        passOver([&] {
             std::shared_ptr<Run> run = m_Runs.Item(RunKeyFromNodeKey(TreeView::key(pNode)));
             found->panel->Restore(run, GetTagField2(tag));
             m_CurrentRun = run;
         });
         QCoreApplication::processEvents();
-        skipping([&] { found->widget->setVisible(true); });
+        passOver([&] { found->widget->setVisible(true); });
     }
-    skipping([&] { EnableTree(*tvTreeView_, treeFocused); });
+    passOver([&] { EnableTree(*tvTreeView_, treeFocused); });
 }
 
 void frmMain::ShowStartPage()
 {
-    skipping([&] { HideAllUserControls(); });
+    passOver([&] { HideAllUserControls(); });
     IPanel& start = panel(PanelKind::WdWebBrowser);
-    skipping([&] { start.Init(nullptr); });
-    skipping([&] { start.SetIsActive(true); });
-    skipping([&] {
+    passOver([&] { start.Init(nullptr); });
+    passOver([&] { start.SetIsActive(true); });
+    passOver([&] {
         double x = splitterLeft_;
         SizeControls(x);
     });
-    skipping([&] { panelWidget(PanelKind::WdWebBrowser).setVisible(true); });
+    passOver([&] { panelWidget(PanelKind::WdWebBrowser).setVisible(true); });
     m_ActivePanel = &start;
 }
 
 void frmMain::SetLastNode(QTreeWidgetItem* pNode)
 {
     m_LastNode = TreeView::key(pNode);
-    skipping([&] { m_ActivePanel = GetActivePanel(); });
+    passOver([&] { m_ActivePanel = GetActivePanel(); });
 }
 
 void frmMain::UpdateCopyPrintButtons(IPanel* pPanel)
@@ -446,7 +446,7 @@ void frmMain::TimeSeriesValuesChanged(IPanel& pSender, std::int32_t pEmbeddingDi
 {
     if (!isHosted(pSender, PanelKind::ctlSettings))
         return;
-    skipping([&] { EnableRunMenus(false); });
+    passOver([&] { EnableRunMenus(false); });
     QCoreApplication::processEvents();
     try {
         // Without the apply step, or when it fails, the values are refused: the panel must not
@@ -457,7 +457,7 @@ void frmMain::TimeSeriesValuesChanged(IPanel& pSender, std::int32_t pEmbeddingDi
     } catch (...) {
         pCancel = true;
     }
-    skipping([&] { EnableRunMenus(true); });
+    passOver([&] { EnableRunMenus(true); });
 }
 
 void frmMain::CreateNewRun(IPanel& pSender)

@@ -16,6 +16,7 @@
 #include "objectmodel/Model.h"
 #include "objectmodel/Models.h"
 #include "objectmodel/Run.h"
+#include "utilities/PassOver.h"
 
 #include <QAction>
 #include <QMenu>
@@ -95,7 +96,8 @@ void frmMain::LoadGrammarMenus()
 
 void frmMain::mnuPanels_Click()
 {
-    try {
+    // The entries keep the state reached.
+    passOver([&] {
         QTreeWidgetItem* selected = tvTreeView_->currentItem();
         const bool enabled = selected != nullptr && !TreeView::tag(selected).isEmpty();
         for (QAction* entry : mnuPanelsSel_)
@@ -124,14 +126,13 @@ void frmMain::mnuPanels_Click()
             mnuPanelsSel_[17]->setText(QStringLiteral("Training Re&sults"));
             mnuPanelsSel_[18]->setText(QStringLiteral("Testin&g Results"));
         }
-    } catch (...) {
-        // The entries keep the state reached.
-    }
+    });
 }
 
 void frmMain::mnuPanelsSel_Click(int pIndex)
 {
-    try {
+    // Choosing an entry fails quietly.
+    passOver([&] {
         if (!m_CurrentRun || pIndex < 0 || pIndex >= mnuPanelsSel_.size())
             return;
         int nodeIndex = kCodeNode;
@@ -153,9 +154,7 @@ void frmMain::mnuPanelsSel_Click(int pIndex)
         }
         tvTreeView_->setCurrentItem(node);
         tvTreeView_NodeClick(node);
-    } catch (...) {
-        // Choosing an entry fails quietly.
-    }
+    });
 }
 
 }  // namespace shell

@@ -21,6 +21,7 @@
 #include "objectmodel/RunEnums.h"
 
 #include "utilities/NumberedError.h"
+#include "utilities/PassOver.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -37,7 +38,7 @@ const QString kNewSource = QStringLiteral("DOVRegressionTool_frmMain_mnuFileNew_
 
 void frmMain::mnuFileNew_Click()
 {
-    skipping([&] { commitPendingEdits(); });
+    passOver([&] { commitPendingEdits(); });
     if (!createNewRunWizard_) {
         MsgBox(context_.prompter(), QStringLiteral("The new-run wizard is not built yet."), MsgButtons::OK,
                MsgIcon::Information);
@@ -146,7 +147,8 @@ std::shared_ptr<Run> frmMain::runOfNode(QTreeWidgetItem* pNode)
 
 void frmMain::mnuFileRename_Click()
 {
-    try {
+    // Renaming passes over its failures.
+    passOver([&] {
         commitPendingEdits();
         QTreeWidgetItem* node = tvTreeView_->currentItem();
         if (node == nullptr || !TreeView::tag(node).contains(QLatin1String(";MAIN;")))
@@ -155,9 +157,7 @@ void frmMain::mnuFileRename_Click()
         // The run of the edited node, which need not be the current run.
         if (const std::shared_ptr<Run> run = runOfNode(node))
             SavePersistable(run.get(), run->Path(), static_cast<int>(pwParameters));
-    } catch (...) {
-        // Renaming passes over its failures.
-    }
+    });
 }
 
 // ---- Properties ----

@@ -48,19 +48,19 @@ void frmMain::tvTreeView_AfterLabelEdit(QTreeWidgetItem* pNode, const QString& p
     } catch (...) {
         return;
     }
-    skipping([&] { run->SetIsDirty(true); });
-    skipping([&] { context_.mru().Add(run->Name(), run->OriginalPath()); });
+    passOver([&] { run->SetIsDirty(true); });
+    passOver([&] { context_.mru().Add(run->Name(), run->OriginalPath()); });
     if (run == m_CurrentRun) {
-        skipping([&] { lblTitle_[1]->setText(u' ' + pNewString + QStringLiteral(" - Report")); });
+        passOver([&] { lblTitle_[1]->setText(u' ' + pNewString + QStringLiteral(" - Report")); });
         // The run page shows the new name.
         if (m_ActivePanel == &panel(PanelKind::WdWebBrowser))
-            skipping([&] {
+            passOver([&] {
                 std::shared_ptr<Run> shown = m_CurrentRun;
                 m_ActivePanel->Restore(shown, QStringLiteral("0"));
                 m_CurrentRun = shown;
             });
     }
-    skipping([&] { UpdateStatusBar(); });
+    passOver([&] { UpdateStatusBar(); });
     pCancel = false;
 }
 
@@ -83,7 +83,7 @@ void frmMain::tvTreeView_OLEDragDrop(const QStringList& pPaths)
 
 void frmMain::imgSplitter_MouseDown()
 {
-    skipping([&] {
+    passOver([&] {
         splitterBar_ = SplitterBar(splitterHandle_);
         picSplitter_->setGeometry(pixelsOf(splitterBar_));
         picSplitter_->raise();
@@ -96,7 +96,7 @@ void frmMain::imgSplitter_MouseMove(double pX)
 {
     if (!m_SplitterMoving)
         return;
-    skipping([&] {
+    passOver([&] {
         splitterBar_.left = SplitterBarLeft(pX + splitterHandle_.left, twips::fromPixels(width()));
         picSplitter_->move(twips::toPixels(splitterBar_.left), picSplitter_->y());
     });
@@ -104,11 +104,11 @@ void frmMain::imgSplitter_MouseMove(double pX)
 
 void frmMain::imgSplitter_MouseUp()
 {
-    skipping([&] {
+    passOver([&] {
         double x = splitterBar_.left;
         SizeControls(x);
     });
-    skipping([&] { picSplitter_->hide(); });
+    passOver([&] { picSplitter_->hide(); });
     m_SplitterMoving = false;
 }
 

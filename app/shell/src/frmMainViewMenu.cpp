@@ -76,9 +76,9 @@ void frmMain::mnuViewStatusBar_Click()
 void frmMain::flipBar(QWidget& pBar, const QAction& pEntry, const SettingKey& pKey)
 {
     // A checkable entry has turned its mark over before the command runs.
-    skipping([&] { pBar.setVisible(pEntry.isChecked()); });
-    skipping([&] { context_.settings().write(pKey, booleanText(pEntry.isChecked())); });
-    skipping([&] {
+    passOver([&] { pBar.setVisible(pEntry.isChecked()); });
+    passOver([&] { context_.settings().write(pKey, booleanText(pEntry.isChecked())); });
+    passOver([&] {
         double x = splitterLeft_;
         SizeControls(x);
     });
@@ -92,7 +92,7 @@ void frmMain::mnuWarnings_Click()
 
 void frmMain::mnuReinitGrammars_Click()
 {
-    skipping([&] {
+    passOver([&] {
         if (auto* code = dynamic_cast<ICodePanel*>(&panel(PanelKind::ctlCode)))
             code->ReInitialiseGrammars();
     });

@@ -76,19 +76,29 @@ TEST(TreeViewTest, NodesKeepKeysTagsAndPictures)
     EXPECT_EQ(tree.topLevelItemCount(), 0);
 }
 
-TEST(HourglassTest, TheInnerEndAlreadyRestoresThePointer)
+TEST(HourglassTest, EachTakesOffItsOwnCursorAndNoOther)
 {
+    // A cursor of someone else's (a message box's normal pointer) below the hourglasses.
+    QApplication::setOverrideCursor(Qt::ArrowCursor);
     {
+        bool ran = false;
+        QMetaObject::invokeMethod(qApp, [&] { ran = true; }, Qt::QueuedConnection);
         shell::Hourglass outer;
+        EXPECT_TRUE(ran) << "pending events run once";
         EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
         {
             shell::Hourglass inner;
             inner.Default();
-            EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+            EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::ArrowCursor);
             inner.Wait();
             EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
         }
-        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor) << "the outer one still waits";
+        outer.Default();
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::ArrowCursor);
     }
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::ArrowCursor);
+    QApplication::restoreOverrideCursor();
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }

@@ -77,18 +77,21 @@ public:
     // Tells the engines of a process apart: a new number for every engine that a host makes.
     unsigned long long generation() const { return generation_; }
 
-private:
-    friend class ScriptSampleLoop;
-
-    ScriptResult run(const QString& code);
-    // Runs `work` under the time-out and turns its value into a result.
+protected:
     // The outcome of one piece of work: its value, and whether that value was thrown.
     struct Completion {
         QJSValue value;
         bool thrown = false;
     };
-    // A stop is kept (setStayStopped) unless `keepStop` is false: the caller may try again.
+    // Runs `work` under the time-out and turns its value into a result. A stop is kept
+    // (setStayStopped) unless `keepStop` is false: the caller may try again. An exception from
+    // `work` passes through, with the engine no longer watched.
     ScriptResult watch(const std::function<Completion()>& work, bool keepStop = true);
+
+private:
+    friend class ScriptSampleLoop;
+
+    ScriptResult run(const QString& code);
     void keep(ScriptStop stop);
     QJSValue& callTrampoline();
     void makeEngine();

@@ -9,6 +9,7 @@
 #include "datasets/RoundHalfEven.h"
 #include "objectmodel/Run.h"
 #include "utilities/NumberedError.h"
+#include "utilities/PassOver.h"
 
 #include <memory>
 
@@ -59,7 +60,9 @@ bool ApplyTimeSeriesSettings(Run& pRun, std::int32_t pEmbeddingDimension, std::i
     }
 
     bool readingSets = false;
-    try {
+    bool applied = false;
+    // A failure here undoes the copy below.
+    passOver([&] {
         training->SetProperty(QString::number(pEmbeddingDimension), QStringLiteral("EmbeddingDimension"));
         training->SetProperty(QString::number(pTestingPredictions), QStringLiteral("TestingSamples"));
         training->SetProperty(QString::number(pDelayTime), QStringLiteral("DelayTime"));
@@ -68,17 +71,17 @@ bool ApplyTimeSeriesSettings(Run& pRun, std::int32_t pEmbeddingDimension, std::i
         readingSets = true;
         pRun.ReadSetsInformation();
         training->ClearUndo();
+        applied = true;
+    });
+    if (applied)
         return true;
-    } catch (...) {
-    }
-    try {
+    passOver([&] {
         training->UndoCopy();
         // A failure inside ReadSetsInformation may have written part of the parameters: they are
         // read again from the training set as it was.
         if (readingSets)
             pRun.ReadSetsInformation();
-    } catch (...) {
-    }
+    });
     return false;
 }
 

@@ -15,36 +15,33 @@
 
 namespace shell::durable {
 
+Descriptor::~Descriptor()
+{
+    // A descriptor given up without close() was only read or failed already: nothing to report.
+    if (fd_ >= 0)
+        static_cast<void>(::close(fd_));
+}
+
+void Descriptor::reset(int fd)
+{
+    if (fd_ >= 0)
+        static_cast<void>(::close(fd_));
+    fd_ = fd;
+}
+
+bool Descriptor::close()
+{
+    const int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0;
+}
+
 namespace {
 
 QByteArray nativePath(const QString& path)
 {
     return QFile::encodeName(path);
 }
-
-// A file descriptor closed when it goes.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-    // Closes now and reports whether the close succeeded (a late write error shows here).
-    bool close()
-    {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int fd_;
-};
 
 [[noreturn]] void fail(const QString& path, const QString& errorSource)
 {
@@ -68,8 +65,9 @@ void writeAll(int fd, const char* data, ssize_t size, const QString& path, const
 void syncFolderOf(const QString& path)
 {
     const Descriptor folder(::open(nativePath(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    // Some file systems cannot flush a folder; the rename itself has been made either way.
     if (folder.get() >= 0)
-        ::fsync(folder.get());
+        static_cast<void>(::fsync(folder.get()));
 }
 
 }  // namespace
@@ -102,7 +100,9 @@ void copyFile(const QString& source, const QString& target, const QString& permi
                 break;
             writeAll(out.get(), buffer, got, target, errorSource);
         }
-        ::fchmod(out.get(), mode);
+        // open() narrowed the mode by the umask. A file system without permissions (FAT) refuses
+        // them, and the copy is whole either way: a refusal is no failure of the copy.
+        static_cast<void>(::fchmod(out.get(), mode));
         if (::fsync(out.get()) != 0 || !out.close())
             fail(target, errorSource);
     } catch (...) {
@@ -122,30 +122,23 @@ TargetLock::TargetLock(const QString& path)
 {
     const QByteArray name = nativePath(path);
     for (;;) {
-        fd_ = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-        if (fd_ < 0)
+        fd_.reset(::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+        if (fd_.get() < 0)
             return;
         int locked;
         do
-            locked = ::flock(fd_, LOCK_EX);
+            locked = ::flock(fd_.get(), LOCK_EX);
         while (locked != 0 && errno == EINTR);
         // The file may have been replaced while this waited: then the lock is taken on the new one.
         struct stat held {};
         struct stat now {};
-        if (locked == 0 && ::fstat(fd_, &held) == 0 && ::stat(name.constData(), &now) == 0 && held.st_dev == now.st_dev &&
-            held.st_ino == now.st_ino)
+        if (locked == 0 && ::fstat(fd_.get(), &held) == 0 && ::stat(name.constData(), &now) == 0 &&
+            held.st_dev == now.st_dev && held.st_ino == now.st_ino)
             return;
-        ::close(fd_);
-        fd_ = -1;
+        fd_.reset();
         if (locked != 0)
             return;
     }
-}
-
-TargetLock::~TargetLock()
-{
-    if (fd_ >= 0)
-        ::close(fd_);
 }
 
 void replaceFile(const QString& from, const QString& to, const QString& errorSource)

@@ -8,6 +8,23 @@
 // count. Failures raise the platform's file errors (utilities/FileErrors.h) with the given source.
 namespace shell::durable {
 
+// A file descriptor closed when it goes.
+class Descriptor {
+public:
+    explicit Descriptor(int fd = -1) : fd_(fd) {}
+    ~Descriptor();
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+    // Closes the one held, if any, and holds fd.
+    void reset(int fd = -1);
+    // Closes now and reports whether the close succeeded (a late write error shows here).
+    bool close();
+
+private:
+    int fd_;
+};
+
 // Copies source to a new file at target (which must not exist), flushes it to the disk and gives
 // it the permissions of permissionsFrom when that file exists. `created`, when given, is called
 // once the new file exists and before a byte of it is written (to lock it for the whole copy).
@@ -24,12 +41,11 @@ void syncFile(const QString& path, const QString& errorSource);
 class TargetLock {
 public:
     explicit TargetLock(const QString& path);
-    ~TargetLock();
     TargetLock(const TargetLock&) = delete;
     TargetLock& operator=(const TargetLock&) = delete;
 
 private:
-    int fd_ = -1;
+    Descriptor fd_;
 };
 
 // Renames from over to in one step and flushes the folder, so the new name survives a crash.

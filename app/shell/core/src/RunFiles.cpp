@@ -15,6 +15,7 @@
 #include "platform/Database.h"
 #include "platform/ProgramFolder.h"
 #include "platform/WorkFileLock.h"
+#include "utilities/PassOver.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -70,8 +71,9 @@ void removeSaveLeftovers(const QString& target)
         const QString main = isJournal ? name.chopped(journal.size()) : name;
         if (!isSaveWorkFile(main, info.fileName()))
             continue;
+        // A leftover that will not go is tried again at the next save.
         if (!platform::isLockedWorkFile(folder.filePath(main)))
-            QFile::remove(folder.filePath(name));
+            static_cast<void>(QFile::remove(folder.filePath(name)));
     }
 }
 
@@ -153,12 +155,11 @@ RunFileStamp SaveRunFile(Run& pRun, const QString& pWork, const QString& pTarget
         writeReplacement(pWork, target, replacement, pCompact, [&] { inUse.emplace(replacement); });
         written = replaceChecked(replacement, target, pExpected);
     } catch (...) {
-        QFile::remove(replacement);
-        try {
+        static_cast<void>(QFile::remove(replacement));  // a leftover goes at the next save
+        // The save's own failure says more than the reconnection's.
+        passOver([&] {
             pRun.Connect(QVariant(), pWork);
-        } catch (...) {
-            // The save's own failure says more than the reconnection's.
-        }
+        });
         throw;
     }
     pRun.Connect(QVariant(), pWork);
@@ -199,14 +200,14 @@ void loadWorkCopy(const FileShared& fileShared, const QString& source, Run& run,
         run.Dispose(true);
         // The object model's "Invalid Run." says no more: the copy tells what the file is.
         const QString damage = error.number() == 42000 && QFileInfo(work).size() > 0 ? damageOf(work) : QString();
-        QFile::remove(work);
+        static_cast<void>(QFile::remove(work));  // the private folder goes at the end in any case
         if (damage.isEmpty())
             throw RunFileOpenFailure(error, source, work);
         throw RunFileOpenFailure(NumberedError(error.number(), error.source(), error.description() + QLatin1Char('\n') + damage),
                                  source, work);
     } catch (...) {
         run.Dispose(true);
-        QFile::remove(work);
+        static_cast<void>(QFile::remove(work));
         throw;
     }
 }

@@ -1,15 +1,16 @@
 #pragma once
 
+#include "utilities/PassOver.h"
+
+#include <utility>
+
 namespace shell {
 
-// Handlers that pass over their failing statements run each statement through this.
+// The shell's older name of passOver, left to the files that still use it.
 template <class Statement>
-void skipping(Statement&& statement)
+void skipping(Statement&& statement) noexcept
 {
-    try {
-        statement();
-    } catch (...) {
-    }
+    passOver(std::forward<Statement>(statement));
 }
 
 }  // namespace shell

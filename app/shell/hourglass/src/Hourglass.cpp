@@ -1,48 +1,41 @@
 #include "shell/Hourglass.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QWidget>
 
 namespace shell {
 
 namespace {
 
-void showWaitCursor()
+void runPendingEvents()
 {
-    if (QApplication::overrideCursor() == nullptr)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    else
-        QApplication::changeOverrideCursor(Qt::WaitCursor);
-}
-
-void showNormalPointer()
-{
-    while (QApplication::overrideCursor() != nullptr)
-        QApplication::restoreOverrideCursor();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 }  // namespace
 
 Hourglass::Hourglass()
 {
-    Wait();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    runPendingEvents();
 }
 
 Hourglass::~Hourglass()
 {
     UnLockWindow();
-    showNormalPointer();
+    QApplication::restoreOverrideCursor();
 }
 
 void Hourglass::Default()
 {
-    showNormalPointer();
+    QApplication::changeOverrideCursor(Qt::ArrowCursor);
 }
 
 void Hourglass::Wait()
 {
-    showWaitCursor();
-    QCoreApplication::processEvents();
+    QApplication::changeOverrideCursor(Qt::WaitCursor);
+    runPendingEvents();
 }
 
 void Hourglass::LockWindow(QWidget* pWindow)
