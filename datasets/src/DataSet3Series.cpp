@@ -8,6 +8,8 @@
 
 #include "datasets/DataSetErrors.h"
 
+#include "utilities/PassOver.h"
+
 namespace {
 
 [[noreturn]] void refuse(const QString& description)
@@ -146,9 +148,10 @@ void DataSet3::finishUndo()
     if (!undo_)
         return;
     const std::unique_ptr<UndoPoint> undo = std::move(undo_);
-    try {
+    // Keeping is the last step: a commit that fails leaves the data set as its connection has it,
+    // and the caller has nothing left to undo.
+    passOver([&] {
         if (undo->connection->isOpen() && undo->connection->transactionDepth() == undo->depth)
             undo->connection->commit();
-    } catch (const std::exception&) {
-    }
+    });
 }

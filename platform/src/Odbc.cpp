@@ -20,8 +20,10 @@ void Interrupt::trigger()
 {
     triggered_ = true;
     const std::lock_guard lock(mutex_);
+    // A cancel that fails found the call already over: the reader sees the trigger at its next
+    // call all the same.
     for (void* statement : running_)
-        SQLCancel(statement);
+        (void)SQLCancel(statement);
 }
 
 bool Interrupt::enter(void* statement)
@@ -41,10 +43,32 @@ void Interrupt::leave(void* statement)
 
 namespace detail {
 
-// One environment and one connection, freed in order; cursors share them with their connection.
+// Frees a handle of the driver manager. Freeing fails only for a handle that is not one, or a
+// connection still connected (Handles disconnects first): there is nothing to undo.
+template <SQLSMALLINT Kind>
+struct OdbcHandleFree {
+    void operator()(SQLHANDLE handle) const noexcept { (void)SQLFreeHandle(Kind, handle); }
+};
+
+// The owner of every environment, connection and statement handle of this file.
+template <SQLSMALLINT Kind>
+using OdbcHandle = std::unique_ptr<void, OdbcHandleFree<Kind>>;
+
+// A new handle of its kind under parent (none for an environment); null when the driver manager
+// refuses one, whose diagnostic is then on the parent.
+template <SQLSMALLINT Kind>
+OdbcHandle<Kind> allocateHandle(SQLHANDLE parent, SQLRETURN& rc)
+{
+    SQLHANDLE handle = SQL_NULL_HANDLE;
+    rc = SQLAllocHandle(Kind, parent, &handle);
+    return OdbcHandle<Kind>(rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO ? handle : SQL_NULL_HANDLE);
+}
+
+// One environment and one connection, freed in order (members go in reverse); cursors share them
+// with their connection.
 struct Handles {
-    SQLHENV env = SQL_NULL_HENV;
-    SQLHDBC dbc = SQL_NULL_HDBC;
+    OdbcHandle<SQL_HANDLE_ENV> env;
+    OdbcHandle<SQL_HANDLE_DBC> dbc;
     bool connected = false;
     // Values of the connection string that must never reach an error text.
     QStringList secrets;
@@ -55,12 +79,9 @@ struct Handles {
     Handles& operator=(const Handles&) = delete;
     ~Handles()
     {
+        // A connection that fails to disconnect (its server gone) is freed all the same.
         if (connected)
-            SQLDisconnect(dbc);
-        if (dbc != SQL_NULL_HDBC)
-            SQLFreeHandle(SQL_HANDLE_DBC, dbc);
-        if (env != SQL_NULL_HENV)
-            SQLFreeHandle(SQL_HANDLE_ENV, env);
+            (void)SQLDisconnect(dbc.get());
     }
 
     void throwIfInterrupted() const
@@ -143,41 +164,56 @@ void checkStatement(SQLRETURN rc, SQLHSTMT stmt, const char* what, const detail:
 QByteArray sqlText(const QString& text) { return text.toUtf8(); }
 SQLCHAR* sqlChars(QByteArray& bytes) { return reinterpret_cast<SQLCHAR*>(bytes.data()); }
 
-SQLHENV newEnvironment()
+// An environment of ODBC 3; null when the driver manager cannot be reached.
+detail::OdbcHandle<SQL_HANDLE_ENV> environmentOrNull()
 {
-    SQLHENV env = SQL_NULL_HENV;
-    if (!succeeded(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env)))
+    SQLRETURN rc = SQL_SUCCESS;
+    auto env = detail::allocateHandle<SQL_HANDLE_ENV>(SQL_NULL_HANDLE, rc);
+    // A driver manager that refuses the version refuses the calls that need it, each with its
+    // own diagnostic.
+    if (env)
+        (void)SQLSetEnvAttr(env.get(), SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+    return env;
+}
+
+detail::OdbcHandle<SQL_HANDLE_ENV> newEnvironment()
+{
+    auto env = environmentOrNull();
+    if (!env)
         throw Error(QStringLiteral("HY001"), QStringLiteral("The ODBC driver manager cannot be reached."));
-    SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
     return env;
 }
 
 // A statement handle of a connection, freed at scope end unless released to a cursor.
-struct OdbcStatement {
-    const detail::Handles& handles;
-    SQLHSTMT handle = SQL_NULL_HSTMT;
-    explicit OdbcStatement(const detail::Handles& connection) : handles(connection)
+class OdbcStatement {
+public:
+    explicit OdbcStatement(const detail::Handles& connection) : handles_(connection)
     {
-        handles.throwIfInterrupted();
-        odbc::check(SQLAllocHandle(SQL_HANDLE_STMT, handles.dbc, &handle), SQL_HANDLE_DBC, handles.dbc, "SQLAllocHandle");
+        handles_.throwIfInterrupted();
+        SQLRETURN rc = SQL_SUCCESS;
+        owned_ = detail::allocateHandle<SQL_HANDLE_STMT>(handles_.dbc.get(), rc);
+        odbc::check(rc, SQL_HANDLE_DBC, handles_.dbc.get(), "SQLAllocHandle");
     }
-    OdbcStatement(const OdbcStatement&) = delete;
-    OdbcStatement& operator=(const OdbcStatement&) = delete;
-    ~OdbcStatement()
+    SQLHSTMT handle() const { return owned_.get(); }
+    SQLHSTMT release() { return owned_.release(); }
+    void check(SQLRETURN rc, const char* what) const { checkStatement(rc, handle(), what, handles_); }
+    template <class Call>
+    SQLRETURN interruptible(Call call) const
     {
-        if (handle != SQL_NULL_HSTMT)
-            SQLFreeHandle(SQL_HANDLE_STMT, handle);
+        return handles_.interruptible(handle(), call);
     }
-    SQLHSTMT release() { return std::exchange(handle, nullptr); }
-    void check(SQLRETURN rc, const char* what) const { checkStatement(rc, handle, what, handles); }
     SQLRETURN fetch() const
     {
-        return handles.interruptible(handle, [this] { return SQLFetch(handle); });
+        return interruptible([this] { return SQLFetch(handle()); });
     }
     SQLRETURN execute(QByteArray& sql) const
     {
-        return handles.interruptible(handle, [&] { return SQLExecDirect(handle, sqlChars(sql), SQL_NTS); });
+        return interruptible([&] { return SQLExecDirect(handle(), sqlChars(sql), SQL_NTS); });
     }
+
+private:
+    const detail::Handles& handles_;
+    detail::OdbcHandle<SQL_HANDLE_STMT> owned_;
 };
 
 // A text column of the current row; nullopt for Null.
@@ -289,10 +325,9 @@ bool isSystemSchema(const QString& schema)
 
 QStringList dataSourceNames()
 {
-    SQLHENV env = SQL_NULL_HENV;
-    if (!succeeded(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env)))
+    const auto env = environmentOrNull();
+    if (!env)
         return {};
-    SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
     QStringList names;
     SQLUSMALLINT direction = SQL_FETCH_FIRST;
     for (;;) {
@@ -300,7 +335,7 @@ QStringList dataSourceNames()
         SQLCHAR description[1024] = {0};
         SQLSMALLINT nameLength = 0;
         SQLSMALLINT descriptionLength = 0;
-        const SQLRETURN rc = SQLDataSources(env, direction, name, sizeof name, &nameLength, description,
+        const SQLRETURN rc = SQLDataSources(env.get(), direction, name, sizeof name, &nameLength, description,
                                             sizeof description, &descriptionLength);
         if (!succeeded(rc))
             break;
@@ -309,7 +344,6 @@ QStringList dataSourceNames()
         if (!text.trimmed().isEmpty())
             names << text;
     }
-    SQLFreeHandle(SQL_HANDLE_ENV, env);
     return names;
 }
 
@@ -331,49 +365,29 @@ QString connectionString(const std::vector<std::pair<QString, QString>>& pairs)
 
 // ---- Cursor -----------------------------------------------------------------------------------
 
-Cursor::Cursor(std::shared_ptr<detail::Handles> connection, void* statement)
-    : connection_(std::move(connection)), statement_(statement)
+Cursor::Cursor(std::shared_ptr<detail::Handles> connection)
+    : statement_(nullptr, detail::CursorStatementFree{std::move(connection)})
 {
 }
 
-Cursor::Cursor(Cursor&& other) noexcept
-    : connection_(std::move(other.connection_)),
-      statement_(std::exchange(other.statement_, nullptr)),
-      columns_(std::move(other.columns_)),
-      types_(std::move(other.types_)),
-      row_(std::move(other.row_)),
-      parameters_(std::move(other.parameters_)),
-      parameterLengths_(std::move(other.parameterLengths_)),
-      integers_(std::move(other.integers_)),
-      doubles_(std::move(other.doubles_))
+void detail::CursorStatementFree::operator()(void* statement) const noexcept
 {
-}
-
-Cursor& Cursor::operator=(Cursor&& other) noexcept
-{
-    if (this != &other) {
-        this->~Cursor();
-        new (this) Cursor(std::move(other));
-    }
-    return *this;
-}
-
-Cursor::~Cursor()
-{
-    if (statement_ != nullptr) {
-        SQLCloseCursor(statement_);
-        SQLFreeHandle(SQL_HANDLE_STMT, statement_);
-    }
+    // Closing fails only when the statement has no open cursor (one that gave no rows), and
+    // freeing a statement fails only for a handle that is not one: there is nothing to undo.
+    (void)SQLCloseCursor(statement);
+    (void)SQLFreeHandle(SQL_HANDLE_STMT, statement);
 }
 
 bool Cursor::next()
 {
-    if (statement_ == nullptr)
+    SQLHSTMT statement = statement_.get();
+    if (statement == nullptr)
         return false;
-    const SQLRETURN rc = connection_->interruptible(statement_, [this] { return SQLFetch(statement_); });
+    const detail::Handles& connection = *statement_.get_deleter().connection;
+    const SQLRETURN rc = connection.interruptible(statement, [statement] { return SQLFetch(statement); });
     if (rc == SQL_NO_DATA)
         return false;
-    checkStatement(rc, statement_, "SQLFetch", *connection_);
+    checkStatement(rc, statement, "SQLFetch", connection);
     for (int c = 0; c < columnCount(); ++c) {
         const auto column = static_cast<SQLUSMALLINT>(c + 1);
         QVariant& value = row_[c];
@@ -383,17 +397,17 @@ bool Cursor::next()
         case SQL_SMALLINT:
         case SQL_INTEGER:
         case SQL_BIGINT:
-            value = fixedColumn<SQLBIGINT, qint64>(statement_, column, SQL_C_SBIGINT);
+            value = fixedColumn<SQLBIGINT, qint64>(statement, column, SQL_C_SBIGINT);
             break;
         case SQL_REAL:
         case SQL_FLOAT:
         case SQL_DOUBLE:
-            value = fixedColumn<double, double>(statement_, column, SQL_C_DOUBLE);
+            value = fixedColumn<double, double>(statement, column, SQL_C_DOUBLE);
             break;
         case SQL_NUMERIC:
         case SQL_DECIMAL: {
             // Exact numbers come as text, so that no digit is lost before the choice of type.
-            const std::optional<QString> text = textColumn(statement_, column);
+            const std::optional<QString> text = textColumn(statement, column);
             if (!text) {
                 value = QVariant();
                 break;
@@ -410,7 +424,7 @@ bool Cursor::next()
             break;
         }
         default: {
-            const std::optional<QString> text = textColumn(statement_, column);
+            const std::optional<QString> text = textColumn(statement, column);
             value = text ? QVariant(*text) : QVariant();
         }
         }
@@ -434,18 +448,22 @@ Connection Connection::open(const QString& connectionString, int loginTimeoutSec
     const std::vector<std::pair<QString, QString>> pairs = pairsOf(connectionString);
     handles->secrets = secretsOf(pairs);
     handles->env = newEnvironment();
-    check(SQLAllocHandle(SQL_HANDLE_DBC, handles->env, &handles->dbc), SQL_HANDLE_ENV, handles->env,
-          "SQLAllocHandle");
-    SQLSetConnectAttr(handles->dbc, SQL_ATTR_LOGIN_TIMEOUT,
-                      reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(std::max(0, loginTimeoutSeconds))), 0);
-    SQLSetConnectAttr(handles->dbc, SQL_ATTR_ACCESS_MODE, reinterpret_cast<SQLPOINTER>(SQL_MODE_READ_ONLY), 0);
+    SQLRETURN rc = SQL_SUCCESS;
+    handles->dbc = detail::allocateHandle<SQL_HANDLE_DBC>(handles->env.get(), rc);
+    check(rc, SQL_HANDLE_ENV, handles->env.get(), "SQLAllocHandle");
+    SQLHDBC dbc = handles->dbc.get();
+    // A driver without a login timeout waits as long as it waits; one that refuses the read-only
+    // mode is kept from writing by the connection string's key or the database's own switch.
+    (void)SQLSetConnectAttr(dbc, SQL_ATTR_LOGIN_TIMEOUT,
+                            reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(std::max(0, loginTimeoutSeconds))), 0);
+    (void)SQLSetConnectAttr(dbc, SQL_ATTR_ACCESS_MODE, reinterpret_cast<SQLPOINTER>(SQL_MODE_READ_ONLY), 0);
     QByteArray text = sqlText(readOnlyString(connectionString, pairs));
     SQLSMALLINT outLength = 0;
-    check(SQLDriverConnect(handles->dbc, nullptr, sqlChars(text), SQL_NTS, nullptr, 0, &outLength, SQL_DRIVER_NOPROMPT),
-          SQL_HANDLE_DBC, handles->dbc, "SQLDriverConnect", handles->secrets);
+    check(SQLDriverConnect(dbc, nullptr, sqlChars(text), SQL_NTS, nullptr, 0, &outLength, SQL_DRIVER_NOPROMPT),
+          SQL_HANDLE_DBC, dbc, "SQLDriverConnect", handles->secrets);
     handles->connected = true;
     // Some drivers take the access mode only once connected.
-    SQLSetConnectAttr(handles->dbc, SQL_ATTR_ACCESS_MODE, reinterpret_cast<SQLPOINTER>(SQL_MODE_READ_ONLY), 0);
+    (void)SQLSetConnectAttr(dbc, SQL_ATTR_ACCESS_MODE, reinterpret_cast<SQLPOINTER>(SQL_MODE_READ_ONLY), 0);
 
     Connection connection(std::move(handles));
     connection.quote_ = connection.info(SQL_IDENTIFIER_QUOTE_CHAR).trimmed();
@@ -465,7 +483,7 @@ QString Connection::info(unsigned short type) const
 {
     SQLCHAR text[256] = {0};
     SQLSMALLINT length = 0;
-    if (!succeeded(SQLGetInfo(handles_->dbc, type, text, sizeof text, &length)))
+    if (!succeeded(SQLGetInfo(handles_->dbc.get(), type, text, sizeof text, &length)))
         return {};
     return fromSql(text, std::min<SQLINTEGER>(length, sizeof text - 1));
 }
@@ -489,20 +507,18 @@ std::vector<TableName> Connection::tables() const
     SQLCHAR current[1024] = {0};
     SQLINTEGER currentLength = 0;
     QString catalog;
-    if (succeeded(SQLGetConnectAttr(handles_->dbc, SQL_ATTR_CURRENT_CATALOG, current, sizeof current, &currentLength)))
+    if (succeeded(
+            SQLGetConnectAttr(handles_->dbc.get(), SQL_ATTR_CURRENT_CATALOG, current, sizeof current, &currentLength)))
         catalog = fromSql(current, std::clamp<SQLINTEGER>(currentLength, 0, sizeof current - 1));
     QByteArray catalogPattern = sqlText(searchPattern(catalog));
     std::vector<TableName> names;
     for (const char* type : {"TABLE", "VIEW"}) {
         OdbcStatement stmt(*handles_);
         QByteArray typeText(type);
-        stmt.check(handles_->interruptible(stmt.handle,
-                                           [&] {
-                                               return SQLTables(stmt.handle,
-                                                                catalog.isEmpty() ? nullptr : sqlChars(catalogPattern),
-                                                                catalog.isEmpty() ? 0 : SQL_NTS, nullptr, 0, nullptr, 0,
-                                                                sqlChars(typeText), SQL_NTS);
-                                           }),
+        stmt.check(stmt.interruptible([&] {
+            return SQLTables(stmt.handle(), catalog.isEmpty() ? nullptr : sqlChars(catalogPattern),
+                             catalog.isEmpty() ? 0 : SQL_NTS, nullptr, 0, nullptr, 0, sqlChars(typeText), SQL_NTS);
+        }),
                    "SQLTables");
         for (;;) {
             const SQLRETURN rc = stmt.fetch();
@@ -510,10 +526,11 @@ std::vector<TableName> Connection::tables() const
                 break;
             stmt.check(rc, "SQLFetch");
             // Drivers that ignore the type filter still report each row's type.
-            if (textColumn(stmt.handle, 4).value_or(QString()).compare(QLatin1String(type), Qt::CaseInsensitive) != 0)
+            if (textColumn(stmt.handle(), 4).value_or(QString()).compare(QLatin1String(type), Qt::CaseInsensitive) != 0)
                 continue;
-            TableName name{textColumn(stmt.handle, 1).value_or(QString()), textColumn(stmt.handle, 2).value_or(QString()),
-                           textColumn(stmt.handle, 3).value_or(QString())};
+            TableName name{textColumn(stmt.handle(), 1).value_or(QString()),
+                           textColumn(stmt.handle(), 2).value_or(QString()),
+                           textColumn(stmt.handle(), 3).value_or(QString())};
             if ((!catalog.isEmpty() && !name.catalog.isEmpty() && name.catalog != catalog) || isSystemSchema(name.schema))
                 continue;
             names.push_back(std::move(name));
@@ -528,13 +545,11 @@ QStringList Connection::columns(const TableName& table) const
     QByteArray catalog = sqlText(table.catalog);
     QByteArray schema = sqlText(searchPattern(table.schema));
     QByteArray name = sqlText(searchPattern(table.name));
-    stmt.check(handles_->interruptible(stmt.handle,
-                                       [&] {
-                                           return SQLColumns(stmt.handle,
-                                                             table.catalog.isEmpty() ? nullptr : sqlChars(catalog),
-                                                             SQL_NTS, table.schema.isEmpty() ? nullptr : sqlChars(schema),
-                                                             SQL_NTS, sqlChars(name), SQL_NTS, nullptr, 0);
-                                       }),
+    stmt.check(stmt.interruptible([&] {
+        return SQLColumns(stmt.handle(), table.catalog.isEmpty() ? nullptr : sqlChars(catalog), SQL_NTS,
+                          table.schema.isEmpty() ? nullptr : sqlChars(schema), SQL_NTS, sqlChars(name), SQL_NTS,
+                          nullptr, 0);
+    }),
                "SQLColumns");
     std::vector<std::pair<qint64, QString>> found;
     for (;;) {
@@ -543,10 +558,10 @@ QStringList Connection::columns(const TableName& table) const
             break;
         stmt.check(rc, "SQLFetch");
         // A driver may still read the name as a pattern, or fold it: keep exact matches.
-        if (textColumn(stmt.handle, 3).value_or(QString()) != table.name)
+        if (textColumn(stmt.handle(), 3).value_or(QString()) != table.name)
             continue;
-        const QString column = textColumn(stmt.handle, 4).value_or(QString());
-        const qint64 position = textColumn(stmt.handle, 17).value_or(QString()).toLongLong();
+        const QString column = textColumn(stmt.handle(), 4).value_or(QString());
+        const qint64 position = textColumn(stmt.handle(), 17).value_or(QString()).toLongLong();
         found.emplace_back(position, column);
     }
     // Some drivers find no table by some names (over-long ones, escapes they read otherwise): the
@@ -629,11 +644,14 @@ Cursor Connection::select(const QStringList& fields, const TableName& table, qin
 Cursor Connection::query(const QString& sql, const QVariantList& parameters, qint64 maxRows) const
 {
     OdbcStatement stmt(*handles_);
-    SQLSetStmtAttr(stmt.handle, SQL_ATTR_CURSOR_TYPE, reinterpret_cast<SQLPOINTER>(SQL_CURSOR_FORWARD_ONLY), 0);
-    SQLSetStmtAttr(stmt.handle, SQL_ATTR_CONCURRENCY, reinterpret_cast<SQLPOINTER>(SQL_CONCUR_READ_ONLY), 0);
+    // Forward-only and read-only are every driver's defaults, asked for only to be sure; a driver
+    // without a row limit reads on, and the readers that ask for one stop at their count.
+    (void)SQLSetStmtAttr(stmt.handle(), SQL_ATTR_CURSOR_TYPE, reinterpret_cast<SQLPOINTER>(SQL_CURSOR_FORWARD_ONLY), 0);
+    (void)SQLSetStmtAttr(stmt.handle(), SQL_ATTR_CONCURRENCY, reinterpret_cast<SQLPOINTER>(SQL_CONCUR_READ_ONLY), 0);
     if (maxRows > 0)
-        SQLSetStmtAttr(stmt.handle, SQL_ATTR_MAX_ROWS, reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(maxRows)), 0);
-    Cursor cursor(handles_, nullptr);
+        (void)SQLSetStmtAttr(stmt.handle(), SQL_ATTR_MAX_ROWS,
+                             reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(maxRows)), 0);
+    Cursor cursor(handles_);
     // Bound buffers must stay where they are until the statement has run.
     cursor.parameters_.reserve(parameters.size());
     cursor.parameterLengths_.reserve(parameters.size());
@@ -645,24 +663,24 @@ Cursor Connection::query(const QString& sql, const QVariantList& parameters, qin
         SQLRETURN rc;
         if (value.isNull()) {
             cursor.parameterLengths_.push_back(SQL_NULL_DATA);
-            rc = SQLBindParameter(stmt.handle, number, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 1, 0, nullptr, 0,
+            rc = SQLBindParameter(stmt.handle(), number, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 1, 0, nullptr, 0,
                                   reinterpret_cast<SQLLEN*>(&cursor.parameterLengths_.back()));
         } else if (value.typeId() == QMetaType::Double) {
             cursor.doubles_.push_back(value.toDouble());
             cursor.parameterLengths_.push_back(0);
-            rc = SQLBindParameter(stmt.handle, number, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 15, 0,
+            rc = SQLBindParameter(stmt.handle(), number, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 15, 0,
                                   &cursor.doubles_.back(), 0, nullptr);
         } else if (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong ||
                    value.typeId() == QMetaType::UInt || value.typeId() == QMetaType::Bool) {
             cursor.integers_.push_back(value.toLongLong());
             cursor.parameterLengths_.push_back(0);
-            rc = SQLBindParameter(stmt.handle, number, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 19, 0,
+            rc = SQLBindParameter(stmt.handle(), number, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 19, 0,
                                   &cursor.integers_.back(), 0, nullptr);
         } else {
             cursor.parameters_.push_back(value.toString().toUtf8());
             QByteArray& bytes = cursor.parameters_.back();
             cursor.parameterLengths_.push_back(bytes.size());
-            rc = SQLBindParameter(stmt.handle, number, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR,
+            rc = SQLBindParameter(stmt.handle(), number, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR,
                                   std::max<SQLULEN>(1, bytes.size()), 0, bytes.data(), bytes.size(),
                                   reinterpret_cast<SQLLEN*>(&cursor.parameterLengths_.back()));
         }
@@ -673,7 +691,7 @@ Cursor Connection::query(const QString& sql, const QVariantList& parameters, qin
     if (rc != SQL_NO_DATA)
         stmt.check(rc, "SQLExecDirect");
     SQLSMALLINT count = 0;
-    stmt.check(SQLNumResultCols(stmt.handle, &count), "SQLNumResultCols");
+    stmt.check(SQLNumResultCols(stmt.handle(), &count), "SQLNumResultCols");
     for (SQLSMALLINT c = 1; c <= count; ++c) {
         std::vector<SQLCHAR> name(512);
         SQLSMALLINT nameLength = 0;
@@ -682,7 +700,7 @@ Cursor Connection::query(const QString& sql, const QVariantList& parameters, qin
         SQLSMALLINT scale = 0;
         SQLSMALLINT nullable = 0;
         const auto describe = [&] {
-            stmt.check(SQLDescribeCol(stmt.handle, static_cast<SQLUSMALLINT>(c), name.data(),
+            stmt.check(SQLDescribeCol(stmt.handle(), static_cast<SQLUSMALLINT>(c), name.data(),
                                       static_cast<SQLSMALLINT>(name.size()), &nameLength, &type, &size, &scale,
                                       &nullable),
                        "SQLDescribeCol");
@@ -697,7 +715,7 @@ Cursor Connection::query(const QString& sql, const QVariantList& parameters, qin
         cursor.types_.push_back({type, scale});
     }
     cursor.row_ = QVariantList(count);
-    cursor.statement_ = stmt.release();
+    cursor.statement_.reset(stmt.release());
     return cursor;
 }
 

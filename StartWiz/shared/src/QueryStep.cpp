@@ -4,6 +4,8 @@
 #include "wizardshared/Hourglass.h"
 #include "wizardshared/PageControls.h"
 
+#include "utilities/PassOver.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -13,8 +15,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-#include <exception>
 
 namespace wizardshared {
 
@@ -128,13 +128,13 @@ QueryStep::QueryStep(const QueryStepOptions& pOptions, const MessageTarget& pMes
     }
     if (cmdReset != nullptr)
         connect(cmdReset, &QPushButton::clicked, this, [this] {
-            try {
+            // A reset that fails leaves the page as far as it got; the user may reset again.
+            passOver([this] {
                 const Hourglass wait;
                 ClearQueryFields();
                 UpdateQueryControls();
                 cmbTables->setCurrentIndex(-1);
-            } catch (const std::exception&) {
-            }
+            });
         });
     if (chkDbUseTestSet != nullptr)
         connect(chkDbUseTestSet, &QCheckBox::clicked, this, &QueryStep::useTestSetClicked);

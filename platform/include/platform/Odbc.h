@@ -39,7 +39,15 @@ public:
 
 namespace detail {
 struct Handles;
-}
+
+// Lets go of a cursor's statement: closes its cursor and frees it while the connection that it
+// belongs to is still held, whatever order the cursor's members go in.
+struct CursorStatementFree {
+    std::shared_ptr<Handles> connection;
+    void operator()(void* statement) const noexcept;
+};
+using CursorStatement = std::unique_ptr<void, CursorStatementFree>;
+}  // namespace detail
 
 // Stops the reads of the connections opened with it, from any thread: the statements they are
 // running are cancelled (SQLCancel), and every later call of those connections throws Cancelled.
@@ -86,9 +94,9 @@ struct TableName {
 // QString.
 class Cursor {
 public:
-    Cursor(Cursor&&) noexcept;
-    Cursor& operator=(Cursor&&) noexcept;
-    ~Cursor();
+    Cursor(Cursor&&) noexcept = default;
+    Cursor& operator=(Cursor&&) noexcept = default;
+    ~Cursor() = default;
 
     const QStringList& columnNames() const { return columns_; }
     int columnCount() const { return static_cast<int>(columns_.size()); }
@@ -104,9 +112,7 @@ private:
         short type;
         short scale;
     };
-    Cursor(std::shared_ptr<detail::Handles> connection, void* statement);
-    std::shared_ptr<detail::Handles> connection_;
-    void* statement_ = nullptr;
+    explicit Cursor(std::shared_ptr<detail::Handles> connection);
     QStringList columns_;
     std::vector<Column> types_;
     QVariantList row_;
@@ -114,6 +120,9 @@ private:
     std::vector<long> parameterLengths_;
     std::vector<qint64> integers_;
     std::vector<double> doubles_;
+    // Null until the statement has run; its deleter holds the connection. Declared last, so that
+    // it goes before the buffers bound to it.
+    detail::CursorStatement statement_;
 };
 
 class Connection {
