@@ -47,11 +47,7 @@ QComboBox* separatorList(int set)
 
 void frmWizard::buildLayout()
 {
-    setObjectName(QStringLiteral("frmWizard"));
-    SetTag(*this, 10);
-    setModal(true);
-    setSizeGripEnabled(true);
-    setMinimumSize(twips::toPixels(10800), twips::toPixels(6900));
+    setUpForm(10800, 6900);
 
     std::vector<StepPage> pages;
     const std::array<QWidget* (frmWizard::*)(), StepCount> builders{

@@ -43,11 +43,7 @@ constexpr std::array<PageStrings, StepCount> kPageStrings{{{2002, 2003}, {2004, 
 
 void frmWizard::buildLayout()
 {
-    setObjectName(QStringLiteral("frmWizard"));
-    SetTag(*this, 10);
-    setModal(true);
-    setSizeGripEnabled(true);
-    setMinimumSize(twips::toPixels(9000), twips::toPixels(6300));
+    setUpForm(9000, 6300);
 
     const std::array<QWidget* (frmWizard::*)(), StepCount> builders{
         &frmWizard::buildSourceStep, &frmWizard::buildTextFileStep, &frmWizard::buildDatabaseStep,

@@ -146,6 +146,15 @@ void WizardFrame::setButtons()
     next->setDefault(!FinishEnabled_ && next->isEnabled());
 }
 
+void WizardFrame::setUpForm(int pMinWidth, int pMinHeight)
+{
+    setObjectName(QStringLiteral("frmWizard"));
+    SetTag(*this, 10);
+    setModal(true);
+    setSizeGripEnabled(true);
+    setMinimumSize(twips::toPixels(pMinWidth), twips::toPixels(pMinHeight));
+}
+
 void WizardFrame::addSteps(const std::vector<StepPage>& pPages, int pLabelOffset)
 {
     fraStep_.assign(pPages.size(), nullptr);

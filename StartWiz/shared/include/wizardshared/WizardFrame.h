@@ -84,6 +84,8 @@ protected:
     // then the default button.
     void setButtons();
 
+    // The form's name, caption tag, modality and its smallest size (in twips).
+    void setUpForm(int pMinWidth, int pMinHeight);
     // One frame of the stack: the page under its title and description.
     struct StepPage {
         QWidget* page;
