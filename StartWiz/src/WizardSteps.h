@@ -5,8 +5,6 @@
 // The nine steps of the new-run wizard and the moves between them.
 namespace Brevant {
 
-enum class Direction { None, Next, Back };
-
 enum WizardStep : int {
     StepIntroduction = 0,
     StepRunCategory = 1,

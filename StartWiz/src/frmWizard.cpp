@@ -1,4 +1,4 @@
-// The wizard window's life: load, Init, the navigation buttons, help, cancel and unload.
+// The wizard window's life: load, Init, the road of the navigation buttons, finish and unload.
 #include "frmWizard.h"
 
 #include "RunWizSharedFunctions.h"
@@ -10,9 +10,6 @@
 #include "wizardshared/Hourglass.h"
 #include "wizardshared/modWizard.h"
 
-#include "shell/core/ErrorReport.h"
-#include "shell/help/HelpViewer.h"
-#include "shell/core/IErrorHandler.h"
 
 #include "objectmodel/Dictionary.h"
 #include "utilities/PassOver.h"
@@ -21,7 +18,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShortcut>
 #include <QSlider>
 
 namespace Brevant {
@@ -29,20 +25,12 @@ namespace Brevant {
 const QString frmWizard::Title = QStringLiteral("Varnoke Solvenar 3.0");
 const QString frmWizard::SettingsSection = QStringLiteral("New QEL Run");
 
-namespace {
-
-const QString kErrorSource = QStringLiteral("Brevant_ctLWiz_Start");
-
-}  // namespace
-
 frmWizard::frmWizard(shell::Prompter& pPrompter, QWidget* pParent)
-    : QDialog(pParent), prompter_(pPrompter), strings_(WizardStringSource())
+    : WizardFrame(pPrompter, shell::SettingsStore(), WizardStringSource(), Title, pParent)
 {
     buildLayout();
     enableTestingControls(false);
     connectControls();
-    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    connect(help, &QShortcut::activated, this, [this] { cmdNav_Click(0); });
 }
 
 frmWizard::~frmWizard()
@@ -81,72 +69,36 @@ void frmWizard::Init(const ctLWiz* pParent, shell::IErrorHandler* pErrObj)
     suppressMode_ = false;
 }
 
-void frmWizard::cmdNav_Click(int pIndex)
+StepRoute frmWizard::route()
 {
-    if (busy_)
-        return;
-    busy_ = true;
-    try {
-        wizardshared::Hourglass wait;
-        // The category is asked for only where the road depends on it: asking selects one.
-        const bool byCategory = CurrentStep_ == StepTextFile || CurrentStep_ == StepTimeSeries ||
-                                CurrentStep_ == StepCheckData;
-        const StepRoute route{IsTextSource(), byCategory && IsTimeSeriesRun()};
-        switch (pIndex) {
-        case 0:
-            ShowHelp();
-            break;
-        case 1:
-            reject();
-            break;
-        case 2:
-            if (const std::optional<int> step = PreviousStep(CurrentStep_, route))
-                SetStep(*step, Direction::Back);
-            break;
-        case 3:
-            if (const std::optional<int> step = NextStep(CurrentStep_, route))
-                SetStep(*step, Direction::Next);
-            break;
-        case 4:
-            finish();
-            break;
-        default:
-            break;
-        }
-    } catch (...) {
-        reportCurrentError();
-    }
-    busy_ = false;
+    const bool byCategory = CurrentStep_ == StepTextFile || CurrentStep_ == StepTimeSeries ||
+                            CurrentStep_ == StepCheckData;
+    return StepRoute{IsTextSource(), byCategory && IsTimeSeriesRun()};
 }
 
-void frmWizard::reject()
+void frmWizard::stepBack()
 {
-    FinishEnabled_ = false;
-    Finished_ = false;
-    QDialog::reject();
+    if (const std::optional<int> step = PreviousStep(CurrentStep_, route()))
+        SetStep(*step, Direction::Back);
+}
+
+void frmWizard::stepNext()
+{
+    if (const std::optional<int> step = NextStep(CurrentStep_, route()))
+        SetStep(*step, Direction::Next);
 }
 
 void frmWizard::finish()
 {
-    if (!FinishEnabled_)
-        return;
     SetDataPath(1, DataPath(1));
     if (UseTestSet())
         SetDataPath(2, DataPath(2));
     QDialog::accept();
 }
 
-void frmWizard::ShowHelp()
+QString frmWizard::helpFolder() const
 {
-    HelpShown_ = true;
-    const QString folder = parent_ != nullptr ? parent_->HelpFile() : QString();
-    if (folder.isEmpty()) {
-        shell::MsgBox(prompter_, QStringLiteral("Unable to display the Help file."), shell::MsgButtons::OK,
-                      shell::MsgIcon::Information, windowTitle());
-        return;
-    }
-    if (!shell::HelpViewer::ShowTopic(this, folder, QStringLiteral("default.htm")))
-        wizardshared::ShowErrorMessage(messages(), QStringLiteral("Help file not found."));
+    return parent_ != nullptr ? parent_->HelpFile() : QString();
 }
 
 std::shared_ptr<IDictionary> frmWizard::GetWizardValues()
@@ -170,8 +122,7 @@ void frmWizard::Unload()
             saveDefaults();
     });
     parent_ = nullptr;
-    if (HelpShown_)
-        shell::HelpViewer::Close(this);
+    closeHelp();
     files_.DeleteTempFiles();
 }
 
@@ -204,28 +155,6 @@ void frmWizard::chkShowIntro_Click()
 {
     settings_.write(SettingsSection, QStringLiteral("IntroductionScreen"),
                     chkShowIntro_->isChecked() ? QStringLiteral("ShowIntro") : QString());
-}
-
-bool frmWizard::reportCurrentError()
-{
-    if (errObj_ == nullptr)
-        return false;
-    return shell::reportCurrentError(*errObj_, kErrorSource).second;
-}
-
-wizardshared::MessageTarget frmWizard::messages()
-{
-    return wizardshared::MessageTarget{prompter_, Title};
-}
-
-void frmWizard::showError(const QString& pMessage)
-{
-    wizardshared::ShowErrorMessage(messages(), pMessage);
-}
-
-void frmWizard::showMessage(const QString& pMessage, shell::MsgIcon pIcon)
-{
-    shell::MsgBox(prompter_, pMessage, shell::MsgButtons::OK, pIcon, Title);
 }
 
 }  // namespace Brevant

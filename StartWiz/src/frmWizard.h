@@ -3,16 +3,10 @@
 #include "RunTemplates.h"
 #include "WizardSteps.h"
 
-#include "wizardshared/SharedFileFunctions.h"
-#include "wizardshared/SharedFunctions.h"
-#include "wizardshared/StringTable.h"
-
-#include "shell/core/Prompter.h"
-#include "shell/core/SettingsStore.h"
+#include "wizardshared/WizardFrame.h"
 
 #include "datasets/DataSetEnums.h"
 
-#include <QDialog>
 #include <QString>
 
 #include <array>
@@ -21,31 +15,16 @@
 
 class IDataSet3;
 class IDictionary;
-class QButtonGroup;
 class QCheckBox;
 class QComboBox;
-class QGroupBox;
-class QLabel;
 class QLineEdit;
-class QPushButton;
-class QRadioButton;
 class QSlider;
-class QStackedWidget;
-class QTableWidget;
 class Run;
-
-namespace shell {
-class IErrorHandler;
-}  // namespace shell
-
-namespace wizardshared {
-class DatabaseStep;
-class QueryStep;
-}  // namespace wizardshared
 
 namespace Brevant {
 
 class ctLWiz;
+using wizardshared::Direction;
 
 // The new-run wizard's window: one frame per step in a stack, the navigation buttons below. It
 // gathers the run's name, category and complexity, the data source and the data files, checks
@@ -55,7 +34,7 @@ class ctLWiz;
 // Every control carries its name as objectName; control arrays share the name and carry their
 // index in the property "Index" (wizardshared/ControlArray.h). Set-indexed members take 1 for the
 // training set and 2 for the testing set.
-class frmWizard final : public QDialog {
+class frmWizard final : public wizardshared::WizardFrame {
     Q_OBJECT
 
 public:
@@ -74,18 +53,11 @@ public:
     // Keeps the control (for its help pages) and the error handler, and resets the complexity
     // slider.
     void Init(const ctLWiz* pParent, shell::IErrorHandler* pErrObj);
-    // Whether the user left with Finish.
-    bool IsFinished() const { return Finished_; }
     // The form's unload: the page defaults when "Save current settings as default" is ticked,
     // closes the help and deletes the wizard's temporary files. Runs once; never fails.
     void Unload();
 
     // --- the step machine ---
-    int CurrentStep() const { return CurrentStep_; }
-    bool FinishEnabled() const { return FinishEnabled_; }
-    // The navigation buttons: 0 Help, 1 Cancel, 2 Back, 3 Next, 4 Finish. A failure is reported
-    // to the error handler and ends the press.
-    void cmdNav_Click(int pIndex);
     // Moves to step pStep when its entry checks pass; a failing check has shown its message and
     // leaves the form where it was. A failure is reported, and raised again unless the handler
     // answers that it handled it.
@@ -97,8 +69,6 @@ public:
     bool IsCategoryMissing() const;
     bool IsTimeSeriesRun();
     void SetCategoryIndex(int pIndex);
-    bool IsTextSource() const;
-    bool IsDatabaseSource() const;
     // Whether the run has a testing set: a time series always; else the "Use Testing Set" box.
     bool UseTestSet();
     const ComplexityTemplates& Complexity() const { return complexity_; }
@@ -159,15 +129,10 @@ public:
     // After Finish, a new parameter dictionary filled from the bound controls; before, none.
     std::shared_ptr<IDictionary> GetWizardValues();
 
-protected:
-    // Cancel, Esc and the window's close.
-    void reject() override;
-
 private:
     void buildLayout();
     QWidget* buildIntroductionStep();
     QWidget* buildCategoryStep();
-    QWidget* buildSourceStep();
     QWidget* buildTextFileStep();
     QWidget* buildTimeSeriesStep();
     QWidget* buildCheckStep();
@@ -179,10 +144,16 @@ private:
     void connectDatabasePages();
 
     // Step machine pieces.
-    bool enterChecks(int pStep, Direction pDirection);
-    void moveTo(int pStep);
-    void setButtons();
-    void afterMove(int pStep);
+    void stepBack() override;
+    void stepNext() override;
+    void finish() override;
+    QString helpFolder() const override;
+    bool enterChecks(int pStep, Direction pDirection) override;
+    void afterMove(int pStep) override;
+    void SetStepCaption(int pStep) override;
+    // The road through the steps from the current one; the category is asked for only where the
+    // road depends on it (asking selects one).
+    StepRoute route();
     void EnterCategoryStep();
     bool ValidateCategoryStep();
     bool prepareCheckStep();
@@ -194,10 +165,6 @@ private:
     void SetTimeSeriesProperties(IDataSet3& pSet) const;
     // Gives pSet the time-series properties and lays it out; false when the layout is refused.
     bool FormatTimeSeries(IDataSet3& pSet) const;
-    void ShowHelp();
-    void finish();
-    // Reports the failure being handled (inside a catch block); the answer is `handled`.
-    bool reportCurrentError();
 
     // Page reactions.
     void cmbCategoria_Click();
@@ -238,10 +205,6 @@ private:
     std::shared_ptr<IDataSet3> ImportDataSet(Run& pRun, const QString& pPath, SeparatorEnum pSeparator,
                                              bool pHasLabels, DataSetEnum pType);
     void saveDefaults();
-    // A wizard error message (bracketed prefixes trimmed), through ShowErrorMessage.
-    void showError(const QString& pMessage);
-    // A message box as it is, titled like every box of the wizard.
-    void showMessage(const QString& pMessage, shell::MsgIcon pIcon);
     // Runs a control's reaction; a failure is reported and ends there.
     template <class Body>
     void guarded(Body&& pBody)
@@ -252,25 +215,13 @@ private:
             reportCurrentError();
         }
     }
-    wizardshared::MessageTarget messages();
 
-    shell::Prompter& prompter_;
-    shell::SettingsStore settings_;
-    wizardshared::StringTable strings_;
-    wizardshared::SharedFileFunctions files_;
     const ctLWiz* parent_ = nullptr;
-    shell::IErrorHandler* errObj_ = nullptr;
 
     // Form state.
-    int CurrentStep_ = 0;
-    bool FinishEnabled_ = false;
-    bool Finished_ = false;
-    bool HelpShown_ = false;
     std::array<QString, 3> DataPath_;
-    // State of the query pages.
-    bool TrainingQueryLoaded_ = false;
+    // State of the testing query page.
     bool TestingQueryLoaded_ = false;
-    bool TrainingSetReady_ = false;
     bool TestingSetReady_ = false;
     QString tempRunPath_;
     // Why the last look for a run template failed: shown under the installation message.
@@ -280,27 +231,19 @@ private:
     bool suppressMode_ = true;
     bool sourceDefaultApplied_ = false;
     bool textDefaultsApplied_ = false;
-    bool busy_ = false;
     bool choosingSavedCategory_ = false;
     bool unloaded_ = false;
     std::shared_ptr<IDictionary> wizardValues_;
 
     // Controls.
-    QStackedWidget* stack_ = nullptr;
-    std::array<QGroupBox*, StepCount> fraStep_{};
-    std::array<QLabel*, StepCount> lblStep_{};
-    std::array<QPushButton*, 5> cmdNav_{};
     QCheckBox* chkShowIntro_ = nullptr;
     QCheckBox* chkSaveSettings_ = nullptr;
     QLineEdit* txtRunName_ = nullptr;
     QComboBox* cmbCategoria_ = nullptr;
     QSlider* slrTemplates_ = nullptr;
     QLabel* lblTemplateDescription_ = nullptr;
-    std::array<QRadioButton*, 2> optDataSource_{};
-    wizardshared::DatabaseStep* databaseStep_ = nullptr;
     // Indexes 1 (training) and 2 (testing).
     std::array<wizardshared::QueryStep*, 3> queryStep_{};
-    QButtonGroup* sourceGroup_ = nullptr;
     std::array<QLineEdit*, 3> txtSetPath_{};
     std::array<QPushButton*, 3> cmdGetPath_{};
     std::array<QComboBox*, 3> cmbSeparator_{};
@@ -317,9 +260,6 @@ private:
     QLabel* lblTestingSamples_ = nullptr;
     std::array<QRadioButton*, 3> optSet_{};
     QButtonGroup* setGroup_ = nullptr;
-    QTableWidget* flxDataSet_ = nullptr;
-    QLabel* lblOverMax_ = nullptr;
-    QPushButton* cmdCheckAll_ = nullptr;
 };
 
 }  // namespace Brevant

@@ -48,11 +48,7 @@ bool& frmWizard::setReady(int pSet)
 bool frmWizard::enterTrainingQueryStep()
 {
     TrainingSetReady_ = false;
-    if (!databaseStep_->TestConnection(true, false))
-        return false;
-    if (!TrainingQueryLoaded_)
-        TrainingQueryLoaded_ = queryStep_[1]->PrepareQueryPage();
-    return TrainingQueryLoaded_;
+    return enterQueryStep(*queryStep_[1]);
 }
 
 bool frmWizard::enterTestingQueryStep()

@@ -47,45 +47,23 @@ QComboBox* separatorList(int set)
 
 void frmWizard::buildLayout()
 {
-    setObjectName(QStringLiteral("frmWizard"));
-    SetTag(*this, 10);
-    setModal(true);
-    setSizeGripEnabled(true);
-    setMinimumSize(twips::toPixels(10800), twips::toPixels(6900));
+    setUpForm(10800, 6900);
 
-    stack_ = Named(new QStackedWidget, "stkSteps");
-    const std::array<QWidget* (frmWizard::*)(), StepCount> pages{
+    std::vector<StepPage> pages;
+    const std::array<QWidget* (frmWizard::*)(), StepCount> builders{
         &frmWizard::buildIntroductionStep, &frmWizard::buildCategoryStep, &frmWizard::buildSourceStep,
         &frmWizard::buildTextFileStep,     &frmWizard::buildDatabaseStep, &frmWizard::buildTrainingQueryStep,
         &frmWizard::buildTestingQueryStep, &frmWizard::buildTimeSeriesStep, &frmWizard::buildCheckStep};
     for (int step = 0; step < StepCount; ++step) {
         const StepStrings ids = StepStringIds(step);
-        QWidget* page = (this->*pages.at(static_cast<std::size_t>(step)))();
-        const auto [frame, description] = wizardshared::MakeStepFrame(*this, step, step, ids.title, ids.description, page);
-        fraStep_.at(static_cast<std::size_t>(step)) = frame;
-        lblStep_.at(static_cast<std::size_t>(step)) = description;
-        stack_->addWidget(frame);
+        pages.push_back({(this->*builders.at(static_cast<std::size_t>(step)))(), ids.title, ids.description});
     }
+    addSteps(pages, 0);
 
     chkSaveSettings_ = Named(new QCheckBox, "chkSaveSettings");
     SetTag(*chkSaveSettings_, 3003);
     chkSaveSettings_->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(chkSaveSettings_);
-    buttons->addStretch(1);
-    const std::array<const char*, 5> captions{"&Help", "&Cancel", "", "", ""};
-    const std::array<int, 5> tags{0, 0, 102, 103, 104};
-    for (int i = 0; i < 5; ++i) {
-        auto* button = Element(new QPushButton(QString::fromLatin1(captions.at(static_cast<std::size_t>(i)))),
-                               "cmdNav", i);
-        button->setAutoDefault(false);
-        if (tags.at(static_cast<std::size_t>(i)) != 0)
-            SetTag(*button, tags.at(static_cast<std::size_t>(i)));
-        cmdNav_.at(static_cast<std::size_t>(i)) = button;
-        buttons->addWidget(button);
-        if (i == 1)
-            buttons->addSpacing(twips::toPixels(240));
-    }
+    QHBoxLayout* buttons = buildNavButtons(chkSaveSettings_, {"&Help", "&Cancel", "", "", ""}, {0, 0, 102, 103, 104});
 
     wizardshared::ArrangeWizardForm(*this, stack_, buttons);
 }
@@ -137,28 +115,6 @@ QWidget* frmWizard::buildCategoryStep()
     layout->addLayout(form);
     layout->addSpacing(twips::toPixels(120));
     layout->addWidget(complexity);
-    layout->addStretch(1);
-    return page;
-}
-
-QWidget* frmWizard::buildSourceStep()
-{
-    auto* page = new QWidget;
-    auto* frame = Named(new QGroupBox(QStringLiteral("Data Source Type")), "fraDataSource");
-    sourceGroup_ = new QButtonGroup(this);
-    auto* frameLayout = new QVBoxLayout(frame);
-    const std::array<const char*, 2> captions{"&Text File", "&Database"};
-    for (int i = 0; i < 2; ++i) {
-        auto* option = Element(new QRadioButton(QString::fromLatin1(captions.at(static_cast<std::size_t>(i)))),
-                               "optDataSource", i);
-        optDataSource_.at(static_cast<std::size_t>(i)) = option;
-        sourceGroup_->addButton(option, i);
-        frameLayout->addWidget(option);
-    }
-    optDataSource_[0]->setChecked(true);
-
-    auto* layout = new QVBoxLayout(page);
-    layout->addWidget(frame);
     layout->addStretch(1);
     return page;
 }
@@ -242,7 +198,6 @@ QWidget* frmWizard::buildTimeSeriesStep()
 
 QWidget* frmWizard::buildCheckStep()
 {
-    auto* page = new QWidget;
     setGroup_ = new QButtonGroup(this);
     auto* options = new QHBoxLayout;
     options->setSpacing(twips::toPixels(150));
@@ -255,26 +210,12 @@ QWidget* frmWizard::buildCheckStep()
         options->addWidget(option);
     }
     optSet_[1]->setChecked(true);
-    cmdCheckAll_ = Named(new QPushButton(QStringLiteral("Check All Values")), "cmdCheckAll");
-    cmdCheckAll_->setAutoDefault(false);
-    options->addStretch(1);
-    options->addWidget(cmdCheckAll_);
-
-    flxDataSet_ = wizardshared::MakePreviewGrid(QStringLiteral("flxDataSet"));
-    lblOverMax_ = Named(new QLabel, "lblOverMax");
-
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addLayout(options);
-    layout->addWidget(flxDataSet_, 1);
-    layout->addWidget(lblOverMax_);
-    return page;
+    return WizardFrame::buildCheckStep(options);
 }
 
 QWidget* frmWizard::buildDatabaseStep()
 {
-    databaseStep_ = new wizardshared::DatabaseStep(messages(), wizardshared::NewRunDriverSetting());
-    return databaseStep_;
+    return addDatabaseStep(wizardshared::NewRunDriverSetting());
 }
 
 QWidget* frmWizard::buildQueryStep(int pIndex)
@@ -297,8 +238,6 @@ QWidget* frmWizard::buildTestingQueryStep()
 
 void frmWizard::connectControls()
 {
-    for (int i = 0; i < 5; ++i)
-        connect(cmdNav_.at(static_cast<std::size_t>(i)), &QPushButton::clicked, this, [this, i] { cmdNav_Click(i); });
     connect(chkShowIntro_, &QCheckBox::clicked, this, [this] { chkShowIntro_Click(); });
     connect(cmbCategoria_, &QComboBox::currentIndexChanged, this, [this] { cmbCategoria_Click(); });
     connect(slrTemplates_, &QSlider::valueChanged, this, [this] { slrTemplates_Change(); });

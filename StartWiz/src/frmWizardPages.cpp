@@ -33,16 +33,6 @@ void frmWizard::SetCategoryIndex(int pIndex)
     cmbCategoria_->setCurrentIndex(pIndex < cmbCategoria_->count() ? pIndex : -1);
 }
 
-bool frmWizard::IsTextSource() const
-{
-    return optDataSource_[0]->isChecked();
-}
-
-bool frmWizard::IsDatabaseSource() const
-{
-    return optDataSource_[1]->isChecked();
-}
-
 bool frmWizard::UseTestSet()
 {
     return IsTimeSeriesRun() || chkTxtUseTestSet_->isChecked() || UsesTestingQuery();

@@ -1,4 +1,4 @@
-// The step machine: the checks on entering a step, the move, the captions and buttons.
+// The step machine: the checks on entering a step, the captions and what follows a move.
 #include "frmWizard.h"
 
 #include "RunNameRules.h"
@@ -26,17 +26,7 @@ void frmWizard::SetStep(int pStep, Direction pDirection)
 {
     try {
         wizardshared::Hourglass wait;
-        FinishEnabled_ = false;
-        if (!enterChecks(pStep, pDirection)) {
-            setButtons();
-            return;
-        }
-        moveTo(pStep);
-        const int title = StepStringIds(pStep).title;
-        setWindowTitle(Title + QStringLiteral(" - ") + strings_.text(title).value_or(QString()));
-        CurrentStep_ = pStep;
-        setButtons();
-        afterMove(pStep);
+        changeStep(pStep, pDirection);
     } catch (...) {
         if (!reportCurrentError())
             throw shell::currentError();
@@ -71,25 +61,9 @@ bool frmWizard::enterChecks(int pStep, Direction pDirection)
     }
 }
 
-void frmWizard::moveTo(int pStep)
+void frmWizard::SetStepCaption(int pStep)
 {
-    fraStep_.at(static_cast<std::size_t>(CurrentStep_))->setEnabled(false);
-    QGroupBox* frame = fraStep_.at(static_cast<std::size_t>(pStep));
-    stack_->setCurrentWidget(frame);
-    frame->setEnabled(true);
-}
-
-void frmWizard::setButtons()
-{
-    QPushButton* back = cmdNav_[2];
-    QPushButton* next = cmdNav_[3];
-    QPushButton* done = cmdNav_[4];
-    back->setEnabled(CurrentStep_ != StepIntroduction);
-    next->setEnabled(CurrentStep_ != StepCheckData);
-    done->setEnabled(FinishEnabled_);
-    // Enter presses Finish once it is enabled, Next before.
-    done->setDefault(FinishEnabled_);
-    next->setDefault(!FinishEnabled_ && next->isEnabled());
+    showStepTitle(StepStringIds(pStep).title);
 }
 
 void frmWizard::afterMove(int pStep)

@@ -1,5 +1,5 @@
-// The wizard window's life: load, InitChangeSet, the navigation buttons, the step machine, help
-// and cancel.
+// The wizard window's life: load, InitChangeSet, the road of the navigation buttons and the step
+// machine.
 #include "frmWizard.h"
 
 #include "ChangeSetWiz.h"
@@ -11,8 +11,7 @@
 #include "wizardshared/modWizard.h"
 
 #include "shell/core/ErrorReport.h"
-#include "shell/core/IErrorHandler.h"
-#include "shell/help/HelpViewer.h"
+
 
 #include "objectmodel/Run.h"
 #include "utilities/NumberedError.h"
@@ -25,7 +24,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShortcut>
 #include <QStackedWidget>
 
 namespace Culdane {
@@ -34,30 +32,19 @@ const QString frmWizard::Title = QStringLiteral("Solvenar 3.0");
 
 namespace {
 
-const QString kErrorSource = QStringLiteral("Brevant_ctLWiz_Start");
-
 // The string-table number of each page's title.
 constexpr std::array<int, StepCount> kStepTitles{2002, 2004, 2006, 30004, 3000};
 
 }  // namespace
 
 frmWizard::frmWizard(shell::Prompter& pPrompter, QWidget* pParent)
-    : QDialog(pParent),
-      prompter_(pPrompter),
-      settings_(QStringLiteral("Wizards")),
-      strings_(CuldaneStringSource())
+    : WizardFrame(pPrompter, shell::SettingsStore(QStringLiteral("Wizards")), CuldaneStringSource(), Title, pParent)
 {
     buildLayout();
     connectControls();
-    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    connect(help, &QShortcut::activated, this, [this] { cmdNav_Click(0); });
 }
 
-frmWizard::~frmWizard()
-{
-    if (HelpShown_)
-        shell::HelpViewer::Close(this);
-}
+frmWizard::~frmWizard() = default;
 
 void frmWizard::Load()
 {
@@ -66,7 +53,7 @@ void frmWizard::Load()
     FinishEnabled_ = false;
     wizardshared::LoadResStrings(*this, strings_, wizardshared::MissingEntry::KeepCaption);
     ApplyTimeSeriesMode();
-    SetStep(StepDataSource, DirectionNext);
+    SetStep(StepDataSource, Direction::Next);
     InitTextFileStep();
 }
 
@@ -79,7 +66,7 @@ void frmWizard::InitChangeSet(const ChangeSetWiz* pParent, int32_t pTerminalCoun
         OwnerControl_ = pParent;
         ChangedRun_ = std::move(pRun);
         ExpectedTerminalCount_ = pTerminalCount;
-        ErrObj_ = pErrObj;
+        errObj_ = pErrObj;
         databaseStep_->LoadDriverList();
         cmbSeparator_->setCurrentIndex(0);
         IsTimeSeries_ = ChangedRun_ != nullptr && ChangedRun_->ProblemCategory() == TimeSeries;
@@ -89,89 +76,37 @@ void frmWizard::InitChangeSet(const ChangeSetWiz* pParent, int32_t pTerminalCoun
     Initialising_ = false;
 }
 
-bool frmWizard::IsTextSource() const
+void frmWizard::stepBack()
 {
-    return optDataSource_[0]->isChecked();
+    if (CurrentStep_ == StepTextFile || CurrentStep_ == StepDatabase)
+        SetStep(StepDataSource, Direction::Back);
+    else if (CurrentStep_ == StepQuery)
+        SetStep(StepDatabase, Direction::Back);
+    else if (CurrentStep_ == StepCheckData)
+        SetStep(IsTextSource() ? StepTextFile : StepQuery, Direction::Back);
 }
 
-bool frmWizard::IsDatabaseSource() const
+void frmWizard::stepNext()
 {
-    return optDataSource_[1]->isChecked();
+    if (CurrentStep_ == StepDataSource)
+        SetStep(IsTextSource() ? StepTextFile : StepDatabase, Direction::Next);
+    else if (CurrentStep_ == StepTextFile || CurrentStep_ == StepQuery)
+        SetStep(StepCheckData, Direction::Next);
+    else if (CurrentStep_ == StepDatabase)
+        SetStep(StepQuery, Direction::Next);
 }
 
-void frmWizard::cmdNav_Click(int pIndex)
-{
-    if (busy_)
-        return;
-    busy_ = true;
-    try {
-        wizardshared::Hourglass wait;
-        switch (pIndex) {
-        case 0:
-            ShowHelp();
-            break;
-        case 1:
-            reject();
-            break;
-        case 2:
-            if (CurrentStep_ == StepTextFile || CurrentStep_ == StepDatabase)
-                SetStep(StepDataSource, DirectionBack);
-            else if (CurrentStep_ == StepQuery)
-                SetStep(StepDatabase, DirectionBack);
-            else if (CurrentStep_ == StepCheckData)
-                SetStep(IsTextSource() ? StepTextFile : StepQuery, DirectionBack);
-            break;
-        case 3:
-            if (CurrentStep_ == StepDataSource)
-                SetStep(IsTextSource() ? StepTextFile : StepDatabase, DirectionNext);
-            else if (CurrentStep_ == StepTextFile || CurrentStep_ == StepQuery)
-                SetStep(StepCheckData, DirectionNext);
-            else if (CurrentStep_ == StepDatabase)
-                SetStep(StepQuery, DirectionNext);
-            break;
-        case 4:
-            if (FinishEnabled_)
-                accept();
-            break;
-        default:
-            break;
-        }
-    } catch (...) {
-        reportCurrentError();
-    }
-    busy_ = false;
-}
-
-void frmWizard::reject()
-{
-    // However the window is left without Finish, nothing is changed.
-    Finished_ = false;
-    FinishEnabled_ = false;
-    QDialog::reject();
-}
-
-void frmWizard::SetStep(int pStep, int pDirection)
+void frmWizard::SetStep(int pStep, Direction pDirection)
 {
     try {
-        FinishEnabled_ = false;
-        if (!enterChecks(pStep, pDirection)) {
-            SetNavButtons(CurrentStep_);
-            return;
-        }
-        fraStep_.at(static_cast<std::size_t>(CurrentStep_))->setEnabled(false);
-        QGroupBox* frame = fraStep_.at(static_cast<std::size_t>(pStep));
-        stack_->setCurrentWidget(frame);
-        frame->setEnabled(true);
-        SetStepCaption(pStep);
-        SetNavButtons(pStep);
-        afterMove(pStep);
+        changeStep(pStep, pDirection);
     } catch (...) {
         if (!reportCurrentError())
             throw NumberedError(43002, shell::currentError().source(), shell::currentError().description());
     }
 }
 
-bool frmWizard::enterChecks(int pStep, int pDirection)
+bool frmWizard::enterChecks(int pStep, Direction pDirection)
 {
     switch (pStep) {
     case StepDatabase:
@@ -180,11 +115,11 @@ bool frmWizard::enterChecks(int pStep, int pDirection)
     case StepQuery:
         // Back from the check page finds the page as the user left it; since the page does not
         // follow every edit, the next Next exports it again.
-        if (pDirection == DirectionBack) {
+        if (pDirection == Direction::Back) {
             TrainingSetReady_ = false;
             return true;
         }
-        return enterQueryStep();
+        return enterQueryStep(*queryStep_);
     case StepCheckData:
         return prepareCheckStep();
     default:
@@ -241,19 +176,14 @@ void frmWizard::afterMove(int pStep)
 
 void frmWizard::SetStepCaption(int pStep)
 {
-    const std::optional<QString> title = strings_.text(kStepTitles.at(static_cast<std::size_t>(pStep)));
-    setWindowTitle(Title + QStringLiteral(" - ") + title.value_or(QString()));
+    showStepTitle(kStepTitles.at(static_cast<std::size_t>(pStep)));
     ApplyTimeSeriesMode();
 }
 
 void frmWizard::SetNavButtons(int pStep)
 {
     CurrentStep_ = pStep;
-    cmdNav_[2]->setEnabled(pStep != StepDataSource);
-    cmdNav_[3]->setEnabled(pStep != StepCheckData);
-    cmdNav_[4]->setEnabled(FinishEnabled_);
-    cmdNav_[4]->setDefault(FinishEnabled_);
-    cmdNav_[3]->setDefault(!FinishEnabled_ && cmdNav_[3]->isEnabled());
+    setButtons();
 }
 
 void frmWizard::ApplyTimeSeriesMode()
@@ -264,39 +194,9 @@ void frmWizard::ApplyTimeSeriesMode()
     lblStep_[5]->setText(IsTimeSeries_ ? QStringLiteral("Check time series") : QStringLiteral("Check dataset"));
 }
 
-void frmWizard::ShowHelp()
+QString frmWizard::helpFolder() const
 {
-    HelpShown_ = true;
-    const QString folder = OwnerControl_ != nullptr ? OwnerControl_->HelpFile() : QString();
-    if (folder.isEmpty()) {
-        shell::MsgBox(prompter_, QStringLiteral("Unable to display the Help file."), shell::MsgButtons::OK,
-                      shell::MsgIcon::Information, windowTitle());
-        return;
-    }
-    if (!shell::HelpViewer::ShowTopic(this, folder, QStringLiteral("default.htm")))
-        wizardshared::ShowErrorMessage(messages(), QStringLiteral("Help file not found."));
-}
-
-bool frmWizard::reportCurrentError()
-{
-    if (ErrObj_ == nullptr)
-        return false;
-    return shell::reportCurrentError(*ErrObj_, kErrorSource).second;
-}
-
-wizardshared::MessageTarget frmWizard::messages()
-{
-    return wizardshared::MessageTarget{prompter_, Title};
-}
-
-void frmWizard::showError(const QString& pMessage)
-{
-    wizardshared::ShowErrorMessage(messages(), pMessage);
-}
-
-void frmWizard::showMessage(const QString& pMessage, shell::MsgIcon pIcon)
-{
-    shell::MsgBox(prompter_, pMessage, shell::MsgButtons::OK, pIcon, Title);
+    return OwnerControl_ != nullptr ? OwnerControl_->HelpFile() : QString();
 }
 
 QString frmWizard::withSetName(QString pMessage) const

@@ -1,5 +1,4 @@
-// The database and query pages: their state, the checks on entering the query page and the
-// query's export on entering the check page.
+// The database and query pages: their state and the query's export on entering the check page.
 #include "frmWizard.h"
 
 #include "wizardshared/DatabaseFunctions.h"
@@ -26,15 +25,6 @@ void frmWizard::connectDatabasePages()
     connect(queryStep_->lstFields, &QListWidget::itemClicked, this, stale);
     connect(queryStep_, &wizardshared::QueryStep::useLabelsClicked, this,
             [this](bool pChecked) { chkLabels_->setChecked(pChecked); });
-}
-
-bool frmWizard::enterQueryStep()
-{
-    if (!databaseStep_->TestConnection(true, false))
-        return false;
-    if (!TrainingQueryLoaded_)
-        TrainingQueryLoaded_ = queryStep_->PrepareQueryPage();
-    return TrainingQueryLoaded_;
 }
 
 bool frmWizard::exportQuery()

@@ -43,61 +43,19 @@ constexpr std::array<PageStrings, StepCount> kPageStrings{{{2002, 2003}, {2004, 
 
 void frmWizard::buildLayout()
 {
-    setObjectName(QStringLiteral("frmWizard"));
-    SetTag(*this, 10);
-    setModal(true);
-    setSizeGripEnabled(true);
-    setMinimumSize(twips::toPixels(9000), twips::toPixels(6300));
+    setUpForm(9000, 6300);
 
-    stack_ = Named(new QStackedWidget, "stkSteps");
-    const std::array<QWidget* (frmWizard::*)(), StepCount> pages{
+    const std::array<QWidget* (frmWizard::*)(), StepCount> builders{
         &frmWizard::buildSourceStep, &frmWizard::buildTextFileStep, &frmWizard::buildDatabaseStep,
         &frmWizard::buildQueryStep, &frmWizard::buildCheckStep};
-    for (int step = 0; step < StepCount; ++step) {
-        const auto s = static_cast<std::size_t>(step);
-        // The subtitle labels count from 1.
-        const auto [frame, subtitle] = wizardshared::MakeStepFrame(*this, step, step + 1, kPageStrings.at(s).title,
-                                                                   kPageStrings.at(s).subtitle, (this->*pages.at(s))());
-        fraStep_.at(s) = frame;
-        lblStep_.at(s + 1) = subtitle;
-        stack_->addWidget(frame);
-    }
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    const std::array<const char*, 5> captions{"&Help", "&Cancel", "< &Back", "&Next >", "&Finish"};
-    for (int i = 0; i < 5; ++i) {
-        const auto s = static_cast<std::size_t>(i);
-        auto* button = Element(new QPushButton(QString::fromLatin1(captions.at(s))), "cmdNav", i);
-        button->setAutoDefault(false);
-        cmdNav_.at(s) = button;
-        buttons->addWidget(button);
-        if (i == 1)
-            buttons->addSpacing(twips::toPixels(240));
-    }
+    std::vector<StepPage> pages;
+    for (std::size_t s = 0; s < builders.size(); ++s)
+        pages.push_back({(this->*builders.at(s))(), kPageStrings.at(s).title, kPageStrings.at(s).subtitle});
+    // The subtitle labels count from 1.
+    addSteps(pages, 1);
+    QHBoxLayout* buttons = buildNavButtons(nullptr, {"&Help", "&Cancel", "< &Back", "&Next >", "&Finish"}, {});
 
     wizardshared::ArrangeWizardForm(*this, stack_, buttons);
-}
-
-QWidget* frmWizard::buildSourceStep()
-{
-    auto* page = new QWidget;
-    auto* frame = Named(new QGroupBox(QStringLiteral("Data Source Type")), "fraDataSource");
-    sourceGroup_ = new QButtonGroup(this);
-    auto* frameLayout = new QVBoxLayout(frame);
-    const std::array<const char*, 2> captions{"&Text File", "&Database"};
-    for (int i = 0; i < 2; ++i) {
-        const auto s = static_cast<std::size_t>(i);
-        auto* option = Element(new QRadioButton(QString::fromLatin1(captions.at(s))), "optDataSource", i);
-        optDataSource_.at(s) = option;
-        sourceGroup_->addButton(option, i);
-        frameLayout->addWidget(option);
-    }
-    optDataSource_[0]->setChecked(true);
-    auto* layout = new QVBoxLayout(page);
-    layout->addWidget(frame);
-    layout->addStretch(1);
-    return page;
 }
 
 QWidget* frmWizard::buildTextFileStep()
@@ -130,8 +88,7 @@ QWidget* frmWizard::buildTextFileStep()
 
 QWidget* frmWizard::buildDatabaseStep()
 {
-    databaseStep_ = new wizardshared::DatabaseStep(messages(), wizardshared::ChangeSetDriverSetting());
-    return databaseStep_;
+    return addDatabaseStep(wizardshared::ChangeSetDriverSetting());
 }
 
 // One query page (index 1) without DESC, Reset or Use Testing Set.
@@ -144,26 +101,11 @@ QWidget* frmWizard::buildQueryStep()
 
 QWidget* frmWizard::buildCheckStep()
 {
-    auto* page = new QWidget;
-    cmdCheckAll_ = Named(new QPushButton(QStringLiteral("Check All Values")), "cmdCheckAll");
-    cmdCheckAll_->setAutoDefault(false);
-    flxDataSet_ = wizardshared::MakePreviewGrid(QStringLiteral("flxDataSet"));
-    lblOverMax_ = Named(new QLabel, "lblOverMax");
-    auto* top = new QHBoxLayout;
-    top->addStretch(1);
-    top->addWidget(cmdCheckAll_);
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addLayout(top);
-    layout->addWidget(flxDataSet_, 1);
-    layout->addWidget(lblOverMax_);
-    return page;
+    return WizardFrame::buildCheckStep(new QHBoxLayout);
 }
 
 void frmWizard::connectControls()
 {
-    for (int i = 0; i < 5; ++i)
-        connect(cmdNav_.at(static_cast<std::size_t>(i)), &QPushButton::clicked, this, [this, i] { cmdNav_Click(i); });
     connect(cmdGetPath_, &QPushButton::clicked, this, [this] { cmdGetPath_Click(1); });
     connect(cmdCheckAll_, &QPushButton::clicked, this, [this] { cmdCheckAll_Click(); });
     connectDatabasePages();

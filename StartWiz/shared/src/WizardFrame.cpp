@@ -1,0 +1,291 @@
+// The wizards' common form: the navigation buttons, the step move, help and cancel, the error
+// object, and the data-source, database and check steps' controls.
+#include "wizardshared/WizardFrame.h"
+
+#include "wizardshared/DatabaseStep.h"
+#include "wizardshared/Hourglass.h"
+#include "wizardshared/PageControls.h"
+#include "wizardshared/PreviewGrid.h"
+#include "wizardshared/QueryStep.h"
+
+#include "shell/core/ErrorReport.h"
+#include "shell/core/IErrorHandler.h"
+#include "shell/help/HelpViewer.h"
+
+#include "utilities/Twips.h"
+
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace wizardshared {
+
+namespace {
+
+const QString kErrorSource = QStringLiteral("Brevant_ctLWiz_Start");
+
+}  // namespace
+
+WizardFrame::WizardFrame(shell::Prompter& pPrompter, shell::SettingsStore pSettings, QStringView pStrings,
+                         QString pTitle, QWidget* pParent)
+    : QDialog(pParent),
+      prompter_(pPrompter),
+      settings_(std::move(pSettings)),
+      strings_(pStrings),
+      title_(std::move(pTitle))
+{
+    stack_ = Named(new QStackedWidget, "stkSteps");
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(help, &QShortcut::activated, this, [this] { cmdNav_Click(0); });
+}
+
+WizardFrame::~WizardFrame()
+{
+    closeHelp();
+}
+
+void WizardFrame::cmdNav_Click(int pIndex)
+{
+    if (busy_)
+        return;
+    busy_ = true;
+    try {
+        Hourglass wait;
+        switch (pIndex) {
+        case 0:
+            ShowHelp();
+            break;
+        case 1:
+            reject();
+            break;
+        case 2:
+            stepBack();
+            break;
+        case 3:
+            stepNext();
+            break;
+        case 4:
+            if (FinishEnabled_)
+                finish();
+            break;
+        default:
+            break;
+        }
+    } catch (...) {
+        reportCurrentError();
+    }
+    busy_ = false;
+}
+
+void WizardFrame::finish()
+{
+    QDialog::accept();
+}
+
+void WizardFrame::reject()
+{
+    FinishEnabled_ = false;
+    Finished_ = false;
+    QDialog::reject();
+}
+
+bool WizardFrame::IsTextSource() const
+{
+    return optDataSource_[0]->isChecked();
+}
+
+bool WizardFrame::IsDatabaseSource() const
+{
+    return optDataSource_[1]->isChecked();
+}
+
+void WizardFrame::changeStep(int pStep, Direction pDirection)
+{
+    FinishEnabled_ = false;
+    if (!enterChecks(pStep, pDirection)) {
+        setButtons();
+        return;
+    }
+    moveTo(pStep);
+    SetStepCaption(pStep);
+    CurrentStep_ = pStep;
+    setButtons();
+    afterMove(pStep);
+}
+
+void WizardFrame::moveTo(int pStep)
+{
+    fraStep_.at(static_cast<std::size_t>(CurrentStep_))->setEnabled(false);
+    QGroupBox* frame = fraStep_.at(static_cast<std::size_t>(pStep));
+    stack_->setCurrentWidget(frame);
+    frame->setEnabled(true);
+}
+
+void WizardFrame::showStepTitle(int pTitleId)
+{
+    setWindowTitle(title_ + QStringLiteral(" - ") + strings_.text(pTitleId).value_or(QString()));
+}
+
+void WizardFrame::setButtons()
+{
+    QPushButton* back = cmdNav_[2];
+    QPushButton* next = cmdNav_[3];
+    QPushButton* done = cmdNav_[4];
+    back->setEnabled(CurrentStep_ != 0);
+    next->setEnabled(CurrentStep_ != static_cast<int>(fraStep_.size()) - 1);
+    done->setEnabled(FinishEnabled_);
+    // Enter presses Finish once it is enabled, Next before.
+    done->setDefault(FinishEnabled_);
+    next->setDefault(!FinishEnabled_ && next->isEnabled());
+}
+
+void WizardFrame::setUpForm(int pMinWidth, int pMinHeight)
+{
+    setObjectName(QStringLiteral("frmWizard"));
+    SetTag(*this, 10);
+    setModal(true);
+    setSizeGripEnabled(true);
+    setMinimumSize(twips::toPixels(pMinWidth), twips::toPixels(pMinHeight));
+}
+
+void WizardFrame::addSteps(const std::vector<StepPage>& pPages, int pLabelOffset)
+{
+    fraStep_.assign(pPages.size(), nullptr);
+    lblStep_.assign(pPages.size() + static_cast<std::size_t>(pLabelOffset), nullptr);
+    for (std::size_t s = 0; s < pPages.size(); ++s) {
+        const int step = static_cast<int>(s);
+        const StepPage& page = pPages[s];
+        const auto [frame, description] =
+            MakeStepFrame(*this, step, step + pLabelOffset, page.title, page.description, page.page);
+        fraStep_[s] = frame;
+        lblStep_[s + static_cast<std::size_t>(pLabelOffset)] = description;
+        stack_->addWidget(frame);
+    }
+}
+
+QHBoxLayout* WizardFrame::buildNavButtons(QWidget* pLeading, const std::array<const char*, 5>& pCaptions,
+                                          const std::array<int, 5>& pTags)
+{
+    auto* buttons = new QHBoxLayout;
+    if (pLeading != nullptr)
+        buttons->addWidget(pLeading);
+    buttons->addStretch(1);
+    for (int i = 0; i < 5; ++i) {
+        const auto s = static_cast<std::size_t>(i);
+        auto* button = Element(new QPushButton(QString::fromLatin1(pCaptions.at(s))), "cmdNav", i);
+        button->setAutoDefault(false);
+        if (pTags.at(s) != 0)
+            SetTag(*button, pTags.at(s));
+        cmdNav_.at(s) = button;
+        buttons->addWidget(button);
+        if (i == 1)
+            buttons->addSpacing(twips::toPixels(240));
+        connect(button, &QPushButton::clicked, this, [this, i] { cmdNav_Click(i); });
+    }
+    return buttons;
+}
+
+QWidget* WizardFrame::buildSourceStep()
+{
+    auto* page = new QWidget;
+    auto* frame = Named(new QGroupBox(QStringLiteral("Data Source Type")), "fraDataSource");
+    sourceGroup_ = new QButtonGroup(this);
+    auto* frameLayout = new QVBoxLayout(frame);
+    const std::array<const char*, 2> captions{"&Text File", "&Database"};
+    for (int i = 0; i < 2; ++i) {
+        const auto s = static_cast<std::size_t>(i);
+        auto* option = Element(new QRadioButton(QString::fromLatin1(captions.at(s))), "optDataSource", i);
+        optDataSource_.at(s) = option;
+        sourceGroup_->addButton(option, i);
+        frameLayout->addWidget(option);
+    }
+    optDataSource_[0]->setChecked(true);
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(frame);
+    layout->addStretch(1);
+    return page;
+}
+
+QWidget* WizardFrame::addDatabaseStep(const DriverSetting& pDriverSetting)
+{
+    databaseStep_ = new DatabaseStep(messages(), pDriverSetting);
+    return databaseStep_;
+}
+
+QWidget* WizardFrame::buildCheckStep(QHBoxLayout* pTop)
+{
+    auto* page = new QWidget;
+    cmdCheckAll_ = Named(new QPushButton(QStringLiteral("Check All Values")), "cmdCheckAll");
+    cmdCheckAll_->setAutoDefault(false);
+    pTop->addStretch(1);
+    pTop->addWidget(cmdCheckAll_);
+    flxDataSet_ = MakePreviewGrid(QStringLiteral("flxDataSet"));
+    lblOverMax_ = Named(new QLabel, "lblOverMax");
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(pTop);
+    layout->addWidget(flxDataSet_, 1);
+    layout->addWidget(lblOverMax_);
+    return page;
+}
+
+bool WizardFrame::enterQueryStep(QueryStep& pPage)
+{
+    if (!databaseStep_->TestConnection(true, false))
+        return false;
+    if (!TrainingQueryLoaded_)
+        TrainingQueryLoaded_ = pPage.PrepareQueryPage();
+    return TrainingQueryLoaded_;
+}
+
+void WizardFrame::ShowHelp()
+{
+    HelpShown_ = true;
+    const QString folder = helpFolder();
+    if (folder.isEmpty()) {
+        shell::MsgBox(prompter_, QStringLiteral("Unable to display the Help file."), shell::MsgButtons::OK,
+                      shell::MsgIcon::Information, windowTitle());
+        return;
+    }
+    if (!shell::HelpViewer::ShowTopic(this, folder, QStringLiteral("default.htm")))
+        ShowErrorMessage(messages(), QStringLiteral("Help file not found."));
+}
+
+void WizardFrame::closeHelp()
+{
+    if (!HelpShown_)
+        return;
+    HelpShown_ = false;
+    shell::HelpViewer::Close(this);
+}
+
+bool WizardFrame::reportCurrentError()
+{
+    if (errObj_ == nullptr)
+        return false;
+    return shell::reportCurrentError(*errObj_, kErrorSource).second;
+}
+
+MessageTarget WizardFrame::messages()
+{
+    return MessageTarget{prompter_, title_};
+}
+
+void WizardFrame::showError(const QString& pMessage)
+{
+    ShowErrorMessage(messages(), pMessage);
+}
+
+void WizardFrame::showMessage(const QString& pMessage, shell::MsgIcon pIcon)
+{
+    shell::MsgBox(prompter_, pMessage, shell::MsgButtons::OK, pIcon, title_);
+}
+
+}  // namespace wizardshared
