@@ -52,8 +52,9 @@ TEST(SampleRunsTest, EverySampleOpensAndReadsThroughTheSettingsReader)
         EXPECT_FALSE(run->Comments().isEmpty());
         ASSERT_NE(run->GetDataSet(dsTestingSet), nullptr);
         EXPECT_EQ(run->GetDataSet(dsTestingSet)->Rows(), sample.testingSamples);
-        if (sample.labels)
+        if (sample.labels) {
             EXPECT_TRUE(run->GetDataSet(dsTrainingSet)->HasLabels());
+        }
         const QString work = run->Path();
         run->Dispose(true);
         QFile::remove(work);
