@@ -2,7 +2,7 @@
 
 #include "shell/core/LoadingScope.h"
 
-#include "shell/core/Skipping.h"
+#include "utilities/PassOver.h"
 
 #include "grid/FlexGridView.h"
 
@@ -199,7 +199,7 @@ void ctlData::SetCurrentSet(int pValue)
     currentSet_ = pValue;
     const QString prefix = pValue == 1 ? QStringLiteral("train") : QStringLiteral("test");
     samplesCount_ = samplesOf(pValue);
-    ::shell::skipping([&] { shell::SwitchBindingPrefix(prefix, *this); });
+    passOver([&] { shell::SwitchBindingPrefix(prefix, *this); });
 }
 
 std::shared_ptr<IDataSet3> ctlData::CurrentDataSet()
@@ -263,12 +263,12 @@ void ctlData::ReloadBinding()
 void ctlData::SaveBinding()
 {
     if (parameters_)
-        ::shell::skipping([&] { shell::SaveControls(*this, *parameters_); });
+        passOver([&] { shell::SaveControls(*this, *parameters_); });
 }
 
 void ctlData::OnSamplesChanged()
 {
-    ::shell::skipping([&] {
+    passOver([&] {
         SaveBinding();
         if (!loading_)
             emit SettingsChanged(parameters_);
@@ -310,7 +310,7 @@ void ctlData::txtSamples_Change()
         }
         OnSamplesChanged();
         if (run_)
-            ::shell::skipping([&] { run_->SetIsDirty(true); });
+            passOver([&] { run_->SetIsDirty(true); });
         const shell::Hourglass wait;
         UpdateChartVisibility();
         layOut();

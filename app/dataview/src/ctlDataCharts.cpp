@@ -11,7 +11,7 @@
 #include "shell/Hourglass.h"
 #include "shell/core/ErrorReport.h"
 #include "shell/core/ShellContext.h"
-#include "shell/core/Skipping.h"
+#include "utilities/PassOver.h"
 
 #include <datasets/IDataSet3.h>
 
@@ -118,7 +118,7 @@ void ctlData::RefreshCharts() { DrawCharts(isTimeSeries() && currentSet_ == 2 ? 
 
 void ctlData::UpdateChartVisibility()
 {
-    ::shell::skipping([&] {
+    passOver([&] {
         SetChartVisible(0, true);
         SetChartVisible(1, true);
         const std::shared_ptr<IDataSet3> set = CurrentDataSet();
@@ -133,7 +133,7 @@ void ctlData::UpdateChartVisibility()
 
 void ctlData::SetChartVisible(int pIndex, bool pVisible)
 {
-    ::shell::skipping([&] {
+    passOver([&] {
         chrtSamples[pIndex]->setVisible(pVisible);
         chrtSamples[pIndex]->setProperty(shell::TagProperty, pVisible ? QStringLiteral("True") : QStringLiteral("False"));
         cmbChartView[pIndex]->setVisible(pVisible);

@@ -2,7 +2,7 @@
 // set on demand, column widths from the texts of the rows in view.
 #include "dataview/ctlData.h"
 
-#include "shell/core/Skipping.h"
+#include "utilities/PassOver.h"
 
 #include "grid/DataSetCellSource.h"
 #include "grid/FlexGridModel.h"
@@ -29,7 +29,7 @@
 
 void ctlData::Clear()
 {
-    ::shell::skipping([&] {
+    passOver([&] {
         FlexGridModel& model = dgData->gridModel();
         model.SetCellSource(nullptr);
         model.Clear();
@@ -51,7 +51,7 @@ void ctlData::FillGrid(const std::shared_ptr<IDataSet3>& pDataSet, std::int32_t 
     // Not drawn while it is filled, and drawn again however the fill ends; hiding it would take
     // the focus from it on every scroll.
     dgData->setUpdatesEnabled(false);
-    ::shell::skipping([&] {
+    passOver([&] {
         const int c = pDataSet->Columns();
         const int m = fillers_.MaxDataChartItems();
         const int rows = std::clamp<std::int32_t>(pRows, 0, pDataSet->Rows());
@@ -103,7 +103,7 @@ void ctlData::dgData_Scroll()
 
 void ctlData::layOut()
 {
-    ::shell::skipping([&] {
+    passOver([&] {
         const int margin = 8;
         const int width = surface_->width();
         const int rowHeight = txtSamples->sizeHint().height();

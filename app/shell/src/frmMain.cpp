@@ -480,7 +480,7 @@ void frmMain::mnuFileMRU_Click(std::int16_t pIndex)
         return;
     const QString path = entry->data().toString();
     Hourglass hourglass;
-    skipping([&] { commitPendingEdits(); });
+    passOver([&] { commitPendingEdits(); });
     const std::optional<NumberedError> failure =
         runReported(context_.errObj(), QStringLiteral("DOVRegressionTool_frmMain_mnuFileMRU_Click"), OnFailure::End, [&] {
             OpenRunFromPath(path);
@@ -516,7 +516,7 @@ void frmMain::SetMRUMenuEntries(const std::vector<MRUMenuEntry>& pEntries)
 void frmMain::mnuFileOpen_Click()
 {
     Hourglass hourglass;
-    skipping([&] { commitPendingEdits(); });
+    passOver([&] { commitPendingEdits(); });
     runReported(context_.errObj(), kOpenSource, OnFailure::End, [&] {
         QString start = context_.settings().read(settings::DOVPATH);
         if (start.isEmpty())
@@ -645,7 +645,7 @@ bool frmMain::saveCurrentRun()
 
 void frmMain::mnuFileSave_Click()
 {
-    skipping([&] { commitPendingEdits(); });
+    passOver([&] { commitPendingEdits(); });
     saveCurrentRun();
     // The run may now live in another file (saved as another one).
     UpdateStatusBar();
@@ -656,7 +656,7 @@ void frmMain::mnuFileSaveAs_Click()
     Hourglass hourglass;
     if (!m_CurrentRun)
         return;
-    skipping([&] { commitPendingEdits(); });
+    passOver([&] { commitPendingEdits(); });
     runReported(context_.errObj(), QStringLiteral("DOVRegressionTool_frmMain_mnuFileSaveAs_Click"), OnFailure::End,
                 [&] { SaveAsRun(m_CurrentRun); });
     UpdateStatusBar();
@@ -756,7 +756,7 @@ void frmMain::closeEvent(QCloseEvent* pEvent)
         pEvent->ignore();
         return;
     }
-    skipping([&] { commitPendingEdits(); });
+    passOver([&] { commitPendingEdits(); });
     try {
         if (!isMinimized())
             savePlacement();
@@ -807,7 +807,7 @@ void frmMain::finishEnd()
 {
     deleteTemporaryFiles();
     // Script debugging is switched on again when start-up switched it off.
-    skipping([&] {
+    passOver([&] {
         if (context_.settings().readNumber(settings::PreviousJITValue) == 1)
             RegistryShared().EnableJITDebugging();
     });

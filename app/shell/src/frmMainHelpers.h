@@ -2,7 +2,6 @@
 
 #include "shell/core/ErrorReport.h"
 #include "shell/core/MainLayout.h"
-#include "shell/core/Skipping.h"
 #include "utilities/PassOver.h"
 
 #include "utilities/Twips.h"
