@@ -125,12 +125,8 @@ frmMain::~frmMain()
     hide();
     context_.mru().Unlink(this);
     // Runs still open when the window goes without its unload step keep nothing behind.
-    for (const std::shared_ptr<Run>& run : m_Runs.NewEnum()) {
-        try {
-            releaseRun(run);
-        } catch (...) {
-        }
-    }
+    for (const std::shared_ptr<Run>& run : m_Runs.NewEnum())
+        passOver([&] { releaseRun(run); });
 }
 
 void frmMain::buildControls()
@@ -283,10 +279,7 @@ void frmMain::Init()
 void frmMain::PostInitResise()
 {
     double x = splitterLeft_;
-    try {
-        SizeControls(x);
-    } catch (...) {
-    }
+    passOver([&] { SizeControls(x); });
 }
 
 // ---- layout ----
