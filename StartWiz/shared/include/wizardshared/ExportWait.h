@@ -1,13 +1,13 @@
 #pragma once
 
 #include <QPointer>
+#include <QProgressDialog>
 #include <QString>
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 
-class QProgressDialog;
 class QWidget;
 
 namespace platform::odbc {
