@@ -1,6 +1,7 @@
 // The results panel hosted by the main window: the menu entries follow the panel's own view
 // switch, so that their shortcuts act without the menu being dropped down first.
 #include "ResultsPanelFixture.h"
+#include "shelltest/TreeClicks.h"
 
 #include "shell/Components.h"
 #include "shell/HostedPanels.h"
@@ -32,11 +33,7 @@ protected:
 
     void clickNode(const QString& suffix)
     {
-        shell::TreeView& tree = window->tvTreeView();
-        QTreeWidgetItem* node = tree.findNode(window->currentRun()->HashCode() + '|' + suffix);
-        ASSERT_NE(node, nullptr);
-        tree.scrollToItem(node);
-        QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(node).center());
+        shelltest::clickRunNode(*window, suffix);
     }
 
     QRadioButton& hostedOption(int index) const

@@ -1,6 +1,7 @@
 // The run panel hosted by the main window: shown from the run's "Run" node with the chart its
 // last run left, and a run that switches the window's menus and tree off until it has ended.
 #include "RunPanelFixture.h"
+#include "shelltest/TreeClicks.h"
 
 #include "shell/Components.h"
 #include "shell/HostedPanels.h"
@@ -50,11 +51,7 @@ protected:
     // A left click on the node of the current run with that key suffix.
     void clickNode(const QString& suffix)
     {
-        shell::TreeView& tree = window->tvTreeView();
-        QTreeWidgetItem* node = tree.findNode(window->currentRun()->HashCode() + '|' + suffix);
-        ASSERT_NE(node, nullptr);
-        tree.scrollToItem(node);
-        QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(node).center());
+        shelltest::clickRunNode(*window, suffix);
     }
 
     runcontrol::ctlRun& hosted() const
