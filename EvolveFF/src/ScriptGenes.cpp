@@ -21,11 +21,14 @@ namespace {
 // Samples a script call serves: the values of a gene's nodes on them stay in the caches.
 constexpr size_t BlockLength = 1024;
 
-// "var f = g[p]; r = f(a[k * 2 + 0], a[k * 2 + 1]);": the function named p on the sample's
-// arguments, as a call of it by name in the global code would be made.
+// The function named p, looked up once a call of the loop.
+const QString CallPrologue = QStringLiteral("var f = g[p];");
+
+// "r = f(a[k * 2 + 0], a[k * 2 + 1]);": that function on the sample's arguments, as a call of it
+// by name in the global code would be made.
 QString CallBody(Long arity)
 {
-    QString body = QStringLiteral("var f = g[p]; r = f(");
+    QString body = QStringLiteral("r = f(");
     for (Long i = 0; i < arity; ++i) {
         if (i > 0)
             body += QStringLiteral(", ");
@@ -228,8 +231,8 @@ platform::ScriptSampleLoop& ScriptChromosomes::loop(const SymbolRecord& entry, p
 {
     std::unique_ptr<platform::ScriptSampleLoop>& made = loops_[entry.Id];
     if (!made || !made->madeFor(script))
-        made = std::make_unique<platform::ScriptSampleLoop>(script, CallBody(entry.Arity),
-                                                            QJSValue(QString::fromStdString(entry.Symbol)));
+        made = std::make_unique<platform::ScriptSampleLoop>(
+            script, CallBody(entry.Arity), QJSValue(QString::fromStdString(entry.Symbol)), CallPrologue);
     return *made;
 }
 

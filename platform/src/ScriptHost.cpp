@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -17,6 +18,8 @@ namespace {
 
 // How often the watchdog looks at the memory of a script that runs on.
 constexpr std::chrono::milliseconds MemoryCheckInterval{20};
+// How often it looks which result a loop over samples has reached.
+constexpr std::chrono::milliseconds ProgressLookInterval{2};
 
 // The resident size of the process, or -1.
 long long residentBytes()
@@ -86,7 +89,7 @@ bool isStackExhaustion(const QJSValue& value)
 // Interrupts the engine when an armed evaluation outlives its deadline or, while it runs on, makes
 // the process grow by more than a script may. Calls that follow each other closely do not wake the
 // thread: it sleeps on until the time it last chose, at most a memory-check interval past the last
-// call, and each call only moves its deadline later.
+// call (a look interval after a loop over results), and each call only moves its deadline later.
 class ScriptWatchdog {
 public:
     ScriptWatchdog() : thread_([this] { watch(); }) {}
@@ -100,19 +103,28 @@ public:
         thread_.join();
     }
 
-    void arm(QJSEngine* engine, int timeoutMs)
+    // With `progress`, the work is a loop whose current result the double there names: each
+    // result gets the limits of its own, counted from the look that first sees it.
+    void arm(QJSEngine* engine, int timeoutMs, const double* progress)
     {
         bool wake = false;
         {
             std::lock_guard lock(mutex_);
             const auto now = std::chrono::steady_clock::now();
             engine_ = engine;
-            deadline_ = now + std::chrono::milliseconds(timeoutMs);
+            timeout_ = std::chrono::milliseconds(timeoutMs);
+            deadline_ = now + timeout_;
             nextCheck_ = now + MemoryCheckInterval;
             residentAtStart_ = -1;
             fired_ = ScriptStop::None;
+            progress_ = progress;
+            if (progress_ != nullptr) {
+                seen_ = readProgress();
+                nextLook_ = now + ProgressLookInterval;
+            }
             // A thread asleep for good, or until after this call's first look, must look sooner.
-            wake = idle_ || sleepsUntil_ > std::min(deadline_, nextCheck_);
+            wake = idle_ ||
+                   sleepsUntil_ > std::min({deadline_, nextCheck_, progress_ != nullptr ? nextLook_ : nextCheck_});
         }
         if (wake)
             wake_.notify_all();
@@ -123,6 +135,8 @@ public:
     {
         std::lock_guard lock(mutex_);
         engine_ = nullptr;
+        lingerLooks_ = progress_ != nullptr;
+        progress_ = nullptr;
         lingerUntil_ = std::chrono::steady_clock::now() + MemoryCheckInterval;
         return fired_;
     }
@@ -135,7 +149,8 @@ private:
             const auto now = std::chrono::steady_clock::now();
             if (engine_ == nullptr) {
                 if (now < lingerUntil_) {
-                    sleepsUntil_ = lingerUntil_;
+                    // After a loop, the next one is looked at within a look interval.
+                    sleepsUntil_ = lingerLooks_ ? std::min(lingerUntil_, now + ProgressLookInterval) : lingerUntil_;
                     wake_.wait_until(lock, sleepsUntil_);
                 } else {
                     idle_ = true;
@@ -144,6 +159,9 @@ private:
                 }
                 continue;
             }
+            // A result reached since the last look has not run for long: its limit starts now.
+            if (progress_ != nullptr && (now >= nextLook_ || now >= deadline_))
+                lookAtProgress(now);
             if (now >= deadline_) {
                 stop(ScriptStop::Time);
                 continue;
@@ -160,8 +178,27 @@ private:
                 }
             }
             sleepsUntil_ = std::min(deadline_, nextCheck_);
+            if (progress_ != nullptr)
+                sleepsUntil_ = std::min(sleepsUntil_, nextLook_);
             wake_.wait_until(lock, sleepsUntil_);
         }
+    }
+
+    // The script thread writes the double as the loop moves on; an aligned double is read whole.
+    double readProgress() const
+    {
+        return std::atomic_ref<double>(*const_cast<double*>(progress_)).load(std::memory_order_relaxed);
+    }
+
+    void lookAtProgress(std::chrono::steady_clock::time_point now)
+    {
+        nextLook_ = now + ProgressLookInterval;
+        const double at = readProgress();
+        if (at == seen_)
+            return;
+        seen_ = at;
+        deadline_ = now + timeout_;
+        residentAtStart_ = -1;
     }
 
     void stop(ScriptStop why)
@@ -169,12 +206,18 @@ private:
         engine_->setInterrupted(true);
         fired_ = why;
         engine_ = nullptr;
+        progress_ = nullptr;
     }
 
     std::mutex mutex_;
     std::condition_variable wake_;
     QJSEngine* engine_ = nullptr;
+    std::chrono::milliseconds timeout_{0};
     std::chrono::steady_clock::time_point deadline_;
+    const double* progress_ = nullptr;
+    double seen_ = 0;
+    std::chrono::steady_clock::time_point nextLook_;
+    bool lingerLooks_ = false;
     std::chrono::steady_clock::time_point nextCheck_;
     std::chrono::steady_clock::time_point sleepsUntil_;
     std::chrono::steady_clock::time_point lingerUntil_;
@@ -192,9 +235,10 @@ namespace {
 // left under watch.
 class WatchdogArmed {
 public:
-    WatchdogArmed(ScriptWatchdog& watchdog, QJSEngine& engine, int timeoutMs) : watchdog_(watchdog), engine_(engine)
+    WatchdogArmed(ScriptWatchdog& watchdog, QJSEngine& engine, int timeoutMs, const double* progress)
+        : watchdog_(watchdog), engine_(engine)
     {
-        watchdog_.arm(&engine_, timeoutMs);
+        watchdog_.arm(&engine_, timeoutMs, progress);
     }
     ~WatchdogArmed()
     {
@@ -308,14 +352,14 @@ void describeStop(ScriptResult& result, ScriptStop stop)
 
 }  // namespace
 
-ScriptResult ScriptHost::watch(const std::function<Completion()>& work, bool keepStop)
+ScriptResult ScriptHost::watch(const std::function<Completion()>& work, bool keepStop, const double* progress)
 {
     ScriptResult result;
     if (stopped_ != ScriptStop::None) {
         describeStop(result, stopped_);
         return result;
     }
-    WatchdogArmed armed(*watchdog_, *engine_, timeoutMs_);
+    WatchdogArmed armed(*watchdog_, *engine_, timeoutMs_, progress);
     auto [value, thrown] = work();
     result.stop = armed.disarm();
     if (result.stop == ScriptStop::None && (thrown || value.isError()) && isStackExhaustion(value))

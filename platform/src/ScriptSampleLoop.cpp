@@ -10,25 +10,22 @@ namespace platform {
 namespace {
 
 // The loop around a body. o[count] holds the result being computed, o[count + 1] how the call
-// ended (Ended). Before each result past the first, the loop ends the call when the engine's clock
-// has moved on since the call began, so that every result starts less than a tick of the clock
-// after the time limit was set for it.
-// The loop around a body. o[count] holds the result being computed, o[count + 1] how the call
-// ended (Ended). Before each result past the first, the loop ends the call when the engine's clock
-// has moved on since the call began, so that every result starts less than a tick of the clock
-// after the time limit was set for it. The parameter and the clock are the closure's, made once.
+// ended (Ended). With `clock` (a watchdog that cannot see o[count]), before each result past the
+// first the loop ends the call when the engine's clock has moved on since the call began, so that
+// every result starts less than a tick of the clock after the time limit was set for it. The
+// parameter and the clock are the closure's, made once.
 const QString LoopScript = QStringLiteral(R"(
 (function (F64, p, now) {
     "use strict";
     return {
         view: function (bytes) { return new F64(bytes); },
-        run: function (g, a, o, from, count, per, width) {
-            var r, k, u = 0, j = from, t0 = now();
+        run: function (g, a, o, from, count, per, width, clock) {
+            var r, k, u = 0, j = from, t0 = clock ? now() : 0;
             try {
 %1
                 for (; j < count; ++j) {
                     o[count] = j;
-                    if (j > from && now() !== t0) {
+                    if (clock && j > from && now() !== t0) {
                         o[count + 1] = 3;
                         return undefined;
                     }
@@ -165,7 +162,7 @@ ScriptSampleLoop::Stop ScriptSampleLoop::run(double* results, size_t from, size_
             [&] {
                 // Whole numbers, so that the script indexes its arrays by number and never by text.
                 const QJSValue value = loop_.call({global, inputs_.view(), outputs_.view(), whole(from), whole(count),
-                                                   whole(perSample), whole(width_)});
+                                                   whole(perSample), whole(width_), QJSValue(!outputs_.shared())});
                 outputs_.fetch(count + 2);
                 reached = static_cast<size_t>(o[count]);
                 if (reached < from || reached > count)
@@ -175,7 +172,7 @@ ScriptSampleLoop::Stop ScriptSampleLoop::run(double* results, size_t from, size_
                     std::memcpy(results + from, o + from, (reached - from) * sizeof(double));
                 return ScriptHost::Completion{value, ended == Ended::Thrown};
             },
-            false);
+            false, outputs_.shared() ? o + count : nullptr);
         if (result.ok && ended == Ended::Paused) {
             from = reached;  // the next result gets a time limit of its own
             continue;

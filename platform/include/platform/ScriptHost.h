@@ -85,8 +85,12 @@ protected:
     };
     // Runs `work` under the time-out and turns its value into a result. A stop is kept
     // (setStayStopped) unless `keepStop` is false: the caller may try again. An exception from
-    // `work` passes through, with the engine no longer watched.
-    ScriptResult watch(const std::function<Completion()>& work, bool keepStop = true);
+    // `work` passes through, with the engine no longer watched. With `progress`, `work` computes
+    // results one after the other and writes the number of the current one there (as a double
+    // that stays in place while it runs): the time-out and the memory limit are each result's,
+    // counted from the watchdog's first look at it (every few milliseconds), so a result may run
+    // that much longer than a call of its own, but never shorter.
+    ScriptResult watch(const std::function<Completion()>& work, bool keepStop = true, const double* progress = nullptr);
 
 private:
     friend class ScriptSampleLoop;

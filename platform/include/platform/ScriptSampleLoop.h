@@ -19,14 +19,16 @@ namespace platform {
 //   width  the doubles of a sample in a,
 // and may use values of its own that `prologue`, run at the start of each call, declares; a call
 // may end after any result, so they are the body's scratch, not its memory. The loop's own names
-// (o, j, e, t0, now) are not the body's.
+// (o, j, e, t0, now, clock) are not the body's.
 // The loop hands every result that is not a finite number back to the caller at once, so that the
 // caller sees each failure, and what it stops, just where one call per sample would have.
-// The time-out and memory limit stay those of one result: a call ends before any result past its
-// first once the engine's clock has moved on, and the next call starts there with the limit set
-// afresh, so each result starts within a tick of the clock of its own limit. A result stopped at
-// a limit is stopped as one call for it would be, and is never run twice; it stops a host that
-// stays stopped (ScriptHost::setStayStopped) unless the caller defers that (keepStop).
+// The time-out and memory limit stay those of one result: the host's watchdog sees which result
+// runs and counts each one's limits from its first look at it, within a few milliseconds of its
+// start (where the engine copies the loop's buffers, so that the watchdog cannot see, a call ends
+// before any result past its first once the engine's clock has moved on, and the next call starts
+// there with the limit set afresh). A result stopped at a limit is stopped as one call for it
+// would be, and is never run twice; it stops a host that stays stopped
+// (ScriptHost::setStayStopped) unless the caller defers that (keepStop).
 class ScriptSampleLoop {
 public:
     ScriptSampleLoop(ScriptHost& host, const QString& body, QJSValue parameter = QJSValue(),
@@ -65,6 +67,8 @@ private:
         void reserve(ScriptSampleLoop& loop, size_t count);
         double* data() { return data_; }
         const QJSValue& view() const { return view_; }
+        // Whether the script writes data() itself, not a copy of it.
+        bool shared() const { return shared_; }
         // The first `count` doubles over to the script, and back from it.
         void publish(ScriptSampleLoop& loop, size_t count);
         void fetch(size_t count);
