@@ -1,5 +1,6 @@
 // Generated C, C++, Java, C#, Fortran and Pascal programs, built together in one compile per language
-// with their names kept apart, run on the training samples and give the engine's outputs.
+// with their names kept apart (and the check's user functions beside the programs that call them),
+// run on the training samples and give the engine's outputs.
 #include "modelcheck/ProgramCheck.h"
 #include "modelcheck/Toolchain.h"
 
@@ -28,12 +29,17 @@ QString warnings(const ToolResult& built, const QByteArray& mark)
     return found.join(u'\n');
 }
 
-// Java and C#: every program's class, names kept apart, and the driver's switch cases that call them.
-QString classes(const std::vector<Program>& programs, QString* calls)
+// Java and C#: every program's class, names kept apart, the user functions it calls added after
+// the class's opening (`opening`, with %1 for the program's number), and the driver's switch cases
+// that call them.
+QString classes(const std::vector<Program>& programs, QString* calls, const char* opening, const QString& functions)
 {
     QString text;
     for (size_t p = 0; p < programs.size(); ++p) {
-        text += keptApart(programs[p].code, p) + QLatin1Char('\n');
+        QString code = keptApart(programs[p].code, p);
+        if (programs[p].namedUserFunctions)
+            code = modelcheck::inserted(code, QString::fromLatin1(opening).arg(p), functions);
+        text += code + QLatin1Char('\n');
         *calls += QStringLiteral("            case %1: return p%1_QelProgram.%2(d);\n").arg(p).arg(called(programs[p], p));
     }
     return text;
@@ -87,7 +93,10 @@ public:
 protected:
     bool writeSources(const WorkFolder& folder, const std::vector<Program>& programs, QString* error) override
     {
-        QString text;
+        QString text = modelcheck::callsNamedUserFunctions(programs)
+                           ? modelcheck::namedUserFunctions("double %1(double a, double b) { return a - 2 * b; }\n"
+                                                            "double %2(void) { return 2.5; }\n")
+                           : QString();
         QStringList table;
         for (size_t p = 0; p < programs.size(); ++p) {
             text += keptApart(programs[p].code, p) + QLatin1Char('\n');
@@ -158,7 +167,10 @@ protected:
     bool writeSources(const WorkFolder& folder, const std::vector<Program>& programs, QString* error) override
     {
         QString calls;
-        QString text = classes(programs, &calls);
+        QString text =
+            classes(programs, &calls, "class p%1_QelProgram {",
+                    modelcheck::namedUserFunctions("\n\tstatic double %1(double a, double b) { return a - 2 * b; }"
+                                                   "\n\tstatic double %2() { return 2.5; }"));
         text += QStringLiteral(R"(
 public class Check {
     static double model(int p, double[] d) {
@@ -189,11 +201,12 @@ public class Check {
         return folder.write(QStringLiteral("Check.java"), text, error);
     }
 
+    // Programs build as they are, whatever the locale's encoding: javac before Java 18 reads sources
+    // in it unless told otherwise.
     ToolResult compile(const WorkFolder& folder, QString* error) override
     {
-        // Programs are UTF-8 files; javac before Java 18 reads the locale's encoding unless told.
-        return folder.run(modelcheck::tool(QStringLiteral("javac")), {"-Xlint:all", "-encoding", "UTF-8", "-d", ".", "Check.java"},
-                          error);
+        return folder.run(modelcheck::tool(QStringLiteral("javac")), {"-Xlint:all", "-d", ".", "Check.java"}, error,
+                          {"LANG=C", "LC_ALL=C"});
     }
 
     QByteArray warningMark() const override { return "warning:"; }
@@ -219,7 +232,10 @@ protected:
     bool writeSources(const WorkFolder& folder, const std::vector<Program>& programs, QString* error) override
     {
         QString calls;
-        QString text = classes(programs, &calls);
+        QString text =
+            classes(programs, &calls, "static class p%1_QelProgram\r\n{",
+                    modelcheck::namedUserFunctions("\n\tstatic double %1(double a, double b) { return a - 2 * b; }"
+                                                   "\n\tstatic double %2() { return 2.5; }"));
         text += QStringLiteral(R"(
 static class Check
 {
@@ -280,8 +296,16 @@ protected:
         QString modules;
         QString uses;
         QString calls;
+        const QString functions =
+            modelcheck::namedUserFunctions("\n  function %1(a, b)\n    real(8), intent(in) :: a, b\n"
+                                           "    real(8) :: %1\n    %1 = a - 2 * b\n  end function %1\n"
+                                           "  function %2()\n    real(8) :: %2\n    %2 = 2.5_8\n  end function %2");
         for (size_t p = 0; p < programs.size(); ++p) {
-            modules += keptApart(programs[p].code, p) + QLatin1Char('\n');
+            const QString code = keptApart(programs[p].code, p);
+            modules +=
+                (programs[p].namedUserFunctions ? modelcheck::inserted(code, QStringLiteral("contains"), functions)
+                                                : code) +
+                QLatin1Char('\n');
             uses += QStringLiteral("  use p%1_qel_program, only: %2\n").arg(p).arg(called(programs[p], p));
             calls += QStringLiteral("      case (%1)\n        v = %2(d(0:m - 1))\n").arg(p).arg(called(programs[p], p));
         }
@@ -334,9 +358,17 @@ protected:
     {
         QStringList units;
         QString calls;
+        const QString functions =
+            modelcheck::namedUserFunctions("\r\n\r\nfunction %1(a, b: Double): Double; begin Result := a - 2 * b; end;"
+                                           "\r\nfunction %2: Double; begin Result := 2.5; end;");
         for (size_t p = 0; p < programs.size(); ++p) {
             units << QStringLiteral("p%1_qelprogram").arg(p);
-            if (!folder.write(units.back() + QStringLiteral(".pas"), keptApart(programs[p].code, p), error))
+            const QString code = keptApart(programs[p].code, p);
+            if (!folder.write(units.back() + QStringLiteral(".pas"),
+                              programs[p].namedUserFunctions
+                                  ? modelcheck::inserted(code, QStringLiteral("uses Math;"), functions)
+                                  : code,
+                              error))
                 return false;
             calls += QStringLiteral("      %1: v := %2(d);\n").arg(p).arg(called(programs[p], p));
         }

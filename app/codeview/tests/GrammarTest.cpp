@@ -241,8 +241,8 @@ TEST_F(GrammarTest, LabelsBecomeNamesAndNeverCode)
     };
     const Case cases[] = {
         {"d(1) Width Area", "d_1", "Width", "qelModelArea"},
-        {"__import__(\"os\").system(\"touch${IFS}M\");a it's\"q\" y=system(\"x\");//", "import_os_system_touch_IFS_M_a", "it_s_q",
-         "qelModely_system_x"},
+        {"__import__(\"os\").system(\"touch${IFS}M\");a it's\"q\" y=system(\"x\");//", "import_os_system_touch_IFS_M_a",
+         "it_s_q", "qelModely_system_x"},
         {"class END t", "class_2", "END", "qelModelt"},
         {"3rd \xc3\xa9t\xc3\xa9 t", "v3rd", "ete", "qelModelt"},
         {"a-b a+b c", "a_b", "a_b_2", "qelModelc"},
@@ -250,8 +250,11 @@ TEST_F(GrammarTest, LabelsBecomeNamesAndNeverCode)
         {"qelModelc QELMODELC c", "qelModelc_2", "QELMODELC", "qelModelc"},
         {"return var z", "return_2", "var_2", "qelModelz"},
         // Letters without an ASCII form: the name says the column; so does an output's.
-        {"\xce\xbc\xce\xae\xce\xba\xce\xbf\xcf\x82 Gr\xc3\xb6\xc3\x9f" "e \xcf\x8d\xcf\x88\xce\xbf\xcf\x82", "d0", "d1", "qelModel"},
-        {"d1 % t", "d1", "d1_2", "qelModelt"},
+        {"\xce\xbc\xce\xae\xce\xba\xce\xbf\xcf\x82 Gr\xc3\xb6\xc3\x9f"
+         "e \xcf\x8d\xcf\x88\xce\xbf\xcf\x82",
+         "d0", "d1", "qelModel"},
+        // A column's own fallback name is its: the label of another column that reads the same yields.
+        {"d1 % t", "d1_2", "d1", "qelModelt"},
     };
     GrammarParts parts;
     parts.language = "Python";
@@ -279,6 +282,16 @@ TEST_F(GrammarTest, LabelsBecomeNamesAndNeverCode)
     setThreeGenes();
     EXPECT_TRUE(load(parts).GenerateCode(true).contains("\ty =  (d(Y_2)+d(y_3));\r\n"));
 
+    // Java reads what is outside ASCII as escapes, whatever the locale's encoding.
+    parts.language = "Java";
+    parts.commentmark = "<commentmark>//</commentmark>";
+    setTraining("\xce\xbc\xce\xae\xce\xba\xce\xbf\xcf\x82 Caf\xc3\xa9\xf0\x9d\x91\xa5 c\r\n1 2 3\r\n4 5 6\r\n", true);
+    setThreeGenes();
+    const QString java = load(parts).GenerateCode(true);
+    EXPECT_TRUE(java.contains(
+        "\tvar d0 = 0; // \\u03bc\\u03ae\\u03ba\\u03bf\\u03c2\r\n\tvar Cafex = 1; // Caf\\u00e9\\ud835\\udc65\r\n"))
+        << java.toStdString();
+
     // Line ends and backslashes never reach beyond the comment.
     EXPECT_EQ(codeview::commentText("a\r\nimport os\u2028b\\"), "aimport osb");
     EXPECT_EQ(codeview::commentText("x _"), "x");
@@ -287,6 +300,69 @@ TEST_F(GrammarTest, LabelsBecomeNamesAndNeverCode)
     EXPECT_EQ(codeview::commentText(QStringLiteral("a\u202eb\u2028c\r\\ ?") + "?/ \u03bc\u00e9 \U0001d465 _", false),
               QStringLiteral("abc ?/ \u03bc\u00e9 \U0001d465"));
     EXPECT_EQ(codeview::commentText(QStringLiteral("e\u0301"), false), QStringLiteral("\u00e9"));
+}
+
+// The name d<column> of a label without an ASCII form is its column's, whatever the columns before it.
+TEST_F(GrammarTest, AFallbackNameKeepsToItsColumn)
+{
+    setTraining("x d2 \xce\xbc\xce\xae\xce\xba\xce\xbf\xcf\x82 t\r\n1 2 3 4\r\n5 6 7 8\r\n", true);
+    setModel(genes({gene({0, d(1), d(2)}), gene({d(1)}), gene({d(2)})}));
+    GrammarParts parts;
+    parts.language = "Python";
+    parts.commentmark = "<commentmark>#</commentmark>";
+    const QString code = load(parts).GenerateCode(true);
+    EXPECT_TRUE(code.contains("\tvar d2_2 = 1; # d2\r\n\tvar d2 = 2; # \xce\xbc\xce\xae\xce\xba\xce\xbf\xcf\x82\r\n"))
+        << code.toStdString();
+    EXPECT_TRUE(code.contains("\ty =  (d(d2_2)+d(d2));\r\n")) << code.toStdString();
+}
+
+// The names the program makes yield to the symbols of the run's user functions, compared as the
+// language compares: an input's and the function's take a suffix, the calls stay as they are.
+TEST_F(GrammarTest, NamesNeverHideAUserFunction)
+{
+    FunctionSet& functions = *run->FunctionSet();
+    functions.AddFunction(functionItem(70, "myddf", 2, true, ftDDF, "{ return a - b; }", "(a, b)"), ftDDF);
+    functions.AddFunction(functionItem(71, "qelModelout", 1, true, ftDDF, "{ return a; }", "(a)"), ftDDF);
+    functions.AddFunction(functionItem(100, "myudf", 0, true, ftUDF, "{ return 2; }"), ftUDF);
+    putValue(*run, "UDF", "UseUDFs", 1, vbLong);
+    setTraining("myddf MyUdf out\r\n1 2 3\r\n4 5 6\r\n", true);
+    setModel(genes({gene({70, 100, d(1)}), gene({71, d(0)}), gene({d(1)})}));
+    struct Case {
+        const char* language;
+        QString comment;
+        QString first, second;
+    };
+    for (const Case& c : {Case{"Python", "#", "myddf_2", "MyUdf"}, Case{"Pascal", "//", "myddf_2", "MyUdf_2"}}) {
+        SCOPED_TRACE(c.language);
+        GrammarParts parts;
+        parts.language = c.language;
+        const QString code = load(parts).GenerateCode(true);
+        EXPECT_TRUE(code.startsWith("begin\r\nfunction qelModelout_2(d)\r\n\tvar " + c.first + " = 0; " + c.comment +
+                                    " myddf\r\n\tvar " + c.second + " = 1;"))
+            << code.toStdString();
+        EXPECT_TRUE(
+            code.contains("\ty =  myddf(myudf(),d(" + c.second + "));\r\n\ty += qelModelout(d(" + c.first + "));\r\n"))
+            << code.toStdString();
+        EXPECT_EQ(grammar.FunctionName(true), "qelModelout_2");
+    }
+
+    // Without labels the program's function is qelModel, which no user function may be.
+    functions.AddFunction(functionItem(72, "QELMODEL", 1, true, ftDDF, "{ return a; }", "(a)"), ftDDF);
+    save();
+    setModel(genes({gene({72, d(0)}), gene({d(1)}), gene({d(1)})}));
+    GrammarParts pascal;
+    pascal.language = "Pascal";
+    try {
+        load(pascal).GenerateCode(false);
+        ADD_FAILURE() << "a program";
+    } catch (const NumberedError& error) {
+        EXPECT_EQ(error.number(), 5);
+        EXPECT_EQ(error.description(),
+                  "The symbol of a user function is the name of the program's function, qelModel.");
+    }
+    GrammarParts python;
+    python.language = "Python";
+    EXPECT_TRUE(load(python).GenerateCode(false).contains("\ty =  QELMODEL(d(0));\r\n"));
 }
 
 TEST_F(GrammarTest, TheGrammarsTextsAreDecodedBeforeAnythingGoesIn)
@@ -367,6 +443,17 @@ TEST_F(GrammarConstantsTest, ConstantsAreDeclaredWithTheirExactValues)
     setModel(codes, {1.5, 0.1 + 0.2, -2, 1e-7, 4, 5, 6, 7, 8});
     EXPECT_TRUE(grammar.GenerateCode(true).contains("\tvar g1c1_2 = 0;\r\n\r\n\tvar g1c1 = 0.30000000000000004;\r\n"))
         << grammar.GenerateCode(true).toStdString();
+
+    // A user function of a constant's name keeps it; the constant yields.
+    run->FunctionSet()->AddFunction(functionItem(70, "g1c1", 1, true, ftDDF, "{ return a; }", "(a)"), ftDDF);
+    save();
+    codes[1] = 70;  // gene 1: (g1c1(constant 1) + d0)
+    codes[2] = d(0);
+    codes[3] = P;
+    setModel(codes, {1.5, 0.1 + 0.2, -2, 1e-7, 4, 5, 6, 7, 8});
+    const QString renamed = grammar.GenerateCode(false);
+    EXPECT_TRUE(renamed.contains("\tvar g1c1_2 = 0.30000000000000004;\r\n")) << renamed.toStdString();
+    EXPECT_TRUE(renamed.contains("\ty =  (g1c1(g1c1_2)+d(0));\r\n")) << renamed.toStdString();
 
     // A model without its constants declares none.
     putValue(*run, "set_ncs", "NCnumconsts", 0, vbLong);

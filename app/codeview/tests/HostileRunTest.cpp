@@ -114,23 +114,32 @@ TEST(HostileRuns, LabelsThatAreCodeStayInComments)
 
 // Labels with blanks (from a Tab-separated file) and Greek labels name the inputs of their own
 // columns in every language: each declared input is the column's name, set to the column's index,
-// and its comment holds the label (its plain-ASCII form in Excel VBA).
+// and its comment holds the label (its plain-ASCII form in Excel VBA, with escapes in Java).
 TEST(HostileRuns, LabelsWithBlanksOrGreekLettersNameTheirOwnColumns)
 {
     const struct {
         const char* run;
         QStringList names;
         QStringList comments;
-        QStringList asciiComments;  // Excel VBA's
+        QStringList asciiComments;    // Excel VBA's
+        QStringList escapedComments;  // Java's
         const char* function;
     } cases[] = {
-        {"labels with blanks", {"body_mass", "height_cm", "body_mass_2", "waist_size"},
-         {"body mass", "height (cm)", "body-mass", "waist  size"}, {"body mass", "height (cm)", "body-mass", "waist  size"},
+        {"labels with blanks",
+         {"body_mass", "height_cm", "body_mass_2", "waist_size"},
+         {"body mass", "height (cm)", "body-mass", "waist  size"},
+         {"body mass", "height (cm)", "body-mass", "waist  size"},
+         {"body mass", "height (cm)", "body-mass", "waist  size"},
          "qelModeltarget_value"},
-        {"Greek labels", {"d0", "d1", "Cafe", "d3"},
-         {QString::fromUtf8("\u03bc\u03ae\u03ba\u03bf\u03c2"), QString::fromUtf8("\u03c0\u03bb\u03ac\u03c4\u03bf\u03c2 (m)"),
-          QString::fromUtf8("Caf\u00e9"), QString::fromUtf8("\u03cd\u03c8\u03bf\u03c2")},
-         {"?", "? (m)", "Cafe", "?"}, "qelModel"},
+        {"Greek labels",
+         {"d0", "d1", "Cafe", "d3"},
+         {QString::fromUtf8("\u03bc\u03ae\u03ba\u03bf\u03c2"),
+          QString::fromUtf8("\u03c0\u03bb\u03ac\u03c4\u03bf\u03c2 (m)"), QString::fromUtf8("Caf\u00e9"),
+          QString::fromUtf8("\u03cd\u03c8\u03bf\u03c2")},
+         {"?", "? (m)", "Cafe", "?"},
+         {"\\u03bc\\u03ae\\u03ba\\u03bf\\u03c2", "\\u03c0\\u03bb\\u03ac\\u03c4\\u03bf\\u03c2 (m)", "Caf\\u00e9",
+          "\\u03cd\\u03c8\\u03bf\\u03c2"},
+         "qelModel"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.run);
@@ -140,13 +149,16 @@ TEST(HostileRuns, LabelsWithBlanksOrGreekLettersNameTheirOwnColumns)
         ASSERT_TRUE(run);
         forEachGrammar(run, [&](codeview::Grammar& grammar) {
             EXPECT_EQ(grammar.FunctionName(true), c.function);
-            const bool ascii = grammar.LanguageName() == QLatin1String("Excel VBA");
+            const QString language = grammar.LanguageName();
+            const QStringList& comments = language == QLatin1String("Excel VBA") ? c.asciiComments
+                                          : language == QLatin1String("Java")    ? c.escapedComments
+                                                                                 : c.comments;
             std::set<qsizetype> declared;
             for (const modelcheck::CheckModel& model : fixture->models) {
                 setModel(run, model);
                 const QString code = grammar.GenerateCode(true).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
                 for (qsizetype k = 0; k < c.names.size(); ++k) {
-                    const QString note = QStringLiteral(" ") + grammar.Comment() + u' ' + (ascii ? c.asciiComments : c.comments)[k];
+                    const QString note = QStringLiteral(" ") + grammar.Comment() + u' ' + comments[k];
                     const QRegularExpression declaration(QStringLiteral("^\\s*[^=<]*\\b%1\\b[^=<]*(=|<-) %2(?![0-9]).*%3$")
                                                              .arg(QRegularExpression::escape(c.names[k]), QString::number(k),
                                                                   QRegularExpression::escape(note)),
@@ -161,6 +173,35 @@ TEST(HostileRuns, LabelsWithBlanksOrGreekLettersNameTheirOwnColumns)
             EXPECT_EQ(declared.size(), static_cast<size_t>(c.names.size()));
         });
     }
+}
+
+// Inputs labelled as the user functions that the model calls, as written and in other letter cases,
+// never hide them: their names take a suffix where the language would take them for the function
+// (in every letter case where it ignores case), and the calls stay. Every language's check builds
+// and runs these programs with the user functions written in the language.
+TEST(HostileRuns, LabelsNamedAsUserFunctionsNeverHideThem)
+{
+    QTemporaryDir dir;
+    const CheckRun* fixture = nullptr;
+    const std::shared_ptr<::Run> run = fixtureRun(modelcheck::kNamedUserFunctionsRun, dir, &fixture);
+    ASSERT_TRUE(run);
+    setModel(run, fixture->models.front());  // myddf((d1 + d0), myudf()) + (d2 + d3)
+    const QStringList withCase{"myddf_2", "MYDDF", "myudf_2", "MyUdf"};
+    const QStringList withoutCase{"myddf_2", "MYDDF_3", "myudf_2", "MyUdf_3"};
+    const QStringList ignoringCase{"Pascal", "Fortran", "Excel VBA", "Visual Basic .NET"};
+    forEachGrammar(run, [&](codeview::Grammar& grammar) {
+        const QString code = grammar.GenerateCode(true).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        const QStringList& names = ignoringCase.contains(grammar.LanguageName()) ? withoutCase : withCase;
+        for (qsizetype k = 0; k < names.size(); ++k) {
+            const QRegularExpression declaration(
+                QStringLiteral("^\\s*[^=<]*\\b%1\\b[^=<]*(=|<-) %2(?![0-9])").arg(names[k]).arg(k),
+                QRegularExpression::MultilineOption);
+            EXPECT_TRUE(code.contains(declaration)) << names[k].toStdString() << "\n" << code.toStdString();
+        }
+        EXPECT_TRUE(code.contains(QRegularExpression(QStringLiteral("\\bmyddf\\(.*\\bmyudf\\(\\)"))))
+            << code.toStdString();
+        EXPECT_EQ(grammar.FunctionName(true), "qelModelout");
+    });
 }
 
 // The guard of every language's check: a tool run that leaves the marker fails.

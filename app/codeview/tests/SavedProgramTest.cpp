@@ -45,7 +45,7 @@ std::vector<Language> languages()
         {"C++", "cpp_grm.xml", "cpp", "g++", "g++",
          [](const QString& f, const SavedProgram&) { return args({"-Wall", "-Wextra", "-c", f}); }, false, true},
         {"Java", "java_grm.xml", "java", "javac", "default-jdk-headless",
-         [](const QString& f, const SavedProgram&) { return args({"-encoding", "UTF-8", "-d", ".", f}); }},
+         [](const QString& f, const SavedProgram&) { return args({"-d", ".", f}); }},
         {"C#", "csharp_grm.xml", "cs", "mcs", "mono-mcs",
          [](const QString& f, const SavedProgram&) { return args({"-target:library", f}); }},
         {"Fortran", "fortran_grm.xml", "f90", "gfortran", "gfortran",

@@ -22,6 +22,10 @@ public:
         WorkFolder folder;
         if (!folder.write(QStringLiteral("samples.txt"), modelcheck::samplesText(programs), error))
             return {};
+        if (modelcheck::callsNamedUserFunctions(programs))
+            for (const auto& [name, text] : userFunctionFiles())
+                if (!folder.write(name, text, error))
+                    return {};
         QStringList names;
         for (size_t p = 0; p < programs.size(); ++p) {
             names << QLatin1Char('\'') + functionName(programs[p], p) + QLatin1Char('\'');
@@ -43,6 +47,8 @@ protected:
     virtual QString fileName(const Program& program, size_t p) const = 0;
     virtual QString programText(const Program& program, size_t) const { return program.code; }
     virtual QString functionName(const Program& program, size_t) const { return program.function; }
+    // Files of their own for the check's user functions, where the language finds them so.
+    virtual std::vector<std::pair<QString, QString>> userFunctionFiles() const { return {}; }
 };
 
 // Python: each program in a namespace of its own, in one process.
@@ -57,6 +63,12 @@ protected:
     QStringList arguments() const override { return {QStringLiteral("check.py")}; }
     QString driverFile() const override { return QStringLiteral("check.py"); }
     QString fileName(const Program&, size_t p) const override { return QStringLiteral("p%1.py").arg(p); }
+    QString programText(const Program& program, size_t) const override
+    {
+        const QString functions =
+            modelcheck::namedUserFunctions("def %1(a, b):\n    return a - 2 * b\n\n\ndef %2():\n    return 2.5\n\n\n");
+        return program.namedUserFunctions ? functions + program.code : program.code;
+    }
     QString driver() const override
     {
         return QStringLiteral(R"(names = [%1]
@@ -95,6 +107,12 @@ protected:
     QStringList arguments() const override { return {QStringLiteral("--vanilla"), QStringLiteral("check.R")}; }
     QString driverFile() const override { return QStringLiteral("check.R"); }
     QString fileName(const Program&, size_t p) const override { return QStringLiteral("p%1.R").arg(p); }
+    QString programText(const Program& program, size_t) const override
+    {
+        const QString functions =
+            modelcheck::namedUserFunctions("%1 <- function(a, b) a - 2 * b\n%2 <- function() 2.5\n");
+        return program.namedUserFunctions ? functions + program.code : program.code;
+    }
     QString driver() const override
     {
         return QStringLiteral(R"(names <- c(%1)
@@ -135,6 +153,13 @@ protected:
     QString fileName(const Program& program, size_t p) const override { return functionName(program, p) + QStringLiteral(".m"); }
     QString programText(const Program& program, size_t p) const override { return modelcheck::keptApart(program.code, p); }
     QString functionName(const Program& program, size_t p) const override { return modelcheck::keptApart(program.function, p); }
+    std::vector<std::pair<QString, QString>> userFunctionFiles() const override
+    {
+        return {{modelcheck::namedUserFunctions("%1.m"),
+                 modelcheck::namedUserFunctions("function r = %1(a, b)\n  r = a - 2 * b;\nend\n")},
+                {modelcheck::namedUserFunctions("%2.m"),
+                 modelcheck::namedUserFunctions("function r = %2()\n  r = 2.5;\nend\n")}};
+    }
     QString driver() const override
     {
         return QStringLiteral(R"(names = {%1};
@@ -196,6 +221,16 @@ public:
                     inputs << modelcheck::exactText(value);
                 cells += QStringLiteral("%1 %2 =%3(%4)\n").arg(p).arg(s).arg(function, inputs.join(u';'));
             }
+        }
+        if (modelcheck::callsNamedUserFunctions(programs)) {
+            modules << QStringLiteral("UserFunctions");
+            if (!writeModule(
+                    folder, modules.back(),
+                    modelcheck::namedUserFunctions(
+                        "Option VBASupport 1\nPublic Function %1(ByVal a As Double, ByVal b As Double) As Double\n"
+                        "  %1 = a - 2 * b\nEnd Function\n\nPublic Function %2() As Double\n  %2 = 2.5\nEnd Function\n"),
+                    error))
+                return {};
         }
         modules << QStringLiteral("Check");
         if (!folder.write(QStringLiteral("cells.txt"), cells, error) ||

@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <set>
 
 namespace codeview {
@@ -111,18 +112,44 @@ QString withNames(const QString& text, bool square, const QStringList& names)
     return result + text.mid(copied);
 }
 
-// The random constants the genes' text names, g<gene>c<i> as the translator writes them, in gene
-// and index order.
-std::set<std::pair<int32_t, int32_t>> constantsUsed(const QString& text)
+// A random constant of the genes' text, g<gene>c<i> as the translator writes them; a user function
+// of such a symbol is followed by its arguments.
+const QRegularExpression& constantPattern()
 {
-    static const QRegularExpression name(QStringLiteral("\\bg(\\d{1,9})c(\\d{1,9})\\b"));
-    std::set<std::pair<int32_t, int32_t>> used;
-    QRegularExpressionMatchIterator it = name.globalMatch(text);
+    static const QRegularExpression name(QStringLiteral("\\bg(\\d{1,9})c(\\d{1,9})\\b(?!\\()"));
+    return name;
+}
+
+using ConstantKey = std::pair<int32_t, int32_t>;
+
+// The random constants the genes' text names, in gene and index order.
+std::set<ConstantKey> constantsUsed(const QString& text)
+{
+    std::set<ConstantKey> used;
+    QRegularExpressionMatchIterator it = constantPattern().globalMatch(text);
     while (it.hasNext()) {
         const QRegularExpressionMatch match = it.next();
         used.emplace(match.captured(1).toInt(), match.captured(2).toInt());
     }
     return used;
+}
+
+// Every random constant of the text under its name in the program, in one pass.
+QString withConstantNames(const QString& text, const std::map<ConstantKey, QString>& names)
+{
+    QString result;
+    qsizetype copied = 0;
+    QRegularExpressionMatchIterator it = constantPattern().globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        const auto found = names.find({match.captured(1).toInt(), match.captured(2).toInt()});
+        if (found == names.end())
+            continue;
+        result += QStringView(text).mid(copied, match.capturedStart() - copied);
+        result += found->second;
+        copied = match.capturedEnd();
+    }
+    return result + text.mid(copied);
 }
 
 QString constantName(int32_t gene, int32_t index)
@@ -159,7 +186,9 @@ std::shared_ptr<IDataSet3> trainingSet(const Run& run)
 // A declaration followed by a note of the text its name was made of, where that differs.
 QString withNote(QString declaration, const QString& name, const QString& text, const LanguageRules& rules)
 {
-    const QString note = commentText(text, rules.asciiSource);
+    QString note = commentText(text, rules.asciiSource);
+    if (rules.unicodeEscapes)
+        note = unicodeEscaped(note);
     if (name != text && !rules.comment.isEmpty() && !note.isEmpty() && declaration.endsWith(kCrLf))
         declaration.insert(declaration.size() - kCrLf.size(), u' ' + rules.comment + u' ' + note);
     return declaration;
@@ -327,27 +356,35 @@ ParameterLookup Grammar::parameters() const
     };
 }
 
-// The names a program with labels gives its function and inputs, and the labels they were made of.
-struct Grammar::LabelNames {
+// The names a program gives its function, its random constants and, with labels, its inputs, with
+// the labels those were made of.
+struct Grammar::Names {
     QString function;
+    std::map<ConstantKey, QString> constants;
     QStringList inputs;
     QStringList labels;
 };
 
-Grammar::LabelNames Grammar::labelNames(const QString& genes) const
+// The names that the program makes are none of the grammar's own names, the language's reserved
+// words, or the symbols of the user functions it may define or call: where one would be, the
+// program's name takes a suffix.
+Grammar::Names Grammar::programNames(const QString& genes, bool useLabels) const
 {
     ProgramNames names(languageRules(LanguageName()));
     for (const QString& name : grammarNames(*document_, Comment()))
         names.reserve(name);
-    for (const auto& [gene, index] : constantsUsed(genes))
-        names.reserve(constantName(gene, index));
-    const std::shared_ptr<IDataSet3> training = trainingSet(run());
-    LabelNames result;
-    result.function = FunctionName(true);
+    for (const QString& symbol : userFunctionSymbols())
+        names.reserve(symbol);
+    Names result;
+    for (const ConstantKey& constant : constantsUsed(genes))
+        result.constants[constant] = names.take(constantName(constant.first, constant.second));
+    result.function = FunctionName(useLabels);
     names.reserve(result.function);
-    for (int32_t k = 0; k < training->TerminalCount(); ++k) {
-        result.labels << training->GetLabel(k);
-        result.inputs << names.name(result.labels.back(), k);
+    if (useLabels) {
+        const std::shared_ptr<IDataSet3> training = trainingSet(run());
+        for (int32_t k = 0; k < training->TerminalCount(); ++k)
+            result.labels << training->GetLabel(k);
+        result.inputs = names.inputNames(result.labels);
     }
     return result;
 }
@@ -361,7 +398,11 @@ QString Grammar::FunctionName(bool pUseLabels) const
     QString output = labelBody(training->GetLabel(training->TerminalCount())).left(ProgramNames::kNameLength);
     while (output.endsWith(u'_'))
         output.chop(1);
-    return name + output;
+    // Only the user functions' symbols are in its way: the grammar's texts name it themselves.
+    ProgramNames symbols(languageRules(LanguageName()));
+    for (const QString& symbol : userFunctionSymbols())
+        symbols.reserve(symbol);
+    return symbols.take(name + output);
 }
 
 QString Grammar::FileName(bool pUseLabels) const
@@ -386,32 +427,31 @@ QString Grammar::GenerateCode(bool pUseLabels) const
     Run& r = run();
     const LanguageRules& rules = languageRules(LanguageName());
     const bool square = parensType() == 1;
-    checkUserFunctionSymbols();
+    checkUserFunctionSymbols(pUseLabels);
     const QString genes = geneExpressions(square);
+    const Names names = programNames(genes, pUseLabels);
 
     // With labels the program's function is named after the output column.
     std::vector<std::pair<QString, QString>> modelName;
-    LabelNames labels;
-    if (pUseLabels) {
-        labels = labelNames(genes);
-        modelName.emplace_back(QStringLiteral("qelModel"), labels.function);
-    }
+    if (pUseLabels)
+        modelName.emplace_back(QStringLiteral("qelModel"), names.function);
 
     const QString open = grammarText(firstElement(*document_, "open"));
     const Section header = section("header", "header", 2);
     QString code = replaceAll(open, modelName) + replaceAll(header.text, modelName, filling(header)) + kCrLf;
     if (pUseLabels)
-        code += inputDeclarations(labels, inputsUsed(genes, square, labels.inputs.size()), rules) + kCrLf;
+        code += inputDeclarations(names, inputsUsed(genes, square, names.inputs.size()), rules) + kCrLf;
 
     const std::shared_ptr<Model> model = r.RunModels()->CurrentModel();
     const AlgorithmType algorithm = r.Algorithm();
     if ((algorithm == atBasicRand || algorithm == atBasicRandWithDefFunctions) && model->RandomConstantsReady())
-        code += constantDeclarations(genes) + kCrLf;
+        code += constantDeclarations(names) + kCrLf;
 
     const Section tempvar = section("tempvar", "tempvars", 3);
     code += indent + tempvar.text + kCrLf;
 
-    QStringList lines = (pUseLabels ? withNames(genes, square, labels.inputs) : genes).split(kCrLf);
+    const QString named = withConstantNames(genes, names.constants);
+    QStringList lines = (pUseLabels ? withNames(named, square, names.inputs) : named).split(kCrLf);
     lines.removeLast();  // the text after the last line end
     const QString linking = linkingText(tempvar.name);
     const QString endline = grammarText(firstElement(*document_, "endline"));
@@ -445,50 +485,69 @@ QString Grammar::geneExpressions(bool square) const
     return decodeGrammarText(text);
 }
 
-// A program calls a user function by its symbol; outside JavaScript it must be a plain name.
-void Grammar::checkUserFunctionSymbols() const
+QStringList Grammar::userFunctionSymbols() const
 {
-    if (LanguageName() == QLatin1String("Javascript"))
-        return;
-    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z][A-Za-z0-9_]*$"));
-    Run& r = run();
-    const Model& model = *r.RunModels()->CurrentModel();
-    for (const FunctionItem& item : r.FunctionSet()->FunctionItems())
-        if ((item.ItemType == ftDDF || item.ItemType == ftUDF) && item.Checked && model.Contains(item.Index) &&
-            !plainName.match(item.Symbol).hasMatch())
-            raiseGrammarError(InvalidArgument, QStringLiteral("The symbol of a user function is not a name in ") +
-                                                   commentText(LanguageName()) + u'.');
+    QStringList symbols;
+    for (const FunctionItem& item : run().FunctionSet()->FunctionItems())
+        if ((item.ItemType == ftDDF || item.ItemType == ftUDF) && item.Checked)
+            symbols << item.Symbol;
+    return symbols;
 }
 
-QString Grammar::inputDeclarations(const LabelNames& labels, const std::set<int32_t>& used, const LanguageRules& rules) const
+// A program calls a user function by its symbol; outside JavaScript it must be a plain name. Without
+// labels the program's function is qelModel, which scoring calls: no user function may take it.
+void Grammar::checkUserFunctionSymbols(bool useLabels) const
+{
+    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z][A-Za-z0-9_]*$"));
+    const QString language = LanguageName();
+    const Qt::CaseSensitivity sensitivity =
+        languageRules(language).ignoresCase ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    const QString function = FunctionName(false);
+    Run& r = run();
+    const Model& model = *r.RunModels()->CurrentModel();
+    for (const FunctionItem& item : r.FunctionSet()->FunctionItems()) {
+        if ((item.ItemType != ftDDF && item.ItemType != ftUDF) || !item.Checked || !model.Contains(item.Index))
+            continue;
+        if (language != QLatin1String("Javascript") && !plainName.match(item.Symbol).hasMatch())
+            raiseGrammarError(InvalidArgument, QStringLiteral("The symbol of a user function is not a name in ") +
+                                                   commentText(language) + u'.');
+        if (!useLabels && item.Symbol.compare(function, sensitivity) == 0)
+            raiseGrammarError(InvalidArgument,
+                              QStringLiteral("The symbol of a user function is the name of the program's function, ") +
+                                  function + u'.');
+    }
+}
+
+QString Grammar::inputDeclarations(const Names& names, const std::set<int32_t>& used, const LanguageRules& rules) const
 {
     const Section constants = section("constants", "constant", 2);
     QString text;
     for (const int32_t k : used) {
-        const std::vector<std::pair<QString, QString>> names{{QStringLiteral("{labelname}"), labels.inputs[k]},
-                                                            {QStringLiteral("{labelindex}"), QString::number(k)}};
-        text += withNote(replaceAll(constants.text, names, filling(constants)), labels.inputs[k], labels.labels[k], rules);
+        const std::vector<std::pair<QString, QString>> placeholders{
+            {QStringLiteral("{labelname}"), names.inputs[k]}, {QStringLiteral("{labelindex}"), QString::number(k)}};
+        text += withNote(replaceAll(constants.text, placeholders, filling(constants)), names.inputs[k], names.labels[k],
+                         rules);
     }
     return text;
 }
 
-QString Grammar::constantDeclarations(const QString& genes) const
+QString Grammar::constantDeclarations(const Names& names) const
 {
     const pugi::xml_node declaration = firstElement(*document_, "constant");
     if (!declaration)
         raiseGrammarError(NodeMissing, QStringLiteral("Node is missing. constant"));
     const QString templateText = decodeGrammarText(elementText(declaration).remove(QStringLiteral("{CRLF}")));
 
-    // The constants the genes use, named as the translator names them, values in their shortest exact text.
+    // The constants the genes use, under their names, values in their shortest exact text.
     const Model& model = *run().RunModels()->CurrentModel();
     QString text;
-    for (const auto& [gene, index] : constantsUsed(genes)) {
-        const std::optional<QString> value =
-            programNumber(model.GetRandomConstantValue(gene - 1, SymbolCode::FirstConstant - index));
+    for (const auto& [constant, name] : names.constants) {
+        const std::optional<QString> value = programNumber(
+            model.GetRandomConstantValue(constant.first - 1, SymbolCode::FirstConstant - constant.second));
         if (!value)
             raiseGrammarError(TypeMismatch, QStringLiteral("Type mismatch. A random constant of the model is not a number."));
-        text += replaceAll(templateText, {{QStringLiteral("{labelname}"), constantName(gene, index)},
-                                          {QStringLiteral("{labelindex}"), *value}}) +
+        text += replaceAll(templateText,
+                           {{QStringLiteral("{labelname}"), name}, {QStringLiteral("{labelindex}"), *value}}) +
                 kCrLf;
     }
     return text;

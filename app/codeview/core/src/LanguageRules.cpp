@@ -131,6 +131,15 @@ LanguageRules matlab()
     return matlab;
 }
 
+// Java compilers read sources in the locale's encoding unless told otherwise, but read \uXXXX
+// escapes in any.
+LanguageRules java()
+{
+    LanguageRules java = rules({kJava}, false, "//");
+    java.unicodeEscapes = true;
+    return java;
+}
+
 // VBA modules are kept in the system's ANSI code page.
 LanguageRules excelVba()
 {
@@ -147,7 +156,7 @@ const LanguageRules& languageRules(const QString& languageName)
         {QStringLiteral("C"), rules({kC}, false, "//")},
         {QStringLiteral("C++"), rules({kC, kCppOnly}, false, "//")},
         {QStringLiteral("C#"), rules({kCSharp}, false, "//")},
-        {QStringLiteral("Java"), rules({kJava}, false, "//")},
+        {QStringLiteral("Java"), java()},
         {QStringLiteral("Javascript"), rules({kJavaScript}, false, "//")},
         {QStringLiteral("Python"), rules({kPython}, false, "#")},
         {QStringLiteral("R"), rules({kR}, false, "#")},

@@ -81,19 +81,33 @@ void ProgramNames::reserve(const QString& name)
     taken_.insert(key(name));
 }
 
-QString ProgramNames::name(const QString& text, int column)
+QString ProgramNames::take(const QString& base)
 {
-    QString base = labelBody(text).left(kNameLength);
-    chopTrailing(base, u"_");
-    if (base.isEmpty())
-        base = u'd' + QString::number(column);
-    else if (!asciiLetter(base.front()))
-        base.prepend(u'v');
     QString candidate = base;
     for (int suffix = 2; !free(candidate); ++suffix)
         candidate = base + u'_' + QString::number(suffix);
     taken_.insert(key(candidate));
     return candidate;
+}
+
+QStringList ProgramNames::inputNames(const QStringList& labels)
+{
+    QStringList bases;
+    for (const QString& label : labels) {
+        QString base = labelBody(label).left(kNameLength);
+        chopTrailing(base, u"_");
+        if (!base.isEmpty() && !asciiLetter(base.front()))
+            base.prepend(u'v');
+        bases << base;
+    }
+    QStringList names(labels.size());
+    for (qsizetype k = 0; k < labels.size(); ++k)
+        if (bases[k].isEmpty())
+            names[k] = take(u'd' + QString::number(k));
+    for (qsizetype k = 0; k < labels.size(); ++k)
+        if (!bases[k].isEmpty())
+            names[k] = take(bases[k]);
+    return names;
 }
 
 QString ProgramNames::key(const QString& name) const
@@ -126,6 +140,18 @@ QString commentText(const QString& text, bool ascii)
     }
     chopTrailing(comment, u" _");
     return comment.trimmed();
+}
+
+QString unicodeEscaped(const QString& text)
+{
+    QString escaped;
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80)
+            escaped += c;
+        else
+            escaped += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+    }
+    return escaped;
 }
 
 std::optional<QString> programNumber(double value)

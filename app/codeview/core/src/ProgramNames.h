@@ -4,6 +4,7 @@
 
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -21,11 +22,16 @@ public:
 
     // Marks a name of the program's own text as taken, as it stands.
     void reserve(const QString& name);
-    // A new name for the label of input `column` (from 0): its letters and digits, other characters
-    // as "_", letters with accents without them, and "v" before one that would not begin with a
-    // letter. A label with a letter or digit that has no ASCII form, or with none at all, gives
-    // "d" and the column's number instead, so that the name still says which column it is.
-    QString name(const QString& text, int column);
+    // A new name made of `base`: `base` itself where it is free, else `base` with the first free
+    // suffix.
+    QString take(const QString& base);
+    // New names for the labels of the input columns, in column order: a label's letters and digits,
+    // other characters as "_", letters with accents without them, and "v" before one that would not
+    // begin with a letter. A label with a letter or digit that has no ASCII form, or with none at
+    // all, gives "d" and the column's number (from 0) instead, so that the name still says which
+    // column it is; those are taken first, so that a label of another column that reads the same
+    // takes the suffix.
+    QStringList inputNames(const QStringList& labels);
 
 private:
     QString key(const QString& name) const;
@@ -45,6 +51,11 @@ QString labelBody(const QString& text);
 // as one (so that no trigraph forms). With `ascii` (a language whose sources hold ASCII alone)
 // accents are dropped and other characters outside ASCII become "?"; else they stay as they are.
 QString commentText(const QString& text, bool ascii = true);
+
+// Every character of a text outside ASCII as \uXXXX escapes of its UTF-16 code units, as Java reads
+// them before anything else, in any encoding; for a text without control characters (commentText's),
+// which an escape would put back.
+QString unicodeEscaped(const QString& text);
 
 // A number as program text: the shortest text that reads back as the same double, "." as decimal
 // point; nothing for an infinity or NaN, which no language writes as a literal alike.

@@ -48,6 +48,10 @@ std::map<int32_t, Native> nativeFunctions()
     return natives;
 }
 
+// The defined and user functions of a run: none; four defined functions of arity 1 to 4 and two
+// user functions, in script alone; or the two that every language's check writes in its language.
+enum class UserFunctions { Without, InScript, Named };
+
 struct Plan {
     QString name;
     int16_t category = 0;  // 0 function finding, 1 classification
@@ -56,7 +60,7 @@ struct Plan {
     int32_t genes = 3;
     bool constants = false;
     std::vector<int32_t> natives;
-    bool userFunctions = false;  // defined functions of arity 1 to 4 and two user functions
+    UserFunctions userFunctions = UserFunctions::Without;
     QByteArray labels;           // the data file's label row
     std::vector<std::vector<double>> rows;
     bool labelsInPrograms = false;
@@ -64,10 +68,13 @@ struct Plan {
     unsigned seed = 1;
     std::vector<int32_t> edgeModels;  // natives that get an edge model
     SeparatorEnum separator = seSpace;  // of the data file, its labels row included
+    std::vector<std::vector<int32_t>> fixedGenes = {};  // the genes' starts of a first model, before the random ones
 };
 
 constexpr int32_t kDefinedFunctions[] = {70, 71, 72, 73};
 constexpr int32_t kUserFunctions[] = {80, 81};
+constexpr int32_t kNamedDefinedFunction = 70;
+constexpr int32_t kNamedUserFunction = 80;
 constexpr int32_t kConstantsPerGene = 3;
 
 std::vector<int32_t> allNatives()
@@ -152,36 +159,42 @@ const QByteArray kGreekLabels = "\xce\xbc\xce\xae\xce\xba\xce\xbf\xcf\x82;\xcf\x
 
 std::vector<Plan> plans()
 {
+    using enum UserFunctions;
     std::vector<Plan> list;
-    list.push_back({"all natives with user functions", 0, '+', 5, 3, false, allNatives(), true, "x y z target",
+    list.push_back({"all natives with user functions", 0, '+', 5, 3, false, allNatives(), InScript, "x y z target",
                     randomRows(11, 24, 3, -3, 3, false), false, 16, 101, {}});
-    list.push_back({"all natives", 0, '+', 5, 3, false, allNatives(), false, "x y z target",
+    list.push_back({"all natives", 0, '+', 5, 3, false, allNatives(), Without, "x y z target",
                     randomRows(18, 24, 3, -3, 3, false), false, 16, 109, {}});
-    list.push_back({"gentle natives", 0, '*', 6, 3, false, kGentle, false, "x y z target",
+    list.push_back({"gentle natives", 0, '*', 6, 3, false, kGentle, Without, "x y z target",
                     randomRows(12, 24, 3, -3, 3, false), false, 16, 102, {}});
-    list.push_back({"constants, all natives", 0, '-', 5, 3, true, allNatives(), false, "x y z target",
+    list.push_back({"constants, all natives", 0, '-', 5, 3, true, allNatives(), Without, "x y z target",
                     randomRows(13, 24, 3, -3, 3, false), false, 16, 103, {}});
-    list.push_back({"constants, gentle natives, one input", 0, '/', 6, 2, true, kGentle, false, "x target",
+    list.push_back({"constants, gentle natives, one input", 0, '/', 6, 2, true, kGentle, Without, "x target",
                     randomRows(14, 20, 1, 0.1, 4, false), false, 16, 104, {}});
-    list.push_back({"classification", 1, '+', 5, 3, false, kClassifying, false, "x y z class",
+    list.push_back({"classification", 1, '+', 5, 3, false, kClassifying, Without, "x y z class",
                     randomRows(15, 24, 3, -3, 3, true), false, 16, 105, {}});
     // The edge models in two runs of half the natives each, with the division their arguments use.
     const std::vector<int32_t> natives = allNatives();
     const std::vector<int32_t> low(natives.begin(), natives.begin() + 35), high(natives.begin() + 35, natives.end());
     std::vector<int32_t> highFunctions = high;
     highFunctions.insert(highFunctions.begin(), 3);
-    list.push_back({"edges, natives 0-34", 0, '+', 5, 1, false, low, false, "a b c d e f g h target", edgeRows(), false,
-                    0, 106, low});
-    list.push_back({"edges, natives 35-69", 0, '+', 5, 1, false, highFunctions, false, "a b c d e f g h target",
+    list.push_back({"edges, natives 0-34", 0, '+', 5, 1, false, low, Without, "a b c d e f g h target", edgeRows(),
+                    false, 0, 106, low});
+    list.push_back({"edges, natives 35-69", 0, '+', 5, 1, false, highFunctions, Without, "a b c d e f g h target",
                     edgeRows(), false, 0, 107, high});
-    list.push_back({"labels", 0, '+', 4, 2, false, kGentle, false, "Height Width Area",
+    list.push_back({"labels", 0, '+', 4, 2, false, kGentle, Without, "Height Width Area",
                     randomRows(17, 12, 2, 0.5, 3, false), true, 6, 108, {}});
-    list.push_back({"hostile labels, constants", 0, '+', 4, 2, true, kGentle, false, hostileLabels(),
+    list.push_back({"hostile labels, constants", 0, '+', 4, 2, true, kGentle, Without, hostileLabels(),
                     randomRows(19, 16, 12, 0.5, 3, false), true, 8, 110, {}});
-    list.push_back({"labels with blanks, Tab", 0, '+', 4, 2, false, kGentle, false, kLabelsWithBlanks,
+    list.push_back({"labels with blanks, Tab", 0, '+', 4, 2, false, kGentle, Without, kLabelsWithBlanks,
                     randomRows(20, 12, 4, 0.5, 3, false), true, 6, 111, {}, seTab});
-    list.push_back({"Greek labels, constants", 0, '*', 4, 2, true, kGentle, false, kGreekLabels,
+    list.push_back({"Greek labels, constants", 0, '*', 4, 2, true, kGentle, Without, kGreekLabels,
                     randomRows(21, 12, 4, 0.5, 3, false), true, 6, 112, {}, seSemiColon});
+    // Inputs labelled as the symbols of the user functions that the models call, as written and in
+    // other letter cases; the first model calls both: myddf((d1 + d0), myudf()) + (d2 + d3).
+    list.push_back({kNamedUserFunctionsRun, 0, '+', 4, 2, false, kGentle, Named,
+                    "myddf MYDDF myudf MyUdf out", randomRows(22, 12, 4, 0.5, 3, false), true, 8, 113, {}, seSpace,
+                    {{kNamedDefinedFunction, 0, kNamedUserFunction, -2, -1}, {0, -3, -4}}});
     return list;
 }
 
@@ -206,7 +219,15 @@ void setFunctions(Run& run, const Plan& plan, const std::map<int32_t, Native>& n
         const Native& native = natives.at(index);
         functions.AddFunction(functionItem(index, native.symbol, native.arity, true, ftNative), ftNative);
     }
-    if (!plan.userFunctions)
+    if (plan.userFunctions == UserFunctions::Named) {
+        functions.AddFunction(functionItem(kNamedDefinedFunction, kNamedDdf, 2, true, ftDDF,
+                                           QStringLiteral("{ return a - 2 * b; }"), QStringLiteral("(a, b)")),
+                              ftDDF);
+        functions.AddFunction(
+            functionItem(kNamedUserFunction, kNamedUdf, 0, true, ftUDF, QStringLiteral("{ return 2.5; }")), ftUDF);
+        return;
+    }
+    if (plan.userFunctions == UserFunctions::Without)
         return;
     const char* bodies[] = {"{ return a * 0.5 + 1; }", "{ return a - 2 * b; }", "{ return a * b + c; }",
                             "{ return (a + b) * (c - d); }"};
@@ -228,7 +249,7 @@ std::shared_ptr<Run> buildRun(const QString& path, const Plan& plan, const std::
     putValue(*run, "set_gen", "Genes", plan.genes, vbLong);
     putValue(*run, "set_gen", "LinkingFunction", static_cast<int16_t>(plan.linking), vbInteger);
     putValue(*run, "set_ncs", "NCnumconsts", kConstantsPerGene, vbLong);
-    putValue(*run, "UDF", "UseUDFs", plan.userFunctions ? 1 : 0, vbLong);
+    putValue(*run, "UDF", "UseUDFs", plan.userFunctions != UserFunctions::Without ? 1 : 0, vbLong);
     putValue(*run, "data", "UseTestSet", 0, vbLong);
     setFunctions(*run, plan, natives);
 
@@ -254,8 +275,25 @@ public:
         : plan_(plan), tail_((maxArity - 1) * plan.head + 1), inputs_(inputs), random_(plan.seed)
     {
         functions_ = plan.natives;
-        if (plan.userFunctions)
+        if (plan.userFunctions == UserFunctions::InScript) {
             functions_.insert(functions_.end(), std::begin(kDefinedFunctions), std::end(kDefinedFunctions));
+            userFunctions_.assign(std::begin(kUserFunctions), std::end(kUserFunctions));
+        } else if (plan.userFunctions == UserFunctions::Named) {
+            functions_.push_back(kNamedDefinedFunction);
+            userFunctions_.push_back(kNamedUserFunction);
+        }
+    }
+
+    // A model of the genes that start as given, the rest of each gene the first input.
+    std::vector<int32_t> fixedCodes() const
+    {
+        std::vector<int32_t> codes;
+        for (const std::vector<int32_t>& start : plan_.fixedGenes) {
+            std::vector<int32_t> gene = start;
+            gene.resize(static_cast<size_t>(plan_.head + tail_), -1);
+            codes.insert(codes.end(), gene.begin(), gene.end());
+        }
+        return codes;
     }
 
     std::vector<int32_t> codes()
@@ -293,8 +331,8 @@ private:
         const int32_t roll = pick(100);
         if (roll < 55)
             return functions_[static_cast<size_t>(pick(static_cast<int32_t>(functions_.size())))];
-        if (plan_.userFunctions && roll < 65)
-            return kUserFunctions[pick(2)];
+        if (!userFunctions_.empty() && roll < 65)
+            return userFunctions_[static_cast<size_t>(pick(static_cast<int32_t>(userFunctions_.size())))];
         return leaf();
     }
 
@@ -310,6 +348,7 @@ private:
     int32_t inputs_;
     std::mt19937 random_;
     std::vector<int32_t> functions_;
+    std::vector<int32_t> userFunctions_;
 };
 
 // One gene of head 5: native(d0/d4, d1/d5, ...) with as many arguments as its arity.
@@ -392,14 +431,17 @@ CheckRun buildReferenceRun(const QString& folder, int index, QString* error)
     ChromosomeMaker maker(plan, run->FunctionSet()->MaxArity(), inputs);
 
     CheckRun checkRun{plan.name, path, plan.labelsInPrograms, {}};
-    const int count = plan.randomModels + static_cast<int>(plan.edgeModels.size());
+    const int fixed = plan.fixedGenes.empty() ? 0 : 1;
+    const int count = fixed + plan.randomModels + static_cast<int>(plan.edgeModels.size());
     for (int m = 0; m < count; ++m) {
         CheckModel model;
-        if (m < plan.randomModels) {
+        if (m < fixed) {
+            model.codes = maker.fixedCodes();
+        } else if (m < fixed + plan.randomModels) {
             model.codes = maker.codes();
             model.constants = maker.constants();
         } else {
-            const int32_t native = plan.edgeModels[static_cast<size_t>(m - plan.randomModels)];
+            const int32_t native = plan.edgeModels[static_cast<size_t>(m - fixed - plan.randomModels)];
             model.codes = edgeModel(native, natives.at(native).arity, plan.head + maker.tail());
         }
         const std::shared_ptr<Model> history = run->RunModels()->CreateModel(run);

@@ -17,8 +17,17 @@
 //   arguments are the inputs) except on samples where one divisor is 0 (a non-finite child);
 // - a run whose programs name the inputs by their labels, and one whose labels are hostile (see
 //   hostileLabels in FixtureRuns.cpp), with random constants; a Tab-separated file whose labels hold
-//   blanks, and a semicolon-separated one with Greek labels (with random constants).
+//   blanks, and a semicolon-separated one with Greek labels (with random constants);
+// - a run whose inputs are labelled as the symbols of its defined and user function, as written
+//   and in other letter cases, with models that call both (the first one does).
 namespace modelcheck {
+
+// The run of inputs labelled as its user functions, and those functions: the defined function
+// myddf(a, b), a - 2 * b, and the user function myudf(), 2.5. Each language's check writes them in
+// its language for the programs of that run.
+inline const QString kNamedUserFunctionsRun = QStringLiteral("labels named as user functions");
+inline const QString kNamedDdf = QStringLiteral("myddf");
+inline const QString kNamedUdf = QStringLiteral("myudf");
 
 // The number of runs; each is built on its own, so that the engine's work spreads over processes.
 int runCount();

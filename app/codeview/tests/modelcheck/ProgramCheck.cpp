@@ -149,8 +149,9 @@ void checkLanguage(LanguageAdapter& adapter)
         grammar.Init(grammarPath, entry.run);
         ASSERT_TRUE(grammar.IsValid()) << grammar.LastError().toStdString();
         const QString function = grammar.FunctionName(checkRun.labels);
+        const bool named = checkRun.name == kNamedUserFunctionsRun;
         for (const CheckModel& model : checkRun.models) {
-            if (!adapter.userFunctions() && usesUserFunctions(model))
+            if (!adapter.userFunctions() && usesUserFunctions(model) && !named)
                 continue;
             entry.run->RunModels()->Clear();
             const std::shared_ptr<Model> current = entry.run->RunModels()->CreateModel(entry.run);
@@ -158,7 +159,8 @@ void checkLanguage(LanguageAdapter& adapter)
             if (!model.constants.empty())
                 current->SetRandomConstants(model.constants);
             try {
-                programs.push_back(Program{&checkRun, &model, grammar.GenerateCode(checkRun.labels), function, &entry.samples});
+                programs.push_back(Program{&checkRun, &model, grammar.GenerateCode(checkRun.labels), function,
+                                           &entry.samples, named && usesUserFunctions(model)});
             } catch (const NumberedError& e) {
                 ADD_FAILURE() << adapter.name().toStdString() << ": no program for " << model.karva.toStdString()
                               << ": " << e.number() << " " << e.description().toStdString();

@@ -18,6 +18,9 @@ struct Program {
     QString code;
     QString function;  // the name of the model's function: qelModel, with labels followed by the output's
     const std::vector<std::vector<double>>* samples = nullptr;  // the inputs of each training sample
+    // The program calls the user functions of the run named as its inputs (kNamedUserFunctionsRun),
+    // which the language's check writes beside it.
+    bool namedUserFunctions = false;
 };
 
 // A language's toolchain: groups all programs into one build and one run, and gives per program
@@ -33,8 +36,9 @@ public:
     virtual QString unavailable() const { return {}; }
     // False for a language that Debian has no toolchain for: its check skips even under CI.
     virtual bool packaged() const { return true; }
-    // Whether the language runs defined and user functions (script code); the models that use them
-    // are left out where it does not.
+    // Whether the language runs defined and user functions (script code); where it does not, the
+    // models that use them are left out, but for those of the run whose user functions every
+    // language's check writes (Program::namedUserFunctions).
     virtual bool userFunctions() const { return false; }
     // One list of outputs per program; on failure empty, with the reason in *error.
     virtual std::vector<QStringList> run(const std::vector<Program>& programs, QString* error) = 0;

@@ -1,10 +1,15 @@
 #include "Toolchain.h"
 
+#include "FixtureRuns.h"
+
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <QFileInfo>
+
+#include <algorithm>
 
 namespace modelcheck {
 
@@ -38,6 +43,25 @@ QString keptApart(const QString& code, size_t index)
     return text.replace(names, QStringLiteral("p%1_\\1").arg(index));
 }
 
+QString inserted(const QString& code, const QString& mark, const QString& text)
+{
+    const qsizetype at = code.indexOf(mark);
+    if (at < 0)
+        return code;
+    QString result = code;
+    return result.insert(at + mark.size(), text);
+}
+
+QString namedUserFunctions(const char* text)
+{
+    return QString::fromLatin1(text).replace(QStringLiteral("%1"), kNamedDdf).replace(QStringLiteral("%2"), kNamedUdf);
+}
+
+bool callsNamedUserFunctions(const std::vector<Program>& programs)
+{
+    return std::any_of(programs.begin(), programs.end(), [](const Program& p) { return p.namedUserFunctions; });
+}
+
 QString samplesText(const std::vector<Program>& programs)
 {
     QString text = QString::number(programs.size()) + QLatin1Char('\n');
@@ -64,10 +88,17 @@ bool WorkFolder::write(const QString& name, const QString& text, QString* error)
     return true;
 }
 
-ToolResult WorkFolder::run(const QString& program, const QStringList& arguments, QString* error) const
+ToolResult WorkFolder::run(const QString& program, const QStringList& arguments, QString* error,
+                           const QStringList& environment) const
 {
     QProcess process;
     process.setWorkingDirectory(dir_.path());
+    if (!environment.isEmpty()) {
+        QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+        for (const QString& variable : environment)
+            variables.insert(variable.section(u'=', 0, 0), variable.section(u'=', 1));
+        process.setProcessEnvironment(variables);
+    }
     process.start(program, arguments);
     const bool finished = process.waitForFinished(kToolTimeout);
     if (!finished)

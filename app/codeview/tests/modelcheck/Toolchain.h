@@ -31,6 +31,17 @@ ToolchainVerdict toolchainVerdict(const QString& missing, bool packaged = true);
 // the programs of one build keep their names apart.
 QString keptApart(const QString& code, size_t index);
 
+// The code with `text` after the first `mark` (where a user adds code of their own, such as the
+// user functions a program calls); unchanged without the mark.
+QString inserted(const QString& code, const QString& mark, const QString& text);
+
+// The check's user functions (kNamedUserFunctionsRun) in a language: `text` with %1 for the
+// defined function's symbol and %2 for the user function's.
+QString namedUserFunctions(const char* text);
+
+// Whether a program calls the user functions that the language's check writes.
+bool callsNamedUserFunctions(const std::vector<Program>& programs);
+
 // The samples of all programs, for the drivers: the number of programs, then per program a line with
 // the number of samples and of inputs, and a line per sample with its inputs (exact texts).
 QString samplesText(const std::vector<Program>& programs);
@@ -51,9 +62,11 @@ class WorkFolder {
 public:
     QString path(const QString& name) const { return dir_.filePath(name); }
     bool write(const QString& name, const QString& text, QString* error) const;
-    // Runs the tool in the folder; on failure (it cannot start, times out, ends with an error code or
-    // leaves the command marker in the folder) the command and what it printed are in *error.
-    ToolResult run(const QString& program, const QStringList& arguments, QString* error) const;
+    // Runs the tool in the folder, with the variables of `environment` ("NAME=value") set; on
+    // failure (it cannot start, times out, ends with an error code or leaves the command marker in
+    // the folder) the command and what it printed are in *error.
+    ToolResult run(const QString& program, const QStringList& arguments, QString* error,
+                   const QStringList& environment = {}) const;
 
 private:
     QTemporaryDir dir_;

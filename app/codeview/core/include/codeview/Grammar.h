@@ -66,7 +66,8 @@ public:
     // The program of the run's current model.
     QString GenerateCode(bool pUseLabels) const;
     // The name of the program's function: qelModel, with labels followed by the output column's
-    // label as a name (its letters, digits and "_").
+    // label as a name (its letters, digits and "_"), and a suffix where that would be the symbol of
+    // a user function that a program of the run may define or call.
     QString FunctionName(bool pUseLabels) const;
     // The name a program is saved under: qelModel and the extension, or what the language needs
     // (a Pascal unit's name, a MATLAB function file's function).
@@ -83,13 +84,16 @@ private:
     // The run parameters as "{namespace#element}" placeholders read them.
     std::function<std::optional<QString>(const QString&)> parameters() const;
     std::function<std::optional<QString>(const QString&)> filling(const Section& section) const;
-    struct LabelNames;
-    LabelNames labelNames(const QString& genes) const;
+    struct Names;
+    Names programNames(const QString& genes, bool useLabels) const;
     int32_t parensType() const;
-    void checkUserFunctionSymbols() const;
+    // The symbols of the user functions (DDF and UDF) selected in the run's function set: those a
+    // program of the run may define or call.
+    QStringList userFunctionSymbols() const;
+    void checkUserFunctionSymbols(bool useLabels) const;
     QString geneExpressions(bool square) const;
-    QString constantDeclarations(const QString& genes) const;
-    QString inputDeclarations(const LabelNames& labels, const std::set<int32_t>& used, const LanguageRules& rules) const;
+    QString constantDeclarations(const Names& names) const;
+    QString inputDeclarations(const Names& names, const std::set<int32_t>& used, const LanguageRules& rules) const;
     QString linkingText(const QString& tempVarName) const;
     Run& run() const;
 
