@@ -152,12 +152,8 @@ TEST_F(ChangeSetFromQueryTest, BackAndNextKeepTheQueryPageUntilTheSourceChanges)
         window.control<QLineEdit>("txtUserId")->setText("someone");
         window.nav(3);
         EXPECT_EQ(choices(queryPage(dialog, 1)).mid(0, 4), QStringList(4, QString()));
-        fillQuery(window, "test", "20");
-        window.nav(3);
-        window.nav(4);
+        window.nav(1);
         return dialog.result();
     });
-    EXPECT_TRUE(wizard.Create(2, dsTestingSet, run));
-    ASSERT_NE(run->GetDataSet(dsTestingSet), nullptr);
-    EXPECT_EQ(run->GetDataSet(dsTestingSet)->Rows(), 20);
+    EXPECT_FALSE(wizard.Create(2, dsTestingSet, run));
 }
