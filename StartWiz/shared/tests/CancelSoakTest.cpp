@@ -111,22 +111,26 @@ public:
         }
     }
 
-    // A read first, its opening and its statement's execution timed, which the varied times
-    // follow.
+    // Reads first, their opening and their statement's execution timed (the shortest of three),
+    // which the varied times follow.
     void start()
     {
         filesBefore_ = drivertest::exportFiles();
-        QElapsedTimer clock;
-        clock.start();
-        const auto microseconds = [&] { return std::max<qint64>(clock.nsecsElapsed() / 1000, 1); };
-        const platform::odbc::Connection db = platform::odbc::Connection::open(connection_);
-        opening_ = microseconds();
-        platform::odbc::Cursor cursor = db.select({"x", "y", "z"}, choice_.table, Samples);
-        executing_ = microseconds() - opening_;
-        int32_t records = 0;
-        while (cursor.next())
-            ++records;
-        EXPECT_EQ(records, Samples);
+        for (int read = 0; read < 3; ++read) {
+            QElapsedTimer clock;
+            clock.start();
+            const auto microseconds = [&] { return std::max<qint64>(clock.nsecsElapsed() / 1000, 1); };
+            const platform::odbc::Connection db = platform::odbc::Connection::open(connection_);
+            const qint64 opened = microseconds();
+            platform::odbc::Cursor cursor = db.select({"x", "y", "z"}, choice_.table, Samples);
+            const qint64 executed = microseconds() - opened;
+            opening_ = read == 0 ? opened : std::min(opening_, opened);
+            executing_ = read == 0 ? executed : std::min(executing_, executed);
+            int32_t records = 0;
+            while (cursor.next())
+                ++records;
+            EXPECT_EQ(records, Samples);
+        }
     }
 
     const Tally& tally() const { return tally_; }
