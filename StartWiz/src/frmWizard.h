@@ -3,6 +3,7 @@
 #include "RunTemplates.h"
 #include "WizardSteps.h"
 
+#include "wizardshared/QueryPageFlags.h"
 #include "wizardshared/WizardFrame.h"
 
 #include "datasets/DataSetEnums.h"
@@ -175,8 +176,6 @@ private:
     void chkTxtUseTestSet_Click();
 
     // The database and query steps.
-    bool& queryLoaded(int pSet);
-    bool& setReady(int pSet);
     // Entering the training query step: the connection tested, the table list loaded unless it is.
     bool enterTrainingQueryStep();
     // Entering the testing query step: the training set exported and checked, the testing page
@@ -220,9 +219,8 @@ private:
 
     // Form state.
     std::array<QString, 3> DataPath_;
-    // State of the testing query page.
-    bool TestingQueryLoaded_ = false;
-    bool TestingSetReady_ = false;
+    // State of the query pages.
+    wizardshared::QueryPageFlags queryFlags_;
     QString tempRunPath_;
     // Why the last look for a run template failed: shown under the installation message.
     QString templateFailure_;

@@ -14,46 +14,34 @@ namespace Brevant {
 
 void frmWizard::connectDatabasePages()
 {
-    connect(databaseStep_, &wizardshared::DatabaseStep::connectionChanged, this, [this] {
-        TrainingQueryLoaded_ = false;
-        TestingQueryLoaded_ = false;
-    });
+    connect(databaseStep_, &wizardshared::DatabaseStep::connectionChanged, this,
+            [this] { queryFlags_.sourceChanged(); });
     for (int set = 1; set <= 2; ++set) {
         wizardshared::QueryStep* page = queryStep_.at(static_cast<std::size_t>(set));
-        connect(page, &wizardshared::QueryStep::queryReloaded, this, [this, set] {
-            queryLoaded(set) = false;
-            setReady(set) = false;
-        });
-        connect(page, &wizardshared::QueryStep::setChanged, this, [this, set] { setReady(set) = false; });
+        // A table chosen or reloaded keeps the page's table list: Back and Next find the page as
+        // the user left it. Its set is exported again.
+        const auto stale = [this, set] { queryFlags_.setReady(set) = false; };
+        connect(page, &wizardshared::QueryStep::queryReloaded, this, stale);
+        connect(page, &wizardshared::QueryStep::setChanged, this, stale);
         // The export's label line follows the box: a set exported before is stale.
-        connect(page, &wizardshared::QueryStep::useLabelsClicked, this, [this, set](bool pChecked) {
+        connect(page, &wizardshared::QueryStep::useLabelsClicked, this, [this, set, stale](bool pChecked) {
             SetUseLabels(set, pChecked);
-            setReady(set) = false;
+            stale();
         });
     }
     connect(queryStep_[2], &wizardshared::QueryStep::useTestSetClicked, this,
             [this] { guarded([this] { chkDbUseTestSet_Click(); }); });
 }
 
-bool& frmWizard::queryLoaded(int pSet)
-{
-    return pSet == 2 ? TestingQueryLoaded_ : TrainingQueryLoaded_;
-}
-
-bool& frmWizard::setReady(int pSet)
-{
-    return pSet == 2 ? TestingSetReady_ : TrainingSetReady_;
-}
-
 bool frmWizard::enterTrainingQueryStep()
 {
-    TrainingSetReady_ = false;
-    return enterQueryStep(*queryStep_[1]);
+    queryFlags_.TrainingSetReady = false;
+    return enterQueryStep(*queryStep_[1], queryFlags_.TrainingQueryLoaded);
 }
 
 bool frmWizard::enterTestingQueryStep()
 {
-    TestingSetReady_ = false;
+    queryFlags_.TestingSetReady = false;
     if (!checkQuerySet(1))
         return false;
     wizardshared::QueryStep* testing = queryStep_[2];
@@ -61,10 +49,10 @@ bool frmWizard::enterTestingQueryStep()
         testing->EnableTestingQuery(false);
         return true;
     }
-    if (!TestingQueryLoaded_) {
+    if (!queryFlags_.TestingQueryLoaded) {
         if (!testing->PrepareQueryPage())
             return false;
-        TestingQueryLoaded_ = true;
+        queryFlags_.TestingQueryLoaded = true;
         testing->EnableTestingQuery(true);
     }
     return true;
@@ -74,7 +62,7 @@ bool frmWizard::checkQuerySet(int pSet)
 {
     const auto s = static_cast<std::size_t>(pSet);
     wizardshared::QueryStep* page = queryStep_.at(s);
-    if (!setReady(pSet)) {
+    if (!queryFlags_.setReady(pSet)) {
         DataPath_.at(s) = page->ValidateAndExportQuery(files_);
         if (DataPath_.at(s).isEmpty())
             return false;
@@ -85,12 +73,12 @@ bool frmWizard::checkQuerySet(int pSet)
     SetDataPath(pSet, DataPath_.at(s));
     if (!CheckDataSet(pSet)) {
         ClearSeparator(pSet);
-        setReady(pSet) = false;
+        queryFlags_.setReady(pSet) = false;
         QFile::remove(DataPath_.at(s));
         DataPath_.at(s).clear();
         return false;
     }
-    setReady(pSet) = true;
+    queryFlags_.setReady(pSet) = true;
     return true;
 }
 
@@ -101,7 +89,7 @@ void frmWizard::chkDbUseTestSet_Click()
         testing->EnableTestingQuery(true);
         if (!testing->LoadTableList())
             return;
-        TestingQueryLoaded_ = true;
+        queryFlags_.TestingQueryLoaded = true;
         testing->txtSamples->clear();
     } else {
         clearTestingQuery();
@@ -112,7 +100,7 @@ void frmWizard::clearTestingQuery()
 {
     queryStep_[2]->EmptyPage();
     queryStep_[2]->EnableTestingQuery(false);
-    TestingQueryLoaded_ = false;
+    queryFlags_.TestingQueryLoaded = false;
 }
 
 void frmWizard::clearQueryPages()
@@ -120,10 +108,7 @@ void frmWizard::clearQueryPages()
     try {
         for (int set = 1; set <= 2; ++set)
             queryStep_.at(static_cast<std::size_t>(set))->ClearQueryFields();
-        TrainingQueryLoaded_ = false;
-        TestingQueryLoaded_ = false;
-        TrainingSetReady_ = false;
-        TestingSetReady_ = false;
+        queryFlags_ = {};
         DataPath_[1].clear();
         DataPath_[2].clear();
         chkTxtUseTestSet_->setChecked(false);

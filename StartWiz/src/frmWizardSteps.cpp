@@ -140,7 +140,7 @@ bool frmWizard::prepareCheckStep()
             return false;
         DataPath_[1] = GetDataPath(1);
         DataPath_[2] = UseTestSet() ? GetDataPath(2) : QString();
-    } else if (UseTestSet() && !TestingSetReady_ && !checkQuerySet(2)) {
+    } else if (UseTestSet() && !queryFlags_.TestingSetReady && !checkQuerySet(2)) {
         return false;
     }
 

@@ -223,7 +223,7 @@ TEST_F(frmWizardDatabaseTest, WhatTheQueryStepsForget)
     window.nav(3);
     EXPECT_EQ(window.form->CurrentStep(), StepTestingQuery);
     EXPECT_EQ(window.shell.prompter().messages().size(), 1);
-    fillQuery(window, 2, "test", QString());
+    EXPECT_EQ(window.control<QComboBox>("cmbTables", 2)->currentText(), "test");
 
     // Unchecking Use Testing Set empties the testing page, sort and DESC included.
     choose(*window.control<QComboBox>("cmbSort", 2), "y");
@@ -309,4 +309,55 @@ TEST_F(frmWizardDatabaseTest, NextThenBackKeepsTheTrainingQuery)
     window.nav(3);
     ASSERT_EQ(window.form->CurrentStep(), StepTestingQuery);
     EXPECT_NE(window.form->DataPath(1), exported);
+}
+
+// Back and Next keep both query pages as the user left them while the data source stays: from the
+// testing page back and on again, and from the database page on without a change. Refresh on the
+// database page loads the table lists afresh and the choices are gone.
+TEST_F(frmWizardDatabaseTest, BackAndNextKeepTheQueryPagesUntilTheSourceChanges)
+{
+    WizardWindow window;
+    toDatabaseStep(window);
+    choose(*window.control<QComboBox>("cmbDSN"), "qeltest");
+    window.nav(3);
+    fillQuery(window, 1, "train", "40");
+    choose(*window.control<QComboBox>("cmbSort", 1), "y");
+    window.click(window.control<QCheckBox>("chkDesc", 1));
+    window.click(window.control<QCheckBox>("chkDbUseLabels", 1));
+    const QStringList training = choices(queryPage(*window.form, 1));
+    EXPECT_EQ(training, (QStringList{"train", "x,y", "z", "40", "y", "ticked", "ticked"}));
+    window.nav(3);
+    ASSERT_EQ(window.form->CurrentStep(), StepTestingQuery);
+    window.click(window.control<QCheckBox>("chkDbUseTestSet"));
+    fillQuery(window, 2, "test", "12");
+    const QStringList testing = choices(queryPage(*window.form, 2));
+    EXPECT_EQ(testing.mid(0, 4), (QStringList{"test", "x,y", "z", "12"}));
+
+    window.nav(2);
+    window.nav(3);
+    ASSERT_EQ(window.form->CurrentStep(), StepTestingQuery);
+    EXPECT_EQ(choices(queryPage(*window.form, 2)), testing);
+
+    window.nav(2);
+    window.nav(2);
+    ASSERT_EQ(window.form->CurrentStep(), StepDatabase);
+    window.nav(3);
+    ASSERT_EQ(window.form->CurrentStep(), StepTrainingQuery);
+    EXPECT_EQ(choices(queryPage(*window.form, 1)), training);
+    window.nav(3);
+    ASSERT_EQ(window.form->CurrentStep(), StepTestingQuery);
+    EXPECT_EQ(choices(queryPage(*window.form, 2)), testing);
+    EXPECT_TRUE(window.shell.prompter().messages().isEmpty())
+        << window.shell.prompter().messages().join('|').toStdString();
+
+    window.nav(2);
+    window.nav(2);
+    window.click(window.control<QPushButton>("cmdRefreshDb"));
+    window.nav(3);
+    ASSERT_EQ(window.form->CurrentStep(), StepTrainingQuery);
+    EXPECT_EQ(choices(queryPage(*window.form, 1)).mid(0, 4), QStringList(4, QString()));
+    fillQuery(window, 1, "train", "40");
+    window.nav(3);
+    ASSERT_EQ(window.form->CurrentStep(), StepTestingQuery);
+    EXPECT_EQ(choices(queryPage(*window.form, 2)).mid(0, 4), QStringList(4, QString()));
 }

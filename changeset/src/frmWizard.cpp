@@ -110,16 +110,16 @@ bool frmWizard::enterChecks(int pStep, Direction pDirection)
 {
     switch (pStep) {
     case StepDatabase:
-        TrainingSetReady_ = false;
+        queryFlags_.TrainingSetReady = false;
         return true;
     case StepQuery:
         // Back from the check page finds the page as the user left it; since the page does not
         // follow every edit, the next Next exports it again.
         if (pDirection == Direction::Back) {
-            TrainingSetReady_ = false;
+            queryFlags_.TrainingSetReady = false;
             return true;
         }
-        return enterQueryStep(*queryStep_);
+        return enterQueryStep(*queryStep_, queryFlags_.TrainingQueryLoaded);
     case StepCheckData:
         return prepareCheckStep();
     default:

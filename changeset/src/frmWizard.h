@@ -1,5 +1,6 @@
 #pragma once
 
+#include "wizardshared/QueryPageFlags.h"
 #include "wizardshared/WizardFrame.h"
 
 #include "datasets/DataSetEnums.h"
@@ -127,6 +128,8 @@ private:
     bool Initialising_ = true;
     bool SourceStepInitialised_ = false;
     bool TextFileStepInitialised_ = false;
+    // State of the query page.
+    wizardshared::QueryPageFlags queryFlags_;
     // The query exports (files_) stay when the form closes: a created set keeps its file.
 
     // Controls.

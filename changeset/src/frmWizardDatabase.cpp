@@ -14,13 +14,12 @@ namespace Culdane {
 void frmWizard::connectDatabasePages()
 {
     connect(databaseStep_, &wizardshared::DatabaseStep::connectionChanged, this,
-            [this] { TrainingQueryLoaded_ = false; });
-    const auto stale = [this] {
-        TrainingQueryLoaded_ = false;
-        TrainingSetReady_ = false;
-    };
+            [this] { queryFlags_.sourceChanged(); });
+    // A table chosen or reloaded, and any click in the field list, keep the page's table list:
+    // Next from the database page finds the page as the user left it. The query is exported
+    // again.
+    const auto stale = [this] { queryFlags_.TrainingSetReady = false; };
     connect(queryStep_, &wizardshared::QueryStep::queryReloaded, this, stale);
-    // Any click in the field list marks the table list for reloading.
     connect(queryStep_, &wizardshared::QueryStep::setChanged, this, stale);
     connect(queryStep_->lstFields, &QListWidget::itemClicked, this, stale);
     connect(queryStep_, &wizardshared::QueryStep::useLabelsClicked, this,
@@ -29,7 +28,7 @@ void frmWizard::connectDatabasePages()
 
 bool frmWizard::exportQuery()
 {
-    if (TrainingSetReady_)
+    if (queryFlags_.TrainingSetReady)
         return true;
     const QString path = queryStep_->ValidateAndExportQuery(files_, withSetName(QStringLiteral("<DATASET>")));
     if (path.isEmpty())
@@ -38,7 +37,7 @@ bool frmWizard::exportQuery()
     cmbSeparator_->setCurrentIndex(0);
     // The export starts with a label line exactly when the page asked for one.
     chkLabels_->setChecked(queryStep_->chkDbUseLabels->isChecked());
-    TrainingSetReady_ = true;
+    queryFlags_.TrainingSetReady = true;
     return true;
 }
 

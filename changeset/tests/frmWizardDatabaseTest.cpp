@@ -1,6 +1,6 @@
 // A set changed from a query of the SQLite ODBC sandbox (tables "train" of 60 and "test" of 20
 // records, fields x, y, z): Replace deletes the export once the set holds it, Create keeps it, and
-// Back from the check page keeps the query page as the user left it.
+// Back and Next keep the query page as the user left it until the data source changes.
 #include "WizardFixtures.h"
 
 #include "ChangeSetWiz.h"
@@ -120,4 +120,40 @@ TEST_F(ChangeSetFromQueryTest, CreateKeepsTheExport)
     ASSERT_NE(run->GetDataSet(dsTestingSet), nullptr);
     EXPECT_EQ(run->GetDataSet(dsTestingSet)->Rows(), 20);
     EXPECT_TRUE(QFileInfo(pathParameter(*run, "data#test_Path")).isFile());
+}
+
+// Next from the database page without a change finds the query page as the user left it, and so
+// does Back from the check page and Next again; another user id loads the table list afresh and the
+// choices are gone.
+TEST_F(ChangeSetFromQueryTest, BackAndNextKeepTheQueryPageUntilTheSourceChanges)
+{
+    std::shared_ptr<::Run> run = files.run("run.qel", Kind::FunctionFinding);
+    shell.prompter().onModal([&](QDialog& dialog) {
+        const WindowView window(dialog);
+        toQueryPage(window);
+        fillQuery(window, "train", "30");
+        window.control<QCheckBox>("chkDbUseLabels", 1)->click();
+        const QStringList kept = choices(queryPage(dialog, 1));
+        EXPECT_EQ(kept, (QStringList{"train", "x,y", "z", "30", "(None)", "-", "ticked"}));
+
+        window.nav(2);
+        window.nav(3);
+        EXPECT_EQ(choices(queryPage(dialog, 1)), kept);
+        window.nav(3);
+        EXPECT_EQ(window.control<QLabel>("lblOverMax")->text(), "Loaded 30 samples; showing 30 samples.");
+        window.nav(2);
+        window.nav(3);
+        EXPECT_EQ(window.control<QLabel>("lblOverMax")->text(), "Loaded 30 samples; showing 30 samples.");
+        window.nav(2);
+        EXPECT_EQ(choices(queryPage(dialog, 1)), kept);
+        EXPECT_TRUE(shell.prompter().messages().isEmpty()) << shell.prompter().messages().join('|').toStdString();
+
+        window.nav(2);
+        window.control<QLineEdit>("txtUserId")->setText("someone");
+        window.nav(3);
+        EXPECT_EQ(choices(queryPage(dialog, 1)).mid(0, 4), QStringList(4, QString()));
+        window.nav(1);
+        return dialog.result();
+    });
+    EXPECT_FALSE(wizard.Create(2, dsTestingSet, run));
 }

@@ -89,9 +89,10 @@ struct Handles {
         if (interrupt && interrupt->triggered())
             throw Cancelled();
     }
-    // A call on the statement that the interrupt may cancel while it runs.
+    // A call that the server runs on the statement (SQLExecDirect, a catalog function): the
+    // interrupt cancels it while it runs, and once triggered the call ends as Cancelled.
     template <class Call>
-    SQLRETURN interruptible(SQLHSTMT statement, Call call) const
+    SQLRETURN executing(SQLHSTMT statement, Call call) const
     {
         if (!interrupt)
             return call();
@@ -99,6 +100,7 @@ struct Handles {
             throw Cancelled();
         const SQLRETURN rc = call();
         interrupt->leave(statement);
+        throwIfInterrupted();
         return rc;
     }
 };
@@ -116,13 +118,37 @@ QString fromSql(const SQLCHAR* text, SQLINTEGER length)
     return QString::fromUtf8(reinterpret_cast<const char*>(text), length);
 }
 
-// The first diagnostic record of a handle that is not a warning (class "01"), as an Error with
-// every secret blotted out. A warning is never the reason of a failure: a driver that fails with
-// warnings alone (some keep those of earlier calls) gives "<what> failed.".
-Error diagnostic(SQLSMALLINT type, SQLHANDLE handle, const char* what, const QStringList& secrets = {})
+// A diagnostic text without the bracketed names of its sources ("[unixODBC][Driver Manager]")
+// before it.
+QString withoutSources(QString text)
 {
-    QString message;
-    QString sqlState = QStringLiteral("HY000");
+    while (text.startsWith(u'[')) {
+        const qsizetype close = text.indexOf(u']');
+        if (close < 0)
+            break;
+        text.remove(0, close + 1);
+    }
+    return text.trimmed();
+}
+
+// Which diagnostic records make the text of a failure.
+enum class Records {
+    // The first that is not a warning (class "01"): a driver that fails with warnings alone (some
+    // keep those of earlier calls) gives "<what> failed.".
+    FirstFailure,
+    // Every one with a text, whatever its class, each without its sources: the driver manager
+    // gives the reasons of a connection that never reached its driver as warnings (a driver
+    // library that cannot be loaded: 01000).
+    Every,
+};
+
+// The diagnostic of a handle as an Error with every secret blotted out. Its state is that of the
+// first record that is not a warning, else HY000.
+Error diagnostic(SQLSMALLINT type, SQLHANDLE handle, const char* what, const QStringList& secrets = {},
+                 Records records = Records::FirstFailure)
+{
+    QStringList texts;
+    QString sqlState;
     for (SQLSMALLINT record = 1; handle != nullptr; ++record) {
         SQLCHAR state[6] = {0};
         SQLINTEGER native = 0;
@@ -131,12 +157,21 @@ Error diagnostic(SQLSMALLINT type, SQLHANDLE handle, const char* what, const QSt
         if (!succeeded(SQLGetDiagRec(type, handle, record, state, &native, text, sizeof text, &length)))
             break;
         const QString recordState = fromSql(state, 5);
-        if (!recordState.startsWith(QStringLiteral("01"))) {
+        const QString recordText = fromSql(text, std::clamp<SQLINTEGER>(length, 0, sizeof text - 1));
+        const bool warning = recordState.startsWith(QStringLiteral("01"));
+        if (!warning && sqlState.isEmpty())
             sqlState = recordState;
-            message = fromSql(text, std::min<SQLINTEGER>(length, sizeof text - 1));
+        if (records == Records::Every) {
+            if (const QString plain = withoutSources(recordText); !plain.isEmpty())
+                texts << plain;
+        } else if (!warning) {
+            texts << recordText;
             break;
         }
     }
+    if (sqlState.isEmpty())
+        sqlState = QStringLiteral("HY000");
+    QString message = texts.join(u'\n');
     if (message.isEmpty())
         message = QString::fromLatin1(what) + QStringLiteral(" failed.");
     for (const QString& secret : secrets)
@@ -145,14 +180,15 @@ Error diagnostic(SQLSMALLINT type, SQLHANDLE handle, const char* what, const QSt
     return Error(sqlState, message);
 }
 
-void check(SQLRETURN rc, SQLSMALLINT type, SQLHANDLE handle, const char* what, const QStringList& secrets = {})
+void check(SQLRETURN rc, SQLSMALLINT type, SQLHANDLE handle, const char* what)
 {
     if (!succeeded(rc))
-        throw diagnostic(type, handle, what, secrets);
+        throw diagnostic(type, handle, what);
 }
 
 // A statement call's failure: Cancelled once the connection was interrupted (the driver's own
-// words for that vary), else the driver's diagnostic.
+// words for that vary, and a driver may fail only because a cancel closed the statement), else
+// the driver's diagnostic.
 void checkStatement(SQLRETURN rc, SQLHSTMT stmt, const char* what, const detail::Handles& handles)
 {
     if (succeeded(rc))
@@ -184,6 +220,8 @@ detail::OdbcHandle<SQL_HANDLE_ENV> newEnvironment()
     return env;
 }
 
+std::optional<QString> textColumn(SQLHSTMT stmt, SQLUSMALLINT column, const detail::Handles& handles);
+
 // A statement handle of a connection, freed at scope end unless released to a cursor.
 class OdbcStatement {
 public:
@@ -192,24 +230,31 @@ public:
         handles_.throwIfInterrupted();
         SQLRETURN rc = SQL_SUCCESS;
         owned_ = detail::allocateHandle<SQL_HANDLE_STMT>(handles_.dbc.get(), rc);
-        odbc::check(rc, SQL_HANDLE_DBC, handles_.dbc.get(), "SQLAllocHandle");
+        if (!succeeded(rc)) {
+            handles_.throwIfInterrupted();
+            throw diagnostic(SQL_HANDLE_DBC, handles_.dbc.get(), "SQLAllocHandle");
+        }
     }
     SQLHSTMT handle() const { return owned_.get(); }
     SQLHSTMT release() { return owned_.release(); }
     void check(SQLRETURN rc, const char* what) const { checkStatement(rc, handle(), what, handles_); }
     template <class Call>
-    SQLRETURN interruptible(Call call) const
+    SQLRETURN executing(Call call) const
     {
-        return handles_.interruptible(handle(), call);
+        return handles_.executing(handle(), call);
     }
+    // The next row: between rows the interrupt only stops the reader.
     SQLRETURN fetch() const
     {
-        return interruptible([this] { return SQLFetch(handle()); });
+        handles_.throwIfInterrupted();
+        return SQLFetch(handle());
     }
     SQLRETURN execute(QByteArray& sql) const
     {
-        return interruptible([&] { return SQLExecDirect(handle(), sqlChars(sql), SQL_NTS); });
+        return executing([&] { return SQLExecDirect(handle(), sqlChars(sql), SQL_NTS); });
     }
+    // A text column of the current row, "" for Null.
+    QString text(SQLUSMALLINT column) const { return textColumn(handle(), column, handles_).value_or(QString()); }
 
 private:
     const detail::Handles& handles_;
@@ -217,7 +262,7 @@ private:
 };
 
 // A text column of the current row; nullopt for Null.
-std::optional<QString> textColumn(SQLHSTMT stmt, SQLUSMALLINT column)
+std::optional<QString> textColumn(SQLHSTMT stmt, SQLUSMALLINT column, const detail::Handles& handles)
 {
     QByteArray bytes;
     char buffer[512];
@@ -226,7 +271,7 @@ std::optional<QString> textColumn(SQLHSTMT stmt, SQLUSMALLINT column)
         const SQLRETURN rc = SQLGetData(stmt, column, SQL_C_CHAR, buffer, sizeof buffer, &indicator);
         if (rc == SQL_NO_DATA)
             break;
-        check(rc, SQL_HANDLE_STMT, stmt, "SQLGetData");
+        checkStatement(rc, stmt, "SQLGetData", handles);
         if (indicator == SQL_NULL_DATA)
             return std::nullopt;
         const qsizetype got = (indicator == SQL_NO_TOTAL || indicator >= static_cast<SQLLEN>(sizeof buffer))
@@ -241,11 +286,11 @@ std::optional<QString> textColumn(SQLHSTMT stmt, SQLUSMALLINT column)
 
 // A number column of the current row; null for Null.
 template <class Sql, class Value>
-QVariant fixedColumn(SQLHSTMT stmt, SQLUSMALLINT column, SQLSMALLINT cType)
+QVariant fixedColumn(SQLHSTMT stmt, SQLUSMALLINT column, SQLSMALLINT cType, const detail::Handles& handles)
 {
     Sql number = 0;
     SQLLEN indicator = 0;
-    check(SQLGetData(stmt, column, cType, &number, 0, &indicator), SQL_HANDLE_STMT, stmt, "SQLGetData");
+    checkStatement(SQLGetData(stmt, column, cType, &number, 0, &indicator), stmt, "SQLGetData", handles);
     return indicator == SQL_NULL_DATA ? QVariant() : QVariant(static_cast<Value>(number));
 }
 
@@ -384,9 +429,14 @@ bool Cursor::next()
     if (statement == nullptr)
         return false;
     const detail::Handles& connection = *statement_.get_deleter().connection;
-    const SQLRETURN rc = connection.interruptible(statement, [statement] { return SQLFetch(statement); });
-    if (rc == SQL_NO_DATA)
+    // Between rows the interrupt only stops the reader; an end of rows after the trigger is no
+    // end of the result.
+    connection.throwIfInterrupted();
+    const SQLRETURN rc = SQLFetch(statement);
+    if (rc == SQL_NO_DATA) {
+        connection.throwIfInterrupted();
         return false;
+    }
     checkStatement(rc, statement, "SQLFetch", connection);
     for (int c = 0; c < columnCount(); ++c) {
         const auto column = static_cast<SQLUSMALLINT>(c + 1);
@@ -397,17 +447,17 @@ bool Cursor::next()
         case SQL_SMALLINT:
         case SQL_INTEGER:
         case SQL_BIGINT:
-            value = fixedColumn<SQLBIGINT, qint64>(statement, column, SQL_C_SBIGINT);
+            value = fixedColumn<SQLBIGINT, qint64>(statement, column, SQL_C_SBIGINT, connection);
             break;
         case SQL_REAL:
         case SQL_FLOAT:
         case SQL_DOUBLE:
-            value = fixedColumn<double, double>(statement, column, SQL_C_DOUBLE);
+            value = fixedColumn<double, double>(statement, column, SQL_C_DOUBLE, connection);
             break;
         case SQL_NUMERIC:
         case SQL_DECIMAL: {
             // Exact numbers come as text, so that no digit is lost before the choice of type.
-            const std::optional<QString> text = textColumn(statement, column);
+            const std::optional<QString> text = textColumn(statement, column, connection);
             if (!text) {
                 value = QVariant();
                 break;
@@ -424,7 +474,7 @@ bool Cursor::next()
             break;
         }
         default: {
-            const std::optional<QString> text = textColumn(statement, column);
+            const std::optional<QString> text = textColumn(statement, column, connection);
             value = text ? QVariant(*text) : QVariant();
         }
         }
@@ -459,8 +509,11 @@ Connection Connection::open(const QString& connectionString, int loginTimeoutSec
     (void)SQLSetConnectAttr(dbc, SQL_ATTR_ACCESS_MODE, reinterpret_cast<SQLPOINTER>(SQL_MODE_READ_ONLY), 0);
     QByteArray text = sqlText(readOnlyString(connectionString, pairs));
     SQLSMALLINT outLength = 0;
-    check(SQLDriverConnect(dbc, nullptr, sqlChars(text), SQL_NTS, nullptr, 0, &outLength, SQL_DRIVER_NOPROMPT),
-          SQL_HANDLE_DBC, dbc, "SQLDriverConnect", handles->secrets);
+    if (!succeeded(
+            SQLDriverConnect(dbc, nullptr, sqlChars(text), SQL_NTS, nullptr, 0, &outLength, SQL_DRIVER_NOPROMPT))) {
+        handles->throwIfInterrupted();
+        throw diagnostic(SQL_HANDLE_DBC, dbc, "SQLDriverConnect", handles->secrets, Records::Every);
+    }
     handles->connected = true;
     // Some drivers take the access mode only once connected.
     (void)SQLSetConnectAttr(dbc, SQL_ATTR_ACCESS_MODE, reinterpret_cast<SQLPOINTER>(SQL_MODE_READ_ONLY), 0);
@@ -515,7 +568,7 @@ std::vector<TableName> Connection::tables() const
     for (const char* type : {"TABLE", "VIEW"}) {
         OdbcStatement stmt(*handles_);
         QByteArray typeText(type);
-        stmt.check(stmt.interruptible([&] {
+        stmt.check(stmt.executing([&] {
             return SQLTables(stmt.handle(), catalog.isEmpty() ? nullptr : sqlChars(catalogPattern),
                              catalog.isEmpty() ? 0 : SQL_NTS, nullptr, 0, nullptr, 0, sqlChars(typeText), SQL_NTS);
         }),
@@ -526,11 +579,9 @@ std::vector<TableName> Connection::tables() const
                 break;
             stmt.check(rc, "SQLFetch");
             // Drivers that ignore the type filter still report each row's type.
-            if (textColumn(stmt.handle(), 4).value_or(QString()).compare(QLatin1String(type), Qt::CaseInsensitive) != 0)
+            if (stmt.text(4).compare(QLatin1String(type), Qt::CaseInsensitive) != 0)
                 continue;
-            TableName name{textColumn(stmt.handle(), 1).value_or(QString()),
-                           textColumn(stmt.handle(), 2).value_or(QString()),
-                           textColumn(stmt.handle(), 3).value_or(QString())};
+            TableName name{stmt.text(1), stmt.text(2), stmt.text(3)};
             if ((!catalog.isEmpty() && !name.catalog.isEmpty() && name.catalog != catalog) || isSystemSchema(name.schema))
                 continue;
             names.push_back(std::move(name));
@@ -545,7 +596,7 @@ QStringList Connection::columns(const TableName& table) const
     QByteArray catalog = sqlText(table.catalog);
     QByteArray schema = sqlText(searchPattern(table.schema));
     QByteArray name = sqlText(searchPattern(table.name));
-    stmt.check(stmt.interruptible([&] {
+    stmt.check(stmt.executing([&] {
         return SQLColumns(stmt.handle(), table.catalog.isEmpty() ? nullptr : sqlChars(catalog), SQL_NTS,
                           table.schema.isEmpty() ? nullptr : sqlChars(schema), SQL_NTS, sqlChars(name), SQL_NTS,
                           nullptr, 0);
@@ -558,10 +609,10 @@ QStringList Connection::columns(const TableName& table) const
             break;
         stmt.check(rc, "SQLFetch");
         // A driver may still read the name as a pattern, or fold it: keep exact matches.
-        if (textColumn(stmt.handle(), 3).value_or(QString()) != table.name)
+        if (stmt.text(3) != table.name)
             continue;
-        const QString column = textColumn(stmt.handle(), 4).value_or(QString());
-        const qint64 position = textColumn(stmt.handle(), 17).value_or(QString()).toLongLong();
+        const QString column = stmt.text(4);
+        const qint64 position = stmt.text(17).toLongLong();
         found.emplace_back(position, column);
     }
     // Some drivers find no table by some names (over-long ones, escapes they read otherwise): the

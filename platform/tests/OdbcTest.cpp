@@ -128,6 +128,17 @@ TEST(Odbc, FailuresCarryTheStateButNoSecret)
         EXPECT_FALSE(e.sqlState().isEmpty());
         EXPECT_FALSE(QString::fromUtf8(e.what()).contains("s3cret"));
     }
+    // The driver manager says why as a warning alone: its text names the library, without the
+    // bracketed sources.
+    try {
+        Connection::open(connectionString({{"DSN", "qelnodriver"}, {"PWD", "s3cret"}}), 2);
+        FAIL() << "opened a source without its driver";
+    } catch (const Error& e) {
+        const QString message = QString::fromUtf8(e.what());
+        EXPECT_TRUE(message.contains(odbctest::OdbcSandbox::MissingDriverLibrary)) << e.what();
+        EXPECT_FALSE(message.contains('[')) << e.what();
+        EXPECT_FALSE(message.contains("s3cret"));
+    }
     box->reset("qeltest", Fixture);
     const Connection db = openTest();
     try {

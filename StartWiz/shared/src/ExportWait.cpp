@@ -48,6 +48,47 @@ private:
     std::function<void()> onClose_;
 };
 
+// The thread of a read, owned: however the scope is left, the read is stopped (its interrupt
+// triggered until it has ended) and the thread joined.
+class ReaderThread {
+public:
+    ReaderThread(std::shared_ptr<platform::odbc::Interrupt> pInterrupt, std::function<void()> pRead)
+        : interrupt_(std::move(pInterrupt)), thread_([this, read = std::move(pRead)] {
+              try {
+                  read();
+              } catch (...) {
+                  failure_ = std::current_exception();
+              }
+              done_ = true;
+          })
+    {}
+    ReaderThread(const ReaderThread&) = delete;
+    ReaderThread& operator=(const ReaderThread&) = delete;
+    ~ReaderThread() { (void)join(); }
+
+    bool done() const { return done_; }
+    // Waits for the read's end, stopping it first when it runs on; its failure, if any.
+    std::exception_ptr join() noexcept
+    {
+        // Cancel again on every round: a statement that had not reached its driver at the first
+        // cancel is stopped by the next.
+        while (!done_) {
+            interrupt_->trigger();
+            std::this_thread::sleep_for(std::chrono::milliseconds(RedrawInterval));
+        }
+        if (thread_.joinable())
+            thread_.join();
+        return failure_;
+    }
+
+private:
+    std::shared_ptr<platform::odbc::Interrupt> interrupt_;
+    std::atomic<bool> done_ = false;
+    std::exception_ptr failure_;
+    // Last: it starts once everything it uses is there.
+    std::jthread thread_;
+};
+
 }  // namespace
 
 ExportWait::ExportWait(QWidget* pOwner, const QString& pTitle, int32_t pExpected, const QString& pText)
@@ -86,22 +127,13 @@ void ExportWait::showCount(int32_t pWritten)
 void ExportWait::run(const Read& pRead)
 {
     std::atomic<int32_t> written = 0;
-    std::atomic<bool> done = false;
-    std::exception_ptr failure;
     const std::shared_ptr<platform::odbc::Interrupt> interrupt = interrupt_;
     const std::function<bool(int32_t)> progress = [&written, interrupt](int32_t pWritten) {
         written.store(pWritten, std::memory_order_relaxed);
         return !interrupt->triggered();
     };
-    // The thread uses nothing of the windows; all it touches lives until it is joined below.
-    std::thread reader([&] {
-        try {
-            pRead(interrupt, progress);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        done = true;
-    });
+    // The thread uses nothing of the windows; all it touches lives longer than the reader.
+    ReaderThread reader(interrupt, [&] { pRead(interrupt, progress); });
 
     QEventLoop loop;
     QTimer tick;
@@ -111,7 +143,7 @@ void ExportWait::run(const Read& pRead)
         if (cancelled())
             interrupt->trigger();
         showCount(written.load(std::memory_order_relaxed));
-        if (done)
+        if (reader.done())
             loop.quit();
     });
     const QPointer<QWidget> owner =
@@ -123,15 +155,10 @@ void ExportWait::run(const Read& pRead)
         dialog_->show();
     }
     tick.start(RedrawInterval);
-    if (!done)
+    if (!reader.done())
         loop.exec();
-    // The loop can also end because the application quits: the read is stopped before the
-    // thread is joined.
-    while (!done) {
-        interrupt->trigger();
-        std::this_thread::sleep_for(std::chrono::milliseconds(RedrawInterval));
-    }
-    reader.join();
+    // The loop can also end because the application quits: the read is stopped then.
+    const std::exception_ptr failure = reader.join();
     if (dialog_ != nullptr)
         dialog_->hide();
     // The owner gets the focus back that it had.

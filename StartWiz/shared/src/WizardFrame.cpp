@@ -236,13 +236,13 @@ QWidget* WizardFrame::buildCheckStep(QHBoxLayout* pTop)
     return page;
 }
 
-bool WizardFrame::enterQueryStep(QueryStep& pPage)
+bool WizardFrame::enterQueryStep(QueryStep& pPage, bool& pLoaded)
 {
     if (!databaseStep_->TestConnection(true, false))
         return false;
-    if (!TrainingQueryLoaded_)
-        TrainingQueryLoaded_ = pPage.PrepareQueryPage();
-    return TrainingQueryLoaded_;
+    if (!pLoaded)
+        pLoaded = pPage.PrepareQueryPage();
+    return pLoaded;
 }
 
 void WizardFrame::ShowHelp()

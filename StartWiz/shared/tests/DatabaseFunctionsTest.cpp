@@ -1,3 +1,5 @@
+#include "DriverCases.h"
+
 #include "wizardshared/DatabaseFunctions.h"
 #include "wizardshared/SharedFileFunctions.h"
 
@@ -8,15 +10,16 @@
 #include "shell/core/SettingsStore.h"
 #include "shelltest/ScopedLocale.h"
 #include "shelltest/ShellTestContext.h"
-#include "utilities/FileShared.h"
 
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 
 using namespace wizardshared;
+using drivertest::contents;
+using drivertest::exportFiles;
+using drivertest::listed;
 using platform::odbc::TableName;
 
 namespace {
@@ -33,13 +36,6 @@ const QStringList Fixture = {
     "CREATE TABLE U (k INTEGER)",
     "CREATE VIEW AView AS SELECT y, x FROM S",
 };
-
-QByteArray contents(const QString& path)
-{
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-    return file.readAll();
-}
 
 TableName table(const QString& name)
 {
@@ -206,6 +202,11 @@ TEST_F(WizardDatabase, ConnectionTestMessages)
     EXPECT_FALSE(unknown.ok);
     EXPECT_TRUE(unknown.message.startsWith("Error connecting to database.\n\n")) << unknown.message.toStdString();
     EXPECT_GT(unknown.message.size(), QString("Error connecting to database.\n\n").size());
+    // A source whose driver library does not exist: the driver manager's reason names it.
+    const ConnectionTest missing = TestConnection(Page("qelnodriver", DriverOdbc));
+    EXPECT_FALSE(missing.ok);
+    EXPECT_TRUE(missing.message.startsWith("Error connecting to database.\n\n")) << missing.message.toStdString();
+    EXPECT_TRUE(missing.message.contains(odbctest::OdbcSandbox::MissingDriverLibrary)) << missing.message.toStdString();
 }
 
 TEST_F(WizardDatabase, ExportFilesByteForByte)
@@ -283,32 +284,11 @@ namespace {
 
 constexpr int LargeRecords = 1000000;
 
-class DriverCases : public ::testing::TestWithParam<std::string> {
-protected:
-    void TearDown() override { files_.DeleteTempFiles(); }
-    SharedFileFunctions files_;
-};
-
-TableName listed(const QString& connection, const QString& name)
-{
-    for (const TableName& t : LoadTableList(connection).tables)
-        if (t.name == name)
-            return t;
-    ADD_FAILURE() << "no table " << name.toStdString();
-    return {};
-}
-
-// The export files in the wizards' temporary folder.
-QStringList exportFiles()
-{
-    return QDir(FileShared().GetTemporaryPath()).entryList({"QEL*.tmp"}, QDir::Files);
-}
-
 }  // namespace
 
-// 5,000 samples of a 1,000,000-record table: its record count, exactly 5,000 lines. An export of
-// every record stops within a second of a Cancel (the interrupt the wait window triggers) and
-// leaves no file.
+// 5,000 samples of a 1,000,000-record table: its record count, exactly 5,000 of its records (which
+// ones the server chooses). An export of every record stops within a second of a Cancel (the
+// interrupt the wait window triggers) and leaves no file.
 TEST_P(DriverCases, LargeTableSamplesAndCancel)
 {
     TEST_SOURCE_OR_SKIP(source, GetParam());
@@ -323,9 +303,7 @@ TEST_P(DriverCases, LargeTableSamplesAndCancel)
 
     const QueryExport capped = ExportQueryToFile(connection, {large, {"x", "y"}, "z", 5000, false}, files_);
     ASSERT_TRUE(capped.message.isEmpty()) << capped.message.toStdString();
-    const QByteArray text = contents(capped.path);
-    EXPECT_EQ(text.count("\r\n"), 5000);
-    EXPECT_TRUE(text.startsWith("1 2 3\r\n")) << text.left(40).toStdString();
+    EXPECT_TRUE(drivertest::IsNumberRecords(contents(capped.path), 5000));
 
     const QStringList before = exportFiles();
     const auto interrupt = std::make_shared<platform::odbc::Interrupt>();
@@ -350,7 +328,7 @@ TEST_P(DriverCases, LargeTableSamplesAndCancel)
 }
 
 // The user's tables, then views, and nothing of the server's own; crafted names list their fields,
-// count their records and export, and change nothing.
+// count their records and export (their records in any order), and change nothing.
 TEST_P(DriverCases, TablesAndCraftedNames)
 {
     TEST_SOURCE_OR_SKIP(source, GetParam());
@@ -390,7 +368,7 @@ TEST_P(DriverCases, TablesAndCraftedNames)
         {"S", {"x", "y", "z"}, 3, {{}, {"x", "y"}, "z", 0, true}, "x y z\r\n1.5 2 10.25\r\n3 3 4\r\n2 0 5\r\n"},
         {crafted, {"a", "b b"}, 2, {{}, {"b b"}, "a", 0, true}, "b_b a\r\n0.25 1\r\n-1.5 2\r\n"},
         {quotes, {"]x", "y"}, 1, {{}, {"]x"}, "y", 0, false}, "4 5\r\n"},
-        {"AView", {"y", "x"}, 3, {{}, {"y"}, "x", 1, true}, "y x\r\n2 1.5\r\n"},
+        {"AView", {"y", "x"}, 3, {{}, {"y"}, "x", 3, true}, "y x\r\n2 1.5\r\n3 3\r\n0 2\r\n"},
     };
     for (auto c : cases) {
         SCOPED_TRACE(c.table.toStdString());
@@ -400,7 +378,8 @@ TEST_P(DriverCases, TablesAndCraftedNames)
         EXPECT_EQ(fields.recordCount, c.records);
         const QueryExport exported = ExportQueryToFile(connection, c.choice, files_);
         ASSERT_TRUE(exported.message.isEmpty()) << exported.message.toStdString();
-        EXPECT_EQ(contents(exported.path), c.file);
+        EXPECT_EQ(drivertest::recordLines(contents(exported.path), c.choice.useLabels),
+                  drivertest::recordLines(c.file, c.choice.useLabels));
     }
     EXPECT_EQ(LoadFieldList(connection, listed(connection, "U")).recordCount, 0);
 }

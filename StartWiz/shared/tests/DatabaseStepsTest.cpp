@@ -3,20 +3,19 @@
 #include "wizardshared/QueryStep.h"
 #include "wizardshared/SharedFileFunctions.h"
 
+#include "DriverCases.h"
 #include "QueryPageActions.h"
 
 #include "odbctest/OdbcSandbox.h"
 #include "odbctest/TestSources.h"
-#include "utilities/FileShared.h"
 #include "shelltest/ShellTestContext.h"
 
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
-#include <QDir>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QEvent>
-#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,6 +27,7 @@
 
 using namespace wizardshared;
 using namespace querytest;
+using drivertest::exportFiles;
 using shell::MsgAnswer;
 
 namespace {
@@ -113,6 +113,14 @@ TEST(DatabaseStepPage, DriverSwitchingAndBrowse)
     shell.prompter().answer(MsgAnswer::OK);
     page.cmdTestDb->click();
     EXPECT_EQ(shell.prompter().messages(), (QStringList{"Test completed successfully.", "Choose a valid DSN."}));
+    // A source without its driver library: the message shown names the library.
+    page.cmbDSN->setEditText("qelnodriver");
+    shell.prompter().answer(MsgAnswer::OK);
+    page.cmdTestDb->click();
+    ASSERT_EQ(shell.prompter().messages().size(), 3);
+    EXPECT_TRUE(shell.prompter().messages().last().contains(odbctest::OdbcSandbox::MissingDriverLibrary))
+        << shell.prompter().messages().last().toStdString();
+    page.cmbDSN->setEditText("(None)");
     EXPECT_TRUE(page.GetDatabaseConnectionString().startsWith("DSN=(None);"));
 }
 
@@ -317,11 +325,6 @@ private:
     int after_;
     QTimer poll_;
 };
-
-QStringList exportFiles()
-{
-    return QDir(FileShared().GetTemporaryPath()).entryList({"QEL*.tmp"}, QDir::Files);
-}
 
 }  // namespace
 

@@ -1,12 +1,18 @@
 #pragma once
 
+#include "wizardshared/QueryStep.h"
+
 #include "odbctest/OdbcSandbox.h"
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QStringList>
+
+#include <stdexcept>
 
 // What a user does on the wizards' database and query pages, for the tests of both wizards.
 namespace querytest {
@@ -43,6 +49,29 @@ inline void check(QListWidget& pList, const QStringList& pNames)
 {
     for (int row = 0; row < pList.count(); ++row)
         pList.item(row)->setCheckState(pNames.contains(pList.item(row)->text()) ? Qt::Checked : Qt::Unchecked);
+}
+
+// What a query page shows, one entry each: the table, the ticked fields, the dependent variable,
+// the samples, the sort field, DESC and Use Labels.
+inline QStringList choices(const wizardshared::QueryStep& pPage)
+{
+    QStringList ticked;
+    for (int row = 0; row < pPage.lstFields->count(); ++row)
+        if (pPage.lstFields->item(row)->checkState() == Qt::Checked)
+            ticked << pPage.lstFields->item(row)->text();
+    const auto box = [](const QCheckBox* pBox) { return pBox != nullptr && pBox->isChecked() ? "ticked" : "-"; };
+    return {
+        pPage.cmbTables->currentText(), ticked.join(u','),  pPage.cmbDepVar->currentText(), pPage.txtSamples->text(),
+        pPage.cmbSort->currentText(),   box(pPage.chkDesc), box(pPage.chkDbUseLabels)};
+}
+
+// The query page pIndex of a wizard's window.
+inline const wizardshared::QueryStep& queryPage(const QWidget& pForm, int pIndex)
+{
+    for (const wizardshared::QueryStep* page : pForm.findChildren<wizardshared::QueryStep*>())
+        if (page->index() == pIndex)
+            return *page;
+    throw std::logic_error("no query page");
 }
 
 inline int checkedCount(const QListWidget& pList)

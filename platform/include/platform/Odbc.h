@@ -20,8 +20,11 @@
 // any other.
 namespace platform::odbc {
 
-// A failure of the driver manager or a driver: its SQLSTATE and diagnostic text (the first record
-// that is not a warning). The text never holds the connection string or a password.
+// A failure of the driver manager or a driver: its SQLSTATE and diagnostic text. A failed
+// connection gives every diagnostic record that has a text, the driver manager's and the driver's,
+// whatever its class, each on a line of its own and without the bracketed names of its sources;
+// any other failure its first record that is not a warning. The text never holds the connection
+// string or a password.
 class Error : public std::runtime_error {
 public:
     Error(QString sqlState, const QString& message);
@@ -49,10 +52,29 @@ struct CursorStatementFree {
 using CursorStatement = std::unique_ptr<void, CursorStatementFree>;
 }  // namespace detail
 
-// Stops the reads of the connections opened with it, from any thread: the statements they are
-// running are cancelled (SQLCancel), and every later call of those connections throws Cancelled.
-// Triggering again cancels again: a statement that had not reached the driver the first time is
-// stopped then.
+// Stops the reads of the connections opened with it, from any thread. A statement that its server
+// runs (SQLExecDirect, a catalog function) is cancelled (SQLCancel) while it runs; a statement whose
+// rows are being fetched is never touched from another thread: the reader stops between rows, as
+// every later call of those connections throws Cancelled. A call that ends after the trigger ends
+// as Cancelled, whatever its driver returned: a cancel may have closed the statement under it, so
+// an end of rows or a failure then says nothing about the result. Triggering again cancels again:
+// a statement that had not reached its driver the first time is stopped then.
+//
+// Why a fetch is never cancelled: SQLCancel from another thread while the reader is in the
+// SQLFetch/SQLGetData loop of an executed SELECT, 200 tries each on 5,000 rows (cancel 0-20 ms
+// after the execute) and on 100,000 rows (0-300 ms), through the unixODBC driver manager (which
+// takes the statement for closed once the cancel succeeds), with the drivers of Debian 12:
+// - SQLite ODBC 0.9998: the fetch runs on to its end, but the driver frees the result under the
+//   reader now and then: 3 of the 200 reads of 100,000 rows ended the process (SIGSEGV).
+// - psqlODBC 13.02: the next SQLFetch or SQLGetData fails with HY010 (Function sequence error)
+//   after some of the rows: 15 of 200 reads of 5,000 rows, 65 of 200 of 100,000.
+// - MariaDB Connector/ODBC 3.1.15: a cancel that finds no call of the driver running closes the
+//   result under the reader. Of 200 reads of 100,000 rows, 32 ended the process (SIGSEGV in
+//   SQLFetch/SQLGetData), 5 ended early with SQL_NO_DATA as if complete, 30 failed (24000, 07009,
+//   HY010 or HY000 without a text); of 5,000 rows, 3 early ends and 11 failures.
+// While the statement executes, all three stop it cleanly: SQLite "interrupted" (HY000), psqlODBC
+// 57014, MariaDB HY018 (its driver sends KILL QUERY on a connection of its own while its call
+// runs).
 class Interrupt {
 public:
     Interrupt() = default;
@@ -64,9 +86,8 @@ public:
 
 private:
     friend struct detail::Handles;
-    // Around a call that may take long: enter is false once triggered; while a statement is
-    // between enter and leave, a trigger cancels it. Nothing else ever cancels a statement, so
-    // no driver sees a cancel while its other calls on the statement run.
+    // Around a call that the server runs: enter is false once triggered; while a statement is
+    // between enter and leave, a trigger cancels it. Nothing else ever cancels a statement.
     bool enter(void* statement);
     void leave(void* statement);
 

@@ -78,6 +78,7 @@ OdbcSandbox* OdbcSandbox::get()
         QString sources;
         for (const QString& name : {QStringLiteral("qeltest"), QStringLiteral("qelother"), QStringLiteral("qelcases")})
             sources += QStringLiteral("[%1]\nDriver=SQLite3\nDatabase=%2/%1.db\n\n").arg(name, folder);
+        sources += QStringLiteral("[qelnodriver]\nDriver=%1\n\n").arg(MissingDriverLibrary);
         detail::ServerPorts& ports = detail::serverPorts();
         if (const QString postgres = detail::postgresDriverLibrary(); !postgres.isEmpty()) {
             ports.postgres = detail::freePort();

@@ -104,8 +104,9 @@ protected:
     // The check step: pTop with Check All Values at its end, the preview and the over-the-limit note.
     QWidget* buildCheckStep(QHBoxLayout* pTop);
 
-    // Entering a query step: the connection tested, the table list of pPage loaded unless it is.
-    bool enterQueryStep(QueryStep& pPage);
+    // Entering a query step: the connection tested, the table list of pPage loaded unless
+    // pLoaded says it is (and pLoaded then tells whether it was).
+    bool enterQueryStep(QueryStep& pPage, bool& pLoaded);
 
     void ShowHelp();
     // The help closed when it was shown.
@@ -131,9 +132,6 @@ protected:
     bool Finished_ = false;
     bool HelpShown_ = false;
     bool busy_ = false;
-    // State of the (training) query page.
-    bool TrainingQueryLoaded_ = false;
-    bool TrainingSetReady_ = false;
 
     // Controls.
     QStackedWidget* stack_ = nullptr;

@@ -6,7 +6,8 @@
 // The data sources of a test process. The driver manager keeps the folders of its files once it
 // has read them, so the process has one sandbox: its own ODBCSYSINI, ODBCINI and HOME, the SQLite
 // ODBC driver under the name "SQLite3", and the data sources "qeltest", "qelother" and "qelcases"
-// on three database files. Tests fill the files with plain SQL. Where the PostgreSQL ODBC driver
+// on three database files, and "qelnodriver" whose driver library (MissingDriverLibrary) does not
+// exist. Tests fill the files with plain SQL. Where the PostgreSQL ODBC driver
 // is installed the sandbox also names the sources "qelpg" (the server of PgServer, its database
 // "postgres"), "qelpgcases" (its database "qelcases") and "qelpgclosed" (a port where nothing
 // listens); where the MariaDB ODBC driver is, "qelma" and "qelmacases" (the databases "qel" and
@@ -15,6 +16,8 @@ namespace odbctest {
 
 class OdbcSandbox {
 public:
+    static inline const QString MissingDriverLibrary = QStringLiteral("/nonexistent/libfoo.so");
+
     // The sandbox, made on first use; nullptr when the SQLite ODBC driver is not installed.
     static OdbcSandbox* get();
 
