@@ -55,9 +55,10 @@ TEST_F(SettingsPanelTest, SpinnersKeepTheirNumbersInRange)
     EXPECT_EQ(genes.text(), "2");
     EXPECT_EQ(stored("set_gen#Genes").toInt(), 2);
 
-    // Keys the field does not take are eaten.
+    // A sign the field does not take refuses the number whole: the field keeps its value.
     retype(genes, QStringLiteral("1-2.x"));
-    EXPECT_EQ(genes.text(), "12");
+    EXPECT_EQ(genes.text(), "2");
+    EXPECT_EQ(stored("set_gen#Genes").toInt(), 2);
     EXPECT_TRUE(shell.errors().reports.empty());
 }
 
@@ -274,14 +275,15 @@ TEST_F(SettingsPanelTest, NumberKeysUnderCommaAndPointLocales)
         }
         EXPECT_EQ(QToolTip::text(), "\u201Ca\u201D cannot be typed here.");
 
-        // A minus alone is no value yet; left so, the box takes the minimum.
+        // A minus alone is no value yet; left so, it is refused and the box keeps its value.
         QLineEdit& perGene = *find<QLineEdit>("txtNCncs");
         typeKeys(perGene, QStringLiteral("-"));
         EXPECT_EQ(perGene.text(), "-");
         EXPECT_EQ(stored("set_ncs#NCnumconsts").toInt(), 7);
         emit perGene.editingFinished();
-        EXPECT_EQ(perGene.text(), "1");
-        EXPECT_EQ(stored("set_ncs#NCnumconsts").toInt(), 1);
+        EXPECT_EQ(perGene.text(), "7");
+        EXPECT_EQ(stored("set_ncs#NCnumconsts").toInt(), 7);
+        EXPECT_EQ(QToolTip::text(), "\u201C-\u201D is not a number: the field keeps 7.");
         EXPECT_TRUE(shell.errors().reports.empty());
     }
 }
