@@ -133,6 +133,12 @@ private:
     void UpdateStopValueField();
     void cmbStopCondition_Click();
     void txtStopValue_Change();
+    // The stop value left: a number still unfinished is refused, a number shows as the run holds it.
+    void txtStopValue_Left();
+    // The tip names the refused text and the stored stop value, which the box shows again.
+    void RefuseStopValue();
+    // The stored stop value in the user's form; "" when the run holds none.
+    QString StoredStopValueText() const;
     void showMessage(const QString& pText, int pIcon);
 
     // ---- progress ----
