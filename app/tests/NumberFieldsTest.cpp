@@ -59,7 +59,7 @@ struct Entry {
 const Entry Entries[] = {
     {".5", nullptr, 0.5},          {",5", nullptr, 0.5},     {"-.5", nullptr, -0.5, true}, {"0.05", nullptr, 0.05},
     {"0,05", nullptr, 0.05},       {"1e-3", nullptr, 0.001}, {"5.", nullptr, 5},           {".", nullptr, Refused},
-    {"-", nullptr, Refused, true}, {nullptr, " 0,5 ", 0.5},  {nullptr, "0.05", 0.05},
+    {"-", nullptr, Refused, true}, {"1e", nullptr, Refused}, {nullptr, " 0,5 ", 0.5},      {nullptr, "0.05", 0.05},
 };
 
 // One number field: its box (for the grid, the editor is found once the grid opens it), the
@@ -185,10 +185,12 @@ protected:
                 true};
     }
 
-    // Types or pastes the entry into the field and leaves it; the tip shown, or NoTip.
+    // Types or pastes the entry into the field and leaves it; the tip in sight once the focus has
+    // arrived elsewhere, or NoTip.
     QString enter(const NumberField& field, const Entry& entry)
     {
-        QToolTip::showText(QPoint(0, 0), NoTip);
+        QToolTip::hideText();
+        QCoreApplication::processEvents();
         const bool isGrid = field.typedInto == grid->grid();
         if (isGrid) {
             grid->SetRow(1);
@@ -215,7 +217,8 @@ protected:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
         }
         elsewhere->setFocus();
-        return QToolTip::text();
+        QCoreApplication::processEvents();
+        return QToolTip::isVisible() ? QToolTip::text() : NoTip;
     }
 
     // Every entry in every field: the value typed is stored and shown, or a tip says why not and

@@ -24,17 +24,20 @@ bool ctlSettings::TakesWholeNumbers(const SettingsField& pField) const
     return pField.keys == KeyFilterKind::Digits || pField.keys == KeyFilterKind::SignedDigits;
 }
 
+bool ctlSettings::TakesNumber(const QString& pText, const SettingsField& pField) const
+{
+    const LocaleNumber number;
+    return TakesWholeNumbers(pField) ? shell::enteredWholeNumber(pText, number).has_value()
+                                     : shell::enteredNumber(pText, number).has_value();
+}
+
 ctlSettings::BoxText ctlSettings::CheckBoxText(QLineEdit& pBox, const SettingsField& pField)
 {
     if (loading_)
         return BoxText::Waiting;
-    const LocaleNumber number;
-    const QString text = pBox.text();
-    const bool taken = TakesWholeNumbers(pField) ? shell::enteredWholeNumber(text, number).has_value()
-                                                 : shell::enteredNumber(text, number).has_value();
-    if (taken)
+    if (TakesNumber(pBox.text(), pField))
         return BoxText::Number;
-    if (shell::isUnfinishedNumber(text, number))
+    if (shell::isUnfinishedNumber(pBox.text(), LocaleNumber()))
         return BoxText::Waiting;
     RefuseBoxText(pBox, pField);
     return BoxText::Refused;
@@ -42,10 +45,18 @@ ctlSettings::BoxText ctlSettings::CheckBoxText(QLineEdit& pBox, const SettingsFi
 
 void ctlSettings::RefuseBoxText(QLineEdit& pBox, const SettingsField& pField)
 {
-    const QString kept = StoredText(FieldKey(pField));
+    // The box goes back to what it held before the refused number was typed; the digits typed
+    // before the refused part were written back on the way, so that value is written back again.
+    const std::optional<QString> before = shell::EntryStart(pBox);
+    const bool typedOver = before && *before != pBox.text() && TakesNumber(*before, pField);
+    const QString kept = typedOver ? *before : StoredText(FieldKey(pField));
     // A number refused is a fraction where whole numbers go.
     const bool fraction = shell::enteredNumber(pBox.text(), LocaleNumber()).has_value();
     shell::ShowBoxTip(pBox, shell::RefusedNumberText(pBox.text(), fraction, QStringLiteral("the field"), kept));
+    if (typedOver) {
+        pBox.setText(kept);
+        return;
+    }
     const Loading loading(*this);
     pBox.setText(kept);
     if (!pField.spinner || kept.isEmpty())

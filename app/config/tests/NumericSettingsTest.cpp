@@ -13,6 +13,8 @@
 #include "runreaders/RunSettingsReader.h"
 #include "shell/core/SettingsKeys.h"
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <QTest>
 #include <QToolTip>
 
@@ -226,8 +228,11 @@ TEST_F(SettingsPanelTest, NumbersAreTypedAndShownInTheUsersLocale)
 // a letter is refused in sight; a minus alone waits for its digit, and "-5" ends as the minimum.
 TEST_F(SettingsPanelTest, NumberKeysUnderCommaAndPointLocales)
 {
-    // "K" is the keypad's decimal key typing a point, "C" the same key typing a comma.
+    // "K" is the keypad's decimal key typing a point, "C" the same key typing a comma. The typing
+    // begins as the user comes to the box from another.
     const auto typeKeys = [](QLineEdit& pBox, const QString& pKeys) {
+        QFocusEvent left(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(&pBox, &left);
         pBox.selectAll();
         QTest::keyClick(&pBox, Qt::Key_Backspace);
         for (const QChar key : pKeys) {

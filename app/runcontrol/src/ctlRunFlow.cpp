@@ -135,11 +135,19 @@ void ctlRun::txtStopValue_Left()
 
 void ctlRun::RefuseStopValue()
 {
-    const QString stored = StoredStopValueText();
+    // The box goes back to what it held before the refused number was typed (its change handling
+    // writes that back), else to the stored value.
+    const std::optional<QString> before = shell::EntryStart(*txtStopValue_);
+    const bool typedOver = before && *before != txtStopValue_->text() && NumberIn(*before);
+    const QString kept = typedOver ? *before : StoredStopValueText();
     shell::ShowBoxTip(*txtStopValue_,
-                      shell::RefusedNumberText(txtStopValue_->text(), false, QStringLiteral("the field"), stored));
+                      shell::RefusedNumberText(txtStopValue_->text(), false, QStringLiteral("the field"), kept));
+    if (typedOver) {
+        txtStopValue_->setText(kept);
+        return;
+    }
     const shell::LoadingScope loading(loading_);
-    txtStopValue_->setText(stored);
+    txtStopValue_->setText(kept);
 }
 
 QString ctlRun::StoredStopValueText() const

@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QTimer>
 #include <QToolTip>
 
 #include <cmath>
@@ -56,8 +57,10 @@ public:
     void setEntryStart(const QString& text)
     {
         entryStart_ = text;
+        entryEnded_ = false;
         refused_.clear();
     }
+    const std::optional<QString>& entryStart() const { return entryStart_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -66,7 +69,7 @@ protected:
         switch (event->type()) {
         case QEvent::FocusOut:
             typing_ = false;
-            entryStart_.reset();
+            entryEnded_ = true;
             refused_.clear();
             return false;
         case QEvent::MouseButtonPress:
@@ -77,6 +80,10 @@ protected:
             return false;
         case QEvent::KeyPress:
             typing_ = true;
+            if (box != nullptr && (entryEnded_ || !entryStart_)) {
+                entryStart_ = box->text();
+                entryEnded_ = false;
+            }
             break;
         default:
             return false;
@@ -87,7 +94,7 @@ protected:
         if (key.text().isEmpty() || (key.modifiers() & CommandModifiers) || !key.text().front().isPrint()) {
             refused_.clear();
             if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter || key.key() == Qt::Key_Escape)
-                entryStart_.reset();
+                entryEnded_ = true;
             return false;
         }
         const int typed = key.text().front().unicode();
@@ -141,8 +148,6 @@ private:
         if (box.isReadOnly())
             return false;
         const QChar character(static_cast<char16_t>(typed));
-        if (!entryStart_)
-            entryStart_ = box.text();
         if (!refused_.isEmpty() && stateOf(box) == refusedState_) {
             refused_ += character;
             ShowBoxTip(box, RefusedKeyText(refused_));
@@ -186,8 +191,10 @@ private:
     std::function<bool()> holdsNumber_;
     // A key is down in the box: the text changes now are the typing's, and its handlers'.
     bool typing_ = false;
-    // The box's text before the keys of this entry.
+    // The box's text before the keys of this entry, which a key after Enter, Escape or the focus
+    // leaving (entryEnded_) begins anew.
     std::optional<QString> entryStart_;
+    bool entryEnded_ = false;
     // The keys refused since a number was refused whole, and the box as it was left then.
     QString refused_;
     BoxState refusedState_;
@@ -277,8 +284,17 @@ QString RefusedKeyText(const QString& pTyped)
 void ShowBoxTip(QWidget& pControl, const QString& pText, const QRect& pArea)
 {
     const QRect area = pArea.isNull() ? pControl.rect() : pArea;
+    const auto show = [control = &pControl, pText, area] {
+        QToolTip::showText(control->mapToGlobal(area.bottomLeft() + QPoint(0, 1)), pText, control);
+    };
     QApplication::beep();
-    QToolTip::showText(pControl.mapToGlobal(area.bottomLeft() + QPoint(0, 1)), pText, &pControl);
+    show();
+    // A tip shown as the focus leaves the control is hidden by the focus arriving elsewhere: it is
+    // shown again once that is done.
+    QTimer::singleShot(0, &pControl, [show] {
+        if (!QToolTip::isVisible())
+            show();
+    });
 }
 
 void InstallKeyFilter(QLineEdit& pTextBox, KeyFilter pFilter, std::function<bool()> pHoldsNumber)
@@ -298,6 +314,15 @@ void SetEntryStart(QLineEdit& pTextBox, const QString& pText)
         if (auto* filter = dynamic_cast<TypedKeyFilter*>(child))
             filter->setEntryStart(pText);
     }
+}
+
+std::optional<QString> EntryStart(const QLineEdit& pTextBox)
+{
+    for (QObject* child : pTextBox.children()) {
+        if (const auto* filter = dynamic_cast<const TypedKeyFilter*>(child))
+            return filter->entryStart();
+    }
+    return std::nullopt;
 }
 
 }  // namespace shell

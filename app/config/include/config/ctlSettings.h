@@ -115,10 +115,13 @@ private:
     // What the box's text is to its change handling; a refused text is put back (RefuseBoxText).
     // While the panel is loading every text waits.
     BoxText CheckBoxText(QLineEdit& pBox, const SettingsField& pField);
-    // The tip names the refused text and the stored value, which the box shows again.
+    // The tip names the refused text and the value the box keeps: the one it held before the
+    // refused number was typed (shell::EntryStart), else the stored value.
     void RefuseBoxText(QLineEdit& pBox, const SettingsField& pField);
     // Whether the box takes whole numbers only.
     bool TakesWholeNumbers(const SettingsField& pField) const;
+    // Whether the text is a number the box takes.
+    bool TakesNumber(const QString& pText, const SettingsField& pField) const;
     // The box left: emptied, it takes pFill, which its change handling checks like any number; a
     // number still unfinished is refused; a number shows as the run holds it.
     void NumberBoxLeft(QLineEdit& pBox, const SettingsField& pField, const QString& pFill);

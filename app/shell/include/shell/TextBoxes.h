@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QLineEdit;
@@ -56,10 +57,14 @@ using KeyFilter = std::function<int(int KeyAscii)>;
 void InstallKeyFilter(QLineEdit& pTextBox, KeyFilter pFilter, std::function<bool()> pHoldsNumber = {});
 // Begins an entry of a box of InstallKeyFilter: a number refused whole gives back pText.
 void SetEntryStart(QLineEdit& pTextBox, const QString& pText);
+// The text the box held before the keys of its last entry, still there while the box is being
+// left; nullopt when its text was given since by anything but those keys (or it has no filter).
+std::optional<QString> EntryStart(const QLineEdit& pTextBox);
 // The tip of refused characters: "“a” cannot be typed here."
 QString RefusedKeyText(const QString& pTyped);
 // Beeps and shows the text as the control's tip, under pArea of the control (under the whole
-// control when pArea is null).
+// control when pArea is null); shown as the focus leaves the control, it stays once the focus has
+// arrived elsewhere.
 void ShowBoxTip(QWidget& pControl, const QString& pText, const QRect& pArea = {});
 // Calls pHandler whenever the box is left: Enter, or the focus moving to another control of the
 // window (another window or a popup taking it leaves the box as it is). It may run twice for one
