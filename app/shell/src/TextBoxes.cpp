@@ -178,8 +178,9 @@ private:
             return true;
         }
         // The number is refused whole.
-        if (box.text() != *entryStart_)
-            box.setText(*entryStart_);
+        const QString entryText = entryStart_.value_or(before);
+        if (box.text() != entryText)
+            box.setText(entryText);
         box.selectAll();
         refused_ = QString(character);
         refusedState_ = stateOf(box);
