@@ -11,6 +11,7 @@
 #include "datasets/DataSet3.h"
 #include "datasets/InMemorySet.h"
 #include "datasets/RoundHalfEven.h"
+#include "datasets/SeparatorHint.h"
 #include "utilities/NumberedError.h"
 #include "utilities/Twips.h"
 
@@ -63,7 +64,9 @@ bool frmWizard::CheckDataSet(int pSet)
     SeparatorEnum separator = GetSeparator(pSet);
     const QString& path = DataPath(pSet);
     if (!data.IsValidDataSet(path, GetUseLabels(pSet), separator, message)) {
-        showMessage(message.replace(kPlaceholder, GetSetName(pSet)), shell::MsgIcon::Critical);
+        showMessage(datafile::WithSeparatorHint(message.replace(kPlaceholder, GetSetName(pSet)), path,
+                                                GetUseLabels(pSet), GetSeparator(pSet)),
+                    shell::MsgIcon::Critical);
         return false;
     }
     data.Parse(path, GetSeparator(pSet), GetUseLabels(pSet), static_cast<DataSetEnum>(pSet));
@@ -92,14 +95,18 @@ bool frmWizard::ShowDataSet(int pSet, const QString& pPath)
     QString message;
     SeparatorEnum separator = IsTimeSeriesRun() ? seNone : GetSeparator(pSet);
     if (!data.IsValidDataSet(pPath, GetUseLabels(pSet), separator, message)) {
-        showMessage(message.replace(kPlaceholder, GetSetName(pSet)), shell::MsgIcon::Critical);
+        showMessage(datafile::WithSeparatorHint(message.replace(kPlaceholder, GetSetName(pSet)), pPath,
+                                                GetUseLabels(pSet), IsTimeSeriesRun() ? seNone : GetSeparator(pSet)),
+                    shell::MsgIcon::Critical);
         return false;
     }
     try {
         data.Parse(pPath, GetSeparator(pSet), GetUseLabels(pSet), static_cast<DataSetEnum>(pSet));
         if (!IsTimeSeriesRun()) {
             if (data.TerminalCount() == 0) {
-                showMessage(QStringLiteral("The %1 set must have more than one column of data.").arg(setWord(pSet)),
+                showMessage(datafile::WithSeparatorHint(
+                                QStringLiteral("The %1 set must have more than one column of data.").arg(setWord(pSet)),
+                                pPath, GetUseLabels(pSet), GetSeparator(pSet)),
                             shell::MsgIcon::Critical);
                 return false;
             }
@@ -177,7 +184,10 @@ bool frmWizard::CheckAllValues(bool pShowSuccess, int pSet)
         return false;
     }
     if (!valid) {
-        showMessage(name + QStringLiteral(" - ") + message.replace(kPlaceholder, name), shell::MsgIcon::Exclamation);
+        showMessage(datafile::WithSeparatorHint(name + QStringLiteral(" - ") + message.replace(kPlaceholder, name),
+                                                GetDataPath(pSet), GetUseLabels(pSet),
+                                                IsTimeSeriesRun() ? seNone : GetSeparator(pSet)),
+                    shell::MsgIcon::Exclamation);
         int32_t column = 0;
         int32_t row = 0;
         data.InvalidPosition(column, row);

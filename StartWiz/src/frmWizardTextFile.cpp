@@ -8,6 +8,7 @@
 
 #include "datasets/DataFileChecker.h"
 #include "datasets/InMemorySet.h"
+#include "datasets/SeparatorHint.h"
 #include "utilities/FileShared.h"
 
 #include <QCheckBox>
@@ -215,7 +216,9 @@ bool frmWizard::validateTextSet(int pSet)
     }
     const QString first = wizardshared::SharedFileFunctions::ReadFirstLine(GetDataPath(pSet), error);
     if (!first.contains(SeparatorText(GetSeparator(pSet)))) {
-        showError(QStringLiteral("Invalid or missing separator in the %1 Samples.").arg(file));
+        showError(
+            datafile::WithSeparatorHint(QStringLiteral("Invalid or missing separator in the %1 Samples.").arg(file),
+                                        GetDataPath(pSet), GetUseLabels(pSet), GetSeparator(pSet)));
         cmbSeparator_.at(s)->setFocus();
         return false;
     }

@@ -2,6 +2,8 @@
 // rule, the shown set and "Check All Values".
 #include "WizardFixtures.h"
 
+#include "shelltest/ScopedLocale.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
@@ -238,4 +240,29 @@ TEST_F(frmWizardCheckTest, CheckAllValuesSelectsTheRejectedCell)
     EXPECT_EQ(window.shell.prompter().prompts().back().message.icon, shell::MsgIcon::Exclamation);
     EXPECT_EQ(grid(window)->currentRow(), 3);
     EXPECT_EQ(grid(window)->currentColumn(), 1);
+}
+
+// A scoring output written under a decimal comma separates its values with semicolons. Read back
+// as CSV, its rows do not split into their values, and the message names the separator they do
+// split at; a file that splits at no other separator gets its message alone.
+TEST_F(frmWizardCheckTest, AFileReadAtTheWrongSeparatorHearsTheOneItSplitsAt)
+{
+    const QString hint = "\r\n\r\nThe rows do split into their values at semicolons (;): choose that separator.";
+    for (const QLocale& locale : {QLocale::c(), QLocale(QLocale::German, QLocale::Germany)}) {
+        SCOPED_TRACE(locale.name().toStdString());
+        const ScopedLocale scoped(locale);
+        const QString semicolons = files.write(
+            "scored.csv",
+            QString("0.5;1.25;3.75\r\n1;2.5;3.5\r\n2;0.25;2.25\r\n").replace('.', locale.decimalPoint()).toLatin1());
+        const QString broken = files.write("broken.csv", "1,2,3\r\n4,5\r\n");
+        for (const auto& [path, hinted] : {std::pair{semicolons, true}, std::pair{broken, false}}) {
+            WizardWindow window;
+            window.shell.prompter().answer(shell::MsgAnswer::OK);
+            enter(window, path);
+            EXPECT_NE(window.form->CurrentStep(), StepCheckData);
+            const QStringList messages = window.shell.prompter().messages();
+            ASSERT_EQ(messages.size(), 1);
+            EXPECT_EQ(messages.front().endsWith(hint), hinted) << messages.front().toStdString();
+        }
+    }
 }

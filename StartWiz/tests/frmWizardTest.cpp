@@ -279,13 +279,21 @@ TEST_F(frmWizardTest, TheTextFileChecksSayWhatIsMissingAndPointAtIt)
         {"no path", "", 2, true, false, "", -1, "Please provide the path for the Training file.", "txtSetPath"},
         {"no file", missing, 2, true, false, "", -1, "The selected Training file does not exist.", "cmdGetPath"},
         {"a folder", files.path(""), 2, true, false, "", -1, "The selected Training file is not a file.", "cmdGetPath"},
-        {"no separator", good, -1, true, false, "", -1, "Please choose a separator for the Training file.", "cmbSeparator"},
+        {"no separator", good, -1, true, false, "", -1, "Please choose a separator for the Training file.",
+         "cmbSeparator"},
         {"labels only", oneLine, 2, true, false, "", -1, "Invalid number of samples in the Training Samples.", ""},
-        {"tabs read as blanks", tabs, 0, false, false, "", -1, "Invalid or missing separator in the Training Samples.", "cmbSeparator"},
+        {"tabs read as blanks", tabs, 0, false, false, "", -1,
+         "Invalid or missing separator in the Training Samples.\r\n\r\nThe rows do split into their values at Tabs: "
+         "choose that separator.",
+         "cmbSeparator"},
         {"no testing path", good, 2, true, true, "", 2, "Please provide the path for the Testing file.", "txtSetPath"},
         {"no testing file", good, 2, true, true, missing, 2, "The selected Testing file does not exist.", "cmdGetPath"},
-        {"no testing separator", good, 2, true, true, good, -1, "Please choose a separator for the Testing file.", "cmbSeparator"},
-        {"testing with the wrong separator", good, 2, true, true, good, 3, "Invalid or missing separator in the Testing Samples.", "cmbSeparator"},
+        {"no testing separator", good, 2, true, true, good, -1, "Please choose a separator for the Testing file.",
+         "cmbSeparator"},
+        {"testing with the wrong separator", good, 2, true, true, good, 3,
+         "Invalid or missing separator in the Testing Samples.\r\n\r\nThe rows do split into their values at "
+         "commas (,): choose that separator.",
+         "cmbSeparator"},
     };
     for (const Case& c : cases) {
         WizardWindow window;

@@ -130,15 +130,20 @@ TEST_F(frmWizardTimeSeriesTest, TheStepTakesDigitsOnlyAndTheModeSetsTheTestingSa
     window.type("txtTestingSamples", "0");
     EXPECT_EQ(samples->text(), "1");
 
-    // Typed letters, blanks and signs are dropped; pasted text keeps its digits.
+    // Typed letters and blanks are dropped; a sign or a decimal mark refuses the number whole (the
+    // box keeps what it held before the typing); pasted text keeps its digits.
     for (const char* name : {"txtDelayTime", "txtEmbeddDim", "txtTestingSamples"}) {
-        window.type(name, "1a -2.b3 ");
+        window.type(name, "1a 2b3 ");
         EXPECT_EQ(window.control<QLineEdit>(name)->text(), "123") << name;
-        QTest::keyClick(window.control<QLineEdit>(name), Qt::Key_Backspace);
+        window.control<QLineEdit>(name)->setText("12");
+        QTest::keyClicks(window.control<QLineEdit>(name), "3.5");
         EXPECT_EQ(window.control<QLineEdit>(name)->text(), "12") << name;
+        QTest::keyClick(window.control<QLineEdit>(name), Qt::Key_End);
+        QTest::keyClick(window.control<QLineEdit>(name), Qt::Key_Backspace);
+        EXPECT_EQ(window.control<QLineEdit>(name)->text(), "1") << name;
         QApplication::clipboard()->setText("x4 5");
         window.control<QLineEdit>(name)->paste();
-        EXPECT_EQ(window.control<QLineEdit>(name)->text(), "1245") << name;
+        EXPECT_EQ(window.control<QLineEdit>(name)->text(), "145") << name;
     }
 }
 

@@ -12,6 +12,7 @@
 #include "datasets/DataSetErrors.h"
 #include "datasets/InMemorySet.h"
 #include "datasets/LocaleNumber.h"
+#include "datasets/SeparatorHint.h"
 #include "utilities/NumberedError.h"
 
 #include <QCheckBox>
@@ -44,7 +45,9 @@ bool frmWizard::CheckDataSet(int nIndex)
     SeparatorEnum timeSeriesSeparator = seNone;
     SeparatorEnum& separator = IsTimeSeries_ ? timeSeriesSeparator : DataSeparator_;
     if (!data.IsValidDataSet(DataPath_, labels, separator, message)) {
-        showMessage(withSetName(message), shell::MsgIcon::Critical);
+        showMessage(datafile::WithSeparatorHint(withSetName(message), DataPath_, labels,
+                                                IsTimeSeries_ ? seNone : DataSeparator_, ExpectedTerminalCount_),
+                    shell::MsgIcon::Critical);
         return false;
     }
     data.Parse(DataPath_, DataSeparator_, labels, static_cast<DataSetEnum>(nIndex));
@@ -72,10 +75,12 @@ bool frmWizard::CheckDataSet(int nIndex)
         return true;
     }
     if (data.TerminalCount() != ExpectedTerminalCount_) {
-        showMessage(QStringLiteral("The data set doesn't have the expected number of variables: the run has %1 "
-                                   "independent variables, the data set %2.")
-                        .arg(ExpectedTerminalCount_)
-                        .arg(data.TerminalCount()),
+        showMessage(datafile::WithSeparatorHint(
+                        QStringLiteral("The data set doesn't have the expected number of variables: the run has %1 "
+                                       "independent variables, the data set %2.")
+                            .arg(ExpectedTerminalCount_)
+                            .arg(data.TerminalCount()),
+                        DataPath_, labels, DataSeparator_, ExpectedTerminalCount_),
                     shell::MsgIcon::Critical);
         return false;
     }
@@ -147,10 +152,13 @@ bool frmWizard::CheckAllValues(bool pShowValid)
             const bool missing = c >= values.size() || values[c].isEmpty();
             if (!missing && number.read(values[c]))
                 continue;
-            showMessage(QStringLiteral("%1 value in row %2, column %3")
-                            .arg(missing ? QStringLiteral("Missing") : QStringLiteral("Invalid"))
-                            .arg(r + 1)
-                            .arg(c + 1),
+            showMessage(datafile::WithSeparatorHint(
+                            QStringLiteral("%1 value in row %2, column %3")
+                                .arg(missing ? QStringLiteral("Missing") : QStringLiteral("Invalid"))
+                                .arg(r + 1)
+                                .arg(c + 1),
+                            DataPath_, chkLabels_->isChecked(), IsTimeSeries_ ? seNone : DataSeparator_,
+                            IsTimeSeries_ ? std::nullopt : std::optional<int32_t>(ExpectedTerminalCount_)),
                         shell::MsgIcon::Exclamation);
             const int row = static_cast<int>(r);
             if (row < flxDataSet_->rowCount() && c < flxDataSet_->columnCount()) {

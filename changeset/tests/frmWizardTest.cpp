@@ -5,6 +5,7 @@
 #include "frmWizard.h"
 
 #include "objectmodel/Run.h"
+#include "shelltest/ScopedLocale.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -208,4 +209,24 @@ TEST_F(frmWizardTest, TheFileMustFitTheRun)
         form.reset();
         QFile::remove(files.path(c.kind == Kind::Classification ? "cl.qel" : "ff.qel"));
     }
+}
+
+// A scoring output written with semicolons under a decimal comma, read back as CSV: the message
+// names the separator its rows split at into the run's variables.
+TEST_F(frmWizardTest, AFileReadAtTheWrongSeparatorHearsTheOneItSplitsAt)
+{
+    const QString hint = "\r\n\r\nThe rows do split into their values at semicolons (;): choose that separator.";
+    std::shared_ptr<::Run> run = files.run("run.qel", Kind::FunctionFinding);
+    const QString path = files.write("scored.csv", "0,5;1,25;3,75\r\n1;2,5;3,5\r\n2;0,25;2,25\r\n");
+    const ScopedLocale scoped(QLocale(QLocale::German, QLocale::Germany));
+    auto form = open(run);
+    WindowView window(*form);
+    window.toTextFilePage(path);
+    window.control<QComboBox>("cmbSeparator", 1)->setCurrentIndex(2);
+    shell.prompter().answer(shell::MsgAnswer::OK);
+    window.nav(3);
+    EXPECT_EQ(form->CurrentStep(), Culdane::StepTextFile);
+    const QStringList messages = shell.prompter().messages();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.front().endsWith(hint)) << messages.front().toStdString();
 }

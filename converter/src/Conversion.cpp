@@ -18,8 +18,9 @@ namespace hollowmere {
 namespace {
 
 // Fills a scratch copy of the run (its parameters, none of its file) with everything but the data,
-// so that whatever would fail there fails before the run itself changes.
-void checkOnScratchRun(const clsRun& oldRun, const Run& run)
+// so that whatever would fail there fails before the run itself changes. The best model is checked
+// against the inputs of the prepared data.
+void checkOnScratchRun(const clsRun& oldRun, const Run& run, std::int32_t terminalCount)
 {
     const std::shared_ptr<IDictionary> parameters = run.Parameters();
     if (!parameters)
@@ -28,7 +29,7 @@ void checkOnScratchRun(const clsRun& oldRun, const Run& run)
     scratch->SetParameters(std::dynamic_pointer_cast<IDictionary>(parameters->Clone()));
     scratch->SetFunctionSet(v2adapter::ConvertFunctionSet(oldRun.FunctionSet()));
     v2adapter::ConvertParameters(oldRun, *scratch);
-    v2adapter::ConvertBestModel(oldRun, scratch);
+    v2adapter::ConvertBestModel(oldRun, scratch, terminalCount);
 }
 
 void convert(const QString& pRunFilePath, const std::shared_ptr<Run>& pRun)
@@ -48,8 +49,8 @@ void convert(const QString& pRunFilePath, const std::shared_ptr<Run>& pRun)
     if (!pRun)
         raiseTypeMismatch(QStringLiteral("no run to fill"));
 
-    checkOnScratchRun(oldRun, *pRun);
     const v2adapter::DataSetFiles dataFiles = v2adapter::PrepareDataSets(oldRun);
+    checkOnScratchRun(oldRun, *pRun, dataFiles.terminalCount);
     platform::Database* connection = pRun->Connection();
     if (connection == nullptr)
         throw NumberedError(StreamNotReady, QStringLiteral("Hollowmere"), QStringLiteral("Stream not ready."));
@@ -60,7 +61,7 @@ void convert(const QString& pRunFilePath, const std::shared_ptr<Run>& pRun)
         v2adapter::ConvertParameters(oldRun, *pRun);
         platform::Transaction transaction(*connection);
         v2adapter::ConvertDataSets(pRunFilePath, oldRun, *pRun, dataFiles);
-        v2adapter::ConvertBestModel(oldRun, pRun);
+        v2adapter::ConvertBestModel(oldRun, pRun, dataFiles.terminalCount);
         transaction.commit();
     } catch (...) {
         before.restore(*pRun);

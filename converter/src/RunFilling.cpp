@@ -111,12 +111,16 @@ void checkSampleRows(const QString& path, SeparatorEnum separator, bool hasLabel
     }
 }
 
-// The rows written to a temporary file and read as a data set; raises what the reading raises.
-TempFile readableDataFile(const QString& text, SeparatorEnum separator, bool hasLabels, DataSetEnum type)
+// The rows written to a temporary file and read as a data set, whose count of independent
+// variables goes to terminalCount; raises what the reading raises.
+TempFile readableDataFile(const QString& text, SeparatorEnum separator, bool hasLabels, DataSetEnum type,
+                          std::int32_t& terminalCount)
 {
     TempFile file = TempFile::withText(text + kFillingCrLf);
-    InMemorySet().Parse(file.path(), separator, hasLabels, type);
+    InMemorySet set;
+    set.Parse(file.path(), separator, hasLabels, type);
     checkSampleRows(file.path(), separator, hasLabels);
+    terminalCount = set.TerminalCount();
     return file;
 }
 
@@ -209,14 +213,17 @@ DataSetFiles PrepareDataSets(const clsRun& pOldRun)
     // The old run keeps its labels separated by blanks; the new files separate them like the data.
     const QString labelsRow = QString(pOldRun.FieldNames()).replace(u' ', SeparatorToString(files.separator));
     const QString trainingText = files.hasLabels ? labelsRow + kFillingCrLf + pOldRun.TrainValues() : pOldRun.TrainValues();
-    files.training.emplace(readableDataFile(trainingText, files.separator, files.hasLabels, dsTrainingSet));
+    files.training.emplace(
+        readableDataFile(trainingText, files.separator, files.hasLabels, dsTrainingSet, files.terminalCount));
 
     if (!pOldRun.ValidationValues().isEmpty()) {
         const QString testingText = files.hasLabels ? labelsRow + kFillingCrLf + pOldRun.ValidationValues()
                                                     : pOldRun.ValidationValues();
         // Testing rows that do not read leave the run without a testing set.
         try {
-            files.testing.emplace(readableDataFile(testingText, files.separator, files.hasLabels, dsTestingSet));
+            std::int32_t testingTerminals = 0;
+            files.testing.emplace(
+                readableDataFile(testingText, files.separator, files.hasLabels, dsTestingSet, testingTerminals));
         } catch (const std::exception&) {
             files.testing.reset();
         }
@@ -235,7 +242,7 @@ void ConvertDataSets(const QString& /*pOldPath*/, const clsRun& /*pOldRun*/, Run
     pRun.GetDataSet(dsTestingSet)->Parse(pFiles.testing->path(), pFiles.separator, pFiles.hasLabels, dsTestingSet);
 }
 
-std::vector<std::int32_t> BuildChromosome(const clsRun& pOldRun)
+std::vector<std::int32_t> BuildChromosome(const clsRun& pOldRun, std::int32_t pTerminalCount)
 {
     std::vector<std::int32_t> chromosome(static_cast<std::size_t>(checkedChromosomeLength(pOldRun)), 0);
     std::vector<FunctionItem> natives;
@@ -246,12 +253,21 @@ std::vector<std::int32_t> BuildChromosome(const clsRun& pOldRun)
     std::size_t position = 0;
     for (qsizetype i = 0; i < expression.size(); ++i) {
         const QChar symbol = expression[i];
-        if (symbol == u'd')
-            putChromosomeCode(chromosome, position, -1 - V3Helpers::LeadingNumber(expression.mid(i + 1, 3)));
-        else if (symbol >= u'0' && symbol <= u'9')
+        if (symbol == u'd') {
+            // An input that the run's data lacks.
+            const std::int32_t terminal = V3Helpers::LeadingNumber(expression.mid(i + 1, 3));
+            if (terminal >= pTerminalCount)
+                hollowmere::raiseV2Error(v2InvalidCharInFunctionSet, QStringLiteral("d") + QString::number(terminal));
+            putChromosomeCode(chromosome, position, -1 - terminal);
+        } else if (symbol >= u'0' && symbol <= u'9') {
             continue;  // a digit of the terminal before it
-        else
-            putChromosomeCode(chromosome, position, FindNativeFunction(symbol, natives, oldSymbols).Index);
+        } else {
+            const std::int32_t code = FindNativeFunction(symbol, natives, oldSymbols).Index;
+            // A function that the run's function set lacks.
+            if (!pOldRun.FunctionSet().contains(symbol))
+                hollowmere::raiseV2Error(v2InvalidCharInFunctionSet, QString(symbol));
+            putChromosomeCode(chromosome, position, code);
+        }
     }
     // A shorter expression would leave positions without symbols: refused as a longer one is.
     if (position != chromosome.size())
@@ -259,11 +275,11 @@ std::vector<std::int32_t> BuildChromosome(const clsRun& pOldRun)
     return chromosome;
 }
 
-void ConvertBestModel(const clsRun& pOldRun, const std::shared_ptr<Run>& pRun)
+void ConvertBestModel(const clsRun& pOldRun, const std::shared_ptr<Run>& pRun, std::int32_t pTerminalCount)
 {
     if (pOldRun.Kexpression().isEmpty())
         return;
-    const std::vector<std::int32_t> chromosome = BuildChromosome(pOldRun);
+    const std::vector<std::int32_t> chromosome = BuildChromosome(pOldRun, pTerminalCount);
     auto model = std::make_shared<Model>();
     model->Init(pRun);
     model->SetSelected(true);

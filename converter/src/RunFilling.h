@@ -46,6 +46,8 @@ void SetParameter(const QString& pKey, const Quantity& pValue, Run& pRun);
 struct DataSetFiles {
     SeparatorEnum separator = seSpace;
     bool hasLabels = false;
+    // The independent variables of the training rows.
+    std::int32_t terminalCount = 0;
     std::optional<TempFile> training;
     std::optional<TempFile> testing;
 };
@@ -59,12 +61,14 @@ void ConvertDataSets(const QString& pOldPath, const clsRun& pOldRun, Run& pRun, 
 // The chromosome of the old best K-expression: terminal "d" and its digits -1 - k, any other
 // character the index of its native function.
 // Raises 5003 for a chromosome beyond the engine's limits (64 genes, 2049 positions), 9 for a
-// K-expression longer or shorter than the chromosome, 13 for a "d" without a digit, 5006 for a symbol that no
-// native function has.
-std::vector<std::int32_t> BuildChromosome(const clsRun& pOldRun);
+// K-expression longer or shorter than the chromosome, 13 for a "d" without a digit, 5006
+// "Invalid character: " for a symbol that no native function has, for a terminal "dk" with k not
+// below pTerminalCount (the inputs of the run's data) and for a function outside the old run's
+// function set.
+std::vector<std::int32_t> BuildChromosome(const clsRun& pOldRun, std::int32_t pTerminalCount);
 
 // Adds the old best model to the run's history as model 1, selected and current, with its
-// figures; nothing when the old run has no K-expression.
-void ConvertBestModel(const clsRun& pOldRun, const std::shared_ptr<Run>& pRun);
+// figures; nothing when the old run has no K-expression. Raises what BuildChromosome raises.
+void ConvertBestModel(const clsRun& pOldRun, const std::shared_ptr<Run>& pRun, std::int32_t pTerminalCount);
 
 }  // namespace v2adapter

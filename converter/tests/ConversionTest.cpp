@@ -202,6 +202,13 @@ TEST_F(ConversionTest, FailuresCarryTheirNumbersAndTexts)
         {oldFile(oldruns::writeVersion2(withoutTraining)), 5, "Hollowmere", "Invalid procedure call or argument"},
         {damaged({Damage::setValue("FUNCSET", "+?")}), 5006, "Hollowmere", "Invalid character: ?"},
         {damaged({Damage::setValue("KARVA", "+d0?")}), 5006, "Hollowmere", "Invalid character: ?"},
+        // A best model that names an input or a function the run lacks (two inputs, + - * /).
+        {damaged({Damage::setValue("KARVA", "*d0+d0d9d0d0 + d1d0d0d0d0d0d0")}), 5006, "Hollowmere",
+         "Invalid character: d9"},
+        {damaged({Damage::setValue("KARVA", "*d0+d0d2d0d0 + d1d0d0d0d0d0d0")}), 5006, "Hollowmere",
+         "Invalid character: d2"},
+        {damaged({Damage::setValue("KARVA", "^d0+d0d1d0d0 + d1d0d0d0d0d0d0")}), 5006, "Hollowmere",
+         "Invalid character: ^"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
@@ -236,7 +243,8 @@ TEST_F(ConversionTest, DamagedFiles)
         {"no KARVA line", {Damage::dropLine("KARVA")}, 0},
         {"no GENES line", {Damage::dropLine("GENES")}, 5003},
         {"no HEAD line", {Damage::dropLine("HEAD")}, 9},
-        {"no FUNCSET line", {Damage::dropLine("FUNCSET")}, 9},
+        // The best model names functions that the run without a function set lacks.
+        {"no FUNCSET line", {Damage::dropLine("FUNCSET")}, 5006},
         {"cut inside the settings", {Damage::cutAtByte(300)}, 62},
         {"cut inside the rows", {Damage::cutAtByte(insideTheRows)}, 5},
         // The last GENES line holds: three genes, for a K-expression of two.

@@ -142,6 +142,9 @@ TEST_F(Version1Test, Cases)
         {"symbols", with([](OldRunV1& r) {
              r.kexpression = QStringLiteral("PTadb");
              r.functionSet = QStringLiteral("+PT");
+             r.terminals = 4;
+             r.training = {{1, 2, 3, 4, 10}, {2, 3, 4, 5, 14}, {3, 4, 5, 6, 18}, {4, 5, 6, 7, 22}};
+             r.testing = {{5, 1, 1, 1, 8}, {2, 2, 2, 2, 8}};
          }),
          {}, 0,
          [](::Run& run) {
@@ -192,6 +195,10 @@ TEST_F(Version1Test, Cases)
         {"a header with a trailing blank", OldRunV1{}, {Version1Damage::setLine(1, QStringLiteral("<Varnoke><QEL 1.00> "))}, 5002},
         {"the file cut after its settings", OldRunV1{}, {Version1Damage::cutAtByte(afterTheName)}, 13},
         {"a symbol of no function", with([](OldRunV1& r) { r.functionSet = QStringLiteral("+?"); }), {}, 5006},
+        {"a K-expression naming an input the data lacks", with([](OldRunV1& r) { r.kexpression = QStringLiteral("+abac"); }),
+         {}, 5006},
+        {"a K-expression naming a function the run lacks", with([](OldRunV1& r) { r.kexpression = QStringLiteral("Sabab"); }),
+         {}, 5006},
         // Head 2 of a function set of arity 2: five positions.
         {"a K-expression too short for the chromosome", with([](OldRunV1& r) { r.kexpression = QStringLiteral("+ab"); }),
          {}, 9},

@@ -11,10 +11,12 @@
 #include "shell/IPanelHost.h"
 #include "shell/TextBoxes.h"
 #include "shell/core/Confirmations.h"
+#include "shell/core/NumberEntry.h"
 #include "shell/core/Prompter.h"
 #include "shell/core/RunSharedFunctions.h"
 #include "shell/core/VariantNumbers.h"
 
+#include "datasets/LocaleNumber.h"
 #include "objectmodel/FunctionSet.h"
 #include "objectmodel/Run.h"
 #include "utilities/IDictionary.h"
@@ -47,7 +49,7 @@ bool SameNumber(const QString& pText, const QVariant& pStored)
 {
     if (pText.isEmpty() || !pStored.isValid())
         return false;
-    const std::optional<double> typed = shell::numberOf(pText);
+    const std::optional<double> typed = shell::enteredNumber(pText, LocaleNumber());
     const std::optional<double> stored = shell::numberOf(pStored);
     return typed && stored && *typed == *stored;
 }
@@ -73,12 +75,12 @@ void ctlSettings::txtOpVals_Change(int pIndex)
             return;
         QLineEdit& box = *OpVal(pIndex);
         const QString text = box.text();
-        // An emptied box is being retyped (FillWhenLeftEmpty).
-        if (text.isEmpty())
+        const SettingsField& field = *FindSettingsField(u"txtOpVals", pIndex);
+        // A number still being typed waits for its next key (NumberBoxLeft settles it).
+        if (CheckBoxText(box, field) != BoxText::Number)
             return;
 
         if (HasModels()) {
-            const SettingsField& field = *FindSettingsField(u"txtOpVals", pIndex);
             const QString key = FieldKey(field);
             if (SameNumber(text, StoredValue(key)))
                 return;
@@ -105,16 +107,8 @@ void ctlSettings::txtOpVals_Change(int pIndex)
                 SettingsEdited();
             return;
         }
-        if (pIndex == opvals::Threshold && text == QLatin1String("-")) {
-            SettingsEdited();
-            return;
-        }
         if (pIndex == opvals::TrainMaxFitness || pIndex == opvals::TestMaxFitness) {
             SettingsEdited();
-            return;
-        }
-        if (!shell::IsNumeric(text)) {
-            box.setText(QStringLiteral("0"));
             return;
         }
 

@@ -5,8 +5,9 @@
 
 #include "shell/TextBoxes.h"
 #include "shell/core/Confirmations.h"
-#include "shell/core/VariantNumbers.h"
+#include "shell/core/NumberEntry.h"
 
+#include "datasets/LocaleNumber.h"
 #include "datasets/RoundHalfEven.h"
 #include "utilities/PassOver.h"
 
@@ -20,10 +21,10 @@ namespace config {
 
 namespace {
 
-// The rate that the text stands for; nullopt when it is no number.
+// The number that the box's text stands for, as the user enters it; nullopt when it is none.
 std::optional<double> Rate(const QLineEdit& pBox)
 {
-    return pBox.text().isEmpty() ? std::nullopt : shell::numberOf(pBox.text());
+    return shell::enteredNumber(pBox.text(), LocaleNumber());
 }
 
 }  // namespace
@@ -66,13 +67,9 @@ void ctlSettings::txtGeneOps_Change(int pIndex)
 {
     Handle("txtGeneOps_Change", [&] {
         QLineEdit& rate = *txtGeneOps.at(static_cast<std::size_t>(pIndex));
-        // An emptied box is being retyped (FillWhenLeftEmpty).
-        if (rate.text().isEmpty())
+        // A rate still being typed waits for its next key (NumberBoxLeft settles it).
+        if (CheckBoxText(rate, *FindSettingsField(u"txtGeneOps", pIndex)) != BoxText::Number)
             return;
-        if (!Rate(rate)) {
-            rate.setText(QStringLiteral("0"));
-            return;
-        }
         if (initialised_ && !loading_)
             SettingsEdited();
     });
@@ -143,10 +140,13 @@ int ctlSettings::txtNCVals_KeyPress(int KeyAscii)
     }
 }
 
-void ctlSettings::txtNCVals_Change()
+void ctlSettings::txtNCVals_Change(int pIndex)
 {
     Handle("txtNCVals_Change", [&] {
-        if (initialised_ && !loading_)
+        if (!initialised_ || loading_)
+            return;
+        QLineEdit& bound = *txtNCVals.at(static_cast<std::size_t>(pIndex));
+        if (CheckBoxText(bound, *FindSettingsField(u"txtNCVals", pIndex)) == BoxText::Number)
             SettingsEdited();
     });
 }
@@ -154,17 +154,15 @@ void ctlSettings::txtNCVals_Change()
 void ctlSettings::txtNCncs_Change()
 {
     Handle("txtNCncs_Change", [&] {
-        // An emptied box, or a minus with no digit yet, is being typed (FillWhenLeftEmpty): made the
-        // minimum now, the next digit would extend it ("-5" would become 15).
-        if (loading_ || txtNCncs->text().isEmpty() || txtNCncs->text() == u"-")
+        // An emptied box, or a minus with no digit yet, waits for the next key (NumberBoxLeft
+        // settles it): made the minimum now, the next digit would extend it ("-5" would become 15).
+        if (loading_)
             return;
-        if (!Rate(*txtNCncs)) {
-            // The new text runs this handling, which goes on from there.
-            txtNCncs->setText(QString::number(vsNCnsc->minimum()));
+        const SettingsField& field = *FindSettingsField(u"txtNCncs");
+        if (CheckBoxText(*txtNCncs, field) != BoxText::Number)
             return;
-        }
         if (HasModels()) {
-            if (!shell::ConfirmModelInvalidation(context_, FieldPhrase(*FindSettingsField(u"txtNCncs")))) {
+            if (!shell::ConfirmModelInvalidation(context_, FieldPhrase(field))) {
                 const Loading loading(*this);
                 txtNCncs->setText(StoredText(QStringLiteral("set_ncs#NCnumconsts")));
                 return;
@@ -189,12 +187,10 @@ void ctlSettings::txtNCGeneOps_Change(int pIndex)
 {
     Handle("txtNCGeneOps_Change", [&] {
         QLineEdit& rate = *txtNCGeneOps.at(static_cast<std::size_t>(pIndex));
-        if (rate.text().isEmpty())
+        if (CheckBoxText(rate, *FindSettingsField(u"txtNCGeneOps", pIndex)) != BoxText::Number)
             return;
         const std::optional<double> value = Rate(rate);
-        if (!value)
-            rate.setText(QStringLiteral("0"));
-        else if (*value > 1)
+        if (*value > 1)
             rate.setText(QStringLiteral("1"));
         else if (initialised_ && !loading_)
             SettingsEdited();

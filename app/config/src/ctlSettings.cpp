@@ -11,6 +11,7 @@
 #include "shell/ControlBinding.h"
 #include "shell/IPanelHost.h"
 #include "shell/TextBoxes.h"
+#include "shell/core/NumberEntry.h"
 #include "shell/core/RunSharedFunctions.h"
 #include "shell/core/VariantNumbers.h"
 
@@ -44,11 +45,7 @@ constexpr int TabCount = 4;
 // The text as a 32-bit whole number; nullopt when it is none.
 std::optional<std::int32_t> WholeNumber(const QString& pText)
 {
-    try {
-        return shell::toLong(pText);
-    } catch (const NumberedError&) {
-        return std::nullopt;
-    }
+    return shell::enteredWholeNumber(pText, LocaleNumber());
 }
 
 }  // namespace
@@ -69,9 +66,10 @@ ctlSettings::~ctlSettings() = default;
 
 void ctlSettings::ConnectHandlers()
 {
+    const QString zero = QStringLiteral("0");
     for (const auto& [index, box] : txtOpVals) {
         connect(box, &QLineEdit::textChanged, this, [this, index = index] { txtOpVals_Change(index); });
-        FillWhenLeftEmpty(*box, QStringLiteral("0"));
+        OnNumberBoxLeft(*box, *FindSettingsField(u"txtOpVals", index), zero);
     }
     for (const auto& [index, bar] : vsOpVals)
         connect(bar, &QScrollBar::valueChanged, this, [this, index = index] { vsOpVals_Change(index); });
@@ -91,30 +89,22 @@ void ctlSettings::ConnectHandlers()
 
     for (int index = 0; index < static_cast<int>(txtGeneOps.size()); ++index) {
         connect(txtGeneOps[index], &QLineEdit::textChanged, this, [this, index] { txtGeneOps_Change(index); });
-        FillWhenLeftEmpty(*txtGeneOps[index], QStringLiteral("0"));
+        OnNumberBoxLeft(*txtGeneOps[index], *FindSettingsField(u"txtGeneOps", index), zero);
         connect(txtGeneOps[index], &QLineEdit::editingFinished, this, &ctlSettings::txtGeneOps_Validate);
     }
     connect(chkUseNCs, &QCheckBox::toggled, this, &ctlSettings::chkUseNCs_Click);
     connect(cmbNCType, &QComboBox::currentIndexChanged, this, &ctlSettings::cmbNCType_Click);
     connect(txtNCncs, &QLineEdit::textChanged, this, &ctlSettings::txtNCncs_Change);
-    FillWhenLeftEmpty(*txtNCncs, QString::number(vsNCnsc->minimum()), true);
+    OnNumberBoxLeft(*txtNCncs, *FindSettingsField(u"txtNCncs"), QString::number(vsNCnsc->minimum()));
     connect(vsNCnsc, &QScrollBar::valueChanged, this, &ctlSettings::vsNCnsc_Change);
-    for (QLineEdit* bound : txtNCVals)
-        connect(bound, &QLineEdit::textChanged, this, &ctlSettings::txtNCVals_Change);
+    for (int index = 0; index < static_cast<int>(txtNCVals.size()); ++index) {
+        connect(txtNCVals[index], &QLineEdit::textChanged, this, [this, index] { txtNCVals_Change(index); });
+        OnNumberBoxLeft(*txtNCVals[index], *FindSettingsField(u"txtNCVals", index), zero);
+    }
     for (int index = 0; index < static_cast<int>(txtNCGeneOps.size()); ++index) {
         connect(txtNCGeneOps[index], &QLineEdit::textChanged, this, [this, index] { txtNCGeneOps_Change(index); });
-        FillWhenLeftEmpty(*txtNCGeneOps[index], QStringLiteral("0"));
+        OnNumberBoxLeft(*txtNCGeneOps[index], *FindSettingsField(u"txtNCGeneOps", index), zero);
     }
-}
-
-void ctlSettings::FillWhenLeftEmpty(QLineEdit& pBox, const QString& pFill, bool pSignAloneIsEmpty)
-{
-    connect(&pBox, &QLineEdit::editingFinished, this, [this, box = &pBox, pFill, pSignAloneIsEmpty] {
-        Handle("FillWhenLeftEmpty", [&] {
-            if (!loading_ && (box->text().isEmpty() || (pSignAloneIsEmpty && box->text() == u"-")))
-                box->setText(pFill);
-        });
-    });
 }
 
 void ctlSettings::InstallKeyFilters()
@@ -433,7 +423,10 @@ QLabel* ctlSettings::OpLabel(int pIndex) const
 
 std::int32_t ctlSettings::OpValue(int pIndex) const
 {
-    return shell::toLong(OpVal(pIndex)->text());
+    const QString text = OpVal(pIndex)->text();
+    if (const std::optional<std::int32_t> whole = shell::enteredWholeNumber(text, LocaleNumber()))
+        return *whole;
+    return shell::toLong(text);
 }
 
 std::optional<std::int32_t> ctlSettings::SetRows(DataSetEnum pSet) const

@@ -132,10 +132,14 @@ TEST_F(CustomFitnessPanelTest, PreparationFailureIsReportedAndAppended)
     EXPECT_EQ(shell.errors().reports[0].source, "DOVRegressionTool_ctlSettings_cmdTestFunction_Click");
     EXPECT_EQ(shell.errors().reports[0].number, 11);
 
-    // A maximum fitness that is no number fails before the box is emptied.
+    // A maximum fitness that is no number fails before the box is emptied. Typed, it is refused at
+    // once: it stands in the box as if it came while loading.
     shell::SetParameter("data#train_Samples", 10, *run);
     errors()->setPlainText("Correct function.");
-    opVal(config::opvals::TrainMaxFitness)->setText("x");
+    QLineEdit& maximum = *opVal(config::opvals::TrainMaxFitness);
+    maximum.blockSignals(true);
+    maximum.setText("x");
+    maximum.blockSignals(false);
     find<QPushButton>("cmdTestFunction")->click();
     EXPECT_EQ(errors()->toPlainText(), "Correct function.\nError evaluating function.");
 }

@@ -13,6 +13,8 @@
 #include "runreaders/RunSettingsReader.h"
 #include "shell/core/SettingsKeys.h"
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <QTest>
 #include <QToolTip>
 
@@ -55,9 +57,10 @@ TEST_F(SettingsPanelTest, SpinnersKeepTheirNumbersInRange)
     EXPECT_EQ(genes.text(), "2");
     EXPECT_EQ(stored("set_gen#Genes").toInt(), 2);
 
-    // Keys the field does not take are eaten.
+    // A sign the field does not take refuses the number whole: the field keeps its value.
     retype(genes, QStringLiteral("1-2.x"));
-    EXPECT_EQ(genes.text(), "12");
+    EXPECT_EQ(genes.text(), "2");
+    EXPECT_EQ(stored("set_gen#Genes").toInt(), 2);
     EXPECT_TRUE(shell.errors().reports.empty());
 }
 
@@ -225,8 +228,11 @@ TEST_F(SettingsPanelTest, NumbersAreTypedAndShownInTheUsersLocale)
 // a letter is refused in sight; a minus alone waits for its digit, and "-5" ends as the minimum.
 TEST_F(SettingsPanelTest, NumberKeysUnderCommaAndPointLocales)
 {
-    // "K" is the keypad's decimal key typing a point, "C" the same key typing a comma.
+    // "K" is the keypad's decimal key typing a point, "C" the same key typing a comma. The typing
+    // begins as the user comes to the box from another.
     const auto typeKeys = [](QLineEdit& pBox, const QString& pKeys) {
+        QFocusEvent left(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(&pBox, &left);
         pBox.selectAll();
         QTest::keyClick(&pBox, Qt::Key_Backspace);
         for (const QChar key : pKeys) {
@@ -274,14 +280,15 @@ TEST_F(SettingsPanelTest, NumberKeysUnderCommaAndPointLocales)
         }
         EXPECT_EQ(QToolTip::text(), "\u201Ca\u201D cannot be typed here.");
 
-        // A minus alone is no value yet; left so, the box takes the minimum.
+        // A minus alone is no value yet; left so, it is refused and the box keeps its value.
         QLineEdit& perGene = *find<QLineEdit>("txtNCncs");
         typeKeys(perGene, QStringLiteral("-"));
         EXPECT_EQ(perGene.text(), "-");
         EXPECT_EQ(stored("set_ncs#NCnumconsts").toInt(), 7);
         emit perGene.editingFinished();
-        EXPECT_EQ(perGene.text(), "1");
-        EXPECT_EQ(stored("set_ncs#NCnumconsts").toInt(), 1);
+        EXPECT_EQ(perGene.text(), "7");
+        EXPECT_EQ(stored("set_ncs#NCnumconsts").toInt(), 7);
+        EXPECT_EQ(QToolTip::text(), "\u201C-\u201D is not a number: the field keeps 7.");
         EXPECT_TRUE(shell.errors().reports.empty());
     }
 }

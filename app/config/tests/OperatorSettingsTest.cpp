@@ -7,6 +7,8 @@
 
 #include "objectmodel/FunctionSet.h"
 
+#include <QToolTip>
+
 using namespace config;
 using shell::MsgAnswer;
 
@@ -18,12 +20,14 @@ TEST_F(SettingsPanelTest, RatesStayBetweenZeroAndOne)
     mutation.setText(QStringLiteral("5"));
     inversion.setText(QStringLiteral("abc"));
     EXPECT_EQ(mutation.text(), "5");
-    EXPECT_EQ(inversion.text(), "0");
+    // A text that is no number is refused with a tip: the rate keeps its value.
+    EXPECT_EQ(inversion.text(), "0.1");
+    EXPECT_EQ(QToolTip::text(), "\u201Cabc\u201D is not a number: the field keeps 0.1.");
     // Leaving any rate corrects them all.
     emit inversion.editingFinished();
     EXPECT_EQ(mutation.text(), "1");
     EXPECT_EQ(stored("set_gop#Mutation").toDouble(), 1.0);
-    EXPECT_EQ(stored("set_gop#Inversion").toDouble(), 0.0);
+    EXPECT_EQ(stored("set_gop#Inversion").toDouble(), 0.1);
 
     find<QCheckBox>("chkUseNCs")->setChecked(true);
     QLineEdit& constantRate = *find<QLineEdit>("txtNCGeneOps", 0);

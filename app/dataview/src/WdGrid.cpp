@@ -4,6 +4,7 @@
 
 #include <grid/FlexGridView.h>
 #include <shell/TextBoxes.h>
+#include <shell/core/NumberEntry.h>
 
 #include <utilities/NumberedError.h>
 #include <utilities/Twips.h>
@@ -53,9 +54,12 @@ WdGrid::WdGrid(QWidget* parent)
     txtGrid_->setFrame(false);
     txtGrid_->hide();
     txtGrid_->installEventFilter(this);
-    shell::InstallKeyFilter(*txtGrid_, [this](int KeyAscii) {
-        return ready_ ? wdgrid::FilterColumnKey(typeOf(editCol_), KeyAscii, locale_.decimalPoint()) : KeyAscii;
-    });
+    shell::InstallKeyFilter(
+        *txtGrid_,
+        [this](int KeyAscii) {
+            return ready_ ? wdgrid::FilterColumnKey(typeOf(editCol_), KeyAscii, locale_.decimalPoint()) : KeyAscii;
+        },
+        [this] { return ready_ && typeOf(editCol_) != 0; });
     setFocusProxy(flxGrid_);
 
     connect(flxGrid_, &FlexGridView::Click, this, &WdGrid::gridClick);
@@ -299,20 +303,29 @@ void WdGrid::GridEdit(short& KeyAscii)
 {
     Suppression suppress(*this);
     const QChar typed(static_cast<char16_t>(KeyAscii));
+    const QString cell = flxGrid_->Text();
     if (!typed.isPrint()) {
-        openEditor(flxGrid_->Text(), false);
+        openEditor(cell);
         return;
     }
-    if (wdgrid::FilterColumnKey(typeOf(flxGrid_->Col()), typed.unicode(), locale_.decimalPoint()) == 0) {
+    // A sign, a decimal mark or an exponent letter that a number column refuses opens the editor,
+    // which refuses the number whole.
+    const int type = typeOf(flxGrid_->Col());
+    if (wdgrid::FilterColumnKey(type, typed.unicode(), locale_.decimalPoint()) == 0 &&
+        (type == 0 || !shell::isNumberSyntaxKey(typed.unicode()))) {
         KeyAscii = 0;
         return;
     }
-    openEditor(QString(typed), true);
+    // The key replaces the cell's text in the editor, as it is typed there.
+    openEditor(cell);
+    shell::SetEntryStart(*txtGrid_, cell);
+    QKeyEvent key(QEvent::KeyPress, typed.toUpper().unicode(), Qt::NoModifier, QString(typed));
+    QCoreApplication::sendEvent(txtGrid_, &key);
 }
 
 // --- The editor ---
 
-void WdGrid::openEditor(const QString& text, bool typed)
+void WdGrid::openEditor(const QString& text)
 {
     const int row = flxGrid_->Row();
     const int col = flxGrid_->Col();
@@ -327,18 +340,40 @@ void WdGrid::openEditor(const QString& text, bool typed)
     txtGrid_->show();
     txtGrid_->raise();
     txtGrid_->setFocus();
-    if (typed)
-        txtGrid_->setCursorPosition(static_cast<int>(text.size()));
-    else
-        txtGrid_->selectAll();
+    txtGrid_->selectAll();
     editing_ = true;
+    editRefused_ = false;
 }
 
-void WdGrid::correctEditorText()
+bool WdGrid::correctEditorText()
 {
-    const QString corrected = wdgrid::CorrectColumnText(typeOf(editCol_), txtGrid_->text(), number_);
-    if (corrected != txtGrid_->text())
-        txtGrid_->setText(corrected);
+    const QString cell = flxGrid_->TextMatrix(editRow_, editCol_);
+    if (editRefused_ && txtGrid_->text() == cell)
+        return false;
+    const int type = typeOf(editCol_);
+    const std::optional<QString> corrected = wdgrid::CorrectColumnText(type, txtGrid_->text(), number_);
+    if (!corrected) {
+        // A number refused is a fraction, or a number beyond the range, where whole numbers go.
+        const bool whole = wdgrid::TakesWholeNumbers(type) && shell::enteredNumber(txtGrid_->text(), number_);
+        shell::ShowBoxTip(*flxGrid_->viewport(),
+                          shell::RefusedNumberText(txtGrid_->text(), whole, cellName(editRow_, editCol_), cell),
+                          flxGrid_->CellRect(editRow_, editCol_));
+        editRefused_ = true;
+        txtGrid_->setText(cell);
+        return false;
+    }
+    if (*corrected != txtGrid_->text())
+        txtGrid_->setText(*corrected);
+    return true;
+}
+
+QString WdGrid::cellName(int row, int col) const
+{
+    const QString label = FixedCols() > 0 ? flxGrid_->TextMatrix(row, 0).trimmed() : QString();
+    // A row number names no more than the row does.
+    bool number = false;
+    label.toInt(&number);
+    return label.isEmpty() || number ? QStringLiteral("row %1, column %2").arg(row).arg(col) : label;
 }
 
 void WdGrid::commitEditor()
@@ -347,8 +382,7 @@ void WdGrid::commitEditor()
         return;
     editing_ = false;
     // The editor may still have the focus (the grid scrolled under it): it is corrected here too.
-    if (!readOnly(editCol_) && editRow_ < Rows() && editCol_ < cols()) {
-        correctEditorText();
+    if (!readOnly(editCol_) && editRow_ < Rows() && editCol_ < cols() && correctEditorText()) {
         flxGrid_->SetTextMatrix(editRow_, editCol_, txtGrid_->text());
         QString value = flxGrid_->TextMatrix(editRow_, editCol_);
         emit CommittedValue(value, editCol_, editRow_);

@@ -15,20 +15,16 @@ TEST(WdGridColumnTypesTest, EachTypeFiltersKeysAndCorrectsTexts)
         const char* keysPassed;
         const char* keysRefused;
         const char* text;
-        const char* corrected;
+        const char* corrected;  // nullptr: refused
     } cases[] = {
-        {0, "a-.5 ", "", "", "0"},
-        {0, "", "", "abc", "abc"},
-        {1, "09", "-.ae", "-3", "3"},
-        {1, "", "", "-2.6", "3"},
-        {1, "", "", "abc", "abc"},
-        {2, "09.+eE", "-a", "-3", "3"},
-        {2, "", "", "x", "0"},
-        {3, "09.+-eE", "a", "-0.5", "-0.5"},
-        {3, "", "", "-", "0"},
-        {4, "09-", ".+ea", "2.5", "2.5"},
-        {4, "", "", "1e10", "0"},
-        {7, "a-", "", "", "0"},
+        {0, "a-.5 ", "", "", "0"},      {0, "", "", "abc", "abc"},
+        {1, "09", "-.ae", "-3", "3"},   {1, "", "", "-2.6", "3"},
+        {1, "", "", " 12 ", "12"},      {1, "", "", "abc", nullptr},
+        {2, "09.+eE", "-a", "-3", "3"}, {2, "", "", "0,05", "0.05"},
+        {2, "", "", "x", nullptr},      {3, "09.+-eE", "a", "-0.5", "-0.5"},
+        {3, "", "", " 0,5 ", "0.5"},    {3, "", "", "", "0"},
+        {3, "", "", "-", nullptr},      {4, "09-", ".+ea", "2.5", "2.5"},
+        {4, "", "", "1e10", nullptr},   {7, "a-", "", "", "0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type);
@@ -36,7 +32,11 @@ TEST(WdGridColumnTypesTest, EachTypeFiltersKeysAndCorrectsTexts)
             EXPECT_EQ(FilterColumnKey(c.type, *key, "."), *key) << *key;
         for (const char* key = c.keysRefused; *key; ++key)
             EXPECT_EQ(FilterColumnKey(c.type, *key, "."), 0) << *key;
-        EXPECT_EQ(CorrectColumnText(c.type, c.text, number), c.corrected) << c.text;
+        const std::optional<QString> corrected = CorrectColumnText(c.type, c.text, number);
+        if (c.corrected)
+            EXPECT_EQ(corrected, QString::fromLatin1(c.corrected)) << c.text;
+        else
+            EXPECT_FALSE(corrected.has_value()) << c.text;
     }
     // A point and a comma both type the user's decimal separator.
     for (const int type : {2, 3}) {

@@ -55,8 +55,8 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     }
 
-    // Three columns: the fixed one, an editable one of the given type and a read-only one;
-    // four rows: the fixed one and 1 to 3.
+    // Three columns: the fixed one, an editable one of the given type (holding v1 to v3, or the
+    // numbers 1 to 3 for a number type) and a read-only one; four rows: the fixed one and 1 to 3.
     void setUpColumns(int type = 0)
     {
         grid->SetCols(3);
@@ -65,7 +65,7 @@ protected:
         grid->SetColumnReadOnly(2, true);
         for (int row = 1; row < 4; ++row) {
             grid->SetTextMatrix(row, 0, QString::number(row));
-            grid->SetTextMatrix(row, 1, QString("v%1").arg(row));
+            grid->SetTextMatrix(row, 1, type == 0 ? QString("v%1").arg(row) : QString::number(row));
             grid->SetTextMatrix(row, 2, QString("r%1").arg(row));
         }
         show();
@@ -148,11 +148,17 @@ TEST_F(WdGridTest, TypingFilteringCorrectingAndCommitting)
         const char* committed;
     } cases[] = {
         {"the first typed key stays in the editor", 3, Typing, nullptr, "-0.5", Enter, "-0.5", "-0.5"},
-        {"a refused first key opens nothing", 2, Typing, nullptr, "-5", Enter, "5", "5"},
+        {"a first key of a number waits for its digits", 3, Typing, nullptr, ".5", Enter, ".5", ".5"},
+        {"an exponent is typed whole", 2, Typing, nullptr, "1e-3", Enter, "1e-3", "1e-3"},
+        {"a refused first letter opens nothing", 2, Typing, nullptr, "x5", Enter, "5", "5"},
+        {"a refused sign refuses the number whole", 2, Typing, nullptr, "-5", Enter, "1", "1"},
         {"a blank is typed into a text column", 0, Typing, nullptr, " x", Enter, " x", " x"},
-        {"a refused key in the editor is dropped", 4, Typing, nullptr, "1.5", Enter, "15", "15"},
+        {"a refused letter in the editor is dropped", 4, Typing, nullptr, "2x5", Enter, "25", "25"},
+        {"a refused decimal mark refuses the number whole", 4, Typing, nullptr, "2.5", Enter, "1", "1"},
         {"a pasted negative number is corrected", 2, Click, "-3", "", Enter, "3", "3"},
-        {"a pasted word becomes 0 in a real column", 3, Click, "abc", "", Enter, "0", "0"},
+        {"a number pasted with blanks and a comma is read", 3, Click, " 0,5 ", "", Enter, "0.5", "0.5"},
+        {"a pasted word is refused, the cell keeps its value", 3, Click, "abc", "", Enter, "1", nullptr},
+        {"a lone sign left is refused", 3, Click, nullptr, "-", Enter, "1", nullptr},
         {"an emptied cell becomes 0", 3, Click, nullptr, "\b", Enter, "0", "0"},
         {"a click selects the text, typing replaces it", 0, Click, nullptr, "new", Enter, "new", "new"},
         {"Escape commits nothing", 0, Typing, nullptr, "xyz", Escape, "v1", nullptr},

@@ -20,7 +20,6 @@
 #include "shell/core/InputFilters.h"
 #include "shell/core/RunSharedFunctions.h"
 #include "shell/core/ShellContext.h"
-#include "shell/core/VariantNumbers.h"
 
 #include "objectmodel/Model.h"
 #include "objectmodel/Models.h"
@@ -262,9 +261,9 @@ void ctlRun::buildControls()
 
     connect(cmbStopCondition_, &QComboBox::currentIndexChanged, this, [this] { cmbStopCondition_Click(); });
     connect(txtStopValue_, &QLineEdit::textChanged, this, [this] { txtStopValue_Change(); });
-    shell::InstallKeyFilter(*txtStopValue_, [separator = context_.decimalSeparator()](int key) {
-        return shell::FilterFloatKey(key, separator);
-    });
+    shell::InstallKeyFilter(*txtStopValue_,
+                            [this](int key) { return shell::FilterFloatKey(key, context_.decimalSeparator()); });
+    shell::OnBoxLeft(*txtStopValue_, [this] { txtStopValue_Left(); });
     connect(chkShowGraph_, &QCheckBox::toggled, this, [this] { chkShowGraph_Click(); });
     connect(chkBackupOnChange_, &QCheckBox::toggled, this, [this] { chkBackupOnChange_Click(); });
 
@@ -530,8 +529,7 @@ void ctlRun::SavePanelValues()
     if (!boundRun_ || !boundRun_->Parameters())
         return;
     QList<QWidget*> controls = findChildren<QWidget*>();
-    const QString stopValue = txtStopValue_->text().trimmed();
-    if (stopValue.isEmpty() || !shell::IsNumeric(QVariant(stopValue)))
+    if (!NumberIn(txtStopValue_->text()))
         controls.removeOne(txtStopValue_);
     shell::SaveControls(controls, *boundRun_->Parameters());
 }

@@ -11,12 +11,16 @@
 #include "StatusBanner.h"
 
 #include "shell/IPanelHost.h"
+#include "shell/TextBoxes.h"
 #include "shell/frmWait.h"
 #include "shell/core/ErrorReport.h"
+#include "shell/core/LoadingScope.h"
+#include "shell/core/NumberEntry.h"
 #include "shell/core/RunSharedFunctions.h"
 #include "shell/core/ShellContext.h"
 #include "shell/core/VariantNumbers.h"
 
+#include "datasets/LocaleNumber.h"
 #include "objectmodel/Model.h"
 #include "objectmodel/Models.h"
 #include "objectmodel/Run.h"
@@ -97,11 +101,60 @@ void ctlRun::txtStopValue_Change()
         return;
     shell::runReported(context_.errObj(), QStringLiteral("DOVRegressionTool_ctlRunner_txtStopValue_Change"),
                        shell::OnFailure::Clear, [&] {
+                           // A number still being typed waits for its next key (txtStopValue_Left).
+                           if (!NumberIn(txtStopValue_->text())) {
+                               if (!shell::isUnfinishedNumber(txtStopValue_->text(), LocaleNumber()))
+                                   RefuseStopValue();
+                               return;
+                           }
                            const QString text = EditedStopValueText(txtStopValue_->text());
                            if (text != txtStopValue_->text())
                                txtStopValue_->setText(text);
                            PanelSettingChanged();
                        });
+}
+
+void ctlRun::txtStopValue_Left()
+{
+    if (loading_ || !boundRun_)
+        return;
+    const QString stored = StoredStopValueText();
+    if (txtStopValue_->text() == stored)
+        return;
+    const std::optional<double> shown = NumberIn(txtStopValue_->text());
+    if (!shown) {
+        RefuseStopValue();
+        return;
+    }
+    // ".5", "5." or a pasted " 0,5 " shows as the run holds it.
+    if (shown == NumberIn(stored)) {
+        const shell::LoadingScope loading(loading_);
+        txtStopValue_->setText(stored);
+    }
+}
+
+void ctlRun::RefuseStopValue()
+{
+    // The box goes back to what it held before the refused number was typed (its change handling
+    // writes that back), else to the stored value.
+    const std::optional<QString> before = shell::EntryStart(*txtStopValue_);
+    const bool typedOver = before && *before != txtStopValue_->text() && NumberIn(*before);
+    const QString kept = typedOver ? *before : StoredStopValueText();
+    shell::ShowBoxTip(*txtStopValue_,
+                      shell::RefusedNumberText(txtStopValue_->text(), false, QStringLiteral("the field"), kept));
+    if (typedOver) {
+        txtStopValue_->setText(kept);
+        return;
+    }
+    const shell::LoadingScope loading(loading_);
+    txtStopValue_->setText(kept);
+}
+
+QString ctlRun::StoredStopValueText() const
+{
+    const std::optional<double> stored =
+        boundRun_ ? NumberIn(ParameterText(QStringLiteral("run_status#StopValue"), *boundRun_)) : std::nullopt;
+    return stored ? LocaleNumber().write(*stored) : QString();
 }
 
 void ctlRun::showMessage(const QString& pText, int pIcon)

@@ -80,13 +80,11 @@ TEST_F(RunPanelTest, UnusableStopValuesStartNothing)
     } cases[] = {{"", "Empty Stop Condition."}, {"x", "Invalid Stop Condition."}, {"-5", nullptr}};
     for (const auto& c : cases) {
         setStop(0, QString::fromLatin1(c.text));
-        // A negative value typed (pasted) into the box reads 0 at once; put it back as if pasted
-        // while loading.
-        if (QByteArray(c.text) == "-5") {
-            control<QLineEdit>("txtStopValue")->blockSignals(true);
-            control<QLineEdit>("txtStopValue")->setText(QStringLiteral("-5"));
-            control<QLineEdit>("txtStopValue")->blockSignals(false);
-        }
+        // A text that is no number is refused at once, a negative value typed (pasted) into the box
+        // reads 0 at once; put them back as if they came while loading.
+        control<QLineEdit>("txtStopValue")->blockSignals(true);
+        control<QLineEdit>("txtStopValue")->setText(QString::fromLatin1(c.text));
+        control<QLineEdit>("txtStopValue")->blockSignals(false);
         if (c.message != nullptr)
             shell.prompter().answer(MsgAnswer::OK);
         evolve()->click();

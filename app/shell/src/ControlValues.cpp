@@ -8,7 +8,7 @@
 #include "shell/core/IChartDataGrid.h"
 #include "shell/core/IChartState.h"
 #include "shell/core/IFunctionListValue.h"
-#include "shell/core/VariantNumbers.h"
+#include "shell/core/NumberEntry.h"
 
 #include "datasets/LocaleNumber.h"
 #include "utilities/IDictionary.h"
@@ -195,9 +195,8 @@ QVariant storedValue(BindKind kind, int type, const QString& text)
 {
     if (kind != BindKind::TextBox || !isNumberType(type))
         return text;
-    // The user's decimal separator or a point: number boxes take both.
-    const QString trimmed = text.trimmed();
-    const std::optional<double> number = trimmed.isEmpty() ? std::nullopt : numberOf(trimmed);
+    // As the user enters numbers: either decimal mark, blanks around.
+    const std::optional<double> number = enteredNumber(text, LocaleNumber());
     if (!number)
         return text;
     const bool whole = type == vbInteger || type == vbLong;

@@ -78,7 +78,12 @@ TEST(InputFiltersTest, FixersReplaceWhatDoesNotReadAsANumber)
         {"", "7", true, "7", true, "7", true},
         {"1e3", "1e3", false, "1e3", false, "1e3", false},
         {"3000000000", "3000000000", false, "7", true, "3000000000", false},
-        {"2,5", "7", true, "7", true, "7", true},
+        // Pasted with the other decimal mark or with blanks: the user's form.
+        {"2,5", "2.5", false, "2.5", false, "2.5", false},
+        {" -0,5 ", "-0.5", false, "-0.5", false, "0.5", false},
+        {".5", ".5", false, ".5", false, ".5", false},
+        {"1.000,5", "7", true, "7", true, "7", true},
+        {"-", "7", true, "7", true, "7", true},
     };
     const LocaleNumber number(pointLocale);
     for (const FixCase& c : cases) {
@@ -102,6 +107,9 @@ TEST(InputFiltersTest, FixersFollowTheLocalesSeparator)
     EXPECT_FALSE(FixPositiveDoubleText(text, 0.5, number));
     EXPECT_EQ(text, "2,5");
     text = "2.5";
+    EXPECT_FALSE(FixDoubleText(text, 0.5, number));
+    EXPECT_EQ(text, "2,5");
+    text = "2.5.1";
     EXPECT_TRUE(FixDoubleText(text, 0.5, number));
     EXPECT_EQ(text, "0,5");
 }

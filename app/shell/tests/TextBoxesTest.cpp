@@ -9,32 +9,75 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
 using namespace shell;
 
-TEST(TextBoxesTest, KeyFiltersDropTypedCharactersOnly)
+TEST(TextBoxesTest, KeyFiltersTakeNumbersTypedWholeOrRefuseThemWhole)
 {
+    const KeyFilter point = [](int key) { return FilterFloatKey(key, "."); };
+    const KeyFilter comma = [](int key) { return FilterFloatKey(key, ","); };
+    const KeyFilter signedPoint = [](int key) { return FilterSignedFloatKey(key, "."); };
     const struct {
         KeyFilter filter;
+        const char* start;  // the box's text, all selected, when the typing begins
         const char* typed;
         const char* text;
+        const char* tip;  // the refused keys; nullptr for no tip
     } cases[] = {
-        {FilterIntegerKey, "12-3", "123"},
-        {FilterSignedIntegerKey, "-1.5", "-15"},
-        {[](int key) { return FilterFloatKey(key, ","); }, "1.5a2e", "1,52e"},
-        {[](int key) { return FilterSignedFloatKey(key, "."); }, "-1,5x2", "-1.52"},
-        {[](int key) { return key == 'a' ? int('A') : key; }, "abc", "Abc"},
+        // Keys that are no part of a number are dropped alone.
+        {comma, "", "1.5a2e", "1,52e", "a"},
+        {signedPoint, "", "-1,5x2", "-1.52", "x"},
+        // A lone decimal mark or sign begins a number; an exponent's sign is the exponent's.
+        {point, "", ".5", ".5", nullptr},
+        {comma, "", ".5", ",5", nullptr},
+        {signedPoint, "", "-.5", "-.5", nullptr},
+        {point, "", "1e-3", "1e-3", nullptr},
+        {point, "", "5.", "5.", nullptr},
+        // A sign, a mark or an exponent the box does not take refuses the number whole: the box
+        // keeps what it held, and what follows never joins the digits before.
+        {FilterIntegerKey, "7", "12-3", "7", "-3"},
+        {FilterIntegerKey, "7", ".5", "7", ".5"},
+        {FilterIntegerKey, "7", "1e-3", "7", "e-3"},
+        {FilterSignedIntegerKey, "7", "-1.5", "7", ".5"},
+        {point, "0.1", "-.5", "0.1", "-.5"},
+        {point, "0.1", "0.5.2", "0.1", ".2"},
+        {point, "0.1", "e5", "0.1", "e5"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.start) + " " + c.typed);
         QLineEdit box;
         InstallKeyFilter(box, c.filter);
+        box.setText(c.start);
+        box.selectAll();
+        QToolTip::showText(QPoint(0, 0), "none");
         QTest::keyClicks(&box, c.typed);
-        EXPECT_EQ(box.text(), c.text) << c.typed;
+        EXPECT_EQ(box.text(), c.text);
+        EXPECT_EQ(QToolTip::text(), c.tip ? RefusedKeyText(QString::fromLatin1(c.tip)) : QString("none"));
     }
 
-    // Keys that type nothing and shortcuts pass.
+    // A key that types nothing ends the refusal; what is typed then is a new number.
+    QLineEdit box;
+    InstallKeyFilter(box, FilterIntegerKey);
+    box.setText("7");
+    box.selectAll();
+    QTest::keyClicks(&box, ".5");
+    QTest::keyClick(&box, Qt::Key_End);
+    QTest::keyClicks(&box, "5");
+    EXPECT_EQ(box.text(), "75");
+
+    // While the box does not take a number, the filter alone applies.
+    QLineEdit word;
+    InstallKeyFilter(
+        word, [](int key) { return key == 'a' ? int('A') : key; }, [] { return false; });
+    QTest::keyClicks(&word, "abc");
+    EXPECT_EQ(word.text(), "Abc");
+}
+
+TEST(TextBoxesTest, KeysThatTypeNothingPass)
+{
     QLineEdit box;
     InstallKeyFilter(box, FilterIntegerKey);
     QTest::keyClicks(&box, "123");

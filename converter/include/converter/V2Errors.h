@@ -7,7 +7,9 @@
 //   5003 "Invalid file."               a run-file header of another version, or a chromosome
 //                                      beyond the engine's limits (64 genes, 2049 positions)
 //   5005 "Error loading dov file."
-//   5006 "Invalid character: " and the symbol that no built-in function has in older files
+//   5006 "Invalid character: " and the symbol that no built-in function has in older files, or a
+//                                      symbol of the best model that the run lacks (an input
+//                                      beyond its data, a function outside its function set)
 //   5007 "Invalid run qualifier."
 enum V2ErrorsEnum : long {
     v2FileNotFound = 5004,

@@ -23,6 +23,8 @@ public:
     // The locale without digit grouping, for numbers that Qt writes itself (chart axes): the same
     // decimal separator as write() gives.
     static QLocale ungrouped(const QLocale& locale = QLocale());
+    // The decimal separator that read() takes and write() gives.
+    QChar decimalPoint() const { return decimalPoint_; }
 
 private:
     QChar decimalPoint_;

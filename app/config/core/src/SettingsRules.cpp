@@ -1,7 +1,9 @@
 #include "config/core/SettingsRules.h"
 
 #include "objectmodel/RunEnums.h"
-#include "shell/core/VariantNumbers.h"
+#include "shell/core/NumberEntry.h"
+
+#include "datasets/LocaleNumber.h"
 
 namespace config {
 
@@ -132,7 +134,7 @@ FitnessFieldStates ErrorTypeRules(std::int32_t pErrorType, std::int32_t pCategor
 
 std::optional<QString> ClampedSampleCount(const QString& pText, std::optional<std::int32_t> pRows)
 {
-    const std::optional<double> number = pText.isEmpty() ? std::nullopt : shell::numberOf(pText);
+    const std::optional<double> number = shell::enteredNumber(pText, LocaleNumber());
     const double value = number.value_or(0.0);
     double wanted = value;
     if (pRows && *pRows <= 0)

@@ -105,10 +105,28 @@ private:
     QScrollBar* CreateSpinner(const SettingsField& pField);
     void InstallKeyFilters();
     void ConnectHandlers();
-    // A number box emptied while typing is left alone by its change handling; left empty (or, with
-    // pSignAloneIsEmpty, holding a minus alone), it takes pFill, which its change handling then
-    // checks like any number.
-    void FillWhenLeftEmpty(QLineEdit& pBox, const QString& pFill, bool pSignAloneIsEmpty = false);
+
+    // The number boxes as the user types, pastes and leaves them.
+    enum class BoxText {
+        Number,   // a number the box takes
+        Waiting,  // the beginning of a number ("-", ",", "1e-"), or an emptied box: nothing is done yet
+        Refused,  // no number, or a fraction in a box of whole numbers: the box shows the stored value
+    };
+    // What the box's text is to its change handling; a refused text is put back (RefuseBoxText).
+    // While the panel is loading every text waits.
+    BoxText CheckBoxText(QLineEdit& pBox, const SettingsField& pField);
+    // The tip names the refused text and the value the box keeps: the one it held before the
+    // refused number was typed (shell::EntryStart), else the stored value.
+    void RefuseBoxText(QLineEdit& pBox, const SettingsField& pField);
+    // Whether the box takes whole numbers only.
+    bool TakesWholeNumbers(const SettingsField& pField) const;
+    // Whether the text is a number the box takes.
+    bool TakesNumber(const QString& pText, const SettingsField& pField) const;
+    // The box left: emptied, it takes pFill, which its change handling checks like any number; a
+    // number still unfinished is refused; a number shows as the run holds it.
+    void NumberBoxLeft(QLineEdit& pBox, const SettingsField& pField, const QString& pFill);
+    // Calls NumberBoxLeft whenever the box is left (Enter or the focus moving on).
+    void OnNumberBoxLeft(QLineEdit& pBox, const SettingsField& pField, const QString& pFill);
 
     // The frame: loading a run and writing edits back.
     void RefreshAll();
@@ -160,7 +178,7 @@ private:
     void chkUseNCs_Click();
     void cmbNCType_Click();
     int txtNCVals_KeyPress(int KeyAscii);
-    void txtNCVals_Change();
+    void txtNCVals_Change(int pIndex);
     void txtNCncs_Change();
     void vsNCnsc_Change();
     void txtNCGeneOps_Change(int pIndex);

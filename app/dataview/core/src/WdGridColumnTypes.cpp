@@ -1,6 +1,7 @@
 #include "dataview/WdGridColumnTypes.h"
 
 #include <shell/core/InputFilters.h>
+#include <shell/core/NumberEntry.h>
 
 #include <datasets/LocaleNumber.h>
 #include <datasets/RoundHalfEven.h>
@@ -27,29 +28,34 @@ int FilterColumnKey(int columnType, int KeyAscii, const QString& decimalSeparato
     }
 }
 
-QString CorrectColumnText(int columnType, QString text, const LocaleNumber& number)
+std::optional<QString> CorrectColumnText(int columnType, QString text, const LocaleNumber& number)
 {
+    if (columnType < 1 || columnType > 4)
+        return text.isEmpty() ? QStringLiteral("0") : text;
+    if (text.trimmed().isEmpty())
+        return QStringLiteral("0");
     switch (columnType) {
-    case 1:
-        // Only a negative whole number is corrected, to its absolute value.
-        if (const auto value = number.read(text)) {
-            if (const auto whole = roundToLong(*value); whole && *whole < 0)
-                text = QString::number(std::llabs(*whole));
-        }
-        break;
-    case 2:
-        FixPositiveDoubleText(text, 0, number);
-        break;
-    case 3:
-        FixDoubleText(text, 0, number);
-        break;
-    case 4:
-        FixLongText(text, 0, number);
-        break;
-    default:
-        break;
+    case 1: {
+        const std::optional<double> value = enteredNumber(text, number);
+        if (!value)
+            return std::nullopt;
+        // A negative whole number is corrected, to its absolute value.
+        if (const auto whole = roundToLong(*value); whole && *whole < 0)
+            return QString::number(std::llabs(*whole));
+        return number.read(text) ? text : number.write(*value);
     }
-    return text.isEmpty() ? QStringLiteral("0") : text;
+    case 2:
+        return FixPositiveDoubleText(text, 0, number) ? std::nullopt : std::optional<QString>(text);
+    case 3:
+        return FixDoubleText(text, 0, number) ? std::nullopt : std::optional<QString>(text);
+    default:
+        return FixLongText(text, 0, number) ? std::nullopt : std::optional<QString>(text);
+    }
+}
+
+bool TakesWholeNumbers(int columnType)
+{
+    return columnType == 1 || columnType == 4;
 }
 
 }  // namespace wdgrid

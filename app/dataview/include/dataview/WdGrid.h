@@ -16,8 +16,9 @@ class QLineEdit;
 // A grid whose cells the user edits in place: the grid flxGrid, and the editor txtGrid that floats
 // over the current cell while it is edited. Each column has a value type (0 any text,
 // 1 non-negative integer, 2 non-negative real, 3 real, 4 integer) that filters typed keys and
-// corrects the text when the editor is left, and a read-only flag. Every committed edit is
-// reported by CommittedValue.
+// corrects the text when the editor is left, and a read-only flag. A number column refuses a text
+// that is no number it takes, with a tip naming the cell: the cell keeps its value and nothing
+// is committed. Every committed edit is reported by CommittedValue.
 //
 // The control is ready once the host has set cols; until then clicks and keys do nothing and
 // ClearColumn, Sort, FinishEditing, SaveState and Revert raise 1034 "Invalid state.".
@@ -68,9 +69,11 @@ public:
     void SaveState();
     // Writes the saved copy back into the cells it covers; nothing without a copy.
     void Revert();
-    // Opens the editor on the current cell: holding the typed character when KeyAscii is one that
-    // the column takes, else holding the cell's text, all selected. A printable character that
-    // the column refuses opens nothing and KeyAscii becomes 0.
+    // Opens the editor on the current cell, holding the cell's text, all selected; a printable
+    // KeyAscii is then typed into it, replacing that text. A printable character that the column
+    // refuses opens nothing and KeyAscii becomes 0, unless it is a sign, a decimal mark or an
+    // exponent letter of a number column: the editor then refuses the number whole (the shell's
+    // InstallKeyFilter).
     void GridEdit(short& KeyAscii);
 
     // Numbers are read and typed with this locale's decimal separator (default: the user's).
@@ -110,10 +113,16 @@ private:
     void gridLeaveCell();
     void focusChanged(QWidget* old, QWidget* now);
 
-    void openEditor(const QString& text, bool typed);
+    // Shows the editor over the current cell, holding the text, all selected.
+    void openEditor(const QString& text);
     bool editorKeyPress(QKeyEvent& event);
-    void correctEditorText();
+    // Corrects the editor's text by the column's type. A text the column does not take is refused:
+    // a tip names the cell and the value it keeps, and the editor takes back the cell's text.
+    // False when the edit is refused, so that nothing is committed.
+    bool correctEditorText();
     void commitEditor();
+    // How a tip names the cell: its row's name in the fixed column ("c0"), else "row 2, column 1".
+    QString cellName(int row, int col) const;
 
     FlexGridView* flxGrid_;
     QLineEdit* txtGrid_;
@@ -122,6 +131,8 @@ private:
     std::vector<int> columnTypes_;
     std::vector<char> readOnly_;
     bool editing_ = false;
+    // The edit was refused and the editor holds the cell's text again.
+    bool editRefused_ = false;
     int editRow_ = 0;
     int editCol_ = 0;
     bool saved_ = false;

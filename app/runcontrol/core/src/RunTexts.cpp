@@ -4,8 +4,8 @@
 
 #include "datasets/LocaleNumber.h"
 
+#include "shell/core/NumberEntry.h"
 #include "shell/core/RunSharedFunctions.h"
-#include "shell/core/VariantNumbers.h"
 
 #include <cmath>
 
@@ -24,10 +24,7 @@ QString NumberText(double pValue)
 
 std::optional<double> NumberIn(const QString& pText)
 {
-    const QString trimmed = pText.trimmed();
-    if (trimmed.isEmpty())
-        return std::nullopt;
-    return shell::numberOf(QVariant(trimmed));
+    return shell::enteredNumber(pText, LocaleNumber());
 }
 
 QString LiveText(double pValue)

@@ -133,6 +133,13 @@ private:
     void UpdateStopValueField();
     void cmbStopCondition_Click();
     void txtStopValue_Change();
+    // The stop value left: a number still unfinished is refused, a number shows as the run holds it.
+    void txtStopValue_Left();
+    // The tip names the refused text and the value the box keeps: the one it held before the
+    // refused number was typed, else the stored stop value.
+    void RefuseStopValue();
+    // The stored stop value in the user's form; "" when the run holds none.
+    QString StoredStopValueText() const;
     void showMessage(const QString& pText, int pIcon);
 
     // ---- progress ----

@@ -1,5 +1,7 @@
 #include "shell/core/InputFilters.h"
 
+#include "shell/core/NumberEntry.h"
+
 #include <datasets/LocaleNumber.h>
 #include <datasets/RoundHalfEven.h>
 
@@ -32,6 +34,18 @@ int decimalKey(int key, const QString& decimalSeparator)
     return key == '.' || key == ',' || key == separator ? separator : 0;
 }
 
+// The number of a text as the user enters it. A number pasted with the other decimal mark or with
+// blanks around it takes the form the user writes; a text that is none takes the default's text.
+std::optional<double> readFixedNumber(QString& text, const LocaleNumber& number, double pDefault)
+{
+    const std::optional<double> value = enteredNumber(text, number);
+    if (!value)
+        text = number.write(pDefault);
+    else if (!number.read(text))
+        text = number.write(*value);
+    return value;
+}
+
 }  // namespace
 
 int FilterIntegerKey(int KeyAscii)
@@ -58,15 +72,12 @@ int FilterSignedFloatKey(int KeyAscii, const QString& decimalSeparator)
 
 bool FixDoubleText(QString& text, double pDefault, const LocaleNumber& number)
 {
-    if (number.read(text))
-        return false;
-    text = number.write(pDefault);
-    return true;
+    return !readFixedNumber(text, number, pDefault).has_value();
 }
 
 bool FixLongText(QString& text, std::int32_t pDefault, const LocaleNumber& number)
 {
-    const auto value = number.read(text);
+    const std::optional<double> value = readFixedNumber(text, number, pDefault);
     if (value && roundToLong(*value))
         return false;
     text = QString::number(pDefault);
@@ -75,11 +86,9 @@ bool FixLongText(QString& text, std::int32_t pDefault, const LocaleNumber& numbe
 
 bool FixPositiveDoubleText(QString& text, double pDefault, const LocaleNumber& number)
 {
-    const auto value = number.read(text);
-    if (!value) {
-        text = number.write(pDefault);
+    const std::optional<double> value = readFixedNumber(text, number, pDefault);
+    if (!value)
         return true;
-    }
     if (*value < 0)
         text = number.write(std::fabs(*value));
     return false;

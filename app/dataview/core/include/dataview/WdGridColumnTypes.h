@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class LocaleNumber;
 
 // The value types of the editable grid's columns:
@@ -13,7 +15,11 @@ namespace wdgrid {
 int FilterColumnKey(int columnType, int KeyAscii, const QString& decimalSeparator);
 
 // The editor's text once the user leaves it: corrected by the column's type, and "0" when it
-// would be empty.
-QString CorrectColumnText(int columnType, QString text, const LocaleNumber& number);
+// is empty. A number column reads a number as the user enters it (blanks around it, either
+// decimal mark) and writes it in the user's form; nullopt when the text is no number that the
+// column takes, which the cell then refuses.
+std::optional<QString> CorrectColumnText(int columnType, QString text, const LocaleNumber& number);
+// Whether the column takes whole numbers only (types 1 and 4).
+bool TakesWholeNumbers(int columnType);
 
 }  // namespace wdgrid

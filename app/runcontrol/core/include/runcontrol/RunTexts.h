@@ -14,8 +14,8 @@ namespace runcontrol {
 
 // The default text of a number: "1000", "0,25", "1E-05".
 QString NumberText(double pValue);
-// The number a text shows, blanks around it allowed, in the user's locale or with a point;
-// nullopt for an empty text or one that is no number.
+// The number a text shows, read as the user enters numbers (blanks around it, a point or a comma
+// as the decimal mark); nullopt for an empty text or one that is no number.
 std::optional<double> NumberIn(const QString& pText);
 // " " followed by the number's text.
 QString LiveText(double pValue);

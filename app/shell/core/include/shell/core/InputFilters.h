@@ -20,8 +20,10 @@ int FilterSignedIntegerKey(int KeyAscii);
 int FilterFloatKey(int KeyAscii, const QString& decimalSeparator);
 int FilterSignedFloatKey(int KeyAscii, const QString& decimalSeparator);
 
-// Text fixers, applied when the user leaves a box. A text that does not read as a number (as
-// the user writes it) becomes the default's text; the result is True when that happened.
+// Text fixers, applied when the user leaves a box. A number is read as the user enters it
+// (enteredNumber of NumberEntry.h); one pasted with the other decimal mark or with blanks around
+// it takes the form the user writes. A text that is no number becomes the default's text; the
+// result is True when that happened.
 bool FixDoubleText(QString& text, double pDefault, const LocaleNumber& number);
 // A 32-bit whole number; a fraction reads as the nearest one (halves to even) and stays as typed.
 bool FixLongText(QString& text, std::int32_t pDefault, const LocaleNumber& number);

@@ -1,0 +1,102 @@
+// The number boxes of every tab as the user types, pastes and leaves them: a number still being
+// typed waits for its next key, a text that is no number is refused with a tip, and a box left
+// shows the value the run holds.
+#include "SettingsPanel.h"
+
+#include "config/core/SettingsFields.h"
+
+#include "shell/TextBoxes.h"
+#include "shell/core/NumberEntry.h"
+#include "shell/core/VariantNumbers.h"
+
+#include "datasets/LocaleNumber.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QScrollBar>
+
+namespace config {
+
+bool ctlSettings::TakesWholeNumbers(const SettingsField& pField) const
+{
+    if (QLatin1String(pField.control) == u"txtNCVals")
+        return SelectedData(*cmbNCType) == 0;
+    return pField.keys == KeyFilterKind::Digits || pField.keys == KeyFilterKind::SignedDigits;
+}
+
+bool ctlSettings::TakesNumber(const QString& pText, const SettingsField& pField) const
+{
+    const LocaleNumber number;
+    return TakesWholeNumbers(pField) ? shell::enteredWholeNumber(pText, number).has_value()
+                                     : shell::enteredNumber(pText, number).has_value();
+}
+
+ctlSettings::BoxText ctlSettings::CheckBoxText(QLineEdit& pBox, const SettingsField& pField)
+{
+    if (loading_)
+        return BoxText::Waiting;
+    if (TakesNumber(pBox.text(), pField))
+        return BoxText::Number;
+    if (shell::isUnfinishedNumber(pBox.text(), LocaleNumber()))
+        return BoxText::Waiting;
+    RefuseBoxText(pBox, pField);
+    return BoxText::Refused;
+}
+
+void ctlSettings::RefuseBoxText(QLineEdit& pBox, const SettingsField& pField)
+{
+    // The box goes back to what it held before the refused number was typed; the digits typed
+    // before the refused part were written back on the way, so that value is written back again.
+    const std::optional<QString> before = shell::EntryStart(pBox);
+    const bool typedOver = before && *before != pBox.text() && TakesNumber(*before, pField);
+    const QString kept = typedOver ? *before : StoredText(FieldKey(pField));
+    // A number refused is a fraction where whole numbers go.
+    const bool fraction = shell::enteredNumber(pBox.text(), LocaleNumber()).has_value();
+    shell::ShowBoxTip(pBox, shell::RefusedNumberText(pBox.text(), fraction, QStringLiteral("the field"), kept));
+    if (typedOver) {
+        pBox.setText(kept);
+        return;
+    }
+    const Loading loading(*this);
+    pBox.setText(kept);
+    if (!pField.spinner || kept.isEmpty())
+        return;
+    if (QLatin1String(pField.control) == u"txtOpVals")
+        SyncSpinner(pField.index);
+    else
+        shell::SyncSpinnerFromText(pBox, *vsNCnsc);
+}
+
+void ctlSettings::NumberBoxLeft(QLineEdit& pBox, const SettingsField& pField, const QString& pFill)
+{
+    Handle("NumberBoxLeft", [&] {
+        if (loading_ || pBox.isReadOnly())
+            return;
+        // Filled, the box runs its change handling like any number typed.
+        if (pBox.text().isEmpty()) {
+            pBox.setText(pFill);
+            return;
+        }
+        const BoxText state = CheckBoxText(pBox, pField);
+        if (state == BoxText::Waiting)
+            RefuseBoxText(pBox, pField);
+        if (state != BoxText::Number)
+            return;
+        // ".5", "5." or a pasted " 0,5 " shows as the run holds it.
+        const QString key = FieldKey(pField);
+        const QString stored = StoredText(key);
+        const std::optional<double> shown = shell::enteredNumber(pBox.text(), LocaleNumber());
+        const std::optional<double> held = shell::numberOf(StoredValue(key));
+        if (pBox.text() != stored && shown && held && *shown == *held) {
+            const Loading loading(*this);
+            pBox.setText(stored);
+        }
+    });
+}
+
+void ctlSettings::OnNumberBoxLeft(QLineEdit& pBox, const SettingsField& pField, const QString& pFill)
+{
+    shell::OnBoxLeft(pBox, [this, box = &pBox, field = &pField, pFill] { NumberBoxLeft(*box, *field, pFill); });
+}
+
+}  // namespace config

@@ -1,0 +1,103 @@
+#include "shell/core/NumberEntry.h"
+
+#include <datasets/LocaleNumber.h>
+
+#include <cmath>
+#include <limits>
+
+namespace shell {
+
+namespace {
+
+bool isDecimalMark(QChar c)
+{
+    return c == u'.' || c == u',';
+}
+
+bool isSign(QChar c)
+{
+    return c == u'-' || c == u'+';
+}
+
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+}  // namespace
+
+std::optional<double> enteredNumber(QStringView text, const LocaleNumber& number)
+{
+    const QStringView trimmed = text.trimmed();
+    if (const std::optional<double> value = number.read(trimmed))
+        return value;
+    // The other decimal mark: one point or one comma, read as the user's separator.
+    qsizetype marks = 0;
+    for (const QChar c : trimmed)
+        marks += isDecimalMark(c) ? 1 : 0;
+    if (marks != 1)
+        return std::nullopt;
+    QString local = trimmed.toString();
+    for (QChar& c : local) {
+        if (isDecimalMark(c))
+            c = number.decimalPoint();
+    }
+    return number.read(local);
+}
+
+std::optional<std::int32_t> enteredWholeNumber(QStringView text, const LocaleNumber& number)
+{
+    const std::optional<double> value = enteredNumber(text, number);
+    if (!value || std::trunc(*value) != *value || *value < std::numeric_limits<std::int32_t>::min() ||
+        *value > std::numeric_limits<std::int32_t>::max())
+        return std::nullopt;
+    return static_cast<std::int32_t>(*value);
+}
+
+bool isNumberBeginning(QStringView text)
+{
+    const QStringView t = text.trimmed();
+    const qsizetype n = t.size();
+    qsizetype i = 0;
+    if (i < n && isSign(t[i]))
+        ++i;
+    qsizetype digits = 0;
+    while (i < n && isDigit(t[i])) {
+        ++i;
+        ++digits;
+    }
+    if (i < n && isDecimalMark(t[i])) {
+        ++i;
+        while (i < n && isDigit(t[i])) {
+            ++i;
+            ++digits;
+        }
+    }
+    if (i < n && digits > 0 && (t[i] == u'e' || t[i] == u'E')) {
+        ++i;
+        if (i < n && isSign(t[i]))
+            ++i;
+        while (i < n && isDigit(t[i]))
+            ++i;
+    }
+    return i == n;
+}
+
+bool isUnfinishedNumber(QStringView text, const LocaleNumber& number)
+{
+    return isNumberBeginning(text) && !enteredNumber(text, number);
+}
+
+bool isNumberSyntaxKey(int KeyAscii)
+{
+    return KeyAscii == '-' || KeyAscii == '+' || KeyAscii == '.' || KeyAscii == ',' || KeyAscii == 'e' ||
+           KeyAscii == 'E';
+}
+
+QString RefusedNumberText(const QString& pText, bool pWhole, const QString& pHolder, const QString& pKept)
+{
+    return QStringLiteral("\u201C%1\u201D is not a %2number: %3 keeps %4.")
+        .arg(pText, pWhole ? QStringLiteral("whole ") : QString(), pHolder, pKept);
+}
+
+}  // namespace shell

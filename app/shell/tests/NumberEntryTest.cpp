@@ -1,0 +1,64 @@
+#include "shell/core/NumberEntry.h"
+
+#include <datasets/LocaleNumber.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace shell;
+
+// Whatever the user's separator, a number reads with a point or a comma as its decimal mark and
+// with blanks around it; two marks, grouping and words are no numbers.
+TEST(NumberEntryTest, NumbersReadWithEitherDecimalMark)
+{
+    const struct {
+        const char* text;
+        double value;  // NAN: no number
+    } cases[] = {
+        {"0.05", 0.05}, {"0,05", 0.05},   {".5", 0.5},      {",5", 0.5},  {"-.5", -0.5},  {"5.", 5},    {" 0,5 ", 0.5},
+        {"\t2\t", 2},   {"1e-3", 0.001},  {"1,5E+2", 150},  {"", NAN},    {"-", NAN},     {".", NAN},   {"1e", NAN},
+        {"1e-", NAN},   {"1.000,5", NAN}, {"1,000.5", NAN}, {"abc", NAN}, {"1 000", NAN}, {"--1", NAN},
+    };
+    for (const QLocale& locale :
+         {QLocale::c(), QLocale(QLocale::German, QLocale::Germany), QLocale(QLocale::French, QLocale::France)}) {
+        const LocaleNumber number(locale);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(locale.name().toStdString() + " \"" + c.text + "\"");
+            const std::optional<double> read = enteredNumber(QString::fromLatin1(c.text), number);
+            if (std::isnan(c.value))
+                EXPECT_FALSE(read.has_value());
+            else
+                EXPECT_DOUBLE_EQ(read.value_or(NAN), c.value);
+        }
+    }
+    const LocaleNumber number(QLocale::c());
+    EXPECT_EQ(enteredWholeNumber(u" 12 ", number), 12);
+    EXPECT_EQ(enteredWholeNumber(u"1e2", number), 100);
+    EXPECT_FALSE(enteredWholeNumber(u"0,5", number));
+    EXPECT_FALSE(enteredWholeNumber(u"3e9", number));
+}
+
+// Typed key by key, a number passes through texts that are none yet; those wait, the others are
+// refused.
+TEST(NumberEntryTest, TheBeginningsOfANumberWait)
+{
+    const LocaleNumber number(QLocale(QLocale::German, QLocale::Germany));
+    for (const char* unfinished : {"", "-", "+", ".", ",", "-.", "-,", "1e", "1E-", "0,5e+", " - "}) {
+        SCOPED_TRACE(unfinished);
+        EXPECT_TRUE(isNumberBeginning(QString::fromLatin1(unfinished)));
+        EXPECT_TRUE(isUnfinishedNumber(QString::fromLatin1(unfinished), number));
+    }
+    for (const char* complete : {"5", "5.", ",5", "-0,5", "1e-3"}) {
+        SCOPED_TRACE(complete);
+        EXPECT_TRUE(isNumberBeginning(QString::fromLatin1(complete)));
+        EXPECT_FALSE(isUnfinishedNumber(QString::fromLatin1(complete), number));
+    }
+    for (const char* none : {"e", "-e", ".e5", "1..", "1.,", "1e5.", "1e--", "5-", "1-2", "a", "1 2"}) {
+        SCOPED_TRACE(none);
+        EXPECT_FALSE(isNumberBeginning(QString::fromLatin1(none)));
+        EXPECT_FALSE(isUnfinishedNumber(QString::fromLatin1(none), number));
+    }
+    EXPECT_EQ(RefusedNumberText("abc", false, "the field", "0,1"), "\u201Cabc\u201D is not a number: the field keeps 0,1.");
+    EXPECT_EQ(RefusedNumberText("0,5", true, "c0", "3"), "\u201C0,5\u201D is not a whole number: c0 keeps 3.");
+}
