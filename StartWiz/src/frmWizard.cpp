@@ -117,7 +117,7 @@ void frmWizard::Unload()
         return;
     unloaded_ = true;
     // The defaults are not saved; the wizard closes all the same.
-    passOver([&] {
+    passOver("saving the wizard's defaults: the wizard closes all the same", [&] {
         if (chkSaveSettings_->isChecked())
             saveDefaults();
     });

@@ -61,7 +61,7 @@ void frmWizard::InitChangeSet(const ChangeSetWiz* pParent, int32_t pTerminalCoun
                               std::shared_ptr<Run> pRun)
 {
     // The form keeps what it could prepare.
-    passOver([&] {
+    passOver("preparing the wizard for the run: the form keeps what it could prepare", [&] {
         wizardshared::Hourglass wait;
         OwnerControl_ = pParent;
         ChangedRun_ = std::move(pRun);

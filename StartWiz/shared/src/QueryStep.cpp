@@ -129,7 +129,7 @@ QueryStep::QueryStep(const QueryStepOptions& pOptions, const MessageTarget& pMes
     if (cmdReset != nullptr)
         connect(cmdReset, &QPushButton::clicked, this, [this] {
             // A reset that fails leaves the page as far as it got; the user may reset again.
-            passOver([this] {
+            passOver("resetting the query page: the page stays as far as it got and may be reset again", [this] {
                 const Hourglass wait;
                 ClearQueryFields();
                 UpdateQueryControls();
