@@ -2,6 +2,8 @@
 
 // Symbol codes of hand-written models for engine tests.
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

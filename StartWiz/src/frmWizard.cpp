@@ -6,10 +6,9 @@
 
 #include "startwiz/ctLWiz.h"
 
+#include "shell/Hourglass.h"
 #include "wizardshared/DatabaseStep.h"
-#include "wizardshared/Hourglass.h"
 #include "wizardshared/modWizard.h"
-
 
 #include "objectmodel/Dictionary.h"
 #include "utilities/PassOver.h"
@@ -54,7 +53,7 @@ void frmWizard::Load()
 
 void frmWizard::Init(const ctLWiz* pParent, shell::IErrorHandler* pErrObj)
 {
-    wizardshared::Hourglass wait;
+    shell::Hourglass wait;
     parent_ = pParent;
     errObj_ = pErrObj;
     // The slider starts from its reset range; a category already chosen (the run-name step shown
@@ -117,7 +116,7 @@ void frmWizard::Unload()
         return;
     unloaded_ = true;
     // The defaults are not saved; the wizard closes all the same.
-    passOver([&] {
+    passOver("saving the wizard's defaults: the wizard closes all the same", [&] {
         if (chkSaveSettings_->isChecked())
             saveDefaults();
     });

@@ -5,7 +5,7 @@
 #include "TemplateFile.h"
 #include "TerminalCount.h"
 
-#include "wizardshared/Hourglass.h"
+#include "shell/Hourglass.h"
 #include "wizardshared/PreviewGrid.h"
 
 #include "datasets/DataSet3.h"
@@ -57,7 +57,7 @@ int32_t frmWizard::GetPreviewRowCount(int32_t pRows, int32_t pColumns)
 
 bool frmWizard::CheckDataSet(int pSet)
 {
-    wizardshared::Hourglass wait;
+    shell::Hourglass wait;
     InMemorySet memory;
     IDataSet3& data = memory;
     QString message;
@@ -89,7 +89,7 @@ bool frmWizard::CheckDataSet(int pSet)
 
 bool frmWizard::ShowDataSet(int pSet, const QString& pPath)
 {
-    wizardshared::Hourglass wait;
+    shell::Hourglass wait;
     InMemorySet memory;
     IDataSet3& data = memory;
     QString message;
@@ -168,7 +168,7 @@ void frmWizard::cmdCheckAll_Click()
 
 bool frmWizard::CheckAllValues(bool pShowSuccess, int pSet)
 {
-    wizardshared::Hourglass wait;
+    shell::Hourglass wait;
     const QString name = IsTimeSeriesRun()
         ? (pSet == 1 ? QStringLiteral("Transformed Time Series") : QStringLiteral("Time Series"))
         : (pSet == 1 ? QStringLiteral("Training Set") : QStringLiteral("Testing Set"));

@@ -105,7 +105,7 @@ void frmWizard::clearTestingQuery()
 
 void frmWizard::clearQueryPages()
 {
-    try {
+    passOver("clearing the query pages: they keep what could not be cleared", [&] {
         for (int set = 1; set <= 2; ++set)
             queryStep_.at(static_cast<std::size_t>(set))->ClearQueryFields();
         queryFlags_ = {};
@@ -115,9 +115,7 @@ void frmWizard::clearQueryPages()
         queryStep_[2]->chkDbUseTestSet->setChecked(false);
         clearTestingQuery();
         queryStep_[1]->cmbTables->clear();
-    } catch (...) {
-        // The pages keep what could not be cleared.
-    }
+    });
 }
 
 bool frmWizard::UsesTestingQuery() const

@@ -3,8 +3,8 @@
 
 #include "RunNameRules.h"
 
+#include "shell/Hourglass.h"
 #include "wizardshared/DatabaseStep.h"
-#include "wizardshared/Hourglass.h"
 #include "wizardshared/QueryStep.h"
 #include "wizardshared/modWizard.h"
 
@@ -25,7 +25,7 @@ namespace Brevant {
 void frmWizard::SetStep(int pStep, Direction pDirection)
 {
     try {
-        wizardshared::Hourglass wait;
+        shell::Hourglass wait;
         changeStep(pStep, pDirection);
     } catch (...) {
         if (!reportCurrentError())

@@ -5,8 +5,8 @@
 #include "ChangeSetWiz.h"
 #include "CuldaneStrings.h"
 
+#include "shell/Hourglass.h"
 #include "wizardshared/DatabaseStep.h"
-#include "wizardshared/Hourglass.h"
 #include "wizardshared/QueryStep.h"
 #include "wizardshared/modWizard.h"
 
@@ -61,8 +61,8 @@ void frmWizard::InitChangeSet(const ChangeSetWiz* pParent, int32_t pTerminalCoun
                               std::shared_ptr<Run> pRun)
 {
     // The form keeps what it could prepare.
-    passOver([&] {
-        wizardshared::Hourglass wait;
+    passOver("preparing the wizard for the run: the form keeps what it could prepare", [&] {
+        shell::Hourglass wait;
         OwnerControl_ = pParent;
         ChangedRun_ = std::move(pRun);
         ExpectedTerminalCount_ = pTerminalCount;

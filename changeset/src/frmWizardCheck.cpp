@@ -1,7 +1,7 @@
 // The check page: the chosen file checked against the run, previewed, and tested value by value.
 #include "frmWizard.h"
 
-#include "wizardshared/Hourglass.h"
+#include "shell/Hourglass.h"
 #include "wizardshared/PreviewGrid.h"
 
 #include "shell/core/RunSharedFunctions.h"
@@ -37,7 +37,7 @@ QString parameterText(const char* key, Run& run)
 
 bool frmWizard::CheckDataSet(int nIndex)
 {
-    wizardshared::Hourglass wait;
+    shell::Hourglass wait;
     InMemorySet memory;
     IDataSet3& data = memory;
     const bool labels = chkLabels_->isChecked();
@@ -101,7 +101,7 @@ bool frmWizard::CheckDataSet(int nIndex)
 
 void frmWizard::ShowDataSet(int nIndex, const QString& pPath)
 {
-    wizardshared::Hourglass wait;
+    shell::Hourglass wait;
     InMemorySet memory;
     IDataSet3& data = memory;
     try {
@@ -131,7 +131,7 @@ void frmWizard::cmdCheckAll_Click()
 // place.
 bool frmWizard::CheckAllValues(bool pShowValid)
 {
-    wizardshared::Hourglass wait;
+    shell::Hourglass wait;
     const std::optional<QString> text = datafile::readText(DataPath_);
     QString separatorText;
     try {

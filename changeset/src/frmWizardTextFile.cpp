@@ -5,6 +5,8 @@
 
 #include "wizardshared/SharedFileFunctions.h"
 
+#include "utilities/PassOver.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
@@ -22,7 +24,7 @@ const QString kSection = QStringLiteral("WizardTemplate");
 
 void frmWizard::InitSourceStep()
 {
-    try {
+    passOver("preparing the data-source page: the page keeps what it could prepare", [&] {
         if (IsTimeSeries_) {
             optDataSource_[0]->setChecked(true);
             optDataSource_[1]->setEnabled(false);
@@ -38,9 +40,7 @@ void frmWizard::InitSourceStep()
             cmdNav_[2]->setEnabled(false);
             SourceStepInitialised_ = true;
         }
-    } catch (...) {
-        // The page keeps what it could prepare.
-    }
+    });
 }
 
 void frmWizard::InitTextFileStep()
@@ -48,7 +48,7 @@ void frmWizard::InitTextFileStep()
     if (TextFileStepInitialised_)
         return;
     TextFileStepInitialised_ = true;
-    try {
+    passOver("preparing the text-file page from the saved defaults: the page keeps what it could prepare", [&] {
         txtSetPath_->setText(settings_.read(kSection, QStringLiteral("TrainPath"), QString()));
         bool ok = false;
         const int separator = settings_.read(kSection, QStringLiteral("TrainSeparator"), QStringLiteral("-1")).toShort(&ok);
@@ -57,9 +57,7 @@ void frmWizard::InitTextFileStep()
         const int labels = settings_.read(kSection, QStringLiteral("TrainUseLabels"), QStringLiteral("0")).toShort(&ok);
         if (ok)
             chkLabels_->setChecked(labels != 0);
-    } catch (...) {
-        // The page keeps what it could prepare.
-    }
+    });
 }
 
 SeparatorEnum frmWizard::PageSeparator() const
@@ -77,7 +75,7 @@ void frmWizard::cmdGetPath_Click(int /*pIndex*/)
 
 bool frmWizard::ValidateTextFileStep()
 {
-    try {
+    return passOver("checking the text-file page: the checks that ran have passed", true, [&] {
         const QString path = txtSetPath_->text();
         if (path.isEmpty()) {
             showError(QStringLiteral("Please provide the path for the data file."));
@@ -102,10 +100,7 @@ bool frmWizard::ValidateTextFileStep()
             return false;
         }
         return true;
-    } catch (...) {
-        // The checks that ran have passed.
-        return true;
-    }
+    });
 }
 
 }  // namespace Culdane

@@ -150,7 +150,7 @@ void DataSet3::finishUndo()
     const std::unique_ptr<UndoPoint> undo = std::move(undo_);
     // Keeping is the last step: a commit that fails leaves the data set as its connection has it,
     // and the caller has nothing left to undo.
-    passOver([&] {
+    passOver("committing the kept series: the set stays as its connection has it", [&] {
         if (undo->connection->isOpen() && undo->connection->transactionDepth() == undo->depth)
             undo->connection->commit();
     });

@@ -36,10 +36,7 @@ Run::Run()
 
 Run::~Run()
 {
-    // A data set that fails to let go is released all the same.
-    passOver([&] {
-        Dispose(true);
-    });
+    passOver("disposing of the run's data sets: they are released all the same", [&] { Dispose(true); });
     // The data sets borrow the connection: they go first.
     trainingSet_.reset();
     testingSet_.reset();

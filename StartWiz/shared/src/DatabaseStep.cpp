@@ -1,6 +1,6 @@
 #include "wizardshared/DatabaseStep.h"
 
-#include "wizardshared/Hourglass.h"
+#include "shell/Hourglass.h"
 #include "wizardshared/PageControls.h"
 
 #include "shell/core/Prompter.h"
@@ -203,7 +203,7 @@ void DatabaseStep::cmdGetDbPath_Click()
 void DatabaseStep::cmdTestDb_Click()
 {
     try {
-        const Hourglass wait;
+        const shell::Hourglass wait;
         TestConnection(false, false);
     } catch (const std::exception&) {
         ShowErrorMessage(messages_, QStringLiteral("Database access error."));

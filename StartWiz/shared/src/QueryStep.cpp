@@ -1,7 +1,7 @@
 #include "wizardshared/QueryStep.h"
 
+#include "shell/Hourglass.h"
 #include "wizardshared/ExportWait.h"
-#include "wizardshared/Hourglass.h"
 #include "wizardshared/PageControls.h"
 
 #include "utilities/PassOver.h"
@@ -129,8 +129,8 @@ QueryStep::QueryStep(const QueryStepOptions& pOptions, const MessageTarget& pMes
     if (cmdReset != nullptr)
         connect(cmdReset, &QPushButton::clicked, this, [this] {
             // A reset that fails leaves the page as far as it got; the user may reset again.
-            passOver([this] {
-                const Hourglass wait;
+            passOver("resetting the query page: the page stays as far as it got and may be reset again", [this] {
+                const shell::Hourglass wait;
                 ClearQueryFields();
                 UpdateQueryControls();
                 cmbTables->setCurrentIndex(-1);
@@ -243,7 +243,7 @@ void QueryStep::UpdateQueryControls()
 
 void QueryStep::LoadQueryFields()
 {
-    const Hourglass wait;
+    const shell::Hourglass wait;
     QString failure;
     try {
         ClearQueryFields();

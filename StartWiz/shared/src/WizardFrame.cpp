@@ -2,8 +2,8 @@
 // object, and the data-source, database and check steps' controls.
 #include "wizardshared/WizardFrame.h"
 
+#include "shell/Hourglass.h"
 #include "wizardshared/DatabaseStep.h"
-#include "wizardshared/Hourglass.h"
 #include "wizardshared/PageControls.h"
 #include "wizardshared/PreviewGrid.h"
 #include "wizardshared/QueryStep.h"
@@ -57,7 +57,7 @@ void WizardFrame::cmdNav_Click(int pIndex)
         return;
     busy_ = true;
     try {
-        Hourglass wait;
+        shell::Hourglass wait;
         switch (pIndex) {
         case 0:
             ShowHelp();

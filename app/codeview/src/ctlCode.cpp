@@ -223,9 +223,10 @@ void ctlCode::CopyToClipBoard()
 void ctlCode::PrintContents(QPrinter& pPrinter)
 {
     if (shown(ctlTree)) {
-        passOver([&] { ctlTree->PrintTree(pPrinter); });
+        passOver("printing the drawn tree: a printer failure ends only the printout",
+                 [&] { ctlTree->PrintTree(pPrinter); });
     } else if (shown(wbCode)) {
-        passOver([&] {
+        passOver("printing the code page: a printer failure ends only the printout", [&] {
             shell::PrintWebPage(*wbCode->document(), pPrinter, QStringLiteral("QEL"),
                                 QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat));
         });
@@ -282,7 +283,7 @@ void ctlCode::Restore(std::shared_ptr<Run>& pData, const QString& pStatus)
 {
     {
         const shell::LoadingScope loading(Loading);
-        passOver([&] {
+        passOver("loading the grammars for the shown run: the panel shows the languages it has", [&] {
             CurrentRun = pData;
             LoadLanguages();
         });
@@ -312,10 +313,11 @@ void ctlCode::ReInitialiseGrammars()
 
 void ctlCode::Clear()
 {
-    passOver([&] { cmbLang->setCurrentIndex(cmbLang->count() > 0 ? 0 : -1); });
-    passOver([&] { chkUseFieldNames->setChecked(false); });
-    passOver([&] { vScroll->setValue(0); });
-    passOver([&] { hScroll->setValue(0); });
+    passOver("choosing the first language: the box keeps its choice",
+             [&] { cmbLang->setCurrentIndex(cmbLang->count() > 0 ? 0 : -1); });
+    passOver("clearing the field-names box: the box keeps its state", [&] { chkUseFieldNames->setChecked(false); });
+    passOver("scrolling the code to the top: the view stays where it is", [&] { vScroll->setValue(0); });
+    passOver("scrolling the code to the left: the view stays where it is", [&] { hScroll->setValue(0); });
 }
 
 // ---- showing the model ----
@@ -394,7 +396,7 @@ void ctlCode::ShowModel()
 
 void ctlCode::showFailure(long number)
 {
-    passOver([&] {
+    passOver("showing the failure page: the panel keeps what it showed", [&] {
         shell::WriteHtmlToBrowser(FailurePage(number), *wbCode);
         wbCode->show();
         ctlTree->hide();
@@ -454,7 +456,7 @@ void ctlCode::NotifyChange()
 {
     if (Loading)
         return;
-    passOver([&] {
+    passOver("saving and announcing the code settings: a listener's failure is not the panel's", [&] {
         SaveSettings();
         emit CodeChanged(CurrentRun ? CurrentRun->Parameters() : nullptr);
         host_.StatusChanged(*this, Status());
@@ -608,7 +610,8 @@ void ctlCode::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     if (!event->spontaneous())
-        passOver([&] { host_.Show(*this, std::nullopt); });
+        passOver("telling the host the panel is shown: the host's failure is not the panel's",
+                 [&] { host_.Show(*this, std::nullopt); });
 }
 
 void ctlCode::hideEvent(QHideEvent* event)
@@ -616,7 +619,8 @@ void ctlCode::hideEvent(QHideEvent* event)
     QWidget::hideEvent(event);
     if (event->spontaneous())
         return;
-    passOver([&] { host_.Hide(*this, std::nullopt); });
+    passOver("telling the host the panel is hidden: the host's failure is not the panel's",
+             [&] { host_.Hide(*this, std::nullopt); });
     CurrentRun.reset();
 }
 

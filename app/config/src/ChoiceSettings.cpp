@@ -203,7 +203,7 @@ void ctlSettings::cmbErrorType_Click()
 
 void ctlSettings::chkAGC_Click()
 {
-    passOver([&] {
+    passOver("enabling the complexity controls: the box keeps its state", [&] {
         const bool enabled = chkAGC->isChecked();
         for (const int index : {opvals::ACIGenerations, opvals::ACICycles, opvals::MaxComplexity}) {
             OpLabel(index)->setEnabled(enabled);

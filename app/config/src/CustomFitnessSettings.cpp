@@ -69,7 +69,7 @@ void ctlSettings::cmdTestFunction_Click()
 
 void ctlSettings::txtCustomFitnessFunction_Change()
 {
-    passOver([&] {
+    passOver("marking the settings edited: an edit event has nowhere to report a failure", [&] {
         if (!loading_)
             SettingsEdited();
     });

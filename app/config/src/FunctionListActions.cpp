@@ -30,7 +30,7 @@ void ctlFunctionList::mFuncList_ItemChanged(QTreeWidgetItem* pItem)
 void ctlFunctionList::HandleItemCheck(QTreeWidgetItem* pItem)
 {
     const Busy busy(*this);
-    passOver([&] {
+    passOver("checking a function row: a refused check leaves the row as it was", [&] {
         FunctionItem record = ItemFromRow(pItem);
         std::int32_t action = 0;
         if (record.Checked) {
@@ -80,13 +80,13 @@ void ctlFunctionList::CommitWeightEdit(const QString& pText)
     // A cancelled edit leaves the weight the row had; the store follows the row.
     const Quiet quiet(*this);
     item->setText(WeightColumn, cancel ? before : text);
-    passOver([&] { StoreRows(); });
+    passOver("storing the rows after a weight edit: the row shows the weight it keeps", [&] { StoreRows(); });
 }
 
 void ctlFunctionList::HandleWeightEdit(bool& pCancel, QString& pNewText)
 {
     const Busy busy(*this);
-    passOver([&] {
+    passOver("editing a weight: a failing step leaves the weight the row had", [&] {
         QTreeWidgetItem* item = mFuncList->currentItem();
         if (item == nullptr)
             return;
@@ -145,7 +145,7 @@ void ctlFunctionList::HandleWeightEdit(bool& pCancel, QString& pNewText)
 void ctlFunctionList::ExecuteAction(int pAction)
 {
     const Busy busy(*this);
-    passOver([&] {
+    passOver("running a list button's action: a failing action leaves the list as it was", [&] {
         std::int32_t action = 0;
         switch (pAction) {
         case 0: {
@@ -154,8 +154,7 @@ void ctlFunctionList::ExecuteAction(int pAction)
             if (events_)
                 events_->AddItem(*this, record, action);
             if (action == 0) {
-                // A full store raises here: nothing is stored and no Change is raised.
-                passOver([&] {
+                passOver("adding a function to a full store: nothing is stored and no Change is raised", [&] {
                     record.Index = store_.NextIndex(record.ItemType);
                     store_.at(store_.NextFreeSlot()) = record;
                     RefreshList();
@@ -223,7 +222,7 @@ void ctlFunctionList::UncheckAll(bool& pRefused)
 
 void ctlFunctionList::Enable(bool pValue)
 {
-    passOver([&] {
+    passOver("enabling the function list: the list stays usable as it is", [&] {
         chkSelectedOnly->setEnabled(pValue);
         mFuncList->setEnabled(pValue);
         SetStatus(pValue ? 4 : 5);
@@ -241,7 +240,7 @@ void ctlFunctionList::Enable(bool pValue)
 
 void ctlFunctionList::SetStatus(std::int32_t pStatus)
 {
-    passOver([&] {
+    passOver("showing the list's status in its buttons: the buttons keep their state", [&] {
         switch (pStatus) {
         case 0:
         case 2:
@@ -274,7 +273,7 @@ void ctlFunctionList::SetStatus(std::int32_t pStatus)
 
 void ctlFunctionList::mFuncList_ItemClick(QTreeWidgetItem* pItem)
 {
-    passOver([&] {
+    passOver("enabling Edit and Remove for the clicked row: the buttons keep their state", [&] {
         const bool editable = pItem->data(NameColumn, TagRole).toBool();
         mEditBt->setEnabled(editable);
         mRemoveBt->setEnabled(editable);

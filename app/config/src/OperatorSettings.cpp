@@ -177,7 +177,7 @@ void ctlSettings::txtNCncs_Change()
 
 void ctlSettings::vsNCnsc_Change()
 {
-    passOver([&] {
+    passOver("showing the count of the constants spinner: the box keeps its text", [&] {
         if (!loading_)
             txtNCncs->setText(QString::number(vsNCnsc->maximum() - vsNCnsc->value()));
     });

@@ -115,7 +115,9 @@ void ctlFunctionList::BuildControls()
     connect(mAddBt, &QPushButton::clicked, this, [this] { ExecuteAction(0); });
     connect(mEditBt, &QPushButton::clicked, this, [this] { ExecuteAction(1); });
     connect(mRemoveBt, &QPushButton::clicked, this, [this] { ExecuteAction(2); });
-    connect(chkSelectedOnly, &QCheckBox::clicked, this, [this] { passOver([&] { RefreshList(); }); });
+    connect(chkSelectedOnly, &QCheckBox::clicked, this, [this] {
+        passOver("refreshing the list for the selected-only box: the list keeps its rows", [&] { RefreshList(); });
+    });
     connect(mFuncList, &QTreeWidget::itemChanged, this, &ctlFunctionList::mFuncList_ItemChanged);
     connect(mFuncList, &QTreeWidget::itemClicked, this, &ctlFunctionList::mFuncList_ItemClick);
     connect(mFuncList, &QTreeWidget::itemDoubleClicked, this, &ctlFunctionList::mFuncList_DblClick);
@@ -148,7 +150,7 @@ bool ctlFunctionList::Enabled() const
 
 void ctlFunctionList::Init(std::int32_t pFunctionType)
 {
-    passOver([&] {
+    passOver("preparing the list for a function kind: an empty list is still usable", [&] {
         const Quiet quiet(*this);
         kind_ = pFunctionType;
         ready_ = false;
@@ -162,8 +164,9 @@ void ctlFunctionList::Init(std::int32_t pFunctionType)
             mFuncList->setColumnWidth(ArityColumn, 0);
     });
     if (kind_ == 0)
-        passOver([&] { LoadNatives(QStringLiteral("FFnatives")); });
-    passOver([&] {
+        passOver("loading the built-in functions: a missing template leaves the list without them",
+                 [&] { LoadNatives(QStringLiteral("FFnatives")); });
+    passOver("showing the prepared list: the list is usable as it is", [&] {
         mFuncList->show();
         ready_ = true;
         SetStatus(4);
@@ -186,13 +189,13 @@ void ctlFunctionList::LoadNatives(const QString& pTemplateName)
 
 void ctlFunctionList::SetValue(const QString& pValue)
 {
-    passOver([&] {
+    passOver("reading a stored function set: an unreadable set leaves the store as it was", [&] {
         if (kind_ == 1)
             store_.LoadStaticSet(pValue);
         else
             store_.LoadDynamicSet(pValue);
     });
-    passOver([&] { RefreshList(); });
+    passOver("refreshing the list after a new set: the list keeps its rows", [&] { RefreshList(); });
 }
 
 void ctlFunctionList::GetFunctions(std::vector<FunctionItem>& pFunctionItems) const
@@ -209,7 +212,7 @@ void ctlFunctionList::SetFunctions(const std::vector<FunctionItem>& pFunctionIte
 
 void ctlFunctionList::Clear()
 {
-    passOver([&] { RemoveAllRows(); });
+    passOver("clearing the list's rows: a row left over is cleared with the next set", [&] { RemoveAllRows(); });
 }
 
 void ctlFunctionList::RemoveAllRows()
@@ -226,12 +229,13 @@ void ctlFunctionList::RemoveAllRows()
 
 void ctlFunctionList::Add(const FunctionItem& pFuncItem)
 {
-    passOver([&] { Update(CreateRow(), pFuncItem); });
+    passOver("adding a row for a function: the store already holds the function",
+             [&] { Update(CreateRow(), pFuncItem); });
 }
 
 void ctlFunctionList::UpdateSelected(const FunctionItem& pFuncItem)
 {
-    passOver([&] {
+    passOver("updating the selected row: the row keeps what it showed", [&] {
         if (QTreeWidgetItem* selected = mFuncList->currentItem())
             Update(selected, pFuncItem);
     });
@@ -239,7 +243,7 @@ void ctlFunctionList::UpdateSelected(const FunctionItem& pFuncItem)
 
 void ctlFunctionList::Update(QTreeWidgetItem* pItem, const FunctionItem& pFuncItem)
 {
-    passOver([&] {
+    passOver("filling a row from its function: the row keeps what it showed", [&] {
         FillRow(pItem, pFuncItem);
         if (!pFuncItem.Checked)
             SetRowColor(pItem, false);
@@ -248,7 +252,7 @@ void ctlFunctionList::Update(QTreeWidgetItem* pItem, const FunctionItem& pFuncIt
 
 void ctlFunctionList::Remove()
 {
-    passOver([&] {
+    passOver("removing the selected row: the list stays usable as far as it got", [&] {
         if (QTreeWidgetItem* selected = mFuncList->currentItem()) {
             const Quiet quiet(*this);
             delete selected;
@@ -343,7 +347,7 @@ void ctlFunctionList::StoreRows()
 void ctlFunctionList::resizeEvent(QResizeEvent* pEvent)
 {
     QWidget::resizeEvent(pEvent);
-    passOver([&] { SizeColumns(); });
+    passOver("sizing the columns to a new width: the columns keep their widths", [&] { SizeColumns(); });
 }
 
 void ctlFunctionList::SizeColumns()

@@ -248,11 +248,14 @@ void ctlFunctions::FunctionSetEdited()
     const bool stored = !shell::runReported(context_.errObj(), FunctionsSource("FunctionSetEdited"),
                                             shell::OnFailure::Clear, [&] { StoreFunctionSet(); });
     if (stored) {
-        passOver([&] { shell::SavePersistable(run_.get(), run_->Path(), static_cast<int>(pwFunctionSet)); });
-        passOver([&] { emit FunctionSetChanged(run_); });
+        passOver("saving the function set to the work file: the run is marked changed all the same",
+                 [&] { shell::SavePersistable(run_.get(), run_->Path(), static_cast<int>(pwFunctionSet)); });
+        passOver("telling listeners of the new function set: their failure is not the panel's",
+                 [&] { emit FunctionSetChanged(run_); });
     }
-    passOver([&] { shell::EnforceChromosomeLimit(*run_, true); });
-    passOver([&] { run_->SetIsDirty(true); });
+    passOver("shortening genes past the chromosome limit: the run's check refuses it at start",
+             [&] { shell::EnforceChromosomeLimit(*run_, true); });
+    passOver("marking the run changed: the edit stands either way", [&] { run_->SetIsDirty(true); });
 }
 
 void ctlFunctions::RaiseConsistencyBroken()

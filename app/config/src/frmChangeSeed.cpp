@@ -413,10 +413,7 @@ void frmChangeSeed::cmdAddGene_Click()
     if (randomConstants_) {
         shell::runReported(context_.errObj(), source("cmdAddGene_Click"), shell::OnFailure::Clear, add);
     } else {
-        // The plain dialog drops the failure.
-        passOver([&] {
-            add();
-        });
+        passOver("adding a gene in the plain dialog: its design drops the failure", [&] { add(); });
     }
     EnableControls();
 }

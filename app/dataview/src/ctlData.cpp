@@ -199,7 +199,8 @@ void ctlData::SetCurrentSet(int pValue)
     currentSet_ = pValue;
     const QString prefix = pValue == 1 ? QStringLiteral("train") : QStringLiteral("test");
     samplesCount_ = samplesOf(pValue);
-    passOver([&] { shell::SwitchBindingPrefix(prefix, *this); });
+    passOver("binding the controls to the chosen set: they keep the bindings they had",
+             [&] { shell::SwitchBindingPrefix(prefix, *this); });
 }
 
 std::shared_ptr<IDataSet3> ctlData::CurrentDataSet()
@@ -263,12 +264,13 @@ void ctlData::ReloadBinding()
 void ctlData::SaveBinding()
 {
     if (parameters_)
-        passOver([&] { shell::SaveControls(*this, *parameters_); });
+        passOver("saving the bound controls: the parameters keep what they held",
+                 [&] { shell::SaveControls(*this, *parameters_); });
 }
 
 void ctlData::OnSamplesChanged()
 {
-    passOver([&] {
+    passOver("announcing changed settings: a listener's failure is not the panel's", [&] {
         SaveBinding();
         if (!loading_)
             emit SettingsChanged(parameters_);
@@ -310,7 +312,8 @@ void ctlData::txtSamples_Change()
         }
         OnSamplesChanged();
         if (run_)
-            passOver([&] { run_->SetIsDirty(true); });
+            passOver("marking the run changed: the new sample count stands either way",
+                     [&] { run_->SetIsDirty(true); });
         const shell::Hourglass wait;
         UpdateChartVisibility();
         layOut();

@@ -118,7 +118,7 @@ void ctlData::RefreshCharts() { DrawCharts(isTimeSeries() && currentSet_ == 2 ? 
 
 void ctlData::UpdateChartVisibility()
 {
-    passOver([&] {
+    passOver("showing the charts for the set: they keep their visibility", [&] {
         SetChartVisible(0, true);
         SetChartVisible(1, true);
         const std::shared_ptr<IDataSet3> set = CurrentDataSet();
@@ -133,7 +133,7 @@ void ctlData::UpdateChartVisibility()
 
 void ctlData::SetChartVisible(int pIndex, bool pVisible)
 {
-    passOver([&] {
+    passOver("showing or hiding a chart: it keeps its visibility", [&] {
         chrtSamples[pIndex]->setVisible(pVisible);
         chrtSamples[pIndex]->setProperty(shell::TagProperty, pVisible ? QStringLiteral("True") : QStringLiteral("False"));
         cmbChartView[pIndex]->setVisible(pVisible);

@@ -29,7 +29,7 @@
 
 void ctlData::Clear()
 {
-    passOver([&] {
+    passOver("clearing the grid: what is left is replaced at the next fill", [&] {
         FlexGridModel& model = dgData->gridModel();
         model.SetCellSource(nullptr);
         model.Clear();
@@ -51,7 +51,7 @@ void ctlData::FillGrid(const std::shared_ptr<IDataSet3>& pDataSet, std::int32_t 
     // Not drawn while it is filled, and drawn again however the fill ends; hiding it would take
     // the focus from it on every scroll.
     dgData->setUpdatesEnabled(false);
-    passOver([&] {
+    passOver("filling the grid: it is drawn again however the fill ends", [&] {
         const int c = pDataSet->Columns();
         const int m = fillers_.MaxDataChartItems();
         const int rows = std::clamp<std::int32_t>(pRows, 0, pDataSet->Rows());
@@ -103,7 +103,7 @@ void ctlData::dgData_Scroll()
 
 void ctlData::layOut()
 {
-    passOver([&] {
+    passOver("laying out the panel: the layout keeps what it had", [&] {
         const int margin = 8;
         const int width = surface_->width();
         const int rowHeight = txtSamples->sizeHint().height();

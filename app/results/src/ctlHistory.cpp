@@ -330,10 +330,8 @@ void ctlHistory::SelectModelRow(QTreeWidgetItem* pItem)
     QString name = pItem->text(colModel);
     const std::int32_t n = shell::toLong(name.remove(kModelPrefix));
     BoundRun->RunModels()->SetModelCurrent(n);
-    // the status bar is the window's
-    passOver([&] {
-        host_.ModelSelected(*this, kModelPrefix + QString::number(n));
-    });
+    passOver("telling the host of the chosen model: the status bar is the window's",
+             [&] { host_.ModelSelected(*this, kModelPrefix + QString::number(n)); });
 }
 
 void ctlHistory::lstModels_ItemCheck(QTreeWidgetItem* pItem)
@@ -351,8 +349,7 @@ void ctlHistory::lstModels_ItemCheck(QTreeWidgetItem* pItem)
 
 void ctlHistory::SizeColumns()
 {
-    // the columns keep their widths
-    passOver([&] {
+    passOver("sizing the columns: they keep their widths", [&] {
         const int width = lstModels->viewport()->width() / kColumns - twips::toPixels(20);
         if (width > 0)
             for (int col = 0; col < kColumns; ++col)
@@ -393,18 +390,12 @@ void ctlHistory::cmdResAction_Click(int pIndex)
                        [&] { reEvaluate(pIndex, run); });
     closeWaitForm();
     runcontrol::DLLcomm::Program().Reset();
-    // the list shows what it had
-    passOver([&] {
-        FillModelList();
-    });
+    passOver("filling the model list after a test: the list shows what it had", [&] { FillModelList(); });
     frHist->setEnabled(true);
     testing_ = false;
     if (std::exchange(releaseAfter_, false))
         BoundRun.reset();
-    // the menus are the window's
-    passOver([&] {
-        host_.TestingFinishes(*this);
-    });
+    passOver("telling the host the test is over: the menus are the window's", [&] { host_.TestingFinishes(*this); });
 }
 
 void ctlHistory::reEvaluate(int pIndex, const std::shared_ptr<Run>& pRun)
@@ -490,8 +481,7 @@ bool ctlHistory::TestAllRows(Run& pRun, DataSetEnum pSet, const QString& pCaptio
 
 void ctlHistory::TestUpdateScreen(std::int32_t /*pSampleIndex*/, std::int32_t& pContinue)
 {
-    // progress is not the evaluation's
-    passOver([&] {
+    passOver("counting a tested sample: the progress is not the evaluation's", [&] {
         if (!WaitForm)
             return;
         WaitForm->Increment();
@@ -504,8 +494,7 @@ void ctlHistory::TestUpdateScreen(std::int32_t /*pSampleIndex*/, std::int32_t& p
 
 void ctlHistory::TestEnd(double pFitness, double pRSquare, double pMaxFitness)
 {
-    // the figures stay as they were
-    passOver([&] {
+    passOver("showing a tested model's figures: the figures stay as they were", [&] {
         // A cancelled test gives no figures: the model and its row keep theirs.
         if (WaitForm && !WaitForm->KeepRunning)
             return;
@@ -542,8 +531,7 @@ void ctlHistory::NotifyModelsChanged(const std::shared_ptr<Run>& pRun)
 {
     if (Initializing)
         return;
-    // a listener's failure is not the panel's
-    passOver([&] {
+    passOver("announcing changed models: a listener's failure is not the panel's", [&] {
         emit ModelsChanged(pRun);
         pRun->SetIsDirty(true);
     });

@@ -469,8 +469,7 @@ void ctlResults::LoadSettings()
 
 void ctlResults::SaveSettings()
 {
-    // the parameters keep what they held
-    passOver([&] {
+    passOver("saving the panel's settings: the parameters keep what they held", [&] {
         if (BoundRun && BoundRun->Parameters())
             shell::SaveControls(*this, *BoundRun->Parameters());
     });
@@ -480,8 +479,7 @@ void ctlResults::NotifyResultsChanged()
 {
     if (Initializing || !BoundRun)
         return;
-    // a listener's failure is not the panel's
-    passOver([&] {
+    passOver("announcing changed results: a listener's failure is not the panel's", [&] {
         SaveSettings();
         emit ResultsChanged(BoundRun->Parameters());
         BoundRun->SetIsDirty(true);
@@ -551,8 +549,7 @@ void ctlResults::resizeEvent(QResizeEvent* event)
 
 void ctlResults::layOut()
 {
-    // the layout keeps what it had
-    passOver([&] {
+    passOver("laying out the grid's columns: the layout keeps what it had", [&] {
         // Columns 1 to 3 share the grid's width beside the row numbers.
         FlexGridModel& grid = dgData->gridModel();
         if (grid.Cols() < 4)
@@ -669,10 +666,8 @@ void ctlResults::hScroll_Change(int pValue)
             return;
         if (!paging_ && pValue < dgData->Rows()) {
             const FlagScope paging(paging_);
-            // a row the grid cannot put at its top: the chart pages all the same
-            passOver([&] {
-                dgData->SetTopRow(pValue);
-            });
+            passOver("putting a row at the grid's top: the chart pages all the same",
+                     [&] { dgData->SetTopRow(pValue); });
         }
         DrawChart();
     });

@@ -155,8 +155,7 @@ void ctlResults::Refresh()
             abandoned_ = false;
             refreshAfter_ = false;
             closeWaitForm();
-            // the controls stay as they are
-            passOver([&] {
+            passOver("enabling the controls after an evaluation: they stay as they are", [&] {
                 if (BoundRun)
                     EnableControls();
             });
@@ -221,10 +220,7 @@ void ctlResults::CalcUpdateScreen(std::int32_t /*pSampleIndex*/, double pValue, 
     if (!WaitForm)
         return;
     const QPointer<ctlResults> alive(this);
-    // progress is not the evaluation's
-    passOver([&] {
-        WaitForm->Increment();
-    });
+    passOver("counting an evaluated sample: the progress is not the evaluation's", [&] { WaitForm->Increment(); });
     if (!alive) {
         pContinue = 0;
         return;
@@ -257,13 +253,10 @@ void ctlResults::CalcEnd(const runcontrol::EvaluationResultsArray& pResults)
     if (!BoundRun)
         return;
     std::shared_ptr<Model> model;
-    // figures without a model go to the labels only
-    passOver([&] {
-        model = BoundRun->RunModels()->CurrentModel();
-    });
+    passOver("finding the current model: figures without a model go to the labels only",
+             [&] { model = BoundRun->RunModels()->CurrentModel(); });
 
-    // what was shown stays
-    passOver([&] {
+    passOver("showing the evaluation's figures: what was shown stays", [&] {
         if (!cancelled && undefinedSamples <= 0) {
             for (int i = 1; i <= 22; ++i)
                 shell::FormatStatLabel(*lblStats[i], pResults[static_cast<std::size_t>(i)],
@@ -306,8 +299,7 @@ void ctlResults::CalcEnd(const runcontrol::EvaluationResultsArray& pResults)
         }
     });
 
-    // what was shown stays
-    passOver([&] {
+    passOver("showing the statistics of the error type: what was shown stays", [&] {
         const std::int32_t errorType = shell::toLong(BoundRun->Parameters()->GetValue(QStringLiteral("set_ff#ErrorType")).Value);
         showStatisticsFor(errorType, BoundRun->ProblemCategory() == Classification);
         // A cancelled evaluation gives no maximum: the model keeps its own.

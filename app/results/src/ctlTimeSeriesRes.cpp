@@ -291,10 +291,8 @@ void ctlTimeSeriesRes::AddSamplePoint(double pModelVal, std::int16_t pIsError)
 void ctlTimeSeriesRes::CalcUpdateScreen(std::int32_t /*pSampleIndex*/, double pValue, std::int16_t pIsError,
                                         std::int32_t& /*pContinue*/)
 {
-    // a sample without a slot is dropped
-    passOver([&] {
-        AddSamplePoint(pValue, pIsError);
-    });
+    passOver("adding a calculated sample: a sample without a slot is dropped",
+             [&] { AddSamplePoint(pValue, pIsError); });
 }
 
 void ctlTimeSeriesRes::CalcEnd(const std::vector<double>& /*pResults*/) {}
@@ -316,16 +314,12 @@ void ctlTimeSeriesRes::PersistSettings()
 {
     if (Initializing)
         return;
-    // the parameters keep what they held
-    passOver([&] {
-        SaveSettings();
-    });
+    passOver("saving the panel's settings: the parameters keep what they held", [&] { SaveSettings(); });
 }
 
 void ctlTimeSeriesRes::ShowStatistics(const std::vector<double>& pResults)
 {
-    // what was shown stays
-    passOver([&] {
+    passOver("showing the series statistics: what was shown stays", [&] {
         for (const SeriesStatSpec& spec : kStats)
             if (spec.index != 4)
                 shell::FormatStatLabel(*lblStats[spec.index], pResults.at(static_cast<std::size_t>(spec.index)),
@@ -349,8 +343,7 @@ void ctlTimeSeriesRes::ClearStatistics()
 
 void ctlTimeSeriesRes::layOut()
 {
-    // the layout keeps what it had
-    passOver([&] {
+    passOver("laying out the grid and the chart: the layout keeps what it had", [&] {
         // The top strip, then the grid and the chart sharing the height below it; while the last
         // fill counted calculation errors the grid takes it all and the chart lies below the view.
         const int margin = 4;
@@ -404,8 +397,7 @@ void ctlTimeSeriesRes::raiseMouseDown(int pButton, int pShift, double pX, double
 {
     // The chart reports twips from its corner; the host takes the panel's pixels.
     const QPoint corner = chrtChart->mapTo(this, QPoint(0, 0));
-    // the pop-up menu is the host's
-    passOver([&] {
+    passOver("passing a chart click to the host: the pop-up menu is the host's", [&] {
         host_.MouseDown(*this, pButton, pShift, corner.x() + pX / twips::PerPixel, corner.y() + pY / twips::PerPixel);
     });
 }

@@ -72,8 +72,7 @@ void ctlTimeSeriesRes::Calculate()
         points = Predictions();
     } else {
         points = TestSamples();
-        // the model keeps its figures
-        passOver([&] {
+        passOver("keeping the testing figures on the model: the model keeps its figures", [&] {
             // A testing that gives no figures leaves the model without a testing fitness and
             // R-square; its maximum stays.
             const std::shared_ptr<Model> model = run.RunModels()->CurrentModel();
@@ -149,8 +148,7 @@ void ctlTimeSeriesRes::cmbResultsToShow_Click()
         return;
     const int index = cmbResultsToShow->currentIndex();
     if (index == kShowPredicted) {
-        // the grid stays where it is
-        passOver([&] {
+        passOver("putting the predictions at the grid's top: the grid stays where it is", [&] {
             try {
                 dgData->SetTopRow(TrainingSet->Rows() + 1);
             } catch (...) {
@@ -163,8 +161,7 @@ void ctlTimeSeriesRes::cmbResultsToShow_Click()
     LastResultsIndex = index;
     DrawChart();
     if (index == kShowPredicted) {
-        // the label shows what it can
-        passOver([&] {
+        passOver("showing the calculation errors: the label shows what it can", [&] {
             lblStats[4]->setText(QString::number(CalculationErrors));
             shell::SetParameter(QStringLiteral("results_status#test_CalcErrors"), CalculationErrors, *BoundRun);
         });

@@ -508,8 +508,7 @@ void ctlRun::FormatLabels()
 
 void ctlRun::PanelSettingChanged()
 {
-    // A setting that cannot be kept now is written again at the next change.
-    passOver([&] {
+    passOver("keeping the chart setting: a setting not kept now is written at the next change", [&] {
         ShowChart_ = chkShowGraph_->isChecked();
         for (QLabel* label : lblChartChanges_)
             label->setEnabled(ShowChart_);

@@ -83,13 +83,14 @@ void ctlRun::EvolUpdateScreen(double pMelhorFitness, double pAverageFitness, dou
                               std::int32_t pTN, std::int32_t& pContinue)
 {
     if (FirstReportPending_) {
-        passOver([&] { ShowStatus(QStringLiteral("Evolving...")); });
+        passOver("showing the evolving status: the run goes on without it",
+                 [&] { ShowStatus(QStringLiteral("Evolving...")); });
         lblActualGeneration_->setText(QStringLiteral("Generation:"));
         InitialTries_ = 0;
         FirstReportPending_ = false;
         InitialPhase_ = false;
     }
-    passOver([&] {
+    passOver("showing a generation's figures: the run goes on without them", [&] {
         lblVal_[0]->setText(QStringLiteral(" %1").arg(pGeneration));
         setBestFitnessText(LiveText(pMelhorFitness));
         lblVal_[6]->setText(LiveText(pFitnessMax));
@@ -99,7 +100,8 @@ void ctlRun::EvolUpdateScreen(double pMelhorFitness, double pAverageFitness, dou
     if (RunCategory_ == Classification)
         showConfusionMatrix(pTP, pFN, pFP, pTN);
     if (ShowChart_)
-        passOver([&] { plotGeneration(pMelhorFitness, pAverageFitness, pRSquare); });
+        passOver("plotting a generation: the run goes on without the point",
+                 [&] { plotGeneration(pMelhorFitness, pAverageFitness, pRSquare); });
     aci_.RecordBest(pMelhorFitness);
     QCoreApplication::processEvents();
     pContinue = ContinueFlag_;
@@ -117,7 +119,7 @@ void ctlRun::InitTest()
 
 void ctlRun::TestUpdateScreen(std::int32_t /*pSampleIndex*/, std::int32_t& pContinue)
 {
-    passOver([&] {
+    passOver("counting a tested sample in the progress dialog: the testing goes on", [&] {
         if (!TestingProgress_)
             return;
         TestingProgress_->Increment();
@@ -129,7 +131,7 @@ void ctlRun::TestUpdateScreen(std::int32_t /*pSampleIndex*/, std::int32_t& pCont
 
 void ctlRun::TestEnd(double pFitness, double pRSquare, double /*pMaxFitness*/)
 {
-    passOver([&] {
+    passOver("showing the testing figures: the labels keep what they showed", [&] {
         if (TestingProgress_ && TestingProgress_->Cancelled) {
             for (QLabel* label : {lblTestFitness_, lblTestRsquare_, lblTestMaxFitness_})
                 label->setText(QStringLiteral(" --"));
@@ -182,7 +184,7 @@ void ctlRun::plotGeneration(double pBest, double pAverage, double pRSquare)
 
 void ctlRun::InitChart()
 {
-    passOver([&] {
+    passOver("preparing the chart for a run: the run goes on without it", [&] {
         rtChart_->Init();
         const double maxFitness = boundRun_ ? boundRun_->MaxFitness(dsTrainingSet) : 0;
         rtChart_->SetLeftAxisMaxValue(NumberText(maxFitness));

@@ -120,14 +120,10 @@ StartResult Main(StartOptions pOptions)
         return failStartUp(prompter, QStringLiteral("Error initializing QEL. Reinstall the program."), currentError());
     }
 
-    // The list resets a stored value that it cannot read, so start-up goes on in any case.
-    passOver([&] {
-        context->mru().Init(4);
-    });
+    passOver("reading the recent-files list: the list resets a value it cannot read", [&] { context->mru().Init(4); });
 
-    passOver([&] {
-        switchOffScriptDebugging(context->settings());
-    });
+    passOver("switching script debugging off for the session: the program runs either way",
+             [&] { switchOffScriptDebugging(context->settings()); });
 
     std::unique_ptr<frmMain> window;
     try {

@@ -168,8 +168,7 @@ void WdWebBrowser::CopyToClipBoard()
 {
     if (!CanCopy())
         return;
-    // The clipboard may stay empty.
-    passOver([&] {
+    passOver("copying the page to the clipboard: the clipboard may stay empty", [&] {
         QClipboard* clipboard = QGuiApplication::clipboard();
         clipboard->clear();
         QString text = wbBrowser_->document()->toPlainText().trimmed();

@@ -126,7 +126,8 @@ frmMain::~frmMain()
     context_.mru().Unlink(this);
     // Runs still open when the window goes without its unload step keep nothing behind.
     for (const std::shared_ptr<Run>& run : m_Runs.NewEnum())
-        passOver([&] { releaseRun(run); });
+        passOver("releasing a run still open as the window goes: its files go with the private folder",
+                 [&] { releaseRun(run); });
 }
 
 void frmMain::buildControls()
@@ -279,7 +280,7 @@ void frmMain::Init()
 void frmMain::PostInitResise()
 {
     double x = splitterLeft_;
-    passOver([&] { SizeControls(x); });
+    passOver("laying out the window after start-up: the layout keeps what it had", [&] { SizeControls(x); });
 }
 
 // ---- layout ----
@@ -394,14 +395,12 @@ void frmMain::mnuFile_Click()
     mnuFileRename_->setEnabled(runShown && tag.contains(QLatin1String(";MAIN;")));
     if (!runShown || m_ActivePanel == nullptr)
         return;
-    try {
+    passOver("captioning the Print entry for the shown panel: the entry stays as it is", [&] {
         const bool canPrint = m_ActivePanel->CanPrint();
         mnuFilePrint_->setEnabled(canPrint);
         mnuFilePrint_->setText(canPrint ? u'&' + m_ActivePanel->PrintCaption() + QStringLiteral("...")
                                         : QStringLiteral("&Print"));
-    } catch (...) {
-        // The entry stays as it is.
-    }
+    });
 }
 
 // ---- opening ----
@@ -473,7 +472,8 @@ void frmMain::mnuFileMRU_Click(std::int16_t pIndex)
         return;
     const QString path = entry->data().toString();
     Hourglass hourglass;
-    passOver([&] { commitPendingEdits(); });
+    passOver("committing the shown panel's held edits: opening goes on with what is stored",
+             [&] { commitPendingEdits(); });
     const std::optional<NumberedError> failure =
         runReported(context_.errObj(), QStringLiteral("DOVRegressionTool_frmMain_mnuFileMRU_Click"), OnFailure::End, [&] {
             OpenRunFromPath(path);
@@ -509,7 +509,8 @@ void frmMain::SetMRUMenuEntries(const std::vector<MRUMenuEntry>& pEntries)
 void frmMain::mnuFileOpen_Click()
 {
     Hourglass hourglass;
-    passOver([&] { commitPendingEdits(); });
+    passOver("committing the shown panel's held edits: opening goes on with what is stored",
+             [&] { commitPendingEdits(); });
     runReported(context_.errObj(), kOpenSource, OnFailure::End, [&] {
         QString start = context_.settings().read(settings::DOVPATH);
         if (start.isEmpty())
@@ -638,7 +639,8 @@ bool frmMain::saveCurrentRun()
 
 void frmMain::mnuFileSave_Click()
 {
-    passOver([&] { commitPendingEdits(); });
+    passOver("committing the shown panel's held edits: saving goes on with what is stored",
+             [&] { commitPendingEdits(); });
     saveCurrentRun();
     // The run may now live in another file (saved as another one).
     UpdateStatusBar();
@@ -649,7 +651,8 @@ void frmMain::mnuFileSaveAs_Click()
     Hourglass hourglass;
     if (!m_CurrentRun)
         return;
-    passOver([&] { commitPendingEdits(); });
+    passOver("committing the shown panel's held edits: saving goes on with what is stored",
+             [&] { commitPendingEdits(); });
     runReported(context_.errObj(), QStringLiteral("DOVRegressionTool_frmMain_mnuFileSaveAs_Click"), OnFailure::End,
                 [&] { SaveAsRun(m_CurrentRun); });
     UpdateStatusBar();
@@ -683,7 +686,7 @@ void frmMain::removeWorkFile(const QString& pPath) const
 
 void frmMain::mnuFileClose_Click()
 {
-    try {
+    passOver("closing the current run: the command ends quietly", [&] {
         commitPendingEdits();
         const std::shared_ptr<Run> run = m_CurrentRun;
         if (run) {
@@ -695,10 +698,8 @@ void frmMain::mnuFileClose_Click()
                 if (answer == MsgAnswer::Cancel)
                     return;
                 // A save that did not happen keeps the run open.
-                if (answer == MsgAnswer::Yes && !saveCurrentRun()) {
-                    UpdateStatusBar();
+                if (answer == MsgAnswer::Yes && !saveCurrentRun())
                     return;
-                }
             }
             DisposeObject(run.get(), true);
             openFiles_.Closed(*run);
@@ -707,9 +708,7 @@ void frmMain::mnuFileClose_Click()
             HideAllUserControls();
             RefreshRunTree(m_CurrentRun, m_Runs, *this);
         }
-    } catch (...) {
-        // The command ends quietly.
-    }
+    });
     UpdateStatusBar();
 }
 
@@ -749,7 +748,8 @@ void frmMain::closeEvent(QCloseEvent* pEvent)
         pEvent->ignore();
         return;
     }
-    passOver([&] { commitPendingEdits(); });
+    passOver("committing the shown panel's held edits: the end goes on with what is stored",
+             [&] { commitPendingEdits(); });
     try {
         if (!isMinimized())
             savePlacement();
@@ -800,7 +800,7 @@ void frmMain::finishEnd()
 {
     deleteTemporaryFiles();
     // Script debugging is switched on again when start-up switched it off.
-    passOver([&] {
+    passOver("switching script debugging on again: the setting stays as the session left it", [&] {
         if (context_.settings().readNumber(settings::PreviousJITValue) == 1)
             RegistryShared().EnableJITDebugging();
     });

@@ -139,8 +139,7 @@ void frmMain::tbToolBar_ButtonClick(const QString& pKey)
 void frmMain::mnuEditCopy_Click()
 {
     Hourglass hourglass;
-    // Copying fails quietly.
-    passOver([&] {
+    passOver("copying the shown panel: copying fails quietly", [&] {
         if (m_ActivePanel != nullptr && m_ActivePanel->CanCopy())
             m_ActivePanel->CopyToClipBoard();
     });
@@ -148,8 +147,7 @@ void frmMain::mnuEditCopy_Click()
 
 void frmMain::mnuFloatCopyChart_Click()
 {
-    // Copying fails quietly.
-    passOver([&] {
+    passOver("copying the series chart: copying fails quietly", [&] {
         if (m_ActivePanel != nullptr && isHosted(*m_ActivePanel, PanelKind::ctlTimeSeriesRes))
             if (auto* series = dynamic_cast<ITimeSeriesResultsPanel*>(m_ActivePanel))
                 series->CopyChart();
@@ -175,19 +173,15 @@ void frmMain::mnuFilePrint_Click()
                                     });
     if (failed)
         return;
-    try {
-        if (m_ActivePanel == nullptr || !m_ActivePanel->CanPrint())
-            return;
-    } catch (...) {
+    if (!passOver("asking the shown panel whether it prints: one that cannot say prints nothing", false,
+                  [&] { return m_ActivePanel != nullptr && m_ActivePanel->CanPrint(); }))
         return;
-    }
     // One copy per pass: the printer itself is told to print one.
     const int copies = target.copyCount();
     const QPageLayout::Orientation orientation = target.pageLayout().orientation();
     target.setCopyCount(1);
     for (int copy = 0; copy < copies; ++copy) {
-        // Failures while printing are passed over.
-        passOver([&] {
+        passOver("printing a copy of the shown panel: a failed copy ends only that copy", [&] {
             target.setPageOrientation(orientation);
             m_ActivePanel->PrintContents(target);
         });

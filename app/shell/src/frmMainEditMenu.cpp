@@ -98,8 +98,7 @@ void frmMain::mnuEdit_Click()
         entry->setEnabled(false);
     if (!m_CurrentRun)
         return;
-    // The entries keep the state reached.
-    passOver([&] {
+    passOver("enabling the Edit entries: they keep the state reached", [&] {
         if (m_ActivePanel != nullptr) {
             const bool canCopy = m_ActivePanel->CanCopy();
             mnuEditCopy_->setEnabled(canCopy);
@@ -175,9 +174,11 @@ void frmMain::mnuChangeSeed_Click()
         failure = std::current_exception();
     }
 
-    passOver([&] { DisconnectObject(clone.get(), 0); });
-    passOver([&] { QFile::remove(clone && !clone->Path().isEmpty() ? clone->Path() : clonePath); });
-    passOver([&] { QFile::remove(clonePath); });
+    passOver("disconnecting the seed dialog's clone: it goes with its file below",
+             [&] { DisconnectObject(clone.get(), 0); });
+    passOver("deleting the clone's work file: a leftover goes with the private folder",
+             [&] { QFile::remove(clone && !clone->Path().isEmpty() ? clone->Path() : clonePath); });
+    passOver("deleting the clone's copy: a leftover goes with the private folder", [&] { QFile::remove(clonePath); });
     dialog.reset();
     clone.reset();
     reportAfterCleanUp(context_.errObj(), QStringLiteral("DOVRegressionTool_frmMain_mnuChangeSeed_Click"), failure);

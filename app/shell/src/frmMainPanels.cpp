@@ -139,7 +139,7 @@ void frmMain::HideAllUserControls()
 void frmMain::commitPendingEdits()
 {
     IPanel* shown = nullptr;
-    passOver([&] { shown = GetActivePanel(); });
+    passOver("finding the shown panel: a panel that cannot say commits nothing", [&] { shown = GetActivePanel(); });
     if (auto* pending = dynamic_cast<IPendingEdits*>(shown))
         pending->CommitPendingEdits();
 }
@@ -164,23 +164,25 @@ void frmMain::tvTreeView_NodeClick(QTreeWidgetItem* pNode)
     Hourglass hourglass;
     if (pNode == nullptr || !m_Runs.HasRuns())
         return;
-    passOver([&] { commitPendingEdits(); });
+    passOver("committing the shown panel's held edits: the switch goes on with what is stored",
+             [&] { commitPendingEdits(); });
     const QString key = TreeView::key(pNode);
     const QString tag = TreeView::tag(pNode);
     const std::shared_ptr<Run> previousRun = m_CurrentRun;
     IPanel* const previousPanel = m_ActivePanel;
 
     const bool treeFocused = tvTreeView_->hasFocus();
-    passOver([&] { tvTreeView_->setEnabled(false); });
+    passOver("disabling the tree during the switch: the switch goes on", [&] { tvTreeView_->setEnabled(false); });
     m_CurrentRun.reset();
 
     const Hosted* found = IsTag(tag) ? panelForTag(tag) : nullptr;
     bool refused = false;
     if (found != nullptr) {
-        passOver([&] { m_CurrentRun = m_Runs.Item(RunKeyFromNodeKey(key)); });
+        passOver("finding the run of the clicked node: the panel is shown without one",
+                 [&] { m_CurrentRun = m_Runs.Item(RunKeyFromNodeKey(key)); });
         m_ActivePanel = found->panel;
         std::optional<QString> refusal;
-        passOver([&] {
+        passOver("asking whether the panel takes the run: a panel that cannot say takes it", [&] {
             if (m_CurrentRun)
                 refusal = refusalOf(*found->panel, found->info->kind == PanelKind::ctlData, *m_CurrentRun);
         });
@@ -193,25 +195,25 @@ void frmMain::tvTreeView_NodeClick(QTreeWidgetItem* pNode)
             m_CurrentRun = previousRun;
             m_ActivePanel = previousPanel;
         } else {
-            passOver([&] { HideAllUserControls(); });
-            passOver([&] { found->panel->SetIsActive(true); });
-            passOver([&] {
+            passOver("hiding the shown panels: the switch goes on", [&] { HideAllUserControls(); });
+            passOver("activating the chosen panel: the switch goes on", [&] { found->panel->SetIsActive(true); });
+            passOver("laying out the window for the panel: the layout keeps what it had", [&] {
                 double x = splitterLeft_;
                 SizeControls(x);
             });
-            passOver([&] {
+            passOver("restoring the chosen panel: it shows what it could restore", [&] {
                 std::shared_ptr<Run> run = m_CurrentRun;
                 found->panel->Restore(run, GetTagField2(tag));
                 m_CurrentRun = run;
             });
-            passOver([&] { found->widget->setVisible(true); });
+            passOver("showing the chosen panel: the switch goes on", [&] { found->widget->setVisible(true); });
             m_LastNode = key;
             QCoreApplication::processEvents();
         }
     }
 
     if (!refused && key != QLatin1String(RootKey)) {
-        passOver([&] {
+        passOver("titling the shown panel: the title keeps what it showed", [&] {
             QTreeWidgetItem* parent = pNode->parent();
             const bool runNode = parent != nullptr && TreeView::key(parent) == QLatin1String(RootKey);
             lblTitle_[1]->setText(runNode ? u' ' + pNode->text(0) + QStringLiteral(" - Report")
@@ -219,26 +221,29 @@ void frmMain::tvTreeView_NodeClick(QTreeWidgetItem* pNode)
         });
         UpdateStatusBar();
         if (tag.contains(QLatin1String("MAIN")))
-            passOver([&] { BoldNode(pNode, *tvTreeView_); });
+            passOver("marking the run's main node: the mark is only a help", [&] { BoldNode(pNode, *tvTreeView_); });
         if (m_CurrentRun) {
-            passOver([&] { UpdateRunNodeImage(*m_CurrentRun, *tvTreeView_); });
+            passOver("updating the run node's picture: the picture is only a help",
+                     [&] { UpdateRunNodeImage(*m_CurrentRun, *tvTreeView_); });
             toolbarButton(QStringLiteral("Close"))->setEnabled(true);
             toolbarButton(QStringLiteral("Save"))->setEnabled(true);
             if (found != nullptr)
-                passOver([&] { UpdateCopyPrintButtons(found->panel); });
+                passOver("enabling Copy and Print for the panel: the buttons keep their state",
+                         [&] { UpdateCopyPrintButtons(found->panel); });
         }
     }
 
     if (key == QLatin1String(RootKey)) {
-        passOver([&] { ShowStartPage(); });
+        passOver("showing the start page: the switch goes on", [&] { ShowStartPage(); });
         lblTitle_[1]->clear();
         for (const char* button : {"Close", "Save", "Copy", "Print"})
             toolbarButton(QLatin1String(button))->setEnabled(false);
     }
 
     if (!refused)
-        passOver([&] { MarkCurrentRunNode(pNode, *tvTreeView_); });
-    passOver([&] { EnableTree(*tvTreeView_, treeFocused); });
+        passOver("marking the current run's node: the mark is only a help",
+                 [&] { MarkCurrentRunNode(pNode, *tvTreeView_); });
+    passOver("enabling the tree again: the tree keeps its state", [&] { EnableTree(*tvTreeView_, treeFocused); });
     // Menu shortcuts act without the menu being opened: their states follow the shown panel.
     UpdateMenuStates();
 }
@@ -248,43 +253,44 @@ void frmMain::ShowPanelForNode(QTreeWidgetItem* pNode)
     if (pNode == nullptr || !m_Runs.HasRuns())
         return;
     const bool treeFocused = tvTreeView_->hasFocus();
-    passOver([&] { tvTreeView_->setEnabled(false); });
+    passOver("disabling the tree while the panel is shown: showing goes on", [&] { tvTreeView_->setEnabled(false); });
     const QString tag = TreeView::tag(pNode);
     if (const Hosted* found = IsTag(tag) ? panelForTag(tag) : nullptr) {
-        passOver([&] { found->panel->SetIsActive(true); });
-        passOver([&] {
+        passOver("activating the node's panel: showing goes on", [&] { found->panel->SetIsActive(true); });
+        passOver("laying out the window for the panel: the layout keeps what it had", [&] {
             double x = splitterLeft_;
             SizeControls(x);
         });
-        passOver([&] {
+        passOver("restoring the node's panel: it shows what it could restore", [&] {
             std::shared_ptr<Run> run = m_Runs.Item(RunKeyFromNodeKey(TreeView::key(pNode)));
             found->panel->Restore(run, GetTagField2(tag));
             m_CurrentRun = run;
         });
         QCoreApplication::processEvents();
-        passOver([&] { found->widget->setVisible(true); });
+        passOver("showing the node's panel: showing goes on", [&] { found->widget->setVisible(true); });
     }
-    passOver([&] { EnableTree(*tvTreeView_, treeFocused); });
+    passOver("enabling the tree again: the tree keeps its state", [&] { EnableTree(*tvTreeView_, treeFocused); });
 }
 
 void frmMain::ShowStartPage()
 {
-    passOver([&] { HideAllUserControls(); });
+    passOver("hiding the shown panels: the start page is shown all the same", [&] { HideAllUserControls(); });
     IPanel& start = panel(PanelKind::WdWebBrowser);
-    passOver([&] { start.Init(nullptr); });
-    passOver([&] { start.SetIsActive(true); });
-    passOver([&] {
+    passOver("preparing the start page: it shows what it has", [&] { start.Init(nullptr); });
+    passOver("activating the start page: it is shown all the same", [&] { start.SetIsActive(true); });
+    passOver("laying out the window for the start page: the layout keeps what it had", [&] {
         double x = splitterLeft_;
         SizeControls(x);
     });
-    passOver([&] { panelWidget(PanelKind::WdWebBrowser).setVisible(true); });
+    passOver("showing the start page: the window stays as it was",
+             [&] { panelWidget(PanelKind::WdWebBrowser).setVisible(true); });
     m_ActivePanel = &start;
 }
 
 void frmMain::SetLastNode(QTreeWidgetItem* pNode)
 {
     m_LastNode = TreeView::key(pNode);
-    passOver([&] { m_ActivePanel = GetActivePanel(); });
+    passOver("finding the shown panel: the window keeps the one it knew", [&] { m_ActivePanel = GetActivePanel(); });
 }
 
 void frmMain::UpdateCopyPrintButtons(IPanel* pPanel)
@@ -450,7 +456,7 @@ void frmMain::TimeSeriesValuesChanged(IPanel& pSender, std::int32_t pEmbeddingDi
 {
     if (!isHosted(pSender, PanelKind::ctlSettings))
         return;
-    passOver([&] { EnableRunMenus(false); });
+    passOver("disabling the run menus while settings apply: applying goes on", [&] { EnableRunMenus(false); });
     QCoreApplication::processEvents();
     try {
         // Without the apply step, or when it fails, the values are refused: the panel must not
@@ -461,7 +467,7 @@ void frmMain::TimeSeriesValuesChanged(IPanel& pSender, std::int32_t pEmbeddingDi
     } catch (...) {
         pCancel = true;
     }
-    passOver([&] { EnableRunMenus(true); });
+    passOver("enabling the run menus again: they keep their state", [&] { EnableRunMenus(true); });
     // New values may add or drop the testing samples, which menu entries follow.
     UpdateMenuStates();
 }

@@ -96,8 +96,7 @@ void frmMain::LoadGrammarMenus()
 
 void frmMain::mnuPanels_Click()
 {
-    // The entries keep the state reached.
-    passOver([&] {
+    passOver("enabling the Panels entries: they keep the state reached", [&] {
         QTreeWidgetItem* selected = tvTreeView_->currentItem();
         const bool enabled = selected != nullptr && !TreeView::tag(selected).isEmpty();
         for (QAction* entry : mnuPanelsSel_)
@@ -131,8 +130,7 @@ void frmMain::mnuPanels_Click()
 
 void frmMain::mnuPanelsSel_Click(int pIndex)
 {
-    // Choosing an entry fails quietly.
-    passOver([&] {
+    passOver("showing the chosen panel: choosing an entry fails quietly", [&] {
         if (!m_CurrentRun || pIndex < 0 || pIndex >= mnuPanelsSel_.size())
             return;
         int nodeIndex = kCodeNode;

@@ -64,7 +64,7 @@ void frmMain::noticeOpenElsewhere(const Run& pRun)
 
 void frmMain::EndWithoutQuestions()
 {
-    passOver([&] { savePlacement(); });
+    passOver("saving the window's placement at a quick end: the end goes on", [&] { savePlacement(); });
     finishEnd();
     // Whatever is on the stack (an evolution, a dialog, a save) would outlast a quit, and the runs
     // it holds must not go under it: the work files go with the whole private folder and the

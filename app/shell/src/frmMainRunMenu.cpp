@@ -38,7 +38,8 @@ const QString kNewSource = QStringLiteral("DOVRegressionTool_frmMain_mnuFileNew_
 
 void frmMain::mnuFileNew_Click()
 {
-    passOver([&] { commitPendingEdits(); });
+    passOver("committing the shown panel's held edits: the command goes on with what is stored",
+             [&] { commitPendingEdits(); });
     if (!createNewRunWizard_) {
         MsgBox(context_.prompter(), QStringLiteral("The new-run wizard is not built yet."), MsgButtons::OK,
                MsgIcon::Information);
@@ -147,8 +148,7 @@ std::shared_ptr<Run> frmMain::runOfNode(QTreeWidgetItem* pNode)
 
 void frmMain::mnuFileRename_Click()
 {
-    // Renaming passes over its failures.
-    passOver([&] {
+    passOver("renaming the run of the current node: renaming passes over its failures", [&] {
         commitPendingEdits();
         QTreeWidgetItem* node = tvTreeView_->currentItem();
         if (node == nullptr || !TreeView::tag(node).contains(QLatin1String(";MAIN;")))

@@ -43,24 +43,23 @@ void frmMain::tvTreeView_AfterLabelEdit(QTreeWidgetItem* pNode, const QString& p
     const std::shared_ptr<Run> run = isRunNode(pNode) ? runOfNode(pNode) : nullptr;
     if (!run || pNewString.trimmed().isEmpty())
         return;
-    try {
-        run->SetName(pNewString);
-    } catch (...) {
+    if (!passOver("renaming the run: a refused name leaves the node as it was", [&] { run->SetName(pNewString); }))
         return;
-    }
-    passOver([&] { run->SetIsDirty(true); });
-    passOver([&] { context_.mru().Add(run->Name(), run->OriginalPath()); });
+    passOver("marking the renamed run changed: the new name stands either way", [&] { run->SetIsDirty(true); });
+    passOver("renaming the run in the recent-files list: the list is only a help",
+             [&] { context_.mru().Add(run->Name(), run->OriginalPath()); });
     if (run == m_CurrentRun) {
-        passOver([&] { lblTitle_[1]->setText(u' ' + pNewString + QStringLiteral(" - Report")); });
+        passOver("titling the renamed run: the title keeps what it showed",
+                 [&] { lblTitle_[1]->setText(u' ' + pNewString + QStringLiteral(" - Report")); });
         // The run page shows the new name.
         if (m_ActivePanel == &panel(PanelKind::WdWebBrowser))
-            passOver([&] {
+            passOver("showing the new name on the run page: the page shows it when next restored", [&] {
                 std::shared_ptr<Run> shown = m_CurrentRun;
                 m_ActivePanel->Restore(shown, QStringLiteral("0"));
                 m_CurrentRun = shown;
             });
     }
-    passOver([&] { UpdateStatusBar(); });
+    passOver("updating the status bar: it shows the new name at the next update", [&] { UpdateStatusBar(); });
     pCancel = false;
 }
 
@@ -83,7 +82,7 @@ void frmMain::tvTreeView_OLEDragDrop(const QStringList& pPaths)
 
 void frmMain::imgSplitter_MouseDown()
 {
-    passOver([&] {
+    passOver("showing the splitter bar: the drag goes on without it", [&] {
         splitterBar_ = SplitterBar(splitterHandle_);
         picSplitter_->setGeometry(pixelsOf(splitterBar_));
         picSplitter_->raise();
@@ -96,7 +95,7 @@ void frmMain::imgSplitter_MouseMove(double pX)
 {
     if (!m_SplitterMoving)
         return;
-    passOver([&] {
+    passOver("moving the splitter bar: the drag goes on", [&] {
         splitterBar_.left = SplitterBarLeft(pX + splitterHandle_.left, twips::fromPixels(width()));
         picSplitter_->move(twips::toPixels(splitterBar_.left), picSplitter_->y());
     });
@@ -104,11 +103,11 @@ void frmMain::imgSplitter_MouseMove(double pX)
 
 void frmMain::imgSplitter_MouseUp()
 {
-    passOver([&] {
+    passOver("laying out the window at the splitter: the layout keeps what it had", [&] {
         double x = splitterBar_.left;
         SizeControls(x);
     });
-    passOver([&] { picSplitter_->hide(); });
+    passOver("hiding the splitter bar: the drag is over either way", [&] { picSplitter_->hide(); });
     m_SplitterMoving = false;
 }
 

@@ -76,9 +76,10 @@ void frmMain::mnuViewStatusBar_Click()
 void frmMain::flipBar(QWidget& pBar, const QAction& pEntry, const SettingKey& pKey)
 {
     // A checkable entry has turned its mark over before the command runs.
-    passOver([&] { pBar.setVisible(pEntry.isChecked()); });
-    passOver([&] { context_.settings().write(pKey, booleanText(pEntry.isChecked())); });
-    passOver([&] {
+    passOver("showing or hiding the bar: the entry keeps its mark", [&] { pBar.setVisible(pEntry.isChecked()); });
+    passOver("keeping the bar's setting: it is written again at the next change",
+             [&] { context_.settings().write(pKey, booleanText(pEntry.isChecked())); });
+    passOver("laying out the window for the bar: the layout keeps what it had", [&] {
         double x = splitterLeft_;
         SizeControls(x);
     });
@@ -92,7 +93,7 @@ void frmMain::mnuWarnings_Click()
 
 void frmMain::mnuReinitGrammars_Click()
 {
-    passOver([&] {
+    passOver("reloading the grammars: the code panel reported its failure", [&] {
         if (auto* code = dynamic_cast<ICodePanel*>(&panel(PanelKind::ctlCode)))
             code->ReInitialiseGrammars();
     });

@@ -62,7 +62,7 @@ bool ApplyTimeSeriesSettings(Run& pRun, std::int32_t pEmbeddingDimension, std::i
     bool readingSets = false;
     bool applied = false;
     // A failure here undoes the copy below.
-    passOver([&] {
+    passOver("laying the training set out as a series: a failure undoes the copy below", [&] {
         training->SetProperty(QString::number(pEmbeddingDimension), QStringLiteral("EmbeddingDimension"));
         training->SetProperty(QString::number(pTestingPredictions), QStringLiteral("TestingSamples"));
         training->SetProperty(QString::number(pDelayTime), QStringLiteral("DelayTime"));
@@ -75,7 +75,7 @@ bool ApplyTimeSeriesSettings(Run& pRun, std::int32_t pEmbeddingDimension, std::i
     });
     if (applied)
         return true;
-    passOver([&] {
+    passOver("undoing the copy of a series not laid out: the settings are refused either way", [&] {
         training->UndoCopy();
         // A failure inside ReadSetsInformation may have written part of the parameters: they are
         // read again from the training set as it was.

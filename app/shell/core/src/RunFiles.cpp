@@ -157,10 +157,8 @@ RunFileStamp SaveRunFile(Run& pRun, const QString& pWork, const QString& pTarget
         written = replaceChecked(replacement, target, pExpected);
     } catch (...) {
         static_cast<void>(QFile::remove(replacement));  // a leftover goes at the next save
-        // The save's own failure says more than the reconnection's.
-        passOver([&] {
-            pRun.Connect(QVariant(), pWork);
-        });
+        passOver("reconnecting the run after a failed save: the save's own failure says more",
+                 [&] { pRun.Connect(QVariant(), pWork); });
         throw;
     }
     pRun.Connect(QVariant(), pWork);
