@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <QString>
 
 #include <cstdint>
@@ -8,7 +9,6 @@
 #include <vector>
 
 class QLineEdit;
-class QRect;
 class QScrollBar;
 class QWidget;
 
