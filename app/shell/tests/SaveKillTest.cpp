@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -165,12 +166,22 @@ TEST(SaveKillTest, OverlappingSavesOfOneFileUseCopiesOfTheirOwn)
     }
     for (auto& child : children)
         ASSERT_TRUE(child->waitForReadyRead(20000)) << "a child did not start";
-    QThread::msleep(3000);
-    for (auto& child : children) {
-        EXPECT_EQ(child->state(), QProcess::Running) << "a save failed: " << child->readAllStandardError().toStdString();
-        child->kill();
-        child->waitForFinished(20000);
-        EXPECT_GE(child->readAllStandardOutput().count("saved"), 2);
+    // Each child saves at least twice while the other saves too; a loaded machine only slows them.
+    std::vector<QByteArray> output(children.size());
+    QDeadlineTimer deadline(60000);
+    for (std::size_t c = 0; c < children.size(); ++c) {
+        while (output[c].count("saved") < 2 && children[c]->state() == QProcess::Running && !deadline.hasExpired()) {
+            children[c]->waitForReadyRead(200);
+            output[c] += children[c]->readAllStandardOutput();
+        }
+    }
+    for (std::size_t c = 0; c < children.size(); ++c) {
+        QProcess& child = *children[c];
+        EXPECT_EQ(child.state(), QProcess::Running) << "a save failed: " << child.readAllStandardError().toStdString();
+        child.kill();
+        child.waitForFinished(20000);
+        output[c] += child.readAllStandardOutput();
+        EXPECT_GE(output[c].count("saved"), 2);
     }
     EXPECT_TRUE(QRegularExpression("^v[0-9]+$").match(storedName(target)).hasMatch());
 }
