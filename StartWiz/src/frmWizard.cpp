@@ -39,10 +39,10 @@ frmWizard::~frmWizard()
 
 void frmWizard::Load()
 {
-    FinishEnabled_ = false;
-    Finished_ = false;
-    wizardshared::LoadResStrings(*this, strings_);
-    if (settings_.read(SettingsSection, QStringLiteral("IntroductionScreen"), QString()) == QLatin1String("ShowIntro")) {
+    clearFinish();
+    loadCaptions(wizardshared::MissingEntry::EmptyCaption);
+    if (settings().read(SettingsSection, QStringLiteral("IntroductionScreen"), QString()) ==
+        QLatin1String("ShowIntro")) {
         chkShowIntro_->setChecked(true);
         SetStep(StepRunCategory, Direction::Next);
     } else {
@@ -55,14 +55,14 @@ void frmWizard::Init(const ctLWiz* pParent, shell::IErrorHandler* pErrObj)
 {
     shell::Hourglass wait;
     parent_ = pParent;
-    errObj_ = pErrObj;
+    setErrorHandler(pErrObj);
     // The slider starts from its reset range; a category already chosen (the run-name step shown
     // at once) keeps the templates it read.
     const ComplexityTemplates loaded = complexity_;
     applyComplexity(ComplexityTemplates{});
     if (!IsCategoryMissing())
         applyComplexity(loaded);
-    databaseStep_->LoadDriverList();
+    databaseStep().LoadDriverList();
     suppressMode_ = true;
     cmbTimeSeriesMode_->setCurrentIndex(0);
     suppressMode_ = false;
@@ -70,20 +70,20 @@ void frmWizard::Init(const ctLWiz* pParent, shell::IErrorHandler* pErrObj)
 
 StepRoute frmWizard::route()
 {
-    const bool byCategory = CurrentStep_ == StepTextFile || CurrentStep_ == StepTimeSeries ||
-                            CurrentStep_ == StepCheckData;
+    const bool byCategory =
+        CurrentStep() == StepTextFile || CurrentStep() == StepTimeSeries || CurrentStep() == StepCheckData;
     return StepRoute{IsTextSource(), byCategory && IsTimeSeriesRun()};
 }
 
 void frmWizard::stepBack()
 {
-    if (const std::optional<int> step = PreviousStep(CurrentStep_, route()))
+    if (const std::optional<int> step = PreviousStep(CurrentStep(), route()))
         SetStep(*step, Direction::Back);
 }
 
 void frmWizard::stepNext()
 {
-    if (const std::optional<int> step = NextStep(CurrentStep_, route()))
+    if (const std::optional<int> step = NextStep(CurrentStep(), route()))
         SetStep(*step, Direction::Next);
 }
 
@@ -102,7 +102,7 @@ QString frmWizard::helpFolder() const
 
 std::shared_ptr<IDictionary> frmWizard::GetWizardValues()
 {
-    if (!Finished_)
+    if (!IsFinished())
         return nullptr;
     auto values = std::make_shared<Dictionary>();
     values->Init(200, 50);
@@ -122,13 +122,13 @@ void frmWizard::Unload()
     });
     parent_ = nullptr;
     closeHelp();
-    files_.DeleteTempFiles();
+    files().DeleteTempFiles();
 }
 
 void frmWizard::saveDefaults()
 {
     const auto write = [this](const char* key, const QString& value) {
-        settings_.write(SettingsSection, QString::fromLatin1(key), value);
+        settings().write(SettingsSection, QString::fromLatin1(key), value);
     };
     const auto separatorCode = [this](int set) {
         return QString::number(IsSeparatorMissing(set) ? -1 : static_cast<int>(GetSeparator(set)));
@@ -144,16 +144,16 @@ void frmWizard::saveDefaults()
         write("TestUseLabels", GetUseLabels(2) ? QStringLiteral("1") : QStringLiteral("0"));
     }
     // The password is never stored.
-    write("DbDriver", QString::number(databaseStep_->cmbDriver->currentIndex()));
-    write("DbDSN", databaseStep_->cmbDSN->currentText());
-    write("DbUID", databaseStep_->txtUserId->text());
-    write("DbDatabase", databaseStep_->txtDatabase->text());
+    write("DbDriver", QString::number(databaseStep().cmbDriver->currentIndex()));
+    write("DbDSN", databaseStep().cmbDSN->currentText());
+    write("DbUID", databaseStep().txtUserId->text());
+    write("DbDatabase", databaseStep().txtDatabase->text());
 }
 
 void frmWizard::chkShowIntro_Click()
 {
-    settings_.write(SettingsSection, QStringLiteral("IntroductionScreen"),
-                    chkShowIntro_->isChecked() ? QStringLiteral("ShowIntro") : QString());
+    settings().write(SettingsSection, QStringLiteral("IntroductionScreen"),
+                     chkShowIntro_->isChecked() ? QStringLiteral("ShowIntro") : QString());
 }
 
 }  // namespace Brevant

@@ -18,6 +18,7 @@ class IDataSet3;
 class IDictionary;
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QLineEdit;
 class QSlider;
 class Run;

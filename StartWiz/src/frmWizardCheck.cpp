@@ -146,11 +146,9 @@ void frmWizard::fillPreview(IDataSet3& pSet, int pSetIndex)
 {
     const int32_t rows = pSet.Rows();
     const int32_t shown = GetPreviewRowCount(rows, pSet.Columns());
-    lblOverMax_->clear();
     const QString last =
         IsTimeSeriesRun() && pSetIndex == 2 ? QStringLiteral("Time Series") : QStringLiteral("Dep. Var.");
-    wizardshared::FillPreviewGrid(*flxDataSet_, pSet, shown, last, false);
-    lblOverMax_->setText(wizardshared::PreviewCaption(rows, shown));
+    showPreview(pSet, shown, last, false);
 }
 
 void frmWizard::optSet_Click(int pSet)
@@ -201,12 +199,11 @@ bool frmWizard::CheckAllValues(bool pShowSuccess, int pSet)
 
 void frmWizard::SelectInvalidCell(int32_t pColumn, int32_t pRow, int pSet)
 {
-    if (!optSet_.at(pSet == 2 ? 2 : 1)->isChecked() || pRow < 1 || pRow > flxDataSet_->rowCount())
+    if (!optSet_.at(pSet == 2 ? 2 : 1)->isChecked() || pRow < 1 || pRow > previewRows())
         return;
     // A row rejected as a whole (its number of values) has no column of its own: its first cell.
-    const int column = pColumn >= 1 && pColumn <= flxDataSet_->columnCount() ? pColumn - 1 : 0;
-    flxDataSet_->setCurrentCell(pRow - 1, column);
-    flxDataSet_->scrollToItem(flxDataSet_->item(pRow - 1, column), QAbstractItemView::PositionAtTop);
+    const int column = pColumn >= 1 && pColumn <= previewColumns() ? pColumn - 1 : 0;
+    selectPreviewCell(pRow - 1, column);
 }
 
 void frmWizard::ArrangeSetOptions()

@@ -14,7 +14,7 @@ namespace Brevant {
 
 void frmWizard::connectDatabasePages()
 {
-    connect(databaseStep_, &wizardshared::DatabaseStep::connectionChanged, this,
+    connect(&databaseStep(), &wizardshared::DatabaseStep::connectionChanged, this,
             [this] { queryFlags_.sourceChanged(); });
     for (int set = 1; set <= 2; ++set) {
         wizardshared::QueryStep* page = queryStep_.at(static_cast<std::size_t>(set));
@@ -63,7 +63,7 @@ bool frmWizard::checkQuerySet(int pSet)
     const auto s = static_cast<std::size_t>(pSet);
     wizardshared::QueryStep* page = queryStep_.at(s);
     if (!queryFlags_.setReady(pSet)) {
-        DataPath_.at(s) = page->ValidateAndExportQuery(files_);
+        DataPath_.at(s) = page->ValidateAndExportQuery(files());
         if (DataPath_.at(s).isEmpty())
             return false;
         // The export starts with a label line exactly when the page asked for one.

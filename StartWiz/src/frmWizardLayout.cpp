@@ -59,13 +59,15 @@ void frmWizard::buildLayout()
         pages.push_back({(this->*builders.at(static_cast<std::size_t>(step)))(), ids.title, ids.description});
     }
     addSteps(pages, 0);
+    // The introduction is not gone back to.
+    setFirstBackStep(StepRunCategory);
 
     chkSaveSettings_ = Named(new QCheckBox, "chkSaveSettings");
     SetTag(*chkSaveSettings_, 3003);
     chkSaveSettings_->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     QHBoxLayout* buttons = buildNavButtons(chkSaveSettings_, {"&Help", "&Cancel", "", "", ""}, {0, 0, 102, 103, 104});
 
-    wizardshared::ArrangeWizardForm(*this, stack_, buttons);
+    arrangeForm(buttons);
 }
 
 QWidget* frmWizard::buildIntroductionStep()
@@ -210,7 +212,7 @@ QWidget* frmWizard::buildCheckStep()
         options->addWidget(option);
     }
     optSet_[1]->setChecked(true);
-    return WizardFrame::buildCheckStep(options);
+    return WizardFrame::buildCheckStep(options, [this] { cmdCheckAll_Click(); });
 }
 
 QWidget* frmWizard::buildDatabaseStep()
@@ -221,7 +223,7 @@ QWidget* frmWizard::buildDatabaseStep()
 QWidget* frmWizard::buildQueryStep(int pIndex)
 {
     auto* page = new wizardshared::QueryStep({pIndex, true}, messages(),
-                                             [this] { return databaseStep_->GetDatabaseConnectionString(); });
+                                             [this] { return databaseStep().GetDatabaseConnectionString(); });
     queryStep_.at(static_cast<std::size_t>(pIndex)) = page;
     return page;
 }
@@ -241,10 +243,7 @@ void frmWizard::connectControls()
     connect(chkShowIntro_, &QCheckBox::clicked, this, [this] { chkShowIntro_Click(); });
     connect(cmbCategoria_, &QComboBox::currentIndexChanged, this, [this] { cmbCategoria_Click(); });
     connect(slrTemplates_, &QSlider::valueChanged, this, [this] { slrTemplates_Change(); });
-    connect(sourceGroup_, &QButtonGroup::idToggled, this, [this](int, bool checked) {
-        if (checked)
-            optDataSource_Click();
-    });
+    followSourceChoice([this] { optDataSource_Click(); });
     connect(cmbTimeSeriesMode_, &QComboBox::currentIndexChanged, this, [this] { cmbTimeSeriesMode_Click(); });
     connect(txtTestingSamples_, &QLineEdit::textChanged, this, [this] { txtTestingSamples_Change(); });
     for (QLineEdit* box : {txtDelayTime_, txtEmbeddDim_, txtTestingSamples_, queryStep_[1]->txtSamples,
@@ -258,7 +257,6 @@ void frmWizard::connectControls()
         if (checked)
             optSet_Click(set);
     });
-    connect(cmdCheckAll_, &QPushButton::clicked, this, [this] { cmdCheckAll_Click(); });
     connectDatabasePages();
 }
 

@@ -73,20 +73,11 @@ void frmWizard::slrTemplates_Change()
 void frmWizard::InitSourceStep()
 {
     suppressOptions_ = true;
-    if (IsTimeSeriesRun()) {
-        optDataSource_[0]->setChecked(true);
-        optDataSource_[1]->setEnabled(false);
-    } else {
-        optDataSource_[1]->setEnabled(true);
-    }
+    allowSources(IsTimeSeriesRun());
     suppressOptions_ = false;
     if (!sourceDefaultApplied_) {
-        bool ok = false;
-        const int saved = settings_.read(SettingsSection, QStringLiteral("TextDataSource"), QStringLiteral("1")).toInt(&ok);
-        // The database option is chosen only where it can be.
-        const bool text = !ok || saved == 1 || !optDataSource_[1]->isEnabled();
         if (!IsTimeSeriesRun())
-            optDataSource_[text ? 0 : 1]->setChecked(true);
+            chooseSavedSource(SettingsSection);
         sourceDefaultApplied_ = true;
     }
 }

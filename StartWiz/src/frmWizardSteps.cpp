@@ -83,7 +83,7 @@ void frmWizard::afterMove(int pStep)
         txtSetPath_[1]->selectAll();
         break;
     case StepDatabase:
-        databaseStep_->InitDatabaseStep(wizardshared::NewRunDriverSetting().application, SettingsSection);
+        databaseStep().InitDatabaseStep(wizardshared::NewRunDriverSetting().application, SettingsSection);
         break;
     case StepTrainingQuery:
         queryStep_[1]->EnableLabels();
@@ -94,7 +94,8 @@ void frmWizard::afterMove(int pStep)
     case StepCheckData: {
         const bool series = IsTimeSeriesRun();
         setWindowTitle(Title + (series ? QStringLiteral(" - Testing Time Series") : QStringLiteral(" - Testing Datasets")));
-        lblStep_[StepCheckData]->setText(series ? QStringLiteral("Check time series") : QStringLiteral("Check data set"));
+        setStepDescription(StepCheckData,
+                           series ? QStringLiteral("Check time series") : QStringLiteral("Check data set"));
         break;
     }
     default:
@@ -104,14 +105,11 @@ void frmWizard::afterMove(int pStep)
 
 void frmWizard::EnterCategoryStep()
 {
-    cmdNav_[2]->setEnabled(false);
-    cmdNav_[3]->setEnabled(true);
-    cmdNav_[4]->setEnabled(false);
     if (IsCategoryMissing() && !choosingSavedCategory_) {
         // The choice runs the list's own reaction, which comes back here.
         choosingSavedCategory_ = true;
         bool ok = false;
-        const int saved = settings_.read(SettingsSection, QStringLiteral("Category"), QStringLiteral("0")).toInt(&ok);
+        const int saved = settings().read(SettingsSection, QStringLiteral("Category"), QStringLiteral("0")).toInt(&ok);
         if (ok)
             SetCategoryIndex(saved);
         choosingSavedCategory_ = false;
@@ -172,8 +170,7 @@ bool frmWizard::prepareCheckStep()
         if (!ShowDataSet(1, DataPath(1)))
             return false;
     }
-    FinishEnabled_ = true;
-    Finished_ = true;
+    enableFinish();
     return true;
 }
 

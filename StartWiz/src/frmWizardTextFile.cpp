@@ -95,9 +95,10 @@ void frmWizard::InitTextFileStep()
     try {
         // Read without choosing a category: before one is chosen, the saved one that the run-name
         // step will choose counts.
-        const int category = IsCategoryMissing()
-            ? settings_.read(SettingsSection, QStringLiteral("Category"), QStringLiteral("0")).toInt()
-            : cmbCategoria_->currentData().toInt();
+        const int category =
+            IsCategoryMissing()
+                ? settings().read(SettingsSection, QStringLiteral("Category"), QStringLiteral("0")).toInt()
+                : cmbCategoria_->currentData().toInt();
         const bool series = category == ProblemCategoryEnum::TimeSeries;
         if (!series) {
             cmbSeparator_[1]->setEnabled(true);
@@ -131,7 +132,7 @@ void frmWizard::InitTextFileStep()
             return;
         textDefaultsApplied_ = true;
         const auto saved = [this](const char* key, const char* fallback) {
-            return settings_.read(SettingsSection, QString::fromLatin1(key), QString::fromLatin1(fallback));
+            return settings().read(SettingsSection, QString::fromLatin1(key), QString::fromLatin1(fallback));
         };
         const auto apply = [&](int set, const char* path, const char* separator, const char* labels, const char* noSeparator) {
             SetDataPath(set, saved(path, ""));
@@ -182,7 +183,7 @@ void frmWizard::chkTxtUseTestSet_Click()
 
 void frmWizard::cmdGetPath_Click(int pSet)
 {
-    if (const std::optional<QString> chosen = wizardshared::ChooseDataFile(prompter_))
+    if (const std::optional<QString> chosen = wizardshared::ChooseDataFile(prompter()))
         SetDataPath(pSet, *chosen);
 }
 

@@ -49,9 +49,8 @@ frmWizard::~frmWizard() = default;
 void frmWizard::Load()
 {
     Initialising_ = true;
-    Finished_ = false;
-    FinishEnabled_ = false;
-    wizardshared::LoadResStrings(*this, strings_, wizardshared::MissingEntry::KeepCaption);
+    clearFinish();
+    loadCaptions(wizardshared::MissingEntry::KeepCaption);
     ApplyTimeSeriesMode();
     SetStep(StepDataSource, Direction::Next);
     InitTextFileStep();
@@ -66,8 +65,8 @@ void frmWizard::InitChangeSet(const ChangeSetWiz* pParent, int32_t pTerminalCoun
         OwnerControl_ = pParent;
         ChangedRun_ = std::move(pRun);
         ExpectedTerminalCount_ = pTerminalCount;
-        errObj_ = pErrObj;
-        databaseStep_->LoadDriverList();
+        setErrorHandler(pErrObj);
+        databaseStep().LoadDriverList();
         cmbSeparator_->setCurrentIndex(0);
         IsTimeSeries_ = ChangedRun_ != nullptr && ChangedRun_->ProblemCategory() == TimeSeries;
         ApplyTimeSeriesMode();
@@ -78,21 +77,21 @@ void frmWizard::InitChangeSet(const ChangeSetWiz* pParent, int32_t pTerminalCoun
 
 void frmWizard::stepBack()
 {
-    if (CurrentStep_ == StepTextFile || CurrentStep_ == StepDatabase)
+    if (CurrentStep() == StepTextFile || CurrentStep() == StepDatabase)
         SetStep(StepDataSource, Direction::Back);
-    else if (CurrentStep_ == StepQuery)
+    else if (CurrentStep() == StepQuery)
         SetStep(StepDatabase, Direction::Back);
-    else if (CurrentStep_ == StepCheckData)
+    else if (CurrentStep() == StepCheckData)
         SetStep(IsTextSource() ? StepTextFile : StepQuery, Direction::Back);
 }
 
 void frmWizard::stepNext()
 {
-    if (CurrentStep_ == StepDataSource)
+    if (CurrentStep() == StepDataSource)
         SetStep(IsTextSource() ? StepTextFile : StepDatabase, Direction::Next);
-    else if (CurrentStep_ == StepTextFile || CurrentStep_ == StepQuery)
+    else if (CurrentStep() == StepTextFile || CurrentStep() == StepQuery)
         SetStep(StepCheckData, Direction::Next);
-    else if (CurrentStep_ == StepDatabase)
+    else if (CurrentStep() == StepDatabase)
         SetStep(StepQuery, Direction::Next);
 }
 
@@ -141,8 +140,7 @@ bool frmWizard::prepareCheckStep()
     if (!CheckDataSet(1))
         return false;
     ShowDataSet(1, DataPath_);
-    Finished_ = true;
-    FinishEnabled_ = true;
+    enableFinish();
     return true;
 }
 
@@ -151,7 +149,6 @@ void frmWizard::afterMove(int pStep)
     switch (pStep) {
     case StepDataSource:
         InitSourceStep();
-        SetNavButtons(StepDataSource);
         break;
     case StepTextFile:
         InitTextFileStep();
@@ -180,18 +177,13 @@ void frmWizard::SetStepCaption(int pStep)
     ApplyTimeSeriesMode();
 }
 
-void frmWizard::SetNavButtons(int pStep)
-{
-    CurrentStep_ = pStep;
-    setButtons();
-}
-
 void frmWizard::ApplyTimeSeriesMode()
 {
     lblTitles_->setText(IsTimeSeries_ ? QStringLiteral("Time Series") : QStringLiteral("Data File"));
     cmbSeparator_->setEnabled(!IsTimeSeries_);
     chkLabels_->setEnabled(!IsTimeSeries_);
-    lblStep_[5]->setText(IsTimeSeries_ ? QStringLiteral("Check time series") : QStringLiteral("Check dataset"));
+    setStepDescription(StepCheckData,
+                       IsTimeSeries_ ? QStringLiteral("Check time series") : QStringLiteral("Check dataset"));
 }
 
 QString frmWizard::helpFolder() const

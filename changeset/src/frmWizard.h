@@ -67,7 +67,6 @@ public:
     // the handler answers that it handled it.
     void SetStep(int pStep, Direction pDirection);
     void SetStepCaption(int pStep) override;
-    void SetNavButtons(int pStep);
     void ApplyTimeSeriesMode();
 
     // --- data source and text file ---
@@ -130,7 +129,7 @@ private:
     bool TextFileStepInitialised_ = false;
     // State of the query page.
     wizardshared::QueryPageFlags queryFlags_;
-    // The query exports (files_) stay when the form closes: a created set keeps its file.
+    // The query exports (files()) stay when the form closes: a created set keeps its file.
 
     // Controls.
     QLineEdit* txtSetPath_ = nullptr;

@@ -113,10 +113,7 @@ void frmWizard::ShowDataSet(int nIndex, const QString& pPath)
     try {
         const int32_t rows = data.Rows();
         const int32_t shown = std::min(rows, MaxPreviewRows);
-        lblOverMax_->clear();
-        wizardshared::FillPreviewGrid(*flxDataSet_, data, shown,
-                                      IsTimeSeries_ ? QStringLiteral("Time Series") : QStringLiteral("Dep. Var."), true);
-        lblOverMax_->setText(wizardshared::PreviewCaption(rows, shown));
+        showPreview(data, shown, IsTimeSeries_ ? QStringLiteral("Time Series") : QStringLiteral("Dep. Var."), true);
     } catch (const std::exception&) {
         // The grid shows what it could take.
     }
@@ -161,10 +158,8 @@ bool frmWizard::CheckAllValues(bool pShowValid)
                             IsTimeSeries_ ? std::nullopt : std::optional<int32_t>(ExpectedTerminalCount_)),
                         shell::MsgIcon::Exclamation);
             const int row = static_cast<int>(r);
-            if (row < flxDataSet_->rowCount() && c < flxDataSet_->columnCount()) {
-                flxDataSet_->setCurrentCell(row, static_cast<int>(c));
-                flxDataSet_->scrollToItem(flxDataSet_->item(row, static_cast<int>(c)), QAbstractItemView::PositionAtTop);
-            }
+            if (row < previewRows() && c < previewColumns())
+                selectPreviewCell(row, static_cast<int>(c));
             return false;
         }
     }

@@ -13,7 +13,7 @@ namespace Culdane {
 
 void frmWizard::connectDatabasePages()
 {
-    connect(databaseStep_, &wizardshared::DatabaseStep::connectionChanged, this,
+    connect(&databaseStep(), &wizardshared::DatabaseStep::connectionChanged, this,
             [this] { queryFlags_.sourceChanged(); });
     // A table chosen or reloaded, and any click in the field list, keep the page's table list:
     // Next from the database page finds the page as the user left it. The query is exported
@@ -30,7 +30,7 @@ bool frmWizard::exportQuery()
 {
     if (queryFlags_.TrainingSetReady)
         return true;
-    const QString path = queryStep_->ValidateAndExportQuery(files_, withSetName(QStringLiteral("<DATASET>")));
+    const QString path = queryStep_->ValidateAndExportQuery(files(), withSetName(QStringLiteral("<DATASET>")));
     if (path.isEmpty())
         return false;
     DataPath_ = path;
@@ -44,7 +44,7 @@ bool frmWizard::exportQuery()
 void frmWizard::initDatabaseStep()
 {
     const wizardshared::DriverSetting saved = wizardshared::ChangeSetDriverSetting();
-    databaseStep_->InitDatabaseStep(saved.application, saved.section);
+    databaseStep().InitDatabaseStep(saved.application, saved.section);
 }
 
 }  // namespace Culdane

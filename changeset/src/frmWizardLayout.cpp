@@ -55,7 +55,7 @@ void frmWizard::buildLayout()
     addSteps(pages, 1);
     QHBoxLayout* buttons = buildNavButtons(nullptr, {"&Help", "&Cancel", "< &Back", "&Next >", "&Finish"}, {});
 
-    wizardshared::ArrangeWizardForm(*this, stack_, buttons);
+    arrangeForm(buttons);
 }
 
 QWidget* frmWizard::buildTextFileStep()
@@ -95,19 +95,18 @@ QWidget* frmWizard::buildDatabaseStep()
 QWidget* frmWizard::buildQueryStep()
 {
     queryStep_ = new wizardshared::QueryStep({1, false}, messages(),
-                                             [this] { return databaseStep_->GetDatabaseConnectionString(); });
+                                             [this] { return databaseStep().GetDatabaseConnectionString(); });
     return queryStep_;
 }
 
 QWidget* frmWizard::buildCheckStep()
 {
-    return WizardFrame::buildCheckStep(new QHBoxLayout);
+    return WizardFrame::buildCheckStep(new QHBoxLayout, [this] { cmdCheckAll_Click(); });
 }
 
 void frmWizard::connectControls()
 {
     connect(cmdGetPath_, &QPushButton::clicked, this, [this] { cmdGetPath_Click(1); });
-    connect(cmdCheckAll_, &QPushButton::clicked, this, [this] { cmdCheckAll_Click(); });
     connectDatabasePages();
 }
 

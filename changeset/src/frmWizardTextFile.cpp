@@ -25,19 +25,10 @@ const QString kSection = QStringLiteral("WizardTemplate");
 void frmWizard::InitSourceStep()
 {
     passOver("preparing the data-source page: the page keeps what it could prepare", [&] {
-        if (IsTimeSeries_) {
-            optDataSource_[0]->setChecked(true);
-            optDataSource_[1]->setEnabled(false);
-        } else {
-            optDataSource_[1]->setEnabled(true);
-        }
+        allowSources(IsTimeSeries_);
         if (!SourceStepInitialised_) {
-            bool ok = false;
-            const int saved = settings_.read(kSection, QStringLiteral("TextDataSource"), QStringLiteral("1")).toInt(&ok);
-            // The database option is chosen only where it can be.
             if (!IsTimeSeries_)
-                optDataSource_[(!ok || saved == 1 || !optDataSource_[1]->isEnabled()) ? 0 : 1]->setChecked(true);
-            cmdNav_[2]->setEnabled(false);
+                chooseSavedSource(kSection);
             SourceStepInitialised_ = true;
         }
     });
@@ -49,12 +40,14 @@ void frmWizard::InitTextFileStep()
         return;
     TextFileStepInitialised_ = true;
     passOver("preparing the text-file page from the saved defaults: the page keeps what it could prepare", [&] {
-        txtSetPath_->setText(settings_.read(kSection, QStringLiteral("TrainPath"), QString()));
+        txtSetPath_->setText(settings().read(kSection, QStringLiteral("TrainPath"), QString()));
         bool ok = false;
-        const int separator = settings_.read(kSection, QStringLiteral("TrainSeparator"), QStringLiteral("-1")).toShort(&ok);
+        const int separator =
+            settings().read(kSection, QStringLiteral("TrainSeparator"), QStringLiteral("-1")).toShort(&ok);
         if (ok)
             cmbSeparator_->setCurrentIndex(separator < cmbSeparator_->count() ? separator : -1);
-        const int labels = settings_.read(kSection, QStringLiteral("TrainUseLabels"), QStringLiteral("0")).toShort(&ok);
+        const int labels =
+            settings().read(kSection, QStringLiteral("TrainUseLabels"), QStringLiteral("0")).toShort(&ok);
         if (ok)
             chkLabels_->setChecked(labels != 0);
     });
@@ -69,7 +62,7 @@ SeparatorEnum frmWizard::PageSeparator() const
 
 void frmWizard::cmdGetPath_Click(int /*pIndex*/)
 {
-    if (const std::optional<QString> chosen = wizardshared::ChooseDataFile(prompter_))
+    if (const std::optional<QString> chosen = wizardshared::ChooseDataFile(prompter()))
         txtSetPath_->setText(*chosen);
 }
 

@@ -8,6 +8,7 @@
 #include "wizardshared/PreviewGrid.h"
 #include "wizardshared/QueryStep.h"
 
+#include "datasets/IDataSet3.h"
 #include "shell/core/ErrorReport.h"
 #include "shell/core/IErrorHandler.h"
 #include "shell/help/HelpViewer.h"
@@ -91,9 +92,20 @@ void WizardFrame::finish()
 
 void WizardFrame::reject()
 {
+    clearFinish();
+    QDialog::reject();
+}
+
+void WizardFrame::enableFinish()
+{
+    FinishEnabled_ = true;
+    Finished_ = true;
+}
+
+void WizardFrame::clearFinish()
+{
     FinishEnabled_ = false;
     Finished_ = false;
-    QDialog::reject();
 }
 
 bool WizardFrame::IsTextSource() const
@@ -122,10 +134,9 @@ void WizardFrame::changeStep(int pStep, Direction pDirection)
 
 void WizardFrame::moveTo(int pStep)
 {
-    fraStep_.at(static_cast<std::size_t>(CurrentStep_))->setEnabled(false);
-    QGroupBox* frame = fraStep_.at(static_cast<std::size_t>(pStep));
-    stack_->setCurrentWidget(frame);
-    frame->setEnabled(true);
+    stack_->widget(CurrentStep_)->setEnabled(false);
+    stack_->setCurrentIndex(pStep);
+    stack_->currentWidget()->setEnabled(true);
 }
 
 void WizardFrame::showStepTitle(int pTitleId)
@@ -133,13 +144,18 @@ void WizardFrame::showStepTitle(int pTitleId)
     setWindowTitle(title_ + QStringLiteral(" - ") + strings_.text(pTitleId).value_or(QString()));
 }
 
+void WizardFrame::setStepDescription(int pStep, const QString& pText)
+{
+    lblStep_.at(static_cast<std::size_t>(pStep))->setText(pText);
+}
+
 void WizardFrame::setButtons()
 {
     QPushButton* back = cmdNav_[2];
     QPushButton* next = cmdNav_[3];
     QPushButton* done = cmdNav_[4];
-    back->setEnabled(CurrentStep_ != 0);
-    next->setEnabled(CurrentStep_ != static_cast<int>(fraStep_.size()) - 1);
+    back->setEnabled(CurrentStep_ > firstBackStep_);
+    next->setEnabled(CurrentStep_ != stack_->count() - 1);
     done->setEnabled(FinishEnabled_);
     // Enter presses Finish once it is enabled, Next before.
     done->setDefault(FinishEnabled_);
@@ -157,15 +173,13 @@ void WizardFrame::setUpForm(int pMinWidth, int pMinHeight)
 
 void WizardFrame::addSteps(const std::vector<StepPage>& pPages, int pLabelOffset)
 {
-    fraStep_.assign(pPages.size(), nullptr);
-    lblStep_.assign(pPages.size() + static_cast<std::size_t>(pLabelOffset), nullptr);
+    lblStep_.assign(pPages.size(), nullptr);
     for (std::size_t s = 0; s < pPages.size(); ++s) {
         const int step = static_cast<int>(s);
         const StepPage& page = pPages[s];
         const auto [frame, description] =
             MakeStepFrame(*this, step, step + pLabelOffset, page.title, page.description, page.page);
-        fraStep_[s] = frame;
-        lblStep_[s + static_cast<std::size_t>(pLabelOffset)] = description;
+        lblStep_[s] = description;
         stack_->addWidget(frame);
     }
 }
@@ -192,6 +206,11 @@ QHBoxLayout* WizardFrame::buildNavButtons(QWidget* pLeading, const std::array<co
     return buttons;
 }
 
+void WizardFrame::arrangeForm(QLayout* pButtons)
+{
+    ArrangeWizardForm(*this, stack_, pButtons);
+}
+
 QWidget* WizardFrame::buildSourceStep()
 {
     auto* page = new QWidget;
@@ -213,17 +232,44 @@ QWidget* WizardFrame::buildSourceStep()
     return page;
 }
 
+void WizardFrame::followSourceChoice(std::function<void()> pChosen)
+{
+    connect(sourceGroup_, &QButtonGroup::idToggled, this, [chosen = std::move(pChosen)](int, bool checked) {
+        if (checked)
+            chosen();
+    });
+}
+
+void WizardFrame::allowSources(bool pTimeSeries)
+{
+    if (pTimeSeries) {
+        optDataSource_[0]->setChecked(true);
+        optDataSource_[1]->setEnabled(false);
+    } else {
+        optDataSource_[1]->setEnabled(true);
+    }
+}
+
+void WizardFrame::chooseSavedSource(const QString& pSection)
+{
+    bool ok = false;
+    const int saved = settings_.read(pSection, QStringLiteral("TextDataSource"), QStringLiteral("1")).toInt(&ok);
+    const bool text = !ok || saved == 1 || !optDataSource_[1]->isEnabled();
+    optDataSource_[text ? 0 : 1]->setChecked(true);
+}
+
 QWidget* WizardFrame::addDatabaseStep(const DriverSetting& pDriverSetting)
 {
     databaseStep_ = new DatabaseStep(messages(), pDriverSetting);
     return databaseStep_;
 }
 
-QWidget* WizardFrame::buildCheckStep(QHBoxLayout* pTop)
+QWidget* WizardFrame::buildCheckStep(QHBoxLayout* pTop, std::function<void()> pCheckAll)
 {
     auto* page = new QWidget;
     cmdCheckAll_ = Named(new QPushButton(QStringLiteral("Check All Values")), "cmdCheckAll");
     cmdCheckAll_->setAutoDefault(false);
+    connect(cmdCheckAll_, &QPushButton::clicked, this, std::move(pCheckAll));
     pTop->addStretch(1);
     pTop->addWidget(cmdCheckAll_);
     flxDataSet_ = MakePreviewGrid(QStringLiteral("flxDataSet"));
@@ -234,6 +280,30 @@ QWidget* WizardFrame::buildCheckStep(QHBoxLayout* pTop)
     layout->addWidget(flxDataSet_, 1);
     layout->addWidget(lblOverMax_);
     return page;
+}
+
+void WizardFrame::showPreview(IDataSet3& pSet, int32_t pShown, const QString& pLastHeading, bool pEmptyRow)
+{
+    const int32_t rows = pSet.Rows();
+    lblOverMax_->clear();
+    FillPreviewGrid(*flxDataSet_, pSet, pShown, pLastHeading, pEmptyRow);
+    lblOverMax_->setText(PreviewCaption(rows, pShown));
+}
+
+int WizardFrame::previewRows() const
+{
+    return flxDataSet_->rowCount();
+}
+
+int WizardFrame::previewColumns() const
+{
+    return flxDataSet_->columnCount();
+}
+
+void WizardFrame::selectPreviewCell(int pRow, int pColumn)
+{
+    flxDataSet_->setCurrentCell(pRow, pColumn);
+    flxDataSet_->scrollToItem(flxDataSet_->item(pRow, pColumn), QAbstractItemView::PositionAtTop);
 }
 
 bool WizardFrame::enterQueryStep(QueryStep& pPage, bool& pLoaded)
@@ -247,7 +317,6 @@ bool WizardFrame::enterQueryStep(QueryStep& pPage, bool& pLoaded)
 
 void WizardFrame::ShowHelp()
 {
-    HelpShown_ = true;
     const QString folder = helpFolder();
     if (folder.isEmpty()) {
         shell::MsgBox(prompter_, QStringLiteral("Unable to display the Help file."), shell::MsgButtons::OK,
@@ -260,9 +329,6 @@ void WizardFrame::ShowHelp()
 
 void WizardFrame::closeHelp()
 {
-    if (!HelpShown_)
-        return;
-    HelpShown_ = false;
     shell::HelpViewer::Close(this);
 }
 
@@ -271,6 +337,11 @@ bool WizardFrame::reportCurrentError()
     if (errObj_ == nullptr)
         return false;
     return shell::reportCurrentError(*errObj_, kErrorSource).second;
+}
+
+void WizardFrame::loadCaptions(MissingEntry pMissing)
+{
+    LoadResStrings(*this, strings_, pMissing);
 }
 
 MessageTarget WizardFrame::messages()

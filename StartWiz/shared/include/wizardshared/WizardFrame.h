@@ -4,6 +4,7 @@
 #include "wizardshared/SharedFileFunctions.h"
 #include "wizardshared/SharedFunctions.h"
 #include "wizardshared/StringTable.h"
+#include "wizardshared/modWizard.h"
 
 #include "shell/core/Prompter.h"
 #include "shell/core/SettingsStore.h"
@@ -12,12 +13,15 @@
 #include <QString>
 
 #include <array>
+#include <cstdint>
+#include <functional>
 #include <vector>
 
+class IDataSet3;
 class QButtonGroup;
-class QGroupBox;
 class QHBoxLayout;
 class QLabel;
+class QLayout;
 class QPushButton;
 class QRadioButton;
 class QStackedWidget;
@@ -80,9 +84,14 @@ protected:
     void changeStep(int pStep, Direction pDirection);
     // The caption of step title pTitleId.
     void showStepTitle(int pTitleId);
-    // Back on every step but the first, Next on every step but the last, Finish when enabled and
-    // then the default button.
-    void setButtons();
+    // The text under step pStep's title.
+    void setStepDescription(int pStep, const QString& pText);
+    // Back stays disabled on pStep and every step before it (step 0 unless set).
+    void setFirstBackStep(int pStep) { firstBackStep_ = pStep; }
+    // Finish enabled, and the wizard finished should the user leave with it.
+    void enableFinish();
+    // Finish disabled and the wizard not finished.
+    void clearFinish();
 
     // The form's name, caption tag, modality and its smallest size (in twips).
     void setUpForm(int pMinWidth, int pMinHeight);
@@ -97,20 +106,39 @@ protected:
     // The navigation row, pLeading before the stretch; a tag of 0 keeps the caption given.
     QHBoxLayout* buildNavButtons(QWidget* pLeading, const std::array<const char*, 5>& pCaptions,
                                  const std::array<int, 5>& pTags);
+    // The steps above the navigation row pButtons.
+    void arrangeForm(QLayout* pButtons);
     // The data-source step: "Text File" (selected) or "Database".
     QWidget* buildSourceStep();
+    // pChosen runs when another source option is chosen.
+    void followSourceChoice(std::function<void()> pChosen);
+    // A time series is read from a text file alone; otherwise both options are open.
+    void allowSources(bool pTimeSeries);
+    // The option saved as "TextDataSource" in pSection chosen, the text file unless the saved one is
+    // the database and that option is open.
+    void chooseSavedSource(const QString& pSection);
     // The database step with its driver default.
     QWidget* addDatabaseStep(const DriverSetting& pDriverSetting);
-    // The check step: pTop with Check All Values at its end, the preview and the over-the-limit note.
-    QWidget* buildCheckStep(QHBoxLayout* pTop);
+    DatabaseStep& databaseStep() const { return *databaseStep_; }
+    // The check step: pTop with Check All Values (running pCheckAll) at its end, the preview and the
+    // over-the-limit note.
+    QWidget* buildCheckStep(QHBoxLayout* pTop, std::function<void()> pCheckAll);
+    // The first pShown samples of pSet in the preview, its last column headed pLastHeading (and an
+    // empty row after them when pEmptyRow), with the note of how many are shown.
+    void showPreview(IDataSet3& pSet, int32_t pShown, const QString& pLastHeading, bool pEmptyRow);
+    int previewRows() const;
+    int previewColumns() const;
+    // The preview's cell at 0-based pRow and pColumn selected and scrolled to the top.
+    void selectPreviewCell(int pRow, int pColumn);
 
     // Entering a query step: the connection tested, the table list of pPage loaded unless
     // pLoaded says it is (and pLoaded then tells whether it was).
     bool enterQueryStep(QueryStep& pPage, bool& pLoaded);
 
     void ShowHelp();
-    // The help closed when it was shown.
+    // The help closed.
     void closeHelp();
+    void setErrorHandler(shell::IErrorHandler* pErrObj) { errObj_ = pErrObj; }
     // Reports the failure being handled (inside a catch block); the answer is `handled`.
     bool reportCurrentError();
     MessageTarget messages();
@@ -118,6 +146,19 @@ protected:
     void showError(const QString& pMessage);
     // A message box as it is, titled like every box of the wizard.
     void showMessage(const QString& pMessage, shell::MsgIcon pIcon);
+
+    shell::Prompter& prompter() const { return prompter_; }
+    shell::SettingsStore& settings() { return settings_; }
+    // The captions of the form's controls from the wizard's string table.
+    void loadCaptions(MissingEntry pMissing);
+    // The wizard's temporary files.
+    SharedFileFunctions& files() { return files_; }
+
+private:
+    void moveTo(int pStep);
+    // Back on every step after the first Back step, Next on every step but the last, Finish when
+    // enabled and then the default button.
+    void setButtons();
 
     shell::Prompter& prompter_;
     shell::SettingsStore settings_;
@@ -128,14 +169,14 @@ protected:
 
     // Form state.
     int CurrentStep_ = 0;
+    int firstBackStep_ = 0;
     bool FinishEnabled_ = false;
     bool Finished_ = false;
-    bool HelpShown_ = false;
+    // A press of a navigation button is under way.
     bool busy_ = false;
 
     // Controls.
     QStackedWidget* stack_ = nullptr;
-    std::vector<QGroupBox*> fraStep_;
     std::vector<QLabel*> lblStep_;
     std::array<QPushButton*, 5> cmdNav_{};
     std::array<QRadioButton*, 2> optDataSource_{};
@@ -144,9 +185,6 @@ protected:
     QTableWidget* flxDataSet_ = nullptr;
     QLabel* lblOverMax_ = nullptr;
     QPushButton* cmdCheckAll_ = nullptr;
-
-private:
-    void moveTo(int pStep);
 };
 
 }  // namespace wizardshared
