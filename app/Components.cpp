@@ -1,9 +1,9 @@
 #include "Components.h"
 
-#include "config/ctlFunctions.h"
-#include "config/frmChangeSeed.h"
-#include "config/ctlSettings.h"
 #include "config/core/SharedTimeSeries.h"
+#include "config/ctlFunctions.h"
+#include "config/ctlSettings.h"
+#include "config/frmChangeSeed.h"
 #include "results/SharedRunStats.h"
 #include "results/ctlHistory.h"
 #include "results/ctlResults.h"
@@ -54,7 +54,10 @@ private:
 // The converter library's reader of run files of versions 1 and 2.
 class RunConverter final : public shell::IConvertible {
 public:
-    void Convert(const QString& pRunFilePath, std::shared_ptr<Run>& pRun) override { adapter_.Convert(pRunFilePath, pRun); }
+    void Convert(const QString& pRunFilePath, std::shared_ptr<Run>& pRun) override
+    {
+        adapter_.Convert(pRunFilePath, pRun);
+    }
 
 private:
     V2Adapter adapter_;
@@ -109,8 +112,10 @@ shell::Components programComponents()
     // The components made by ProgID, registered once for the life of the program.
     auto factory = std::make_shared<platform::ProgIdFactory>();
     Brevant::RegisterClasses(*factory);
-    components.createNewRunWizard = [factory](shell::Prompter& prompter, QWidget* owner) -> std::unique_ptr<shell::INewRunWizard> {
-        std::unique_ptr<Brevant::ctLWiz> wizard = factory->Create<Brevant::ctLWiz>(QString::fromLatin1(Brevant::ctLWizProgId));
+    components.createNewRunWizard = [factory](shell::Prompter& prompter,
+                                              QWidget* owner) -> std::unique_ptr<shell::INewRunWizard> {
+        std::unique_ptr<Brevant::ctLWiz> wizard =
+            factory->Create<Brevant::ctLWiz>(QString::fromLatin1(Brevant::ctLWizProgId));
         if (!wizard)
             return nullptr;
         return std::make_unique<NewRunWizard>(std::move(wizard), prompter, owner);

@@ -207,8 +207,8 @@ Long EmbedTimeSeries(Long d, Long t)
 
 void CheckHeadSymbols()
 {
-    const Long highest = state.symbols.nFunctions + state.symbols.nUDFs + state.settings.nTerminals +
-                         state.dims.nPlaceholders;
+    const Long highest =
+        state.symbols.nFunctions + state.symbols.nUDFs + state.settings.nTerminals + state.dims.nPlaceholders;
     if (state.arrays.pCromossomaNumerico.empty())
         return;
     const Long head = std::min(state.settings.Head, state.dims.chromosomeLength);

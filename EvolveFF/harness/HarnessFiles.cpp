@@ -149,15 +149,16 @@ Long ReadInitFile()
         return HarnessFile::BadValue;
     if (fitness >= 0 && fitness <= LastErrorType)
         s.ErrorType = fitness;
-    for (const Long required : {s.Chromosomes, s.Genes, s.Head, t.minArity, t.maxArity, t.nFunctions, s.nTerminals,
-                                s.nSamples})
+    for (const Long required :
+         {s.Chromosomes, s.Genes, s.Head, t.minArity, t.maxArity, t.nFunctions, s.nTerminals, s.nSamples})
         if (required == 0)
             return HarnessFile::ZeroValue;
 
     if constexpr (WithConstants) {
         s.NCnumconsts = in.whole();
         s.NCtype = in.character();
-        for (double* value : {&s.NClbound, &s.NCubound, &s.NCmutation, &s.NCdcMutation, &s.NCdcInversion, &s.NCdcTransp})
+        for (double* value :
+             {&s.NClbound, &s.NCubound, &s.NCmutation, &s.NCdcMutation, &s.NCdcInversion, &s.NCdcTransp})
             *value = in.real();
     }
     if (in.failed() || !FitsTheDriver())

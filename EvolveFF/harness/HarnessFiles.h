@@ -9,9 +9,9 @@ namespace engine {
 // Results of ReadInitFile and ReadDataFile.
 namespace HarnessFile {
 inline constexpr Long Read = 0;
-inline constexpr Long ZeroValue = -1;   // a required value of "init.txt" is 0
-inline constexpr Long NotOpened = -2;   // the file cannot be opened
-inline constexpr Long BadValue = -3;    // a value is missing, malformed or beyond the engine's limits
+inline constexpr Long ZeroValue = -1;  // a required value of "init.txt" is 0
+inline constexpr Long NotOpened = -2;  // the file cannot be opened
+inline constexpr Long BadValue = -3;   // a value is missing, malformed or beyond the engine's limits
 }  // namespace HarnessFile
 
 // Reads "init.txt": whitespace-separated pairs of a value and a label that is passed over, in this

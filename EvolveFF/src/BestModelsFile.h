@@ -26,8 +26,8 @@ struct ModelRecord {
     double testingRSquare = 0.0;
     double trainingMaxFitness = 0.0;
     double testingMaxFitness = 0.0;
-    std::vector<Long> symbols;               // L internal symbols
-    std::vector<ConstantRecord> constants;   // gene by gene, NC each; constants build only
+    std::vector<Long> symbols;              // L internal symbols
+    std::vector<ConstantRecord> constants;  // gene by gene, NC each; constants build only
 };
 
 using ModelList = std::vector<ModelRecord>;

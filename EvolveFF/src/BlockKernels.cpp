@@ -109,60 +109,114 @@ template <bool Check>
 uint64_t Apply(Long number, const double* const* args, double* out, size_t n)
 {
     switch (number) {
-    case 0: return Binary<Check>(args, out, n, [](double x, double y) { return x + y; });
-    case 1: return Binary<Check>(args, out, n, [](double x, double y) { return x - y; });
-    case 2: return Binary<Check>(args, out, n, [](double x, double y) { return x * y; });
-    case 3: return Binary<Check>(args, out, n, [](double x, double y) { return x / y; });
-    case 4: return Binary<Check>(args, out, n, [](double x, double y) { return std::fmod(x, y); });
-    case 5: return Binary<Check>(args, out, n, [](double x, double y) { return std::pow(x, y); });
-    case 6: return SquareRoot<Check>(args, out, n);
-    case 7: return Unary<Check>(args, out, n, [](double x) { return std::exp(x); });
-    case 9: return Unary<Check>(args, out, n, [](double x) { return std::log(x); });
-    case 10: return Unary<Check>(args, out, n, [](double x) { return std::log10(x); });
-    case 12: return Unary<Check>(args, out, n, [](double x) { return std::floor(x); });
-    case 13: return Unary<Check>(args, out, n, [](double x) { return std::ceil(x); });
-    case 14: return Unary<Check>(args, out, n, [](double x) { return std::fabs(x); });
-    case 15: return Unary<Check>(args, out, n, [](double x) { return 1.0 / x; });
-    case 16: return Unary<Check>(args, out, n, [](double x) { return x; });
-    case 17: return Unary<Check>(args, out, n, [](double x) { return -x; });
-    case 18: return Unary<Check>(args, out, n, [](double x) { return std::sin(x); });
-    case 19: return Unary<Check>(args, out, n, [](double x) { return std::cos(x); });
-    case 20: return Unary<Check>(args, out, n, [](double x) { return std::tan(x); });
-    case 24: return Unary<Check>(args, out, n, [](double x) { return std::asin(x); });
-    case 25: return Unary<Check>(args, out, n, [](double x) { return std::acos(x); });
-    case 26: return Unary<Check>(args, out, n, [](double x) { return std::atan(x); });
-    case 30: return Unary<Check>(args, out, n, [](double x) { return std::sinh(x); });
-    case 31: return Unary<Check>(args, out, n, [](double x) { return std::cosh(x); });
-    case 32: return Unary<Check>(args, out, n, [](double x) { return std::tanh(x); });
-    case 42: return Binary<Check>(args, out, n, [](double x, double y) { return Truth(x < 0.0 || y < 0.0); });
-    case 43: return Binary<Check>(args, out, n, [](double x, double y) { return Truth(x >= 0.0 || y >= 0.0); });
-    case 44: return Binary<Check>(args, out, n, [](double x, double y) { return Truth(x < 0.0 && y < 0.0); });
-    case 45: return Binary<Check>(args, out, n, [](double x, double y) { return Truth(x >= 0.0 && y >= 0.0); });
-    case 46: return Binary<Check>(args, out, n, [](double x, double y) { return x < y ? x : y; });
-    case 47: return Binary<Check>(args, out, n, [](double x, double y) { return x > y ? x : y; });
-    case 48: return Binary<Check>(args, out, n, [](double x, double y) { return x <= y ? x : y; });
-    case 49: return Binary<Check>(args, out, n, [](double x, double y) { return x >= y ? x : y; });
-    case 50: return Binary<Check>(args, out, n, [](double x, double y) { return x == y ? x : y; });
-    case 51: return Binary<Check>(args, out, n, [](double x, double y) { return x != y ? x : y; });
-    case 52: return Binary<Check>(args, out, n, [](double x, double y) { return Truth(x < y); });
-    case 53: return Binary<Check>(args, out, n, [](double x, double y) { return Truth(x > y); });
-    case 54: return Binary<Check>(args, out, n, [](double x, double y) { return Truth(x <= y); });
-    case 55: return Binary<Check>(args, out, n, [](double x, double y) { return Truth(x >= y); });
-    case 56: return Binary<Check>(args, out, n, [](double x, double y) { return Truth(x == y); });
-    case 57: return Binary<Check>(args, out, n, [](double x, double y) { return Truth(x != y); });
-    case 58: return Ternary<Check>(args, out, n, [](double x, double y, double z) { return x < 0.0 ? y : z; });
-    case 59: return Ternary<Check>(args, out, n, [](double x, double y, double z) { return x > 0.0 ? y : z; });
-    case 60: return Ternary<Check>(args, out, n, [](double x, double y, double z) { return x <= 0.0 ? y : z; });
-    case 61: return Ternary<Check>(args, out, n, [](double x, double y, double z) { return x >= 0.0 ? y : z; });
-    case 62: return Ternary<Check>(args, out, n, [](double x, double y, double z) { return x == 0.0 ? y : z; });
-    case 63: return Ternary<Check>(args, out, n, [](double x, double y, double z) { return x != 0.0 ? y : z; });
-    case 64: return Quaternary<Check>(args, out, n, [](auto x, auto y, auto z, auto w) { return x < y ? z : w; });
-    case 65: return Quaternary<Check>(args, out, n, [](auto x, auto y, auto z, auto w) { return x > y ? z : w; });
-    case 66: return Quaternary<Check>(args, out, n, [](auto x, auto y, auto z, auto w) { return x <= y ? z : w; });
-    case 67: return Quaternary<Check>(args, out, n, [](auto x, auto y, auto z, auto w) { return x >= y ? z : w; });
-    case 68: return Quaternary<Check>(args, out, n, [](auto x, auto y, auto z, auto w) { return x == y ? z : w; });
-    case 69: return Quaternary<Check>(args, out, n, [](auto x, auto y, auto z, auto w) { return x != y ? z : w; });
-    default: return EachSample<Check>(number, args, out, n);
+    case 0:
+        return Binary<Check>(args, out, n, [](double x, double y) { return x + y; });
+    case 1:
+        return Binary<Check>(args, out, n, [](double x, double y) { return x - y; });
+    case 2:
+        return Binary<Check>(args, out, n, [](double x, double y) { return x * y; });
+    case 3:
+        return Binary<Check>(args, out, n, [](double x, double y) { return x / y; });
+    case 4:
+        return Binary<Check>(args, out, n, [](double x, double y) { return std::fmod(x, y); });
+    case 5:
+        return Binary<Check>(args, out, n, [](double x, double y) { return std::pow(x, y); });
+    case 6:
+        return SquareRoot<Check>(args, out, n);
+    case 7:
+        return Unary<Check>(args, out, n, [](double x) { return std::exp(x); });
+    case 9:
+        return Unary<Check>(args, out, n, [](double x) { return std::log(x); });
+    case 10:
+        return Unary<Check>(args, out, n, [](double x) { return std::log10(x); });
+    case 12:
+        return Unary<Check>(args, out, n, [](double x) { return std::floor(x); });
+    case 13:
+        return Unary<Check>(args, out, n, [](double x) { return std::ceil(x); });
+    case 14:
+        return Unary<Check>(args, out, n, [](double x) { return std::fabs(x); });
+    case 15:
+        return Unary<Check>(args, out, n, [](double x) { return 1.0 / x; });
+    case 16:
+        return Unary<Check>(args, out, n, [](double x) { return x; });
+    case 17:
+        return Unary<Check>(args, out, n, [](double x) { return -x; });
+    case 18:
+        return Unary<Check>(args, out, n, [](double x) { return std::sin(x); });
+    case 19:
+        return Unary<Check>(args, out, n, [](double x) { return std::cos(x); });
+    case 20:
+        return Unary<Check>(args, out, n, [](double x) { return std::tan(x); });
+    case 24:
+        return Unary<Check>(args, out, n, [](double x) { return std::asin(x); });
+    case 25:
+        return Unary<Check>(args, out, n, [](double x) { return std::acos(x); });
+    case 26:
+        return Unary<Check>(args, out, n, [](double x) { return std::atan(x); });
+    case 30:
+        return Unary<Check>(args, out, n, [](double x) { return std::sinh(x); });
+    case 31:
+        return Unary<Check>(args, out, n, [](double x) { return std::cosh(x); });
+    case 32:
+        return Unary<Check>(args, out, n, [](double x) { return std::tanh(x); });
+    case 42:
+        return Binary<Check>(args, out, n, [](double x, double y) { return Truth(x < 0.0 || y < 0.0); });
+    case 43:
+        return Binary<Check>(args, out, n, [](double x, double y) { return Truth(x >= 0.0 || y >= 0.0); });
+    case 44:
+        return Binary<Check>(args, out, n, [](double x, double y) { return Truth(x < 0.0 && y < 0.0); });
+    case 45:
+        return Binary<Check>(args, out, n, [](double x, double y) { return Truth(x >= 0.0 && y >= 0.0); });
+    case 46:
+        return Binary<Check>(args, out, n, [](double x, double y) { return x < y ? x : y; });
+    case 47:
+        return Binary<Check>(args, out, n, [](double x, double y) { return x > y ? x : y; });
+    case 48:
+        return Binary<Check>(args, out, n, [](double x, double y) { return x <= y ? x : y; });
+    case 49:
+        return Binary<Check>(args, out, n, [](double x, double y) { return x >= y ? x : y; });
+    case 50:
+        return Binary<Check>(args, out, n, [](double x, double y) { return x == y ? x : y; });
+    case 51:
+        return Binary<Check>(args, out, n, [](double x, double y) { return x != y ? x : y; });
+    case 52:
+        return Binary<Check>(args, out, n, [](double x, double y) { return Truth(x < y); });
+    case 53:
+        return Binary<Check>(args, out, n, [](double x, double y) { return Truth(x > y); });
+    case 54:
+        return Binary<Check>(args, out, n, [](double x, double y) { return Truth(x <= y); });
+    case 55:
+        return Binary<Check>(args, out, n, [](double x, double y) { return Truth(x >= y); });
+    case 56:
+        return Binary<Check>(args, out, n, [](double x, double y) { return Truth(x == y); });
+    case 57:
+        return Binary<Check>(args, out, n, [](double x, double y) { return Truth(x != y); });
+    case 58:
+        return Ternary<Check>(args, out, n, [](double x, double y, double z) { return x < 0.0 ? y : z; });
+    case 59:
+        return Ternary<Check>(args, out, n, [](double x, double y, double z) { return x > 0.0 ? y : z; });
+    case 60:
+        return Ternary<Check>(args, out, n, [](double x, double y, double z) { return x <= 0.0 ? y : z; });
+    case 61:
+        return Ternary<Check>(args, out, n, [](double x, double y, double z) { return x >= 0.0 ? y : z; });
+    case 62:
+        return Ternary<Check>(args, out, n, [](double x, double y, double z) { return x == 0.0 ? y : z; });
+    case 63:
+        return Ternary<Check>(args, out, n, [](double x, double y, double z) { return x != 0.0 ? y : z; });
+    case 64:
+        return Quaternary<Check>(args, out, n, [](auto x, auto y, auto z, auto w) { return x < y ? z : w; });
+    case 65:
+        return Quaternary<Check>(args, out, n, [](auto x, auto y, auto z, auto w) { return x > y ? z : w; });
+    case 66:
+        return Quaternary<Check>(args, out, n, [](auto x, auto y, auto z, auto w) { return x <= y ? z : w; });
+    case 67:
+        return Quaternary<Check>(args, out, n, [](auto x, auto y, auto z, auto w) { return x >= y ? z : w; });
+    case 68:
+        return Quaternary<Check>(args, out, n, [](auto x, auto y, auto z, auto w) { return x == y ? z : w; });
+    case 69:
+        return Quaternary<Check>(args, out, n, [](auto x, auto y, auto z, auto w) { return x != y ? z : w; });
+    default:
+        return EachSample<Check>(number, args, out, n);
     }
 }
 
@@ -257,11 +311,16 @@ template <Checks Check, int P, int L>
 uint64_t ByRight(Long right, const ArithmeticCall& call)
 {
     switch (right) {
-    case 0: return call.run<Check, P, L, 0>();
-    case 1: return call.run<Check, P, L, 1>();
-    case 2: return call.run<Check, P, L, 2>();
-    case 3: return call.run<Check, P, L, 3>();
-    default: return call.run<Check, P, L, -1>();
+    case 0:
+        return call.run<Check, P, L, 0>();
+    case 1:
+        return call.run<Check, P, L, 1>();
+    case 2:
+        return call.run<Check, P, L, 2>();
+    case 3:
+        return call.run<Check, P, L, 3>();
+    default:
+        return call.run<Check, P, L, -1>();
     }
 }
 
@@ -269,11 +328,16 @@ template <Checks Check, int P>
 uint64_t ByLeft(Long left, Long right, const ArithmeticCall& call)
 {
     switch (left) {
-    case 0: return ByRight<Check, P, 0>(right, call);
-    case 1: return ByRight<Check, P, 1>(right, call);
-    case 2: return ByRight<Check, P, 2>(right, call);
-    case 3: return ByRight<Check, P, 3>(right, call);
-    default: return ByRight<Check, P, -1>(right, call);
+    case 0:
+        return ByRight<Check, P, 0>(right, call);
+    case 1:
+        return ByRight<Check, P, 1>(right, call);
+    case 2:
+        return ByRight<Check, P, 2>(right, call);
+    case 3:
+        return ByRight<Check, P, 3>(right, call);
+    default:
+        return ByRight<Check, P, -1>(right, call);
     }
 }
 
@@ -281,10 +345,14 @@ template <Checks Check>
 uint64_t ByParent(Long number, Long left, Long right, const ArithmeticCall& call)
 {
     switch (number) {
-    case 0: return ByLeft<Check, 0>(left, right, call);
-    case 1: return ByLeft<Check, 1>(left, right, call);
-    case 2: return ByLeft<Check, 2>(left, right, call);
-    default: return ByLeft<Check, 3>(left, right, call);
+    case 0:
+        return ByLeft<Check, 0>(left, right, call);
+    case 1:
+        return ByLeft<Check, 1>(left, right, call);
+    case 2:
+        return ByLeft<Check, 2>(left, right, call);
+    default:
+        return ByLeft<Check, 3>(left, right, call);
     }
 }
 
@@ -298,7 +366,7 @@ uint64_t MaskOf(bool check)
 ENGINE_KERNEL bool ApplyArithmetic(Long number, Long left, Long right, const double* const* inputs, double* out,
                                    size_t n, bool checkLeft, bool checkRight, bool check)
 {
-    const ArithmeticCall call{inputs, out, n, MaskOf(checkLeft && left >= 0), MaskOf(checkRight && right >= 0),
+    const ArithmeticCall call{inputs,       out, n, MaskOf(checkLeft && left >= 0), MaskOf(checkRight && right >= 0),
                               MaskOf(check)};
     uint64_t bits = 0;
     if ((call.leftMask | call.rightMask) != 0)

@@ -40,12 +40,12 @@ bool ApplyArithmetic(Long number, Long left, Long right, const double* const* in
 inline bool PassesOnNonFinite(Long number, Long position)
 {
     switch (number) {
-    case 0:   // x + y
-    case 1:   // x − y
-    case 2:   // x × y: ∞ × 0 is NaN
+    case 0:  // x + y
+    case 1:  // x − y
+    case 2:  // x × y: ∞ × 0 is NaN
         return true;
-    case 3:   // x / y: only the dividend; x / ∞ is 0
-    case 4:   // fmod(x, y): fmod(x, ∞) is x
+    case 3:  // x / y: only the dividend; x / ∞ is 0
+    case 4:  // fmod(x, y): fmod(x, ∞) is x
         return position == 0;
     case 6:   // √x
     case 9:   // ln x

@@ -169,7 +169,8 @@ void BuildSymbolicChromosome(Long c)
 
 void ReportChromosomeErrors()
 {
-    static const char* const messages[] = {"Erro na cabeça do crom. ", "Erro na cauda do crom. ", "Erro no DC do crom. "};
+    static const char* const messages[] = {"Erro na cabeça do crom. ", "Erro na cauda do crom. ",
+                                           "Erro no DC do crom. "};
     const SymbolDomains d = CurrentSymbolDomains();
     const Long geneLength = state.dims.geneLength;
     for (Long c = 0; c < state.settings.Chromosomes; ++c) {

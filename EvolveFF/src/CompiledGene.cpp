@@ -251,8 +251,7 @@ bool ReadExpressedGene(const CompileContext& context, Long c, Long g, ExpressedG
     return true;
 }
 
-void ReadNativeSymbols(const CompileContext& context, const std::vector<uint8_t>& columnFinite,
-                       NativeReading& reading)
+void ReadNativeSymbols(const CompileContext& context, const std::vector<uint8_t>& columnFinite, NativeReading& reading)
 {
     const SymbolDomains& d = context.domains;
     const SymbolTables& t = state.symbols;

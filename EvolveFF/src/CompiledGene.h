@@ -112,8 +112,7 @@ struct NativeReading {
 
 // What each symbol of the loaded run is to machine code, as ReadExpressedGene reads it and where
 // the columns are finite (columnFinite[k] != 0) on every sample.
-void ReadNativeSymbols(const CompileContext& context, const std::vector<uint8_t>& columnFinite,
-                       NativeReading& reading);
+void ReadNativeSymbols(const CompileContext& context, const std::vector<uint8_t>& columnFinite, NativeReading& reading);
 
 // Compiles expressed genes, keeping its scratch from one gene to the next.
 class GeneCompiler {

@@ -152,8 +152,7 @@ double EvaluateCustomFitnessModel(SampleOutputCallback, const double* targets, c
 {
     errorFlag = 1;
     try {
-        CustomFitnessScript script(state.settings.CFFTimeout, code != nullptr ? code : "",
-                                   ArrayValues(targets, count));
+        CustomFitnessScript script(state.settings.CFFTimeout, code != nullptr ? code : "", ArrayValues(targets, count));
         // The larger class is a whole number; + 0.0 turns a truncated -0 into 0.
         const CustomFitnessParameters parameters{count, mean, sumOfSquares / count, threshold,
                                                  std::trunc(majorityCount) + 0.0};

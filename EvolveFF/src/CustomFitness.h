@@ -18,10 +18,10 @@ namespace engine {
 
 // The five figures the custom fitness function receives as aParameters.
 struct CustomFitnessParameters {
-    Long count = 0;          // n, the number of samples
-    double mean = 0.0;       // mean of the targets
-    double variance = 0.0;   // sum of (target − mean)² divided by n
-    double threshold = 0.0;  // set_ff#Threshold
+    Long count = 0;              // n, the number of samples
+    double mean = 0.0;           // mean of the targets
+    double variance = 0.0;       // sum of (target − mean)² divided by n
+    double threshold = 0.0;      // set_ff#Threshold
     double majorityCount = 0.0;  // size of the larger class of 0/1 targets, a whole number
 };
 

@@ -144,8 +144,8 @@ void DumpGenerationReport(Long generation)
     std::ostream* out = DiagnosticStream();
     if (out == nullptr)
         return;
-    *out << BestChromosomeText() << "-[" << generation << "]" << " = "
-         << state.arrays.pArrayFitnesses[static_cast<size_t>(r.bestIndex)] << std::endl;
+    *out << BestChromosomeText() << "-[" << generation << "]"
+         << " = " << state.arrays.pArrayFitnesses[static_cast<size_t>(r.bestIndex)] << std::endl;
     const Long* row = state.arrays.chromosome(static_cast<size_t>(r.bestIndex));
     for (Long p = 0; p < state.dims.chromosomeLength; ++p)
         *out << InternalToExternal(row[p]) << ' ';

@@ -27,7 +27,8 @@ uint32_t Mix(uint64_t x)
 uint32_t ClockSeed()
 {
     const auto now = std::chrono::system_clock::now().time_since_epoch();
-    const uint64_t nanoseconds = static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count());
+    const uint64_t nanoseconds =
+        static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count());
     // The count tells apart two seeds taken within one tick of a coarse clock.
     return Mix(nanoseconds + (static_cast<uint64_t>(++seedsTaken) << 48));
 }

@@ -25,10 +25,10 @@ inline constexpr Long MaxConstantsPerGene = 100;
 inline constexpr Long MaxUserFunctions = 100;
 inline constexpr Long SymbolTableSize = 1524;
 inline constexpr Long MaxArity = 4;
-inline constexpr Long ParseTreeWidth = 1539;    // slots per level of the evaluation rows
-inline constexpr Long LayoutGridWidth = 1639;   // slots per level of the layout grid
-inline constexpr Long LayoutExtraLevels = 100;  // levels of the layout grid beyond nLevels
-inline constexpr Long UserFunctionStride = 100; // user-function values per sample
+inline constexpr Long ParseTreeWidth = 1539;     // slots per level of the evaluation rows
+inline constexpr Long LayoutGridWidth = 1639;    // slots per level of the layout grid
+inline constexpr Long LayoutExtraLevels = 100;   // levels of the layout grid beyond nLevels
+inline constexpr Long UserFunctionStride = 100;  // user-function values per sample
 
 // Codes used inside the engine only.
 inline constexpr Long SampleMatrixOutOfMemory = -12003;

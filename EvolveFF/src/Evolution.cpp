@@ -235,7 +235,8 @@ Long EvolutionRun::testingStage()
 
     const EvolutionCallbacks& callbacks = request_.callbacks;
     Notify(callbacks.testingStarts);
-    const Long result = TestingPass(callbacks.testingSample, request_.runPath, useScript_, tested.symbols, tested.constants);
+    const Long result =
+        TestingPass(callbacks.testingSample, request_.runPath, useScript_, tested.symbols, tested.constants);
     if (state.settings.ErrorType == CustomErrorType)
         state.run.maxFitness = state.settings.CFFTestMaxFitness;
     // Only a completed pass leaves testing figures; a stopped, undefined or failed one has none.

@@ -34,11 +34,11 @@ private:
     bool mapPrivate(size_t bytes);
     void release();
 
-    int file_ = -1;                  // the memory file of the two views; -1 for private pages
-    uint8_t* writable_ = nullptr;    // the writable view; private pages: the pages themselves
+    int file_ = -1;                // the memory file of the two views; -1 for private pages
+    uint8_t* writable_ = nullptr;  // the writable view; private pages: the pages themselves
     const uint8_t* executable_ = nullptr;
     size_t capacity_ = 0;
-    bool viewsRefused_ = false;      // the system refused two views once: private pages from then on
+    bool viewsRefused_ = false;  // the system refused two views once: private pages from then on
 };
 
 }  // namespace engine::native

@@ -5,17 +5,16 @@
 
 #include "EngineSequence.h"
 #include "EngineState.h"
+#include "Evolution.h"
+#include "HostModel.h"
 #include "RunFiles.h"
 #include "ScriptApplication.h"
 #include "ScriptStops.h"
-#include "Evolution.h"
-#include "HostModel.h"
 #include "StatisticsExports.h"
 #include "Testing.h"
 #include "TimeSeriesPrediction.h"
 #include "TreeLayout.h"
 #include "WorkingArrays.h"
-
 
 #include <type_traits>
 
@@ -110,7 +109,8 @@ ENGINE_EXPORT int32_t EvolveMainFF(EvolveProgressCallback InitProgress, EvolvePr
 ENGINE_EXPORT int32_t TestingMainFF(SampleOutputCallback SampleCallback, int32_t DataSetType, const char* RunPath,
                                     double* Results, const int32_t* ModelCodes, int32_t ModelLength
 #if ENGINE_RNC
-                                    , const double* RandomConstants, int32_t ConstantCount
+                                    ,
+                                    const double* RandomConstants, int32_t ConstantCount
 #endif
 )
 {
@@ -167,10 +167,10 @@ ENGINE_EXPORT void CreateTreeFF_End()
 }
 
 ENGINE_EXPORT int32_t TimeSeriesPredictionInit(const char* SettingsRunPath, int32_t PointsToPredict,
-                                               const char* DataRunPath, const int32_t* ModelCodes,
-                                               int32_t ModelLength
+                                               const char* DataRunPath, const int32_t* ModelCodes, int32_t ModelLength
 #if ENGINE_RNC
-                                               , const double* RandomConstants, int32_t ConstantCount
+                                               ,
+                                               const double* RandomConstants, int32_t ConstantCount
 #endif
 )
 {
@@ -178,10 +178,11 @@ ENGINE_EXPORT int32_t TimeSeriesPredictionInit(const char* SettingsRunPath, int3
     return Guarded([&] { return InitPrediction(SettingsRunPath, PointsToPredict, DataRunPath, model); });
 }
 
-ENGINE_EXPORT int32_t TimeSeriesPrediction(int32_t Reserved, int32_t PointsToPredict, double* Values,
-                                           int32_t* Defined, int32_t ValueCount)
+ENGINE_EXPORT int32_t TimeSeriesPrediction(int32_t Reserved, int32_t PointsToPredict, double* Values, int32_t* Defined,
+                                           int32_t ValueCount)
 {
-    const size_t count = Values != nullptr && Defined != nullptr && ValueCount > 0 ? static_cast<size_t>(ValueCount) : 0;
+    const size_t count =
+        Values != nullptr && Defined != nullptr && ValueCount > 0 ? static_cast<size_t>(ValueCount) : 0;
     try {
         const ExportScope scope;
         return PredictTimeSeries(PointsToPredict, {Values, count}, {Defined, count});
@@ -215,8 +216,8 @@ ENGINE_EXPORT int32_t CalculateStats(int32_t Count, const double* Target, const 
 }
 
 ENGINE_EXPORT int32_t CalculateFitness(SampleOutputCallback Callback, int32_t Count, const double* Target,
-                                       const double* Model, int32_t* Defined, double SelectionRange,
-                                       double Precision, double Threshold, int32_t ErrorType, double* Results,
+                                       const double* Model, int32_t* Defined, double SelectionRange, double Precision,
+                                       double Threshold, int32_t ErrorType, double* Results,
                                        const char* CustomFitnessCode, double CustomMaxFitness)
 {
     try {

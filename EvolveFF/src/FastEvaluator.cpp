@@ -59,9 +59,12 @@ testhook::NativeCode nativeUse = testhook::NativeCode::WherePays;
 bool RunsNative(size_t samples, bool writesLines)
 {
     switch (nativeUse) {
-    case testhook::NativeCode::Never: return false;
-    case testhook::NativeCode::Always: return samples > 0;
-    default: return samples >= (writesLines ? NativeSamplesOfLines : NativeSamplesOfChromosomes);
+    case testhook::NativeCode::Never:
+        return false;
+    case testhook::NativeCode::Always:
+        return samples > 0;
+    default:
+        return samples >= (writesLines ? NativeSamplesOfLines : NativeSamplesOfChromosomes);
     }
 }
 
@@ -205,9 +208,9 @@ public:
                 if (!outcome.writes)
                     continue;
                 if (nativeMember_[j]) {
-                    const bool notFinite =
-                        groupCode ? (failed >> j & 1) != 0
-                                  : native_.run(static_cast<size_t>(listed[j]), columns_.data() + b0, outputs_.row(j), n);
+                    const bool notFinite = groupCode ? (failed >> j & 1) != 0
+                                                     : native_.run(static_cast<size_t>(listed[j]), columns_.data() + b0,
+                                                                   outputs_.row(j), n);
                     if (!notFinite)
                         continue;
                     // A checked value is not finite on this block: the compiled nodes find where.
@@ -370,9 +373,8 @@ private:
     // finite on some sample, which fails too: every sample is evaluated unless a node fails first.
     bool failsEverywhere(bool leafWithoutValue, const std::vector<Long>& columns) const
     {
-        return leafWithoutValue || std::any_of(columns.begin(), columns.end(), [&](Long k) {
-                   return columnFinite_[static_cast<size_t>(k)] == 0;
-               });
+        return leafWithoutValue || std::any_of(columns.begin(), columns.end(),
+                                               [&](Long k) { return columnFinite_[static_cast<size_t>(k)] == 0; });
     }
 
     bool failsEverywhere(const Member& m) const
@@ -498,9 +500,8 @@ private:
         }
         if (!LinkBlock(linking, genes, genes_, out, n))
             return samples_;
-        return WithLinking(linking, [&]<char Op>() {
-            return b0 + FirstLinkFailure<Op>(genes, genes_, n, failedValue);
-        });
+        return WithLinking(linking,
+                           [&]<char Op>() { return b0 + FirstLinkFailure<Op>(genes, genes_, n, failedValue); });
     }
 
     CompileContext context_;
@@ -551,8 +552,7 @@ void BlockEvaluator::evaluatePopulation(platform::ScriptHost* script, GroupConsu
     Workspace& w = *workspace_;
     w.prepare(script != nullptr, false);
     // Another linking character writes its message for every sample: the reference does that.
-    const bool blocks =
-        w.usable() && (state.settings.Genes == 1 || IsLinkingCharacter(state.settings.LinkingFunction));
+    const bool blocks = w.usable() && (state.settings.Genes == 1 || IsLinkingCharacter(state.settings.LinkingFunction));
     const size_t chromosomes = static_cast<size_t>(std::max<Long>(state.settings.Chromosomes, 0));
     w.outputs().begin(BlockLength);
     if (blocks)

@@ -5,12 +5,12 @@
 // samples held by column; in the evolution's passes a chromosome of arithmetic nodes alone runs
 // as machine code with its values in registers (NativeChromosomes) where the processor allows and
 // the pass has samples enough,
-// and goes back to its compiled nodes on a block where a checked value is not finite. Flags in pIsErrorFree and outputs are those of the per-sample evaluator
-// of ModelEvaluation bit for bit, which stays the reference and takes over every chromosome with a
-// function node that lies outside the built-in table, every chromosome whose trees expression cuts
+// and goes back to its compiled nodes on a block where a checked value is not finite. Flags in pIsErrorFree and outputs
+// are those of the per-sample evaluator of ModelEvaluation bit for bit, which stays the reference and takes over every
+// chromosome with a function node that lies outside the built-in table, every chromosome whose trees expression cuts
 // off (none of a valid chromosome is), and every run whose levels can cut a tree off; with a script
-// host, those go to ScriptChromosomes, which runs every script function on a block of samples a call. pResultadoGene, pParseTreeRef and pParseTreeCalc serve as scratch of one chromosome
-// and are not kept as the reference leaves them.
+// host, those go to ScriptChromosomes, which runs every script function on a block of samples a call. pResultadoGene,
+// pParseTreeRef and pParseTreeCalc serve as scratch of one chromosome and are not kept as the reference leaves them.
 
 #include "EngineDefs.h"
 

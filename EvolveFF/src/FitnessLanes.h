@@ -24,8 +24,8 @@ enum class LaneSum {
 
 struct LaneSetup {
     LaneSum sum = LaneSum::Squares;
-    Long type = 0;            // the fitness function, for SampleScores
-    bool threshold = false;   // outputs become 1.0 from `thresholdValue` up, else 0.0, before summing
+    Long type = 0;           // the fitness function, for SampleScores
+    bool threshold = false;  // outputs become 1.0 from `thresholdValue` up, else 0.0, before summing
     double thresholdValue = 0.0;
     double selectionRange = 0.0;
     double precision = 0.0;

@@ -102,7 +102,7 @@ double SampleScore(Long type, double error, double selectionRange, double precis
 double OutlierBound(Long type, double selectionRange, double precision)
 {
     return type == TypeOfError::RelativeComposite || type == TypeOfError::AbsoluteComposite ? selectionRange
-                                                                                             : precision;
+                                                                                            : precision;
 }
 
 OutputSums SumOutputs(Values targets, Values outputs)

@@ -69,13 +69,14 @@ void EvaluateExpressedGene(Long c, Long g, Long s, Calculate calculate)
     // Function nodes from the deepest level up.
     const auto row = [&a](Long level) { return a.parseTreeRef(static_cast<size_t>(level)); };
     const auto arity = [&t](Long f) { return t.functionArity[static_cast<size_t>(f)]; };
-    const bool evaluated = ForEachFunctionNode(row, levels, width, d.lastFunction, arity, [&](Long level, Long i, Long j, Long f) {
-        uint8_t error = 0;
-        const double value =
-            calculate(t.functionNumber[static_cast<size_t>(f)], a.parseTreeCalc(static_cast<size_t>(level + 1)) + j, error);
-        a.parseTreeCalc(static_cast<size_t>(level))[i] = value;
-        return error == 0 && std::isfinite(value);
-    });
+    const bool evaluated =
+        ForEachFunctionNode(row, levels, width, d.lastFunction, arity, [&](Long level, Long i, Long j, Long f) {
+            uint8_t error = 0;
+            const double value = calculate(t.functionNumber[static_cast<size_t>(f)],
+                                           a.parseTreeCalc(static_cast<size_t>(level + 1)) + j, error);
+            a.parseTreeCalc(static_cast<size_t>(level))[i] = value;
+            return error == 0 && std::isfinite(value);
+        });
     if (!evaluated) {
         flag = 0;
         return;

@@ -57,20 +57,28 @@ bool AnyNotFinite(const double* checks)
 VectorOp ArithmeticOp(Long function)
 {
     switch (function) {
-    case 0: return VectorOp::Add;
-    case 1: return VectorOp::Sub;
-    case 2: return VectorOp::Mul;
-    default: return VectorOp::Div;
+    case 0:
+        return VectorOp::Add;
+    case 1:
+        return VectorOp::Sub;
+    case 2:
+        return VectorOp::Mul;
+    default:
+        return VectorOp::Div;
     }
 }
 
 VectorOp LinkingOp(char linking)
 {
     switch (linking) {
-    case '+': return VectorOp::Add;
-    case '-': return VectorOp::Sub;
-    case '*': return VectorOp::Mul;
-    default: return VectorOp::Div;
+    case '+':
+        return VectorOp::Add;
+    case '-':
+        return VectorOp::Sub;
+    case '*':
+        return VectorOp::Mul;
+    default:
+        return VectorOp::Div;
     }
 }
 
@@ -99,10 +107,7 @@ native::Width NativeChromosomes::Widest()
     return Supports(native::Width::Zmm) ? native::Width::Zmm : native::Width::Ymm;
 }
 
-NativeChromosomes::NativeChromosomes(native::Width width)
-    : assembler_(width)
-{
-}
+NativeChromosomes::NativeChromosomes(native::Width width) : assembler_(width) {}
 
 void NativeChromosomes::begin(size_t chromosomes, size_t columns, size_t columnStride)
 {
@@ -162,7 +167,8 @@ bool NativeChromosomes::add(size_t c, const ExpressedGene* genes, size_t count, 
                 continue;
             }
             const Operand& leaf = gene.leaves[i];
-            *node = Node{leaf.kind == Operand::Kind::Column ? ColumnLeaf : ConstantLeaf, static_cast<int32_t>(leaf.index)};
+            *node =
+                Node{leaf.kind == Operand::Kind::Column ? ColumnLeaf : ConstantLeaf, static_cast<int32_t>(leaf.index)};
         }
         m.used += gene.firstChild.size();
     }
@@ -256,8 +262,8 @@ bool NativeChromosomes::readGene(Member& m, const NativeReading& reading, const 
             const auto number = static_cast<uint32_t>(chromosome[p]);
             const int32_t code = number < symbols ? codes[number] : NativeReading::Refused;
             const bool function = code < NativeReading::Placeholder;
-            *node = function ? Node{code, static_cast<int32_t>(next)}
-                             : Node{ColumnLeaf, code - NativeReading::FirstColumn};
+            *node =
+                function ? Node{code, static_cast<int32_t>(next)} : Node{ColumnLeaf, code - NativeReading::FirstColumn};
             const Long arity = function ? 2 : 0;
             next += arity;
             arities += arity;

@@ -111,7 +111,7 @@ double PopulationFitness::laneFitness(size_t j) const
     case LaneSum::Classes: {
         const ClassCounts counts{Count(a), Count(sums_.b[j]), Count(sums_.c[j]), Count(sums_.d[j])};
         return type_ == TypeOfError::SensitivitySpecificty ? SensitivitySpecificityFitness(counts)
-                                                            : PredictiveValuesFitness(counts);
+                                                           : PredictiveValuesFitness(counts);
     }
     case LaneSum::Outputs:
         return RSquareFitness(samples_, OutputSums{a, sums_.b[j], sums_.c[j]}, moments_);

@@ -108,12 +108,12 @@ bool WithinEngineLimits()
     const RunSettings& s = state.settings;
     const SymbolTables& t = state.symbols;
     const char link = s.LinkingFunction;
-    bool fits = s.Chromosomes >= 1 && s.Chromosomes <= MaxChromosomes && s.Genes >= 1 && s.Genes <= MaxGenes &&
-                s.Head >= 0 && s.nTerminals >= 0 && s.nSamples >= 0 &&
-                (link == '+' || link == '-' || link == '*' || link == '/') && s.ErrorType >= 0 &&
-                s.ErrorType <= LastErrorType &&
-                AllRates({s.Mutation, s.TwoPointRec, s.OnePointRec, s.GeneRec, s.GeneTransp, s.RIS, s.IS, s.Inversion}) &&
-                SymbolTableEntries() <= SymbolTableSize;
+    bool fits =
+        s.Chromosomes >= 1 && s.Chromosomes <= MaxChromosomes && s.Genes >= 1 && s.Genes <= MaxGenes && s.Head >= 0 &&
+        s.nTerminals >= 0 && s.nSamples >= 0 && (link == '+' || link == '-' || link == '*' || link == '/') &&
+        s.ErrorType >= 0 && s.ErrorType <= LastErrorType &&
+        AllRates({s.Mutation, s.TwoPointRec, s.OnePointRec, s.GeneRec, s.GeneTransp, s.RIS, s.IS, s.Inversion}) &&
+        SymbolTableEntries() <= SymbolTableSize;
     if constexpr (WithConstants) {
         fits = fits && s.NCnumconsts >= 1 && s.NCnumconsts <= MaxConstantsPerGene && s.NClbound <= s.NCubound &&
                AllRates({s.NCmutation, s.NCdcMutation, s.NCdcTransp, s.NCdcInversion});

@@ -84,8 +84,8 @@ LoadOutcome LoadSamples(const char* runPath, Long dataSetType)
         return {EngineResult::OutOfMemory, true};
     try {
         // Every sample needs its row, and every row exactly the inputs and the dependent variable.
-        const platform::SampleTable rows = platform::readDataSet(OpenRunFile(runPath),
-                                                                 dataSetType, samples, terminals + 1);
+        const platform::SampleTable rows =
+            platform::readDataSet(OpenRunFile(runPath), dataSetType, samples, terminals + 1);
         if (rows.rows < samples) {
             ReportLoadFailure(dataSetType, "the stored query returns fewer rows than the set has samples");
             return {EngineResult::SamplesNotRead, true};
@@ -95,8 +95,8 @@ LoadOutcome LoadSamples(const char* runPath, Long dataSetType)
             for (Long c = 0; c <= terminals; ++c) {
                 const double value = rows.at(r, c);
                 if (std::isnan(value)) {
-                    ReportLoadFailure(dataSetType, "field " + std::to_string(c + 1) + " of row " + std::to_string(r + 1) +
-                                                       " is not a number");
+                    ReportLoadFailure(dataSetType, "field " + std::to_string(c + 1) + " of row " +
+                                                       std::to_string(r + 1) + " is not a number");
                     return {EngineResult::SamplesNotRead, true};
                 }
                 row[c] = value;
@@ -125,7 +125,8 @@ Long LoadDataSetMatrix(const char* runPath, Long dataSetType)
 Long LoadDataSetMatrixRetry(const char* runPath, Long dataSetType)
 {
     const LoadOutcome first = LoadSamples(runPath, dataSetType);
-    return first.code == EngineResult::Done || !first.worthRetrying ? first.code : LoadDataSetMatrix(runPath, dataSetType);
+    return first.code == EngineResult::Done || !first.worthRetrying ? first.code
+                                                                    : LoadDataSetMatrix(runPath, dataSetType);
 }
 
 void ComputeTargetStatistics()

@@ -168,18 +168,19 @@ size_t ScriptChromosomes::evaluateTree(Long c, Long g, Long b0, size_t n, platfo
     std::vector<const double*> manyChildren;
     const auto row = [&a](Long level) { return a.parseTreeRef(static_cast<size_t>(level)); };
     const auto arity = [&t](Long f) { return t.functionArity[static_cast<size_t>(f)]; };
-    const bool evaluated = ForEachFunctionNode(row, levels, width, d.lastFunction, arity, [&](Long level, Long i, Long j, Long f) {
-        const Long count = arity(f);
-        const double** args = children;
-        if (count > 64) {
-            manyChildren.resize(static_cast<size_t>(count));
-            args = manyChildren.data();
-        }
-        for (Long k = 0; k < count; ++k)
-            args[k] = slot(level + 1, j + k);
-        limit = evaluateNode(t.functionNumber[static_cast<size_t>(f)], count, args, slot(level, i), limit, script);
-        return limit > 0;
-    });
+    const bool evaluated =
+        ForEachFunctionNode(row, levels, width, d.lastFunction, arity, [&](Long level, Long i, Long j, Long f) {
+            const Long count = arity(f);
+            const double** args = children;
+            if (count > 64) {
+                manyChildren.resize(static_cast<size_t>(count));
+                args = manyChildren.data();
+            }
+            for (Long k = 0; k < count; ++k)
+                args[k] = slot(level + 1, j + k);
+            limit = evaluateNode(t.functionNumber[static_cast<size_t>(f)], count, args, slot(level, i), limit, script);
+            return limit > 0;
+        });
     if (!evaluated)
         return 0;
     rootSlot_ = slots_[0];

@@ -58,9 +58,9 @@ private:
 
     PendingStop pending_;
     Long rootSlot_ = 0;
-    std::vector<Long> slots_;       // node slot of each position of the levels, -1 for none
-    std::vector<double> values_;    // node values, a block of samples a slot
-    std::vector<double> inputs_;    // arguments of a script call, sample by sample
+    std::vector<Long> slots_;             // node slot of each position of the levels, -1 for none
+    std::vector<double> values_;          // node values, a block of samples a slot
+    std::vector<double> inputs_;          // arguments of a script call, sample by sample
     platform::ScriptTextValues rounded_;  // arguments as the script reads them from their text
     std::map<Long, std::unique_ptr<platform::ScriptSampleLoop>> loops_;  // by function number
 };

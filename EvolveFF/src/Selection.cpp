@@ -85,7 +85,8 @@ void RestoreBest()
 #if defined(__x86_64__) && !defined(__clang__)
 [[gnu::target_clones("sse4.1", "default")]]
 #endif
-double FillRouletteSlices(std::span<const double> fitness, double average, std::span<double> slices)
+double
+FillRouletteSlices(std::span<const double> fitness, double average, std::span<double> slices)
 {
     const double n = static_cast<double>(fitness.size());
     double previous = 0.0;
@@ -123,7 +124,8 @@ bool RouletteSelection()
     const auto take = [&](size_t j, Long chosen) {
         std::copy_n(a.chromosome(static_cast<size_t>(chosen)), rowLength, population.begin() + j * rowLength);
         if constexpr (WithConstants)
-            std::copy_n(a.constants(static_cast<size_t>(chosen), 0), rowConstants, constants.begin() + j * rowConstants);
+            std::copy_n(a.constants(static_cast<size_t>(chosen), 0), rowConstants,
+                        constants.begin() + j * rowConstants);
     };
     const Long last = g.chromosomes - 1;
     const auto draw = [&] { return wheel ? RandomInt(1, static_cast<Long>(total)) : RandomInt(0, last); };

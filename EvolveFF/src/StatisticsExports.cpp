@@ -43,8 +43,8 @@ bool Passes(SampleOutputCallback callback, Long count, int passes)
 
 }  // namespace
 
-double CalculateSampleError(double target, double model, double selectionRange, double precision,
-                            int32_t& exceedsBound, int32_t& undefined, Long errorType)
+double CalculateSampleError(double target, double model, double selectionRange, double precision, int32_t& exceedsBound,
+                            int32_t& undefined, Long errorType)
 {
     exceedsBound = 0;
     undefined = 0;
@@ -67,9 +67,8 @@ Long CalculateSeriesStats(Long count, const double* target, const double* model,
 }
 
 Long CalculateSeriesFitness(SampleOutputCallback callback, Long count, const double* target, const double* model,
-                            int32_t* defined, double selectionRange, double precision, double threshold,
-                            Long errorType, double* results, const char* customFitnessCode,
-                            double customMaxFitness)
+                            int32_t* defined, double selectionRange, double precision, double threshold, Long errorType,
+                            double* results, const char* customFitnessCode, double customMaxFitness)
 {
     const bool custom = errorType == TypeOfError::Custom;
     if (!custom && (errorType < TypeOfError::RelativeComposite || errorType > TypeOfError::RAE))

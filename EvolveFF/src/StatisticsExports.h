@@ -11,8 +11,8 @@ namespace engine {
 // The uncapped error of one sample by fitness function 0 to 3 (relative in %, or absolute);
 // `exceedsBound` is 1 when it lies strictly beyond SR (types 0, 2) or the precision (1, 3).
 // A zero target gives 0 with `undefined` 1. Any other type gives |target − model|.
-double CalculateSampleError(double target, double model, double selectionRange, double precision,
-                            int32_t& exceedsBound, int32_t& undefined, Long errorType);
+double CalculateSampleError(double target, double model, double selectionRange, double precision, int32_t& exceedsBound,
+                            int32_t& undefined, Long errorType);
 
 // R-square (index 2) and the error measures (16 to 22) of `count` model values against targets;
 // NoSpread in the figures that need a spread the series lack. Always 0.
@@ -25,9 +25,8 @@ Long CalculateSeriesStats(Long count, const double* target, const double* model,
 // -1 with results[1] UndefinedFigure and defined[0] 0 (when there is a sample) when the custom
 // fitness fails. 0 otherwise.
 Long CalculateSeriesFitness(SampleOutputCallback callback, Long count, const double* target, const double* model,
-                            int32_t* defined, double selectionRange, double precision, double threshold,
-                            Long errorType, double* results, const char* customFitnessCode,
-                            double customMaxFitness);
+                            int32_t* defined, double selectionRange, double precision, double threshold, Long errorType,
+                            double* results, const char* customFitnessCode, double customMaxFitness);
 
 // The R-square of two series of `count` values: exactly 1.0 from 0.999999999999999 up; -1.0 with
 // `error` 1 when there are no values or a series has no spread, else `error` 0.

@@ -63,8 +63,8 @@ Long LeadingWholeNumber(const char* text)
         value = std::min<long long>(value * 10 + (*text - '0'), 1LL << 32);
     if (negative)
         value = -value;
-    return static_cast<Long>(std::clamp<long long>(value, std::numeric_limits<Long>::min(),
-                                                   std::numeric_limits<Long>::max()));
+    return static_cast<Long>(
+        std::clamp<long long>(value, std::numeric_limits<Long>::min(), std::numeric_limits<Long>::max()));
 }
 
 Long ReadFunctionSetXml(const std::string& xml)
@@ -162,8 +162,7 @@ Long ReadUdfXml(const std::string& xml, Long firstPosition)
 Long SymbolTableEntries()
 {
     const long long entries = static_cast<long long>(state.symbols.nFunctions) + state.symbols.nUDFs +
-                              state.settings.nTerminals +
-                              (WithConstants ? 1LL + state.settings.NCnumconsts : 0LL);
+                              state.settings.nTerminals + (WithConstants ? 1LL + state.settings.NCnumconsts : 0LL);
     return static_cast<Long>(std::min<long long>(entries, std::numeric_limits<Long>::max()));
 }
 
@@ -184,9 +183,8 @@ Long BuildSymbolTable()
         const Long placeholder = f + u + terminals;
         t.symbolTable[placeholder] = SymbolRecord{"?", "?", PlaceholderCode, 0, placeholder + 1, ftPlaceholder};
         for (Long i = 0; i < state.settings.NCnumconsts; ++i) {
-            t.symbolTable[placeholder + 1 + i] = SymbolRecord{IndexedName('c', i), std::string(),
-                                                              FirstConstantCode - i, 0, placeholder + 2 + i,
-                                                              ftTerminalDc};
+            t.symbolTable[placeholder + 1 + i] = SymbolRecord{
+                IndexedName('c', i), std::string(), FirstConstantCode - i, 0, placeholder + 2 + i, ftTerminalDc};
         }
     }
     return EngineResult::Done;

@@ -26,9 +26,9 @@ inline constexpr Long FirstConstantCode = -50000;
 struct SymbolRecord {
     std::string Symbol;
     std::string Script;
-    Long Id = 0;       // external symbol code
+    Long Id = 0;  // external symbol code
     Long Arity = 0;
-    Long Number = 0;   // internal symbol number: position + 1
+    Long Number = 0;  // internal symbol number: position + 1
     Long ItemType = 0;
 };
 

@@ -174,9 +174,9 @@ Long TestingPass(SampleOutputCallback callback, const char* runPath, bool useScr
     std::vector<uint64_t> failedGenes;
     const bool blocks = EvaluateModelGenesInBlocks(useScript ? script.get() : nullptr, failedGenes);
     if (blocks)
-        evaluated = static_cast<Long>(std::find_if(failedGenes.begin(), failedGenes.end(),
-                                                   [](uint64_t failed) { return failed != 0; }) -
-                                      failedGenes.begin());
+        evaluated = static_cast<Long>(
+            std::find_if(failedGenes.begin(), failedGenes.end(), [](uint64_t failed) { return failed != 0; }) -
+            failedGenes.begin());
     for (Long g = 0; !blocks && g < layout.genes; ++g) {
         ExpressGene(0, g);
         for (Long s = 0; s < evaluated; ++s) {

@@ -2,9 +2,9 @@
 
 #include "Chromosome.h"
 #include "EngineState.h"
+#include "RunFiles.h"
 #include "ScriptApplication.h"
 #include "ScriptStops.h"
-#include "RunFiles.h"
 
 #include "runreaders/RunSampleReader.h"
 
@@ -59,10 +59,9 @@ Long UserFunctionFailure(const platform::ScriptHost* script, Long code)
 // Each sample's inputs as the global array "terminals", made anew before each user function,
 // then the function called by name, as the text "terminals = new Array();terminals[0]=…;f();"
 // would do.
-const QString UserFunctionBody = QStringLiteral(
-    "var t = new g.Array(); g.terminals = t;"
-    " for (var i = 0; i < width; ++i) t[i] = a[k * width + i];"
-    " var f = g[p[u]]; r = f();");
+const QString UserFunctionBody = QStringLiteral("var t = new g.Array(); g.terminals = t;"
+                                                " for (var i = 0; i < width; ++i) t[i] = a[k * width + i];"
+                                                " var f = g[p[u]]; r = f();");
 
 // The values of every user function on blocks of samples, the inputs of each added sample by
 // sample; each block is evaluated in one script call, in the order of one call a function and
@@ -102,8 +101,7 @@ public:
             const platform::ScriptSampleLoop::Stop stop = loop.run(results_.data(), from, count, perSample);
             if (stop.at >= count)
                 break;
-            const std::optional<double> value =
-                stop.failed ? std::nullopt : platform::scriptValueToDouble(stop.value);
+            const std::optional<double> value = stop.failed ? std::nullopt : platform::scriptValueToDouble(stop.value);
             if (!value)
                 return false;
             results_[stop.at] = *value;  // a number that is not finite is kept as it is
@@ -111,7 +109,8 @@ public:
         }
         for (size_t k = 0; k < samples_; ++k)
             std::copy_n(results_.data() + k * perSample, perSample,
-                        state.pValuesUDFs.data() + static_cast<size_t>(first_ + static_cast<Long>(k)) * UserFunctionStride);
+                        state.pValuesUDFs.data() +
+                            static_cast<size_t>(first_ + static_cast<Long>(k)) * UserFunctionStride);
         samples_ = 0;
         inputs_.clear();
         return true;
@@ -172,8 +171,9 @@ Long PrepareUserFunctionValues(const char* runPath, Long dataSetType)
         return EngineResult::Done;
     // A script stopped at a limit would only be stopped again.
     const Long first = EvaluateUserFunctions(runPath, dataSetType);
-    return first == EngineResult::Done || first == EngineResult::ScriptStopped ? first
-                                                                                : EvaluateUserFunctions(runPath, dataSetType);
+    return first == EngineResult::Done || first == EngineResult::ScriptStopped
+               ? first
+               : EvaluateUserFunctions(runPath, dataSetType);
 }
 
 Long EvaluateUserFunctionsFromMatrix()

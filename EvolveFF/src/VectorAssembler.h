@@ -175,8 +175,7 @@ inline uint8_t* VectorAssembler::Vex(uint8_t* p, uint8_t opcode, int reg, int so
 // EVEX.512.66 with W1 and map 0F (1), 0F38 (2) or 0F3A (3), no mask, no broadcast. Registers 16 … 31 take
 // the inverted high bits R̄′ (reg), V̄′ (source) and X̄ (a register r/m; a memory operand has no
 // index, so X̄ is set).
-inline uint8_t* VectorAssembler::Evex(uint8_t* p, uint8_t map, uint8_t opcode, int reg, int source, int rm,
-                                      bool memory)
+inline uint8_t* VectorAssembler::Evex(uint8_t* p, uint8_t map, uint8_t opcode, int reg, int source, int rm, bool memory)
 {
     assert(reg >= 0 && reg < ZmmRegisters && source >= 0 && source < ZmmRegisters && rm >= 0 &&
            rm < (memory ? Registers : ZmmRegisters));
@@ -185,7 +184,7 @@ inline uint8_t* VectorAssembler::Evex(uint8_t* p, uint8_t map, uint8_t opcode, i
     p[1] = static_cast<uint8_t>(clearIf(reg, 8, 0x80) | clearIf(memory ? 0 : rm, 16, 0x40) | clearIf(rm, 8, 0x20) |
                                 clearIf(reg, 16, 0x10) | map);
     p[2] = static_cast<uint8_t>(0x80 | (~source & 0xF) << 3 | 0x04 | 0x01);  // W1, v̄vvv, pp = 66
-    p[3] = static_cast<uint8_t>(0x40 | clearIf(source, 16, 0x08));          // L′L = 512 bits, V̄′
+    p[3] = static_cast<uint8_t>(0x40 | clearIf(source, 16, 0x08));           // L′L = 512 bits, V̄′
     p[4] = opcode;
     return p + 5;
 }

@@ -22,22 +22,22 @@ enum class OutputColumns {
 // genes (G), chromosome length (L), constants per gene (NC), samples (S) and levels (lv).
 // Use the accessors: they hide the strides.
 struct WorkingArrays {
-    std::vector<Long> pCromossomaNumerico;      // N chromosomes of L internal symbols
-    std::vector<char> pCromossomaSimbolico;     // L characters; constants build only
-    std::vector<uint8_t> pIsErrorFree;          // N flags
-    std::vector<uint8_t> pIsDefined;            // S flags
-    std::vector<double> pParseTreeCalc;         // lv rows of ParseTreeWidth
+    std::vector<Long> pCromossomaNumerico;   // N chromosomes of L internal symbols
+    std::vector<char> pCromossomaSimbolico;  // L characters; constants build only
+    std::vector<uint8_t> pIsErrorFree;       // N flags
+    std::vector<uint8_t> pIsDefined;         // S flags
+    std::vector<double> pParseTreeCalc;      // lv rows of ParseTreeWidth
     // The tree layout's grid, allocated by AllocateLayoutGrid.
-    std::vector<Long> pParseTreeAri;            // lv + 100 rows of LayoutGridWidth
-    std::vector<Long> pParseTreeDir;            // lv + 100 rows of LayoutGridWidth
-    std::vector<LayoutNode> pParseTreePos;      // lv + 100 rows of LayoutGridWidth
-    std::vector<double> pResultadoGene;         // S rows of G gene values
-    LineBuffer pResultadoMultigenes;            // S rows of the outputs of the chromosomes it holds
-    std::vector<Long> pParseTreeRef;            // lv rows of ParseTreeWidth
-    std::vector<double> pArrayFitnesses;        // N fitnesses
-    std::vector<Long> pMelhorCromossoma;        // L internal symbols of the saved best chromosome
-    std::vector<double> valoresRandomConstants; // N × G × NC; constants build only
-    std::vector<double> pValoresRandConstMelhorPrograma; // G × NC; constants build only
+    std::vector<Long> pParseTreeAri;                      // lv + 100 rows of LayoutGridWidth
+    std::vector<Long> pParseTreeDir;                      // lv + 100 rows of LayoutGridWidth
+    std::vector<LayoutNode> pParseTreePos;                // lv + 100 rows of LayoutGridWidth
+    std::vector<double> pResultadoGene;                   // S rows of G gene values
+    LineBuffer pResultadoMultigenes;                      // S rows of the outputs of the chromosomes it holds
+    std::vector<Long> pParseTreeRef;                      // lv rows of ParseTreeWidth
+    std::vector<double> pArrayFitnesses;                  // N fitnesses
+    std::vector<Long> pMelhorCromossoma;                  // L internal symbols of the saved best chromosome
+    std::vector<double> valoresRandomConstants;           // N × G × NC; constants build only
+    std::vector<double> pValoresRandConstMelhorPrograma;  // G × NC; constants build only
     // The roulette's scratch, kept from one generation to the next.
     std::vector<double> pFatiaRoleta;               // N slices
     std::vector<Long> pCromossomaSorteado;          // N chromosomes drawn

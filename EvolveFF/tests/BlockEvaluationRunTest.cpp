@@ -25,7 +25,6 @@ using namespace enginetest;
 
 namespace {
 
-
 bool SameBitsInRun(double a, double b)
 {
     return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
@@ -112,21 +111,22 @@ std::vector<Case> Cases()
         .setSamples(1, Rows(12, false))
         .setSamples(2, Rows(6, false));
     cases.push_back({"a dynamically defined and a static user function", scripted, 4});
-    cases.push_back({"classification by a custom fitness function",
-                     RunFileFixture()
-                         .set("set_gen#Chromosomes", 12)
-                         .set("set_gen#ProblemCategory", 1, 2)
-                         .set("set_ff#ErrorType", 13, 2)
-                         .set("set_ff#Threshold", 0.5)
-                         .set("set_ff#CustomFitnessFunction",
-                              "var hits = 0; for (var i = 0; i < aOutputModel.length; i++) "
-                              "if ((aOutputModel[i] >= aParameters[3]) == (aOutputTarget[i] == 1)) hits++; return hits;")
-                         .set("set_ff#CFFTrainMaxFitness", 60.0)
-                         .set("set_ff#CFFTestMaxFitness", 20.0)
-                         .setFunctions(Natives({0, 1, 2, 3, 42, 53, 58}))
-                         .setSamples(1, Rows(60, true))
-                         .setSamples(2, Rows(20, true)),
-                     4});
+    cases.push_back(
+        {"classification by a custom fitness function",
+         RunFileFixture()
+             .set("set_gen#Chromosomes", 12)
+             .set("set_gen#ProblemCategory", 1, 2)
+             .set("set_ff#ErrorType", 13, 2)
+             .set("set_ff#Threshold", 0.5)
+             .set("set_ff#CustomFitnessFunction",
+                  "var hits = 0; for (var i = 0; i < aOutputModel.length; i++) "
+                  "if ((aOutputModel[i] >= aParameters[3]) == (aOutputTarget[i] == 1)) hits++; return hits;")
+             .set("set_ff#CFFTrainMaxFitness", 60.0)
+             .set("set_ff#CFFTestMaxFitness", 20.0)
+             .setFunctions(Natives({0, 1, 2, 3, 42, 53, 58}))
+             .setSamples(1, Rows(60, true))
+             .setSamples(2, Rows(20, true)),
+         4});
     return cases;
 }
 
@@ -134,7 +134,7 @@ std::vector<Case> Cases()
 struct ModelOutcome {
     std::vector<double> testingResults;  // TestingMainFF on the testing set, then its code
     std::vector<SampleCall> testingSamples;
-    std::vector<double> modelFitness;    // TestModel's code and fitness
+    std::vector<double> modelFitness;  // TestModel's code and fitness
 };
 
 // Everything a run tells its host, and the testing figures of its last model.
@@ -183,8 +183,9 @@ void ExpectSameProgress(const std::vector<ProgressCall>& a, const std::vector<Pr
     for (size_t i = 0; i < a.size(); ++i) {
         EXPECT_TRUE(SameBitsInRun(a[i].bestFitness, b[i].bestFitness) &&
                     SameBitsInRun(a[i].averageFitness, b[i].averageFitness) &&
-                    SameBitsInRun(a[i].bestRSquare, b[i].bestRSquare) && SameBitsInRun(a[i].maxFitness, b[i].maxFitness) &&
-                    a[i].generation == b[i].generation && a[i].counts == b[i].counts)
+                    SameBitsInRun(a[i].bestRSquare, b[i].bestRSquare) &&
+                    SameBitsInRun(a[i].maxFitness, b[i].maxFitness) && a[i].generation == b[i].generation &&
+                    a[i].counts == b[i].counts)
             << name << ", report " << i;
     }
 }
@@ -193,7 +194,8 @@ void ExpectSameSamples(const std::vector<SampleCall>& a, const std::vector<Sampl
 {
     ASSERT_EQ(a.size(), b.size()) << name;
     for (size_t i = 0; i < a.size(); ++i)
-        EXPECT_TRUE(a[i].index == b[i].index && SameBitsInRun(a[i].output, b[i].output) && a[i].undefined == b[i].undefined)
+        EXPECT_TRUE(a[i].index == b[i].index && SameBitsInRun(a[i].output, b[i].output) &&
+                    a[i].undefined == b[i].undefined)
             << name << ", sample " << i;
 }
 

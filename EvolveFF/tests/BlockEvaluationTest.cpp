@@ -11,8 +11,8 @@
 #include "CompiledGene.h"
 #include "EngineClock.h"
 #include "FastEvaluator.h"
-#include "FitnessLanes.h"
 #include "Fitness.h"
+#include "FitnessLanes.h"
 #include "GeneExpression.h"
 #include "ModelEvaluation.h"
 #include "NativeChromosomes.h"
@@ -143,10 +143,18 @@ public:
             for (int k = below(4); k > 0; --k) {
                 Long& symbol = row[below(static_cast<int>(length))];
                 switch (below(4)) {
-                case 0: symbol = 0; break;
-                case 1: symbol = 1 + below(static_cast<int>(d.lastFunction)); break;
-                case 2: symbol = d.lastHeadSymbol; break;
-                default: symbol = d.lastConstant + 1 + below(3); break;
+                case 0:
+                    symbol = 0;
+                    break;
+                case 1:
+                    symbol = 1 + below(static_cast<int>(d.lastFunction));
+                    break;
+                case 2:
+                    symbol = d.lastHeadSymbol;
+                    break;
+                default:
+                    symbol = d.lastConstant + 1 + below(3);
+                    break;
                 }
             }
         }
@@ -380,7 +388,8 @@ TEST_F(ENGINE_SUITE(BlockEvaluationTest), ArithmeticChromosomesAsMachineCodeGive
         ASSERT_TRUE(install(maker, trial, maker.arithmeticRun()));
         maker.chooseFitness();
         maker.fillStaleOutputs();
-        const std::vector<double> stale(state.arrays.pResultadoMultigenes.begin(), state.arrays.pResultadoMultigenes.end());
+        const std::vector<double> stale(state.arrays.pResultadoMultigenes.begin(),
+                                        state.arrays.pResultadoMultigenes.end());
         const Passes p = AllPasses(stale, evaluator);
         native += evaluator.nativeChromosomes();
         ExpectSamePasses(p, "trial " + std::to_string(trial));
@@ -464,11 +473,20 @@ TEST_F(ENGINE_SUITE(BlockEvaluationTest), SamplesChangedInPlaceBetweenPassesAreT
         for (int change = 0; change < 5; ++change) {
             double* row = state.sampleMatrix.row(last);
             switch (change) {
-            case 1: row[0] += 1.5; break;
-            case 2: row[terminals] -= 2.0; break;
-            case 3: state.pValuesUDFs[static_cast<size_t>(last) * UserFunctionStride] += 0.25; break;
-            case 4: row[0] = Infinity; break;
-            default: break;
+            case 1:
+                row[0] += 1.5;
+                break;
+            case 2:
+                row[terminals] -= 2.0;
+                break;
+            case 3:
+                state.pValuesUDFs[static_cast<size_t>(last) * UserFunctionStride] += 0.25;
+                break;
+            case 4:
+                row[0] = Infinity;
+                break;
+            default:
+                break;
             }
             maker.fillStaleOutputs();
             const std::vector<double> stale(state.arrays.pResultadoMultigenes.begin(),
@@ -566,7 +584,7 @@ TEST_F(ENGINE_SUITE(BlockEvaluationTest), FailuresInALaterBlockLeaveTheOutputsTh
     const Outcome& blocks = p.blocks;
     EXPECT_EQ(blocks.flags, std::vector<uint8_t>({1, 0, 0}));
     EXPECT_EQ(blocks.run.bestIndex, 2);
-    EXPECT_EQ(blocks.outputs[3 * 10 + 1], 0.0);                                  // the failed gene's column
+    EXPECT_EQ(blocks.outputs[3 * 10 + 1], 0.0);                                 // the failed gene's column
     EXPECT_EQ(blocks.outputs[3 * 10 + 2], ((1.0 + 0.001 * 10.0) + 2.0) / 2.0);  // before the failed linking
     EXPECT_EQ(blocks.outputs[3 * 1000 + 2], WithConstants ? std::numeric_limits<double>::infinity() : 0.0);
     EXPECT_EQ(blocks.outputs[3 * 1050 + 2], 0.0);  // after it
@@ -610,7 +628,8 @@ TEST_F(ENGINE_SUITE(BlockEvaluationTest), ScriptFunctionsAreCalledInTheReference
         ASSERT_TRUE(script.addCode("var trace = [];").ok);
         ASSERT_EQ(LoadDynamicFunctionCode(script), EngineResult::Done);
         maker.fillStaleOutputs();
-        const std::vector<double> stale(state.arrays.pResultadoMultigenes.begin(), state.arrays.pResultadoMultigenes.end());
+        const std::vector<double> stale(state.arrays.pResultadoMultigenes.begin(),
+                                        state.arrays.pResultadoMultigenes.end());
 
         const Outcome reference = Generation(stale, [&] {
             EvaluatePopulation(&script);
@@ -641,10 +660,10 @@ TEST_F(ENGINE_SUITE(BlockEvaluationTest), ScriptFunctionsAreCalledInTheReference
 // for NaN) and the same verdict on finiteness.
 TEST_F(ENGINE_SUITE(BlockEvaluationTest), BlockFunctionsGiveTheCalculatorValues)
 {
-    const std::vector<double> edges{0.0,     -0.0,    1.0,      -1.0,      0.5,      -0.5,   2.0,
-                                    -3.0,    1e308,   -1e308,   4.9e-324,  1.5e154,  -1.5e154,
-                                    709.9,   -709.9,  1.5707963267948966, Infinity, -Infinity,
-                                    NaN,     0.999999, 100.0,   -1e-300};
+    const std::vector<double> edges{
+        0.0,      -0.0,      1.0,      -1.0,     0.5,      -0.5,   2.0,    -3.0,
+        1e308,    -1e308,    4.9e-324, 1.5e154,  -1.5e154, 709.9,  -709.9, 1.5707963267948966,
+        Infinity, -Infinity, NaN,      0.999999, 100.0,    -1e-300};
     std::mt19937 rng(7);
     for (Long f = 0; f < NativeFunctionCount; ++f) {
         const Long arity = NativeFunctionArity(f);

@@ -79,10 +79,11 @@ TEST_F(ENGINE_SUITE(ChromosomeTest), RandomPopulationsAreValidChromosomes)
     struct Setting {
         Long head, genes, terminals, userFunctions, constants;
     };
-    for (const Setting& setting : {Setting{1, 1, 1, 0, 1}, Setting{7, 3, 2, 0, 10}, Setting{5, 4, 1, 2, 3},
-                                   Setting{12, 2, 6, 1, 100}}) {
+    for (const Setting& setting :
+         {Setting{1, 1, 1, 0, 1}, Setting{7, 3, 2, 0, 10}, Setting{5, 4, 1, 2, 3}, Setting{12, 2, 6, 1, 100}}) {
         SyntheticRun run;
-        run.functions = {NativeItem(0, 2, "+"), NativeItem(6, 1, "Sqrt"), NativeItem(58, 3, "If"), NativeItem(64, 4, "If4")};
+        run.functions = {NativeItem(0, 2, "+"), NativeItem(6, 1, "Sqrt"), NativeItem(58, 3, "If"),
+                         NativeItem(64, 4, "If4")};
         for (Long u = 0; u < setting.userFunctions; ++u) {
             std::string name = "u";
             name += std::to_string(u);

@@ -41,8 +41,8 @@ public:
                 continue;
             }
             const double f = rate(ChromosomeOutputs(c), s.nSamples, state.targets.targetMean,
-                                  state.targets.targetSumSquares / s.nSamples, s.Threshold,
-                                  state.targets.majorityCount, s.CustomFitnessFunction);
+                                  state.targets.targetSumSquares / s.nSamples, s.Threshold, state.targets.majorityCount,
+                                  s.CustomFitnessFunction);
             fitnesses[static_cast<size_t>(c)] = f;
             if (f >= best) {
                 best = f;
@@ -52,9 +52,8 @@ public:
     }
 
     // One model given as arrays; nullopt when the script fails.
-    std::optional<double> rateModel(const std::vector<double>& targets, const std::vector<double>& outputs,
-                                    double mean, double sumOfSquares, double threshold, Long majority,
-                                    const std::string& code)
+    std::optional<double> rateModel(const std::vector<double>& targets, const std::vector<double>& outputs, double mean,
+                                    double sumOfSquares, double threshold, Long majority, const std::string& code)
     {
         const Long n = static_cast<Long>(targets.size());
         QString text = QStringLiteral("aOutputTarget = new Array();");
@@ -87,9 +86,9 @@ private:
                         DoubleToScriptText(mean) + QStringLiteral(", ") + DoubleToScriptText(variance) +
                         QStringLiteral(", ") + DoubleToScriptText(threshold) + QStringLiteral(", ") +
                         LongToScriptText(majority) + QStringLiteral(");"));
-        const std::optional<double> result = script_.evalNumber(
-            QStringLiteral("CustomFitness(params);function CustomFitness(aParameters){") +
-            QString::fromStdString(code) + u'}');
+        const std::optional<double> result =
+            script_.evalNumber(QStringLiteral("CustomFitness(params);function CustomFitness(aParameters){") +
+                               QString::fromStdString(code) + u'}');
         script_.reset();
         return result;
     }

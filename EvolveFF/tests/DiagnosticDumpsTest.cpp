@@ -74,16 +74,25 @@ TEST_F(ENGINE_SUITE(DiagnosticDumpsTest), ChromosomesValuesAndSymbolsAreListed)
     const QStringList out = lines();
 
     const QString symbols = QString("3 ").repeated(state.dims.chromosomeLength);
-    const QStringList table = WithConstants ? QStringList{"0\t1\t0", "1\t2\t2", "2\t3\t-1", "3\t4\t-2", "4\t5\t-40000",
-                                                          "5\t6\t-50000", "6\t7\t-50001"}
+    const QStringList table = WithConstants ? QStringList{"0\t1\t0",      "1\t2\t2",      "2\t3\t-1",    "3\t4\t-2",
+                                                          "4\t5\t-40000", "5\t6\t-50000", "6\t7\t-50001"}
                                             : QStringList{"0\t1\t0", "1\t2\t2", "2\t3\t-1", "3\t4\t-2"};
-    QStringList expected{"Geracao: 4", symbols, "", "Cromossoma 1 - > " + symbols, "", "Valores", "0 - 1.5", "1 - -2",
-                         "Function Set:", "Posicao\tInterno\tExterno"};
+    QStringList expected{"Geracao: 4",
+                         symbols,
+                         "",
+                         "Cromossoma 1 - > " + symbols,
+                         "",
+                         "Valores",
+                         "0 - 1.5",
+                         "1 - -2",
+                         "Function Set:",
+                         "Posicao\tInterno\tExterno"};
     expected << table;
     // The table has 30 entries: the rest are empty.
     for (int i = static_cast<int>(table.size()); i < 30; ++i)
         expected << QString("%1\t0\t0").arg(i);
-    expected << QString(51, '-') << "" << "";
+    expected << QString(51, '-') << ""
+             << "";
     EXPECT_EQ(out, expected);
 }
 

@@ -84,7 +84,8 @@ inline void RecordInit(double best, double average, double rSquare, double max, 
                        int32_t fn, int32_t fp, int32_t tn, int32_t* flag)
 {
     CallbackRecorder& r = Recorder();
-    detail::RecordProgress("init", r.init, r.stopInit, {best, average, rSquare, max, generation, {tp, fn, fp, tn}}, flag);
+    detail::RecordProgress("init", r.init, r.stopInit, {best, average, rSquare, max, generation, {tp, fn, fp, tn}},
+                           flag);
 }
 
 inline void RecordGeneration(double best, double average, double rSquare, double max, int32_t generation, int32_t tp,

@@ -72,8 +72,8 @@ public:
                 nullptr, dataSetType, run.constData(), results, model.codes.data(), length, model.constants.data(),
                 static_cast<int32_t>(model.constants.size()));
         }
-        return library_.bind<EngineExports::Plain::TestingMainFF>("TestingMainFF")(nullptr, dataSetType, run.constData(),
-                                                                                   results, model.codes.data(), length);
+        return library_.bind<EngineExports::Plain::TestingMainFF>("TestingMainFF")(
+            nullptr, dataSetType, run.constData(), results, model.codes.data(), length);
     }
 
 private:
@@ -105,7 +105,8 @@ protected:
     std::vector<FileRecord> records(int genes = 3)
     {
         bool complete = false;
-        std::vector<FileRecord> list = ReadBestModels(QString::fromUtf8(best), engine.constantRecords(genes), &complete);
+        std::vector<FileRecord> list =
+            ReadBestModels(QString::fromUtf8(best), engine.constantRecords(genes), &complete);
         EXPECT_TRUE(complete) << best.constData();
         return list;
     }
@@ -121,8 +122,8 @@ protected:
     QTemporaryDir dir;
     int files = 0;
     Engine engine{GetParam() ? OSTRELNC_PATH : OSTREL_PATH, GetParam()};
-    QByteArray best;        // the best-models file of the test's evolution
-    int32_t count = -5;     // its ModelCount
+    QByteArray best;     // the best-models file of the test's evolution
+    int32_t count = -5;  // its ModelCount
 };
 
 INSTANTIATE_TEST_SUITE_P(Builds, EvolutionLibraryTest, ::testing::Values(false, true),
@@ -189,8 +190,8 @@ TEST_P(EvolutionLibraryTest, AHostStopInAClassificationRunRepeatsTheLastRecord)
             const double y = -6.0 + 2.0 * j;
             rows.push_back({x, y, x * x + y * y < 20.0 ? 1.0 : 0.0});
         }
-    const QByteArray run = write(
-        RunFileFixture().set("set_gen#ProblemCategory", 1, 2).set("set_ff#ErrorType", 12, 2).setSamples(1, rows));
+    const QByteArray run =
+        write(RunFileFixture().set("set_gen#ProblemCategory", 1, 2).set("set_ff#ErrorType", 12, 2).setSamples(1, rows));
     // The host stops at the first generation whose best fitness differs from the one before by the
     // engine's tolerance; an evolution that finds none in 300 generations is tried again.
     bool improved = false;
@@ -280,9 +281,9 @@ TEST_P(EvolutionLibraryTest, AModelUndefinedOnATestingSampleEndsTheRunWithThree)
     e.stopValue = 0;
     e.startFromModel = -1;
     e.evaluateTestingSet = -1;
-    e.codes = ModelOf(engine.shape(), {{Divide, Terminal(0), Terminal(1)},
-                                       {Minus, Terminal(0), Terminal(0)},
-                                       {Minus, Terminal(0), Terminal(0)}});
+    e.codes = ModelOf(
+        engine.shape(),
+        {{Divide, Terminal(0), Terminal(1)}, {Minus, Terminal(0), Terminal(0)}, {Minus, Terminal(0), Terminal(0)}});
     e.constants = hostConstants();
     ASSERT_EQ(evolve(run, e), EngineResult::TestingUndefined);
 

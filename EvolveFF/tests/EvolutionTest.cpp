@@ -52,7 +52,8 @@ protected:
         runPath = write(fixture);
         bestPath = dir.filePath(QString("best%1.bin").arg(++files)).toUtf8();
         EvolutionRequest r;
-        r.callbacks = {RecordInit, RecordGeneration, RecordRunDone, RecordTestingStarts, RecordSample, RecordTestingDone};
+        r.callbacks = {RecordInit,          RecordGeneration, RecordRunDone,
+                       RecordTestingStarts, RecordSample,     RecordTestingDone};
         r.stopType = stopType;
         r.stopValue = stopValue;
         r.runPath = runPath.constData();
@@ -179,8 +180,11 @@ TEST_F(ENGINE_SUITE(EvolutionTest), AMaximumReachedByTheInitialPopulationSkipsTh
     SampleRows rows;
     for (int i = 1; i <= 10; ++i)
         rows.push_back({static_cast<double>(i), 2.0 * i});
-    const RunFileFixture fixture =
-        RunFileFixture().set("set_gen#Genes", 1).set("set_gen#Head", 1).set("set_gen#Chromosomes", 100).setSamples(1, rows);
+    const RunFileFixture fixture = RunFileFixture()
+                                       .set("set_gen#Genes", 1)
+                                       .set("set_gen#Head", 1)
+                                       .set("set_gen#Chromosomes", 100)
+                                       .setSamples(1, rows);
     Recorder().stopGeneration = [](const ProgressCall&) { return true; };
     EXPECT_EQ(evolve(request(fixture, -1, 0.0)), EngineResult::Done);
     ASSERT_FALSE(Recorder().init.empty());
@@ -194,10 +198,9 @@ TEST_F(ENGINE_SUITE(EvolutionTest), AMaximumReachedByTheInitialPopulationSkipsTh
 TEST_F(ENGINE_SUITE(EvolutionTest), ASeededStartEvaluatesTheHostModelAsGenerationZero)
 {
     EvolutionRequest r = request(RunFileFixture(), StopType::Generations, 0.0);
-    const std::vector<int32_t> codes =
-        ModelOf({3, 7, 2, WithConstants}, {{Plus, Terminal(0), Terminal(1)},
-                                           {Minus, Terminal(0), Terminal(0)},
-                                           {Minus, Terminal(0), Terminal(0)}});
+    const std::vector<int32_t> codes = ModelOf(
+        {3, 7, 2, WithConstants},
+        {{Plus, Terminal(0), Terminal(1)}, {Minus, Terminal(0), Terminal(0)}, {Minus, Terminal(0), Terminal(0)}});
     const std::vector<double> constants(WithConstants ? 3 * ConstantsPerGene : 0, 0.25);
     r.startFromModel = true;
     r.model = {codes, constants};

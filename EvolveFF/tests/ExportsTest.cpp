@@ -74,10 +74,7 @@ protected:
         return fixture.write(dir.filePath(QString("run%1.dov").arg(++files))).toUtf8();
     }
 
-    int32_t testPlain(const QByteArray& path)
-    {
-        return plainTesting(nullptr, 1, path.constData(), results, codes, 64);
-    }
+    int32_t testPlain(const QByteArray& path) { return plainTesting(nullptr, 1, path.constData(), results, codes, 64); }
 
     int32_t testConstants(const QByteArray& path)
     {

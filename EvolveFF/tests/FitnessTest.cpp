@@ -84,10 +84,10 @@ TEST_F(ENGINE_SUITE(FitnessTest), ClassificationFunctionsOnTheFiveSampleFixture)
         {TypeOfError::NumberOfHits, 0.0, 4.0, 5.0},  // 3 hits do not beat the larger class of 3
         {TypeOfError::SensitivitySpecificty, 2.0 / 3.0 * 0.5 * 1000.0, 1.0 * 0.5 * 1000.0, 1000.0},
         {TypeOfError::PPV_NPV, 2.0 / 3.0 * 0.5 * 1000.0, 0.75 * 1.0 * 1000.0, 1000.0},
-        {TypeOfError::ClassRSquare, 1000.0 / 36.0, 375.0, 1000.0},  // r = 1/6 and 3/(2√6)
+        {TypeOfError::ClassRSquare, 1000.0 / 36.0, 375.0, 1000.0},            // r = 1/6 and 3/(2√6)
         {TypeOfError::ClassRSquare + 1, 1000.0 / 1.4, 1000.0 / 1.2, 1000.0},  // MSE 0.4 and 0.2
         {TypeOfError::ClassRSquare + 2, 1000.0 / (1.0 + std::sqrt(0.4)), 1000.0 / (1.0 + std::sqrt(0.2)), 1000.0},
-        {TypeOfError::ClassRSquare + 3, 1000.0 / 1.4, 1000.0 / 1.2, 1000.0},  // MAE
+        {TypeOfError::ClassRSquare + 3, 1000.0 / 1.4, 1000.0 / 1.2, 1000.0},         // MAE
         {TypeOfError::ClassRSquare + 4, 375.0, 1000.0 / (1.0 + 1.0 / 1.2), 1000.0},  // SST 1.2
         {TypeOfError::ClassRSquare + 5, 1000.0 / (1.0 + std::sqrt(2.0 / 1.2)), 1000.0 / (1.0 + std::sqrt(1.0 / 1.2)),
          1000.0},
@@ -136,7 +136,8 @@ TEST_F(ENGINE_SUITE(FitnessTest), TheBestIsTheLaterOfEqualFitnessesAndChromosome
 
 TEST_F(ENGINE_SUITE(FitnessTest), ChromosomesInErrorKeepTheirRawOutputsInAClassificationPass)
 {
-    ASSERT_NO_FATAL_FAILURE(install(ClassTargets, {ClassA, ClassB}, TypeOfError::SensitivitySpecificty, Classification));
+    ASSERT_NO_FATAL_FAILURE(
+        install(ClassTargets, {ClassA, ClassB}, TypeOfError::SensitivitySpecificty, Classification));
     state.arrays.pIsErrorFree[0] = 0;
     CalculateTrainingFitness();
     EXPECT_EQ(fitness(0), 0.0);
@@ -172,12 +173,10 @@ TEST_F(ENGINE_SUITE(FitnessTest), ErrorMeasuresAtTheirFloorsCountAsNoError)
         double offset;
         bool perfect;
     } cases[] = {
-        {TypeOfError::MSE, 3e-5, true},    // MSE 9e-10
-        {TypeOfError::MSE, 4e-5, false},   // MSE 1.6e-9
-        {TypeOfError::RMSE, 3e-5, true},
-        {TypeOfError::MAE, 1e-5, true},
-        {TypeOfError::MAE, 2e-5, false},
-        {TypeOfError::RSE, 1e-6, true},    // RSE 4e-12 / 5
+        {TypeOfError::MSE, 3e-5, true},   // MSE 9e-10
+        {TypeOfError::MSE, 4e-5, false},  // MSE 1.6e-9
+        {TypeOfError::RMSE, 3e-5, true}, {TypeOfError::MAE, 1e-5, true},
+        {TypeOfError::MAE, 2e-5, false}, {TypeOfError::RSE, 1e-6, true},  // RSE 4e-12 / 5
         {TypeOfError::RSE, 1e-5, false},
     };
     for (const auto& c : cases) {
@@ -201,10 +200,8 @@ TEST_F(ENGINE_SUITE(FitnessTest), MeasuresWithoutADenominatorScoreZero)
         std::vector<double> outputs;
         Long type;
     } cases[] = {
-        {FourTargets, {3, 3, 3, 3}, TypeOfError::RSquare},
-        {{2, 2, 2, 2}, FourOutputs, TypeOfError::RSquare},
-        {{2, 2, 2, 2}, FourOutputs, TypeOfError::RSE},
-        {{2, 2, 2, 2}, FourOutputs, TypeOfError::RRSE},
+        {FourTargets, {3, 3, 3, 3}, TypeOfError::RSquare}, {{2, 2, 2, 2}, FourOutputs, TypeOfError::RSquare},
+        {{2, 2, 2, 2}, FourOutputs, TypeOfError::RSE},     {{2, 2, 2, 2}, FourOutputs, TypeOfError::RRSE},
         {{2, 2, 2, 2}, FourOutputs, TypeOfError::RAE},
     };
     for (const auto& c : cases) {
@@ -292,7 +289,8 @@ TEST_F(ENGINE_SUITE(FitnessTest), AnUnknownFunctionOnlyWritesItsMessage)
     CalculateTrainingFitness();
     Long outliers = 0;
     CalculateTestingFitness(outliers);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Switch Fitness Function vazio!\nSwitch Fitness Function vazio!\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Switch Fitness Function vazio!\nSwitch Fitness Function vazio!\n");
     EXPECT_EQ(fitness(0), 7.0);
     EXPECT_EQ(state.run.bestFitness, 0.0);
     EXPECT_EQ(state.run.bestIndex, 0);

@@ -157,7 +157,8 @@ TEST_F(ENGINE_SUITE(HostModelTest), ATreeModelKeepsConstantReferencesAndClearsTh
         codes[tail] = -50002;  // the host resolved a placeholder to constant 2
         expected[tail] = -50002;
         for (Long g = 0; g < 2; ++g)
-            std::fill_n(expected.begin() + g * gene + state.settings.Head + state.dims.tailLength, state.dims.dcLength, 0);
+            std::fill_n(expected.begin() + g * gene + state.settings.Head + state.dims.tailLength, state.dims.dcLength,
+                        0);
     } else {
         codes[tail] = 55;  // no entry: mapped like every other position
         expected[tail] = EngineResult::UnknownSymbol;

@@ -66,20 +66,32 @@ std::vector<HostileCase> HostileCases()
     const QString fullText = QString(Samples) + " WHERE \"row\" IN (SELECT docid FROM ft WHERE ft MATCH 'alpha*')";
     return {
         {"endless recursive query", endless + "SELECT x, x, x FROM c WHERE x < 0", {}, EngineResult::SamplesNotRead},
-        {"endless recursive query, sorted", endless + "SELECT x, x, x FROM c ORDER BY x DESC", {},
+        {"endless recursive query, sorted",
+         endless + "SELECT x, x, x FROM c ORDER BY x DESC",
+         {},
          EngineResult::SamplesNotRead},
-        {"a billion rows", "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c LIMIT 1000000000) "
-                           "SELECT x, 2 * x, 3 * x FROM c",
-         {}, EngineResult::Done},
-        {"a huge string", "SELECT d0, d1, y || hex(zeroblob(100000000)) FROM TrainingSet000000", {},
+        {"a billion rows",
+         "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c LIMIT 1000000000) "
+         "SELECT x, 2 * x, 3 * x FROM c",
+         {},
+         EngineResult::Done},
+        {"a huge string",
+         "SELECT d0, d1, y || hex(zeroblob(100000000)) FROM TrainingSet000000",
+         {},
          EngineResult::SamplesNotRead},
-        {"deep nesting", "SELECT " + QString(20000, '(') + "d0" + QString(20000, ')') + ", d1, y FROM TrainingSet000000",
-         {}, EngineResult::SamplesNotRead},
+        {"deep nesting",
+         "SELECT " + QString(20000, '(') + "d0" + QString(20000, ')') + ", d1, y FROM TrainingSet000000",
+         {},
+         EngineResult::SamplesNotRead},
         {"attach", "ATTACH DATABASE 'attached.dov' AS other", {}, EngineResult::SamplesNotRead},
         {"pragma", "PRAGMA writable_schema = ON", {}, EngineResult::SamplesNotRead},
-        {"load_extension", "SELECT load_extension('libm.so.6'), d1, y FROM TrainingSet000000", {},
+        {"load_extension",
+         "SELECT load_extension('libm.so.6'), d1, y FROM TrainingSet000000",
+         {},
          EngineResult::SamplesNotRead},
-        {"fts3_tokenizer", "SELECT fts3_tokenizer('simple'), d1, y FROM TrainingSet000000", {},
+        {"fts3_tokenizer",
+         "SELECT fts3_tokenizer('simple'), d1, y FROM TrainingSet000000",
+         {},
          EngineResult::SamplesNotRead},
         {"corrupt full-text node", fullText, AddCorruptFullTextTable, EngineResult::SamplesNotRead},
         {"settings behind the corrupt full-text node", QString(Samples),
@@ -92,7 +104,8 @@ std::vector<HostileCase> HostileCases()
          EngineResult::SettingsNotRead},
         {"two million samples claimed, ten held", QString(Samples),
          [](platform::Database& db) {
-             db.execute("UPDATE RunParameters SET intvalue = 2000000 WHERE namespace = 'data' AND element = 'train_Samples'");
+             db.execute(
+                 "UPDATE RunParameters SET intvalue = 2000000 WHERE namespace = 'data' AND element = 'train_Samples'");
          },
          EngineResult::SamplesNotRead},
         {"writing query", "WITH s AS (SELECT 1) DELETE FROM TrainingSet000000", {}, EngineResult::SamplesNotRead},
@@ -152,7 +165,8 @@ TEST(HostileRunFileLibraryTest, EveryFileGetsItsAnswerSoonWithinModestMemoryAndS
         }
         files.push_back(path);
         hashes.push_back(Hash(path));
-        const std::optional<ChildCall> call = Spawn(OSTREL_PATH, path.toUtf8(), dir.filePath(QString("answer%1").arg(i)));
+        const std::optional<ChildCall> call =
+            Spawn(OSTREL_PATH, path.toUtf8(), dir.filePath(QString("answer%1").arg(i)));
         ASSERT_TRUE(call) << cases[i].name;
         calls.push_back(*call);
     }
@@ -173,8 +187,8 @@ TEST(HostileRunFileLibraryTest, EveryFileGetsItsAnswerSoonWithinModestMemoryAndS
         const long peakKb = lines[1].toLong();
         EXPECT_GT(peakKb, 0);
         EXPECT_LT(peakKb, PeakMemoryBoundKb);
-        const double cpuSeconds = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
-                                  (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+        const double cpuSeconds =
+            usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
         EXPECT_LT(cpuSeconds, CpuSecondsBound);
         EXPECT_LT(elapsed, WallMillisecondsBound);
         EXPECT_EQ(Hash(files[i]), hashes[i]);

@@ -28,7 +28,7 @@ protected:
     void install(Long genes = 1, Long chromosomes = 2, std::vector<SyntheticItem> extra = {})
     {
         SyntheticRun run;
-        run.functions = {NativeItem(2, 2, "*"),  NativeItem(17, 1, "Neg"), NativeItem(3, 2, "/"),
+        run.functions = {NativeItem(2, 2, "*"),    NativeItem(17, 1, "Neg"), NativeItem(3, 2, "/"),
                          NativeItem(6, 1, "Sqrt"), NativeItem(9, 1, "Ln"),   NativeItem(7, 1, "Exp")};
         run.functions.insert(run.functions.end(), extra.begin(), extra.end());
         run.userFunctions = {UserItem(100, "u", "{ return 1; }")};
@@ -231,9 +231,10 @@ TEST_F(ENGINE_SUITE(ModelEvaluationTest), APopulationIsEvaluatedChromosomeByChro
 TEST_F(ENGINE_SUITE(ModelEvaluationTest), DynamicFunctionsRunInTheScript)
 {
     // f (number 7) and g (number 8) after the six built-in functions; the user function is 9.
-    ASSERT_NO_FATAL_FAILURE(install(1, 2,
-                                    {DynamicItem(70, 2, "f", "(a, b)", "{ return a * 10 + b; }"),
-                                     DynamicItem(71, 1, "g", "(a)", "{ if (a > 100) throw new Error('no'); return a; }")}));
+    ASSERT_NO_FATAL_FAILURE(
+        install(1, 2,
+                {DynamicItem(70, 2, "f", "(a, b)", "{ return a * 10 + b; }"),
+                 DynamicItem(71, 1, "g", "(a)", "{ if (a > 100) throw new Error('no'); return a; }")}));
     platform::ScriptHost script;
     ASSERT_EQ(LoadDynamicFunctionCode(script), EngineResult::Done);
     uint8_t error = 0;
@@ -252,7 +253,7 @@ TEST_F(ENGINE_SUITE(ModelEvaluationTest), DynamicFunctionsRunInTheScript)
     const Long f = 7, g = 8, d0 = 10, d1 = 11;
     double value = 0;
     EXPECT_TRUE(evaluate({f, g, d1, d0, d0, d0, d0}, 0, value, &script));
-    EXPECT_EQ(value, 53.0);  // f(g(d0), d1) on (5, 3)
+    EXPECT_EQ(value, 53.0);                                                 // f(g(d0), d1) on (5, 3)
     EXPECT_FALSE(evaluate({f, g, d1, d0, d0, d0, d0}, 1, value, &script));  // g(800) throws
     EXPECT_EQ(value, Unwritten);
 }

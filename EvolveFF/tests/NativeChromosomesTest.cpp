@@ -55,10 +55,14 @@ ExpressedGene CompleteTree(size_t depth, size_t seed, bool withDivision)
 double Apply(Long f, double x, double y)
 {
     switch (f) {
-    case 0: return x + y;
-    case 1: return x - y;
-    case 2: return x * y;
-    default: return x / y;
+    case 0:
+        return x + y;
+    case 1:
+        return x - y;
+    case 2:
+        return x * y;
+    default:
+        return x / y;
     }
 }
 
@@ -87,8 +91,7 @@ double Linked(const std::vector<ExpressedGene>& genes, char linking, const std::
 
 class NativeRun {
 public:
-    NativeRun(size_t samples, native::Width width)
-        : samples_(samples), stride_(WholeLines(samples)), native_(width)
+    NativeRun(size_t samples, native::Width width) : samples_(samples), stride_(WholeLines(samples)), native_(width)
     {
         columns_.resize(Columns * stride_);
         values_.assign(Columns, std::vector<double>(samples));
@@ -196,30 +199,30 @@ protected:
 TEST_F(ENGINE_SUITE(NativeChromosomesTest), CompleteTreesGiveTheValuesOfTheirNodes)
 {
     for (const native::Width width : Widths())
-    for (const size_t samples : {size_t{1}, size_t{6}, size_t{13}, size_t{64}}) {
-        NativeRun run(samples, width);
-        for (size_t depth = 1; depth <= 12; ++depth)
-            for (const char linking : {'+', '-', '*', '/'}) {
-                const size_t genes = 1 + depth % 3;
-                std::vector<ExpressedGene> chromosome;
-                for (size_t g = 0; g < genes; ++g)
-                    chromosome.push_back(CompleteTree(depth - g % 2, depth + g, depth % 2 == 0));
-                std::vector<double> out;
-                bool notFinite = true;
-                const std::string trial = Name(width) + ", samples " + std::to_string(samples) + ", depth " +
-                                          std::to_string(depth) + ", linking " + linking;
-                ASSERT_TRUE(run.run(chromosome, linking, out, notFinite)) << trial;
-                for (size_t s = 0; s < samples; ++s) {
-                    const double expected = Linked(chromosome, linking, run.values(), s);
-                    if (!std::isfinite(expected)) {
-                        EXPECT_TRUE(notFinite) << trial;
-                        continue;
+        for (const size_t samples : {size_t{1}, size_t{6}, size_t{13}, size_t{64}}) {
+            NativeRun run(samples, width);
+            for (size_t depth = 1; depth <= 12; ++depth)
+                for (const char linking : {'+', '-', '*', '/'}) {
+                    const size_t genes = 1 + depth % 3;
+                    std::vector<ExpressedGene> chromosome;
+                    for (size_t g = 0; g < genes; ++g)
+                        chromosome.push_back(CompleteTree(depth - g % 2, depth + g, depth % 2 == 0));
+                    std::vector<double> out;
+                    bool notFinite = true;
+                    const std::string trial = Name(width) + ", samples " + std::to_string(samples) + ", depth " +
+                                              std::to_string(depth) + ", linking " + linking;
+                    ASSERT_TRUE(run.run(chromosome, linking, out, notFinite)) << trial;
+                    for (size_t s = 0; s < samples; ++s) {
+                        const double expected = Linked(chromosome, linking, run.values(), s);
+                        if (!std::isfinite(expected)) {
+                            EXPECT_TRUE(notFinite) << trial;
+                            continue;
+                        }
+                        ASSERT_EQ(std::bit_cast<uint64_t>(out[s]), std::bit_cast<uint64_t>(expected))
+                            << trial << ", sample " << s << ": " << out[s] << " for " << expected;
                     }
-                    ASSERT_EQ(std::bit_cast<uint64_t>(out[s]), std::bit_cast<uint64_t>(expected))
-                        << trial << ", sample " << s << ": " << out[s] << " for " << expected;
                 }
-            }
-    }
+        }
 }
 
 // A tree that needs more registers than there are is left to the compiled nodes.

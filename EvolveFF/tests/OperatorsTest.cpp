@@ -72,9 +72,10 @@ TEST_F(ENGINE_SUITE(OperatorsTest), OperatorsWithoutRoomForTheirChangeDrawNothin
     const std::vector<SyntheticItem> binary{NativeItem(0, 2, "+"), NativeItem(2, 2, "*")};
     // Head 1: no head operator. Head 1 with functions of arity 1 (tail and Dc 1): no Dc operator
     // either. One gene: no gene operator.
-    const std::vector<Case> cases{{1, 3, binary, {"RIS", "IS", "Inversion"}},
-                                  {1, 3, {NativeItem(6, 1, "s")}, {"RIS", "IS", "Inversion", "NCdcInversion", "NCdcTransp"}},
-                                  {4, 1, binary, {"GeneTransp", "GeneRec"}}};
+    const std::vector<Case> cases{
+        {1, 3, binary, {"RIS", "IS", "Inversion"}},
+        {1, 3, {NativeItem(6, 1, "s")}, {"RIS", "IS", "Inversion", "NCdcInversion", "NCdcTransp"}},
+        {4, 1, binary, {"GeneTransp", "GeneRec"}}};
     for (const Case& c : cases) {
         SyntheticRun run;
         run.chromosomes = 6;
@@ -280,7 +281,8 @@ TEST_F(ENGINE_SUITE(OperatorsTest), GeneTranspositionMovesAGeneToTheFrontWithIts
     platform::CrtRandom draws = state.random;
     const Long j = ExpectedInt(draws, 1, 3);
     std::rotate(expected.begin(), expected.begin() + j * gene, expected.begin() + (j + 1) * gene);
-    std::rotate(expectedConstants.begin(), expectedConstants.begin() + j * nc, expectedConstants.begin() + (j + 1) * nc);
+    std::rotate(expectedConstants.begin(), expectedConstants.begin() + j * nc,
+                expectedConstants.begin() + (j + 1) * nc);
 
     state.settings.GeneTransp = 1.0;
     GeneTransposition();

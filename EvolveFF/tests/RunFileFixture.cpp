@@ -95,8 +95,7 @@ FixtureItem NativeFunction(int number, int arity, const QString& symbol)
     return item;
 }
 
-FixtureItem DynamicFunction(int index, int arity, const QString& symbol, const QString& parameters,
-                            const QString& body)
+FixtureItem DynamicFunction(int index, int arity, const QString& symbol, const QString& parameters, const QString& body)
 {
     FixtureItem item = NativeFunction(index, arity, symbol);
     item.editable = "1";
@@ -138,7 +137,8 @@ RunFileFixture::RunFileFixture()
     set("set_ff#CFFTrainMaxFitness", 1000.0);
     set("set_ff#CFFTestMaxFitness", 1000.0);
     set("set_ff#ErrorType", 0, 2);
-    for (const char* rate : {"Mutation", "TwoPointRec", "OnePointRec", "GeneRec", "GeneTransp", "RIS", "IS", "Inversion"})
+    for (const char* rate :
+         {"Mutation", "TwoPointRec", "OnePointRec", "GeneRec", "GeneTransp", "RIS", "IS", "Inversion"})
         set(QString("set_gop#") + rate, 0.1);
     set("UDF#UseUDFs", "0", 11);
     set("set_ncs#NCuse", "0", 11);
@@ -149,8 +149,8 @@ RunFileFixture::RunFileFixture()
         set(QString("set_ncs#") + rate, 0.05);
     set("set_ncs#NCtype", 1, 2);
 
-    setFunctions({NativeFunction(0, 2, "+"), NativeFunction(1, 2, "-"), NativeFunction(2, 2, "*"),
-                  NativeFunction(3, 2, "/")});
+    setFunctions(
+        {NativeFunction(0, 2, "+"), NativeFunction(1, 2, "-"), NativeFunction(2, 2, "*"), NativeFunction(3, 2, "/")});
     setSamples(1, SumRows(10));
     setSamples(2, SumRows(5));
 }

@@ -84,10 +84,11 @@ TEST_F(ENGINE_SUITE(RunSettingsTest), TheDataSetTypeChoosesTrainingOrTestingSize
 
 TEST_F(ENGINE_SUITE(RunSettingsTest), AMissingKeyFailsTheRead)
 {
-    const char* keys[] = {"set_gen#ProblemCategory", "set_gen#Head",           "set_gen#tsIsTesting",
-                          "data#train_Samples",      "set_ff#SelectionRange",  "set_ff#CustomFitnessFunction",
-                          "set_ff#CFFTestMaxFitness", "set_gop#Inversion",     "set_ff#ErrorType",
-                          "UDF#UseUDFs"};
+    const char* keys[] = {"set_gen#ProblemCategory",  "set_gen#Head",
+                          "set_gen#tsIsTesting",      "data#train_Samples",
+                          "set_ff#SelectionRange",    "set_ff#CustomFitnessFunction",
+                          "set_ff#CFFTestMaxFitness", "set_gop#Inversion",
+                          "set_ff#ErrorType",         "UDF#UseUDFs"};
     for (const char* key : keys) {
         RunFileFixture run;
         run.remove(key);
@@ -135,8 +136,8 @@ TEST_F(ENGINE_SUITE(RunSettingsTest), SettingsBeyondTheArraysAndTablesAreRefused
         {"chromosome of 2049", [](RunFileFixture& r) { r.set("set_gen#Head", 227).set("set_gen#Genes", 3); }, ok, ok},
         {"chromosome of 2050", [](RunFileFixture& r) { r.set("set_gen#Head", 136).set("set_gen#Genes", 5); }, ok,
          refused},
-        {"plain chromosome of 2049", [](RunFileFixture& r) { r.set("set_gen#Head", 1024).set("set_gen#Genes", 1); },
-         ok, refused},
+        {"plain chromosome of 2049", [](RunFileFixture& r) { r.set("set_gen#Head", 1024).set("set_gen#Genes", 1); }, ok,
+         refused},
         {"plain chromosome over 2049", [](RunFileFixture& r) { r.set("set_gen#Head", 342).set("set_gen#Genes", 3); },
          refused, refused},
         {"65 genes", [](RunFileFixture& r) { r.set("set_gen#Head", 2).set("set_gen#Genes", 65); }, refused, refused},
@@ -148,23 +149,24 @@ TEST_F(ENGINE_SUITE(RunSettingsTest), SettingsBeyondTheArraysAndTablesAreRefused
         {"100 user functions",
          [&](RunFileFixture& r) { r.set("UDF#UseUDFs", "1", 11).setFunctions(r.dynamicItems(), many(100)); }, ok, ok},
         {"101 user functions",
-         [&](RunFileFixture& r) { r.set("UDF#UseUDFs", "1", 11).setFunctions(r.dynamicItems(), many(101)); },
-         refused, refused},
+         [&](RunFileFixture& r) { r.set("UDF#UseUDFs", "1", 11).setFunctions(r.dynamicItems(), many(101)); }, refused,
+         refused},
         {"symbol table of 1524",
          [](RunFileFixture& r) { r.dynamicItems()[0].weight = WithConstants ? "1508" : "1519"; }, ok, ok},
         {"symbol table over 1524",
          [](RunFileFixture& r) { r.dynamicItems()[0].weight = WithConstants ? "1509" : "1520"; }, refused, refused},
         {"weight beyond the table", [](RunFileFixture& r) { r.dynamicItems()[0].weight = "2000000000"; }, refused,
          refused},
-        {"arity 5", [](RunFileFixture& r) { r.dynamicItems().push_back(DynamicFunction(101, 5, "f", "(a,b,c,d,e)", "{}")); },
+        {"arity 5",
+         [](RunFileFixture& r) { r.dynamicItems().push_back(DynamicFunction(101, 5, "f", "(a,b,c,d,e)", "{}")); },
          refused, refused},
         {"arity 0", [](RunFileFixture& r) { r.dynamicItems().push_back(DynamicFunction(101, 0, "f", "()", "{}")); },
          refused, refused},
         {"arity 4", [](RunFileFixture& r) { r.dynamicItems().push_back(NativeFunction(64, 4, "If")); }, ok, ok},
-        {"native index 70", [](RunFileFixture& r) { r.dynamicItems().push_back(NativeFunction(70, 1, "x")); },
-         refused, refused},
-        {"native with another arity", [](RunFileFixture& r) { r.dynamicItems().push_back(NativeFunction(6, 2, "Sqrt")); },
-         refused, refused},
+        {"native index 70", [](RunFileFixture& r) { r.dynamicItems().push_back(NativeFunction(70, 1, "x")); }, refused,
+         refused},
+        {"native with another arity",
+         [](RunFileFixture& r) { r.dynamicItems().push_back(NativeFunction(6, 2, "Sqrt")); }, refused, refused},
         {"unselected native out of range",
          [](RunFileFixture& r) {
              r.dynamicItems().push_back(NativeFunction(99, 7, "x"));
@@ -182,8 +184,8 @@ TEST_F(ENGINE_SUITE(RunSettingsTest), SettingsBeyondTheArraysAndTablesAreRefused
         {"no constants", [](RunFileFixture& r) { r.set("set_ncs#NCnumconsts", 0); }, ok, refused},
         {"101 constants", [](RunFileFixture& r) { r.set("set_ncs#NCnumconsts", 101); }, ok, refused},
         {"constant rate above 1", [](RunFileFixture& r) { r.set("set_ncs#NCdcTransp", 2.0); }, ok, refused},
-        {"bounds reversed", [](RunFileFixture& r) { r.set("set_ncs#NClbound", 5.0).set("set_ncs#NCubound", 4.0); },
-         ok, refused},
+        {"bounds reversed", [](RunFileFixture& r) { r.set("set_ncs#NClbound", 5.0).set("set_ncs#NCubound", 4.0); }, ok,
+         refused},
         {"equal bounds", [](RunFileFixture& r) { r.set("set_ncs#NClbound", 4.0).set("set_ncs#NCubound", 4.0); }, ok,
          ok},
     };
@@ -218,8 +220,12 @@ TEST_F(ENGINE_SUITE(RunSettingsTest), ARequiredSizeOfZeroIsRefused)
     const Long zero = EngineResult::ZeroSize;
     const LimitCase cases[] = {
         {"selection range 0", [](RunFileFixture& r) { r.set("set_ff#SelectionRange", 0.0); }, EngineResult::Done, zero},
-        {"nothing selected", [](RunFileFixture& r) { for (FixtureItem& i : r.dynamicItems()) i.selected = "0"; }, zero,
-         zero},
+        {"nothing selected",
+         [](RunFileFixture& r) {
+             for (FixtureItem& i : r.dynamicItems())
+                 i.selected = "0";
+         },
+         zero, zero},
         {"empty function set", [](RunFileFixture& r) { r.setFunctions({}); }, zero, zero},
         {"head 0", [](RunFileFixture& r) { r.set("set_gen#Head", 0); }, zero, zero},
         {"no terminals", [](RunFileFixture& r) { r.set("data#train_TerminalCount", 0); }, zero, zero},
@@ -234,7 +240,7 @@ TEST_F(ENGINE_SUITE(RunSettingsTest), ARequiredSizeOfZeroIsRefused)
 
 TEST_F(ENGINE_SUITE(RunSettingsTest), MaximumFitnessFollowsTheFitnessFunction)
 {
-    const std::pair<int, double> cases[] = {{0, 1000.0}, {2, 1000.0}, {1, 10.0},  {3, 10.0},    {11, 10.0},
+    const std::pair<int, double> cases[] = {{0, 1000.0}, {2, 1000.0},  {1, 10.0},    {3, 10.0},  {11, 10.0},
                                             {4, 1000.0}, {10, 1000.0}, {12, 1000.0}, {13, 77.0}, {21, 1000.0}};
     for (const auto& [errorType, maxFitness] : cases) {
         RunFileFixture run;
@@ -247,12 +253,13 @@ TEST_F(ENGINE_SUITE(RunSettingsTest), MaximumFitnessFollowsTheFitnessFunction)
 TEST_F(ENGINE_SUITE(RunSettingsTest), UserFunctionsAreReadOnlyWhenUseUdfsIsOne)
 {
     // A Boolean True, as the program writes the ticked "Use UDFs", counts as 1.
-    const std::pair<const char*, Long> cases[] = {{"0", 0}, {"2", 0}, {"-1", 0}, {"False", 0},
+    const std::pair<const char*, Long> cases[] = {{"0", 0}, {"2", 0},    {"-1", 0},  {"False", 0},
                                                   {"1", 2}, {"True", 2}, {"true", 2}};
     for (const auto& [use, count] : cases) {
         RunFileFixture run;
         run.set("UDF#UseUDFs", use, 11)
-            .setFunctions(run.dynamicItems(), {UserFunction(10, "u", "{ return 1; }"), UserFunction(11, "v", "{ return 2; }")});
+            .setFunctions(run.dynamicItems(),
+                          {UserFunction(10, "u", "{ return 1; }"), UserFunction(11, "v", "{ return 2; }")});
         ASSERT_EQ(readSettings(run), EngineResult::Done) << use;
         EXPECT_EQ(state.symbols.nUDFs, count) << use;
     }

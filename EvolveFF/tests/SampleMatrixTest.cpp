@@ -108,7 +108,8 @@ TEST_F(ENGINE_SUITE(SampleMatrixTest), AStoredQueryThatWritesLeavesTheFileUnchan
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QByteArray before = QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
         file.close();
-        EXPECT_EQ(LoadRunFile({path.constData(), path.constData(), 1}), EngineResult::SamplesNotRead) << sql.toStdString();
+        EXPECT_EQ(LoadRunFile({path.constData(), path.constData(), 1}), EngineResult::SamplesNotRead)
+            << sql.toStdString();
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256), before) << sql.toStdString();
     }
@@ -159,8 +160,8 @@ TEST_F(ENGINE_SUITE(TargetStatisticsTest), MajorityCountIsTheLargerClassOfClassi
         Long n, ones, category, errorType, expected;
     };
     const Case cases[] = {
-        {100, 30, 1, 0, 70}, {100, 50, 1, 0, 50}, {100, 100, 1, 0, 0}, {100, 0, 1, 0, 0},
-        {9, 4, 1, 0, 4},     {9, 5, 1, 0, 5},      {100, 30, 0, 11, 70}, {100, 30, 0, 0, -1},
+        {100, 30, 1, 0, 70}, {100, 50, 1, 0, 50}, {100, 100, 1, 0, 0},  {100, 0, 1, 0, 0},
+        {9, 4, 1, 0, 4},     {9, 5, 1, 0, 5},     {100, 30, 0, 11, 70}, {100, 30, 0, 0, -1},
     };
     for (const Case& c : cases) {
         setTargets(c.n, c.ones);

@@ -115,8 +115,8 @@ TEST_F(ENGINE_SUITE(ScriptGenesTest), BlocksGiveThePerSampleResultsCallsAndStops
         const Evaluated blocks =
             EvaluateWith([&](platform::ScriptHost* script) { evaluator.evaluatePopulation(script); }, timeoutMs);
         EXPECT_EQ(reference.flags, blocks.flags) << c.name;
-        EXPECT_EQ(std::memcmp(reference.outputs.data(), blocks.outputs.data(), reference.outputs.size() * sizeof(double)),
-                  0)
+        EXPECT_EQ(
+            std::memcmp(reference.outputs.data(), blocks.outputs.data(), reference.outputs.size() * sizeof(double)), 0)
             << c.name;
         EXPECT_FALSE(reference.calls.isEmpty()) << c.name;
         EXPECT_EQ(reference.stopped, blocks.stopped) << c.name;

@@ -27,19 +27,24 @@ struct ScriptCase {
 
 const ScriptCase Cases[] = {
     // The only function of the set: every chromosome calls it.
-    {"DynamicLoop", [](RunFileFixture& r) { r.setFunctions({DynamicFunction(300, 2, "g", "(a, b)", "{ while (true) {} }")}); }},
+    {"DynamicLoop",
+     [](RunFileFixture& r) { r.setFunctions({DynamicFunction(300, 2, "g", "(a, b)", "{ while (true) {} }")}); }},
     {"DynamicRecursion",
      [](RunFileFixture& r) { r.setFunctions({DynamicFunction(300, 2, "g", "(a, b)", "{ return g(a, b) + 1; }")}); }},
     {"UserFunctionLoop",
      [](RunFileFixture& r) {
-         r.set("UDF#UseUDFs", "True", 11).setFunctions(r.dynamicItems(), {UserFunction(400, "u", "{ while (true) {} }")});
+         r.set("UDF#UseUDFs", "True", 11)
+             .setFunctions(r.dynamicItems(), {UserFunction(400, "u", "{ while (true) {} }")});
      }},
     {"UserFunctionRecursion",
      [](RunFileFixture& r) {
-         r.set("UDF#UseUDFs", "True", 11).setFunctions(r.dynamicItems(), {UserFunction(400, "u", "{ return u() + 1; }")});
+         r.set("UDF#UseUDFs", "True", 11)
+             .setFunctions(r.dynamicItems(), {UserFunction(400, "u", "{ return u() + 1; }")});
      }},
     {"CustomFitnessLoop",
-     [](RunFileFixture& r) { r.set("set_ff#ErrorType", 13, 2).set("set_ff#CustomFitnessFunction", "while (true) {}"); }},
+     [](RunFileFixture& r) {
+         r.set("set_ff#ErrorType", 13, 2).set("set_ff#CustomFitnessFunction", "while (true) {}");
+     }},
     {"CustomFitnessRecursion",
      [](RunFileFixture& r) {
          r.set("set_ff#ErrorType", 13, 2)
@@ -70,8 +75,8 @@ protected:
         int32_t count = 0;
         if (std::get<0>(GetParam()))
             return library.bind<EngineExports::Constants::EvolveMainFF>("EvolveMainFF")(
-                nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 10, 0, 0, 0, 0, run.constData(),
-                best.constData(), nullptr, 0, nullptr, 0, &count);
+                nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 10, 0, 0, 0, 0, run.constData(), best.constData(),
+                nullptr, 0, nullptr, 0, &count);
         return library.bind<EngineExports::Plain::EvolveMainFF>("EvolveMainFF")(
             nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 10, 0, 0, 0, 0, run.constData(), best.constData(),
             nullptr, 0, &count);
@@ -82,11 +87,11 @@ protected:
     EngineLibrary library{std::get<0>(GetParam()) ? OSTRELNC_PATH : OSTREL_PATH};
 };
 
-INSTANTIATE_TEST_SUITE_P(
-    Builds, ScriptStopLibraryTest, ::testing::Combine(::testing::Bool(), ::testing::Range(0, 6)),
-    [](const ::testing::TestParamInfo<std::tuple<bool, int>>& info) {
-        return std::string(std::get<0>(info.param) ? "Ostrelnc" : "Ostrel") + Cases[std::get<1>(info.param)].name;
-    });
+INSTANTIATE_TEST_SUITE_P(Builds, ScriptStopLibraryTest, ::testing::Combine(::testing::Bool(), ::testing::Range(0, 6)),
+                         [](const ::testing::TestParamInfo<std::tuple<bool, int>>& info) {
+                             return std::string(std::get<0>(info.param) ? "Ostrelnc" : "Ostrel") +
+                                    Cases[std::get<1>(info.param)].name;
+                         });
 
 TEST_P(ScriptStopLibraryTest, TheFirstStopEndsTheRunAfterOneTimeOutAndTheHostGoesOn)
 {

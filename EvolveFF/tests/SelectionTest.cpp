@@ -156,9 +156,9 @@ TEST_F(ENGINE_SUITE(SelectionTest), BreedingKeepsEveryChromosomeValidAndTheBestI
             std::mt19937 random(seed * 31 + static_cast<unsigned>(k));
             std::uniform_real_distribution<double> unit(0.0, 1.0);
             RunSettings& s = state.settings;
-            for (double* rate : {&s.RIS, &s.IS, &s.Inversion, &s.Mutation, &s.GeneTransp, &s.OnePointRec,
-                                 &s.TwoPointRec, &s.GeneRec, &s.NCdcMutation, &s.NCmutation, &s.NCdcInversion,
-                                 &s.NCdcTransp})
+            for (double* rate :
+                 {&s.RIS, &s.IS, &s.Inversion, &s.Mutation, &s.GeneTransp, &s.OnePointRec, &s.TwoPointRec, &s.GeneRec,
+                  &s.NCdcMutation, &s.NCmutation, &s.NCdcInversion, &s.NCdcTransp})
                 *rate = setting.rate < 0.0 ? unit(random) : setting.rate;
 
             for (int generation = 0; generation < 5; ++generation) {

@@ -14,7 +14,6 @@ using namespace enginetest;
 
 namespace {
 
-
 // The tree layout and the prediction through each library as the host binds them; the parameter
 // is whether the library has random constants.
 class SequencesLibraryTest : public ::testing::TestWithParam<bool> {
@@ -39,8 +38,8 @@ protected:
 
     int32_t initTree(const QByteArray& run, const std::vector<int32_t>& codes) const
     {
-        return library.bind<EngineExports::CreateTreeFF_Init>("CreateTreeFF_Init")(
-            0, run.constData(), codes.data(), static_cast<int32_t>(codes.size()));
+        return library.bind<EngineExports::CreateTreeFF_Init>("CreateTreeFF_Init")(0, run.constData(), codes.data(),
+                                                                                   static_cast<int32_t>(codes.size()));
     }
 
     int32_t initPrediction(const QByteArray& run, int32_t points, const std::vector<int32_t>& codes) const
@@ -120,9 +119,8 @@ TEST_P(SequencesLibraryTest, AnyOtherRunFileExportEndsAStartedSequence)
 
 TEST_P(SequencesLibraryTest, TheHostPredictsIntoArraysOfTheCountItGives)
 {
-    const QByteArray run = write(RunFileFixture()
-                                     .set("set_gen#Genes", 1)
-                                     .setSamples(1, {{1, 1, 2}, {1, 2, 3}, {2, 3, 5}}));
+    const QByteArray run =
+        write(RunFileFixture().set("set_gen#Genes", 1).setSamples(1, {{1, 1, 2}, {1, 2, 3}, {2, 3, 5}}));
     ASSERT_EQ(initPrediction(run, 3, model(1, {{Plus, Terminal(0), Terminal(1)}})), EngineResult::Done);
     std::vector<double> values(8, -1.0);
     std::vector<int32_t> defined(8, -1);

@@ -78,17 +78,12 @@ TEST_F(ENGINE_SUITE(StatisticsExportsTest), TheErrorOfOneSample)
         double error;
         int32_t exceeds, undefined;
     } cases[] = {
-        {100, 110, 5, 1, 0, 10.0, 1, 0},
-        {100, 110, 5, 1, 1, 10.0, 1, 0},
+        {100, 110, 5, 1, 0, 10.0, 1, 0},  {100, 110, 5, 1, 1, 10.0, 1, 0},
         {100, 110, 10, 1, 0, 10.0, 0, 0},  // equal to the bound: not beyond it
-        {100, 110, 5, 1, 2, 10.0, 1, 0},
-        {100, 110, 5, 20, 3, 10.0, 0, 0},
-        {-4, -5, 20, 1, 1, 25.0, 1, 0},
-        {0, 3, 5, 1, 0, 0.0, 0, 1},
-        {0, 3, 5, 1, 1, 0.0, 0, 1},
-        {0, 3, 5, 1, 2, 0.0, 0, 1},  // the absolute measures too
-        {0, 3, 5, 1, 3, 0.0, 0, 1},
-        {0, 3, 5, 1, 7, 3.0, 0, 0},
+        {100, 110, 5, 1, 2, 10.0, 1, 0},  {100, 110, 5, 20, 3, 10.0, 0, 0},
+        {-4, -5, 20, 1, 1, 25.0, 1, 0},   {0, 3, 5, 1, 0, 0.0, 0, 1},
+        {0, 3, 5, 1, 1, 0.0, 0, 1},       {0, 3, 5, 1, 2, 0.0, 0, 1},  // the absolute measures too
+        {0, 3, 5, 1, 3, 0.0, 0, 1},       {0, 3, 5, 1, 7, 3.0, 0, 0},
         {2, -3, 5, 1, -1, 5.0, 0, 0},
     };
     for (const auto& c : cases) {
@@ -111,9 +106,16 @@ TEST_F(ENGINE_SUITE(StatisticsExportsTest), TheFitnessOfTwoSeries)
         double maximum;
         double outliers;
     } cases[] = {
-        {0, 30.0, 40.0, 1.0},  {1, 3.0, 4.0, 1.0}, {2, 39.0, 40.0, 0.0}, {3, 3.0, 4.0, 1.0},
-        {4, 676.0 / 700.0 * 1000.0, 1000.0, 0.0}, {5, 800.0, 1000.0, 0.0}, {6, 1000.0 / 1.5, 1000.0, 0.0},
-        {7, 800.0, 1000.0, 0.0}, {8, 1000.0 / 1.2, 1000.0, 0.0}, {9, 1000.0 / (1.0 + std::sqrt(0.2)), 1000.0, 0.0},
+        {0, 30.0, 40.0, 1.0},
+        {1, 3.0, 4.0, 1.0},
+        {2, 39.0, 40.0, 0.0},
+        {3, 3.0, 4.0, 1.0},
+        {4, 676.0 / 700.0 * 1000.0, 1000.0, 0.0},
+        {5, 800.0, 1000.0, 0.0},
+        {6, 1000.0 / 1.5, 1000.0, 0.0},
+        {7, 800.0, 1000.0, 0.0},
+        {8, 1000.0 / 1.2, 1000.0, 0.0},
+        {9, 1000.0 / (1.0 + std::sqrt(0.2)), 1000.0, 0.0},
         {10, 800.0, 1000.0, 0.0},
     };
     for (const auto& c : cases) {
@@ -130,8 +132,8 @@ TEST_F(ENGINE_SUITE(StatisticsExportsTest), TheFitnessOfTwoSeries)
     const std::vector<double> ten{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
     defined.assign(10, 1);
     Record r = Filled(0.0);
-    ASSERT_EQ(CalculateSeriesFitness(nullptr, 10, ten.data(), ten.data(), defined.data(), 100.0, 0.5, 0.5, 2,
-                                     r.data(), "", 0.0),
+    ASSERT_EQ(CalculateSeriesFitness(nullptr, 10, ten.data(), ten.data(), defined.data(), 100.0, 0.5, 0.5, 2, r.data(),
+                                     "", 0.0),
               0);
     EXPECT_EQ(r[Field::Fitness], 1000.0);
     EXPECT_EQ(r[Field::MaxFitness], 1000.0);
@@ -224,9 +226,9 @@ TEST_F(ENGINE_SUITE(StatisticsExportsTest), TheCustomFitnessOfTwoSeries)
 
     int32_t guard[2] = {7, 7};  // a count of 0 leaves even the first entry alone
     r = Filled(0.0);
-    EXPECT_EQ(CalculateSeriesFitness(nullptr, 0, nullptr, nullptr, guard, 10.0, 0.5, 0.5, 13, r.data(), "return (;",
-                                     55.0),
-              -1);
+    EXPECT_EQ(
+        CalculateSeriesFitness(nullptr, 0, nullptr, nullptr, guard, 10.0, 0.5, 0.5, 13, r.data(), "return (;", 55.0),
+        -1);
     EXPECT_EQ(guard[0], 7);
     EXPECT_EQ(r[Field::Fitness], Field::UndefinedFigure);
 }

@@ -67,7 +67,7 @@ TEST_F(ENGINE_SUITE(StatisticsTest), TheRecordOfAFunctionFindingModelFieldByFiel
     EXPECT_EQ(r[Field::MSE], 0.25);
     EXPECT_EQ(r[Field::RMSE], 0.5);
     EXPECT_EQ(r[Field::MAE], 0.25);
-    EXPECT_EQ(r[Field::RAE], 0.25);  // 1 / Σ|T − 2.5| = 1 / 4
+    EXPECT_EQ(r[Field::RAE], 0.25);              // 1 / Σ|T − 2.5| = 1 / 4
     EXPECT_NEAR(r[Field::RSE], 0.2, Tolerance);  // 1 / 5
     EXPECT_NEAR(r[Field::RRSE], std::sqrt(0.2), Tolerance);
     EXPECT_NEAR(r[Field::Correlation], 26.0 / std::sqrt(700.0), Tolerance);
@@ -75,8 +75,7 @@ TEST_F(ENGINE_SUITE(StatisticsTest), TheRecordOfAFunctionFindingModelFieldByFiel
 
 TEST_F(ENGINE_SUITE(StatisticsTest), TheRecordOfAClassificationModelFieldByField)
 {
-    ASSERT_NO_FATAL_FAILURE(
-        install(ClassTargets, {ClassOutputs}, TypeOfError::SensitivitySpecificty, Classification));
+    ASSERT_NO_FATAL_FAILURE(install(ClassTargets, {ClassOutputs}, TypeOfError::SensitivitySpecificty, Classification));
     state.run.maxFitness = 1000.0;
     const Record r = testedRecord();
     EXPECT_EQ(r[0], Untouched);
@@ -116,8 +115,7 @@ TEST_F(ENGINE_SUITE(StatisticsTest), AnUndefinedSampleMarksFitnessAndRSquareButT
 
     // Classification: the counts skip the undefined sample, accuracy and error rate still divide
     // by every sample.
-    ASSERT_NO_FATAL_FAILURE(
-        install(ClassTargets, {ClassOutputs}, TypeOfError::SensitivitySpecificty, Classification));
+    ASSERT_NO_FATAL_FAILURE(install(ClassTargets, {ClassOutputs}, TypeOfError::SensitivitySpecificty, Classification));
     state.arrays.pIsDefined[2] = 0;
     const Record c = testedRecord(1);
     EXPECT_EQ(c[Field::UndefinedSamples], 1.0);
@@ -164,9 +162,8 @@ TEST_F(ENGINE_SUITE(StatisticsTest), APerfectModelHasRSquareOneAndNoError)
 
 TEST_F(ENGINE_SUITE(StatisticsTest), TheGenerationFiguresAreOfTheWholePopulationAndItsBest)
 {
-    ASSERT_NO_FATAL_FAILURE(
-        install(ClassTargets, {ClassOutputs, {1, 0, 1, 1, 1}, {1, 1, 1, 1, 1}}, TypeOfError::NumberOfHits,
-                Classification));
+    ASSERT_NO_FATAL_FAILURE(install(ClassTargets, {ClassOutputs, {1, 0, 1, 1, 1}, {1, 1, 1, 1, 1}},
+                                    TypeOfError::NumberOfHits, Classification));
     state.arrays.pIsErrorFree[2] = 0;
     CalculateTrainingFitness();  // 0, 4 and 0 (in error)
     CalculatePopulationStats();
@@ -192,7 +189,8 @@ TEST_F(ENGINE_SUITE(StatisticsTest), AnRSquareJustBelowOneIsReportedAsOne)
     const std::vector<double> targets{1, 2, 3, 4};
     const std::vector<double> outputs{1, 2, 3, 4.00000000001};
     const TargetMoments m = MomentsOf(ArrayValues(targets.data(), 4));
-    const double r2 = StatisticsRSquare(ArrayValues(targets.data(), 4), ArrayValues(outputs.data(), 4), m.sum, m.spread);
+    const double r2 =
+        StatisticsRSquare(ArrayValues(targets.data(), 4), ArrayValues(outputs.data(), 4), m.sum, m.spread);
     EXPECT_EQ(r2, 1.0);
 }
 

@@ -14,7 +14,7 @@ std::string Item(const std::string& index, const std::string& arity, const std::
                  const std::string& parameters = "", const std::string& body = "", int count = 10)
 {
     const std::pair<const char*, std::string> attributes[] = {
-        {"index", index}, {"name", symbol}, {"arity", arity}, {"selected", selected}, {"editable", "0"},
+        {"index", index}, {"name", symbol},   {"arity", arity},   {"selected", selected}, {"editable", "0"},
         {"shortdef", ""}, {"symbol", symbol}, {"weight", weight}, {"itemtype", itemType}, {"paramlst", parameters}};
     std::string item = "<item";
     for (int i = 0; i < count; ++i)
@@ -96,8 +96,8 @@ TEST_F(ENGINE_SUITE(SymbolTableTest), ScriptsOfDynamicAndUserFunctions)
 
 TEST_F(ENGINE_SUITE(SymbolTableTest), TerminalsPlaceholderAndConstantsFollowTheFunctions)
 {
-    ASSERT_EQ(ReadFunctionSetXml(FunctionSet(Native(0, 2, "+", "2") + Native(1, 2, "-") + Native(2, 2, "*") +
-                                             Native(3, 2, "/"))),
+    ASSERT_EQ(ReadFunctionSetXml(
+                  FunctionSet(Native(0, 2, "+", "2") + Native(1, 2, "-") + Native(2, 2, "*") + Native(3, 2, "/"))),
               EngineResult::Done);
     state.settings.nTerminals = 3;
     state.settings.nSamples = 1;
@@ -178,9 +178,10 @@ TEST_F(ENGINE_SUITE(SymbolTableTest), SymbolsThatAreMarkupSurviveTheReader)
 
 TEST(ENGINE_SUITE(LeadingWholeNumberTest), TakesTheWholeNumberAtTheStart)
 {
-    const std::pair<const char*, Long> cases[] = {{"2x", 2},   {"", 0},      {"x2", 0},   {"-3", -3}, {" 4", 4},
-                                                  {"1.9", 1},  {"+5", 5},    {"007", 7},
-                                                  {"99999999999", std::numeric_limits<Long>::max()}};
+    const std::pair<const char*, Long> cases[] = {
+        {"2x", 2},  {"", 0},    {"x2", 0},
+        {"-3", -3}, {" 4", 4},  {"1.9", 1},
+        {"+5", 5},  {"007", 7}, {"99999999999", std::numeric_limits<Long>::max()}};
     for (const auto& [text, number] : cases)
         EXPECT_EQ(LeadingWholeNumber(text), number) << text;
 }

@@ -49,8 +49,8 @@ protected:
             return library.bind<EngineExports::Constants::TestModel>("TestModel")(
                 run.constData(), run.constData(), codes.data(), length, modelConstants.data(),
                 static_cast<int32_t>(modelConstants.size()), &fitness);
-        return library.bind<EngineExports::Plain::TestModel>("TestModel")(run.constData(), run.constData(), codes.data(),
-                                                                          length, &fitness);
+        return library.bind<EngineExports::Plain::TestModel>("TestModel")(run.constData(), run.constData(),
+                                                                          codes.data(), length, &fitness);
     }
 
     int32_t testingMain(const QByteArray& run, double* results)
@@ -83,8 +83,8 @@ TEST_P(TestModelLibraryTest, TheLargerClassOfAnEarlierClassificationCallIsNotSee
     SampleRows classes;
     for (int i = 0; i < 10; ++i)
         classes.push_back({1.0 + i, 0.5 * i, i < 3 ? 1.0 : 0.0});  // 3 ones: the larger class holds 7
-    const QByteArray classification =
-        write(RunFileFixture().set("set_gen#ProblemCategory", 1, 2).set("set_ff#ErrorType", 11, 2).setSamples(1, classes));
+    const QByteArray classification = write(
+        RunFileFixture().set("set_gen#ProblemCategory", 1, 2).set("set_ff#ErrorType", 11, 2).setSamples(1, classes));
     const QByteArray custom = write(RunFileFixture()
                                         .set("set_ff#ErrorType", 13, 2)
                                         .set("set_ff#CustomFitnessFunction", "return aParameters[4] + 1;"));

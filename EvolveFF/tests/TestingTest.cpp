@@ -195,13 +195,13 @@ TEST_F(ENGINE_SUITE(TestingTest), TheTestingPassReportsTheWholeModelUpToTheFirst
     for (int i = 1; i <= 6; ++i)
         rows.push_back({static_cast<double>(i), i == 4 ? 0.0 : 2.0, 0.0});
     const QByteArray path = write(RunFileFixture().setSamples(2, rows));
-    const ModelInput input = model({{Plus, Terminal(0), Terminal(1)},
-                                    {Divide, Terminal(0), Terminal(1)},
-                                    {Minus, Terminal(0), Terminal(0)}});
+    const ModelInput input = model(
+        {{Plus, Terminal(0), Terminal(1)}, {Divide, Terminal(0), Terminal(1)}, {Minus, Terminal(0), Terminal(0)}});
     const std::vector<Long> symbols = internalSymbols(path, input);
     std::vector<double> bestConstants(constants.begin(), constants.end());
 
-    EXPECT_EQ(TestingPass(RecordSample, path.constData(), false, symbols, bestConstants), EngineResult::TestingUndefined);
+    EXPECT_EQ(TestingPass(RecordSample, path.constData(), false, symbols, bestConstants),
+              EngineResult::TestingUndefined);
     const std::vector<SampleCall>& samples = Recorder().samples;
     ASSERT_EQ(samples.size(), 3u);
     for (int s = 0; s < 3; ++s) {

@@ -141,8 +141,9 @@ TEST_F(ENGINE_SUITE(TimeSeriesPredictionTest), UserFunctionsAreEvaluatedAgainOnE
     constexpr int32_t Average = 20;
     RunFileFixture run = Series({{1, 2}, {2, 4}});
     run.set("UDF#UseUDFs", "1", 11)
-        .setFunctions({NativeFunction(Plus, 2, "+"), DynamicFunction(Average, 2, "avg", "(a, b)", "{ return (a + b) / 2; }")},
-                      {UserFunction(Doubled, "twice", "{ return terminals[0] * 2; }")});
+        .setFunctions(
+            {NativeFunction(Plus, 2, "+"), DynamicFunction(Average, 2, "avg", "(a, b)", "{ return (a + b) / 2; }")},
+            {UserFunction(Doubled, "twice", "{ return terminals[0] * 2; }")});
     // avg(twice, d0): 1.5 × the newest value.
     ASSERT_EQ(init(run, {Average, Doubled, Terminal(0)}, 3), EngineResult::Done);
     Output out(5);

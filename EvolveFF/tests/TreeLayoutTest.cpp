@@ -13,7 +13,7 @@ using namespace enginetest;
 namespace {
 
 constexpr float NoChild = -10000.0f;
-constexpr int32_t Sqrt = 6;      // built-in functions of arity 1 and 3
+constexpr int32_t Sqrt = 6;  // built-in functions of arity 1 and 3
 constexpr int32_t Ternary = 58;
 constexpr int32_t UserCode = 10;
 
@@ -111,13 +111,18 @@ TEST_F(ENGINE_SUITE(TreeLayoutTest), GenesLayOutByTheColumnRules)
         // Arity 2: midway between the children.
         {{Plus, d0, d1}, {{0, 2, 1, Plus, -1, 0, 2}, {1, 1, 0, -1, d0}, {1, 1, 2, -1, d1}}},
         // Arity 3: above the middle child.
-        {{Ternary, d0, d1, d0}, {{0, 2, 2, Ternary, -1, 0, 2, 4}, {1, 1, 0, -1, d0}, {1, 1, 2, -1, d1}, {1, 1, 4, -1, d0}}},
+        {{Ternary, d0, d1, d0},
+         {{0, 2, 2, Ternary, -1, 0, 2, 4}, {1, 1, 0, -1, d0}, {1, 1, 2, -1, d1}, {1, 1, 4, -1, d0}}},
         // Arity 1: exactly above its child; a user function is a leaf.
         {{Sqrt, UserCode}, {{0, 2, 0, Sqrt, -1, 0}, {1, 1, 0, -1, UserCode}}},
         // Leaves numbered depth first: Q's leaf comes before the leaves of the second +.
         {{Plus, Sqrt, Plus, d0, d1, d0},
-         {{0, 2, 1.5f, Plus, -1, 0, 3}, {1, 2, 0, Sqrt, -1, 0}, {1, 2, 3, Plus, -1, 2, 4}, {2, 1, 0, -1, d0},
-          {2, 1, 2, -1, d1}, {2, 1, 4, -1, d0}}},
+         {{0, 2, 1.5f, Plus, -1, 0, 3},
+          {1, 2, 0, Sqrt, -1, 0},
+          {1, 2, 3, Plus, -1, 2, 4},
+          {2, 1, 0, -1, d0},
+          {2, 1, 2, -1, d1},
+          {2, 1, 4, -1, d0}}},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(init(ModelOf(Shape(), {{d0}, c.gene})), EngineResult::Done);
@@ -185,8 +190,8 @@ TEST_F(ENGINE_SUITE(TreeLayoutTest), ConstantReferencesAreNodesOfTheirOwnKindInT
     if constexpr (WithConstants) {
         ASSERT_EQ(init(ModelOf(Shape(), {gene})), EngineResult::Done);
         size_t reportedSlots = 0;
-        ExpectNodes(layOut(0, reportedSlots), {{0, 2, 1, Plus, -1, 0, 2}, {1, 1, 0, -1, Terminal(0)}, {1, 3, 2, -1, ConstantRef(2)}},
-                    0);
+        ExpectNodes(layOut(0, reportedSlots),
+                    {{0, 2, 1, Plus, -1, 0, 2}, {1, 1, 0, -1, Terminal(0)}, {1, 3, 2, -1, ConstantRef(2)}}, 0);
         EndTreeLayout();
         // The placeholder itself is a leaf of kind 1.
         ASSERT_EQ(init(ModelOf(Shape(), {{Placeholder}})), EngineResult::Done);
@@ -203,8 +208,8 @@ TEST_F(ENGINE_SUITE(TreeLayoutTest), ModelsWhoseGenesAreNoCompleteTreesAreRefuse
     std::vector<int32_t> functionInTail = ModelOf(shape, {});
     functionInTail[static_cast<size_t>(shape.head)] = Plus;
     const std::vector<std::vector<int32_t>> refused = {
-        ModelOf(shape, {{Plus, 99, Terminal(0)}}),           // a code the run does not know
-        ModelOf(shape, {{Plus, Terminal(5), Terminal(0)}}),  // a terminal the run lacks
+        ModelOf(shape, {{Plus, 99, Terminal(0)}}),               // a code the run does not know
+        ModelOf(shape, {{Plus, Terminal(5), Terminal(0)}}),      // a terminal the run lacks
         ModelOf(shape, {{Plus, ConstantRef(10), Terminal(0)}}),  // beyond the gene's 10 constants
         functionInTail,
         std::vector<int32_t>(static_cast<size_t>(shape.length() - 1), Terminal(0)),

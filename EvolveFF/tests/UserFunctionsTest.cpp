@@ -86,7 +86,8 @@ TEST_F(ENGINE_SUITE(UserFunctionsTest), AnEndlessLoopIsStoppedByTheTimeOutAndSto
 
 TEST_F(ENGINE_SUITE(UserFunctionsTest), ATimeOutAboveAMinuteCountsAsAMinute)
 {
-    for (const auto& [stored, used] : {std::pair{2147483647.0, 60000}, std::pair{60000.0, 60000}, std::pair{0.0, 3000}}) {
+    for (const auto& [stored, used] :
+         {std::pair{2147483647.0, 60000}, std::pair{60000.0, 60000}, std::pair{0.0, 3000}}) {
         ASSERT_EQ(load(RunFileFixture().set("set_ff#CFFTimeout", stored)), EngineResult::Done);
         platform::ScriptHost script;
         ASSERT_EQ(LoadDynamicFunctionCode(script), EngineResult::Done);
@@ -97,7 +98,8 @@ TEST_F(ENGINE_SUITE(UserFunctionsTest), ATimeOutAboveAMinuteCountsAsAMinute)
 TEST_F(ENGINE_SUITE(UserFunctionsTest), TooFewSamplesKeepTheValuesBeforeThem)
 {
     RunFileFixture run;
-    run.set("UDF#UseUDFs", "1", 11).setFunctions(run.dynamicItems(), {UserFunction(10, "First", "{ return terminals[0]; }")});
+    run.set("UDF#UseUDFs", "1", 11)
+        .setFunctions(run.dynamicItems(), {UserFunction(10, "First", "{ return terminals[0]; }")});
     const QByteArray path = write(run);
     ASSERT_EQ(LoadRunFile({path.constData(), path.constData(), 1}), EngineResult::Done);
     // The same run whose stored query delivers four of its ten samples.

@@ -28,12 +28,11 @@ protected:
     {
         const WorkingArrays& a = state.arrays;
         return a.pCromossomaNumerico.empty() && a.pCromossomaSimbolico.empty() && a.pIsErrorFree.empty() &&
-               a.pIsDefined.empty() && a.pParseTreeCalc.empty() && a.pParseTreeAri.empty() &&
-               a.pParseTreeDir.empty() && a.pParseTreePos.empty() && a.pResultadoGene.empty() &&
-               a.pResultadoMultigenes.empty() && a.pParseTreeRef.empty() && a.pArrayFitnesses.empty() &&
-               a.pMelhorCromossoma.empty() && a.valoresRandomConstants.empty() &&
-               a.pValoresRandConstMelhorPrograma.empty() && !state.sampleMatrix.isAllocated() &&
-               state.pValuesUDFs.empty() && state.symbols.symbolTable.empty();
+               a.pIsDefined.empty() && a.pParseTreeCalc.empty() && a.pParseTreeAri.empty() && a.pParseTreeDir.empty() &&
+               a.pParseTreePos.empty() && a.pResultadoGene.empty() && a.pResultadoMultigenes.empty() &&
+               a.pParseTreeRef.empty() && a.pArrayFitnesses.empty() && a.pMelhorCromossoma.empty() &&
+               a.valoresRandomConstants.empty() && a.pValoresRandConstMelhorPrograma.empty() &&
+               !state.sampleMatrix.isAllocated() && state.pValuesUDFs.empty() && state.symbols.symbolTable.empty();
     }
 };
 
@@ -182,10 +181,18 @@ TEST(ENGINE_SUITE(RandomTest), RangesOfTheRandomNumbers)
 TEST(ENGINE_SUITE(RandomTest), IntegersAreTheDoubleFormulaTruncated)
 {
     // Empty, small, negative and the widest ranges, where the double sum needs the most bits.
-    const std::pair<Long, Long> ranges[] = {{0, 0},          {1, 10},         {5, 4},
-                                            {0, 32767},      {-7, 3},         {-100, -90},
-                                            {-3, -1},        {-1000000, 999}, {0, INT32_MAX},
-                                            {INT32_MIN, -1}, {INT32_MIN, INT32_MAX}, {INT32_MAX - 5, INT32_MAX}};
+    const std::pair<Long, Long> ranges[] = {{0, 0},
+                                            {1, 10},
+                                            {5, 4},
+                                            {0, 32767},
+                                            {-7, 3},
+                                            {-100, -90},
+                                            {-3, -1},
+                                            {-1000000, 999},
+                                            {0, INT32_MAX},
+                                            {INT32_MIN, -1},
+                                            {INT32_MIN, INT32_MAX},
+                                            {INT32_MAX - 5, INT32_MAX}};
     for (const auto& [a, b] : ranges)
         for (int drawn = 0; drawn <= platform::CrtRandom::Max; ++drawn) {
             const double r = drawn;

@@ -39,8 +39,7 @@ QString ReadTemplateDescription(const QString& pTemplatesFolder, const QString& 
 ComplexityTemplates LoadComplexityTemplates(const QString& pTemplatesFolder, const QString& pCategory)
 {
     ComplexityTemplates list;
-    QStringList names = QDir(pTemplatesFolder)
-                            .entryList({pCategory + QStringLiteral("RunTemplate*.tpl")}, QDir::Files);
+    QStringList names = QDir(pTemplatesFolder).entryList({pCategory + QStringLiteral("RunTemplate*.tpl")}, QDir::Files);
     std::sort(names.begin(), names.end());
     int seen = 0;
     for (const QString& name : std::as_const(names)) {

@@ -75,9 +75,12 @@ QString comboValue(const QComboBox& combo)
 QString checkValue(const QCheckBox& box)
 {
     switch (box.checkState()) {
-    case Qt::Checked: return QStringLiteral("1");
-    case Qt::PartiallyChecked: return QStringLiteral("2");
-    default: return QStringLiteral("0");
+    case Qt::Checked:
+        return QStringLiteral("1");
+    case Qt::PartiallyChecked:
+        return QStringLiteral("2");
+    default:
+        return QStringLiteral("0");
     }
 }
 

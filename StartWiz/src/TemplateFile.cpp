@@ -60,8 +60,8 @@ TemplateFile::TemplateFile(const QString& pTemplatesFolder)
     for (const QString& name : std::as_const(names)) {
         const QString path = folder.filePath(name);
         const QStringList fields = name.chopped(4).split(u'_');
-        records_.push_back(TemplateRecord{path, name, wholeField(path, fields, 1), wholeField(path, fields, 2),
-                                          categoryOf(name)});
+        records_.push_back(
+            TemplateRecord{path, name, wholeField(path, fields, 1), wholeField(path, fields, 2), categoryOf(name)});
     }
 }
 

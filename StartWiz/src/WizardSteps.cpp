@@ -7,33 +7,50 @@ namespace Brevant {
 std::optional<int> NextStep(int pFrom, StepRoute pRoute)
 {
     switch (pFrom) {
-    case StepIntroduction: return StepRunCategory;
-    case StepRunCategory: return StepDataSource;
-    case StepDataSource: return pRoute.textSource ? StepTextFile : StepDatabase;
-    case StepTextFile: return pRoute.timeSeries ? StepTimeSeries : StepCheckData;
-    case StepDatabase: return StepTrainingQuery;
-    case StepTrainingQuery: return StepTestingQuery;
-    case StepTestingQuery: return StepCheckData;
-    case StepTimeSeries: return StepCheckData;
-    default: return std::nullopt;
+    case StepIntroduction:
+        return StepRunCategory;
+    case StepRunCategory:
+        return StepDataSource;
+    case StepDataSource:
+        return pRoute.textSource ? StepTextFile : StepDatabase;
+    case StepTextFile:
+        return pRoute.timeSeries ? StepTimeSeries : StepCheckData;
+    case StepDatabase:
+        return StepTrainingQuery;
+    case StepTrainingQuery:
+        return StepTestingQuery;
+    case StepTestingQuery:
+        return StepCheckData;
+    case StepTimeSeries:
+        return StepCheckData;
+    default:
+        return std::nullopt;
     }
 }
 
 std::optional<int> PreviousStep(int pFrom, StepRoute pRoute)
 {
     switch (pFrom) {
-    case StepRunCategory: return StepIntroduction;
-    case StepDataSource: return StepRunCategory;
-    case StepTextFile: return StepDataSource;
-    case StepDatabase: return StepDataSource;
-    case StepTrainingQuery: return StepDatabase;
-    case StepTestingQuery: return StepTrainingQuery;
-    case StepTimeSeries: return pRoute.textSource ? StepTextFile : StepTestingQuery;
+    case StepRunCategory:
+        return StepIntroduction;
+    case StepDataSource:
+        return StepRunCategory;
+    case StepTextFile:
+        return StepDataSource;
+    case StepDatabase:
+        return StepDataSource;
+    case StepTrainingQuery:
+        return StepDatabase;
+    case StepTestingQuery:
+        return StepTrainingQuery;
+    case StepTimeSeries:
+        return pRoute.textSource ? StepTextFile : StepTestingQuery;
     case StepCheckData:
         if (pRoute.timeSeries)
             return StepTimeSeries;
         return pRoute.textSource ? StepTextFile : StepTestingQuery;
-    default: return std::nullopt;
+    default:
+        return std::nullopt;
     }
 }
 

@@ -1,7 +1,7 @@
 #include "startwiz/ctLWiz.h"
 
-#include "wizardshared/frmWaitNoStop.h"
 #include "frmWizard.h"
+#include "wizardshared/frmWaitNoStop.h"
 
 #include "shell/core/ErrorReport.h"
 #include "shell/core/IErrorHandler.h"
@@ -40,7 +40,8 @@ void ctLWiz::Start()
         form->Init(this, errObj_);
         prompter_->ShowModal(*form);
         pumpEvents();
-        wait = std::make_unique<wizardshared::frmWaitNoStop>(QStringLiteral("Creating new Run. Please wait..."), form.get());
+        wait = std::make_unique<wizardshared::frmWaitNoStop>(QStringLiteral("Creating new Run. Please wait..."),
+                                                             form.get());
         if (form->IsFinished()) {
             wait->show();
             pumpEvents();

@@ -202,8 +202,8 @@ private:
     void enableTestingControls(bool pEnabled);
     bool validateTextSet(int pSet);
     void fillPreview(IDataSet3& pSet, int pSetIndex);
-    std::shared_ptr<IDataSet3> ImportDataSet(Run& pRun, const QString& pPath, SeparatorEnum pSeparator,
-                                             bool pHasLabels, DataSetEnum pType);
+    std::shared_ptr<IDataSet3> ImportDataSet(Run& pRun, const QString& pPath, SeparatorEnum pSeparator, bool pHasLabels,
+                                             DataSetEnum pType);
     void saveDefaults();
     // Runs a control's reaction; a failure is reported and ends there.
     template <class Body>

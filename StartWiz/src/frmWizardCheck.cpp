@@ -40,11 +40,16 @@ QString setWord(int set)
 QString frmWizard::GetSetName(int32_t pSetType) const
 {
     switch (pSetType) {
-    case dsTrainingSet: return QStringLiteral("Training set");
-    case dsTestingSet: return QStringLiteral("Testing set");
-    case dsTimeSeries: return QStringLiteral("Time Series");
-    case dsUnknown: return QStringLiteral("Unknown");
-    default: throw NumberedError(41001, QStringLiteral("GetSetName"), QString());
+    case dsTrainingSet:
+        return QStringLiteral("Training set");
+    case dsTestingSet:
+        return QStringLiteral("Testing set");
+    case dsTimeSeries:
+        return QStringLiteral("Time Series");
+    case dsUnknown:
+        return QStringLiteral("Unknown");
+    default:
+        throw NumberedError(41001, QStringLiteral("GetSetName"), QString());
     }
 }
 
@@ -168,8 +173,8 @@ bool frmWizard::CheckAllValues(bool pShowSuccess, int pSet)
 {
     shell::Hourglass wait;
     const QString name = IsTimeSeriesRun()
-        ? (pSet == 1 ? QStringLiteral("Transformed Time Series") : QStringLiteral("Time Series"))
-        : (pSet == 1 ? QStringLiteral("Training Set") : QStringLiteral("Testing Set"));
+                             ? (pSet == 1 ? QStringLiteral("Transformed Time Series") : QStringLiteral("Time Series"))
+                             : (pSet == 1 ? QStringLiteral("Training Set") : QStringLiteral("Testing Set"));
     DataSet3 checker;
     IDataSet3& data = checker;
     QString message;

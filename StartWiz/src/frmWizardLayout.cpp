@@ -5,9 +5,9 @@
 
 #include "wizardshared/DatabaseStep.h"
 #include "wizardshared/PageControls.h"
+#include "wizardshared/PreviewGrid.h"
 #include "wizardshared/QueryStep.h"
 #include "wizardshared/modWizard.h"
-#include "wizardshared/PreviewGrid.h"
 
 #include "utilities/Twips.h"
 
@@ -51,8 +51,8 @@ void frmWizard::buildLayout()
 
     std::vector<StepPage> pages;
     const std::array<QWidget* (frmWizard::*)(), StepCount> builders{
-        &frmWizard::buildIntroductionStep, &frmWizard::buildCategoryStep, &frmWizard::buildSourceStep,
-        &frmWizard::buildTextFileStep,     &frmWizard::buildDatabaseStep, &frmWizard::buildTrainingQueryStep,
+        &frmWizard::buildIntroductionStep, &frmWizard::buildCategoryStep,   &frmWizard::buildSourceStep,
+        &frmWizard::buildTextFileStep,     &frmWizard::buildDatabaseStep,   &frmWizard::buildTrainingQueryStep,
         &frmWizard::buildTestingQueryStep, &frmWizard::buildTimeSeriesStep, &frmWizard::buildCheckStep};
     for (int step = 0; step < StepCount; ++step) {
         const StepStrings ids = StepStringIds(step);
@@ -205,8 +205,8 @@ QWidget* frmWizard::buildCheckStep()
     options->setSpacing(twips::toPixels(150));
     const std::array<const char*, 3> captions{"", "Training Set", "Testing Set"};
     for (int set = 1; set <= 2; ++set) {
-        auto* option = Element(new QRadioButton(QString::fromLatin1(captions.at(static_cast<std::size_t>(set)))),
-                               "optSet", set);
+        auto* option =
+            Element(new QRadioButton(QString::fromLatin1(captions.at(static_cast<std::size_t>(set)))), "optSet", set);
         optSet_.at(static_cast<std::size_t>(set)) = option;
         setGroup_->addButton(option, set);
         options->addWidget(option);
@@ -246,8 +246,8 @@ void frmWizard::connectControls()
     followSourceChoice([this] { optDataSource_Click(); });
     connect(cmbTimeSeriesMode_, &QComboBox::currentIndexChanged, this, [this] { cmbTimeSeriesMode_Click(); });
     connect(txtTestingSamples_, &QLineEdit::textChanged, this, [this] { txtTestingSamples_Change(); });
-    for (QLineEdit* box : {txtDelayTime_, txtEmbeddDim_, txtTestingSamples_, queryStep_[1]->txtSamples,
-                           queryStep_[2]->txtSamples})
+    for (QLineEdit* box :
+         {txtDelayTime_, txtEmbeddDim_, txtTestingSamples_, queryStep_[1]->txtSamples, queryStep_[2]->txtSamples})
         AcceptDigitsOnly(*box);
     connect(chkTxtUseTestSet_, &QCheckBox::toggled, this, [this] { chkTxtUseTestSet_Click(); });
     for (int set = 1; set <= 2; ++set)

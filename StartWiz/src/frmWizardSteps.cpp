@@ -93,7 +93,8 @@ void frmWizard::afterMove(int pStep)
         break;
     case StepCheckData: {
         const bool series = IsTimeSeriesRun();
-        setWindowTitle(Title + (series ? QStringLiteral(" - Testing Time Series") : QStringLiteral(" - Testing Datasets")));
+        setWindowTitle(Title +
+                       (series ? QStringLiteral(" - Testing Time Series") : QStringLiteral(" - Testing Datasets")));
         setStepDescription(StepCheckData,
                            series ? QStringLiteral("Check time series") : QStringLiteral("Check data set"));
         break;
@@ -154,11 +155,12 @@ bool frmWizard::prepareCheckStep()
             int32_t training = 0;
             int32_t testingCount = 0;
             if (!CompareTerminalCounts(training, testingCount)) {
-                showError(QStringLiteral("\r\nThe Training set and the Testing set have a different number of variables:"
-                                         "\r\n\r\nTraining Set: %1 independent variables."
-                                         "\r\nTesting  Set: %2 independent variables.")
-                              .arg(training)
-                              .arg(testingCount));
+                showError(
+                    QStringLiteral("\r\nThe Training set and the Testing set have a different number of variables:"
+                                   "\r\n\r\nTraining Set: %1 independent variables."
+                                   "\r\nTesting  Set: %2 independent variables.")
+                        .arg(training)
+                        .arg(testingCount));
                 return false;
             }
         }

@@ -134,7 +134,8 @@ void frmWizard::InitTextFileStep()
         const auto saved = [this](const char* key, const char* fallback) {
             return settings().read(SettingsSection, QString::fromLatin1(key), QString::fromLatin1(fallback));
         };
-        const auto apply = [&](int set, const char* path, const char* separator, const char* labels, const char* noSeparator) {
+        const auto apply = [&](int set, const char* path, const char* separator, const char* labels,
+                               const char* noSeparator) {
             SetDataPath(set, saved(path, ""));
             bool ok = false;
             const int position = saved(separator, noSeparator).toInt(&ok);
@@ -197,8 +198,9 @@ bool frmWizard::validateTextSet(int pSet)
         return false;
     }
     if (!DataFileExists(pSet)) {
-        showError(QFileInfo::exists(GetDataPath(pSet)) ? QStringLiteral("The selected %1 file is not a file.").arg(file)
-                                                       : QStringLiteral("The selected %1 file does not exist.").arg(file));
+        showError(QFileInfo::exists(GetDataPath(pSet))
+                      ? QStringLiteral("The selected %1 file is not a file.").arg(file)
+                      : QStringLiteral("The selected %1 file does not exist.").arg(file));
         cmdGetPath_.at(s)->setFocus();
         return false;
     }

@@ -11,9 +11,9 @@
 #include "utilities/IDictionary.h"
 #include "utilities/NumberedError.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QSlider>
-#include <QLabel>
 
 #include <gtest/gtest.h>
 
@@ -63,7 +63,8 @@ TEST(TemplateFileTest, TheFirstNameInOrderWhoseCategoryAndRangeFitIsChosen)
     };
     for (const Case& c : cases) {
         const QString path = templates.GetTemplatePath(c.terminals, c.category);
-        EXPECT_EQ(path.isEmpty() ? QString() : path, c.name.isEmpty() ? QString() : folder.templatesFolder() + "/" + c.name)
+        EXPECT_EQ(path.isEmpty() ? QString() : path,
+                  c.name.isEmpty() ? QString() : folder.templatesFolder() + "/" + c.name)
             << c.terminals << " " << c.category;
     }
 }
@@ -167,34 +168,58 @@ struct Setting {
     int32_t type;
 };
 const Setting kSettings[] = {
-    {"set_gen#LinkingFunction", "43", vbInteger}, {"set_gen#tsIsTesting", "0", vbInteger},
-    {"set_gen#tsEmbeddDim", "10", vbLong}, {"set_gen#tsDelayTime", "1", vbLong},
-    {"set_gen#tsTestSamples", "0", vbLong}, {"set_gen#ACIEnabled", "0", vbBoolean},
-    {"set_gen#ACIGenerations", "2000", vbLong}, {"set_gen#ACICycles", "3", vbLong},
-    {"set_gop#Mutation", "0.044", vbDouble}, {"set_gop#Inversion", "0.1", vbDouble},
-    {"set_gop#OnePointRec", "0.3", vbDouble}, {"set_gop#TwoPointRec", "0.3", vbDouble},
-    {"set_gop#GeneRec", "0.1", vbDouble}, {"set_gop#GeneTransp", "0.1", vbDouble},
-    {"set_gop#IS", "0.1", vbDouble}, {"set_gop#RIS", "0.1", vbDouble},
-    {"set_ff#SelectionRange", "100", vbDouble}, {"set_ff#Precision", "0.01", vbDouble},
-    {"set_ff#Threshold", "0.5", vbDouble}, {"set_ff#CustomFitnessFunction", "", vbString},
-    {"set_ff#CFFTimeout", "3000", vbDouble}, {"set_ff#CFFTrainMaxFitness", "1000", vbDouble},
-    {"set_ff#CFFTestMaxFitness", "1000", vbDouble}, {"set_ncs#NCuse", "0", vbBoolean},
-    {"set_ncs#NCnumconsts", "10", vbLong}, {"set_ncs#NCtype", "1", vbInteger},
-    {"set_ncs#NClbound", "-10", vbDouble}, {"set_ncs#NCubound", "10", vbDouble},
-    {"set_ncs#NCmutation", "0.01", vbDouble}, {"set_ncs#NCdcMutation", "0.044", vbDouble},
-    {"set_ncs#NCdcTransp", "0.1", vbDouble}, {"set_ncs#NCdcInversion", "0.1", vbDouble},
-    {"data#train_Samples", "0", vbLong}, {"data#test_Samples", "0", vbLong},
-    {"data#train_TerminalCount", "0", vbLong}, {"data#test_TerminalCount", "0", vbLong},
-    {"data#UseTestSet", "0", vbLong}, {"data#train_Path", "", vbString},
-    {"data#test_Path", "", vbString}, {"UDF#UseUDFs", "0", vbBoolean},
-    {"FF#UseMathFunctions", "1", vbBoolean}, {"run_gen#RunName", "", vbString},
-    {"run_gen#Author", "", vbString}, {"run_gen#Comments", "", vbString},
-    {"run_status#EvolveUntil", "0", vbInteger}, {"run_status#StopValue", "1000", vbLong},
-    {"run_status#PlotChart", "1", vbBoolean}, {"run_status#BackupOnChange", "0", vbBoolean},
+    {"set_gen#LinkingFunction", "43", vbInteger},
+    {"set_gen#tsIsTesting", "0", vbInteger},
+    {"set_gen#tsEmbeddDim", "10", vbLong},
+    {"set_gen#tsDelayTime", "1", vbLong},
+    {"set_gen#tsTestSamples", "0", vbLong},
+    {"set_gen#ACIEnabled", "0", vbBoolean},
+    {"set_gen#ACIGenerations", "2000", vbLong},
+    {"set_gen#ACICycles", "3", vbLong},
+    {"set_gop#Mutation", "0.044", vbDouble},
+    {"set_gop#Inversion", "0.1", vbDouble},
+    {"set_gop#OnePointRec", "0.3", vbDouble},
+    {"set_gop#TwoPointRec", "0.3", vbDouble},
+    {"set_gop#GeneRec", "0.1", vbDouble},
+    {"set_gop#GeneTransp", "0.1", vbDouble},
+    {"set_gop#IS", "0.1", vbDouble},
+    {"set_gop#RIS", "0.1", vbDouble},
+    {"set_ff#SelectionRange", "100", vbDouble},
+    {"set_ff#Precision", "0.01", vbDouble},
+    {"set_ff#Threshold", "0.5", vbDouble},
+    {"set_ff#CustomFitnessFunction", "", vbString},
+    {"set_ff#CFFTimeout", "3000", vbDouble},
+    {"set_ff#CFFTrainMaxFitness", "1000", vbDouble},
+    {"set_ff#CFFTestMaxFitness", "1000", vbDouble},
+    {"set_ncs#NCuse", "0", vbBoolean},
+    {"set_ncs#NCnumconsts", "10", vbLong},
+    {"set_ncs#NCtype", "1", vbInteger},
+    {"set_ncs#NClbound", "-10", vbDouble},
+    {"set_ncs#NCubound", "10", vbDouble},
+    {"set_ncs#NCmutation", "0.01", vbDouble},
+    {"set_ncs#NCdcMutation", "0.044", vbDouble},
+    {"set_ncs#NCdcTransp", "0.1", vbDouble},
+    {"set_ncs#NCdcInversion", "0.1", vbDouble},
+    {"data#train_Samples", "0", vbLong},
+    {"data#test_Samples", "0", vbLong},
+    {"data#train_TerminalCount", "0", vbLong},
+    {"data#test_TerminalCount", "0", vbLong},
+    {"data#UseTestSet", "0", vbLong},
+    {"data#train_Path", "", vbString},
+    {"data#test_Path", "", vbString},
+    {"UDF#UseUDFs", "0", vbBoolean},
+    {"FF#UseMathFunctions", "1", vbBoolean},
+    {"run_gen#RunName", "", vbString},
+    {"run_gen#Author", "", vbString},
+    {"run_gen#Comments", "", vbString},
+    {"run_status#EvolveUntil", "0", vbInteger},
+    {"run_status#StopValue", "1000", vbLong},
+    {"run_status#PlotChart", "1", vbBoolean},
+    {"run_status#BackupOnChange", "0", vbBoolean},
 };
 
 // Head, genes and chromosomes of the complexity levels 1 to 9.
-const int kLevels[9][3] = {{5, 1, 30},  {6, 2, 30},   {7, 3, 30},   {8, 3, 50},  {10, 4, 50},
+const int kLevels[9][3] = {{5, 1, 30},   {6, 2, 30},   {7, 3, 30},   {8, 3, 50},  {10, 4, 50},
                            {12, 4, 100}, {14, 5, 100}, {16, 6, 200}, {20, 8, 500}};
 
 QStringList shippedTemplates()
@@ -250,7 +275,10 @@ TEST_P(ShippedTemplateTest, HoldsTheSettingsAndFunctionsOfItsCategoryAndLevel)
     if (complexity) {
         EXPECT_EQ(ReadTemplateDescription(TemplatesFolder(), name),
                   QStringLiteral("Complexity %1: head size %2, %3 genes, %4 chromosomes.")
-                      .arg(level).arg(shape[0]).arg(shape[1]).arg(shape[2]));
+                      .arg(level)
+                      .arg(shape[0])
+                      .arg(shape[1])
+                      .arg(shape[2]));
     }
 }
 

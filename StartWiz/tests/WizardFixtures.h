@@ -12,8 +12,8 @@
 #include <QDialog>
 
 #include <functional>
-#include <ostream>
 #include <memory>
+#include <ostream>
 
 class QAbstractButton;
 

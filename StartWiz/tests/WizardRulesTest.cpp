@@ -28,21 +28,17 @@ TEST(WizardStepsTest, NextAndBackFollowTheSourceAndTheCategory)
     constexpr int none = -1;
     // from, Next (text, database, series), Back (text, database, series)
     const int table[StepCount][7] = {
-        {0, 1, 1, 1, none, none, none},
-        {1, 2, 2, 2, 0, 0, 0},
-        {2, 3, 4, 3, 1, 1, 1},
-        {3, 8, 8, 7, 2, 2, 2},
-        {4, 5, 5, 5, 2, 2, 2},
-        {5, 6, 6, 6, 4, 4, 4},
-        {6, 8, 8, 8, 5, 5, 5},
-        {7, 8, 8, 8, 3, 6, 3},
-        {8, none, none, none, 3, 6, 7},
+        {0, 1, 1, 1, none, none, none}, {1, 2, 2, 2, 0, 0, 0}, {2, 3, 4, 3, 1, 1, 1},
+        {3, 8, 8, 7, 2, 2, 2},          {4, 5, 5, 5, 2, 2, 2}, {5, 6, 6, 6, 4, 4, 4},
+        {6, 8, 8, 8, 5, 5, 5},          {7, 8, 8, 8, 3, 6, 3}, {8, none, none, none, 3, 6, 7},
     };
     for (const auto& row : table) {
         const StepRoute routes[] = {text, database, series};
         for (int r = 0; r < 3; ++r) {
-            EXPECT_EQ(NextStep(row[0], routes[r]).value_or(none), row[1 + r]) << "Next from " << row[0] << " route " << r;
-            EXPECT_EQ(PreviousStep(row[0], routes[r]).value_or(none), row[4 + r]) << "Back from " << row[0] << " route " << r;
+            EXPECT_EQ(NextStep(row[0], routes[r]).value_or(none), row[1 + r])
+                << "Next from " << row[0] << " route " << r;
+            EXPECT_EQ(PreviousStep(row[0], routes[r]).value_or(none), row[4 + r])
+                << "Back from " << row[0] << " route " << r;
         }
     }
 }
@@ -144,14 +140,10 @@ TEST(RunWizSharedFunctionsTest, ControlsWriteTheirValuesAsTextWithTheBindingsTyp
         int32_t type;
     };
     const Expected expected[] = {
-        {"run_gen#RunName", "Sum of two", vbString},
-        {"set_gen#ProblemCategory", "1", vbInteger},
-        {"data#test_Separator", "-1", vbLong},
-        {"data#train_Labels", "2", vbInteger},
-        {"data#TextFileSource", "1", vbInteger},
-        {"data#DbDsn", "server", vbString},
-        {"data#TrainDbFields", "y", vbArray},
-        {"data#UseTestSet", "1", vbBoolean},
+        {"run_gen#RunName", "Sum of two", vbString}, {"set_gen#ProblemCategory", "1", vbInteger},
+        {"data#test_Separator", "-1", vbLong},       {"data#train_Labels", "2", vbInteger},
+        {"data#TextFileSource", "1", vbInteger},     {"data#DbDsn", "server", vbString},
+        {"data#TrainDbFields", "y", vbArray},        {"data#UseTestSet", "1", vbBoolean},
     };
     for (const Expected& e : expected) {
         const Quantity value = parameters.GetValue(e.key);

@@ -51,7 +51,8 @@ int openDialogs()
 // Evolves the run file for a few generations with the plain engine; the engine's result.
 int32_t evolve(const QString& runPath, const QString& bestModels)
 {
-    const auto evolveMain = platform::engineFunction<EngineExports::Plain::EvolveMainFF>("libOstrel.so", "EvolveMainFF");
+    const auto evolveMain =
+        platform::engineFunction<EngineExports::Plain::EvolveMainFF>("libOstrel.so", "EvolveMainFF");
     if (evolveMain == nullptr)
         return -1;
     const QByteArray run = runPath.toUtf8();
@@ -168,8 +169,9 @@ TEST(ctLWizNewRunTest, ANewUserMakesARunFromTwoTextFiles)
     wizard.SetErrObj(&shell.errors());
     wizard.SetPrompter(&shell.prompter());
 
-    const QString training = files.write("training.csv", "x value, y ,target\r\n1,0,1\r\n2,0.5,2.5\r\n3,1,4\r\n4,1.5,5.5\r\n"
-                                                         "5,2,7\r\n6,2.5,8.5\r\n7,3,10\r\n8,3.5,11.5\r\n9,4,13\r\n10,4.5,14.5\r\n");
+    const QString training =
+        files.write("training.csv", "x value, y ,target\r\n1,0,1\r\n2,0.5,2.5\r\n3,1,4\r\n4,1.5,5.5\r\n"
+                                    "5,2,7\r\n6,2.5,8.5\r\n7,3,10\r\n8,3.5,11.5\r\n9,4,13\r\n10,4.5,14.5\r\n");
     const QString testing = files.write("testing.csv", "x value,y,target\r\n11,5,16\r\n12,5.5,17.5\r\n13,6,19\r\n");
     shell.prompter().chooseFile(training).chooseFile(testing);
     shell.prompter().onModal([&](QDialog& dialog) {
@@ -232,7 +234,6 @@ TEST(ctLWizNewRunTest, ANewUserMakesARunFromTwoTextFiles)
     EXPECT_EQ(evolve(wizard.TempRunPath(), files.path("best.bin")), 0);
 }
 
-
 TEST(ctLWizNewRunTest, ANewUserMakesARunFromATimeSeries)
 {
     DataFiles files;
@@ -264,7 +265,8 @@ TEST(ctLWizNewRunTest, ANewUserMakesARunFromATimeSeries)
     wizard.Start();
 
     EXPECT_TRUE(shell.errors().reports.empty());
-    EXPECT_TRUE(wizard.TemplatePath().contains(QRegularExpression("/2RunTemplate[1-9]\\.tpl$"))) << wizard.TemplatePath().toStdString();
+    EXPECT_TRUE(wizard.TemplatePath().contains(QRegularExpression("/2RunTemplate[1-9]\\.tpl$")))
+        << wizard.TemplatePath().toStdString();
     auto run = std::make_shared<::Run>();
     ASSERT_TRUE(run->Load(wizard.TempRunPath(), true));
     EXPECT_EQ(run->ProblemCategory(), TimeSeries);

@@ -97,7 +97,7 @@ TEST_F(frmWizardCheckTest, ThePreviewShowsSmallSetsWholeAndLargeOnesByTheirFirst
         EXPECT_EQ(grid(window)->horizontalHeaderItem(c.columns - 1)->text(), "Dep. Var.");
         EXPECT_EQ(grid(window)->verticalHeaderItem(c.shown - 1)->text(), QString::number(c.shown));
         EXPECT_EQ(grid(window)->item(1, 1)->text(), "1.1");
-        EXPECT_EQ(grid(window)->columnWidth(0), 133);  // 2000 twips
+        EXPECT_EQ(grid(window)->columnWidth(0), 133);            // 2000 twips
         EXPECT_EQ(grid(window)->verticalHeader()->width(), 47);  // 700 twips
     }
     EXPECT_EQ(frmWizard::GetPreviewRowCount(20, 2000), 20);
@@ -109,7 +109,7 @@ TEST_F(frmWizardCheckTest, AFileWiderThanARunTakesIsRefusedOnTheTextFileStep)
     const QString narrow = files.write("narrow.csv", wizardtest::numberRows(2, 3, ','));
     struct Case {
         int columns;
-        bool testing;  // the wide file is the testing set beside a narrow training set
+        bool testing;     // the wide file is the testing set beside a narrow training set
         QString message;  // empty: the check step shows the file
     };
     const Case cases[] = {
@@ -136,8 +136,7 @@ TEST_F(frmWizardCheckTest, AFileWiderThanARunTakesIsRefusedOnTheTextFileStep)
 
 TEST_F(frmWizardCheckTest, LabelsTitleThePreviewsColumns)
 {
-    const QString training =
-        files.write("training.csv", "speed,load,power\r\n1,2,3\r\n4,0.000123456789012345,6\r\n");
+    const QString training = files.write("training.csv", "speed,load,power\r\n1,2,3\r\n4,0.000123456789012345,6\r\n");
     WizardWindow window;
     window.toTextFileStep();
     window.setTextFile(1, training, 2, true);

@@ -301,7 +301,8 @@ TEST_F(frmWizardDatabaseTest, NextThenBackKeepsTheTrainingQuery)
     window.nav(3);
     ASSERT_EQ(window.form->CurrentStep(), StepTestingQuery);
     EXPECT_EQ(window.form->DataPath(1), exported);
-    EXPECT_TRUE(window.shell.prompter().messages().isEmpty()) << window.shell.prompter().messages().join('|').toStdString();
+    EXPECT_TRUE(window.shell.prompter().messages().isEmpty())
+        << window.shell.prompter().messages().join('|').toStdString();
 
     // A choice changed after Back is exported anew.
     window.nav(2);

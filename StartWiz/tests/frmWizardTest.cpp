@@ -131,9 +131,8 @@ TEST_F(frmWizardTest, TheRunNameAndCategoryAreCheckedBeforeTheDataSourceStep)
     };
     for (const Case& c : cases) {
         // A saved category that the list does not hold leaves it without a choice.
-        WizardWindow window([&] {
-            shell::SettingsStore().write("New QEL Run", "Category", c.category < 0 ? "5" : "0");
-        });
+        WizardWindow window(
+            [&] { shell::SettingsStore().write("New QEL Run", "Category", c.category < 0 ? "5" : "0"); });
         window.nav(3);
         window.type("txtRunName", c.name);
         EXPECT_EQ(window.control<QComboBox>("cmbCategoria")->currentIndex(), c.category);
@@ -194,7 +193,7 @@ TEST_F(frmWizardTest, BackAndNextWalkTheTextFileRoad)
         EXPECT_FALSE(window.control<QPushButton>("cmdNav", 4)->isEnabled());
     }
     EXPECT_FALSE(window.control<QPushButton>("cmdNav", 2)->isEnabled());  // the run-name step has no Back
-    EXPECT_TRUE(window.form->IsFinished());  // only Cancel clears it
+    EXPECT_TRUE(window.form->IsFinished());                               // only Cancel clears it
     window.nav(3);
     window.nav(3);
     window.nav(3);
@@ -223,8 +222,8 @@ TEST_F(frmWizardTest, TheTextFileStepOpensWithTheFocusInTheTrainingPath)
 
 TEST_F(frmWizardTest, AFinishedWizardGivesItsValuesAsParameters)
 {
-    const QString training =
-        files.write("training.txt", wizardtest::numberRows(10, 3, ' ', [](int row) { return QByteArray::number(row % 2); }));
+    const QString training = files.write(
+        "training.txt", wizardtest::numberRows(10, 3, ' ', [](int row) { return QByteArray::number(row % 2); }));
     WizardWindow window;
     window.toTextFileStep("Values", 1);
     window.setTextFile(1, training, 0, false);
@@ -353,7 +352,9 @@ TEST_F(frmWizardTest, BrowsingFillsThePathAndTheSetsName)
 TEST_F(frmWizardTest, SavedDefaultsFillTheTextFileStepAndAreWrittenWhenAsked)
 {
     const QString good = files.write("good.txt", "1;2;3\r\n");
-    const auto save = [](const char* key, const QString& value) { shell::SettingsStore().write("New QEL Run", key, value); };
+    const auto save = [](const char* key, const QString& value) {
+        shell::SettingsStore().write("New QEL Run", key, value);
+    };
     const auto saved = [](const char* key) { return shell::SettingsStore().read("New QEL Run", key, "?"); };
     {
         WizardWindow window([&] {

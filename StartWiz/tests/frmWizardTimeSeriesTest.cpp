@@ -178,7 +178,12 @@ TEST_F(frmWizardTimeSeriesTest, TheChecksOfTheSeriesAndItsSettingsComeInOrder)
          "txtTestingSamples"},
         {"two blank columns", twoBlank, {}, StepTextFile, kSingleColumn, ""},
         // The page's own test lets a comma pass; the checker then refuses the value.
-        {"two comma columns", twoComma, {}, StepTextFile, "Invalid Time Series. Value in row 1, column 1 is invalid: 1,2", ""},
+        {"two comma columns",
+         twoComma,
+         {},
+         StepTextFile,
+         "Invalid Time Series. Value in row 1, column 1 is invalid: 1,2",
+         ""},
         {"gone", files.path("gone.txt"), {}, StepTextFile, "The selected file does not exist.", "cmdGetPath"},
         {"embedding too large", good, text("txtEmbeddDim", "30"), StepTimeSeries, kUnable, ""},
         {"embedding 0", good, text("txtEmbeddDim", "0"), StepTimeSeries, kUnable, ""},

@@ -82,21 +82,22 @@ TEST_F(PendingEditsSavedTest, ATimeSeriesEditSavedAtOnceIsSavedWithTheDataLaidOu
         std::function<void(const QString& path)> save;  // saves into path
     };
     const Case cases[] = {
-        {"Ctrl+S", [&](const QString&) {
-             QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
-         }},
-        {"Save As", [&](const QString& path) {
+        {"Ctrl+S", [&](const QString&) { QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier); }},
+        {"Save As",
+         [&](const QString& path) {
              const QString other = dir.filePath("Other.dov");
              prompter().chooseFile(other);
              window->mnuFileSaveAs_Click();
              ASSERT_TRUE(QFile::remove(path));
              ASSERT_TRUE(QFile::rename(other, path));
          }},
-        {"Close, Yes", [&](const QString&) {
+        {"Close, Yes",
+         [&](const QString&) {
              prompter().answer(MsgAnswer::Yes);
              window->mnuFileClose_Click();
          }},
-        {"Exit, Yes", [&](const QString&) {
+        {"Exit, Yes",
+         [&](const QString&) {
              prompter().answer(MsgAnswer::Yes);
              window->close();
          }},

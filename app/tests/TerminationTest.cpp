@@ -54,7 +54,8 @@ TEST(TerminationTest, TheProgramEndedBySignalLeavesNoWorkFolderAndTheUsersFileAs
         ASSERT_TRUE(program.waitForStarted(20000));
         QElapsedTimer waited;
         waited.start();
-        while (workCopies(QDir(temp.path())).isEmpty() && waited.elapsed() < 60000 && program.state() == QProcess::Running)
+        while (workCopies(QDir(temp.path())).isEmpty() && waited.elapsed() < 60000 &&
+               program.state() == QProcess::Running)
             QThread::msleep(50);
         ASSERT_FALSE(workCopies(QDir(temp.path())).isEmpty()) << "the run did not open";
 

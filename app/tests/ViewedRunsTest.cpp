@@ -5,8 +5,8 @@
 
 #include "OldRunWriter.h"
 
-#include <QComboBox>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
 
@@ -42,7 +42,8 @@ TEST_F(ProgramWindowTest, RunsOnlyLookedAtCloseWithoutTheSaveQuestionAndKeepThei
         {"SI_01", sample("SI_01")},
         {"Cancer1_01", sample("Cancer1_01")},
         {"Sunspots_01", sample("Sunspots_01")},
-        {"converted old run", [this] {
+        {"converted old run",
+         [this] {
              const QString old = writeFile("Old.dov", oldruns::writeVersion2(oldruns::OldRun{}));
              const QString converted = dir.filePath("Converted.dov");
              prompter().chooseFile(converted);

@@ -103,7 +103,8 @@ TEST_F(WholePanelsTest, TheCodePanelsStripWrapsAndItsButtonsActAtTheFirstStart)
     ASSERT_NE(textOnly, nullptr);
     ASSERT_NE(save, nullptr);
     // Two rows: the check boxes and the button under the language list.
-    EXPECT_GT(textOnly->mapTo(panel, QPoint(0, 0)).y(), panel->findChild<QWidget*>("cmbLang")->mapTo(panel, QPoint(0, 0)).y());
+    EXPECT_GT(textOnly->mapTo(panel, QPoint(0, 0)).y(),
+              panel->findChild<QWidget*>("cmbLang")->mapTo(panel, QPoint(0, 0)).y());
     EXPECT_TRUE(shelltest::UnreachableControls(*panel).isEmpty());
 
     // Karva as text: the click on "Text only" switches the view.

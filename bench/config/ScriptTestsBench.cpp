@@ -37,7 +37,8 @@ void BM_CustomFitnessTest(benchmark::State& state)
     for (auto _ : state) {
         const config::CustomFitnessProgram program = config::BuildCustomFitnessProgram(
             *training, Samples, false, 0.5,
-            QStringLiteral("var s = 0; for (var i = 0; i < aParameters[0]; i++) s += Math.abs(aOutputTarget[i] - aOutputModel[i]); return s;"));
+            QStringLiteral("var s = 0; for (var i = 0; i < aParameters[0]; i++) s += Math.abs(aOutputTarget[i] - "
+                           "aOutputModel[i]); return s;"));
         platform::ScriptHost script(60000);
         verdict = config::RunCustomFitnessProgram(program, script);
     }

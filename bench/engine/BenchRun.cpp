@@ -20,8 +20,8 @@ std::vector<NativeFunction> Functions(FunctionSet set)
 {
     std::vector<NativeFunction> functions{{0, 2, "+"}, {1, 2, "-"}, {2, 2, "*"}, {3, 2, "/"}};
     if (set == FunctionSet::Transcendental) {
-        const std::vector<NativeFunction> more{{7, 1, "Exp"},  {18, 1, "Sin"},
-                                               {19, 1, "Cos"}, {26, 1, "Atan"}, {32, 1, "Tanh"}};
+        const std::vector<NativeFunction> more{
+            {7, 1, "Exp"}, {18, 1, "Sin"}, {19, 1, "Cos"}, {26, 1, "Atan"}, {32, 1, "Tanh"}};
         functions.insert(functions.end(), more.begin(), more.end());
     }
     return functions;
@@ -159,7 +159,7 @@ void FillWithHandWrittenChromosome()
                     gene[i] = d.lastHeadSymbol + 1;  // Dc: the first constant; no placeholder reads it
                 else
                     gene[i] = i < static_cast<Long>(symbols.size()) ? numbers[symbols[static_cast<size_t>(i)]]
-                                                                     : numbers["d0"];
+                                                                    : numbers["d0"];
             }
         }
     }

@@ -41,21 +41,23 @@ void BM_MakingMachineCode(benchmark::State& st)
         native.begin(chromosomes, columns, 1000);
         engine::ReadNativeSymbols(context, std::vector<uint8_t>(columns, 1), reading);
         for (size_t c = 0; c < chromosomes; ++c)
-            native.add(c, reading, a.chromosome(c), engine::WithConstants ? a.constants(c, 0) : nullptr, genes, linking);
+            native.add(c, reading, a.chromosome(c), engine::WithConstants ? a.constants(c, 0) : nullptr, genes,
+                       linking);
         native.finish();
     }
     long long nodes = 0;
     std::vector<engine::ExpressedGene> expressed(genes);
     for (size_t c = 0; c < chromosomes; ++c)
         for (size_t g = 0; g < genes; ++g)
-            if (engine::ReadExpressedGene(context, static_cast<engine::Long>(c), static_cast<engine::Long>(g), expressed[g]))
+            if (engine::ReadExpressedGene(context, static_cast<engine::Long>(c), static_cast<engine::Long>(g),
+                                          expressed[g]))
                 nodes += static_cast<long long>(expressed[g].numbers.size());
     const double perPass = static_cast<double>(st.iterations());
     st.counters["made"] = static_cast<double>(native.count());
-    st.counters["ns_per_chromosome"] =
-        benchmark::Counter(perPass * static_cast<double>(chromosomes), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    st.counters["ns_per_node"] =
-        benchmark::Counter(perPass * static_cast<double>(nodes), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    st.counters["ns_per_chromosome"] = benchmark::Counter(perPass * static_cast<double>(chromosomes),
+                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    st.counters["ns_per_node"] = benchmark::Counter(perPass * static_cast<double>(nodes),
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // Whole evolutions through EvolveMainFF's code on run files, with either evaluator: generations per
 // second (evaluation, fitness, statistics, records and breeding between two progress reports) and
 // peak memory; the Var1_01 run with and without a function that runs in the script.
-#include "BenchRun.h"
 #include "EvolutionBench.h"
+#include "BenchRun.h"
 
 #include "EngineClock.h"
 #include "Evolution.h"
@@ -80,7 +80,9 @@ Usage ThreadUsage()
 {
     rusage u{};
     getrusage(RUSAGE_THREAD, &u);
-    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_usec); };
+    const auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_usec);
+    };
     return {seconds(u.ru_utime), seconds(u.ru_stime)};
 }
 
@@ -88,13 +90,12 @@ struct Progress {
     std::vector<double> seconds;  // thread CPU time at each generation report
     Usage firstUsage;             // user and system time at the first and the last report
     Usage lastUsage;
-    double firstInitial = -1.0;   // thread CPU time at the first report of the initial population
+    double firstInitial = -1.0;  // thread CPU time at the first report of the initial population
     double bestFitness = 0.0;
 };
 Progress progress;
 
-void RecordGeneration(double bestFitness, double, double, double, int32_t, int32_t, int32_t, int32_t, int32_t,
-                      int32_t*)
+void RecordGeneration(double bestFitness, double, double, double, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t*)
 {
     progress.seconds.push_back(ThreadSeconds());
     progress.bestFitness = bestFitness;
@@ -400,7 +401,15 @@ BENCHMARK_TEMPLATE(BM_EvolutionGenerations, Blocks)
     ->Args({1000, 10})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SmallRuns)->Arg(20)->Arg(100)->Arg(300)->Arg(500)->Arg(1000)->Arg(3000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SmallRuns)
+    ->Arg(20)
+    ->Arg(100)
+    ->Arg(300)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(3000)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeGenerations)
     ->Args({1000, 20})
     ->Args({10000, 6})

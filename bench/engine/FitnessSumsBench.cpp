@@ -30,9 +30,13 @@ void BM_FitnessSums(benchmark::State& st)
             lines[s * LineGroup + j] = targets[s] + value(random) * (j % 2 == 0 ? 0.01 : 1.0);
     }
     const LaneSetup setup{type <= TypeOfError::AbsoluteSimple ? LaneSum::SampleScores
-                          : type == TypeOfError::MSE        ? LaneSum::Squares
-                                                            : LaneSum::Absolutes,
-                          type, false, 0.0, 100.0, 0.01};
+                          : type == TypeOfError::MSE          ? LaneSum::Squares
+                                                              : LaneSum::Absolutes,
+                          type,
+                          false,
+                          0.0,
+                          100.0,
+                          0.01};
     LaneSums sums;
     for (auto _ : st) {
         for (size_t b0 = 0; b0 < samples; b0 += Block)

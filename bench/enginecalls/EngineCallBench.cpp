@@ -25,10 +25,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -120,7 +120,7 @@ private:
             return library_.bind<EngineExports::Constants::TestingMainFF>("TestingMainFF")(
                 nullptr, 1, run_.constData(), results, codes_.data(), length(), values_.data(), valueCount());
         return library_.bind<EngineExports::Plain::TestingMainFF>("TestingMainFF")(nullptr, 1, run_.constData(),
-                                                                                    results, codes_.data(), length());
+                                                                                   results, codes_.data(), length());
     }
 
     int32_t testModel() const
@@ -130,7 +130,7 @@ private:
             return library_.bind<EngineExports::Constants::TestModel>("TestModel")(
                 run_.constData(), run_.constData(), codes_.data(), length(), values_.data(), valueCount(), &fitness);
         return library_.bind<EngineExports::Plain::TestModel>("TestModel")(run_.constData(), run_.constData(),
-                                                                            codes_.data(), length(), &fitness);
+                                                                           codes_.data(), length(), &fitness);
     }
 
     int32_t length() const { return static_cast<int32_t>(codes_.size()); }

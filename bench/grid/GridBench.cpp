@@ -90,8 +90,9 @@ void BM_DragScrollBar(benchmark::State& state)
     auto source = std::make_shared<CountingSource>(cells);
     const auto view = openGrid(source, cells->GridRows(), cells->GridCols());
     QScrollBar* bar = view->verticalScrollBar();
-    const long screen = static_cast<long>(view->viewport()->height() / view->verticalHeader()->defaultSectionSize() + 1) *
-                        (view->columnAt(view->viewport()->width() - 1) - view->columnAt(0) + 2);
+    const long screen =
+        static_cast<long>(view->viewport()->height() / view->verticalHeader()->defaultSectionSize() + 1) *
+        (view->columnAt(view->viewport()->width() - 1) - view->columnAt(0) + 2);
     long asked = 0;
     double stepMs = 0;
     for (auto _ : state) {

@@ -47,8 +47,8 @@ void exportRepeatedly(benchmark::State& state, const QString& connection, const 
     }
     state.counters["records"] = rows;
     state.counters["MB"] = static_cast<double>(bytes) / 1e6;
-    state.counters["rows/s"] =
-        benchmark::Counter(static_cast<double>(rows) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["rows/s"] = benchmark::Counter(static_cast<double>(rows) * static_cast<double>(state.iterations()),
+                                                  benchmark::Counter::kIsRate);
 }
 
 void BM_ExportQueryToFile(benchmark::State& state)
@@ -103,8 +103,8 @@ void BM_ReadWholeLargeTable(benchmark::State& state)
     const platform::odbc::Connection db = platform::odbc::Connection::open(QStringLiteral("DSN=qeltest;"));
     qint64 rows = 0;
     for (auto _ : state) {
-        platform::odbc::Cursor cursor =
-            db.select({QStringLiteral("f0"), QStringLiteral("f1"), QStringLiteral("f2")}, {{}, {}, QStringLiteral("B")});
+        platform::odbc::Cursor cursor = db.select({QStringLiteral("f0"), QStringLiteral("f1"), QStringLiteral("f2")},
+                                                  {{}, {}, QStringLiteral("B")});
         while (cursor.next())
             ++rows;
     }

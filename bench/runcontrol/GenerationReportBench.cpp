@@ -49,8 +49,8 @@ void BM_GenerationReport(benchmark::State& state)
     report();  // the first report puts up the banner
     for (auto _ : state)
         report();
-    state.counters["us_per_report"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["us_per_report"] = benchmark::Counter(static_cast<double>(state.iterations()),
+                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 }  // namespace

@@ -94,8 +94,8 @@ void BM_EvaluateSample(benchmark::State& state)
     output.open(QIODevice::WriteOnly);
     if (state.range(0) == 1) {
         for (auto _ : state) {
-            benchmark::DoNotOptimize(dataview::SharedScoring::EvaluateSample(Columns, values, true, QStringLiteral("\t"),
-                                                                             code, script, output));
+            benchmark::DoNotOptimize(dataview::SharedScoring::EvaluateSample(
+                Columns, values, true, QStringLiteral("\t"), code, script, output));
             if (output.size() > (1 << 20))
                 output.seek(0);
         }
@@ -114,7 +114,11 @@ void BM_EvaluateSample(benchmark::State& state)
     }
     state.counters["rows/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_EvaluateSample)->ArgName("rows_a_call")->Arg(1)->Arg(dataview::SharedScoring::SampleBlock::Rows)->UseRealTime();
+BENCHMARK(BM_EvaluateSample)
+    ->ArgName("rows_a_call")
+    ->Arg(1)
+    ->Arg(dataview::SharedScoring::SampleBlock::Rows)
+    ->UseRealTime();
 
 void BM_ScoreTextFile(benchmark::State& state)
 {

@@ -2,7 +2,6 @@
 // calls them, each letting events run.
 #include <shell/frmWait.h>
 
-
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -21,8 +20,8 @@ void BM_Increment(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["steps"] = steps;
-    state.counters["us_per_step"] = benchmark::Counter(steps, benchmark::Counter::kIsIterationInvariantRate |
-                                                                   benchmark::Counter::kInvert);
+    state.counters["us_per_step"] =
+        benchmark::Counter(steps, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 }  // namespace

@@ -167,6 +167,15 @@ void BM_CheckWideFile(benchmark::State& state)
     state.counters["columns"] = columns;
     state.counters["shown"] = shown ? 1 : 0;
 }
-BENCHMARK(BM_CheckWideFile)->Arg(100)->Arg(1000)->Arg(2500)->Arg(20000)->Arg(200000)->Unit(benchmark::kSecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(1);
+BENCHMARK(BM_CheckWideFile)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(2500)
+    ->Arg(20000)
+    ->Arg(200000)
+    ->Unit(benchmark::kSecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Iterations(1);
 
 }  // namespace

@@ -89,8 +89,8 @@ bool ChangeSetWiz::change(Mode pMode, int32_t pTerminalCount, DataSetEnum pSampl
             }
             if (changed) {
                 pRun->ReadSetsInformation();
-                const QString key = pSampleSet == dsTrainingSet ? QStringLiteral("data#train_Path")
-                                                                : QStringLiteral("data#test_Path");
+                const QString key =
+                    pSampleSet == dsTrainingSet ? QStringLiteral("data#train_Path") : QStringLiteral("data#test_Path");
                 shell::SetParameter(key, form->GetDataFilePath(), *pRun);
                 if (pMode == Mode::Replace)
                     pRun->Save(pRun->Path(), pwParameters);

@@ -12,7 +12,6 @@
 
 #include "shell/core/ErrorReport.h"
 
-
 #include "objectmodel/Run.h"
 #include "utilities/NumberedError.h"
 #include "utilities/PassOver.h"
@@ -163,8 +162,8 @@ void frmWizard::afterMove(int pStep)
         queryStep_->EnableLabels();
         break;
     case StepCheckData:
-        setWindowTitle(Title + (IsTimeSeries_ ? QStringLiteral(" - Testing Time Series")
-                                              : QStringLiteral(" - Testing Datasets")));
+        setWindowTitle(
+            Title + (IsTimeSeries_ ? QStringLiteral(" - Testing Time Series") : QStringLiteral(" - Testing Datasets")));
         break;
     default:
         break;

@@ -3,9 +3,9 @@
 
 #include "wizardshared/DatabaseStep.h"
 #include "wizardshared/PageControls.h"
+#include "wizardshared/PreviewGrid.h"
 #include "wizardshared/QueryStep.h"
 #include "wizardshared/modWizard.h"
-#include "wizardshared/PreviewGrid.h"
 
 #include "utilities/Twips.h"
 
@@ -36,8 +36,8 @@ struct PageStrings {
     int title;
     int subtitle;
 };
-constexpr std::array<PageStrings, StepCount> kPageStrings{{{2002, 2003}, {2004, 2005}, {2006, 2007}, {30004, 2008},
-                                                           {3000, 2010}}};
+constexpr std::array<PageStrings, StepCount> kPageStrings{
+    {{2002, 2003}, {2004, 2005}, {2006, 2007}, {30004, 2008}, {3000, 2010}}};
 
 }  // namespace
 

@@ -59,7 +59,7 @@ std::shared_ptr<Run> Files::run(const QString& pName, Kind pKind, bool pTesting)
     } else {
         const bool classes = pKind == Kind::Classification;
         parse(dsTrainingSet, write("training.txt", classes ? "1 0 1\r\n2 1 0\r\n3 1 1\r\n4 2 0\r\n5 2 1\r\n"
-                                                              "6 3 0\r\n7 3 1\r\n8 4 0\r\n9 4 1\r\n10 5 0\r\n"
+                                                             "6 3 0\r\n7 3 1\r\n8 4 0\r\n9 4 1\r\n10 5 0\r\n"
                                                            : numberRows(10, 3)));
         if (pTesting)
             parse(dsTestingSet, write("testing.txt", numberRows(5, 3)));

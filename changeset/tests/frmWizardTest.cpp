@@ -10,19 +10,19 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
-#include <QFile>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+using Culdane::frmWizard;
 using culdanetest::Files;
 using culdanetest::WindowView;
-using Culdane::frmWizard;
 using Kind = culdanetest::Files::Kind;
 
 namespace {
@@ -128,7 +128,8 @@ TEST_F(frmWizardTest, TheStepsOfATimeSeriesRun)
     shell.prompter().answer(shell::MsgAnswer::OK);
     window.nav(3);
     EXPECT_EQ(form->CurrentStep(), Culdane::StepTextFile);
-    EXPECT_EQ(shell.prompter().messages(), QStringList{"Wrong file format. The time series\r\nmust be in a single column."});
+    EXPECT_EQ(shell.prompter().messages(),
+              QStringList{"Wrong file format. The time series\r\nmust be in a single column."});
 
     // A comma passes the page's own check; the checker then refuses the value.
     shell.prompter().clearPrompts();
@@ -136,7 +137,8 @@ TEST_F(frmWizardTest, TheStepsOfATimeSeriesRun)
     shell.prompter().answer(shell::MsgAnswer::OK);
     window.nav(3);
     EXPECT_EQ(form->CurrentStep(), Culdane::StepTextFile);
-    EXPECT_EQ(shell.prompter().messages(), QStringList{"Invalid Time Series. Value in row 1, column 1 is invalid: 1,2"});
+    EXPECT_EQ(shell.prompter().messages(),
+              QStringList{"Invalid Time Series. Value in row 1, column 1 is invalid: 1,2"});
 
     window.control<QLineEdit>("txtSetPath", 1)->setText(files.path("series.txt"));
     window.nav(3);
@@ -183,8 +185,8 @@ TEST_F(frmWizardTest, TheFileMustFitTheRun)
         QByteArray content;
         QString message;  // "" when the check page is reached
     };
-    const QString variables =
-        "The data set doesn't have the expected number of variables: the run has 3 independent variables, the data set 4.";
+    const QString variables = "The data set doesn't have the expected number of variables: the run has 3 independent "
+                              "variables, the data set 4.";
     const Case cases[] = {
         {Kind::FunctionFinding, 3, culdanetest::numberRows(5, 4), ""},
         {Kind::FunctionFinding, 3, culdanetest::numberRows(5, 5), variables},

@@ -78,7 +78,7 @@ QString clsFileParser::ConvertKexpression(const QString& Kexpression)
     // "d" goes first, so that the "d" of the terminals made after it is not replaced again.
     static const std::pair<const char16_t*, const char16_t*> kReplacements[] = {
         {u"d", u"d3"}, {u"a", u"d0"}, {u"b", u"d1"}, {u"c", u"d2"}, {u"e", u"d4"}, {u"f", u"d5"},
-        {u"g", u"d6"}, {u"h", u"d7"}, {u"i", u"d8"}, {u"j", u"d9"}, {u"P", u"^"}, {u"T", u"G"},
+        {u"g", u"d6"}, {u"h", u"d7"}, {u"i", u"d8"}, {u"j", u"d9"}, {u"P", u"^"},  {u"T", u"G"},
     };
     QString expression = Kexpression;
     for (const auto& [from, to] : kReplacements)

@@ -122,13 +122,15 @@ bool clsFileParser::ReadValuesBlock(clsRun& runTemp)
         hollowmere::raiseInvalidArgument();
     const QString separator = separatorText(runTemp.Separador());
 
-    std::optional<QString> training = rowsBetween(lines_, values + 1, QStringLiteral("<TRAIN>"), QStringLiteral("</TRAIN>"));
+    std::optional<QString> training =
+        rowsBetween(lines_, values + 1, QStringLiteral("<TRAIN>"), QStringLiteral("</TRAIN>"));
     if (!training)
         hollowmere::raiseInvalidArgument();
     NormalizeDecimals(*training, separator);
     runTemp.SetTrainValues(*training);
 
-    if (std::optional<QString> testing = rowsBetween(lines_, values + 1, QStringLiteral("<TEST>"), QStringLiteral("</TEST>"))) {
+    if (std::optional<QString> testing =
+            rowsBetween(lines_, values + 1, QStringLiteral("<TEST>"), QStringLiteral("</TEST>"))) {
         NormalizeDecimals(*testing, separator);
         runTemp.SetValidationValues(*testing);
     }

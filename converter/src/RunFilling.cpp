@@ -58,9 +58,12 @@ const ParameterRow kParameters[] = {
     {"set_gen#Genes", vbLong, [](const clsRun& r) { return QVariant(r.Genes()); }},
     {"set_gen#Head", vbLong, [](const clsRun& r) { return QVariant(r.Head()); }},
     {"set_gen#LinkingFunction", vbInteger,
-     [](const clsRun& r) { return QVariant::fromValue(static_cast<std::int16_t>(r.LinkingFunction().front().unicode())); }},
+     [](const clsRun& r) {
+         return QVariant::fromValue(static_cast<std::int16_t>(r.LinkingFunction().front().unicode()));
+     }},
     {"set_gen#ProblemCategory", vbLong, [](const clsRun& r) { return QVariant(r.Category() != 0 ? 1 : 0); }},
-    {"set_ff#ErrorType", vbInteger, [](const clsRun& r) { return QVariant::fromValue(currentErrorType(r.ErrorType())); }},
+    {"set_ff#ErrorType", vbInteger,
+     [](const clsRun& r) { return QVariant::fromValue(currentErrorType(r.ErrorType())); }},
     {"set_ff#Precision", vbDouble, [](const clsRun& r) { return QVariant(r.Precision()); }},
     {"set_ff#SelectionRange", vbDouble, [](const clsRun& r) { return QVariant(r.SelectionRange()); }},
     {"set_ff#Threshold", vbDouble, [](const clsRun& r) { return QVariant(r.ClassThreshold()); }},
@@ -72,9 +75,13 @@ const ParameterRow kParameters[] = {
     {"set_gop#IS", vbDouble, [](const clsRun& r) { return QVariant(r.ISTranspRate()); }},
     {"set_gop#RIS", vbDouble, [](const clsRun& r) { return QVariant(r.RISTranspRate()); }},
     {"data#train_Separator", vbLong,
-     [](const clsRun& r) { return QVariant(static_cast<std::int32_t>(V3Helpers::SeparatorCodeToEnum(r.Separador()))); }},
+     [](const clsRun& r) {
+         return QVariant(static_cast<std::int32_t>(V3Helpers::SeparatorCodeToEnum(r.Separador())));
+     }},
     {"data#test_Separator", vbLong,
-     [](const clsRun& r) { return QVariant(static_cast<std::int32_t>(V3Helpers::SeparatorCodeToEnum(r.Separador()))); }},
+     [](const clsRun& r) {
+         return QVariant(static_cast<std::int32_t>(V3Helpers::SeparatorCodeToEnum(r.Separador())));
+     }},
     {"data#train_Samples", vbLong, [](const clsRun& r) { return QVariant(r.NumeroResultadosExp()); }},
     {"data#test_Samples", vbLong, [](const clsRun& r) { return QVariant(r.NumeroResultadosValidar()); }},
     {"data#train_TerminalCount", vbLong, [](const clsRun& r) { return QVariant(r.NumeroTerminais()); }},
@@ -89,7 +96,8 @@ const ParameterRow kParameters[] = {
     {"run_status#BestOfRunTestFitness", vbDouble, [](const clsRun& r) { return QVariant(r.BestFitnessVal()); }},
     {"run_status#BestOfRunTestRsquare", vbDouble, [](const clsRun& r) { return QVariant(r.RsquareVal()); }},
     {"run_status#BestOfRunTestMaxFit", vbDouble, [](const clsRun& r) { return QVariant(r.MaxFitnessVal()); }},
-    {"run_status#EvolveUntil", vbLong, [](const clsRun& r) { return QVariant(stopConditionAfter(r.StopConditionIndex())); }},
+    {"run_status#EvolveUntil", vbLong,
+     [](const clsRun& r) { return QVariant(stopConditionAfter(r.StopConditionIndex())); }},
     {"run_status#StopValue", vbDouble, [](const clsRun& r) { return QVariant(r.StopConditionValue()); }},
 };
 
@@ -98,16 +106,17 @@ const ParameterRow kParameters[] = {
 void checkSampleRows(const QString& path, SeparatorEnum separator, bool hasLabels)
 {
     const std::optional<QString> text = datafile::readText(path);
-    const QStringList rows = text ? datafile::dataLines(datafile::normalise(*text, SeparatorToString(separator), hasLabels))
-                                  : QStringList();
+    const QStringList rows =
+        text ? datafile::dataLines(datafile::normalise(*text, SeparatorToString(separator), hasLabels)) : QStringList();
     if (rows.isEmpty())
         throw NumberedError(InvalidParameter, QStringLiteral("Parse"), QStringLiteral("The old run holds no samples."));
     const qsizetype columns = datafile::lineValues(rows.front()).size();
     for (qsizetype r = 1; r < rows.size(); ++r) {
         const qsizetype values = datafile::lineValues(rows[r]).size();
         if (values != columns)
-            throw NumberedError(InvalidParameter, QStringLiteral("Parse"),
-                                QStringLiteral("Row %1 holds %2 values; the first row holds %3.").arg(r + 1).arg(values).arg(columns));
+            throw NumberedError(
+                InvalidParameter, QStringLiteral("Parse"),
+                QStringLiteral("Row %1 holds %2 values; the first row holds %3.").arg(r + 1).arg(values).arg(columns));
     }
 }
 
@@ -212,13 +221,14 @@ DataSetFiles PrepareDataSets(const clsRun& pOldRun)
 
     // The old run keeps its labels separated by blanks; the new files separate them like the data.
     const QString labelsRow = QString(pOldRun.FieldNames()).replace(u' ', SeparatorToString(files.separator));
-    const QString trainingText = files.hasLabels ? labelsRow + kFillingCrLf + pOldRun.TrainValues() : pOldRun.TrainValues();
+    const QString trainingText =
+        files.hasLabels ? labelsRow + kFillingCrLf + pOldRun.TrainValues() : pOldRun.TrainValues();
     files.training.emplace(
         readableDataFile(trainingText, files.separator, files.hasLabels, dsTrainingSet, files.terminalCount));
 
     if (!pOldRun.ValidationValues().isEmpty()) {
-        const QString testingText = files.hasLabels ? labelsRow + kFillingCrLf + pOldRun.ValidationValues()
-                                                    : pOldRun.ValidationValues();
+        const QString testingText =
+            files.hasLabels ? labelsRow + kFillingCrLf + pOldRun.ValidationValues() : pOldRun.ValidationValues();
         // Testing rows that do not read leave the run without a testing set.
         try {
             std::int32_t testingTerminals = 0;

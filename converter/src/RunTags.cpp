@@ -92,8 +92,7 @@ const RunTag kTags[] = {
      [](clsRun& r, const QString& v) { r.SetISTranspRate(decimal(v)); }},
     {"NIS", G, [](const clsRun& r) { return whole(r.NumISElem()); },
      [](clsRun& r, const QString& v) { r.SetNumISElem(textToLong(v)); }},
-    {"EIS", G, [](const clsRun& r) { return r.ISElements(); },
-     [](clsRun& r, const QString& v) { r.SetISElements(v); }},
+    {"EIS", G, [](const clsRun& r) { return r.ISElements(); }, [](clsRun& r, const QString& v) { r.SetISElements(v); }},
     {"RIS", G, [](const clsRun& r) { return doubleToText(r.RISTranspRate()); },
      [](clsRun& r, const QString& v) { r.SetRISTranspRate(decimal(v)); }},
     {"NRIS", G, [](const clsRun& r) { return whole(r.NumRISElem()); },
@@ -140,8 +139,7 @@ const RunTag kTags[] = {
 
     {"AUTHOR", I, [](const clsRun& r) { return r.Author_Serialize(); },
      [](clsRun& r, const QString& v) { r.SetAuthor(v); }},
-    {"LASTSAVED", I, [](const clsRun&) { return today(); },
-     [](clsRun& r, const QString& v) { r.SetLastSaved(v); }},
+    {"LASTSAVED", I, [](const clsRun&) { return today(); }, [](clsRun& r, const QString& v) { r.SetLastSaved(v); }},
     {"COMMENTS", I, [](const clsRun& r) { return r.Comments_Serialize(); },
      [](clsRun& r, const QString& v) { r.SetComments(v); }},
 };

@@ -13,10 +13,8 @@ namespace {
 
 // The escapes of author and comments, in the order they are made and undone.
 const std::pair<QLatin1StringView, QLatin1StringView> kTextEscapes[] = {
-    {QLatin1StringView("<"), QLatin1StringView(" &lt ")},
-    {QLatin1StringView(">"), QLatin1StringView(" &gt ")},
-    {QLatin1StringView("\\"), QLatin1StringView(" &sl ")},
-    {QLatin1StringView("\""), QLatin1StringView(" &asp ")},
+    {QLatin1StringView("<"), QLatin1StringView(" &lt ")},      {QLatin1StringView(">"), QLatin1StringView(" &gt ")},
+    {QLatin1StringView("\\"), QLatin1StringView(" &sl ")},     {QLatin1StringView("\""), QLatin1StringView(" &asp ")},
     {QLatin1StringView("\r\n"), QLatin1StringView(" &crlf ")},
 };
 

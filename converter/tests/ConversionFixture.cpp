@@ -49,7 +49,8 @@ QString tablesOf(platform::Database& db)
     for (int t = 0; t < tables.rowCount(); ++t) {
         const QString name = tables.value(t, 0).toString();
         dump += name + u'\n';
-        const platform::Recordset rows = db.query(QStringLiteral("SELECT * FROM ") + platform::Database::quoteIdentifier(name));
+        const platform::Recordset rows =
+            db.query(QStringLiteral("SELECT * FROM ") + platform::Database::quoteIdentifier(name));
         for (int r = 0; r < rows.rowCount(); ++r) {
             QStringList values;
             for (const QVariant& value : rows.row(r))

@@ -282,9 +282,10 @@ TEST_F(ConversionTest, DamagedFiles)
 TEST_F(ConversionTest, DamagedFilesThatConvertKeepWhatTheyCanRead)
 {
     const LocaleScope english(u'.');
-    adapter.Convert(oldFile(oldruns::writeVersion2(referenceRun(), {u'.', {Damage::setValue("TRNRSQ", "-1,#IND"),
-                                                                              Damage::setValue("TESTRSQ", "-1.#IND")}})),
-                    run);
+    adapter.Convert(
+        oldFile(oldruns::writeVersion2(
+            referenceRun(), {u'.', {Damage::setValue("TRNRSQ", "-1,#IND"), Damage::setValue("TESTRSQ", "-1.#IND")}})),
+        run);
     EXPECT_EQ(valueOf(*run, "run_status#RSquare").toDouble(), -1);
     EXPECT_EQ(valueOf(*run, "run_status#BestOfRunTestRsquare").toDouble(), -1);
 

@@ -115,7 +115,8 @@ TEST_F(FileParserTest, ReadsEveryMemberOfAVersion2File)
             EXPECT_EQ(run.Author(), description.author);
             EXPECT_EQ(run.LastSaved(), "03/04/2001");
             EXPECT_EQ(run.Comments(), description.comments);
-            EXPECT_EQ(run.TrainValues(), QStringLiteral("1 2 5\r\n2 1 7\r\n3 0.5 11\r\n0.5 4 6.25").replace(u'.', locale));
+            EXPECT_EQ(run.TrainValues(),
+                      QStringLiteral("1 2 5\r\n2 1 7\r\n3 0.5 11\r\n0.5 4 6.25").replace(u'.', locale));
             EXPECT_EQ(run.ValidationValues(), "1 1 3\r\n2 2 10");
         }
     }
@@ -126,7 +127,8 @@ TEST_F(FileParserTest, AMissingFileFailsBeforeAnythingIsRead)
     clsRun run;
     run.SetKey("kept");
     const QString missing = folder.path("none.dov");
-    expectNumberedError([&] { clsFileParser().LoadFile(missing, run); }, 53, "Hollowmere", "File not found: " + missing);
+    expectNumberedError([&] { clsFileParser().LoadFile(missing, run); }, 53, "Hollowmere",
+                        "File not found: " + missing);
     EXPECT_EQ(run.Key(), "kept");
 }
 
@@ -164,20 +166,26 @@ TEST_F(FileParserTest, DamagedLines)
         {"tag missing", {Damage::dropLine("CHROMOSOMES")}, [](const clsRun& r) { EXPECT_EQ(r.Cromossomas(), 0); }},
         {"tag repeated", {Damage::repeatTag("GENES", "5")}, [](const clsRun& r) { EXPECT_EQ(r.Genes(), 5); }},
         {"closing tag missing", {Damage::dropClosingTag("GENES")}, [](const clsRun& r) { EXPECT_EQ(r.Genes(), 0); }},
-        {"value cut at <", {Damage::setValue("EVOLHISTORY", "12<13")},
+        {"value cut at <",
+         {Damage::setValue("EVOLHISTORY", "12<13")},
          [](const clsRun& r) { EXPECT_EQ(r.EvolveHistory(), "12"); }},
-        {"escaped symbols", {Damage::setValue("FUNCSET", "+wW"), Damage::setValue("KARVA", "wd0d1")},
+        {"escaped symbols",
+         {Damage::setValue("FUNCSET", "+wW"), Damage::setValue("KARVA", "wd0d1")},
          [](const clsRun& r) {
              EXPECT_EQ(r.FunctionSet(), "+<>");
              EXPECT_EQ(r.Karva(), "<d0d1");
          }},
-        {"undefined R-square", {Damage::setValue("TRNRSQ", "-1,#IND"), Damage::setValue("TESTRSQ", "-1.#IND")},
+        {"undefined R-square",
+         {Damage::setValue("TRNRSQ", "-1,#IND"), Damage::setValue("TESTRSQ", "-1.#IND")},
          [](const clsRun& r) {
              EXPECT_EQ(r.rsQuareRun(), -1);
              EXPECT_EQ(r.RsquareVal(), -1);
          }},
-        {"no labels", {Damage::setValue("FIELDNAMES", "")}, [](const clsRun& r) { EXPECT_FALSE(r.FieldNamesExistem()); }},
-        {"no testing block", {Damage::dropLine("TEST"), Damage::dropClosingTag("TEST")},
+        {"no labels",
+         {Damage::setValue("FIELDNAMES", "")},
+         [](const clsRun& r) { EXPECT_FALSE(r.FieldNamesExistem()); }},
+        {"no testing block",
+         {Damage::dropLine("TEST"), Damage::dropClosingTag("TEST")},
          [](const clsRun& r) { EXPECT_EQ(r.ValidationValues(), ""); }},
         {"empty testing block", {}, [](const clsRun& r) { EXPECT_EQ(r.ValidationValues(), ""); }, withoutTesting},
     };
@@ -229,11 +237,15 @@ TEST_F(FileParserTest, RefusedFiles)
     for (const Case& c : cases)
         EXPECT_EQ(loadError({u'.', c.damages}, c.description), c.error) << c.name;
 
-    expectNumberedError([&] { load({}, {u'.', {Damage::dropLine("ATTR")}}); }, 20015, "clsFileParser",
-                        "The file is invalid or was saved with a different version of QEL.");
+    expectNumberedError(
+        [&] {
+            load({}, {u'.', {Damage::dropLine("ATTR")}});
+        },
+        20015, "clsFileParser", "The file is invalid or was saved with a different version of QEL.");
 
     // A NAME line without its closing tag does not split.
-    const QString path = folder.write(QStringLiteral("name.dov"), "<QEL>\r\n<VERSION>2.0</VERSION>\r\n<NAME>x\r\n<ATTR>\r\n");
+    const QString path =
+        folder.write(QStringLiteral("name.dov"), "<QEL>\r\n<VERSION>2.0</VERSION>\r\n<NAME>x\r\n<ATTR>\r\n");
     clsRun run;
     EXPECT_EQ(errorNumber([&] { clsFileParser().LoadFile(path, run); }), 20015);
 }

@@ -32,8 +32,8 @@ Outcome outcomeOf(const std::function<double()>& read)
 
 TEST(SeparatorCodeToEnum, MapsTheOldCodes)
 {
-    const std::pair<int, SeparatorEnum> cases[] = {
-        {0, seSpace}, {1, seSemiColon}, {2, seTab}, {3, seComma}, {7, seSpace}, {-1, seSpace}};
+    const std::pair<int, SeparatorEnum> cases[] = {{0, seSpace}, {1, seSemiColon}, {2, seTab},
+                                                   {3, seComma}, {7, seSpace},     {-1, seSpace}};
     for (const auto& [code, expected] : cases)
         EXPECT_EQ(V3Helpers::SeparatorCodeToEnum(code), expected) << code;
 }
@@ -41,8 +41,7 @@ TEST(SeparatorCodeToEnum, MapsTheOldCodes)
 TEST(LeadingNumber, ReadsTheDigitsAtTheStart)
 {
     const std::pair<const char*, Outcome> cases[] = {
-        {"12a", 12.0}, {"7", 7.0}, {"012", 12.0}, {"3+d", 3.0},
-        {"a1", 13L}, {"", 13L}, {"99999999999", 6L},
+        {"12a", 12.0}, {"7", 7.0}, {"012", 12.0}, {"3+d", 3.0}, {"a1", 13L}, {"", 13L}, {"99999999999", 6L},
     };
     for (const auto& [text, expected] : cases)
         EXPECT_EQ(outcomeOf([&] { return V3Helpers::LeadingNumber(QString::fromLatin1(text)); }), expected) << text;
@@ -51,10 +50,11 @@ TEST(LeadingNumber, ReadsTheDigitsAtTheStart)
 TEST(TextToLong, RoundsHalvesToEvenAndRefusesWhatIsNoWholeNumber)
 {
     const std::pair<const char*, Outcome> cases[] = {
-        {"12", 12.0}, {" 12\t", 12.0}, {"-7", -7.0}, {"2.5", 2.0}, {"3.5", 4.0}, {"-2.5", -2.0}, {"2.51", 3.0},
-        {"1e3", 1000.0}, {"2147483647", 2147483647.0},
-        {"", 13L}, {"x", 13L}, {"1 2", 13L}, {"1,5", 13L},
-        {"2147483648", 6L}, {"1e400", 6L},
+        {"12", 12.0},  {" 12\t", 12.0},    {"-7", -7.0},
+        {"2.5", 2.0},  {"3.5", 4.0},       {"-2.5", -2.0},
+        {"2.51", 3.0}, {"1e3", 1000.0},    {"2147483647", 2147483647.0},
+        {"", 13L},     {"x", 13L},         {"1 2", 13L},
+        {"1,5", 13L},  {"2147483648", 6L}, {"1e400", 6L},
     };
     const LocaleScope english(u'.');
     for (const auto& [text, expected] : cases)
@@ -64,8 +64,8 @@ TEST(TextToLong, RoundsHalvesToEvenAndRefusesWhatIsNoWholeNumber)
 TEST(TextToBoolean, TakesTheWordsOrANumber)
 {
     const std::pair<const char*, Outcome> cases[] = {
-        {"True", 1.0}, {"False", 0.0}, {"true", 1.0}, {" FALSE ", 0.0}, {"0", 0.0}, {"-1", 1.0}, {"2.5", 1.0},
-        {"yes", 13L}, {"", 13L},
+        {"True", 1.0}, {"False", 0.0}, {"true", 1.0}, {" FALSE ", 0.0}, {"0", 0.0},
+        {"-1", 1.0},   {"2.5", 1.0},   {"yes", 13L},  {"", 13L},
     };
     const LocaleScope english(u'.');
     for (const auto& [text, expected] : cases)
@@ -81,23 +81,19 @@ TEST(DecimalNumbers, ReadUnderEitherSeparator)
         Outcome localeTextToDouble;
     };
     const Case cases[] = {
-        {"1.5", 1.5, 1.5},
-        {"1,5", 1.5, 1.5},
-        {"-2", -2.0, -2.0},
-        {"2.5E+20", 2.5e20, 2.5e20},
-        {"0,001", 0.001, 0.001},
-        {"1,000.5", 13L, 13L},
-        {"1.2.3", 13L, 13L},
-        {"abc", 13L, 13L},
-        {"", 13L, 13L},
+        {"1.5", 1.5, 1.5},           {"1,5", 1.5, 1.5},       {"-2", -2.0, -2.0},
+        {"2.5E+20", 2.5e20, 2.5e20}, {"0,001", 0.001, 0.001}, {"1,000.5", 13L, 13L},
+        {"1.2.3", 13L, 13L},         {"abc", 13L, 13L},       {"", 13L, 13L},
     };
     for (const QChar separator : kDecimalSeparators) {
         const LocaleScope locale(separator);
         EXPECT_EQ(v2LocaleSettings::LocaleDecimalSeparator(), QString(separator));
         for (const Case& c : cases) {
             const QString text = QString::fromLatin1(c.text);
-            EXPECT_EQ(outcomeOf([&] { return clsFileParser::TextToDouble(text); }), c.textToDouble) << c.text << " under " << separator.toLatin1();
-            EXPECT_EQ(outcomeOf([&] { return v2LocaleSettings::LocaleTextToDouble(text); }), c.localeTextToDouble) << c.text << " under " << separator.toLatin1();
+            EXPECT_EQ(outcomeOf([&] { return clsFileParser::TextToDouble(text); }), c.textToDouble)
+                << c.text << " under " << separator.toLatin1();
+            EXPECT_EQ(outcomeOf([&] { return v2LocaleSettings::LocaleTextToDouble(text); }), c.localeTextToDouble)
+                << c.text << " under " << separator.toLatin1();
         }
     }
 }
@@ -163,7 +159,8 @@ TEST(GetNativeFunctions, ListsTheShippedFunctionsWithTheirOldSymbols)
     for (const char* old : {"+", "-", "*", "/", "^", "Q", "E", "L", "A", "I", "N", "S", "C", "G", "<", ">", "%"})
         EXPECT_TRUE(oldSymbols.contains(QLatin1String(old))) << old;
     // A function that older files did not know has no old symbol.
-    const auto pow10 = std::find_if(items.begin(), items.end(), [](const FunctionItem& f) { return f.Symbol == "Pow10"; });
+    const auto pow10 =
+        std::find_if(items.begin(), items.end(), [](const FunctionItem& f) { return f.Symbol == "Pow10"; });
     ASSERT_NE(pow10, items.end());
     EXPECT_TRUE(oldSymbols[pow10 - items.begin()].isEmpty());
 }
@@ -182,8 +179,8 @@ protected:
 
     void use(const QByteArray& functions)
     {
-        const QString path = folder.write(QStringLiteral("templates.xml"),
-                                          "<templates><template name=\"FFnatives\">" + functions + "</template></templates>");
+        const QString path = folder.write(QStringLiteral("templates.xml"), "<templates><template name=\"FFnatives\">" +
+                                                                               functions + "</template></templates>");
         openSettingsStore(QStringLiteral("Quessly"))->setValue(QStringLiteral("files/templates"), path);
     }
 
@@ -216,9 +213,11 @@ TEST_F(TemplatesDocument, BadElementsFail)
         use(functions);
         std::vector<FunctionItem> items;
         QStringList oldSymbols;
-        EXPECT_EQ(errorNumber([&] { V3Helpers::GetNativeFunctions(items, oldSymbols); }), error) << functions.constData();
+        EXPECT_EQ(errorNumber([&] { V3Helpers::GetNativeFunctions(items, oldSymbols); }), error)
+            << functions.constData();
     }
-    openSettingsStore(QStringLiteral("Quessly"))->setValue(QStringLiteral("files/templates"), folder.path("missing.xml"));
+    openSettingsStore(QStringLiteral("Quessly"))
+        ->setValue(QStringLiteral("files/templates"), folder.path("missing.xml"));
     std::vector<FunctionItem> items;
     QStringList oldSymbols;
     EXPECT_EQ(errorNumber([&] { V3Helpers::GetNativeFunctions(items, oldSymbols); }), 19000);

@@ -215,7 +215,8 @@ QStringList valueBlocks(const QList<QList<double>>& rows, const QString& prefix,
     for (qsizetype column = 0; column < width; ++column) {
         const bool dependent = column == width - 1;
         lines.append(dependent ? u'<' + prefix + QStringLiteral("VarDep>")
-                               : u'<' + prefix + QStringLiteral("Terminal") + QChar(static_cast<char16_t>(u'A' + column)) + u'>');
+                               : u'<' + prefix + QStringLiteral("Terminal") +
+                                     QChar(static_cast<char16_t>(u'A' + column)) + u'>');
         for (const QList<double>& row : rows)
             lines.append(decimalText(row.value(column), mark));
     }
@@ -226,11 +227,29 @@ QStringList settingsFields(const OldRunV1& r, QChar mark)
 {
     const auto whole = [](int value) { return QString::number(value); };
     const auto decimal = [mark](double value) { return decimalText(value, mark); };
-    return {r.dataPath, whole(r.generations), whole(r.genes), whole(r.chromosomes), whole(r.head),
-            whole(r.linkingCode), whole(r.trainingSamples), whole(r.testingSamples), whole(r.terminals),
-            decimal(r.precision), decimal(r.errorType), decimal(r.selectionRange), decimal(r.mutation),
-            decimal(r.onePointRec), decimal(r.twoPointRec), decimal(r.geneRec), decimal(r.geneTransposition),
-            r.functionSet, decimal(r.isRate), whole(r.isCount), r.isLengths, decimal(r.risRate), whole(r.risCount),
+    return {r.dataPath,
+            whole(r.generations),
+            whole(r.genes),
+            whole(r.chromosomes),
+            whole(r.head),
+            whole(r.linkingCode),
+            whole(r.trainingSamples),
+            whole(r.testingSamples),
+            whole(r.terminals),
+            decimal(r.precision),
+            decimal(r.errorType),
+            decimal(r.selectionRange),
+            decimal(r.mutation),
+            decimal(r.onePointRec),
+            decimal(r.twoPointRec),
+            decimal(r.geneRec),
+            decimal(r.geneTransposition),
+            r.functionSet,
+            decimal(r.isRate),
+            whole(r.isCount),
+            r.isLengths,
+            decimal(r.risRate),
+            whole(r.risCount),
             r.risLengths};
 }
 
@@ -247,10 +266,20 @@ QByteArray writeVersion1(const OldRunV1& r, QChar mark, const QList<Version1Dama
             fields[damage.index] = damage.text;
     }
     const auto decimal = [mark](double value) { return decimalText(value, mark); };
-    QStringList lines = {r.header, fields.join(u'#'), r.name, r.unreadLine4, r.unreadLine5, r.kexpression,
-                         decimal(r.trainingBestFitness), decimal(r.trainingMaxFitness), decimal(r.trainingRSquare),
-                         decimal(r.testingBestFitness), decimal(r.testingMaxFitness), decimal(r.testingRSquare),
-                         r.trainingPath, r.testingPath};
+    QStringList lines = {r.header,
+                         fields.join(u'#'),
+                         r.name,
+                         r.unreadLine4,
+                         r.unreadLine5,
+                         r.kexpression,
+                         decimal(r.trainingBestFitness),
+                         decimal(r.trainingMaxFitness),
+                         decimal(r.trainingRSquare),
+                         decimal(r.testingBestFitness),
+                         decimal(r.testingMaxFitness),
+                         decimal(r.testingRSquare),
+                         r.trainingPath,
+                         r.testingPath};
     QStringList data = valueBlocks(r.training, QString(), mark) + valueBlocks(r.testing, QStringLiteral("Val"), mark);
     for (const Version1Damage& damage : damages) {
         if (damage.kind == Kind::TagAfterTag) {

@@ -99,8 +99,8 @@ TEST_F(OpenDataFileTest, RefusedFiles)
         rows += "1 2\r\n";
     clsRun run;
     const QString tooMany = folder.write(QStringLiteral("many.txt"), rows);
-    expectNumberedError([&] { clsFileParser().OpenDataFile(tooMany, 0, 0, run); }, 7018,
-                        "clsFileParser::OpenDataFile", "Too many experimental values in the <DataSetName> set.");
+    expectNumberedError([&] { clsFileParser().OpenDataFile(tooMany, 0, 0, run); }, 7018, "clsFileParser::OpenDataFile",
+                        "Too many experimental values in the <DataSetName> set.");
     EXPECT_EQ(open(rows.mid(5), 0, 0).rows, 2048);
 
     EXPECT_EQ(errorNumber([&] { clsFileParser().OpenDataFile(folder.path("none.txt"), 0, 0, run); }), 53);

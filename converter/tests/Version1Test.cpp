@@ -139,69 +139,101 @@ TEST_F(Version1Test, Cases)
         bool freshRun = false;  // the check needs the template's run, not the one before
     };
     const Case cases[] = {
-        {"symbols", with([](OldRunV1& r) {
+        {"symbols",
+         with([](OldRunV1& r) {
              r.kexpression = QStringLiteral("PTadb");
              r.functionSet = QStringLiteral("+PT");
              r.terminals = 4;
              r.training = {{1, 2, 3, 4, 10}, {2, 3, 4, 5, 14}, {3, 4, 5, 6, 18}, {4, 5, 6, 7, 22}};
              r.testing = {{5, 1, 1, 1, 8}, {2, 2, 2, 2, 8}};
          }),
-         {}, 0,
+         {},
+         0,
          [](::Run& run) {
              // ^ is Pow (5), G is Tan (20); a, d, b are terminals 0, 3, 1.
              EXPECT_EQ(modelCodes(run), std::vector<int32_t>({5, 20, -1, -4, -2}));
              EXPECT_EQ(run.FunctionSet()->FunctionsCount(), 3);
          }},
-        {"a tag right after a tag", OldRunV1{}, {Version1Damage::tagAfterTag(QStringLiteral("<TerminalA>"))}, 0,
+        {"a tag right after a tag",
+         OldRunV1{},
+         {Version1Damage::tagAfterTag(QStringLiteral("<TerminalA>"))},
+         0,
          training({{0, 0, 3}, {2, 0, 5}, {3, 0, 7}, {4, 0, 9}})},
-        {"a value that is no number", OldRunV1{}, {Version1Damage::setLine(17, QStringLiteral("two"))}, 0,
+        {"a value that is no number",
+         OldRunV1{},
+         {Version1Damage::setLine(17, QStringLiteral("two"))},
+         0,
          training({{1, 2, 3}, {0, 3, 5}, {3, 4, 7}, {4, 5, 9}})},
-        {"values beyond the counts", with([](OldRunV1& r) { r.trainingSamples = 3; }), {}, 0,
+        {"values beyond the counts",
+         with([](OldRunV1& r) { r.trainingSamples = 3; }),
+         {},
+         0,
          training({{1, 2, 3}, {2, 3, 5}, {3, 4, 7}})},
-        {"values before the first tag", OldRunV1{}, {Version1Damage::beforeData({"8", "9"})}, 0,
+        {"values before the first tag",
+         OldRunV1{},
+         {Version1Damage::beforeData({"8", "9"})},
+         0,
          training({{1, 2, 3}, {2, 3, 5}, {3, 4, 7}, {4, 5, 9}})},
-        {"no validation samples", with([](OldRunV1& r) {
+        {"no validation samples",
+         with([](OldRunV1& r) {
              r.testingSamples = 0;
              r.testing.clear();
          }),
-         {}, 0,
+         {},
+         0,
          [](::Run& run) {
              EXPECT_FALSE(run.GetDataSet(dsTestingSet));
              EXPECT_EQ(valueOf(run, "data#UseTestSet").toInt(), 0);
          },
          true},
-        {"a file of 40,000 lines", longFile, {}, 0,
+        {"a file of 40,000 lines",
+         longFile,
+         {},
+         0,
          [](::Run& run) { EXPECT_EQ(run.GetDataSet(dsTrainingSet)->Rows(), 2000); }},
         {"no training samples", with([](OldRunV1& r) { r.trainingSamples = 0; }), {}, 62},
-        {"2049 rows", with([](OldRunV1& r) {
+        {"2049 rows",
+         with([](OldRunV1& r) {
              r.trainingSamples = 2049;
              for (int i = 0; i < 2045; ++i)
                  r.training.append({1, 1, 2});
          }),
-         {}, 7018},
+         {},
+         7018},
         {"a count far above 2048", OldRunV1{}, {Version1Damage::setField(7, QStringLiteral("99999999"))}, 7018},
-        {"eleven terminals", with([](OldRunV1& r) {
+        {"eleven terminals",
+         with([](OldRunV1& r) {
              r.terminals = 11;
              r.training = {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 66}};
              r.trainingSamples = 1;
              r.testingSamples = 0;
              r.testing.clear();
          }),
-         {}, 5002},
+         {},
+         5002},
         {"a settings line of 20 fields", OldRunV1{}, {Version1Damage::onlyFields(20)}, 5002},
         {"a settings field that is no number", OldRunV1{}, {Version1Damage::setField(3, QStringLiteral("x"))}, 5002},
         {"an error type outside the list", OldRunV1{}, {Version1Damage::setField(10, QStringLiteral("9"))}, 5002},
         {"a figure that is no number", OldRunV1{}, {Version1Damage::setLine(7, QStringLiteral("best"))}, 13},
-        {"a header with a trailing blank", OldRunV1{}, {Version1Damage::setLine(1, QStringLiteral("<Varnoke><QEL 1.00> "))}, 5002},
+        {"a header with a trailing blank",
+         OldRunV1{},
+         {Version1Damage::setLine(1, QStringLiteral("<Varnoke><QEL 1.00> "))},
+         5002},
         {"the file cut after its settings", OldRunV1{}, {Version1Damage::cutAtByte(afterTheName)}, 13},
         {"a symbol of no function", with([](OldRunV1& r) { r.functionSet = QStringLiteral("+?"); }), {}, 5006},
-        {"a K-expression naming an input the data lacks", with([](OldRunV1& r) { r.kexpression = QStringLiteral("+abac"); }),
-         {}, 5006},
-        {"a K-expression naming a function the run lacks", with([](OldRunV1& r) { r.kexpression = QStringLiteral("Sabab"); }),
-         {}, 5006},
+        {"a K-expression naming an input the data lacks",
+         with([](OldRunV1& r) { r.kexpression = QStringLiteral("+abac"); }),
+         {},
+         5006},
+        {"a K-expression naming a function the run lacks",
+         with([](OldRunV1& r) { r.kexpression = QStringLiteral("Sabab"); }),
+         {},
+         5006},
         // Head 2 of a function set of arity 2: five positions.
-        {"a K-expression too short for the chromosome", with([](OldRunV1& r) { r.kexpression = QStringLiteral("+ab"); }),
-         {}, 9},
+        {"a K-expression too short for the chromosome",
+         with([](OldRunV1& r) { r.kexpression = QStringLiteral("+ab"); }),
+         {},
+         9},
         {"a K-expression of a head-3 chromosome", with([](OldRunV1& r) { r.head = 200; }), {}, 9},
     };
     const QStringList besideTheLibrary = libraryFolderFiles();
@@ -227,7 +259,8 @@ TEST_F(Version1Test, Cases)
 TEST_F(Version1Test, ErrorsOfTheRewriting)
 {
     // A parser told that the file is of version 1 checks the header itself.
-    const QString path = oldFile(oldruns::writeVersion1(OldRunV1{}, u'.', {Version1Damage::setLine(1, QStringLiteral("<QEL>"))}));
+    const QString path =
+        oldFile(oldruns::writeVersion1(OldRunV1{}, u'.', {Version1Damage::setLine(1, QStringLiteral("<QEL>"))}));
     clsRun oldRun;
     oldRun.SetGravadoEmVersaoAnterior(true);
     expectNumberedError([&] { clsFileParser().LoadFile(path, oldRun); }, 2001, "frmMain::OpenRun",

@@ -73,11 +73,8 @@ TEST(clsRun, MaximumFitnessFollowsTheFitnessFunction)
         double maxTesting;
     };
     const Case cases[] = {
-        {2, 100, 40, 10, 1000, 1000},
-        {3, 100, 40, 10, 40, 10},
-        {0, 100, 40, 10, 4000, 1000},
-        {1, 50, 40, 0, 2000, 0},
-        {2, 100, 40, 0, 1000, 0},
+        {2, 100, 40, 10, 1000, 1000}, {3, 100, 40, 10, 40, 10}, {0, 100, 40, 10, 4000, 1000},
+        {1, 50, 40, 0, 2000, 0},      {2, 100, 40, 0, 1000, 0},
     };
     for (const Case& c : cases) {
         clsRun run;
@@ -106,8 +103,8 @@ TEST(clsRun, CategoryAndErrorTypeTexts)
     run.SetCategory(5);
     EXPECT_EQ(run.Category_toString(), "");
 
-    const std::pair<const char*, int> types[] = {
-        {"Absolute", 1}, {"Relative", 0}, {"Rsquare", 2}, {"HitsNumber", 3}, {"rsquare", 0}, {"", 0}};
+    const std::pair<const char*, int> types[] = {{"Absolute", 1},   {"Relative", 0}, {"Rsquare", 2},
+                                                 {"HitsNumber", 3}, {"rsquare", 0},  {"", 0}};
     for (const auto& [text, type] : types) {
         run.SetErrorType(3);
         run.SetErrorType_fromString(QString::fromLatin1(text));
@@ -189,8 +186,9 @@ QString settingsLine(const QString& decimalMark = QStringLiteral("."))
     const QString line = QStringLiteral(
         "C:\\data\\run1.dat#500#3#50#7#1#40#10#2#0.01#1#100#0.044#0.3#0.2#0.1#0.1#+-*/PT#0.1#3#1@2@3@0@0@0@0@0@0@0#"
         "0.15#2#1@3@0@0@0@0@0@0@0@0");
-    return QString(line).replace(QStringLiteral("."), decimalMark).replace(QStringLiteral("C:\\data\\run1") + decimalMark,
-                                                                           QStringLiteral("C:\\data\\run1."));
+    return QString(line)
+        .replace(QStringLiteral("."), decimalMark)
+        .replace(QStringLiteral("C:\\data\\run1") + decimalMark, QStringLiteral("C:\\data\\run1."));
 }
 
 TEST(clsRun, ConvertValuesTakesOverTheSettingsLine)

@@ -14,11 +14,10 @@ namespace {
 
 int usage()
 {
-    std::fprintf(stderr,
-                 "usage: oldrunwriter <output> [--comma] [--drop TAG] [--cut BYTES] [--repeat TAG=VALUE]\n"
-                 "                    [--indent TAG] [--lower TAG] [--no-close TAG] [--set TAG=VALUE]\n"
-                 "       oldrunwriter <output> --version1 [--comma] [--field INDEX=TEXT] [--line NUMBER=TEXT]\n"
-                 "                    [--cut BYTES]\n");
+    std::fprintf(stderr, "usage: oldrunwriter <output> [--comma] [--drop TAG] [--cut BYTES] [--repeat TAG=VALUE]\n"
+                         "                    [--indent TAG] [--lower TAG] [--no-close TAG] [--set TAG=VALUE]\n"
+                         "       oldrunwriter <output> --version1 [--comma] [--field INDEX=TEXT] [--line NUMBER=TEXT]\n"
+                         "                    [--cut BYTES]\n");
     return 2;
 }
 
@@ -57,8 +56,7 @@ int main(int argc, char** argv)
         else if (option == u"--cut") {
             options.damages.append(oldruns::Damage::cutAtByte(argument.toInt()));
             version1Damages.append(oldruns::Version1Damage::cutAtByte(argument.toInt()));
-        }
-        else if (option == u"--repeat")
+        } else if (option == u"--repeat")
             options.damages.append(oldruns::Damage::repeatTag(tag, value));
         else if (option == u"--indent")
             options.damages.append(oldruns::Damage::indentTag(argument));
@@ -72,8 +70,9 @@ int main(int argc, char** argv)
             return usage();
     }
     QFile file(output);
-    const QByteArray bytes = version1 ? oldruns::writeVersion1(oldruns::OldRunV1{}, options.decimalMark, version1Damages)
-                                      : oldruns::writeVersion2(oldruns::OldRun{}, options);
+    const QByteArray bytes = version1
+                                 ? oldruns::writeVersion1(oldruns::OldRunV1{}, options.decimalMark, version1Damages)
+                                 : oldruns::writeVersion2(oldruns::OldRun{}, options);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) {
         std::fprintf(stderr, "oldrunwriter: cannot write %s\n", argv[1]);
         return 1;

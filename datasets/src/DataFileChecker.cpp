@@ -101,7 +101,8 @@ std::optional<QString> DataFileChecker::check(const QString& path, bool hasLabel
         const qsizetype firstEnd = dataLine.indexOf(separatorText);
         const QStringView firstValue = QStringView(dataLine).left(firstEnd < 0 ? dataLine.size() : firstEnd);
         if (!number.read(firstValue.trimmed()))
-            return QStringLiteral("Either the separator is invalid or there are non-numeric values in the first data row.");
+            return QStringLiteral(
+                "Either the separator is invalid or there are non-numeric values in the first data row.");
     }
 
     const QString normalised = datafile::normalise(*text, separatorText, hasLabels);

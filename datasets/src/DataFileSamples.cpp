@@ -9,7 +9,8 @@ DataFileSamples readDataFileSamples(const QString& path, const QString& separato
 {
     const std::optional<QString> text = datafile::readText(path);
     if (!text)
-        throw NumberedError(DiskError, QStringLiteral("Parse"), QStringLiteral("The data file \"%1\" cannot be read.").arg(path));
+        throw NumberedError(DiskError, QStringLiteral("Parse"),
+                            QStringLiteral("The data file \"%1\" cannot be read.").arg(path));
 
     DataFileSamples file;
     if (hasLabels)

@@ -71,7 +71,8 @@ void DataSet3::Replace(const QString& pDataFilePath, SeparatorEnum pSeparator, b
         raiseDataSetError(InvalidParameter, QStringLiteral("Replace"));
     reportFailureAs(InvalidParameter, [&] {
         if (!contents_.dataTable)
-            throw NumberedError(InvalidParameter, QStringLiteral("Replace"), QStringLiteral("The data set has no tables."));
+            throw NumberedError(InvalidParameter, QStringLiteral("Replace"),
+                                QStringLiteral("The data set has no tables."));
         fill(pDataFilePath, pSeparator, pHasLabels, contents_.dataSetType, true);
     });
 }
@@ -152,7 +153,8 @@ bool DataSet3::Save(const QVariant& pStream, const QVariant& pParams)
         if (contents_.seriesTestingTable)
             contents_.seriesTestingTable->save(db);
     });
-    reportFailureAs(LabelError, [&] { writeLabelRows(*db, type, contents_.hasLabels ? contents_.labels : QStringList()); });
+    reportFailureAs(LabelError,
+                    [&] { writeLabelRows(*db, type, contents_.hasLabels ? contents_.labels : QStringList()); });
     transaction.commit();
 
     if (db != connection_)

@@ -98,8 +98,7 @@ QString InMemorySet::GetProperty(const QString& pKey)
     return properties_.get(pKey);
 }
 
-void InMemorySet::Parse(const QString& pDataFilePath, SeparatorEnum pSeparator, bool pHasLabels,
-                        DataSetEnum pSetType)
+void InMemorySet::Parse(const QString& pDataFilePath, SeparatorEnum pSeparator, bool pHasLabels, DataSetEnum pSetType)
 {
     if (pDataFilePath.isEmpty())
         raiseDataSetError(InvalidParameter, QStringLiteral("Parse"));
@@ -189,8 +188,7 @@ QStringView InMemorySet::rowValue(std::int32_t pColumn, std::int32_t pRow, const
 
 QString InMemorySet::GetItemString(std::int32_t pColumn, std::int32_t pRow)
 {
-    return reportFailureAs(InvalidParameter,
-                           [&] { return rowValue(pColumn, pRow, "GetItemString").toString(); });
+    return reportFailureAs(InvalidParameter, [&] { return rowValue(pColumn, pRow, "GetItemString").toString(); });
 }
 
 QString InMemorySet::GetLabel(std::int32_t pColumn)
@@ -221,8 +219,7 @@ QString InMemorySet::SeparatorToString(SeparatorEnum pType)
     return ::SeparatorToString(pType);
 }
 
-bool InMemorySet::IsValidDataSet(const QString& pPath, bool pHasLabels, SeparatorEnum& pSeparator,
-                                 QString& outMessage)
+bool InMemorySet::IsValidDataSet(const QString& pPath, bool pHasLabels, SeparatorEnum& pSeparator, QString& outMessage)
 {
     return checker_.IsValidDataSet(pPath, pHasLabels, pSeparator, outMessage);
 }
@@ -232,9 +229,7 @@ void InMemorySet::InvalidPosition(std::int32_t& pColumn, std::int32_t& pRow)
     checker_.InvalidPosition(pColumn, pRow);
 }
 
-void InMemorySet::Replace(const QString&, SeparatorEnum, bool)
-{
-}
+void InMemorySet::Replace(const QString&, SeparatorEnum, bool) {}
 
 // ---- IIterator ----
 
@@ -325,7 +320,8 @@ bool InMemorySet::Save(const QVariant& pStream, const QVariant&)
     if (path.isEmpty())
         return false;
     const bool rowsSaved = platform::writeTextFile(path, rows_.join(kSetCrLf) + kSetCrLf);
-    const bool extraSaved = platform::writeTextFile(path + QStringLiteral(".extra"), extraRows_.join(kSetCrLf) + kSetCrLf);
+    const bool extraSaved =
+        platform::writeTextFile(path + QStringLiteral(".extra"), extraRows_.join(kSetCrLf) + kSetCrLf);
     return rowsSaved && extraSaved;
 }
 

@@ -8,7 +8,8 @@
 
 void PropertyList::set(const QString& key, const QString& value, Existing existing)
 {
-    const auto found = std::find_if(entries_.begin(), entries_.end(), [&](const auto& entry) { return entry.first == key; });
+    const auto found =
+        std::find_if(entries_.begin(), entries_.end(), [&](const auto& entry) { return entry.first == key; });
     if (found == entries_.end()) {
         entries_.append({key, value});
     } else if (existing == Existing::KeepPlace) {

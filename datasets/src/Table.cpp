@@ -27,8 +27,8 @@ double numberIn(const QVariant& value, const QString& table, std::int32_t row)
 {
     const auto type = value.typeId();
     if (type != QMetaType::Double && type != QMetaType::LongLong)
-        throw platform::DatabaseError(QStringLiteral("Table %1 holds a value that is no number in row %2.")
-                                          .arg(table).arg(row).toStdString());
+        throw platform::DatabaseError(
+            QStringLiteral("Table %1 holds a value that is no number in row %2.").arg(table).arg(row).toStdString());
     return value.toDouble();
 }
 

@@ -22,9 +22,7 @@ std::int32_t wholeField(const QVariant& value)
 
 }  // namespace
 
-TableEx::TableEx(RunConnection db) : db_(std::move(db))
-{
-}
+TableEx::TableEx(RunConnection db) : db_(std::move(db)) {}
 
 std::int32_t TableEx::rows() const
 {
@@ -53,12 +51,14 @@ void TableEx::create(std::int32_t columns, const QString& name, std::int32_t dat
 void TableEx::createControl() const
 {
     db_->execute(QStringLiteral("DROP TABLE IF EXISTS ") + controlTable());
-    db_->execute(QStringLiteral("CREATE TABLE %1 (\"index\" INTEGER, childname TEXT, childstart INTEGER, childcolumns INTEGER)")
-                     .arg(controlTable()));
+    db_->execute(
+        QStringLiteral("CREATE TABLE %1 (\"index\" INTEGER, childname TEXT, childstart INTEGER, childcolumns INTEGER)")
+            .arg(controlTable()));
     for (const Table& child : children_)
-        db_->execute(QStringLiteral("INSERT INTO %1 (\"index\", childname, childstart, childcolumns) VALUES (?, ?, ?, ?)")
-                         .arg(controlTable()),
-                     {child.index(), child.name(), child.startAt(), child.columns()});
+        db_->execute(
+            QStringLiteral("INSERT INTO %1 (\"index\", childname, childstart, childcolumns) VALUES (?, ?, ?, ?)")
+                .arg(controlTable()),
+            {child.index(), child.name(), child.startAt(), child.columns()});
 }
 
 void TableEx::rewriteControl() const
@@ -78,8 +78,8 @@ std::vector<TableEx::ControlRow> TableEx::readControl(const QString& name) const
     std::vector<ControlRow> rows;
     for (int r = 0; r < records.rowCount(); ++r) {
         const QVariantList& record = records.row(r);
-        rows.push_back({wholeField(record.at(0)), record.at(1).toString(), wholeField(record.at(2)),
-                        wholeField(record.at(3))});
+        rows.push_back(
+            {wholeField(record.at(0)), record.at(1).toString(), wholeField(record.at(2)), wholeField(record.at(3))});
     }
     return rows;
 }
@@ -111,8 +111,9 @@ bool TableEx::load(const QString& name)
         for (const ControlRow& row : readControl(name)) {
             // Children are numbered 0 to n - 1, named after the base name and their index, and hold
             // the columns one after the other.
-            if (row.index != static_cast<std::int32_t>(children.size()) || row.childName != tablenames::child(name, row.index) ||
-                row.childStart != columns || row.childColumns < 1 || row.childColumns > Table::kMaxColumns)
+            if (row.index != static_cast<std::int32_t>(children.size()) ||
+                row.childName != tablenames::child(name, row.index) || row.childStart != columns ||
+                row.childColumns < 1 || row.childColumns > Table::kMaxColumns)
                 return false;
             children.emplace_back(db_, row.childName, row.index, row.childStart, row.childColumns);
             if (!children.back().load() || children.back().loadedRows() != children.front().loadedRows())
@@ -205,7 +206,8 @@ void TableEx::updateQueryTable(std::int32_t dataSet) const
         const QString name = quoted(children_[i].name());
         tables += QStringLiteral(" JOIN %1 ON %1.%2 = %3").arg(name, tablenames::rowColumn(), firstRow);
     }
-    const QString query = QStringLiteral("SELECT %1 FROM %2 ORDER BY %3").arg(fields.join(QStringLiteral(", ")), tables, firstRow);
+    const QString query =
+        QStringLiteral("SELECT %1 FROM %2 ORDER BY %3").arg(fields.join(QStringLiteral(", ")), tables, firstRow);
     db_->execute(QStringLiteral("UPDATE DataSets SET \"query\" = ? WHERE \"type\" = ?"), {query, dataSet});
 }
 

@@ -59,7 +59,8 @@ TEST_F(DataFileCheckerTest, EveryMessageInItsOrder)
          "Either the separator is invalid or there are non-numeric values in the first data row."},
         {"labels row read as data", "x,y\r\n1,2\r\n", seComma, false,
          "Either the separator is invalid or there are non-numeric values in the first data row."},
-        {"line of TAB and ;", "1,2\r\n\t;\r\n3,4\r\n", seComma, false, "Invalid <DATASET>. The data contains empty rows."},
+        {"line of TAB and ;", "1,2\r\n\t;\r\n3,4\r\n", seComma, false,
+         "Invalid <DATASET>. The data contains empty rows."},
         {"missing value", "1,2,3\r\n4,,6\r\n", seComma, false, badColumns.arg(2).arg(2).arg(3)},
         {"two blanks make three columns", "1  2\r\n3 4\r\n", seSpace, false, badColumns.arg(1).arg(2).arg(3)},
         {"short last row", "1;2\r\n3;4\r\n5\r\n", seSemiColon, false, badColumns.arg(3).arg(1).arg(2)},
@@ -74,7 +75,8 @@ TEST_F(DataFileCheckerTest, EveryMessageInItsOrder)
          "The number of columns must be less than or equal to 1001 (1000 independent variables and the dependent "
          "variable)."},
         {"1002 labels over 1002 columns", repeated("a,", 1001) + "y\r\n" + repeated("1,", 1001) + "1\r\n", seComma,
-         true, "The number of columns must be less than or equal to 1001 (1000 independent variables and the "
+         true,
+         "The number of columns must be less than or equal to 1001 (1000 independent variables and the "
          "dependent variable)."},
         {"1001 columns", repeated("1,", 1000) + "1\r\n", seComma, false, ""},
         {"three comma rows", "1.5,2,3\r\n4,5,6\r\n7,8,9\r\n", seComma, false, ""},
@@ -83,7 +85,10 @@ TEST_F(DataFileCheckerTest, EveryMessageInItsOrder)
         {"one column, one label", "y\r\n1\r\n2\r\n", seNone, true, ""},
         {"one column, comma separator", "1\r\n2\r\n", seComma, false, ""},
         {"signs and exponents", "-1 +2.5 3e-2\r\n.5 6. -7E+3\r\n", seSpace, false, ""},
-        {"Windows-1252 labels", "temp \xB0" "C;\x80\r\n1;2\r\n", seSemiColon, true, ""},
+        {"Windows-1252 labels",
+         "temp \xB0"
+         "C;\x80\r\n1;2\r\n",
+         seSemiColon, true, ""},
         {"UTF-8 labels with mark", "\xEF\xBB\xBF\xC3\xA9t\xC3\xA9,b\r\n1,2\r\n", seComma, true, ""},
     };
     for (const CheckCase& c : cases)

@@ -115,9 +115,17 @@ TEST_F(DataSet3Series, WorkedExamples)
         std::vector<double> testingSamples;
     };
     const Case cases[] = {
-        {1, 2, 2, windows({{0, 1, 2}, {1, 2, 3}, {2, 3, 4}, {3, 4, 5}, {4, 5, 6}, {5, 6, 7}}), {seriesValue(8), seriesValue(9)}},
+        {1,
+         2,
+         2,
+         windows({{0, 1, 2}, {1, 2, 3}, {2, 3, 4}, {3, 4, 5}, {4, 5, 6}, {5, 6, 7}}),
+         {seriesValue(8), seriesValue(9)}},
         {2, 2, 1, windows({{1, 3, 5}, {3, 5, 7}}), {seriesValue(9)}},
-        {1, 3, 0, windows({{0, 1, 2, 3}, {1, 2, 3, 4}, {2, 3, 4, 5}, {3, 4, 5, 6}, {4, 5, 6, 7}, {5, 6, 7, 8}, {6, 7, 8, 9}}), {}},
+        {1,
+         3,
+         0,
+         windows({{0, 1, 2, 3}, {1, 2, 3, 4}, {2, 3, 4, 5}, {3, 4, 5, 6}, {4, 5, 6, 7}, {5, 6, 7, 8}, {6, 7, 8, 9}}),
+         {}},
     };
     for (const Case& c : cases) {
         db->execute("DROP TABLE IF EXISTS TimeSeriesTestingSetControl");
@@ -135,7 +143,8 @@ TEST_F(DataSet3Series, WorkedExamples)
         EXPECT_EQ(engineSamples(runPath, dsTrainingSet, static_cast<int>(c.windows.size()), width - 1), c.windows);
         EXPECT_FALSE(engineSamples(runPath, dsTrainingSet, static_cast<int>(c.windows.size()) + 1, width - 1));
         if (!c.testingSamples.empty()) {
-            const auto testingRows = engineSamples(runPath, dsTimeSeriesTestingSet, static_cast<int>(c.testingSamples.size()), 0);
+            const auto testingRows =
+                engineSamples(runPath, dsTimeSeriesTestingSet, static_cast<int>(c.testingSamples.size()), 0);
             ASSERT_TRUE(testingRows.has_value());
             std::vector<double> values;
             for (const auto& row : *testingRows)
@@ -191,7 +200,8 @@ TEST_F(DataSet3Series, ALayoutThatFailsHalfWayIsRolledBack)
     std::unique_ptr<DataSet3> set = parsedSet(seriesFile(10), dsTrainingSet);
     setLayout(*set, 2, 1, 2);
     // The testing samples are made; pointing the training query at the windows fails.
-    db->execute("CREATE TRIGGER refuse BEFORE UPDATE ON DataSets WHEN NEW.type = 1 BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    db->execute(
+        "CREATE TRIGGER refuse BEFORE UPDATE ON DataSets WHEN NEW.type = 1 BEGIN SELECT RAISE(ABORT, 'refused'); END");
     const QStringList file = dump();
     const QStringList state = stateOf(*set);
     const NumberedError e = raised([&] { set->FormatDataAs(dtTimeSeries); });
@@ -218,7 +228,8 @@ TEST_F(DataSet3Series, RelayoutKeepsTheNewLayoutAndEmptiesTheBackups)
     ASSERT_EQ(relayout(*training, 4, 2, 2), Relayout::Done);
     EXPECT_EQ(db->transactionDepth(), 0);
     // 20 / 2 - 2 - 4 = 4 windows over the odd records; the last two of them set aside.
-    EXPECT_EQ(samplesOf(*training), windows({{1, 3, 5, 7, 9}, {3, 5, 7, 9, 11}, {5, 7, 9, 11, 13}, {7, 9, 11, 13, 15}}));
+    EXPECT_EQ(samplesOf(*training),
+              windows({{1, 3, 5, 7, 9}, {3, 5, 7, 9, 11}, {5, 7, 9, 11, 13}, {7, 9, 11, 13, 15}}));
     EXPECT_EQ(extraValues(*training), (std::vector<double>{seriesValue(17), seriesValue(19)}));
     EXPECT_TRUE(tableRows("TrainingSet000000Backup").isEmpty());
     EXPECT_TRUE(tableRows("TimeSeriesTestingSet000000Backup").isEmpty());
@@ -266,13 +277,15 @@ TEST_F(DataSet3Series, AFailureAtAnyStepOfTheRelayoutLeavesFileAndSetAsTheyWere)
         {"drop the windows", "DROP TABLE TrainingSet000000Backup; CREATE VIEW TrainingSet000000Backup AS SELECT 1 AS x",
          Relayout::CopyRefused},
         {"make the series' Control table",
-         "ALTER TABLE TrainingSetControl RENAME TO OldControl; CREATE VIEW TrainingSetControl AS SELECT * FROM OldControl",
+         "ALTER TABLE TrainingSetControl RENAME TO OldControl; CREATE VIEW TrainingSetControl AS SELECT * FROM "
+         "OldControl",
          Relayout::CopyRefused},
         {"point the training query at the series",
          "CREATE TRIGGER refuse BEFORE UPDATE ON DataSets WHEN NEW.type = 1 BEGIN SELECT RAISE(ABORT, 'refused'); END",
          Relayout::CopyRefused},
         {"copy the series",
-         "CREATE TRIGGER clash AFTER UPDATE ON DataSets WHEN NEW.type = 1 BEGIN INSERT INTO TrainingSet000000 (\"row\") VALUES (0); END",
+         "CREATE TRIGGER clash AFTER UPDATE ON DataSets WHEN NEW.type = 1 BEGIN INSERT INTO TrainingSet000000 "
+         "(\"row\") VALUES (0); END",
          Relayout::CopyRefused},
         {"drop the testing samples",
          "DROP TABLE TimeSeriesTestingSet000000Backup; CREATE VIEW TimeSeriesTestingSet000000Backup AS SELECT 1 AS x",
@@ -289,12 +302,14 @@ TEST_F(DataSet3Series, AFailureAtAnyStepOfTheRelayoutLeavesFileAndSetAsTheyWere)
          "BEGIN INSERT INTO TimeSeriesTestingSet000000 (\"row\") VALUES (3); END",
          Relayout::LayoutFailed},
         {"point the training query at the windows",
-         "CREATE TABLE marks (x); CREATE TRIGGER mark BEFORE UPDATE ON DataSets WHEN NEW.type = 1 BEGIN INSERT INTO marks VALUES (1); END; "
+         "CREATE TABLE marks (x); CREATE TRIGGER mark BEFORE UPDATE ON DataSets WHEN NEW.type = 1 BEGIN INSERT INTO "
+         "marks VALUES (1); END; "
          "CREATE TRIGGER refuse AFTER UPDATE ON DataSets WHEN NEW.type = 1 AND (SELECT count(*) FROM marks) >= 2 "
          "BEGIN SELECT RAISE(ABORT, 'refused'); END",
          Relayout::LayoutFailed},
         {"insert the windows",
-         "CREATE TABLE marks (x); CREATE TRIGGER mark BEFORE UPDATE ON DataSets WHEN NEW.type = 1 BEGIN INSERT INTO marks VALUES (1); END; "
+         "CREATE TABLE marks (x); CREATE TRIGGER mark BEFORE UPDATE ON DataSets WHEN NEW.type = 1 BEGIN INSERT INTO "
+         "marks VALUES (1); END; "
          "CREATE TRIGGER clash AFTER UPDATE ON DataSets WHEN NEW.type = 1 AND (SELECT count(*) FROM marks) >= 2 "
          "BEGIN INSERT INTO TrainingSet000000 (\"row\") VALUES (12); END",
          Relayout::LayoutFailed},

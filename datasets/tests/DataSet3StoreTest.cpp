@@ -11,17 +11,19 @@ const QByteArray kLabelled = "a b c\r\n1 2 3\r\n4 5 6\r\n";
 TEST_F(DataSet3Store, ParseMakesTablesControlQueryAndLabels)
 {
     std::unique_ptr<DataSet3> set = parsedSet(kLabelled, dsTrainingSet, true);
-    EXPECT_EQ(tableNames(), QStringList({"DataSetLabels", "DataSets", "FunctionSet", "ModelRndConsts", "Models",
-                                         "RunParameters", "TemplateInfo", "TrainingSet000000", "TrainingSet000000Backup",
-                                         "TrainingSetControl"}));
+    EXPECT_EQ(tableNames(),
+              QStringList({"DataSetLabels", "DataSets", "FunctionSet", "ModelRndConsts", "Models", "RunParameters",
+                           "TemplateInfo", "TrainingSet000000", "TrainingSet000000Backup", "TrainingSetControl"}));
     EXPECT_EQ(storedQuery(dsTrainingSet),
               R"(SELECT "TrainingSet000000"."d0", "TrainingSet000000"."d1", "TrainingSet000000"."d2" )"
               R"(FROM "TrainingSet000000" ORDER BY "TrainingSet000000"."row")");
     EXPECT_EQ(storedQuery(dsTestingSet), "");
-    EXPECT_EQ(tableRows("DataSetLabels"), QStringList({"qlonglong:1|qlonglong:0|QString:a", "qlonglong:1|qlonglong:1|QString:b",
-                                                       "qlonglong:1|qlonglong:2|QString:c"}));
+    EXPECT_EQ(tableRows("DataSetLabels"),
+              QStringList({"qlonglong:1|qlonglong:0|QString:a", "qlonglong:1|qlonglong:1|QString:b",
+                           "qlonglong:1|qlonglong:2|QString:c"}));
     // Values are stored as numbers, row numbers from 0.
-    EXPECT_EQ(tableRows("TrainingSet000000"), QStringList({"double:1|double:2|double:3|qlonglong:0", "double:4|double:5|double:6|qlonglong:1"}));
+    EXPECT_EQ(tableRows("TrainingSet000000"),
+              QStringList({"double:1|double:2|double:3|qlonglong:0", "double:4|double:5|double:6|qlonglong:1"}));
     EXPECT_TRUE(tableRows("TrainingSet000000Backup").isEmpty());
 
     EXPECT_EQ(set->DataSetType(), dsTrainingSet);
@@ -60,7 +62,8 @@ TEST_F(DataSet3Store, AFailedParseChangesNeitherTheFileNorTheSet)
         // A savepoint inside the caller's transaction: the caller's own change stays.
         db->begin();
         db->execute("INSERT INTO TemplateInfo (description) VALUES ('kept')");
-        const NumberedError e = raised([&] { set->Parse(writeFile("bad.txt", c.bytes), seSpace, false, dsTestingSet); });
+        const NumberedError e =
+            raised([&] { set->Parse(writeFile("bad.txt", c.bytes), seSpace, false, dsTestingSet); });
         EXPECT_EQ(e.number(), 41001);
         EXPECT_EQ(e.description(), c.description);
         EXPECT_EQ(db->transactionDepth(), 1);
@@ -72,10 +75,14 @@ TEST_F(DataSet3Store, AFailedParseChangesNeitherTheFileNorTheSet)
         EXPECT_EQ(samplesOf(*set), (std::vector<std::vector<double>>{{1, 2, 3}, {4, 5, 6}}));
     }
     // A failure after the tables were made: the labels are refused.
-    db->execute("CREATE TRIGGER refuse_labels BEFORE INSERT ON DataSetLabels BEGIN SELECT RAISE(ABORT, 'labels refused'); END");
+    db->execute(
+        "CREATE TRIGGER refuse_labels BEFORE INSERT ON DataSetLabels BEGIN SELECT RAISE(ABORT, 'labels refused'); END");
     const QStringList withTrigger = dump();
     db->begin();
-    EXPECT_EQ(raised([&] { set->Parse(writeFile("wide.txt", gridFile(3, 300, true)), seSpace, true, dsTrainingSet); }).number(), 41001);
+    EXPECT_EQ(raised([&] {
+                  set->Parse(writeFile("wide.txt", gridFile(3, 300, true)), seSpace, true, dsTrainingSet);
+              }).number(),
+              41001);
     EXPECT_EQ(db->transactionDepth(), 1);
     db->commit();
     EXPECT_EQ(dump(), withTrigger);
@@ -84,8 +91,13 @@ TEST_F(DataSet3Store, AFailedParseChangesNeitherTheFileNorTheSet)
 
     EXPECT_EQ(raised([&] { set->Parse("", seSpace, false, dsTrainingSet); }).number(), 41001);
     EXPECT_EQ(raised([&] { set->Parse(path("missing.txt"), seSpace, false, dsTrainingSet); }).number(), 41001);
-    EXPECT_EQ(raised([&] { set->Parse(writeFile("only labels.txt", "a b\r\n"), seSpace, true, dsTrainingSet); }).number(), 41001);
-    EXPECT_EQ(raised([&] { set->Parse(writeFile("ok.txt", "1\r\n"), static_cast<SeparatorEnum>(9), false, dsTrainingSet); }).number(), 41001);
+    EXPECT_EQ(
+        raised([&] { set->Parse(writeFile("only labels.txt", "a b\r\n"), seSpace, true, dsTrainingSet); }).number(),
+        41001);
+    EXPECT_EQ(raised([&] {
+                  set->Parse(writeFile("ok.txt", "1\r\n"), static_cast<SeparatorEnum>(9), false, dsTrainingSet);
+              }).number(),
+              41001);
     EXPECT_EQ(dump(), before);
 }
 

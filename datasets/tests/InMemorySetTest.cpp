@@ -241,7 +241,8 @@ TEST_F(InMemorySetTest, WindowsThatDoNotFitChangeNothing)
         const char *testing, *dimension, *delay;
     };
     // Fewer than one window; one window starting before the first sample.
-    for (const Case& c : {Case{5, "1", "4", "1"}, Case{3, "0", "3", "1"}, Case{7, "0", "2", "2"}, Case{5, "0", "1", "-1"}}) {
+    for (const Case& c :
+         {Case{5, "1", "4", "1"}, Case{3, "0", "3", "1"}, Case{7, "0", "2", "2"}, Case{5, "0", "1", "-1"}}) {
         parseSeries(c.samples);
         setEmbedding(c.testing, c.dimension, c.delay);
         dirty.SetIsDirty(false);
@@ -372,8 +373,8 @@ TEST_F(InMemorySetTest, AFileThatPassesTheCheckParses)
         {"1,2\r\n3,4,\r\n", seComma, false},
         {"1 2\r\n;3 4\r\n", seSpace, false},
     };
-    for (const auto& [language, territory] : {std::pair(QLocale::English, QLocale::UnitedStates),
-                                              std::pair(QLocale::German, QLocale::Germany)}) {
+    for (const auto& [language, territory] :
+         {std::pair(QLocale::English, QLocale::UnitedStates), std::pair(QLocale::German, QLocale::Germany)}) {
         useLocale(language, territory);
         int passed = 0;
         for (const Case& c : cases) {

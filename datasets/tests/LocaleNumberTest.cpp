@@ -6,9 +6,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <vector>
-#include <limits>
 
 namespace {
 
@@ -29,31 +29,47 @@ void expectReads(const LocaleNumber& number, std::initializer_list<NumberCase> c
 
 TEST(LocaleNumberTest, FormsReadWithADecimalPoint)
 {
-    expectReads(LocaleNumber(QLocale(QLocale::English, QLocale::UnitedStates)),
-                {{u"0", 0.0},       {u"12", 12.0},       {u"-3.25", -3.25},  {u"+4", 4.0},
-                 {u".5", 0.5},      {u"5.", 5.0},        {u"1e3", 1000.0},   {u"2.5E-2", 0.025},
-                 {u"-1e+2", -100.0}, {u"", std::nullopt}, {u"-", std::nullopt}, {u".", std::nullopt},
-                 {u"1,5", std::nullopt}, {u"1,000", std::nullopt}, {u" 1", std::nullopt},
-                 {u"1 ", std::nullopt}, {u"1e", std::nullopt}, {u"e5", std::nullopt},
-                 {u"1.2.3", std::nullopt}, {u"0x10", std::nullopt}, {u"inf", std::nullopt},
-                 {u"nan", std::nullopt}, {u"1e999", std::nullopt}, {u"x", std::nullopt},
-                 {u"\u0661", std::nullopt}});
+    expectReads(LocaleNumber(QLocale(QLocale::English, QLocale::UnitedStates)), {{u"0", 0.0},
+                                                                                 {u"12", 12.0},
+                                                                                 {u"-3.25", -3.25},
+                                                                                 {u"+4", 4.0},
+                                                                                 {u".5", 0.5},
+                                                                                 {u"5.", 5.0},
+                                                                                 {u"1e3", 1000.0},
+                                                                                 {u"2.5E-2", 0.025},
+                                                                                 {u"-1e+2", -100.0},
+                                                                                 {u"", std::nullopt},
+                                                                                 {u"-", std::nullopt},
+                                                                                 {u".", std::nullopt},
+                                                                                 {u"1,5", std::nullopt},
+                                                                                 {u"1,000", std::nullopt},
+                                                                                 {u" 1", std::nullopt},
+                                                                                 {u"1 ", std::nullopt},
+                                                                                 {u"1e", std::nullopt},
+                                                                                 {u"e5", std::nullopt},
+                                                                                 {u"1.2.3", std::nullopt},
+                                                                                 {u"0x10", std::nullopt},
+                                                                                 {u"inf", std::nullopt},
+                                                                                 {u"nan", std::nullopt},
+                                                                                 {u"1e999", std::nullopt},
+                                                                                 {u"x", std::nullopt},
+                                                                                 {u"\u0661", std::nullopt}});
 }
 
 TEST(LocaleNumberTest, FormsReadWithADecimalComma)
 {
-    expectReads(LocaleNumber(QLocale(QLocale::German, QLocale::Germany)),
-                {{u"1,5", 1.5}, {u"-0,25", -0.25}, {u"3,5E2", 350.0}, {u"1.5", std::nullopt},
-                 {u"1.000,5", std::nullopt}});
+    expectReads(
+        LocaleNumber(QLocale(QLocale::German, QLocale::Germany)),
+        {{u"1,5", 1.5}, {u"-0,25", -0.25}, {u"3,5E2", 350.0}, {u"1.5", std::nullopt}, {u"1.000,5", std::nullopt}});
     // A locale whose minus sign is not the hyphen reads both.
-    expectReads(LocaleNumber(QLocale(QLocale::Swedish, QLocale::Sweden)),
-                {{u"\u22122,5", -2.5}, {u"-2,5", -2.5}});
+    expectReads(LocaleNumber(QLocale(QLocale::Swedish, QLocale::Sweden)), {{u"\u22122,5", -2.5}, {u"-2,5", -2.5}});
 }
 
 TEST(LocaleNumberTest, WrittenNumbersReadBack)
 {
-    for (const QLocale& locale : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany),
-                                  QLocale(QLocale::Swedish, QLocale::Sweden), QLocale::c()}) {
+    for (const QLocale& locale :
+         {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany),
+          QLocale(QLocale::Swedish, QLocale::Sweden), QLocale::c()}) {
         const LocaleNumber number(locale);
         for (double value : {0.0, -1.5, 0.1, 1234567.25, 1e20, -2.5e-7, 1.0 / 3.0, 123456789012345.0}) {
             const QString text = number.write(value);
@@ -83,9 +99,11 @@ TEST(LocaleNumberTest, ExtremesReadBackInEveryLocale)
                 values.insert(values.end(), {value, -value});
     values.push_back(std::nextafter(std::nextafter(Largest, 0.0), 0.0));
 
-    std::vector<QLocale> locales{QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany)};
+    std::vector<QLocale> locales{QLocale(QLocale::English, QLocale::UnitedStates),
+                                 QLocale(QLocale::German, QLocale::Germany)};
     ASSERT_EQ(locales[1].decimalPoint(), ",");
-    for (const QLocale& locale : QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory))
+    for (const QLocale& locale :
+         QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory))
         locales.push_back(locale);
     for (const QLocale& locale : locales) {
         const LocaleNumber number(locale);
@@ -113,13 +131,33 @@ TEST(LocaleNumberTest, TheUngroupedLocaleWritesTheSameSeparatorWithoutGrouping)
 }
 
 // Written texts are those of QString::number(value, 'g', 15), decimal point aside (and but for the
-// doubles next to the largest, which the next test covers): on values of every kind, shortest texts of few and of many digits, ties at the 15th digit and the notation's edges.
+// doubles next to the largest, which the next test covers): on values of every kind, shortest texts of few and of many
+// digits, ties at the 15th digit and the notation's edges.
 TEST(LocaleNumberTest, WrittenTextsAreTheGeneralFormatOfFifteenDigits)
 {
-    std::vector<double> values{0.0,    -0.0,   1.0,     -1.0,     0.1,      1e-4,    1.5e-4,  9.99999999999999e-5,
-                               1e15,   1e14,   123456789012345.0,  1234567890123456.0,   10000000000000.25,
-                               0.5,    2.5e-5, 1e300,   -1e-300,  5e-324,   1.79769313486231e308,
-                               1.0 / 3.0,      2.0 / 3.0,          0.1 + 0.2,           100.0 / 7.0};
+    std::vector<double> values{0.0,
+                               -0.0,
+                               1.0,
+                               -1.0,
+                               0.1,
+                               1e-4,
+                               1.5e-4,
+                               9.99999999999999e-5,
+                               1e15,
+                               1e14,
+                               123456789012345.0,
+                               1234567890123456.0,
+                               10000000000000.25,
+                               0.5,
+                               2.5e-5,
+                               1e300,
+                               -1e-300,
+                               5e-324,
+                               1.79769313486231e308,
+                               1.0 / 3.0,
+                               2.0 / 3.0,
+                               0.1 + 0.2,
+                               100.0 / 7.0};
     std::mt19937_64 bits(5);
     for (int i = 0; i < 20000; ++i) {
         double value = 0.0;
@@ -138,9 +176,9 @@ TEST(LocaleNumberTest, WrittenTextsAreTheGeneralFormatOfFifteenDigits)
 
 TEST(LocaleNumberTest, RoundHalfEven)
 {
-    const std::pair<double, double> cases[] = {{0.5, 0.0},  {1.5, 2.0},   {2.5, 2.0},   {-2.5, -2.0}, {-3.5, -4.0},
-                                               {2.4, 2.0},  {2.6, 3.0},   {-2.6, -3.0}, {7.0, 7.0},   {3.5, 4.0},
-                                               {1e300, 1e300}};
+    const std::pair<double, double> cases[] = {{0.5, 0.0},   {1.5, 2.0}, {2.5, 2.0},    {-2.5, -2.0},
+                                               {-3.5, -4.0}, {2.4, 2.0}, {2.6, 3.0},    {-2.6, -3.0},
+                                               {7.0, 7.0},   {3.5, 4.0}, {1e300, 1e300}};
     for (const auto& [x, rounded] : cases)
         EXPECT_EQ(roundHalfEven(x), rounded) << x;
     EXPECT_EQ(roundToLong(2147483647.4), 2147483647);

@@ -34,7 +34,8 @@ std::unique_ptr<DataSet3> RunFileFixture::loadedSet(DataSetEnum type)
 
 QStringList RunFileFixture::tableNames()
 {
-    const platform::Recordset rows = db->query("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite!_%' ESCAPE '!' ORDER BY name");
+    const platform::Recordset rows = db->query(
+        "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite!_%' ESCAPE '!' ORDER BY name");
     QStringList names;
     for (int r = 0; r < rows.rowCount(); ++r)
         names.append(rows.value(r, 0).toString());
@@ -48,7 +49,8 @@ QString RunFileFixture::storedQuery(int type)
 
 QStringList RunFileFixture::tableRows(const QString& table)
 {
-    const platform::Recordset rows = db->query("SELECT * FROM " + platform::Database::quoteIdentifier(table) + " ORDER BY rowid");
+    const platform::Recordset rows =
+        db->query("SELECT * FROM " + platform::Database::quoteIdentifier(table) + " ORDER BY rowid");
     QStringList lines;
     for (int r = 0; r < rows.rowCount(); ++r) {
         QStringList values;

@@ -1,6 +1,6 @@
+#include "datasets/SharedFunctions.h"
 #include "datasets/DataFileText.h"
 #include "datasets/DataSetErrors.h"
-#include "datasets/SharedFunctions.h"
 
 #include <gtest/gtest.h>
 

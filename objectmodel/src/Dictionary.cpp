@@ -39,12 +39,30 @@ Item& Dictionary::entryAtCursor()
     return items_[static_cast<size_t>(current_)];
 }
 
-::Key Dictionary::Key() const { return itemAtCursor().Key; }
-void Dictionary::SetKey(const ::Key& pKey) { entryAtCursor().Key = pKey; }
-Quantity Dictionary::Value() const { return itemAtCursor().Value; }
-void Dictionary::SetValue(const Quantity& pValue) { entryAtCursor().Value = pValue; }
-QString Dictionary::Namespace() const { return itemAtCursor().Key.Namespace; }
-QString Dictionary::Element() const { return itemAtCursor().Key.Element; }
+::Key Dictionary::Key() const
+{
+    return itemAtCursor().Key;
+}
+void Dictionary::SetKey(const ::Key& pKey)
+{
+    entryAtCursor().Key = pKey;
+}
+Quantity Dictionary::Value() const
+{
+    return itemAtCursor().Value;
+}
+void Dictionary::SetValue(const Quantity& pValue)
+{
+    entryAtCursor().Value = pValue;
+}
+QString Dictionary::Namespace() const
+{
+    return itemAtCursor().Key.Namespace;
+}
+QString Dictionary::Element() const
+{
+    return itemAtCursor().Key.Element;
+}
 
 QString Dictionary::KeyOrdinal() const
 {
@@ -52,12 +70,30 @@ QString Dictionary::KeyOrdinal() const
     return key.Namespace + QLatin1Char('#') + key.Element;
 }
 
-bool Dictionary::BOF() const { return current_ < 0; }
-bool Dictionary::EOF_() const { return current_ >= count_; }
-int32_t Dictionary::Growth() const { return growth_; }
-void Dictionary::SetGrowth(int32_t pGrowth) { growth_ = pGrowth; }
-int32_t Dictionary::Current() const { return current_; }
-int32_t Dictionary::Count() const { return count_; }
+bool Dictionary::BOF() const
+{
+    return current_ < 0;
+}
+bool Dictionary::EOF_() const
+{
+    return current_ >= count_;
+}
+int32_t Dictionary::Growth() const
+{
+    return growth_;
+}
+void Dictionary::SetGrowth(int32_t pGrowth)
+{
+    growth_ = pGrowth;
+}
+int32_t Dictionary::Current() const
+{
+    return current_;
+}
+int32_t Dictionary::Count() const
+{
+    return count_;
+}
 
 void Dictionary::SetCurrent(int32_t pCurrent)
 {
@@ -78,8 +114,14 @@ void Dictionary::MovePrevious()
         --current_;
 }
 
-void Dictionary::MoveFirst() { current_ = 0; }
-void Dictionary::MoveLast() { current_ = count_ - 1; }
+void Dictionary::MoveFirst()
+{
+    current_ = 0;
+}
+void Dictionary::MoveLast()
+{
+    current_ = count_ - 1;
+}
 
 // ---- building ----
 
@@ -201,9 +243,9 @@ QString Dictionary::ToString() const
     QString text;
     for (int32_t i = 0; i < count_; ++i) {
         const Item& item = items_[static_cast<size_t>(i)];
-        text += QString::number(i) + QLatin1Char('\t') + QString::number(item.Value.Type) + QLatin1Char('\t')
-                + item.Key.Namespace + QLatin1Char('#') + item.Key.Element + QStringLiteral("\t\t\t\t")
-                + valueText(item.Value.Value) + QStringLiteral("\r\n");
+        text += QString::number(i) + QLatin1Char('\t') + QString::number(item.Value.Type) + QLatin1Char('\t') +
+                item.Key.Namespace + QLatin1Char('#') + item.Key.Element + QStringLiteral("\t\t\t\t") +
+                valueText(item.Value.Value) + QStringLiteral("\r\n");
     }
     return text;
 }

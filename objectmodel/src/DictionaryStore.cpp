@@ -21,8 +21,14 @@ const QString kInsert = QStringLiteral(
     "(\"namespace\", \"element\", \"elemtype\", \"valtype\", \"intvalue\", \"floatvalue\", \"longtextvalue\") "
     "VALUES (?, ?, ?, ?, ?, ?, ?)");
 
-bool isWhole(int32_t type) { return type == vbInteger || type == vbLong; }
-bool isReal(int32_t type) { return type == 4 || type == vbDouble; }
+bool isWhole(int32_t type)
+{
+    return type == vbInteger || type == vbLong;
+}
+bool isReal(int32_t type)
+{
+    return type == 4 || type == vbDouble;
+}
 
 // A value as the stored-value conversions take it: numbers of other widths, and Booleans, as doubles.
 QVariant stored(const QVariant& value)
@@ -111,7 +117,8 @@ bool Dictionary::Load(const QVariant& pStream, const QVariant& /*pParams*/)
         if (nameSpace < 0 || element < 0 || valtype < 0 || intvalue < 0 || floatvalue < 0 || longtextvalue < 0)
             return false;
         for (int r = 0; r < rows.rowCount(); ++r) {
-            const ::Key key = CreateKey(platform::toText(rows.value(r, nameSpace)), platform::toText(rows.value(r, element)));
+            const ::Key key =
+                CreateKey(platform::toText(rows.value(r, nameSpace)), platform::toText(rows.value(r, element)));
             const std::optional<qint32> type = platform::toLong(rows.value(r, valtype));
             if (!type)
                 return false;

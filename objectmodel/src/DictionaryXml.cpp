@@ -4,8 +4,8 @@
 
 #include "Raise.h"
 #include "ValueText.h"
-#include "runreaders/RunValue.h"
 #include "XmlText.h"
+#include "runreaders/RunValue.h"
 
 #include "utilities/NumberedError.h"
 
@@ -58,7 +58,8 @@ QString Dictionary::ToXml(const QString& pRoot) const
         // An entry whose key cannot name an element is left out.
         if (!isXmlName(item.Key.Namespace) || !isXmlName(item.Key.Element))
             continue;
-        pugi::xml_node entry = namespaceElement(root, item.Key.Namespace).append_child(utf8(item.Key.Element).constData());
+        pugi::xml_node entry =
+            namespaceElement(root, item.Key.Namespace).append_child(utf8(item.Key.Element).constData());
         entry.append_attribute("elemtype").set_value("");
         entry.append_attribute("valtype").set_value(item.Value.Type);
         setNodeText(entry, valueText(item.Value.Value));
@@ -81,7 +82,8 @@ void Dictionary::FromXml(const QString& pXml, bool IgnoreDuplicates)
                 const std::optional<qint32> type = platform::toLong(fromUtf8(element.attribute("valtype").as_string()));
                 if (element.type() != pugi::node_element || !type)
                     raiseTypeMismatch(QStringLiteral("\"valtype\" of %1 is not a number.").arg(keyText));
-                Add(CreateKey(fromUtf8(nameSpace.name()), fromUtf8(element.name())), Quantity{entryValue(element), *type});
+                Add(CreateKey(fromUtf8(nameSpace.name()), fromUtf8(element.name())),
+                    Quantity{entryValue(element), *type});
             } catch (const NumberedError&) {
                 if (!IgnoreDuplicates)
                     throw;

@@ -42,7 +42,8 @@ int32_t scored(int32_t code, const Results& results, double& fitness)
 
 // Calls the engine's TestingMainFF on the training set; -3 when it cannot be called.
 template <typename Testing, typename... Constants>
-int32_t test(const QString& library, Run& run, const std::vector<int32_t>& model, double& fitness, Constants... constants)
+int32_t test(const QString& library, Run& run, const std::vector<int32_t>& model, double& fitness,
+             Constants... constants)
 {
     saveWhenChanged(run);
     Results results{};
@@ -72,8 +73,8 @@ int32_t ScoreModelRand(Run& pRun, const std::vector<int32_t>& pModel, const std:
                        double& pFitness)
 {
     return test<EngineExports::Constants::TestingMainFF>(kConstantsEngine, pRun, pModel, pFitness,
-                                                        pRandomConstants.data(),
-                                                        static_cast<int32_t>(pRandomConstants.size()));
+                                                         pRandomConstants.data(),
+                                                         static_cast<int32_t>(pRandomConstants.size()));
 }
 
 QString RefusalText(int32_t pCode)

@@ -18,10 +18,16 @@ namespace {
 std::vector<std::pair<QString, QString>> attributesOf(const FunctionItem& item)
 {
     const auto flag = [](bool value) { return value ? QStringLiteral("1") : QStringLiteral("0"); };
-    const QString texts[] = {QString::number(item.Index), item.Name,   QString::number(item.Arity),
-                             flag(item.Checked),          flag(item.Editable), item.ShortDefinition,
-                             item.Symbol,                 QString::number(item.Weight),
-                             QString::number(item.ItemType), item.ParameterList};
+    const QString texts[] = {QString::number(item.Index),
+                             item.Name,
+                             QString::number(item.Arity),
+                             flag(item.Checked),
+                             flag(item.Editable),
+                             item.ShortDefinition,
+                             item.Symbol,
+                             QString::number(item.Weight),
+                             QString::number(item.ItemType),
+                             item.ParameterList};
     std::vector<std::pair<QString, QString>> attributes;
     for (int i = 0; i < 10; ++i)
         attributes.emplace_back(QString::fromLatin1(platform::FunctionSetAttributeNames[i]), texts[i]);
@@ -74,12 +80,27 @@ QString FunctionSet::ToString() const
 
 // ---- lists and counts ----
 
-std::vector<pugi::xml_node> FunctionSet::DynamicFunctions() const { return itemsOf(DynamicSet); }
-std::vector<pugi::xml_node> FunctionSet::StaticFunctions() const { return itemsOf(StaticSet); }
+std::vector<pugi::xml_node> FunctionSet::DynamicFunctions() const
+{
+    return itemsOf(DynamicSet);
+}
+std::vector<pugi::xml_node> FunctionSet::StaticFunctions() const
+{
+    return itemsOf(StaticSet);
+}
 
-int32_t FunctionSet::DynamicFunctionsCount() const { return static_cast<int32_t>(DynamicFunctions().size()); }
-int32_t FunctionSet::StaticFunctionsCount() const { return static_cast<int32_t>(StaticFunctions().size()); }
-int32_t FunctionSet::FunctionsCount() const { return DynamicFunctionsCount() + StaticFunctionsCount(); }
+int32_t FunctionSet::DynamicFunctionsCount() const
+{
+    return static_cast<int32_t>(DynamicFunctions().size());
+}
+int32_t FunctionSet::StaticFunctionsCount() const
+{
+    return static_cast<int32_t>(StaticFunctions().size());
+}
+int32_t FunctionSet::FunctionsCount() const
+{
+    return DynamicFunctionsCount() + StaticFunctionsCount();
+}
 
 int32_t FunctionSet::MaxArity() const
 {
@@ -105,11 +126,12 @@ QString FunctionSet::DFScriptBlock() const
     QString script;
     for (pugi::xml_node item : DynamicFunctions())
         if (isSelectedItem(item) && attributeLong(item, fsaItemType) == ftDDF)
-            script += QStringLiteral("function ") + attributeText(item, fsaName) + attributeText(item, fsaParameterList)
-                      + nodeText(item) + crlf;
+            script += QStringLiteral("function ") + attributeText(item, fsaName) +
+                      attributeText(item, fsaParameterList) + nodeText(item) + crlf;
     for (pugi::xml_node item : StaticFunctions())
         if (isSelectedItem(item))
-            script += QStringLiteral("function ") + attributeText(item, fsaName) + QStringLiteral("()") + nodeText(item) + crlf;
+            script += QStringLiteral("function ") + attributeText(item, fsaName) + QStringLiteral("()") +
+                      nodeText(item) + crlf;
     return script;
 }
 
@@ -140,8 +162,14 @@ pugi::xml_node FunctionSet::findItem(const char* pName, const QString& pText) co
     return {};
 }
 
-bool FunctionSet::ExistsIndex(int32_t pIndex) const { return findItem("index", QString::number(pIndex)); }
-bool FunctionSet::ExistsSymbol(const QString& pSymbol) const { return findItem("symbol", pSymbol); }
+bool FunctionSet::ExistsIndex(int32_t pIndex) const
+{
+    return findItem("index", QString::number(pIndex));
+}
+bool FunctionSet::ExistsSymbol(const QString& pSymbol) const
+{
+    return findItem("symbol", pSymbol);
+}
 
 bool FunctionSet::IsSelected(int32_t pIndex) const
 {
@@ -165,10 +193,22 @@ pugi::xml_node FunctionSet::FromIndex(int32_t pIndex) const
     return item;
 }
 
-int32_t FunctionSet::GetIndex(const QString& pSymbol) const { return attributeLong(FromSymbol(pSymbol), fsaIndex); }
-QString FunctionSet::GetSymbol(int32_t pIndex) const { return attributeText(FromIndex(pIndex), fsaSymbol); }
-FunctionItem FunctionSet::GetItemFromIndex(int32_t pIndex) const { return GetItemFromNode(FromIndex(pIndex)); }
-FunctionItem FunctionSet::GetItemFromSymbol(const QString& pSymbol) const { return GetItemFromNode(FromSymbol(pSymbol)); }
+int32_t FunctionSet::GetIndex(const QString& pSymbol) const
+{
+    return attributeLong(FromSymbol(pSymbol), fsaIndex);
+}
+QString FunctionSet::GetSymbol(int32_t pIndex) const
+{
+    return attributeText(FromIndex(pIndex), fsaSymbol);
+}
+FunctionItem FunctionSet::GetItemFromIndex(int32_t pIndex) const
+{
+    return GetItemFromNode(FromIndex(pIndex));
+}
+FunctionItem FunctionSet::GetItemFromSymbol(const QString& pSymbol) const
+{
+    return GetItemFromNode(FromSymbol(pSymbol));
+}
 
 // ---- records ----
 

@@ -3,8 +3,8 @@
 #include "objectmodel/FunctionItem.h"
 
 #include "Raise.h"
-#include "runreaders/RunValue.h"
 #include "XmlText.h"
+#include "runreaders/RunValue.h"
 
 namespace objectmodel {
 
@@ -30,7 +30,8 @@ int32_t attributeLong(pugi::xml_node item, int position)
     const QString text = attributeText(item, position);
     const std::optional<qint32> number = platform::toLong(text);
     if (!number)
-        raiseTypeMismatch(QStringLiteral("attribute %1 of a function-set item is \"%2\", not a number.").arg(position).arg(text));
+        raiseTypeMismatch(
+            QStringLiteral("attribute %1 of a function-set item is \"%2\", not a number.").arg(position).arg(text));
     return *number;
 }
 

@@ -4,9 +4,9 @@
 
 #include "objectmodel/RunConnection.h"
 
+#include "XmlText.h"
 #include "runreaders/FunctionSetXml.h"
 #include "runreaders/RunValue.h"
-#include "XmlText.h"
 
 #include <QStringList>
 #include <QVariantList>
@@ -91,8 +91,9 @@ bool FunctionSet::Load(const QVariant& pStream, const QVariant& /*pParams*/)
     doc->load_string("<FunctionSet><Dynamic></Dynamic><Static></Static></FunctionSet>");
     install(std::move(doc));
 
-    const QString select = QStringLiteral("SELECT %1, \"definition\" FROM FunctionSet WHERE \"type\" = ? ORDER BY \"Id\"")
-                               .arg(quoted(kItemColumns));
+    const QString select =
+        QStringLiteral("SELECT %1, \"definition\" FROM FunctionSet WHERE \"type\" = ? ORDER BY \"Id\"")
+            .arg(quoted(kItemColumns));
     for (const auto& [part, type] : {std::pair{DynamicSet, 0}, std::pair{StaticSet, 1}}) {
         const platform::Recordset rows = db.query(select, {type});
         for (int r = 0; r < rows.rowCount(); ++r) {

@@ -48,18 +48,24 @@ QByteArray stretch(const QString& password, const QByteArray& salt)
     QByteArray key(kKeySize, '\0');
     if (PKCS5_PBKDF2_HMAC(secret.constData(), static_cast<int>(secret.size()),
                           reinterpret_cast<const unsigned char*>(salt.constData()), static_cast<int>(salt.size()),
-                          kIterations, EVP_sha256(), kKeySize, reinterpret_cast<unsigned char*>(key.data()))
-        != 1)
+                          kIterations, EVP_sha256(), kKeySize, reinterpret_cast<unsigned char*>(key.data())) != 1)
         raiseItemListError(QStringLiteral("The key of the item list could not be made."));
     return key;
 }
 
-const unsigned char* bytes(const QByteArray& data) { return reinterpret_cast<const unsigned char*>(data.constData()); }
-unsigned char* bytes(QByteArray& data) { return reinterpret_cast<unsigned char*>(data.data()); }
+const unsigned char* bytes(const QByteArray& data)
+{
+    return reinterpret_cast<const unsigned char*>(data.constData());
+}
+unsigned char* bytes(QByteArray& data)
+{
+    return reinterpret_cast<unsigned char*>(data.data());
+}
 
 [[noreturn]] void raiseUnreadable()
 {
-    raiseItemListError(QStringLiteral("The item list cannot be decrypted: it is damaged or was encrypted with another password."));
+    raiseItemListError(
+        QStringLiteral("The item list cannot be decrypted: it is damaged or was encrypted with another password."));
 }
 
 }  // namespace
@@ -100,13 +106,13 @@ QString ItemsCipher::encrypt(const QString& pText, const QString& pPassword)
     int written = 0;
     int last = 0;
     QByteArray tag(kTagSize, '\0');
-    if (EVP_EncryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1
-        || EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceSize, nullptr) != 1
-        || EVP_EncryptInit_ex(context.get(), nullptr, nullptr, bytes(derived.key), bytes(nonce)) != 1
-        || EVP_EncryptUpdate(context.get(), nullptr, &written, bytes(version), static_cast<int>(version.size())) != 1
-        || EVP_EncryptUpdate(context.get(), bytes(sealed), &written, bytes(plain), static_cast<int>(plain.size())) != 1
-        || EVP_EncryptFinal_ex(context.get(), bytes(sealed) + written, &last) != 1
-        || EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_GET_TAG, kTagSize, tag.data()) != 1)
+    if (EVP_EncryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1 ||
+        EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceSize, nullptr) != 1 ||
+        EVP_EncryptInit_ex(context.get(), nullptr, nullptr, bytes(derived.key), bytes(nonce)) != 1 ||
+        EVP_EncryptUpdate(context.get(), nullptr, &written, bytes(version), static_cast<int>(version.size())) != 1 ||
+        EVP_EncryptUpdate(context.get(), bytes(sealed), &written, bytes(plain), static_cast<int>(plain.size())) != 1 ||
+        EVP_EncryptFinal_ex(context.get(), bytes(sealed) + written, &last) != 1 ||
+        EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_GET_TAG, kTagSize, tag.data()) != 1)
         raiseItemListError(QStringLiteral("The item list could not be encrypted."));
     sealed.truncate(written + last);
     return kVersion + QString::fromLatin1((derived.salt + nonce + sealed + tag).toBase64());
@@ -120,8 +126,8 @@ QString ItemsCipher::decrypt(const QString& pText, const QString& pPassword)
         return pText;
     if (!pText.startsWith(kVersion))
         raiseUnreadable();
-    const QByteArray::FromBase64Result decoded = QByteArray::fromBase64Encoding(
-        pText.mid(kVersion.size()).toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    const QByteArray::FromBase64Result decoded =
+        QByteArray::fromBase64Encoding(pText.mid(kVersion.size()).toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded || decoded.decoded.size() < kSaltSize + kNonceSize + kTagSize)
         raiseUnreadable();
     const QByteArray& data = decoded.decoded;
@@ -136,13 +142,13 @@ QString ItemsCipher::decrypt(const QString& pText, const QString& pPassword)
     QByteArray plain(sealed.size(), '\0');
     int written = 0;
     int last = 0;
-    if (EVP_DecryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1
-        || EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceSize, nullptr) != 1
-        || EVP_DecryptInit_ex(context.get(), nullptr, nullptr, bytes(derived.key), bytes(nonce)) != 1
-        || EVP_DecryptUpdate(context.get(), nullptr, &written, bytes(version), static_cast<int>(version.size())) != 1
-        || EVP_DecryptUpdate(context.get(), bytes(plain), &written, bytes(sealed), static_cast<int>(sealed.size())) != 1
-        || EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, kTagSize, tag.data()) != 1
-        || EVP_DecryptFinal_ex(context.get(), bytes(plain) + written, &last) != 1)
+    if (EVP_DecryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1 ||
+        EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceSize, nullptr) != 1 ||
+        EVP_DecryptInit_ex(context.get(), nullptr, nullptr, bytes(derived.key), bytes(nonce)) != 1 ||
+        EVP_DecryptUpdate(context.get(), nullptr, &written, bytes(version), static_cast<int>(version.size())) != 1 ||
+        EVP_DecryptUpdate(context.get(), bytes(plain), &written, bytes(sealed), static_cast<int>(sealed.size())) != 1 ||
+        EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, kTagSize, tag.data()) != 1 ||
+        EVP_DecryptFinal_ex(context.get(), bytes(plain) + written, &last) != 1)
         raiseUnreadable();
     plain.truncate(written + last);
     return QString::fromUtf8(plain);

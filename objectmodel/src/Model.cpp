@@ -115,9 +115,18 @@ int32_t remembered(const std::weak_ptr<Run>& parent, const QString& key, int32_t
 
 }  // namespace
 
-int32_t Model::Head() const { return remembered(parent_, kHead, head_); }
-int32_t Model::Genes() const { return remembered(parent_, kGenes, genes_); }
-int32_t Model::RandomConstantsPerGene() const { return remembered(parent_, kConstantsPerGene, constantsPerGene_); }
+int32_t Model::Head() const
+{
+    return remembered(parent_, kHead, head_);
+}
+int32_t Model::Genes() const
+{
+    return remembered(parent_, kGenes, genes_);
+}
+int32_t Model::RandomConstantsPerGene() const
+{
+    return remembered(parent_, kConstantsPerGene, constantsPerGene_);
+}
 
 int32_t Model::Tail() const
 {
@@ -135,14 +144,21 @@ Model::Layout Model::layout() const
     return shape;
 }
 
-int32_t Model::GeneLength() const { return layout().geneLength; }
-int32_t Model::ChromosomeLength() const { return layout().length(); }
+int32_t Model::GeneLength() const
+{
+    return layout().geneLength;
+}
+int32_t Model::ChromosomeLength() const
+{
+    return layout().length();
+}
 
 QString Model::LinkingFunction() const
 {
     if (linking_.isEmpty())
         if (const std::shared_ptr<Run> run = parent_.lock())
-            if (const std::optional<QVariant> stored = findParameter(requireDictionary(run->Parameters()), kLinkingFunction))
+            if (const std::optional<QVariant> stored =
+                    findParameter(requireDictionary(run->Parameters()), kLinkingFunction))
                 linking_ = QChar(static_cast<char16_t>(requireWholeNumber(*stored, kLinkingFunction)));
     return linking_;
 }
@@ -151,7 +167,8 @@ void Model::SetLinkingFunction(const QString& pValue)
 {
     if (pValue.isEmpty())
         raiseInvalidArgument();
-    putParameter(requireDictionary(parent()->Parameters()), kLinkingFunction, static_cast<int16_t>(pValue.front().unicode()), vbInteger);
+    putParameter(requireDictionary(parent()->Parameters()), kLinkingFunction,
+                 static_cast<int16_t>(pValue.front().unicode()), vbInteger);
     linking_ = pValue;
     markDirty();
 }
@@ -170,8 +187,14 @@ void Model::SetRandomConstantsPerGene(int32_t pValue)
     markDirty();
 }
 
-bool Model::IsReady() const { return items_.size() >= 3; }
-bool Model::RandomConstantsReady() const { return constants_.size() >= 3; }
+bool Model::IsReady() const
+{
+    return items_.size() >= 3;
+}
+bool Model::RandomConstantsReady() const
+{
+    return constants_.size() >= 3;
+}
 
 // ---- binding and sizing ----
 
@@ -292,7 +315,8 @@ void Model::GetModelDCTransposed(std::vector<int32_t>& pModel, int32_t /*pSize*/
 
 bool Model::Contains(int32_t pFunctionIndex) const
 {
-    return std::any_of(items_.begin(), items_.end(), [&](const ModelItem& item) { return item.Code == pFunctionIndex; });
+    return std::any_of(items_.begin(), items_.end(),
+                       [&](const ModelItem& item) { return item.Code == pFunctionIndex; });
 }
 
 // ---- constants ----
@@ -324,7 +348,8 @@ void Model::SetRandomConstants(const std::vector<double>& pRandomConstants)
     for (size_t k = 0; k < pRandomConstants.size(); ++k) {
         const int32_t gene = static_cast<int32_t>(k) / perGene;
         const int32_t i = static_cast<int32_t>(k) % perGene;
-        constants[k] = RndConstant{gene, SymbolCode::FirstConstant - i, pRandomConstants[k], QStringLiteral("c%1").arg(i)};
+        constants[k] =
+            RndConstant{gene, SymbolCode::FirstConstant - i, pRandomConstants[k], QStringLiteral("c%1").arg(i)};
     }
     constants_ = std::move(constants);
     markDirty();

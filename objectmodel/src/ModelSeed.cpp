@@ -168,7 +168,8 @@ std::vector<int32_t> Model::seedChromosome(const QStringList& pGenes) const
                 try {
                     codes.push_back(functions->GetIndex(symbol));
                 } catch (const NumberedError& error) {
-                    throw SeedRefused{error.description() + QStringLiteral(" - Gene %1, position %2.").arg(gene).arg(position)};
+                    throw SeedRefused{error.description() +
+                                      QStringLiteral(" - Gene %1, position %2.").arg(gene).arg(position)};
                 }
             }
         }
@@ -257,7 +258,8 @@ std::vector<ModelItem> Model::seedItems(const QStringList& pGenes) const
             // The gene's Dc domain has room for Tail references; a constant after those has none.
             const int32_t offset = placeholders[gene]++;
             if (offset < shape.tail) {
-                ModelItem& reference = items.at(static_cast<size_t>(gene * shape.geneLength + shape.head + shape.tail + offset));
+                ModelItem& reference =
+                    items.at(static_cast<size_t>(gene * shape.geneLength + shape.head + shape.tail + offset));
                 reference.SymbolType = 3;
                 reference.Code = SymbolCode::FirstConstant - static_cast<int32_t>(*number);
             }
@@ -274,8 +276,8 @@ bool Model::FromStringRand(const QString& pModel, QString& pError, double& pFitn
         if (pModel.isEmpty())
             throw SeedRefused{QStringLiteral("Seed is empty.")};
         const SeedLines lines = readLines(pModel, LinkingFunction());
-        std::vector<ModelItem> items =
-            readSymbols<std::vector<ModelItem>>(QStringLiteral("Invalid symbol."), [&] { return seedItems(lines.genes); });
+        std::vector<ModelItem> items = readSymbols<std::vector<ModelItem>>(QStringLiteral("Invalid symbol."),
+                                                                           [&] { return seedItems(lines.genes); });
 
         const std::shared_ptr<Run> run = parent();
         acceptSeed(
@@ -302,7 +304,8 @@ bool Model::FromStringRand(const QString& pModel, QString& pError)
 // ---- rating and taking a seed ----
 
 void Model::acceptSeed(const QString& pLinking, int32_t pGenes, std::optional<int32_t> pSaveSelector,
-                       const std::function<int32_t(double&)>& score, const std::function<void()>& take, double& pFitness)
+                       const std::function<int32_t(double&)>& score, const std::function<void()>& take,
+                       double& pFitness)
 {
     if (pLinking.isEmpty())
         throw SeedRefused{QStringLiteral("Error. Remove extra returns from the seed and try again.")};

@@ -65,7 +65,8 @@ int32_t wholeText(const char* text)
 int32_t inRange(int32_t value, int64_t low, int64_t high, const char* what)
 {
     if (value < low || value > high)
-        raiseInvalidRun(QStringLiteral("The %1 %2 of a stored model is out of range.").arg(QLatin1String(what)).arg(value));
+        raiseInvalidRun(
+            QStringLiteral("The %1 %2 of a stored model is out of range.").arg(QLatin1String(what)).arg(value));
     return value;
 }
 
@@ -157,14 +158,15 @@ void Model::LoadFromRow(const platform::Recordset& pRows, int pRow, const QStrin
     readItemList(pCipher.decrypt(pItems, modelItemsPassword(generations_, pPasswordConstant)));
 
     const int64_t lastGene = static_cast<int64_t>(Genes()) - 1;
-    const int64_t lowestIndex = static_cast<int64_t>(SymbolCode::FirstConstant) - (static_cast<int64_t>(RandomConstantsPerGene()) - 1);
+    const int64_t lowestIndex =
+        static_cast<int64_t>(SymbolCode::FirstConstant) - (static_cast<int64_t>(RandomConstantsPerGene()) - 1);
     for (int row = 0; row < pConstants.rowCount(); ++row) {
         if (static_cast<size_t>(row) >= constants_.size())
             raiseSubscriptOutOfRange();
         constants_[static_cast<size_t>(row)] =
             RndConstant{inRange(wholeColumn(pConstants, row, QStringLiteral("gene")), 0, lastGene, "gene"),
-                        inRange(wholeColumn(pConstants, row, QStringLiteral("index")), lowestIndex, SymbolCode::FirstConstant,
-                                "constant index"),
+                        inRange(wholeColumn(pConstants, row, QStringLiteral("index")), lowestIndex,
+                                SymbolCode::FirstConstant, "constant index"),
                         realColumn(pConstants, row, QStringLiteral("value")),
                         constantText(platform::toText(pConstants.value(row, QStringLiteral("character"))))};
     }
@@ -185,7 +187,8 @@ void Model::WriteConstantRows(int64_t pModelId, platform::Database& pDb) const
         for (size_t k = first; k < last; ++k) {
             const RndConstant& constant = constants_[k];
             rows << kConstantRow;
-            values << QVariant::fromValue<qint64>(pModelId) << constant.Index << constant.Gene << constant.Char << constant.Value;
+            values << QVariant::fromValue<qint64>(pModelId) << constant.Index << constant.Gene << constant.Char
+                   << constant.Value;
         }
         pDb.execute(kInsertConstants + rows.join(QStringLiteral(", ")), values);
     }

@@ -43,8 +43,8 @@ QString Model::RandomConstantsToString() const
         raiseSubscriptOutOfRange();
     QString text;
     for (const RndConstant& constant : constants_)
-        text += QStringLiteral("g%1").arg(static_cast<int64_t>(constant.Gene) + 1) + constant.Char + QStringLiteral(" = ")
-                + numberText(constant.Value) + kCrLf;
+        text += QStringLiteral("g%1").arg(static_cast<int64_t>(constant.Gene) + 1) + constant.Char +
+                QStringLiteral(" = ") + numberText(constant.Value) + kCrLf;
     return text;
 }
 
@@ -146,7 +146,8 @@ QString Model::ToHtml() const
             html += offset < shape.head + shape.tail - 1 ? QStringLiteral(".") + kClose : kClose;
         }
         if (gene < shape.genes - 1)
-            html += QStringLiteral("<br>") + kBlack + kCrLf + linking.toHtmlEscaped() + kCrLf + kClose + QStringLiteral("<br>");
+            html += QStringLiteral("<br>") + kBlack + kCrLf + linking.toHtmlEscaped() + kCrLf + kClose +
+                    QStringLiteral("<br>");
     }
     if (RandomConstantsReady()) {
         html += QStringLiteral("<p>") + kBlack + QStringLiteral("Numerical Constants:") + QStringLiteral("<br>");
@@ -154,10 +155,12 @@ QString Model::ToHtml() const
         for (const RndConstant& constant : constants_) {
             if (constant.Gene != gene) {
                 gene = constant.Gene;
-                html += QStringLiteral("<br>") + kBlack + QStringLiteral("<strong>Gene %1</strong>").arg(static_cast<int64_t>(gene) + 1)
-                        + QStringLiteral("<br>");
+                html += QStringLiteral("<br>") + kBlack +
+                        QStringLiteral("<strong>Gene %1</strong>").arg(static_cast<int64_t>(gene) + 1) +
+                        QStringLiteral("<br>");
             }
-            html += constant.Char.toHtmlEscaped() + QStringLiteral(" = ") + numberText(constant.Value) + QStringLiteral("<br>");
+            html += constant.Char.toHtmlEscaped() + QStringLiteral(" = ") + numberText(constant.Value) +
+                    QStringLiteral("<br>");
         }
         html += kClose + QStringLiteral("</p>");
     }

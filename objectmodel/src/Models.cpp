@@ -19,11 +19,26 @@ ItemsCipher& Models::cipher()
     return *cipher_;
 }
 
-std::shared_ptr<Model> Models::Item(int32_t pPosition) const { return entries_.Item(pPosition); }
-std::shared_ptr<Model> Models::Item(const QString& pKey) const { return entries_.Item(pKey); }
-std::shared_ptr<Model> Models::CurrentModel() const { return Item(current_); }
-std::shared_ptr<Model> Models::BestTrainingModel() const { return entries_.last(); }
-std::vector<std::shared_ptr<Model>> Models::NewEnum() const { return entries_.items(); }
+std::shared_ptr<Model> Models::Item(int32_t pPosition) const
+{
+    return entries_.Item(pPosition);
+}
+std::shared_ptr<Model> Models::Item(const QString& pKey) const
+{
+    return entries_.Item(pKey);
+}
+std::shared_ptr<Model> Models::CurrentModel() const
+{
+    return Item(current_);
+}
+std::shared_ptr<Model> Models::BestTrainingModel() const
+{
+    return entries_.last();
+}
+std::vector<std::shared_ptr<Model>> Models::NewEnum() const
+{
+    return entries_.items();
+}
 
 std::shared_ptr<Model> Models::Add(std::shared_ptr<Model> pModel, QString& sKey)
 {

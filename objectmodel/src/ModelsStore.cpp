@@ -63,12 +63,13 @@ bool Models::Save(const QVariant& pStream, const QVariant& /*pParams*/)
         db.execute(QStringLiteral("DELETE FROM Models"));
         for (const std::shared_ptr<Model>& entry : NewEnum()) {
             const Model& model = *entry;
-            const QString items = cipher().encrypt(model.ItemListText(), modelItemsPassword(model.Generations(), constant));
+            const QString items =
+                cipher().encrypt(model.ItemListText(), modelItemsPassword(model.Generations(), constant));
             db.execute(kInsertModel,
                        {model.Id(), model.Selected() ? QStringLiteral("1") : QStringLiteral("0"), model.TestedText(),
-                        model.Generations(), model.TrainingFitness(), model.TrainingRSquare(), model.TrainingFitnessMax(),
-                        model.TestingFitness(), model.TestingRSquare(), model.TestingFitnessMax(),
-                        model.RandomConstantsPerGene(), items});
+                        model.Generations(), model.TrainingFitness(), model.TrainingRSquare(),
+                        model.TrainingFitnessMax(), model.TestingFitness(), model.TestingRSquare(),
+                        model.TestingFitnessMax(), model.RandomConstantsPerGene(), items});
             if (model.RandomConstantsReady())
                 model.WriteConstantRows(db.lastInsertId(), db);
         }

@@ -49,7 +49,8 @@ void raiseSymbolNotFound(const QString& symbol)
 
 void raiseIndexNotFound(int index)
 {
-    throw NumberedError(fseFunctionNotFound, kLibrary, QStringLiteral("Function not found. Index: ") + QString::number(index));
+    throw NumberedError(fseFunctionNotFound, kLibrary,
+                        QStringLiteral("Function not found. Index: ") + QString::number(index));
 }
 
 void raiseMissingFunctionSet()
@@ -76,13 +77,15 @@ void raiseRunNotReady()
 
 void raiseParametersNotReady(const QString& description)
 {
-    throw NumberedError(ErrParametersNotReady, kLibrary, description.isEmpty() ? genericErrorDescription() : description);
+    throw NumberedError(ErrParametersNotReady, kLibrary,
+                        description.isEmpty() ? genericErrorDescription() : description);
 }
 
 void raiseInvalidRun(const QString& cause)
 {
     const QString description = QStringLiteral("Invalid Run.");
-    throw NumberedError(ErrLoadingDovFile, kLibrary, cause.isEmpty() ? description : description + QLatin1Char(' ') + cause);
+    throw NumberedError(ErrLoadingDovFile, kLibrary,
+                        cause.isEmpty() ? description : description + QLatin1Char(' ') + cause);
 }
 
 void raiseNoPartSelector()
@@ -112,7 +115,8 @@ void raiseInvalidArgument()
 
 void raiseDuplicateKey()
 {
-    throw NumberedError(457, kLibrary, QStringLiteral("This key is already associated with an element of this collection"));
+    throw NumberedError(457, kLibrary,
+                        QStringLiteral("This key is already associated with an element of this collection"));
 }
 
 }  // namespace objectmodel

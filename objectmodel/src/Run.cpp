@@ -25,8 +25,7 @@ const QString kWorkPath = QStringLiteral("data#WorkPath");
 
 }  // namespace
 
-Run::Run()
-    : models_(std::make_shared<Models>())
+Run::Run() : models_(std::make_shared<Models>())
 {
     auto dictionary = std::make_shared<Dictionary>();
     dictionary->Init(200, 50);
@@ -104,15 +103,39 @@ void Run::setExistingText(const QString& key, const QString& value)
     dirty_ = true;
 }
 
-QString Run::Name() const { return textParameter(kRunName); }
-void Run::SetName(const QString& pValue) { setExistingText(kRunName, pValue); }
-QString Run::Author() const { return textParameter(kAuthor); }
-void Run::SetAuthor(const QString& pValue) { setExistingText(kAuthor, pValue); }
-QString Run::Comments() const { return textParameter(kComments); }
-void Run::SetComments(const QString& pValue) { setExistingText(kComments, pValue); }
+QString Run::Name() const
+{
+    return textParameter(kRunName);
+}
+void Run::SetName(const QString& pValue)
+{
+    setExistingText(kRunName, pValue);
+}
+QString Run::Author() const
+{
+    return textParameter(kAuthor);
+}
+void Run::SetAuthor(const QString& pValue)
+{
+    setExistingText(kAuthor, pValue);
+}
+QString Run::Comments() const
+{
+    return textParameter(kComments);
+}
+void Run::SetComments(const QString& pValue)
+{
+    setExistingText(kComments, pValue);
+}
 
-QString Run::WorkPath() const { return textParameter(kWorkPath); }
-void Run::SetWorkPath(const QString& pValue) { putParameter(dictionary(), kWorkPath, pValue, vbString); }
+QString Run::WorkPath() const
+{
+    return textParameter(kWorkPath);
+}
+void Run::SetWorkPath(const QString& pValue)
+{
+    putParameter(dictionary(), kWorkPath, pValue, vbString);
+}
 
 void Run::SetPath(const QString& pValue)
 {

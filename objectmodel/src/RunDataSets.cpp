@@ -61,8 +61,10 @@ void Run::ReadSetsInformation()
     if (ProblemCategory() == TimeSeries) {
         if (!trainingSet_)
             raiseObjectNotSet();
-        putWhole(dict, QStringLiteral("set_gen#tsEmbeddDim"), wholeProperty(*trainingSet_, QStringLiteral("EmbeddingDimension")));
-        putWhole(dict, QStringLiteral("set_gen#tsDelayTime"), wholeProperty(*trainingSet_, QStringLiteral("DelayTime")));
+        putWhole(dict, QStringLiteral("set_gen#tsEmbeddDim"),
+                 wholeProperty(*trainingSet_, QStringLiteral("EmbeddingDimension")));
+        putWhole(dict, QStringLiteral("set_gen#tsDelayTime"),
+                 wholeProperty(*trainingSet_, QStringLiteral("DelayTime")));
         const int32_t testing = wholeProperty(*trainingSet_, QStringLiteral("TestingSamples"));
         putWhole(dict, QStringLiteral("set_gen#tsTestSamples"), testing);
         putWhole(dict, QStringLiteral("set_gen#tsIsTesting"), testing <= 0 ? 0 : 1);

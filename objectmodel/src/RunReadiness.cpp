@@ -59,7 +59,8 @@ std::optional<QString> checkBound(IDictionary& dict, const QString& key, const Q
     if (const std::optional<QString> text = notANumber(value))
         return message + *text;
     if (valueText(required(dict, QStringLiteral("set_ncs#NCtype"))) == QLatin1String("0") && !wholeNumberOf(value)) {
-        const int32_t limit = *numberOf(value) >= 0 ? std::numeric_limits<int32_t>::max() : std::numeric_limits<int32_t>::min();
+        const int32_t limit =
+            *numberOf(value) >= 0 ? std::numeric_limits<int32_t>::max() : std::numeric_limits<int32_t>::min();
         putParameter(dict, key, limit, vbLong);
     }
     return std::nullopt;
@@ -73,14 +74,18 @@ bool Run::IsReadyToRun(QString& outError)
         IDictionary& dict = dictionary();
         if (Algorithm() == atBasicRand) {
             for (const auto& [key, message] :
-                 {std::pair{QStringLiteral("set_ncs#NClbound"), QStringLiteral("The Random Constants Lower Bound is invalid: ")},
-                  std::pair{QStringLiteral("set_ncs#NCubound"), QStringLiteral("The Random Constants Upper Bound is invalid: ")}})
+                 {std::pair{QStringLiteral("set_ncs#NClbound"),
+                            QStringLiteral("The Random Constants Lower Bound is invalid: ")},
+                  std::pair{QStringLiteral("set_ncs#NCubound"),
+                            QStringLiteral("The Random Constants Upper Bound is invalid: ")}})
                 if (const std::optional<QString> refusal = checkBound(dict, key, message)) {
                     outError = *refusal;
                     return false;
                 }
-            if (requiredNumber(dict, QStringLiteral("set_ncs#NCubound")) < requiredNumber(dict, QStringLiteral("set_ncs#NClbound"))) {
-                outError = QStringLiteral("The value of the Random Constants Upper Bound\r\nis lower than the value of the Lower Bound.");
+            if (requiredNumber(dict, QStringLiteral("set_ncs#NCubound")) <
+                requiredNumber(dict, QStringLiteral("set_ncs#NClbound"))) {
+                outError = QStringLiteral(
+                    "The value of the Random Constants Upper Bound\r\nis lower than the value of the Lower Bound.");
                 return false;
             }
         }
@@ -100,8 +105,9 @@ bool Run::IsReadyToRun(QString& outError)
         }
         required(dict, QStringLiteral("set_ff#ErrorType"));
         const TypeOfErrorEnum errorType = ErrorType();
-        if ((errorType == RelativeComposite || errorType == AbsoluteComposite)
-            && !(requiredNumber(dict, QStringLiteral("set_ff#SelectionRange")) > requiredNumber(dict, QStringLiteral("set_ff#Precision")))) {
+        if ((errorType == RelativeComposite || errorType == AbsoluteComposite) &&
+            !(requiredNumber(dict, QStringLiteral("set_ff#SelectionRange")) >
+              requiredNumber(dict, QStringLiteral("set_ff#Precision")))) {
             outError = QStringLiteral("The Selection Range must be greater than the Precision.");
             return false;
         }
@@ -121,13 +127,15 @@ double Run::MaxFitness(DataSetEnum pSampleSet)
     const bool training = pSampleSet == dsTrainingSet;
     double samples = 0;
     if (training) {
-        samples = requireWholeNumber(dict.GetValue(QStringLiteral("data#train_Samples")).Value, QStringLiteral("data#train_Samples"));
+        samples = requireWholeNumber(dict.GetValue(QStringLiteral("data#train_Samples")).Value,
+                                     QStringLiteral("data#train_Samples"));
     } else if (ProblemCategory() == TimeSeries) {
         auto* extra = dynamic_cast<IExtraSet*>(trainingSet_.get());
         const int32_t rows = extra ? extra->Rows() : 0;
         samples = rows > 0 ? rows : -1;
     } else {
-        samples = requireWholeNumber(dict.GetValue(QStringLiteral("data#test_Samples")).Value, QStringLiteral("data#test_Samples"));
+        samples = requireWholeNumber(dict.GetValue(QStringLiteral("data#test_Samples")).Value,
+                                     QStringLiteral("data#test_Samples"));
     }
 
     const std::optional<QVariant> type = findParameter(dict, QStringLiteral("set_ff#ErrorType"));
@@ -147,7 +155,8 @@ double Run::MaxFitness(DataSetEnum pSampleSet)
     case NumberOfHits:
         return samples;
     case Custom: {
-        const QString key = training ? QStringLiteral("set_ff#CFFTrainMaxFitness") : QStringLiteral("set_ff#CFFTestMaxFitness");
+        const QString key =
+            training ? QStringLiteral("set_ff#CFFTrainMaxFitness") : QStringLiteral("set_ff#CFFTestMaxFitness");
         const std::optional<QVariant> value = findParameter(dict, key);
         return value ? numberOf(*value).value_or(0) : 0;
     }

@@ -172,7 +172,8 @@ void Run::loadParts(bool pLoadDataSets)
     InitDataSet(dsTrainingSet);
     if (!persistence(trainingSet_).Load(connection, dsTrainingSet))
         raiseInvalidRun();
-    const std::optional<int32_t> useTestSet = wholeNumberOf(dictionary().GetValue(QStringLiteral("data#UseTestSet")).Value);
+    const std::optional<int32_t> useTestSet =
+        wholeNumberOf(dictionary().GetValue(QStringLiteral("data#UseTestSet")).Value);
     testingSet_.reset();
     if (useTestSet != 1)
         return;

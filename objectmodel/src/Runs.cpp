@@ -21,7 +21,8 @@ bool isWorkFile(const Run& run)
     const QString temporary = Utility::GetFileShared()->GetTemporaryPath();
     if (temporary.isEmpty() || file.canonicalPath() != QDir(temporary).canonicalPath())
         return false;
-    return run.OriginalPath().isEmpty() || QFileInfo(run.OriginalPath()).canonicalFilePath() != file.canonicalFilePath();
+    return run.OriginalPath().isEmpty() ||
+           QFileInfo(run.OriginalPath()).canonicalFilePath() != file.canonicalFilePath();
 }
 
 }  // namespace

@@ -23,8 +23,8 @@ bool isNameStart(QChar c)
 
 bool isNameChar(QChar c)
 {
-    return isNameStart(c) || c.isDigit() || c == QLatin1Char('-') || c == QLatin1Char('.')
-           || c.category() == QChar::Mark_NonSpacing || c.category() == QChar::Mark_SpacingCombining;
+    return isNameStart(c) || c.isDigit() || c == QLatin1Char('-') || c == QLatin1Char('.') ||
+           c.category() == QChar::Mark_NonSpacing || c.category() == QChar::Mark_SpacingCombining;
 }
 
 }  // namespace

@@ -109,7 +109,8 @@ TEST_F(DictionaryStoreTest, FailedSaveAnswersFalseAndKeepsThePreviousRows)
     good.AddLong(key("set_gen", "Head"), 7);
     ASSERT_TRUE(good.Save(stream(), {}));
 
-    for (const Quantity& bad : {Quantity{QStringLiteral("seven"), 3}, Quantity{QString(), 5}, Quantity{QStringLiteral("3e10"), 3}}) {
+    for (const Quantity& bad :
+         {Quantity{QStringLiteral("seven"), 3}, Quantity{QString(), 5}, Quantity{QStringLiteral("3e10"), 3}}) {
         SCOPED_TRACE(bad.Value.toString().toStdString());
         Dictionary dict = emptyDictionary();
         dict.AddLong(key("set_gen", "Genes"), 3);

@@ -47,7 +47,11 @@ TEST(DictionaryTest, CursorAfterEachKindOfAdd)
         bool cursorOnNewEntry;
     };
     const Case cases[] = {
-        {"Add", [](Dictionary& d, const Key& k) { d.Add(k, Quantity{QStringLiteral("x"), 8}); }, 8, false},
+        {"Add",
+         [](Dictionary& d, const Key& k) {
+             d.Add(k, Quantity{QStringLiteral("x"), 8});
+         },
+         8, false},
         {"AddLong", [](Dictionary& d, const Key& k) { d.AddLong(k, 5); }, 3, true},
         {"AddDouble", [](Dictionary& d, const Key& k) { d.AddDouble(k, 2.5); }, 5, false},
         {"AddString", [](Dictionary& d, const Key& k) { d.AddString(k, QStringLiteral("s")); }, 8, false},
@@ -158,9 +162,9 @@ TEST(DictionaryTest, CursorOffTheEntries)
     Dictionary dict = threeEntries();
     dict.MoveFirst();
     dict.MovePrevious();
-    for (auto read : std::initializer_list<std::function<void()>>{
-             [&] { dict.Key(); }, [&] { dict.Value(); }, [&] { dict.Namespace(); }, [&] { dict.Element(); },
-             [&] { dict.KeyOrdinal(); }})
+    for (auto read : std::initializer_list<std::function<void()>>{[&] { dict.Key(); }, [&] { dict.Value(); },
+                                                                  [&] { dict.Namespace(); }, [&] { dict.Element(); },
+                                                                  [&] { dict.KeyOrdinal(); }})
         EXPECT_EQ(errorNumber(read), 9);
 
     // Writing or removing needs an entry at the cursor; the slot after the last one stays empty.

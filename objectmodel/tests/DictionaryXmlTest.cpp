@@ -24,12 +24,13 @@ TEST(DictionaryXmlTest, OneElementPerNamespaceInOrderOfFirstUse)
     dict.AddLong(key("set gen", "Head"), 1);
     dict.AddLong(key("set_gen", "1Head"), 1);
     dict.AddLong(key("", "Head"), 1);
-    EXPECT_EQ(dict.ToXml(""),
-              "<root>"
-              "<set_gen><Head elemtype=\"\" valtype=\"3\">7</Head><Genes elemtype=\"\" valtype=\"3\">3</Genes></set_gen>"
-              "<set_ff><Precision elemtype=\"\" valtype=\"5\">0.01</Precision></set_ff>"
-              "<run_gen><RunName elemtype=\"\" valtype=\"8\">a&lt;b &amp; \"c\"</RunName></run_gen>"
-              "</root>");
+    EXPECT_EQ(
+        dict.ToXml(""),
+        "<root>"
+        "<set_gen><Head elemtype=\"\" valtype=\"3\">7</Head><Genes elemtype=\"\" valtype=\"3\">3</Genes></set_gen>"
+        "<set_ff><Precision elemtype=\"\" valtype=\"5\">0.01</Precision></set_ff>"
+        "<run_gen><RunName elemtype=\"\" valtype=\"8\">a&lt;b &amp; \"c\"</RunName></run_gen>"
+        "</root>");
 }
 
 TEST(DictionaryXmlTest, RoundTripKeepsKeysOrderTypesAndValueTexts)

@@ -56,7 +56,7 @@ TEST(EncryptionTest, WhatIsNotAnEncryptedListFails)
     QString flipped = sealed;
     flipped[10] = flipped[10] == 'A' ? 'B' : 'A';
     const QString cases[] = {
-        kItems,                       // a plain list is decrypted, not passed through
+        kItems,  // a plain list is decrypted, not passed through
         "v1:not base64!",
         "v1:" + QByteArray(20, 'a').toBase64(),  // too short to hold a tag
         sealed.left(sealed.size() - 4),

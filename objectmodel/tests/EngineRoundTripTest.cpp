@@ -37,13 +37,15 @@ protected:
         const QByteArray bestPath = bestModels.toUtf8();
         int32_t count = 0;
         if (constants()) {
-            const auto evolveMain = platform::engineFunction<EngineExports::Constants::EvolveMainFF>("libOstrelnc.so", "EvolveMainFF");
+            const auto evolveMain =
+                platform::engineFunction<EngineExports::Constants::EvolveMainFF>("libOstrelnc.so", "EvolveMainFF");
             if (evolveMain == nullptr)
                 return -1;
-            return evolveMain(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 40, 0, 0, -1, 0, runPath.constData(),
-                              bestPath.constData(), nullptr, 0, nullptr, 0, &count);
+            return evolveMain(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 40, 0, 0, -1, 0,
+                              runPath.constData(), bestPath.constData(), nullptr, 0, nullptr, 0, &count);
         }
-        const auto evolveMain = platform::engineFunction<EngineExports::Plain::EvolveMainFF>("libOstrel.so", "EvolveMainFF");
+        const auto evolveMain =
+            platform::engineFunction<EngineExports::Plain::EvolveMainFF>("libOstrel.so", "EvolveMainFF");
         if (evolveMain == nullptr)
             return -1;
         return evolveMain(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 40, 0, 0, -1, 0, runPath.constData(),

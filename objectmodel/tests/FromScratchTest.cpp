@@ -89,7 +89,8 @@ TEST_F(FromScratchTest, ARunWithConstantsReadsEveryGenesConstants)
         for (int32_t index = 0; index < 3; ++index)
             constants.push_back({gene, index, gene * 10 + index + 0.25});
     BestModelsFileWriter file;
-    file.record(3, {1, 2, 3, 4, 5, 6}, kConstantCodes, constants).record(4, {2, 2, 3, 4, 5, 6}, kConstantCodes, constants);
+    file.record(3, {1, 2, 3, 4, 5, 6}, kConstantCodes, constants)
+        .record(4, {2, 2, 3, 4, 5, 6}, kConstantCodes, constants);
     ASSERT_EQ(read(run, file), 0);
 
     ASSERT_EQ(run->RunModels()->count(), 2);
@@ -140,7 +141,8 @@ TEST_F(FromScratchTest, ARecordThatDoesNotFitTheRunIsRefused)
         const char* reason;
     };
     const Case cases[] = {
-        {"cut in the codes", false, BestModelsFileWriter().record(1, figures, kPlainCodes).cut(5), "the file ends inside it."},
+        {"cut in the codes", false, BestModelsFileWriter().record(1, figures, kPlainCodes).cut(5),
+         "the file ends inside it."},
         {"cut in the length", false, BestModelsFileWriter().whole(10).cut(2), "the file ends inside it."},
         {"cut in the constants", true, BestModelsFileWriter().record(1, figures, kConstantCodes, inPlace).cut(1),
          "the file ends inside it."},

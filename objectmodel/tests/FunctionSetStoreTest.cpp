@@ -58,9 +58,10 @@ TEST_F(FunctionSetStoreTest, NullColumnsLoadAsEmptyTexts)
     EXPECT_EQ(item.ShortDefinition, "");
     EXPECT_EQ(item.ParameterList, "");
     EXPECT_EQ(item.Body, "");
-    EXPECT_EQ(set.ToString(), "<FunctionSet><Dynamic><item index=\"4\" name=\"Abs\" arity=\"1\" selected=\"1\" editable=\"0\" "
-                              "shortdef=\"\" symbol=\"Abs\" weight=\"1\" itemtype=\"0\" paramlst=\"\"></item></Dynamic>"
-                              "<Static></Static></FunctionSet>");
+    EXPECT_EQ(set.ToString(),
+              "<FunctionSet><Dynamic><item index=\"4\" name=\"Abs\" arity=\"1\" selected=\"1\" editable=\"0\" "
+              "shortdef=\"\" symbol=\"Abs\" weight=\"1\" itemtype=\"0\" paramlst=\"\"></item></Dynamic>"
+              "<Static></Static></FunctionSet>");
 }
 
 TEST_F(FunctionSetStoreTest, FailedSaveAnswersFalseAndKeepsThePreviousRows)

@@ -25,7 +25,7 @@ QStringList indexesOf(const std::vector<pugi::xml_node>& items)
     return indexes;
 }
 
-const QStringList kAttributeOrder = {"index", "name", "arity", "selected", "editable",
+const QStringList kAttributeOrder = {"index",    "name",   "arity",  "selected", "editable",
                                      "shortdef", "symbol", "weight", "itemtype", "paramlst"};
 
 }  // namespace
@@ -86,7 +86,8 @@ TEST(FunctionSetTest, LookupsByIndexAndSymbol)
     EXPECT_FALSE(set.ExistsSymbol("UDF1"));
     EXPECT_EQ(set.GetIndex("Sqrt"), 5);
     EXPECT_EQ(set.GetSymbol(100), "udf1");
-    EXPECT_EQ(set.GetItemFromIndex(70), functionItem(70, "ddf1", 3, false, ftDDF, "{ return a + b + c; }", "(a, b, c)"));
+    EXPECT_EQ(set.GetItemFromIndex(70),
+              functionItem(70, "ddf1", 3, false, ftDDF, "{ return a + b + c; }", "(a, b, c)"));
     EXPECT_EQ(set.GetItemFromSymbol("udf1"), functionItem(100, "udf1", 0, true, ftUDF, "{ return d0 * 2; }"));
     EXPECT_TRUE(set.IsSelected(100));
     EXPECT_FALSE(set.IsSelected(70));
@@ -96,7 +97,8 @@ TEST(FunctionSetTest, LookupsByIndexAndSymbol)
     expectNumberedError([&] { set.GetItemFromIndex(7); }, 26500, "Marrowin", notFound);
     expectNumberedError([&] { set.FromIndex(7); }, 26500, "Marrowin", notFound);
     expectNumberedError([&] { set.GetSymbol(7); }, 26500, "Marrowin", notFound);
-    expectNumberedError([&] { set.UpdateFunction(functionItem(7, "x", 1, true, ftNative)); }, 26500, "Marrowin", notFound);
+    expectNumberedError([&] { set.UpdateFunction(functionItem(7, "x", 1, true, ftNative)); }, 26500, "Marrowin",
+                        notFound);
     expectNumberedError([&] { set.GetIndex("nope"); }, 26500, "Marrowin", "Illegal symbol nope");
     expectNumberedError([&] { set.GetItemFromSymbol("nope"); }, 26500, "Marrowin", "Illegal symbol nope");
 }
@@ -108,7 +110,8 @@ TEST(FunctionSetTest, SymbolsAreComparedAsPlainText)
     for (const char* symbol : {"it's", "x' or '1'='1", "\"]|//item[@index='0"}) {
         SCOPED_TRACE(symbol);
         EXPECT_FALSE(set.ExistsSymbol(symbol));
-        expectNumberedError([&] { set.FromSymbol(symbol); }, 26500, "Marrowin", QStringLiteral("Illegal symbol ") + symbol);
+        expectNumberedError([&] { set.FromSymbol(symbol); }, 26500, "Marrowin",
+                            QStringLiteral("Illegal symbol ") + symbol);
     }
     FunctionItem quoted = functionItem(200, "q", 0, true, ftUDF);
     quoted.Symbol = "it's";
@@ -121,9 +124,11 @@ TEST(FunctionSetTest, IndexInBothPartsIsFoundInTheDynamicPart)
 {
     pugi::xml_document run;
     run.load_string("<Run><FunctionSet><Dynamic>"
-                    "<item index=\"3\" name=\"d\" arity=\"2\" selected=\"1\" editable=\"0\" shortdef=\"\" symbol=\"s\" weight=\"1\" itemtype=\"0\" paramlst=\"\"/>"
+                    "<item index=\"3\" name=\"d\" arity=\"2\" selected=\"1\" editable=\"0\" shortdef=\"\" symbol=\"s\" "
+                    "weight=\"1\" itemtype=\"0\" paramlst=\"\"/>"
                     "</Dynamic><Static>"
-                    "<item index=\"3\" name=\"u\" arity=\"0\" selected=\"1\" editable=\"1\" shortdef=\"\" symbol=\"s\" weight=\"1\" itemtype=\"2\" paramlst=\"\"/>"
+                    "<item index=\"3\" name=\"u\" arity=\"0\" selected=\"1\" editable=\"1\" shortdef=\"\" symbol=\"s\" "
+                    "weight=\"1\" itemtype=\"2\" paramlst=\"\"/>"
                     "</Static></FunctionSet></Run>");
     FunctionSet set;
     set.Init(run);
@@ -233,17 +238,20 @@ TEST(FunctionSetTest, InitNeedsTheWholeFunctionSetAndKeepsTheCurrentOneOtherwise
     FunctionSet set;
     initSample(set);
     const QString before = set.ToString();
-    for (const char* xml : {"<Run><FunctionSet><Dynamic/></FunctionSet></Run>", "<Run><FunctionSet><Static/></FunctionSet></Run>",
-                            "<Run/>", "<FunctionSet><Dynamic/><Static/></FunctionSet>"}) {
+    for (const char* xml :
+         {"<Run><FunctionSet><Dynamic/></FunctionSet></Run>", "<Run><FunctionSet><Static/></FunctionSet></Run>",
+          "<Run/>", "<FunctionSet><Dynamic/><Static/></FunctionSet>"}) {
         SCOPED_TRACE(xml);
         pugi::xml_document run;
         run.load_string(xml);
-        expectNumberedError([&] { set.Init(run); }, 26503, "FunctionSet_Init", "FunctionSetErrors.fseMissingFunctionSet");
+        expectNumberedError([&] { set.Init(run); }, 26503, "FunctionSet_Init",
+                            "FunctionSetErrors.fseMissingFunctionSet");
         EXPECT_EQ(set.ToString(), before);
     }
     pugi::xml_document run;
     run.load_string("<Project><Run><FunctionSet><Dynamic>"
-                    "<item index=\"1\" name=\"-\" arity=\"2\" selected=\"1\" editable=\"0\" shortdef=\"\" symbol=\"-\" weight=\"2\" itemtype=\"0\" paramlst=\"\"/>"
+                    "<item index=\"1\" name=\"-\" arity=\"2\" selected=\"1\" editable=\"0\" shortdef=\"\" symbol=\"-\" "
+                    "weight=\"2\" itemtype=\"0\" paramlst=\"\"/>"
                     "</Dynamic><Static/></FunctionSet></Run></Project>");
     set.Init(run);
     EXPECT_EQ(set.FunctionsCount(), 1);

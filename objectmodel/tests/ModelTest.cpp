@@ -1,5 +1,5 @@
-#include "objectmodel/Errors.h"
 #include "objectmodel/Model.h"
+#include "objectmodel/Errors.h"
 #include "objectmodel/Run.h"
 
 #include "testruns/ErrorMatchers.h"
@@ -33,8 +33,8 @@ TEST(ModelTest, LayoutFollowsTheRun)
 
 TEST(ModelTest, SymbolTypesOfCodes)
 {
-    const std::pair<int32_t, int32_t> cases[] = {{0, 0}, {70, 0}, {-1, 1}, {-40001, 1}, {-49999, 1},
-                                                 {-40000, 2}, {-50000, 3}, {-50003, 3}};
+    const std::pair<int32_t, int32_t> cases[] = {{0, 0},      {70, 0},     {-1, 1},     {-40001, 1},
+                                                 {-49999, 1}, {-40000, 2}, {-50000, 3}, {-50003, 3}};
     for (const auto& [code, type] : cases)
         EXPECT_EQ(SymbolCode::typeOf(code), type) << code;
 }
@@ -43,7 +43,8 @@ TEST(ModelTest, ItemListTextHasOneElementPerPosition)
 {
     const std::shared_ptr<::Run> run = makeRun(3, 1);
     const auto model = makeModel(run, {4, d(0), d(1), d(0), d(0), d(2), d(0)});
-    EXPECT_TRUE(model->ItemListText().startsWith(R"(<itm i="0" t="0" g="0" l="0">4</itm><itm i="1" t="1" g="0" l="0">-1</itm>)"));
+    EXPECT_TRUE(model->ItemListText().startsWith(
+        R"(<itm i="0" t="0" g="0" l="0">4</itm><itm i="1" t="1" g="0" l="0">-1</itm>)"));
     EXPECT_TRUE(model->ItemListText().endsWith(R"(<itm i="6" t="1" g="0" l="1">-1</itm>)"));
 
     const std::shared_ptr<::Run> three = makeRun(2, 3);
@@ -53,9 +54,10 @@ TEST(ModelTest, ItemListTextHasOneElementPerPosition)
 
     const std::shared_ptr<::Run> constants = makeRun(1, 1, '+', 3);
     const auto withDc = makeModel(constants, {fPlus, P, d(0), c(2), c(0)}, {1, 2, 3});
-    EXPECT_EQ(withDc->ItemListText(), R"(<itm i="0" t="0" g="0" l="0">0</itm><itm i="1" t="2" g="0" l="1">-40000</itm>)"
-                                      R"(<itm i="2" t="1" g="0" l="1">-1</itm><itm i="3" t="3" g="0" l="2">-50002</itm>)"
-                                      R"(<itm i="4" t="3" g="0" l="2">-50000</itm>)");
+    EXPECT_EQ(withDc->ItemListText(),
+              R"(<itm i="0" t="0" g="0" l="0">0</itm><itm i="1" t="2" g="0" l="1">-40000</itm>)"
+              R"(<itm i="2" t="1" g="0" l="1">-1</itm><itm i="3" t="3" g="0" l="2">-50002</itm>)"
+              R"(<itm i="4" t="3" g="0" l="2">-50000</itm>)");
 }
 
 TEST(ModelTest, StructureValuesComeFromTheRunWhenItHasThem)
@@ -189,15 +191,15 @@ TEST(ModelTest, TransposedFormsResolvePlaceholdersThroughTheDcDomain)
 
     // Head 3, tail 4: six placeholders; from the fifth on they resolve through the first Dc entry.
     const std::shared_ptr<::Run> run = makeRun(3, 2, '+', 4);
-    std::vector<int32_t> chromosome = {fPlus, P, P, P, P, P, P, c(3), c(1), c(2), c(0),
+    std::vector<int32_t> chromosome = {fPlus,  P,    P, P,    P,    P,    P,    c(3), c(1), c(2), c(0),
                                        fTimes, d(0), P, d(1), d(0), d(0), d(0), c(1), c(1), c(1), c(1)};
     const auto model = makeModel(run, chromosome, std::vector<double>(8, 1.0));
     model->GetModelDCTransposed(codes, 0);
-    EXPECT_EQ(codes, (std::vector<int32_t>{fPlus, c(3), c(1), c(2), c(0), c(3), c(3), c(3), c(1), c(2), c(0),
+    EXPECT_EQ(codes, (std::vector<int32_t>{fPlus,  c(3), c(1), c(2), c(0), c(3), c(3), c(3), c(1), c(2), c(0),
                                            fTimes, d(0), c(1), d(1), d(0), d(0), d(0), c(1), c(1), c(1), c(1)}));
     model->GetModelDCTransposedAndRemoved(codes);
-    EXPECT_EQ(codes, (std::vector<int32_t>{fPlus, c(3), c(1), c(2), c(0), c(3), c(3),
-                                           fTimes, d(0), c(1), d(1), d(0), d(0), d(0)}));
+    EXPECT_EQ(codes, (std::vector<int32_t>{fPlus, c(3), c(1), c(2), c(0), c(3), c(3), fTimes, d(0), c(1), d(1), d(0),
+                                           d(0), d(0)}));
 }
 
 TEST(ModelTest, TestedFlagsAndContains)

@@ -36,7 +36,8 @@ TEST(ModelTextTest, PlaceholdersShowTheConstantsOfTheDcDomain)
 
     // Head 3, tail 4: the fifth and sixth placeholders count again from the first Dc entry.
     const std::shared_ptr<::Run> manyRun = makeRun(3, 1, '+', 4);
-    const auto many = makeModel(manyRun, {fPlus, P, P, P, P, P, P, c(3), c(1), c(2), c(0)}, std::vector<double>(4, 1.0));
+    const auto many =
+        makeModel(manyRun, {fPlus, P, P, P, P, P, P, c(3), c(1), c(2), c(0)}, std::vector<double>(4, 1.0));
     EXPECT_EQ(many->ToKarva(BreakGenes), "+.c3.c1.c2.c0.c3.c1");
     EXPECT_TRUE(many->ToHtml().contains(kBlack + "c3</font>.</font>" + kBlack + "c1</font></font>"));
 }
@@ -44,11 +45,11 @@ TEST(ModelTextTest, PlaceholdersShowTheConstantsOfTheDcDomain)
 TEST(ModelTextTest, ConstantsFollowTheKarvaText)
 {
     const std::shared_ptr<::Run> run = makeRun(1, 2, '+', 3);
-    const auto model = makeModel(run, {fPlus, P, d(0), c(2), c(0), fLess, d(0), d(1), c(1), c(1)}, {1.5, 2, -0.25, 4, 5, 6});
-    EXPECT_EQ(model->ToKarvaWithRcs(BreakGenes),
-              "+.c2.d0\r\n+\r\n<.d0.d1\r\n\r\nNumerical Constants:\r\n"
-              "\r\nGene 1\r\nc0 = 1.5\r\nc1 = 2\r\nc2 = -0.25\r\n"
-              "\r\nGene 2\r\nc0 = 4\r\nc1 = 5\r\nc2 = 6\r\n");
+    const auto model =
+        makeModel(run, {fPlus, P, d(0), c(2), c(0), fLess, d(0), d(1), c(1), c(1)}, {1.5, 2, -0.25, 4, 5, 6});
+    EXPECT_EQ(model->ToKarvaWithRcs(BreakGenes), "+.c2.d0\r\n+\r\n<.d0.d1\r\n\r\nNumerical Constants:\r\n"
+                                                 "\r\nGene 1\r\nc0 = 1.5\r\nc1 = 2\r\nc2 = -0.25\r\n"
+                                                 "\r\nGene 2\r\nc0 = 4\r\nc1 = 5\r\nc2 = 6\r\n");
     EXPECT_EQ(model->RandomConstantsToString(),
               "g1c0 = 1.5\r\ng1c1 = 2\r\ng1c2 = -0.25\r\ng2c0 = 4\r\ng2c1 = 5\r\ng2c2 = 6\r\n");
 }
@@ -56,16 +57,14 @@ TEST(ModelTextTest, ConstantsFollowTheKarvaText)
 TEST(ModelTextTest, HtmlColoursHeadAndTail)
 {
     const std::shared_ptr<::Run> run = makeRun(1, 2, '+', 3);
-    const auto model = makeModel(run, {fPlus, P, d(0), c(2), c(0), fLess, d(0), d(1), c(1), c(1)}, {1.5, 2, 3, 4, 5, 6});
-    const QString expected =
-        "<html><body>"
-        + kBlue + "+.</font>" + kBlack + "c2</font>.</font>" + kBlack + "d0</font></font></font>"
-        + "<br>" + kBlack + "\r\n+\r\n</font><br>"
-        + kBlue + "&lt;.</font>" + kBlack + "d0.</font>" + kBlack + "d1</font></font></font>"
-        + "<p>" + kBlack + "Numerical Constants:<br>"
-        + "<br>" + kBlack + "<strong>Gene 1</strong><br>c0 = 1.5<br>c1 = 2<br>c2 = 3<br>"
-        + "<br>" + kBlack + "<strong>Gene 2</strong><br>c0 = 4<br>c1 = 5<br>c2 = 6<br>"
-        + "</font></p></body></html>";
+    const auto model =
+        makeModel(run, {fPlus, P, d(0), c(2), c(0), fLess, d(0), d(1), c(1), c(1)}, {1.5, 2, 3, 4, 5, 6});
+    const QString expected = "<html><body>" + kBlue + "+.</font>" + kBlack + "c2</font>.</font>" + kBlack +
+                             "d0</font></font></font>" + "<br>" + kBlack + "\r\n+\r\n</font><br>" + kBlue +
+                             "&lt;.</font>" + kBlack + "d0.</font>" + kBlack + "d1</font></font></font>" + "<p>" +
+                             kBlack + "Numerical Constants:<br>" + "<br>" + kBlack +
+                             "<strong>Gene 1</strong><br>c0 = 1.5<br>c1 = 2<br>c2 = 3<br>" + "<br>" + kBlack +
+                             "<strong>Gene 2</strong><br>c0 = 4<br>c1 = 5<br>c2 = 6<br>" + "</font></p></body></html>";
     EXPECT_EQ(model->ToHtml(), expected);
 }
 
@@ -93,9 +92,8 @@ TEST(ModelTextTest, TextFormsNeedALinkingFunction)
     ASSERT_TRUE(run->Parameters()->FindOrdinal("set_gen#LinkingFunction"));
     run->Parameters()->Remove();
     const auto model = makeModel(run, {fPlus, d(0), d(1), d(2), d(0)});
-    for (const auto& form : std::vector<std::function<void()>>{[&] { model->ToKarva(BreakGenes); },
-                                                                [&] { model->ToKarvaWithRcs(BreakGenes); },
-                                                                [&] { model->ToHtml(); }})
+    for (const auto& form : std::vector<std::function<void()>>{
+             [&] { model->ToKarva(BreakGenes); }, [&] { model->ToKarvaWithRcs(BreakGenes); }, [&] { model->ToHtml(); }})
         expectNumberedError(form, ErrParametersNotReady, "Marrowin", "Model not ready for translation.");
 
     Model empty;

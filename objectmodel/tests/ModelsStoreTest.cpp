@@ -37,8 +37,8 @@ protected:
         RunFileFixture::SetUp();
         for (int k = 1; k <= 3; ++k) {
             const std::shared_ptr<Model> model = history.CreateModel(run);
-            model->SetModel({fPlus, P, d(k % 2), c(9), c(k), c(0), fTimes, d(1), P, P, d(0), c(2), c(3), c(4),
-                             fMinus, d(0)});
+            model->SetModel(
+                {fPlus, P, d(k % 2), c(9), c(k), c(0), fTimes, d(1), P, P, d(0), c(2), c(3), c(4), fMinus, d(0)});
             std::vector<double> values;
             for (int i = 0; i < 20; ++i)
                 values.push_back(k * 100 + i + 0.125);
@@ -186,9 +186,10 @@ TEST_F(ModelsStoreTest, StoredCountsOutOfTheModelsShapeFailTheLoad)
     };
     for (const auto& [what, change] : constantCases) {
         ASSERT_TRUE(history.Save(stream(), {}));
-        db->execute(QStringLiteral("UPDATE ModelRndConsts SET %1 WHERE rowid = (SELECT MIN(c.rowid) FROM ModelRndConsts c "
-                                   "JOIN Models m ON m.Id = c.ModelId WHERE m.\"index\" = 2)")
-                        .arg(QLatin1String(change)));
+        db->execute(
+            QStringLiteral("UPDATE ModelRndConsts SET %1 WHERE rowid = (SELECT MIN(c.rowid) FROM ModelRndConsts c "
+                           "JOIN Models m ON m.Id = c.ModelId WHERE m.\"index\" = 2)")
+                .arg(QLatin1String(change)));
         expectLoadFails(what);
     }
 

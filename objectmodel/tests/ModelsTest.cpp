@@ -1,6 +1,6 @@
+#include "objectmodel/Models.h"
 #include "objectmodel/Errors.h"
 #include "objectmodel/Model.h"
-#include "objectmodel/Models.h"
 #include "objectmodel/Run.h"
 
 #include "testruns/ErrorMatchers.h"

@@ -81,18 +81,26 @@ TEST_F(RunStoreTest, TheSelectorChoosesThePartsWritten)
         int models;  // rows of Models afterwards: 1 untouched, 0 or 2 written
     };
     const Case cases[] = {
-        {pwAll, false, true, true, 2},           {pwAll, true, true, true, 1},
-        {pwParameters, false, true, false, 1},   {pwFunctionSet, false, false, true, 1},
-        {pwModels, false, false, false, 2},      {pwModels, true, false, false, 0},
-        {pwTrainingSet, false, false, false, 1}, {pwTestingSet, false, false, false, 1},
-        {pwAllSets, false, false, false, 1},     {pwAllMinusSets, false, true, true, 2},
-        {pwAllMinusSets, true, true, true, 1},   {pwAllMinusSetsModels, false, true, true, 1},
-        {pwModelsAndParams, false, true, false, 2}, {pwModelsAndParams, true, true, false, 1},
+        {pwAll, false, true, true, 2},
+        {pwAll, true, true, true, 1},
+        {pwParameters, false, true, false, 1},
+        {pwFunctionSet, false, false, true, 1},
+        {pwModels, false, false, false, 2},
+        {pwModels, true, false, false, 0},
+        {pwTrainingSet, false, false, false, 1},
+        {pwTestingSet, false, false, false, 1},
+        {pwAllSets, false, false, false, 1},
+        {pwAllMinusSets, false, true, true, 2},
+        {pwAllMinusSets, true, true, true, 1},
+        {pwAllMinusSetsModels, false, true, true, 1},
+        {pwModelsAndParams, false, true, false, 2},
+        {pwModelsAndParams, true, true, false, 1},
         {42, false, false, false, 1},
     };
     for (const Case& row : cases) {
-        db->execute("DELETE FROM RunParameters; DELETE FROM FunctionSet; DELETE FROM ModelRndConsts; DELETE FROM Models;"
-                    "INSERT INTO Models (\"index\", selected) VALUES (7, '1')");
+        db->execute(
+            "DELETE FROM RunParameters; DELETE FROM FunctionSet; DELETE FROM ModelRndConsts; DELETE FROM Models;"
+            "INSERT INTO Models (\"index\", selected) VALUES (7, '1')");
         run->RunModels()->Clear();
         if (!row.emptyHistory)
             addModels({0, 5});
@@ -233,9 +241,11 @@ TEST_F(RunStoreTest, DamagedConstantRowsFailTheLoad)
     const QString first = "rowid = (SELECT MIN(rowid) FROM ModelRndConsts)";
     const std::pair<const char*, QString> cases[] = {
         {"every row deleted", "DELETE FROM ModelRndConsts"},
-        {"the rows of one model deleted", "DELETE FROM ModelRndConsts WHERE ModelId = (SELECT MIN(ModelId) FROM ModelRndConsts)"},
+        {"the rows of one model deleted",
+         "DELETE FROM ModelRndConsts WHERE ModelId = (SELECT MIN(ModelId) FROM ModelRndConsts)"},
         {"one row deleted", "DELETE FROM ModelRndConsts WHERE " + first},
-        {"code in the text", "UPDATE ModelRndConsts SET character = 'c0 = 1' || char(13, 10) || 'import os' WHERE " + first},
+        {"code in the text",
+         "UPDATE ModelRndConsts SET character = 'c0 = 1' || char(13, 10) || 'import os' WHERE " + first},
         {"a text other than c and a number", "UPDATE ModelRndConsts SET character = 'x1' WHERE " + first},
         {"an empty text", "UPDATE ModelRndConsts SET character = '' WHERE " + first},
     };

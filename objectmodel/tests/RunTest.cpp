@@ -1,7 +1,7 @@
+#include "objectmodel/Run.h"
 #include "objectmodel/Dictionary.h"
 #include "objectmodel/Errors.h"
 #include "objectmodel/Models.h"
-#include "objectmodel/Run.h"
 #include "objectmodel/Utility.h"
 
 #include "utilities/FileShared.h"
@@ -63,8 +63,9 @@ TEST(RunTest, AlgorithmIsBasicRandOnlyWhenConstantsAreInUse)
 {
     ::Run run;
     EXPECT_EQ(run.Algorithm(), atBasic);
-    const std::pair<QVariant, AlgorithmType> cases[] = {
-        {0, atBasic}, {false, atBasic}, {"0", atBasic}, {1, atBasicRand}, {true, atBasicRand}, {"1", atBasicRand}, {3, atBasic}};
+    const std::pair<QVariant, AlgorithmType> cases[] = {{0, atBasic},     {false, atBasic},    {"0", atBasic},
+                                                        {1, atBasicRand}, {true, atBasicRand}, {"1", atBasicRand},
+                                                        {3, atBasic}};
     for (const auto& [value, algorithm] : cases) {
         putValue(run, "set_ncs", "NCuse", value, vbBoolean);
         EXPECT_EQ(run.Algorithm(), algorithm) << value.toString().toStdString();
@@ -153,7 +154,8 @@ TEST(RunTest, IsReadyToRunChecksInOrder)
         {"ready", [](::Run&) {}, true, untouched},
         {"whole lower bound corrected", constants(0, -3e9, 10), true, untouched},
         {"real lower bound kept", constants(1, -3e9, 10), true, untouched},
-        {"lower bound not a number", constants(0, "abc", 10), false, "The Random Constants Lower Bound is invalid: abc"},
+        {"lower bound not a number", constants(0, "abc", 10), false,
+         "The Random Constants Lower Bound is invalid: abc"},
         {"upper bound not a number", constants(0, 1, "1,5"), false, "The Random Constants Upper Bound is invalid: 1,5"},
         {"upper below lower", constants(1, 5, 4.5), false,
          "The value of the Random Constants Upper Bound\r\nis lower than the value of the Lower Bound."},
@@ -163,7 +165,8 @@ TEST(RunTest, IsReadyToRunChecksInOrder)
              putValue(run, "set_ff", "Threshold", "abc", vbDouble);
          },
          false, "The 0/1 Rounding Threshold is invalid: abc"},
-        {"nothing selected", [](::Run& run) { loadFunctionSet(run, 3, false); }, false, "Empty function set. Please choose a set of functions for modeling your data."},
+        {"nothing selected", [](::Run& run) { loadFunctionSet(run, 3, false); }, false,
+         "Empty function set. Please choose a set of functions for modeling your data."},
         {"4096 functions", [](::Run& run) { loadFunctionSet(run, 4096); }, true, untouched},
         {"4097 functions", [](::Run& run) { loadFunctionSet(run, 4097); }, false,
          "Invalid Function Set. Please reduce the number of functions or its weights."},
@@ -173,9 +176,14 @@ TEST(RunTest, IsReadyToRunChecksInOrder)
          "The Selection Range must be greater than the Precision."},
         {"equal range and precision, R-square", errorType(RSquare, 10, 10), true, untouched},
         {"range above precision", errorType(RelativeComposite, 10.5, 10), true, untouched},
-        {"no error type", [](::Run& run) { run.Parameters()->FindOrdinal("set_ff#ErrorType"); run.Parameters()->Remove(); },
+        {"no error type",
+         [](::Run& run) {
+             run.Parameters()->FindOrdinal("set_ff#ErrorType");
+             run.Parameters()->Remove();
+         },
          false, "The run has no setting set_ff#ErrorType."},
-        {"no constants type", [](::Run& run) {
+        {"no constants type",
+         [](::Run& run) {
              putValue(run, "set_ncs", "NCuse", 1, vbBoolean);
              putValue(run, "set_ncs", "NClbound", 1, vbDouble);
          },
@@ -206,9 +214,9 @@ TEST(RunTest, MaxFitnessBySetAndFitnessFunction)
         double expected;
     };
     const Case cases[] = {
-        {0, dsTrainingSet, 500},  {2, dsTestingSet, 200},    {QVariant(), dsTrainingSet, 500}, {1, dsTrainingSet, 50},
-        {3, dsTestingSet, 20},    {11, dsTrainingSet, 50},   {4, dsTrainingSet, 1000},         {21, dsTestingSet, 1000},
-        {13, dsTrainingSet, 0},   {13, dsTestingSet, 77.5},
+        {0, dsTrainingSet, 500}, {2, dsTestingSet, 200},   {QVariant(), dsTrainingSet, 500}, {1, dsTrainingSet, 50},
+        {3, dsTestingSet, 20},   {11, dsTrainingSet, 50},  {4, dsTrainingSet, 1000},         {21, dsTestingSet, 1000},
+        {13, dsTrainingSet, 0},  {13, dsTestingSet, 77.5},
     };
     for (const Case& row : cases) {
         ::Run run;
@@ -234,7 +242,8 @@ TEST(RunTest, MaxFitnessBySetAndFitnessFunction)
         ::Run series;
         putValue(series, "set_gen", "ProblemCategory", TimeSeries, vbInteger);
         putValue(series, "set_ff", "ErrorType", NumberOfHits, vbInteger);
-        series.SetDataSet(std::make_shared<FakeDataSet>(std::vector<std::vector<double>>{{1, 2}}, extra), dsTrainingSet);
+        series.SetDataSet(std::make_shared<FakeDataSet>(std::vector<std::vector<double>>{{1, 2}}, extra),
+                          dsTrainingSet);
         EXPECT_EQ(series.MaxFitness(dsTestingSet), expected);
     }
 }

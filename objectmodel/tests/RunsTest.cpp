@@ -1,6 +1,6 @@
+#include "objectmodel/Runs.h"
 #include "objectmodel/Errors.h"
 #include "objectmodel/Run.h"
-#include "objectmodel/Runs.h"
 
 #include "utilities/FileShared.h"
 

@@ -2,8 +2,8 @@
 #include "objectmodel/FF.h"
 #include "objectmodel/Model.h"
 
-#include "testruns/RunStoreFixture.h"
 #include "testruns/ProgramFolderWithoutEngines.h"
+#include "testruns/RunStoreFixture.h"
 
 #include "EvolveFF/EngineApi.h"
 
@@ -169,7 +169,8 @@ TEST_F(SeedTest, FromStringInARunWithConstantsTakesTheSeedWithTheFitnessGiven)
     model->SetIsDirty(false);
     QString error;
     double fitness = 42.5;
-    ASSERT_TRUE(model->FromString("-.d0.d1.d0.d1.d0.d0.d0\r\n*\r\n/.d1.d1.d0.d0.d1.d1.d1", error, fitness)) << error.toStdString();
+    ASSERT_TRUE(model->FromString("-.d0.d1.d0.d1.d0.d0.d0\r\n*\r\n/.d1.d1.d0.d0.d1.d1.d1", error, fitness))
+        << error.toStdString();
     EXPECT_EQ(error, "");
     EXPECT_EQ(codesOf(*model), (std::vector<int32_t>{fMinus, d(0), d(1), d(0), d(1), d(0), d(0), d(0), fDivide, d(1),
                                                      d(1), d(0), d(0), d(1), d(1), d(1)}));

@@ -18,7 +18,8 @@ int32_t evolveFile(const QString& path, bool constants, int32_t& count)
     const QByteArray runPath = path.toUtf8();
     const QByteArray bestPath = (path + ".best").toUtf8();
     if (constants) {
-        const auto evolve = platform::engineFunction<EngineExports::Constants::EvolveMainFF>("libOstrelnc.so", "EvolveMainFF");
+        const auto evolve =
+            platform::engineFunction<EngineExports::Constants::EvolveMainFF>("libOstrelnc.so", "EvolveMainFF");
         return evolve(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 5, 0, 0, 0, 0, runPath.constData(),
                       bestPath.constData(), nullptr, 0, nullptr, 0, &count);
     }

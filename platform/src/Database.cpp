@@ -201,7 +201,7 @@ sqlite3* openExisting(const QString& path, const QString& password, OpenMode mod
     if (writer == nullptr)
         throw DatabaseError("The last save of '" + text(path) + "' did not finish, and it cannot be rolled back: " +
                             (code == SQLITE_READONLY || code == SQLITE_CANTOPEN ? "the file cannot be written."
-                                                                                 : "the file cannot be opened."));
+                                                                                : "the file cannot be opened."));
     sqlite3_close_v2(writer);
     if (sqlite3* db = tryFile(path, password, flags, code))
         return db;
@@ -240,7 +240,8 @@ Database Database::create(const QString& path, const QString& password)
     // The salt is chosen here so that the key derived for it can be kept for later opens.
     QByteArray key = runfilekey::rawKey(password, runfilekey::newSalt(), true);
     int code = SQLITE_OK;
-    sqlite3* db = tryKeyed(QFile::encodeName(path), key, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, code);
+    sqlite3* db =
+        tryKeyed(QFile::encodeName(path), key, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, code);
     runfilekey::wipe(key);
     if (db == nullptr)
         throw DatabaseError("Cannot create '" + path.toStdString() + "'.");
@@ -297,8 +298,7 @@ int Database::execute(const QString& sql, const QVariantList& params)
                     fail(QStringLiteral("Cannot bind parameter %1").arg(i + 1));
         }
         int rc;
-        while ((rc = sqlite3_step(st.stmt)) == SQLITE_ROW) {
-        }
+        while ((rc = sqlite3_step(st.stmt)) == SQLITE_ROW) {}
         if (rc != SQLITE_DONE)
             fail(QStringLiteral("\"%1\" failed").arg(sqlForMessage(sql)));
         changed += sqlite3_changes(db_);
@@ -417,7 +417,8 @@ private:
 
 }  // namespace
 
-void Database::readQuery(const QString& sql, const QueryLimits& limits, const std::function<void(const QueryRow&)>& onRow)
+void Database::readQuery(const QString& sql, const QueryLimits& limits,
+                         const std::function<void(const QueryRow&)>& onRow)
 {
     if (db_ == nullptr)
         throw DatabaseError("The database is closed.");
@@ -460,8 +461,10 @@ qint64 Database::lastInsertId() const
 
 bool Database::tableExists(const QString& name)
 {
-    return scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type IN ('table','view') AND lower(name) = lower(?)"),
-                  {name}).toLongLong() > 0;
+    return scalar(QStringLiteral(
+                      "SELECT count(*) FROM sqlite_master WHERE type IN ('table','view') AND lower(name) = lower(?)"),
+                  {name})
+               .toLongLong() > 0;
 }
 
 void Database::begin()
@@ -513,10 +516,14 @@ void Database::compactTo(const QString& target, const std::function<void()>& ren
             scalar(QStringLiteral("SELECT sqlcipher_export('compacted')"));
             execute(QStringLiteral("DETACH DATABASE compacted"));
         } catch (...) {
-            try { execute(QStringLiteral("DETACH DATABASE compacted")); } catch (...) {}
+            try {
+                execute(QStringLiteral("DETACH DATABASE compacted"));
+            } catch (...) {
+            }
             throw;
         }
-        if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(info.absoluteFilePath()).constData()) != 0)
+        if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(info.absoluteFilePath()).constData()) !=
+            0)
             throw DatabaseError("Cannot replace '" + target.toStdString() + "'.");
         if (renamed)
             renamed();

@@ -14,7 +14,8 @@ double writableAtDigits(double value, int digits)
         return value;
     char text[64];
     const auto precision = digits - 1;
-    std::to_chars_result written = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific, precision);
+    std::to_chars_result written =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::scientific, precision);
     double read = 0.0;
     if (std::from_chars(text, written.ptr, read).ec != std::errc::result_out_of_range)
         return value;

@@ -109,7 +109,10 @@ struct Handles {
 
 namespace {
 
-bool succeeded(SQLRETURN rc) { return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO; }
+bool succeeded(SQLRETURN rc)
+{
+    return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO;
+}
 
 QString fromSql(const SQLCHAR* text, SQLINTEGER length)
 {
@@ -197,8 +200,14 @@ void checkStatement(SQLRETURN rc, SQLHSTMT stmt, const char* what, const detail:
     throw diagnostic(SQL_HANDLE_STMT, stmt, what);
 }
 
-QByteArray sqlText(const QString& text) { return text.toUtf8(); }
-SQLCHAR* sqlChars(QByteArray& bytes) { return reinterpret_cast<SQLCHAR*>(bytes.data()); }
+QByteArray sqlText(const QString& text)
+{
+    return text.toUtf8();
+}
+SQLCHAR* sqlChars(QByteArray& bytes)
+{
+    return reinterpret_cast<SQLCHAR*>(bytes.data());
+}
 
 // An environment of ODBC 3; null when the driver manager cannot be reached.
 detail::OdbcHandle<SQL_HANDLE_ENV> environmentOrNull()
@@ -582,7 +591,8 @@ std::vector<TableName> Connection::tables() const
             if (stmt.text(4).compare(QLatin1String(type), Qt::CaseInsensitive) != 0)
                 continue;
             TableName name{stmt.text(1), stmt.text(2), stmt.text(3)};
-            if ((!catalog.isEmpty() && !name.catalog.isEmpty() && name.catalog != catalog) || isSystemSchema(name.schema))
+            if ((!catalog.isEmpty() && !name.catalog.isEmpty() && name.catalog != catalog) ||
+                isSystemSchema(name.schema))
                 continue;
             names.push_back(std::move(name));
         }
@@ -762,7 +772,8 @@ Cursor Connection::query(const QString& sql, const QVariantList& parameters, qin
             name.resize(static_cast<std::size_t>(nameLength) + 1);
             describe();
         }
-        cursor.columns_ << fromSql(name.data(), std::clamp<SQLINTEGER>(nameLength, 0, static_cast<SQLINTEGER>(name.size()) - 1));
+        cursor.columns_ << fromSql(name.data(),
+                                   std::clamp<SQLINTEGER>(nameLength, 0, static_cast<SQLINTEGER>(name.size()) - 1));
         cursor.types_.push_back({type, scale});
     }
     cursor.row_ = QVariantList(count);

@@ -52,7 +52,8 @@ public:
     {
         std::array<unsigned char, Sha1Block> block{};
         if (key.size() > Sha1Block)
-            SHA1(reinterpret_cast<const unsigned char*>(key.constData()), static_cast<size_t>(key.size()), block.data());
+            SHA1(reinterpret_cast<const unsigned char*>(key.constData()), static_cast<size_t>(key.size()),
+                 block.data());
         else
             std::memcpy(block.data(), key.constData(), static_cast<size_t>(key.size()));
         std::array<unsigned char, Sha1Block> pad{};
@@ -197,9 +198,9 @@ SHA_TARGET inline void Compress(ShaState (&state)[2], __m128i (&m)[2][4], __m128
         state[lane].abcd = Rounds<Group>(state[lane].abcd, e);
         if constexpr (Group + 4 < 20) {
             __m128i& next = m[lane][Group % 4];
-            next = _mm_sha1msg2_epu32(_mm_xor_si128(_mm_sha1msg1_epu32(next, m[lane][(Group + 1) % 4]),
-                                                    m[lane][(Group + 2) % 4]),
-                                      m[lane][(Group + 3) % 4]);
+            next = _mm_sha1msg2_epu32(
+                _mm_xor_si128(_mm_sha1msg1_epu32(next, m[lane][(Group + 1) % 4]), m[lane][(Group + 2) % 4]),
+                m[lane][(Group + 3) % 4]);
         }
     }
     if constexpr (Group + 1 < 20) {

@@ -13,9 +13,9 @@ namespace {
 
 // Values and numbers need nothing beyond these.
 constexpr const char* PlainFunctions[] = {
-    "abs",   "avg",    "coalesce", "count",      "ifnull", "instr",    "length", "likelihood", "likely",
-    "lower", "ltrim",  "max",      "min",        "nullif", "round",    "rtrim",  "substr",     "sum",
-    "total", "trim",   "typeof",   "unlikely",   "upper",
+    "abs",    "avg",   "coalesce", "count", "ifnull", "instr",    "length", "likelihood",
+    "likely", "lower", "ltrim",    "max",   "min",    "nullif",   "round",  "rtrim",
+    "substr", "sum",   "total",    "trim",  "typeof", "unlikely", "upper",
 };
 
 int authorize(void* user, int action, const char* first, const char* second, const char* database, const char*)
@@ -66,7 +66,8 @@ std::unique_ptr<ReadRules> ReadRules::install(sqlite3* db)
     if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK) {
         while (sqlite3_step(stmt) == SQLITE_ROW) {
             const bool view = columnText(stmt, 0) == QLatin1String("view");
-            const bool stored = sqlite3_column_int64(stmt, 2) > 0 && secondWord(columnText(stmt, 3)) != QLatin1String("VIRTUAL");
+            const bool stored =
+                sqlite3_column_int64(stmt, 2) > 0 && secondWord(columnText(stmt, 3)) != QLatin1String("VIRTUAL");
             if (view || stored)
                 rules->readable_.insert(columnText(stmt, 1).toLower());
         }

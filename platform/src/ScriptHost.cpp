@@ -440,9 +440,9 @@ void ScriptHost::keep(ScriptStop stop)
 QJSValue& ScriptHost::callTrampoline()
 {
     if (!trampoline_.isCallable())
-        trampoline_ = engine_->evaluate(QStringLiteral(
-            "(function (f, a) { try { return { v: f.apply(null, a), thrown: false }; }"
-            " catch (e) { return { v: e, thrown: true }; } })"));
+        trampoline_ =
+            engine_->evaluate(QStringLiteral("(function (f, a) { try { return { v: f.apply(null, a), thrown: false }; }"
+                                             " catch (e) { return { v: e, thrown: true }; } })"));
     return trampoline_;
 }
 

@@ -1,16 +1,16 @@
-#include "platform/ScriptHost.h"
 #include "platform/DecimalDigits.h"
+#include "platform/ScriptHost.h"
 #include "platform/ScriptTextValues.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
-#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <system_error>
 #include <string>
+#include <system_error>
 
 namespace platform {
 
@@ -69,8 +69,8 @@ double scriptTextValue(double value)
         return value;
     // Any text of the same 16 significant digits reads as the same double.
     char buffer[64];
-    const std::to_chars_result written = std::to_chars(buffer, buffer + sizeof buffer, writableAtDigits(value, 16),
-                                                       std::chars_format::scientific, 15);
+    const std::to_chars_result written =
+        std::to_chars(buffer, buffer + sizeof buffer, writableAtDigits(value, 16), std::chars_format::scientific, 15);
     double read = value;
     std::from_chars(buffer, written.ptr, read);
     return read;

@@ -110,7 +110,8 @@ ScriptSampleLoop::ScriptSampleLoop(ScriptHost& host, const QString& body, QJSVal
         return;
     QJSEngine& engine = host.engine();
     const QJSValue made =
-        factory.call({host.doubleArrays_, parameter, engine.globalObject().property(QStringLiteral("Date")).property(QStringLiteral("now"))});
+        factory.call({host.doubleArrays_, parameter,
+                      engine.globalObject().property(QStringLiteral("Date")).property(QStringLiteral("now"))});
     loop_ = made.property(QStringLiteral("run"));
     makeView_ = made.property(QStringLiteral("view"));
     if (!makeView_.isCallable())
@@ -137,7 +138,7 @@ void ScriptSampleLoop::setInputs(const double* values, size_t samples, size_t wi
 }
 
 ScriptSampleLoop::Stop ScriptSampleLoop::run(double* results, size_t from, size_t count, size_t perSample,
-                                              bool keepStop)
+                                             bool keepStop)
 {
     Stop stop;
     if (!loop_.isCallable()) {

@@ -20,8 +20,7 @@ int openForLock(const QString& path)
 
 }  // namespace
 
-WorkFileLock::WorkFileLock(const QString& path)
-    : fd_(openForLock(path))
+WorkFileLock::WorkFileLock(const QString& path) : fd_(openForLock(path))
 {
     // The descriptors here are only read: closing one has no write error to report.
     if (fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) != 0) {

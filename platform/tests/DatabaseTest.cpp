@@ -1,13 +1,13 @@
-#include "platform/AppXml.h"
 #include "platform/Database.h"
+#include "platform/AppXml.h"
 #include "platform/RunFileSchema.h"
 
 #include "RunFileKey.h"
 
-#include <QFile>
 #include <QDir>
-#include <QFileInfo>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -208,8 +208,8 @@ TEST(RunFileKeyTest, DerivedKeysAreThoseOfPbkdf2WithHmacSha1)
     };
     // Passwords around the hash's block (longer ones are hashed first), salts that spill into a
     // second block with the block index, keys of part of a digest, one digest and several.
-    const Case cases[] = {{0, 16, 1, 32},  {1, 16, 2, 32},  {15, 16, 1000, 32}, {64, 16, 3, 20},
-                          {65, 16, 3, 41}, {200, 0, 5, 1},  {7, 60, 4, 64},     {7, 16, 64000, 32}};
+    const Case cases[] = {{0, 16, 1, 32},  {1, 16, 2, 32}, {15, 16, 1000, 32}, {64, 16, 3, 20},
+                          {65, 16, 3, 41}, {200, 0, 5, 1}, {7, 60, 4, 64},     {7, 16, 64000, 32}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.passwordSize << " " << c.saltSize << " " << c.iterations << " "
                                         << c.keySize);
@@ -228,8 +228,9 @@ TEST(RunFileKeyTest, DerivedKeysAreThoseOfPbkdf2WithHmacSha1)
         // The processor's SHA instructions where it has them, and the library's block function,
         // which processors without them use.
         EXPECT_EQ(runfilekey::deriveKey(password, salt, c.iterations, c.keySize).toHex(), expected.toHex());
-        EXPECT_EQ(runfilekey::deriveKey(password, salt, c.iterations, c.keySize, runfilekey::Sha1Rounds::Library).toHex(),
-                  expected.toHex());
+        EXPECT_EQ(
+            runfilekey::deriveKey(password, salt, c.iterations, c.keySize, runfilekey::Sha1Rounds::Library).toHex(),
+            expected.toHex());
     }
 }
 
@@ -359,8 +360,9 @@ TEST_F(OutsideTextTest, RowsFieldsTimeMemoryAndLengthsAreBounded)
 
 TEST_F(OutsideTextTest, OneStatementMayBeFollowedByCommentsAndMessagesQuoteLittleOfIt)
 {
-    for (const char* sql : {"SELECT d0 FROM Samples;", "SELECT d0 FROM Samples; -- note", "SELECT d0 FROM Samples; /* note */ ",
-                            "SELECT d0 FROM Samples -- note\n;\n", "SELECT d0 FROM Samples; /* unclosed"})
+    for (const char* sql :
+         {"SELECT d0 FROM Samples;", "SELECT d0 FROM Samples; -- note", "SELECT d0 FROM Samples; /* note */ ",
+          "SELECT d0 FROM Samples -- note\n;\n", "SELECT d0 FROM Samples; /* unclosed"})
         EXPECT_EQ(rows(sql), 3) << sql;
     for (const char* sql : {"SELECT d0 FROM Samples; SELECT 1", "SELECT d0 FROM Samples; -- note\nDELETE FROM Samples"})
         EXPECT_THROW(rows(sql), DatabaseError) << sql;

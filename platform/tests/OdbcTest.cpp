@@ -25,7 +25,10 @@ const QStringList Fixture = {
     "CREATE VIEW V1 AS SELECT A FROM T1",
 };
 
-Connection openTest() { return Connection::open(connectionString({{"DSN", "qeltest"}}), 5); }
+Connection openTest()
+{
+    return Connection::open(connectionString({{"DSN", "qeltest"}}), 5);
+}
 
 TableName named(const Connection& db, const QString& name)
 {
@@ -44,13 +47,8 @@ TEST(OdbcConnectionString, BracesOnlyWhatNeedsThem)
         QString value;
         QString text;
     } cases[] = {
-        {"", "K=;"},
-        {"plain value", "K=plain value;"},
-        {"a;b}", "K={a;b}}};"},
-        {"{x", "K={{x};"},
-        {"a=b", "K={a=b};"},
-        {" lead", "K={ lead};"},
-        {"trail ", "K={trail };"},
+        {"", "K=;"},         {"plain value", "K=plain value;"}, {"a;b}", "K={a;b}}};"},    {"{x", "K={{x};"},
+        {"a=b", "K={a=b};"}, {" lead", "K={ lead};"},           {"trail ", "K={trail };"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(connectionString({{"K", c.value}}), c.text) << c.value.toStdString();
@@ -111,8 +109,7 @@ TEST(Odbc, CraftedNamesAreQuotedAndChangeNothing)
         const TableName table = named(db, name);
         EXPECT_EQ(db.recordCount(table), name.startsWith('a') ? 1 : 0);
         Cursor cursor = db.query("SELECT " + db.quoted(QString("X")) + " FROM " + db.quoted(table));
-        while (cursor.next()) {
-        }
+        while (cursor.next()) {}
     }
     EXPECT_TRUE(box->objectNames().contains("U"));
     EXPECT_EQ(db.quoted(QString("a\"b")), "\"a\"\"b\"");
@@ -158,9 +155,15 @@ const struct {
     QString name;
     QString field;
 } Awkward[] = {
-    {"a\\_b", "backslash_underscore"}, {"a_b", "underscore"}, {"aXb", "lookalike"},
-    {"50%", "percent"},                {"50x", "percent_lookalike"}, {"a\\%", "backslash_percent"},
-    {"a\\\\", "two_backslashes"},      {"with blank", "blank field"}, {LongName, "in_long"},
+    {"a\\_b", "backslash_underscore"},
+    {"a_b", "underscore"},
+    {"aXb", "lookalike"},
+    {"50%", "percent"},
+    {"50x", "percent_lookalike"},
+    {"a\\%", "backslash_percent"},
+    {"a\\\\", "two_backslashes"},
+    {"with blank", "blank field"},
+    {LongName, "in_long"},
 };
 
 // PostgreSQL cuts names after 63 bytes: it takes the tables up to that length.
@@ -276,11 +279,11 @@ TEST_P(OdbcServers, RowLimits)
 TEST_P(OdbcServers, InterruptCancelsARunningStatement)
 {
     TEST_SOURCE_OR_SKIP(source, GetParam());
-    const QString slow =
-        source->name() == "PostgreSQL" ? "SELECT pg_sleep(30)"
-        : source->name() == "MariaDB"  ? "SELECT SLEEP(30)"
-                                       : "WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM c WHERE n < 1000000000) "
-                                         "SELECT count(*) FROM c";
+    const QString slow = source->name() == "PostgreSQL" ? "SELECT pg_sleep(30)"
+                         : source->name() == "MariaDB"
+                             ? "SELECT SLEEP(30)"
+                             : "WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM c WHERE n < 1000000000) "
+                               "SELECT count(*) FROM c";
     const auto interrupt = std::make_shared<Interrupt>();
     const Connection db = Connection::open(source->connectionString(), 5, interrupt);
     QElapsedTimer timer;
@@ -325,5 +328,7 @@ TEST_P(OdbcReadOnlyServers, WritesAreRefused)
         EXPECT_NE(table.name, "w");
 }
 
-INSTANTIATE_TEST_SUITE_P(Each, OdbcServers, ::testing::ValuesIn(odbctest::testSourceNames()), odbctest::SourceCaseName());
-INSTANTIATE_TEST_SUITE_P(Each, OdbcReadOnlyServers, ::testing::Values("SQLite", "PostgreSQL"), odbctest::SourceCaseName());
+INSTANTIATE_TEST_SUITE_P(Each, OdbcServers, ::testing::ValuesIn(odbctest::testSourceNames()),
+                         odbctest::SourceCaseName());
+INSTANTIATE_TEST_SUITE_P(Each, OdbcReadOnlyServers, ::testing::Values("SQLite", "PostgreSQL"),
+                         odbctest::SourceCaseName());

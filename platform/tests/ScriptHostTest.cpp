@@ -56,8 +56,12 @@ TEST(ScriptHostTest, EndlessLoopIsInterruptedAndHostStaysUsable)
 
 TEST(ScriptHostTest, ZeroTimeoutMeansTheDefaultLimitAndNoneIsAboveTheLargest)
 {
-    const std::pair<int, int> cases[] = {{0, ScriptHost::DefaultTimeoutMs}, {-5, ScriptHost::DefaultTimeoutMs},
-                                         {250, 250}, {60000, 60000}, {60001, 60000}, {2147483647, 60000}};
+    const std::pair<int, int> cases[] = {{0, ScriptHost::DefaultTimeoutMs},
+                                         {-5, ScriptHost::DefaultTimeoutMs},
+                                         {250, 250},
+                                         {60000, 60000},
+                                         {60001, 60000},
+                                         {2147483647, 60000}};
     for (const auto& [asked, used] : cases)
         EXPECT_EQ(ScriptHost(asked).timeout(), used) << asked;
 }
@@ -161,7 +165,8 @@ TEST(ScriptHostTest, CallRunsAScriptFunctionUnderTheTimeout)
 {
     ScriptHost host(200);
     ASSERT_TRUE(host.addCode("function add(a, b) { return a + b; } function spin() { while (true) {} }"
-                             "function fail() { throw new Error('boom'); } function five() { throw 5; }").ok);
+                             "function fail() { throw new Error('boom'); } function five() { throw 5; }")
+                    .ok);
     const QJSValue global = host.engine().globalObject();
 
     const auto sum = host.call(global.property("add"), {QJSValue(1.5), QJSValue(2)});

@@ -7,9 +7,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <vector>
-#include <limits>
 
 using platform::doubleToScriptText;
 using platform::scriptValueToDouble;
@@ -42,9 +42,22 @@ TEST(ScriptNumberTest, DoubleTexts)
 // rounding and of the text's forms, and on random doubles of every magnitude.
 TEST(ScriptNumberTest, TextValuesAreWhatTheScriptEngineReads)
 {
-    std::vector<double> values{0.0, -0.0, 1.0 / 3.0, 200.0 / 3.0, 9.9999999999999999e15, 9.99999999999999951,
-                               0.099999999999999995, 1e15, 1e16, 1.5e-5, 5e-324, 1.7976931348623157e308,
-                               -2.5e-300, 0.1 + 0.2, 123456.789, 4503599627370497.0};
+    std::vector<double> values{0.0,
+                               -0.0,
+                               1.0 / 3.0,
+                               200.0 / 3.0,
+                               9.9999999999999999e15,
+                               9.99999999999999951,
+                               0.099999999999999995,
+                               1e15,
+                               1e16,
+                               1.5e-5,
+                               5e-324,
+                               1.7976931348623157e308,
+                               -2.5e-300,
+                               0.1 + 0.2,
+                               123456.789,
+                               4503599627370497.0};
     std::mt19937_64 bits(7);
     while (values.size() < 2000) {
         double value = 0.0;
@@ -76,7 +89,8 @@ TEST(ScriptNumberTest, ExtremesEvaluateToFiniteNumbers)
     for (const double value : values) {
         for (const QString& text : {doubleToScriptText(value), platform::doubleToScriptLiteral(value)}) {
             const double read = engine.evaluate(text).toNumber();
-            EXPECT_TRUE(std::isfinite(read) && read != 0.0 && std::signbit(read) == std::signbit(value)) << text.toStdString();
+            EXPECT_TRUE(std::isfinite(read) && read != 0.0 && std::signbit(read) == std::signbit(value))
+                << text.toStdString();
         }
     }
     EXPECT_EQ(doubleToScriptText(Largest).toStdString(), "1.797693134862315e+308");
@@ -88,7 +102,8 @@ TEST(ScriptNumberTest, LiteralsOfFifteenDigitsIgnoreTheLocale)
     const QLocale previous;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     const std::pair<double, const char*> cases[] = {
-        {0.5, "0.5"}, {3.0, "3"}, {-2.25, "-2.25"}, {1.0 / 3.0, "0.333333333333333"}, {1e20, "1e+20"}, {1.5e-7, "1.5e-07"},
+        {0.5, "0.5"},    {3.0, "3"},          {-2.25, "-2.25"}, {1.0 / 3.0, "0.333333333333333"},
+        {1e20, "1e+20"}, {1.5e-7, "1.5e-07"},
     };
     for (const auto& [value, text] : cases)
         EXPECT_EQ(platform::doubleToScriptLiteral(value).toStdString(), text) << value;
@@ -112,17 +127,9 @@ TEST(ScriptNumberTest, ResultConversion)
         std::optional<double> expected;
     };
     const Case cases[] = {
-        {"2.5", 2.5},
-        {"undefined", 0.0},
-        {"true", -1.0},
-        {"false", 0.0},
-        {"'  12.5 '", 12.5},
-        {"'1e3'", 1000.0},
-        {"'abc'", std::nullopt},
-        {"''", std::nullopt},
-        {"null", std::nullopt},
-        {"({a: 1})", std::nullopt},
-        {"[1, 2]", std::nullopt},
+        {"2.5", 2.5},           {"undefined", 0.0},         {"true", -1.0},           {"false", 0.0},
+        {"'  12.5 '", 12.5},    {"'1e3'", 1000.0},          {"'abc'", std::nullopt},  {"''", std::nullopt},
+        {"null", std::nullopt}, {"({a: 1})", std::nullopt}, {"[1, 2]", std::nullopt},
     };
     for (const auto& c : cases)
         EXPECT_EQ(scriptValueToDouble(engine.evaluate(c.script)), c.expected) << c.script;

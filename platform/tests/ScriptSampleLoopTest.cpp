@@ -34,9 +34,9 @@ TEST(ScriptSampleLoopTest, ResultsAreThoseOfOneCallASample)
     const char* const functions[] = {
         "function f(x) { return x * 3 - 1; }",
         "function f(x) { if (x > 2) return x / (x - 4); return Math.sqrt(x); }",  // 1/0 at 4, NaN below 0
-        "function f(x) { return x > 1 ? '7.5' : x < 0 ? true : undefined; }",      // converted by the host
-        "function f(x) { return x === 3 ? 'three' : null; }",                        // no number at all
-        "var n = 0; function f(x) { n += x; return n; }",                            // state kept in order
+        "function f(x) { return x > 1 ? '7.5' : x < 0 ? true : undefined; }",     // converted by the host
+        "function f(x) { return x === 3 ? 'three' : null; }",                     // no number at all
+        "var n = 0; function f(x) { n += x; return n; }",                         // state kept in order
     };
     const std::vector<double> inputs{0.0, 1.5, -2.0, 3.0, 4.0, 5.0, 0.1};
     for (const char* function : functions) {
@@ -90,7 +90,8 @@ TEST(ScriptSampleLoopTest, PartsOfASampleAndThePrologue)
 TEST(ScriptSampleLoopTest, ErrorsNameTheirSampleAndTheLoopStaysHidden)
 {
     ScriptHost host;
-    ASSERT_TRUE(host.addCode("function f(x) {\n if (x == 2) undefinedName();\n if (x == 3) throw 'three';\n return x; }").ok);
+    ASSERT_TRUE(
+        host.addCode("function f(x) {\n if (x == 2) undefinedName();\n if (x == 3) throw 'three';\n return x; }").ok);
     const std::vector<double> inputs{0, 1, 2, 3};
     ScriptSampleLoop loop(host, "var f = g[p]; r = f(a[k]);", QJSValue(QStringLiteral("f")));
     loop.setInputs(inputs.data(), inputs.size(), 1);
@@ -190,9 +191,9 @@ TEST(ScriptSampleLoopTest, AStateKeepingFunctionAgreesWithOneCallASampleThroughA
     EXPECT_EQ(expected[7].stop, ScriptStop::Time);
     EXPECT_EQ(expected[7].error, "Script timed out");
     for (size_t k = 0; k < inputs.size(); ++k) {
-        EXPECT_TRUE(got[k] == expected[k]) << "sample " << k << ": " << got[k].value.value_or(-1) << " "
-                                           << got[k].error.toStdString() << " against "
-                                           << expected[k].value.value_or(-1) << " " << expected[k].error.toStdString();
+        EXPECT_TRUE(got[k] == expected[k])
+            << "sample " << k << ": " << got[k].value.value_or(-1) << " " << got[k].error.toStdString() << " against "
+            << expected[k].value.value_or(-1) << " " << expected[k].error.toStdString();
     }
     blocks.setStayStopped(false);
     perSample.setStayStopped(false);

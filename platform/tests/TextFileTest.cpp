@@ -38,7 +38,8 @@ TEST(TextFileTest, LineReaderGivesTheLinesOfSplitLines)
     // The second case puts a CR LF across the reader's block border, the third a lone CR there.
     const QByteArray border = QByteArray((1 << 16) - 1, 'x');
     const QByteArray cases[] = {
-        "\xEF\xBB\xBF" "a\r\n\r\nb\rc\nd\r\n",
+        "\xEF\xBB\xBF"
+        "a\r\n\r\nb\rc\nd\r\n",
         border + "\r\nnext",
         border + "\rnext\r",
         "caf\xE9\r\nnaïve",

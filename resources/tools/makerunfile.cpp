@@ -38,10 +38,9 @@ namespace {
 
 int usage()
 {
-    std::fprintf(stderr,
-                 "usage: makerunfile <output.dov> [<app.xml>]\n"
-                 "       makerunfile --from <sources folder> <output.dov> <program folder>\n"
-                 "       makerunfile --templates <sources folder> <output folder> <program folder>\n");
+    std::fprintf(stderr, "usage: makerunfile <output.dov> [<app.xml>]\n"
+                         "       makerunfile --from <sources folder> <output.dov> <program folder>\n"
+                         "       makerunfile --templates <sources folder> <output folder> <program folder>\n");
     return 2;
 }
 
@@ -66,10 +65,17 @@ void checkEngineSettings(const QString& path)
         const QString section = QString::fromLatin1(key.Namespace);
         const QString element = QString::fromLatin1(key.Element);
         switch (key.Read) {
-        case SettingsRead::Long: reader.GetLong(section, element); break;
-        case SettingsRead::Double: reader.GetDouble(section, element); break;
-        case SettingsRead::Text: reader.GetString(section, element); break;
-        case SettingsRead::None: break;
+        case SettingsRead::Long:
+            reader.GetLong(section, element);
+            break;
+        case SettingsRead::Double:
+            reader.GetDouble(section, element);
+            break;
+        case SettingsRead::Text:
+            reader.GetString(section, element);
+            break;
+        case SettingsRead::None:
+            break;
         }
     }
     reader.GetFunctionSetXml();
@@ -85,7 +91,8 @@ int makeChecked(const QString& source, const QString& output, const std::functio
         pMake(partial);
         checkEngineSettings(partial);
     } catch (const NumberedError& e) {
-        std::fprintf(stderr, "makerunfile: %s: error %ld: %s\n", qPrintable(source), e.number(), qPrintable(e.description()));
+        std::fprintf(stderr, "makerunfile: %s: error %ld: %s\n", qPrintable(source), e.number(),
+                     qPrintable(e.description()));
         QFile::remove(partial);
         return 1;
     } catch (const std::exception& e) {
@@ -129,7 +136,8 @@ int runTemplates(const QString& folder, const QString& output)
                 return result;
         }
     } catch (const NumberedError& e) {
-        std::fprintf(stderr, "makerunfile: %s: error %ld: %s\n", qPrintable(folder), e.number(), qPrintable(e.description()));
+        std::fprintf(stderr, "makerunfile: %s: error %ld: %s\n", qPrintable(folder), e.number(),
+                     qPrintable(e.description()));
         return 1;
     }
     return 0;
@@ -148,8 +156,8 @@ int main(int argc, char** argv)
     if (argc < 2 || argc > 3 || QByteArray(argv[1]).startsWith("--"))
         return usage();
     const QString output = QString::fromLocal8Bit(argv[1]);
-    const QString password = argc == 3
-        ? platform::AppXml::load(QString::fromLocal8Bit(argv[2])).value(QStringLiteral("RunFilePassword"))
-        : platform::runFilePassword();
+    const QString password =
+        argc == 3 ? platform::AppXml::load(QString::fromLocal8Bit(argv[2])).value(QStringLiteral("RunFilePassword"))
+                  : platform::runFilePassword();
     return emptyRunFile(output, password);
 }

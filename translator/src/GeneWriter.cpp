@@ -26,8 +26,11 @@ QString fillTemplate(const QString& templateText, std::span<const QString> argum
 }
 
 GeneWriter::GeneWriter(const SymbolTable& table, const RunShape& shape, Style style)
-    : table_(table), shape_(shape), style_(style),
-      levels_(static_cast<size_t>(shape.levelCount)), texts_(static_cast<size_t>(shape.levelCount))
+    : table_(table),
+      shape_(shape),
+      style_(style),
+      levels_(static_cast<size_t>(shape.levelCount)),
+      texts_(static_cast<size_t>(shape.levelCount))
 {
 }
 
@@ -40,7 +43,8 @@ int32_t GeneWriter::read(std::span<const int32_t> gene)
     size_t count = 1;
     int32_t used = 0;
     while (count > 0) {
-        if (used == shape_.levelCount || count > static_cast<size_t>(shape_.levelWidth) || position + count > gene.size())
+        if (used == shape_.levelCount || count > static_cast<size_t>(shape_.levelWidth) ||
+            position + count > gene.size())
             return 0;
         std::vector<int32_t>& level = levels_[static_cast<size_t>(used++)];
         level.assign(gene.begin() + static_cast<std::ptrdiff_t>(position),

@@ -66,7 +66,9 @@ bool loadXml(pugi::xml_document& doc, const QByteArray& bytes)
 class TemplateFinder {
 public:
     explicit TemplateFinder(const pugi::xml_document& grammar)
-        : grammar_(grammar), variables_(indexVariable()), query_("//grammar/functions/function[@idx = $idx]", &variables_)
+        : grammar_(grammar),
+          variables_(indexVariable()),
+          query_("//grammar/functions/function[@idx = $idx]", &variables_)
     {
     }
 
@@ -165,8 +167,8 @@ RunFunctions readRunFunctions(const Flavor& flavor, const QString& runPath, cons
     if (udfXml)
         readUserFunctions(flavor, *udfXml, run.table);
 
-    if (run.table.maxArity() == 0 || run.terminalCount < 0
-        || int64_t{run.table.size()} + run.terminalCount > SymbolTable::Capacity)
+    if (run.table.maxArity() == 0 || run.terminalCount < 0 ||
+        int64_t{run.table.size()} + run.terminalCount > SymbolTable::Capacity)
         raise(flavor, Failure::InvalidModel);
     run.table.addTerminals(run.terminalCount);
     return run;

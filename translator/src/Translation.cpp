@@ -40,7 +40,8 @@ QString writeGenes(const Flavor& flavor, const SymbolTable& table, const RunShap
     QString text;
     const size_t geneLength = static_cast<size_t>(shape.geneLength());
     for (int32_t g = 0; g < shape.genes; ++g) {
-        const std::optional<QString> line = writer.write(ordinals.subspan(static_cast<size_t>(g) * geneLength, geneLength), g);
+        const std::optional<QString> line =
+            writer.write(ordinals.subspan(static_cast<size_t>(g) * geneLength, geneLength), g);
         if (!line)
             raise(flavor, Failure::InvalidModel);
         text += *line;
@@ -58,8 +59,8 @@ SymbolTable textGrammarTable(const Flavor& flavor, const ParseSettings& settings
     for (int32_t i = 0; i < settings[FunctionCount]; ++i) {
         const QChar symbol = funcArity[2 * i];
         const auto record = std::find_if(records.begin(), records.end(), [&](const TextGrammarRecord& r) {
-            return r.symbol == symbol
-                && (r.kind == TextGrammarRecord::FunctionTemplate || r.kind == TextGrammarRecord::DefinedFunctionName);
+            return r.symbol == symbol &&
+                   (r.kind == TextGrammarRecord::FunctionTemplate || r.kind == TextGrammarRecord::DefinedFunctionName);
         });
         if (record == records.end())
             raise(flavor, Failure::InvalidGrammar);
@@ -109,11 +110,12 @@ QString parseWithTextGrammar(const Flavor& flavor, const ParseSettings& settings
     return guarded(flavor, [&] {
         const std::optional<RunShape> shape =
             RunShape::make(settings[GenesCount], settings[Head], settings[MaxArity], settings[MinArity]);
-        const int32_t functions = settings[FunctionCount], users = settings[UDFCount], terminals = settings[TerminalCount];
+        const int32_t functions = settings[FunctionCount], users = settings[UDFCount],
+                      terminals = settings[TerminalCount];
         const int64_t symbols = int64_t{functions} + users + terminals;
         const QString arities = fromUtf8(funcArity);
-        if (!shape || functions < 0 || users < 0 || terminals < 0 || symbols > SymbolTable::Capacity
-            || !aritiesFit(arities, functions, settings[MaxArity]))
+        if (!shape || functions < 0 || users < 0 || terminals < 0 || symbols > SymbolTable::Capacity ||
+            !aritiesFit(arities, functions, settings[MaxArity]))
             raise(flavor, Failure::InvalidModel);
 
         const std::optional<std::vector<TextGrammarRecord>> records = readTextGrammar(fromUtf8(grammarPath));
@@ -121,8 +123,8 @@ QString parseWithTextGrammar(const Flavor& flavor, const ParseSettings& settings
             raise(flavor, Failure::InvalidGrammar);
         const SymbolTable table = textGrammarTable(flavor, settings, arities, *records);
 
-        if (model.size() != static_cast<size_t>(shape->chromosomeLength)
-            || std::any_of(model.begin(), model.end(), [&](int32_t code) { return code < 1 || code > symbols; }))
+        if (model.size() != static_cast<size_t>(shape->chromosomeLength) ||
+            std::any_of(model.begin(), model.end(), [&](int32_t code) { return code < 1 || code > symbols; }))
             raise(flavor, Failure::InvalidModel);
         return writeGenes(flavor, table, *shape, model, parens);
     });
@@ -139,7 +141,8 @@ QString parseWithRunFile(const Flavor& flavor, std::span<const int32_t> model, s
 
         // A gene of the input: head and tail, then the constant domain when the class takes it.
         const size_t geneLength = static_cast<size_t>(shape->geneLength());
-        const size_t inputGeneLength = geneLength + (flavor.genesCarryConstantDomain ? static_cast<size_t>(shape->tail) : 0);
+        const size_t inputGeneLength =
+            geneLength + (flavor.genesCarryConstantDomain ? static_cast<size_t>(shape->tail) : 0);
         if (model.size() != inputGeneLength * static_cast<size_t>(shape->genes))
             raise(flavor, Failure::InvalidModel);
 

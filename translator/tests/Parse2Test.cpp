@@ -9,8 +9,14 @@ using Pelgrane::FFBasicRand;
 using Pelgrane::Rect;
 using Pelgrane::Round;
 
-constexpr int32_t d(int32_t k) { return -1 - k; }
-constexpr int32_t constant(int32_t i) { return -50000 - i; }
+constexpr int32_t d(int32_t k)
+{
+    return -1 - k;
+}
+constexpr int32_t constant(int32_t i)
+{
+    return -50000 - i;
+}
 
 class Parse2Test : public TranslatorFixture {
 public:
@@ -46,17 +52,28 @@ TEST_F(Parse2Test, GenesBecomeExpressionText)
         {"terminal code -3", "(x0+x1)", {d(2), d(0), d(0), d(0), d(0), d(0), d(0)}, Round, "d(2)"},
         {"a defined function", "", {fDdf, d(0), d(1), d(2), d(0), d(1), d(2)}, Round, "DDF1(d(0),d(1))"},
         {"a user function at the root", "", {fUdf, fAdd, d(0), d(0), d(0), d(0), d(0)}, Round, "UDF1()"},
-        {"a user function as an argument", "(x0+x1)", {fAdd, fUdf, d(2), d(0), d(0), d(0), d(0)}, Round, "(UDF1()+d(2))"},
-        {"index 2 after an unselected item", "(x0+x1)", {fMax, d(0), d(1), d(0), d(0), d(0), d(0)}, Round,
+        {"a user function as an argument",
+         "(x0+x1)",
+         {fAdd, fUdf, d(2), d(0), d(0), d(0), d(0)},
+         Round,
+         "(UDF1()+d(2))"},
+        {"index 2 after an unselected item",
+         "(x0+x1)",
+         {fMax, d(0), d(1), d(0), d(0), d(0), d(0)},
+         Round,
          "ma~(d(0),d(1))"},
-        {"children in Karva order", "(x0+x1)", {fAdd, fAdd, fMax, d(0), d(1), d(2), d(0)}, Round,
+        {"children in Karva order",
+         "(x0+x1)",
+         {fAdd, fAdd, fMax, d(0), d(1), d(2), d(0)},
+         Round,
          "((d(0)+d(1))+ma~(d(2),d(0)))"},
-        {"a leaf before a function on one level", "(x0+x1)", {fAdd, d(0), fMax, d(1), d(2), d(0), d(0)}, Round,
+        {"a leaf before a function on one level",
+         "(x0+x1)",
+         {fAdd, d(0), fMax, d(1), d(2), d(0), d(0)},
+         Round,
          "(d(0)+ma~(d(1),d(2)))"},
-        {"the deepest tree", "(x0+x1)", {fAdd, fAdd, d(0), fAdd, d(1), d(2), d(0)}, Round,
-         "(((d(2)+d(0))+d(1))+d(0))"},
-        {"a constant reference", "(x0+x1)", {fAdd, constant(3), d(1), d(0), d(0), d(0), d(0)}, Round,
-         "(g1c3+d(1))"},
+        {"the deepest tree", "(x0+x1)", {fAdd, fAdd, d(0), fAdd, d(1), d(2), d(0)}, Round, "(((d(2)+d(0))+d(1))+d(0))"},
+        {"a constant reference", "(x0+x1)", {fAdd, constant(3), d(1), d(0), d(0), d(0), d(0)}, Round, "(g1c3+d(1))"},
     };
     const QString run = runFile();
     for (const Case& c : cases) {
@@ -77,10 +94,12 @@ TEST_F(Parse2Test, EachGeneIsALineInOrder)
     };
     const Case cases[] = {
         {0, {}, ""},
-        {2, {d(0), d(0), d(0), d(0), d(0), d(0), d(0), fAdd, constant(3), d(1), d(0), d(0), d(0), d(0)},
+        {2,
+         {d(0), d(0), d(0), d(0), d(0), d(0), d(0), fAdd, constant(3), d(1), d(0), d(0), d(0), d(0)},
          "d(0)\r\n(g2c3+d(1))\r\n"},
-        {3, {d(2), d(0), d(0), d(0), d(0), d(0), d(0), d(1), d(0), d(0), d(0), d(0), d(0), d(0),
-             fDdf, d(0), d(0), d(0), d(0), d(0), d(0)},
+        {3,
+         {d(2), d(0), d(0), d(0), d(0), d(0), d(0), d(1), d(0), d(0), d(0),
+          d(0), d(0), d(0), fDdf, d(0), d(0), d(0), d(0), d(0), d(0)},
          "d(2)\r\nd(1)\r\nDDF1(d(0),d(0))\r\n"},
     };
     const QString grammar = grammarFile();
@@ -209,15 +228,36 @@ TEST_F(Parse2Test, ModelsTheRunCannotReadAreInvalid)
         {"more symbols than the table holds", runFile(tooManyTerminals), grammar, goodGene, invalid, randInvalid, text},
         {"a chromosome beyond the capacity", runFile(tooLong), grammar, {}, invalid, randInvalid, text},
         {"a chromosome too short", run, grammar, {fAdd, d(0), d(1)}, invalid, randInvalid, text},
-        {"a chromosome too long", run, grammar, {fAdd, d(0), d(1), d(0), d(0), d(0), d(0), d(0), d(0), d(0), d(0), d(0)},
-         invalid, randInvalid, text},
-        {"an unselected function", run, grammar, {fSubtract, d(0), d(1), d(0), d(0), d(0), d(0)}, invalid, randInvalid,
+        {"a chromosome too long",
+         run,
+         grammar,
+         {fAdd, d(0), d(1), d(0), d(0), d(0), d(0), d(0), d(0), d(0), d(0), d(0)},
+         invalid,
+         randInvalid,
          text},
-        {"an unselected user function", run, grammar, {fUdfOff, d(0), d(1), d(0), d(0), d(0), d(0)}, invalid,
-         randInvalid, text},
+        {"an unselected function",
+         run,
+         grammar,
+         {fSubtract, d(0), d(1), d(0), d(0), d(0), d(0)},
+         invalid,
+         randInvalid,
+         text},
+        {"an unselected user function",
+         run,
+         grammar,
+         {fUdfOff, d(0), d(1), d(0), d(0), d(0), d(0)},
+         invalid,
+         randInvalid,
+         text},
         {"no such function", run, grammar, {44, d(0), d(1), d(0), d(0), d(0), d(0)}, invalid, randInvalid, text},
         {"no such terminal", run, grammar, {fAdd, d(3), d(1), d(0), d(0), d(0), d(0)}, invalid, randInvalid, text},
-        {"a constant placeholder", run, grammar, {fAdd, -40000, d(1), d(0), d(0), d(0), d(0)}, invalid, randInvalid, text},
+        {"a constant placeholder",
+         run,
+         grammar,
+         {fAdd, -40000, d(1), d(0), d(0), d(0), d(0)},
+         invalid,
+         randInvalid,
+         text},
     };
     expectFailures(*this, cases);
 }
@@ -233,7 +273,9 @@ TEST_F(Parse2Test, AnIndexTextMatchesOnlyItself)
                    {QStringLiteral("0' or '1'='1")});
     }
     FFBasic translator;
-    const ThrownError error = thrownBy([&] { parse2(translator, {fMax, d(0), d(1), d(0), d(0), d(0), d(0)}, run, grammarFile()); });
+    const ThrownError error = thrownBy([&] {
+        parse2(translator, {fMax, d(0), d(1), d(0), d(0), d(0), d(0)}, run, grammarFile());
+    });
     EXPECT_EQ(error.number, Pelgrane::E_FAIL);
     EXPECT_EQ(error.description, "The grammar has no template for the function with index 0' or '1'='1.");
 }

@@ -39,7 +39,9 @@ TEST_F(ParseTest, RecordsSupplyTheFunctionTexts)
     const Case cases[] = {
         {"a terminal per gene", {4, 1, 1, 5, 5, 5, 2, 2, 2, 2}, Pelgrane::Round, "d(0)\r\nd(1)\r\n"},
         {"square brackets", {5, 1, 1, 5, 5, 4, 2, 2, 2, 2}, Pelgrane::Rect, "d[1]\r\nd[0]\r\n"},
-        {"first template of a symbol, defined and user functions", {1, 2, 3, 4, 5, 5, 4, 4, 4, 4}, Pelgrane::Round,
+        {"first template of a symbol, defined and user functions",
+         {1, 2, 3, 4, 5, 5, 4, 4, 4, 4},
+         Pelgrane::Round,
          "(Dist(d(0),d(1))+Usr1())\r\nd(1)\r\n"},
     };
     for (const Case& c : cases) {
@@ -65,8 +67,10 @@ TEST_F(ParseTest, FailuresRaiseTheClassesErrors)
         {"a symbol of two characters", [this] { grammar = textFile("1 ++ 0 (x0+x1)"); }, good, true},
         {"a word longer than 511", [this] { grammar = textFile("1 + 0 " + QByteArray(512, 'a')); }, good, true},
         {"a function without a record", [this] { arities = "+2*2"; }, good, true},
-        {"a user function without a record", [this] { settings[Pelgrane::UDFCount] = 2; },
-         {5, 5, 5, 5, 5, 5, 5, 5, 5, 5}, true},
+        {"a user function without a record",
+         [this] { settings[Pelgrane::UDFCount] = 2; },
+         {5, 5, 5, 5, 5, 5, 5, 5, 5, 5},
+         true},
         {"a negative code", nullptr, {4, 4, 4, 4, 4, -1, 4, 4, 4, 4}, false},
         {"code 0", nullptr, {0, 4, 4, 4, 4, 4, 4, 4, 4, 4}, false},
         {"a code beyond the terminals", nullptr, {6, 4, 4, 4, 4, 4, 4, 4, 4, 4}, false},
@@ -77,8 +81,7 @@ TEST_F(ParseTest, FailuresRaiseTheClassesErrors)
         {"an arity above the largest", [this] { arities = "+3D2"; }, good, false},
         {"arities cut short", [this] { arities = "+2D"; }, good, false},
         {"a level wider than the capacity", [this] { settings = {1, 800, 2, 2, 1, 3, 1}; }, good, false},
-        {"more symbols than the table holds", [this] { settings[Pelgrane::TerminalCount] = 4094; }, good,
-         false},
+        {"more symbols than the table holds", [this] { settings[Pelgrane::TerminalCount] = 4094; }, good, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -93,8 +96,9 @@ TEST_F(ParseTest, FailuresRaiseTheClassesErrors)
             Pelgrane::ITranslator& translator = rand ? static_cast<Pelgrane::ITranslator&>(constants) : plain;
             const ThrownError error = thrownBy([&] { parse(translator, c.model, grammar); });
             grammar = kept;
-            const long expected = c.invalidGrammar ? (rand ? Pelgrane::PARSER_RAND_E_INVALID_GRAMMAR : Pelgrane::PARSER_E_INVALID_GRAMMAR)
-                                                   : (rand ? Pelgrane::PARSER_RAND_E_INVALID_MODEL : Pelgrane::PARSER_E_INVALID_MODEL);
+            const long expected =
+                c.invalidGrammar ? (rand ? Pelgrane::PARSER_RAND_E_INVALID_GRAMMAR : Pelgrane::PARSER_E_INVALID_GRAMMAR)
+                                 : (rand ? Pelgrane::PARSER_RAND_E_INVALID_MODEL : Pelgrane::PARSER_E_INVALID_MODEL);
             EXPECT_EQ(error.number, expected) << (rand ? "FFBasicRand" : "FFBasic");
             EXPECT_EQ(error.description, c.invalidGrammar ? Pelgrane::InvalidGrammarText : Pelgrane::InvalidModelText);
             EXPECT_EQ(error.source, rand ? "Pelgrane.FFBasicRand.1" : "Pelgrane.FFBasic.1");

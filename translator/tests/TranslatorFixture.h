@@ -81,16 +81,20 @@ protected:
         platform::createEmptyRunFile(file, platform::runFilePassword());
         auto run = std::make_shared<::Run>();
         const std::vector<std::tuple<const char*, const char*, QVariant, int32_t>> parameters{
-            {"set_ncs", "NCuse", false, vbBoolean},          {"set_gen", "ProblemCategory", 0, vbLong},
-            {"set_gen", "Genes", spec.genes, vbLong},        {"set_gen", "Head", spec.head, vbLong},
-            {"data", "train_TerminalCount", spec.terminals, vbLong}, {"UDF", "UseUDFs", spec.useUdfs ? 1 : 0, vbLong}};
+            {"set_ncs", "NCuse", false, vbBoolean},
+            {"set_gen", "ProblemCategory", 0, vbLong},
+            {"set_gen", "Genes", spec.genes, vbLong},
+            {"set_gen", "Head", spec.head, vbLong},
+            {"data", "train_TerminalCount", spec.terminals, vbLong},
+            {"UDF", "UseUDFs", spec.useUdfs ? 1 : 0, vbLong}};
         for (const auto& [nameSpace, element, value, type] : parameters)
             if (!spec.missing.contains(QStringLiteral("%1#%2").arg(nameSpace, element)))
                 putValue(*run, nameSpace, element, value, type);
         FunctionSet& functions = *run->FunctionSet();
         initEmpty(functions);
         for (const FixtureFunction& f : spec.functions)
-            functions.AddFunction(functionItem(f.index, QString::fromLatin1(f.symbol), f.arity, f.selected, f.type), f.type);
+            functions.AddFunction(functionItem(f.index, QString::fromLatin1(f.symbol), f.arity, f.selected, f.type),
+                                  f.type);
         EXPECT_TRUE(run->Save(file, pwAllMinusSetsModels));
         return file;
     }

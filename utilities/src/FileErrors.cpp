@@ -42,13 +42,20 @@ long fileErrorNumber(int errnoValue, const QString& path)
 QString fileErrorDescription(long number)
 {
     switch (number) {
-    case 53: return QStringLiteral("File not found");
-    case 57: return QStringLiteral("Device I/O error");
-    case 61: return QStringLiteral("Disk full");
-    case 70: return QStringLiteral("Permission denied");
-    case 75: return QStringLiteral("Path/File access error");
-    case 76: return QStringLiteral("Path not found");
-    default: return {};
+    case 53:
+        return QStringLiteral("File not found");
+    case 57:
+        return QStringLiteral("Device I/O error");
+    case 61:
+        return QStringLiteral("Disk full");
+    case 70:
+        return QStringLiteral("Permission denied");
+    case 75:
+        return QStringLiteral("Path/File access error");
+    case 76:
+        return QStringLiteral("Path not found");
+    default:
+        return {};
     }
 }
 

@@ -39,19 +39,16 @@ QVariant lateBoundProperty(const QObject* object, const char* name)
     const QVariant value = object != nullptr ? object->property(name) : QVariant();
     if (!value.isValid())
         throw NumberedError(438, kSource,
-                            QStringLiteral("Object doesn't support this property or method: ") +
-                                QLatin1String(name));
+                            QStringLiteral("Object doesn't support this property or method: ") + QLatin1String(name));
     return value;
 }
 
 QString lateBoundTextMatrix(QObject* grid, int row, int col)
 {
     QString text;
-    if (!QMetaObject::invokeMethod(grid, "TextMatrix", Qt::DirectConnection,
-                                   Q_RETURN_ARG(QString, text), Q_ARG(int, row), Q_ARG(int, col)))
-        throw NumberedError(
-            438, kSource,
-            QStringLiteral("Object doesn't support this property or method: TextMatrix"));
+    if (!QMetaObject::invokeMethod(grid, "TextMatrix", Qt::DirectConnection, Q_RETURN_ARG(QString, text),
+                                   Q_ARG(int, row), Q_ARG(int, col)))
+        throw NumberedError(438, kSource, QStringLiteral("Object doesn't support this property or method: TextMatrix"));
     return text;
 }
 
@@ -62,14 +59,13 @@ QString FileShared::GetUniqueTempFilePath() const
     return GetTempFilePath();
 }
 
-void FileShared::SaveTextFile(const QString& pContents, const QString& pPath,
-                              bool pDeleteExisting) const
+void FileShared::SaveTextFile(const QString& pContents, const QString& pPath, bool pDeleteExisting) const
 {
     writeWhole(pPath, pContents + kCrLf, pDeleteExisting);
 }
 
-void FileShared::SaveGridToTextFile(QObject* pGrid, const QString& pPath, bool pDeleteExisting,
-                                    int32_t pStartCol, int32_t pStartRow) const
+void FileShared::SaveGridToTextFile(QObject* pGrid, const QString& pPath, bool pDeleteExisting, int32_t pStartCol,
+                                    int32_t pStartRow) const
 {
     const int rows = lateBoundProperty(pGrid, "Rows").toInt();
     const int cols = lateBoundProperty(pGrid, "Cols").toInt();
@@ -90,8 +86,7 @@ QString FileShared::GetFileAsString(const QString& pPath, int16_t& pOutError) co
         pOutError = 53;  // File not found
         return {};
     }
-    const std::optional<QString> text = info.isFile() ? platform::readTextFile(pPath)
-                                                      : std::nullopt;
+    const std::optional<QString> text = info.isFile() ? platform::readTextFile(pPath) : std::nullopt;
     if (!text) {
         pOutError = 75;  // Path/File access error
         return {};

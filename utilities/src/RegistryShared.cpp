@@ -95,29 +95,25 @@ bool RegistryShared::DisableJITDebugging() const
     return WriteValue(kKeyPath, kValueName, 0);
 }
 
-QVariant RegistryShared::ReadValue(const QString& pKeyPath, const QString& pValueName,
-                                   const QVariant& pDefault) const
+QVariant RegistryShared::ReadValue(const QString& pKeyPath, const QString& pValueName, const QVariant& pDefault) const
 {
     const auto store = openSettingsStore(QString::fromLatin1(ApplicationTitle));
     const QVariant value = store->value(groupOf(pKeyPath) + u'/' + pValueName);
     if (!value.isValid())
         return pDefault;
-    if (isWholeNumber(value) || value.typeId() == QMetaType::QString ||
-        value.typeId() == QMetaType::QByteArray)
+    if (isWholeNumber(value) || value.typeId() == QMetaType::QString || value.typeId() == QMetaType::QByteArray)
         return value;
     if (value.typeId() == QMetaType::QStringList)
         return value.toStringList().join(QChar(0));
     throw unsupportedType();
 }
 
-bool RegistryShared::WriteValue(const QString& pKeyPath, const QString& pValueName,
-                                const QVariant& pValue) const
+bool RegistryShared::WriteValue(const QString& pKeyPath, const QString& pValueName, const QVariant& pValue) const
 {
     const auto store = openSettingsStore(QString::fromLatin1(ApplicationTitle));
     if (!keyExists(*store, pKeyPath))
         return false;
-    if (!isWholeNumber(pValue) && pValue.typeId() != QMetaType::QString &&
-        pValue.typeId() != QMetaType::QByteArray)
+    if (!isWholeNumber(pValue) && pValue.typeId() != QMetaType::QString && pValue.typeId() != QMetaType::QByteArray)
         throw unsupportedType();
     store->setValue(groupOf(pKeyPath) + u'/' + pValueName, pValue);
     store->sync();

@@ -35,7 +35,8 @@ std::vector<SessionFolder> otherSessionFolders()
     const QString own = PrivateTempFolder::ofProcess().path();
     const QDir temp(SystemTempPath());
     std::vector<SessionFolder> folders;
-    for (const QFileInfo& entry : temp.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks)) {
+    for (const QFileInfo& entry :
+         temp.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks)) {
         const QRegularExpressionMatch match = name.match(entry.fileName());
         if (match.hasMatch() && entry.absoluteFilePath() != own)
             folders.push_back({entry.absoluteFilePath(), match.captured(1).toLongLong()});
@@ -73,8 +74,8 @@ QString markPrefix(const QString& path)
     const QFileInfo info(path);
     const QString canonical = info.canonicalFilePath();
     const QByteArray key = (canonical.isEmpty() ? info.absoluteFilePath() : canonical).toUtf8();
-    return QStringLiteral("open-") + QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex()) +
-           QLatin1Char('-');
+    return QStringLiteral("open-") +
+           QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex()) + QLatin1Char('-');
 }
 
 }  // namespace

@@ -31,8 +31,7 @@ void Templates::Init()
     document_.reset();
     QFile file(documentPath(applicationTitle_));
     const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    if (bytes.isEmpty() || !document_.load_buffer(bytes.constData(), bytes.size()) ||
-        !document_.document_element()) {
+    if (bytes.isEmpty() || !document_.load_buffer(bytes.constData(), bytes.size()) || !document_.document_element()) {
         document_.reset();
         throw NumberedError(19000, kSource, QStringLiteral("Templates file not found."));
     }

@@ -1,7 +1,7 @@
 #include "utilities/XMLShared.h"
 
-pugi::xml_attribute XMLShared::AddAttribute(pugi::xml_document& pDoc, pugi::xml_node pNode,
-                                            const QString& pName, const QString& pText) const
+pugi::xml_attribute XMLShared::AddAttribute(pugi::xml_document& pDoc, pugi::xml_node pNode, const QString& pName,
+                                            const QString& pText) const
 {
     const QByteArray name = pName.toUtf8();
     pugi::xml_attribute attribute = pNode.attribute(name.constData());
@@ -11,8 +11,7 @@ pugi::xml_attribute XMLShared::AddAttribute(pugi::xml_document& pDoc, pugi::xml_
     return attribute;
 }
 
-pugi::xml_node XMLShared::CreateNode(pugi::xml_document& pDoc, const QString& pName,
-                                     const QString& pText) const
+pugi::xml_node XMLShared::CreateNode(pugi::xml_document& pDoc, const QString& pName, const QString& pText) const
 {
     pugi::xml_node node = pDoc.append_child(pName.toUtf8().constData());
     if (!pText.isEmpty())

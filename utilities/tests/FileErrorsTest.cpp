@@ -21,12 +21,20 @@ TEST(FileErrorsTest, ErrnoValuesBecomeThePlatformsFileNumbers)
         QString path;
         long number;
     } cases[] = {
-        {ENOENT, missingFile, 53}, {ENOENT, missingFolder, 76}, {ENOTDIR, present + "/x", 76},
-        {EACCES, present, 70},     {EPERM, present, 70},        {EROFS, present, 70},
-        {ENOSPC, present, 61},     {EDQUOT, present, 61},       {EIO, present, 57},
+        {ENOENT, missingFile, 53},
+        {ENOENT, missingFolder, 76},
+        {ENOTDIR, present + "/x", 76},
+        {EACCES, present, 70},
+        {EPERM, present, 70},
+        {EROFS, present, 70},
+        {ENOSPC, present, 61},
+        {EDQUOT, present, 61},
+        {EIO, present, 57},
         {EBUSY, present, 75},
         // A lost cause: the path tells.
-        {0, missingFolder, 76},    {0, missingFile, 53},        {0, present, 75},
+        {0, missingFolder, 76},
+        {0, missingFile, 53},
+        {0, present, 75},
     };
     for (const auto& c : cases)
         EXPECT_EQ(fileErrorNumber(c.error, c.path), c.number) << c.error << " " << c.path.toStdString();

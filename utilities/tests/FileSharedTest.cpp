@@ -128,8 +128,8 @@ TEST(FileSharedTest, TemporaryFilesLiveInThePrivateFolder)
     ASSERT_TRUE(folder.endsWith('/'));
     const QFileInfo folderInfo(QDir::cleanPath(folder));
     EXPECT_EQ(QDir::cleanPath(folderInfo.absolutePath()), QDir::cleanPath(QDir::tempPath()));
-    EXPECT_EQ(folderInfo.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
-                                          QFile::ReadOther | QFile::WriteOther | QFile::ExeOther),
+    EXPECT_EQ(folderInfo.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                                          QFile::WriteOther | QFile::ExeOther),
               QFile::Permissions());
 
     const QString prefix = "QEL" + QString::number(QCoreApplication::applicationPid());
@@ -157,10 +157,7 @@ class FakeGrid : public QObject {
 public:
     int rows() const { return 3; }
     int cols() const { return 3; }
-    Q_INVOKABLE QString TextMatrix(int row, int col) const
-    {
-        return QString("r%1c%2").arg(row).arg(col);
-    }
+    Q_INVOKABLE QString TextMatrix(int row, int col) const { return QString("r%1c%2").arg(row).arg(col); }
 };
 
 TEST(FileSharedTest, SaveGridToTextFile)

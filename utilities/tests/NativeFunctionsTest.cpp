@@ -80,8 +80,7 @@ TEST_F(NativeFunctionsTest, EveryFunctionAgreesWithTheCalculator)
             // digits) or for the escapes of "<" and ">" ("w", "W").
             const QString old = attributeAt(f, 5);
             ASSERT_EQ(old.size(), 1);
-            EXPECT_FALSE(old.at(0).isDigit() || old.at(0).isSpace() ||
-                         QString("dwW").contains(old.at(0)))
+            EXPECT_FALSE(old.at(0).isDigit() || old.at(0).isSpace() || QString("dwW").contains(old.at(0)))
                 << old.toStdString();
             EXPECT_FALSE(oldSymbols.contains(old)) << old.toStdString();
             oldSymbols.insert(old);

@@ -21,7 +21,10 @@ namespace {
 // Points TMPDIR at a folder of its own while it lives.
 class TempVariable {
 public:
-    explicit TempVariable(const QString& path) : saved_(qgetenv("TMPDIR")) { qputenv("TMPDIR", QFile::encodeName(path)); }
+    explicit TempVariable(const QString& path) : saved_(qgetenv("TMPDIR"))
+    {
+        qputenv("TMPDIR", QFile::encodeName(path));
+    }
     ~TempVariable() { qputenv("TMPDIR", saved_); }
 
 private:
@@ -130,15 +133,17 @@ TEST(SessionFoldersTest, AMissingTemporaryFolderIsNamedInOneWarning)
     QTemporaryDir scratch;
     const QString missing = scratch.filePath(QStringLiteral("gone"));
     const TempVariable temp(missing);
-    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-        if (type == QtWarningMsg)
-            warnings << text;
-    });
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+            if (type == QtWarningMsg)
+                warnings << text;
+        });
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(sessionfolders::SystemTempPath(), QStringLiteral("/tmp"));
     qInstallMessageHandler(previous);
     ASSERT_EQ(warnings.size(), 1) << warnings.join(u'|').toStdString();
-    EXPECT_EQ(warnings.front(), QStringLiteral("The temporary folder %1 does not exist; /tmp is used instead.").arg(missing));
+    EXPECT_EQ(warnings.front(),
+              QStringLiteral("The temporary folder %1 does not exist; /tmp is used instead.").arg(missing));
 }
 
 TEST(SessionFoldersTest, AMissingTemporaryFolderFallsBackToTmpNeverTheCurrentFolder)

@@ -11,10 +11,7 @@ namespace {
 // Sets an environment variable for the life of the object.
 class ScopedEnv {
 public:
-    ScopedEnv(const char* name, const QByteArray& value) : name_(name), old_(qgetenv(name))
-    {
-        qputenv(name, value);
-    }
+    ScopedEnv(const char* name, const QByteArray& value) : name_(name), old_(qgetenv(name)) { qputenv(name, value); }
     ~ScopedEnv() { qputenv(name_, old_); }
 
 private:

@@ -12,10 +12,7 @@
 // A fresh temporary folder that also holds the settings store while the object lives.
 class SettingsSandbox {
 public:
-    SettingsSandbox()
-    {
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.filePath("config"));
-    }
+    SettingsSandbox() { QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.filePath("config")); }
 
     QString filePath(const QString& name) const { return dir.filePath(name); }
 

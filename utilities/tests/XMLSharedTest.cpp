@@ -54,8 +54,7 @@ TEST(XMLSharedTest, CreateNodeMakesAnElementOutsideTheTree)
     EXPECT_EQ(doc.document_element().name(), std::string("FunctionSet"));
     xml.AddAttribute(doc, item, "index", "52");
     doc.child("FunctionSet").child("Dynamic").append_move(item);
-    EXPECT_EQ(serialized(doc),
-              "<FunctionSet><Dynamic><item index=\"52\">x &lt; y</item></Dynamic></FunctionSet>");
+    EXPECT_EQ(serialized(doc), "<FunctionSet><Dynamic><item index=\"52\">x &lt; y</item></Dynamic></FunctionSet>");
 }
 
 TEST(XMLSharedTest, XmlTextToVbStr)
@@ -78,8 +77,7 @@ TEST(XMLSharedTest, GetNodeTextTakesTheTextOfAllDescendants)
 TEST(XMLSharedTest, EscapeAndUnescape)
 {
     const XMLShared xml;
-    EXPECT_EQ(xml.Escape("a & b < c > 'd' \"e\""),
-              "a &amp; b &lt; c &gt; &apos;d&apos; &quot;e&quot;");
+    EXPECT_EQ(xml.Escape("a & b < c > 'd' \"e\""), "a &amp; b &lt; c &gt; &apos;d&apos; &quot;e&quot;");
     EXPECT_EQ(xml.Escape("&lt;"), "&amp;lt;");
     EXPECT_EQ(xml.Unescape(xml.Escape("&lt; x < y")), "&lt; x < y");
     EXPECT_EQ(xml.Unescape("&lt;&gt;&apos;&quot;&amp;"), "<>'\"&");

@@ -38,9 +38,11 @@ std::string InitText(int terminals = 2, int fitness = 0)
 {
     std::string text = WithConstants ? "300 generations\n2 runs\n" : "";
     text += "40 chromosomes\n1 genes\n+ linking\n3 head\n1 minArity\n2 maxArity\n4 functions\n0 udfs\n" +
-            std::to_string(terminals) + " terminals\n10 samples\n100 range\n0.01 precision\n0.5 threshold\n"
+            std::to_string(terminals) +
+            " terminals\n10 samples\n100 range\n0.01 precision\n0.5 threshold\n"
             "0.044 mutation\n0.1 inversion\n0.3 twoPoint\n0.3 onePoint\n0.1 geneRec\n0.1 geneTransp\n"
-            "0.1 ris\n0.1 is\n+-*/ functionSet\n" + std::to_string(fitness) + " fitness\n";
+            "0.1 ris\n0.1 is\n+-*/ functionSet\n" +
+            std::to_string(fitness) + " fitness\n";
     if (WithConstants)
         text += "2 constants\nF type\n-1 lower\n1 upper\n0.01 constMutation\n0.044 dcMutation\n0.1 dcInversion\n"
                 "0.1 dcTransposition\n";
@@ -193,9 +195,12 @@ TEST_F(HARNESS_SUITE(HarnessTest), ValuesBeyondTheEnginesLimitsAreRefused)
         const size_t at = text.find(from);
         return at == std::string::npos ? text : text.substr(0, at) + to + text.substr(at + from.size());
     };
-    const auto replaced = [&](const std::string& from, const std::string& to) { return replacedIn(InitText(), from, to); };
+    const auto replaced = [&](const std::string& from, const std::string& to) {
+        return replacedIn(InitText(), from, to);
+    };
     // Built-in 6 has arity 1.
-    const std::string arityOneWithMinimumTwo = replacedIn(replaced("4 functions", "7 functions"), "1 minArity", "2 minArity");
+    const std::string arityOneWithMinimumTwo =
+        replacedIn(replaced("4 functions", "7 functions"), "1 minArity", "2 minArity");
     for (const std::string& text :
          {replaced("1 genes", "65 genes"), replaced("40 chromosomes", "8193 chromosomes"),
           replaced("+ linking", "x linking"), replaced("4 functions", "59 functions"),  // built-in 58 has arity 3

@@ -24,9 +24,9 @@ extern "C" {
 
 // Callbacks: the engine sets *Continue to 1 before each call and reads it back afterwards; 0 asks it
 // to stop. A null callback is skipped and counts as a flag of 1.
-typedef void (*EvolveProgressCallback)(double BestFitness, double AverageFitness, double BestRSquare,
-                                       double MaxFitness, int32_t Generation, int32_t TP, int32_t FN, int32_t FP,
-                                       int32_t TN, int32_t* Continue);
+typedef void (*EvolveProgressCallback)(double BestFitness, double AverageFitness, double BestRSquare, double MaxFitness,
+                                       int32_t Generation, int32_t TP, int32_t FN, int32_t FP, int32_t TN,
+                                       int32_t* Continue);
 typedef void (*EvolveNotifyCallback)(void);
 typedef void (*SampleOutputCallback)(int32_t SampleIndex, double ModelOutput, int32_t Undefined, int32_t* Continue);
 typedef void (*TestingResultCallback)(double TestingFitness, double TestingRSquare, double TestingMaxFitness);
@@ -57,22 +57,22 @@ static_assert(offsetof(TreeNodeRecord, LeafId) == 12 && offsetof(TreeNodeRecord,
               "TreeNodeRecord keeps its field offsets");
 
 namespace EngineResult {
-constexpr int32_t Done = 0;                          // done
-constexpr int32_t HostStopped = 1;                   // the generation progress cleared its flag
-constexpr int32_t TestingStopped = 2;                // the per-sample callback of the testing pass stopped
-constexpr int32_t TestingUndefined = 3;              // the best model is undefined on a testing sample
-constexpr int32_t ZeroSize = -3;                     // a required size is zero
-constexpr int32_t UserFunctionsNotPrepared = -4;     // the user functions cannot be prepared
-constexpr int32_t SettingsNotRead = -5;              // reading the settings failed
-constexpr int32_t UserFunctionFailed = -6;           // a user function failed on the samples
-constexpr int32_t SamplesNotRead = -7;               // reading the samples failed
-constexpr int32_t UnknownSymbol = -12001;            // plain build: a host symbol code has no entry
-constexpr int32_t InitialPopulationStopped = -12004; // the initial-population progress cleared its flag
-constexpr int32_t ScriptCodeNotLoaded = -12005;      // the code of the dynamically defined functions failed
-constexpr int32_t NoInitialPopulation = -12006;      // 1000 attempts gave no usable initial population
-constexpr int32_t InvalidModel = -12007;             // the host model is not a valid chromosome (or not of the run's size)
-constexpr int32_t BestModelsNotWritten = -12009;     // the best-models file could not be created or fully written
-constexpr int32_t SequenceNotStarted = -12010;       // a sequence's call without a successful init call before it
+constexpr int32_t Done = 0;                           // done
+constexpr int32_t HostStopped = 1;                    // the generation progress cleared its flag
+constexpr int32_t TestingStopped = 2;                 // the per-sample callback of the testing pass stopped
+constexpr int32_t TestingUndefined = 3;               // the best model is undefined on a testing sample
+constexpr int32_t ZeroSize = -3;                      // a required size is zero
+constexpr int32_t UserFunctionsNotPrepared = -4;      // the user functions cannot be prepared
+constexpr int32_t SettingsNotRead = -5;               // reading the settings failed
+constexpr int32_t UserFunctionFailed = -6;            // a user function failed on the samples
+constexpr int32_t SamplesNotRead = -7;                // reading the samples failed
+constexpr int32_t UnknownSymbol = -12001;             // plain build: a host symbol code has no entry
+constexpr int32_t InitialPopulationStopped = -12004;  // the initial-population progress cleared its flag
+constexpr int32_t ScriptCodeNotLoaded = -12005;       // the code of the dynamically defined functions failed
+constexpr int32_t NoInitialPopulation = -12006;       // 1000 attempts gave no usable initial population
+constexpr int32_t InvalidModel = -12007;          // the host model is not a valid chromosome (or not of the run's size)
+constexpr int32_t BestModelsNotWritten = -12009;  // the best-models file could not be created or fully written
+constexpr int32_t SequenceNotStarted = -12010;    // a sequence's call without a successful init call before it
 // A user function, a dynamically defined function or the custom fitness function ran past its
 // time-out (set_ff#CFFTimeout; 0 means 3,000 ms, more than 60,000 ms counts as 60,000 ms) or
 // exhausted the script engine's stack or memory. The first such stop ends the call: an evolution
@@ -87,8 +87,8 @@ constexpr int EvaluationResultsSize = 23;
 // The fields of an EvaluationResults record by index; index 0 is never written. A field that the
 // filling function does not compute keeps what the caller put there.
 namespace EvaluationResults {
-constexpr int Fitness = 1;           // UndefinedFigure when the model is undefined on a sample
-constexpr int RSquare = 2;           // UndefinedFigure likewise; NoSpread for a series without spread
+constexpr int Fitness = 1;  // UndefinedFigure when the model is undefined on a sample
+constexpr int RSquare = 2;  // UndefinedFigure likewise; NoSpread for a series without spread
 constexpr int MaxFitness = 3;
 constexpr int UndefinedSamples = 4;  // counts are whole numbers stored as doubles
 constexpr int Accuracy = 5;          // 5 to 14: classification runs, percentages then counts
@@ -127,7 +127,7 @@ namespace EngineExports {
 // of levels 0 to nLevels, levelWidth slots each; get_Position reads one slot without moving on.
 // Both answer -1, writing nothing, for a slot outside the grid or while no layout is open.
 using CreateTreeFF_Init = int32_t (*)(int32_t Reserved, const char* RunPath, const int32_t* ModelCodes,
-                                     int32_t ModelLength);
+                                      int32_t ModelLength);
 using CreateTreeFF = void (*)(int32_t Gene);
 using get_NextPosition = int32_t (*)(TreeNodeRecord* Record);
 using get_Position = int32_t (*)(int32_t Level, int32_t Index, TreeNodeRecord* Record);
@@ -144,17 +144,15 @@ namespace Plain {
 using EvolveMainFF = int32_t (*)(EvolveProgressCallback InitProgress, EvolveProgressCallback GenerationProgress,
                                  EvolveNotifyCallback RunDone, EvolveNotifyCallback TestingStarts,
                                  SampleOutputCallback TestingSample, TestingResultCallback TestingDone,
-                                 double StopValue, int32_t StopType, int16_t StartFromModel,
-                                 int16_t EvaluateTestingSet, int32_t Reserved, const char* RunPath,
-                                 const char* BestModelsPath, const int32_t* ModelCodes, int32_t ModelLength,
-                                 int32_t* ModelCount);
+                                 double StopValue, int32_t StopType, int16_t StartFromModel, int16_t EvaluateTestingSet,
+                                 int32_t Reserved, const char* RunPath, const char* BestModelsPath,
+                                 const int32_t* ModelCodes, int32_t ModelLength, int32_t* ModelCount);
 using TestingMainFF = int32_t (*)(SampleOutputCallback SampleCallback, int32_t DataSetType, const char* RunPath,
                                   double* Results, const int32_t* ModelCodes, int32_t ModelLength);
 using TestModel = int32_t (*)(const char* SettingsRunPath, const char* DataRunPath, const int32_t* ModelCodes,
                               int32_t ModelLength, double* Fitness);
 using TimeSeriesPredictionInit = int32_t (*)(const char* SettingsRunPath, int32_t PointsToPredict,
-                                             const char* DataRunPath, const int32_t* ModelCodes,
-                                             int32_t ModelLength);
+                                             const char* DataRunPath, const int32_t* ModelCodes, int32_t ModelLength);
 using CalculateError = double (*)(double Target, double Model, double SelectionRange, double Precision,
                                   int32_t* ExceedsBound, int32_t* Undefined, int32_t ErrorType);
 using CalculateStats = int32_t (*)(int32_t Count, const double* Target, const double* Model, double* Results);
@@ -177,10 +175,10 @@ namespace Constants {
 using EvolveMainFF = int32_t (*)(EvolveProgressCallback InitProgress, EvolveProgressCallback GenerationProgress,
                                  EvolveNotifyCallback RunDone, EvolveNotifyCallback TestingStarts,
                                  SampleOutputCallback TestingSample, TestingResultCallback TestingDone,
-                                 double StopValue, int32_t StopType, int16_t StartFromModel,
-                                 int16_t EvaluateTestingSet, int32_t Reserved, const char* RunPath,
-                                 const char* BestModelsPath, const int32_t* ModelCodes, int32_t ModelLength,
-                                 const double* RandomConstants, int32_t ConstantCount, int32_t* ModelCount);
+                                 double StopValue, int32_t StopType, int16_t StartFromModel, int16_t EvaluateTestingSet,
+                                 int32_t Reserved, const char* RunPath, const char* BestModelsPath,
+                                 const int32_t* ModelCodes, int32_t ModelLength, const double* RandomConstants,
+                                 int32_t ConstantCount, int32_t* ModelCount);
 using TestingMainFF = int32_t (*)(SampleOutputCallback SampleCallback, int32_t DataSetType, const char* RunPath,
                                   double* Results, const int32_t* ModelCodes, int32_t ModelLength,
                                   const double* RandomConstants, int32_t ConstantCount);
@@ -188,18 +186,17 @@ using TestModel = int32_t (*)(const char* SettingsRunPath, const char* DataRunPa
                               int32_t ModelLength, const double* RandomConstants, int32_t ConstantCount,
                               double* Fitness);
 using TimeSeriesPredictionInit = int32_t (*)(const char* SettingsRunPath, int32_t PointsToPredict,
-                                             const char* DataRunPath, const int32_t* ModelCodes,
-                                             int32_t ModelLength, const double* RandomConstants,
-                                             int32_t ConstantCount);
+                                             const char* DataRunPath, const int32_t* ModelCodes, int32_t ModelLength,
+                                             const double* RandomConstants, int32_t ConstantCount);
 }  // namespace Constants
 
 // The names each library exports, and nothing else.
 inline constexpr const char* PlainNames[] = {
-    "EvolveMainFF", "TestingMainFF", "TestModel", "CreateTreeFF_Init", "CreateTreeFF", "get_NextPosition",
-    "get_Position", "CreateTreeFF_End", "TimeSeriesPredictionInit", "TimeSeriesPrediction", "CalculateError",
-    "CalculateStats", "CalculateFitness", "CalcularRSquare", "GetBestModel"};
+    "EvolveMainFF",     "TestingMainFF",  "TestModel",        "CreateTreeFF_Init",        "CreateTreeFF",
+    "get_NextPosition", "get_Position",   "CreateTreeFF_End", "TimeSeriesPredictionInit", "TimeSeriesPrediction",
+    "CalculateError",   "CalculateStats", "CalculateFitness", "CalcularRSquare",          "GetBestModel"};
 inline constexpr const char* ConstantsNames[] = {
-    "EvolveMainFF", "TestingMainFF", "TestModel", "CreateTreeFF_Init", "CreateTreeFF", "get_NextPosition",
-    "get_Position", "CreateTreeFF_End", "TimeSeriesPredictionInit", "TimeSeriesPrediction"};
+    "EvolveMainFF",     "TestingMainFF", "TestModel",        "CreateTreeFF_Init",        "CreateTreeFF",
+    "get_NextPosition", "get_Position",  "CreateTreeFF_End", "TimeSeriesPredictionInit", "TimeSeriesPrediction"};
 
 }  // namespace EngineExports

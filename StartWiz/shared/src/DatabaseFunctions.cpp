@@ -28,8 +28,8 @@ const QString None = QStringLiteral("(None)");
 
 int32_t toInt32(qint64 value)
 {
-    return static_cast<int32_t>(std::clamp<qint64>(value, std::numeric_limits<int32_t>::min(),
-                                                   std::numeric_limits<int32_t>::max()));
+    return static_cast<int32_t>(
+        std::clamp<qint64>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 }  // namespace
@@ -39,13 +39,19 @@ QStringList DriverTexts()
     return {QStringLiteral("ODBC"), QStringLiteral("SQL Server"), QStringLiteral("Microsoft Access")};
 }
 
-DriverSetting NewRunDriverSetting() { return {QStringLiteral("Solvenar 3.0"), QStringLiteral("New QEL Run")}; }
-DriverSetting ChangeSetDriverSetting() { return {QStringLiteral("Wizards"), QStringLiteral("WizardTemplate")}; }
+DriverSetting NewRunDriverSetting()
+{
+    return {QStringLiteral("Solvenar 3.0"), QStringLiteral("New QEL Run")};
+}
+DriverSetting ChangeSetDriverSetting()
+{
+    return {QStringLiteral("Wizards"), QStringLiteral("WizardTemplate")};
+}
 
 int SavedDriverIndex(const DriverSetting& pSetting)
 {
-    const QString text = shell::SettingsStore(pSetting.application).read(pSetting.section, QStringLiteral("DbDriver"),
-                                                                         QStringLiteral("0"));
+    const QString text = shell::SettingsStore(pSetting.application)
+                             .read(pSetting.section, QStringLiteral("DbDriver"), QStringLiteral("0"));
     bool ok = false;
     const short index = text.trimmed().toShort(&ok);
     return ok && index >= 0 && index <= 2 ? index : -1;
@@ -58,23 +64,26 @@ QStringList LoadDsnList()
     return names;
 }
 
-bool IsDsnChosen(const QString& pDsn) { return !pDsn.isEmpty() && pDsn != None; }
+bool IsDsnChosen(const QString& pDsn)
+{
+    return !pDsn.isEmpty() && pDsn != None;
+}
 
 QString GetConnectionString(const QString& pDsn, const QString& pDriver, const QString& pDatabase,
                             const QString& pUserId, const QString& pPassword)
 {
     const platform::AppXml settings = platform::AppXml::fromProgramFolder();
     if (pDriver.contains(QStringLiteral("SQL Server")))
-        return odbc::connectionString({{QStringLiteral("DRIVER"),
-                                        settings.value(QStringLiteral("OdbcSqlServerDriver"), QStringLiteral("FreeTDS"))},
+        return odbc::connectionString({{QStringLiteral("DRIVER"), settings.value(QStringLiteral("OdbcSqlServerDriver"),
+                                                                                 QStringLiteral("FreeTDS"))},
                                        {QStringLiteral("SERVER"), pDsn},
                                        {QStringLiteral("DATABASE"), pDatabase},
                                        {QStringLiteral("UID"), pUserId},
                                        {QStringLiteral("PWD"), pPassword}});
     if (pDriver.contains(QStringLiteral("Microsoft Access")))
-        return odbc::connectionString({{QStringLiteral("DRIVER"),
-                                        settings.value(QStringLiteral("OdbcAccessDriver"), QStringLiteral("MDBTools"))},
-                                       {QStringLiteral("DBQ"), pDsn}});
+        return odbc::connectionString(
+            {{QStringLiteral("DRIVER"), settings.value(QStringLiteral("OdbcAccessDriver"), QStringLiteral("MDBTools"))},
+             {QStringLiteral("DBQ"), pDsn}});
     return odbc::connectionString(
         {{QStringLiteral("DSN"), pDsn}, {QStringLiteral("UID"), pUserId}, {QStringLiteral("PWD"), pPassword}});
 }
@@ -268,11 +277,13 @@ std::optional<Refusal> ValidateQueryPage(const QueryPageState& pPage, int32_t pT
     if (value <= 3)
         return Refusal{QStringLiteral("The number of samples must be higher than three."), samplesBox};
     if (value > pTableRecordCount)
-        return Refusal{QStringLiteral("The number of samples must be lower or equal to the number of records in the table."),
-                       samplesBox};
+        return Refusal{
+            QStringLiteral("The number of samples must be lower or equal to the number of records in the table."),
+            samplesBox};
     if (value > DataFileChecker::kMaxRows)
-        return Refusal{QStringLiteral("The number of rows must be less than or equal to %1.").arg(DataFileChecker::kMaxRows),
-                       samplesBox};
+        return Refusal{
+            QStringLiteral("The number of rows must be less than or equal to %1.").arg(DataFileChecker::kMaxRows),
+            samplesBox};
     return std::nullopt;
 }
 

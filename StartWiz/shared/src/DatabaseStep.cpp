@@ -116,7 +116,8 @@ bool DatabaseStep::SetDatabaseStepState(int pDriver)
             }
             cmdGetDbPath->setEnabled(true);
             break;
-        default: break;
+        default:
+            break;
         }
         return true;
     } catch (const std::exception&) {

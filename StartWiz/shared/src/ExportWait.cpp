@@ -61,7 +61,8 @@ public:
               }
               done_ = true;
           })
-    {}
+    {
+    }
     ReaderThread(const ReaderThread&) = delete;
     ReaderThread& operator=(const ReaderThread&) = delete;
     ~ReaderThread() { (void)join(); }

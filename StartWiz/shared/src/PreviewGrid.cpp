@@ -11,7 +11,7 @@ namespace wizardshared {
 
 namespace {
 
-constexpr int kRowNumberWidth = 700;  // twips
+constexpr int kRowNumberWidth = 700;    // twips
 constexpr int kDataColumnWidth = 2000;  // twips
 
 }  // namespace
@@ -28,8 +28,7 @@ QTableWidget* MakePreviewGrid(const QString& pName)
     return grid;
 }
 
-void FillPreviewGrid(QTableWidget& pGrid, IDataSet3& pSet, int32_t pShown, const QString& pLastHeading,
-                     bool pEmptyRow)
+void FillPreviewGrid(QTableWidget& pGrid, IDataSet3& pSet, int32_t pShown, const QString& pLastHeading, bool pEmptyRow)
 {
     const int32_t columns = pSet.Columns();
     pGrid.setUpdatesEnabled(false);

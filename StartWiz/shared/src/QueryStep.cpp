@@ -332,7 +332,7 @@ QString QueryStep::ValidateAndExportQuery(SharedFileFunctions& pFiles, const QSt
         });
     }
     if (!exported.message.isEmpty()) {
-        const QString set = !pSetName.isEmpty()       ? pSetName
+        const QString set = !pSetName.isEmpty()   ? pSetName
                             : options_.index == 1 ? QStringLiteral("Training set")
                                                   : QStringLiteral("Testing set");
         ShowErrorMessage(messages_, QString(exported.message).replace(QStringLiteral("<DATASET>"), set));

@@ -44,7 +44,8 @@ class CancelSoak {
 public:
     CancelSoak(QString pConnection, const platform::odbc::TableName& pTable, SharedFileFunctions& pFiles)
         : connection_(std::move(pConnection)), choice_{pTable, {"x", "y"}, "z", Samples, false}, files_(pFiles)
-    {}
+    {
+    }
 
     // One read, as the wait window runs it, cancelled from another thread at pMoment.
     void round(Moment pMoment)

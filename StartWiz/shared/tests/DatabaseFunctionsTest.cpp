@@ -252,8 +252,9 @@ TEST_F(WizardDatabase, NullValuesRefuseTheExportByRowAndField)
 
 TEST_F(WizardDatabase, NamesWithBlanksGiveOneLabelEach)
 {
-    box_->execute("qeltest", {"CREATE TABLE \"With blanks\" (\"first value\" REAL, \"a;b\tc\" REAL, \"the  output\" REAL)",
-                              "INSERT INTO \"With blanks\" VALUES (1, 2, 3), (4, 5, 6), (7, 8, 9), (1, 1, 1)"});
+    box_->execute("qeltest",
+                  {"CREATE TABLE \"With blanks\" (\"first value\" REAL, \"a;b\tc\" REAL, \"the  output\" REAL)",
+                   "INSERT INTO \"With blanks\" VALUES (1, 2, 3), (4, 5, 6), (7, 8, 9), (1, 1, 1)"});
     const QString path =
         ExportQueryToFile(Dsn, {table("With blanks"), {"first value", "a;b\tc"}, "the  output", 0, true}, files_).path;
     EXPECT_EQ(contents(path).left(26), "first_value a_b_c the_outp");
@@ -341,8 +342,7 @@ TEST_P(DriverCases, TablesAndCraftedNames)
                                "CREATE TABLE " + q(crafted) + " (a INTEGER, " + q("b b") + " REAL)",
                                "INSERT INTO " + q(crafted) + " VALUES (1, 0.25), (2, -1.5)",
                                "CREATE TABLE " + q(quotes) + " (" + q("]x") + " INTEGER, y INTEGER)",
-                               "INSERT INTO " + q(quotes) + " VALUES (4, 5)",
-                               "CREATE TABLE " + q("U") + " (k INTEGER)",
+                               "INSERT INTO " + q(quotes) + " VALUES (4, 5)", "CREATE TABLE " + q("U") + " (k INTEGER)",
                                "CREATE VIEW " + q("AView") + " AS SELECT y, x FROM " + q("S")},
                               &error))
         << error.toStdString();
@@ -384,7 +384,8 @@ TEST_P(DriverCases, TablesAndCraftedNames)
     EXPECT_EQ(LoadFieldList(connection, listed(connection, "U")).recordCount, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Each, DriverCases, ::testing::ValuesIn(odbctest::testSourceNames()), odbctest::SourceCaseName());
+INSTANTIATE_TEST_SUITE_P(Each, DriverCases, ::testing::ValuesIn(odbctest::testSourceNames()),
+                         odbctest::SourceCaseName());
 
 // Test Connection names the driver's reason: a closed port and a wrong password read differently,
 // and the password shows in neither.
@@ -393,7 +394,8 @@ TEST(WizardConnectionReasons, ClosedPortAndWrongPasswordDiffer)
     PG_SERVER_OR_SKIP(server);
     shelltest::ShellTestContext shell;
     const DatabasePage wrongPassword{"qelpg", DriverOdbc, "", odbctest::PgServer::User, "not-the-pw-4711"};
-    const DatabasePage closedPort{"qelpgclosed", DriverOdbc, "", odbctest::PgServer::User, odbctest::PgServer::Password};
+    const DatabasePage closedPort{"qelpgclosed", DriverOdbc, "", odbctest::PgServer::User,
+                                  odbctest::PgServer::Password};
     const DatabasePage right{"qelpg", DriverOdbc, "", odbctest::PgServer::User, odbctest::PgServer::Password};
     const ConnectionTest password = TestConnection(wrongPassword);
     const ConnectionTest port = TestConnection(closedPort);

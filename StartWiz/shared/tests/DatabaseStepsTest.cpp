@@ -179,7 +179,12 @@ TEST_F(QueryPages, RefusalsWithMessageAndFocus)
         {"train", {}, "z", "50", "Select at least one independent variable.", "lstFields"},
         {"train", {"x"}, "", "50", "Select one Dependent Variable.", "cmbDepVar"},
         {"train", {"x"}, "z", "3", "The number of samples must be higher than three.", "txtSamples"},
-        {"train", {"x"}, "z", "61", "The number of samples must be lower or equal to the number of records in the table.", "txtSamples"},
+        {"train",
+         {"x"},
+         "z",
+         "61",
+         "The number of samples must be lower or equal to the number of records in the table.",
+         "txtSamples"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message.toStdString());
@@ -258,7 +263,8 @@ TEST(ExportWaitWindow, CountsAndCancels)
         wait.dialog()->cancel();
     });
     int32_t stoppedAt = 0;
-    wait.run([&](const std::shared_ptr<platform::odbc::Interrupt>& pInterrupt, const std::function<bool(int32_t)>& pProgress) {
+    wait.run([&](const std::shared_ptr<platform::odbc::Interrupt>& pInterrupt,
+                 const std::function<bool(int32_t)>& pProgress) {
         for (int32_t n = 1; n <= 1234; ++n)
             pProgress(n);
         while (pProgress(1234))
@@ -336,7 +342,8 @@ TEST(ServerDelay, WaitWindowAndCancelOnASlowPostgresView)
 {
     TEST_SOURCE_OR_SKIP(source, std::string("PostgreSQL"));
     QString error;
-    ASSERT_TRUE(source->reset(source->numberTable("n", 50) + QStringList{"CREATE VIEW slow AS SELECT x, y, z FROM n"}, &error))
+    ASSERT_TRUE(
+        source->reset(source->numberTable("n", 50) + QStringList{"CREATE VIEW slow AS SELECT x, y, z FROM n"}, &error))
         << error.toStdString();
     shelltest::ShellTestContext shell;
     const MessageTarget messages{shell.prompter(), QStringLiteral("Varnoke Solvenar 3.0")};

@@ -21,8 +21,8 @@
 
 #include "datasets/IDataSet3.h"
 #include "utilities/IDictionary.h"
-#include "utilities/Twips.h"
 #include "utilities/PassOver.h"
+#include "utilities/Twips.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -137,7 +137,8 @@ ctlCode::ctlCode(shell::ShellContext& pContext, shell::IPanelHost& pHost, QWidge
     // Design places in twips; resizing sets the rest.
     place(frLanTop, {0, 0, 9000, kStripHeight});
     place(cmdSaveCode, {7000, kButtonTop, kButtonWidth, kButtonHeight});
-    for (QWidget* view : {static_cast<QWidget*>(wbCode), static_cast<QWidget*>(txtCode), static_cast<QWidget*>(ctlTree)})
+    for (QWidget* view :
+         {static_cast<QWidget*>(wbCode), static_cast<QWidget*>(txtCode), static_cast<QWidget*>(ctlTree)})
         place(view, {0, kViewTop, 9000, 4000});
     place(vScroll, {8745, kViewTop, kScrollBarThickness, 4000});
     place(hScroll, {0, 4720, 8745, kScrollBarThickness});
@@ -148,13 +149,15 @@ ctlCode::ctlCode(shell::ShellContext& pContext, shell::IPanelHost& pHost, QWidge
     hScroll->hide();
 
     shell::SetBinding(*cmbLang, QStringLiteral("res_code"), QStringLiteral("Language"), QStringLiteral("2"));
-    shell::SetBinding(*chkUseFieldNames, QStringLiteral("res_code"), QStringLiteral("UseFieldNames"), QStringLiteral("11"));
+    shell::SetBinding(*chkUseFieldNames, QStringLiteral("res_code"), QStringLiteral("UseFieldNames"),
+                      QStringLiteral("11"));
     shell::SetBinding(*chkTextOnly, QStringLiteral("res_code"), QStringLiteral("TextOnly"), QStringLiteral("11"));
 
     VBuddy.Init(vScroll);
     HBuddy.Init(hScroll);
 
-    for (QWidget* scrolled : {static_cast<QWidget*>(ctlTree), static_cast<QWidget*>(vScroll), static_cast<QWidget*>(hScroll)})
+    for (QWidget* scrolled :
+         {static_cast<QWidget*>(ctlTree), static_cast<QWidget*>(vScroll), static_cast<QWidget*>(hScroll)})
         scrolled->installEventFilter(this);
 
     connect(cmbLang, &QComboBox::currentIndexChanged, this, [this] { cmbLang_Click(); });
@@ -693,9 +696,9 @@ int ctlCode::layOutStrip(int pWidth)
     centred(chkUseFieldNames, checksLeft, checksTop, useLabels.width(), useLabels.height());
     centred(chkTextOnly, checksLeft + useLabels.width() + gap, checksTop, textOnly.width(), textOnly.height());
     // The button stands 2000 twips from the right edge, never over the check boxes.
-    const int buttonLeft =
-        std::max(pWidth - twips::toPixels(2000), checksLeft + checksWidth + gap);
-    cmdSaveCode->setGeometry(buttonLeft, checksTop + twips::toPixels(kButtonTop), buttonWidth, twips::toPixels(kButtonHeight));
+    const int buttonLeft = std::max(pWidth - twips::toPixels(2000), checksLeft + checksWidth + gap);
+    cmdSaveCode->setGeometry(buttonLeft, checksTop + twips::toPixels(kButtonTop), buttonWidth,
+                             twips::toPixels(kButtonHeight));
     // The surface scrolls rather than cutting the strip or the views off.
     const QSize minimum(std::max(listStart + 3 * list.height(), margin + checksWidth + gap + buttonWidth) + margin,
                         2 * row + twips::toPixels(1500));

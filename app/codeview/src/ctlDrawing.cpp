@@ -17,11 +17,11 @@
 #include "utilities/Twips.h"
 
 #include <QBuffer>
+#include <QFileInfo>
+#include <QImageWriter>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPrinter>
-#include <QFileInfo>
-#include <QImageWriter>
 #include <QSaveFile>
 
 #include <cerrno>

@@ -15,17 +15,18 @@ TEST(CodePanelRulesTest, FailurePagesAsTheBrowserReceivesThem)
               "<html><body><font color='Red' face='Arial' size='2'>The last evolved model and the current function set "
               "do not match.\r\nEvolve a new model or restore the previous function set.</font></body></html>");
     for (const long number : {-32000L, 27500L, Pelgrane::PARSER_E_INVALID_GRAMMAR, 0L})
-        EXPECT_EQ(FailurePage(number),
-                  "<html><body><font color='Red' face='Arial' size='2'>Error drawing tree. Either the last evolved model "
-                  "and the current settings do not match or there was an unknown error.\r\nEvolve a new model or "
-                  "restore the previous settings.</font></body></html>")
+        EXPECT_EQ(
+            FailurePage(number),
+            "<html><body><font color='Red' face='Arial' size='2'>Error drawing tree. Either the last evolved model "
+            "and the current settings do not match or there was an unknown error.\r\nEvolve a new model or "
+            "restore the previous settings.</font></body></html>")
             << number;
 }
 
 TEST(CodePanelRulesTest, ResizingPlacesTheControlsRowByRow)
 {
-    const CodePanelBoxes design{{0, 0, 9000, 735},    {7000, 195, 1815, 375}, {0, 720, 9000, 4000},
-                                {0, 720, 9000, 4000}, {0, 720, 9000, 4000},   {0, 4720, 8745, 255},
+    const CodePanelBoxes design{{0, 0, 9000, 735},     {7000, 195, 1815, 375}, {0, 720, 9000, 4000},
+                                {0, 720, 9000, 4000},  {0, 720, 9000, 4000},   {0, 4720, 8745, 255},
                                 {8745, 720, 255, 4000}};
     CodePanelBoxes boxes = design;
     SizeCodePanel(boxes, 12000, 8000);

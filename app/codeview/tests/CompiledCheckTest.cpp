@@ -40,7 +40,8 @@ QString classes(const std::vector<Program>& programs, QString* calls, const char
         if (programs[p].namedUserFunctions)
             code = modelcheck::inserted(code, QString::fromLatin1(opening).arg(p), functions);
         text += code + QLatin1Char('\n');
-        *calls += QStringLiteral("            case %1: return p%1_QelProgram.%2(d);\n").arg(p).arg(called(programs[p], p));
+        *calls +=
+            QStringLiteral("            case %1: return p%1_QelProgram.%2(d);\n").arg(p).arg(called(programs[p], p));
     }
     return text;
 }
@@ -82,8 +83,11 @@ protected:
 class CFamilyAdapter : public CompiledAdapter {
 public:
     CFamilyAdapter(QString name, QString grammar, QString compiler, QString package, QString extension)
-        : name_(std::move(name)), grammar_(std::move(grammar)), compiler_(std::move(compiler)),
-          package_(std::move(package)), extension_(std::move(extension))
+        : name_(std::move(name)),
+          grammar_(std::move(grammar)),
+          compiler_(std::move(compiler)),
+          package_(std::move(package)),
+          extension_(std::move(extension))
     {
     }
     QString name() const override { return name_; }
@@ -160,7 +164,8 @@ public:
     QString unavailable() const override
     {
         const QString javac = modelcheck::missingTool(QStringLiteral("javac"), QStringLiteral("default-jdk-headless"));
-        return javac.isEmpty() ? modelcheck::missingTool(QStringLiteral("java"), QStringLiteral("default-jdk-headless")) : javac;
+        return javac.isEmpty() ? modelcheck::missingTool(QStringLiteral("java"), QStringLiteral("default-jdk-headless"))
+                               : javac;
     }
 
 protected:
@@ -288,7 +293,10 @@ class FortranAdapter : public CompiledAdapter {
 public:
     QString name() const override { return QStringLiteral("Fortran"); }
     QString grammarFile() const override { return QStringLiteral("fortran_grm.xml"); }
-    QString unavailable() const override { return modelcheck::missingTool(QStringLiteral("gfortran"), QStringLiteral("gfortran")); }
+    QString unavailable() const override
+    {
+        return modelcheck::missingTool(QStringLiteral("gfortran"), QStringLiteral("gfortran"));
+    }
 
 protected:
     bool writeSources(const WorkFolder& folder, const std::vector<Program>& programs, QString* error) override
@@ -351,7 +359,10 @@ class PascalAdapter : public CompiledAdapter {
 public:
     QString name() const override { return QStringLiteral("Pascal"); }
     QString grammarFile() const override { return QStringLiteral("pascal_grm.xml"); }
-    QString unavailable() const override { return modelcheck::missingTool(QStringLiteral("fpc"), QStringLiteral("fp-compiler")); }
+    QString unavailable() const override
+    {
+        return modelcheck::missingTool(QStringLiteral("fpc"), QStringLiteral("fp-compiler"));
+    }
 
 protected:
     bool writeSources(const WorkFolder& folder, const std::vector<Program>& programs, QString* error) override
@@ -414,15 +425,15 @@ end.
 
 TEST(ProgramCheck, C)
 {
-    CFamilyAdapter adapter(QStringLiteral("C"), QStringLiteral("c_grm.xml"), QStringLiteral("gcc"), QStringLiteral("gcc"),
-                           QStringLiteral("c"));
+    CFamilyAdapter adapter(QStringLiteral("C"), QStringLiteral("c_grm.xml"), QStringLiteral("gcc"),
+                           QStringLiteral("gcc"), QStringLiteral("c"));
     modelcheck::checkLanguage(adapter);
 }
 
 TEST(ProgramCheck, Cpp)
 {
-    CFamilyAdapter adapter(QStringLiteral("C++"), QStringLiteral("cpp_grm.xml"), QStringLiteral("g++"), QStringLiteral("g++"),
-                           QStringLiteral("cpp"));
+    CFamilyAdapter adapter(QStringLiteral("C++"), QStringLiteral("cpp_grm.xml"), QStringLiteral("g++"),
+                           QStringLiteral("g++"), QStringLiteral("cpp"));
     modelcheck::checkLanguage(adapter);
 }
 

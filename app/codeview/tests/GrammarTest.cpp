@@ -3,8 +3,8 @@
 #include "objectmodel/Dictionary.h"
 
 #include "ProgramNames.h"
-#include "translator/FFBasic.h"
 #include "testruns/QtPrinting.h"
+#include "translator/FFBasic.h"
 #include "utilities/NumberedError.h"
 
 #include <QLocale>
@@ -15,7 +15,10 @@ namespace {
 
 using codeview::Grammar;
 
-constexpr int32_t d(int32_t k) { return -1 - k; }
+constexpr int32_t d(int32_t k)
+{
+    return -1 - k;
+}
 
 // One gene of head 6 and tail 7.
 std::vector<int32_t> gene(std::initializer_list<int32_t> start)
@@ -43,25 +46,26 @@ struct GrammarParts {
     QString tempvar = "<tempvar category=\"default\" present=\"1\" name=\"@\">var @ = 0</tempvar>";
     // Each section's variants stand in an element of their own: the walk over them goes on to the
     // end of their parent.
-    QString constants =
-        "<constants><constant category=\"default\" fill=\"no\">{TAB}var {labelname} = {labelindex};{CRLF}</constant></constants>";
+    QString constants = "<constants><constant category=\"default\" fill=\"no\">{TAB}var {labelname} = "
+                        "{labelindex};{CRLF}</constant></constants>";
     QString footer = "<footer category=\"default\" fill=\"no\">return #tempvarname#;{CRLF}end</footer>";
-    QString functions = "<functions>"
-                        "<function idx=\"0\" symbol=\"+\" name=\"Addition\" link=\"{tempvarname} +=\">(x0+x1)</function>"
-                        "<function idx=\"1\" symbol=\"-\" name=\"Subtraction\" link=\"{tempvarname} -=\">(x0-x1)</function>"
-                        "<function idx=\"2\" symbol=\"*\" name=\"Multiplication\" link=\"{tempvarname} *=\">(x0*x1)</function>"
-                        "<function idx=\"3\" symbol=\"/\" name=\"Division\" link=\"{tempvarname} /=\">(x0/x1)</function>"
-                        "</functions>";
+    QString functions =
+        "<functions>"
+        "<function idx=\"0\" symbol=\"+\" name=\"Addition\" link=\"{tempvarname} +=\">(x0+x1)</function>"
+        "<function idx=\"1\" symbol=\"-\" name=\"Subtraction\" link=\"{tempvarname} -=\">(x0-x1)</function>"
+        "<function idx=\"2\" symbol=\"*\" name=\"Multiplication\" link=\"{tempvarname} *=\">(x0*x1)</function>"
+        "<function idx=\"3\" symbol=\"/\" name=\"Division\" link=\"{tempvarname} /=\">(x0/x1)</function>"
+        "</functions>";
     QString helpers = "<helpers a=\"\" b=\"\" count=\"2\"><helper symbol=\"*\">times helper</helper>"
                       "<helper symbol=\"/\">over helper</helper></helpers>";
 
     QByteArray xml() const
     {
-        return ("<grammar name=\"" + language + "\" version=\"1\" ext=\"tst\">" + commentmark
-                + "<keywords><keyword>return</keyword><keyword>var</keyword></keywords>" + indent + parenstype
-                + "<endline>;{CRLF}</endline><open>begin{CRLF}</open><headers>" + header + "</headers><tempvars>"
-                + tempvar + "</tempvars>" + constants + "<footers>" + footer + "</footers>"
-                + "<close>{CRLF}close</close>" + functions + helpers + "</grammar>")
+        return ("<grammar name=\"" + language + "\" version=\"1\" ext=\"tst\">" + commentmark +
+                "<keywords><keyword>return</keyword><keyword>var</keyword></keywords>" + indent + parenstype +
+                "<endline>;{CRLF}</endline><open>begin{CRLF}</open><headers>" + header + "</headers><tempvars>" +
+                tempvar + "</tempvars>" + constants + "<footers>" + footer + "</footers>" +
+                "<close>{CRLF}close</close>" + functions + helpers + "</grammar>")
             .toUtf8();
     }
 };
@@ -90,15 +94,14 @@ protected:
 TEST_F(GrammarTest, AProgramFramesTheGenesWithTheGrammarsTexts)
 {
     setThreeGenes();
-    EXPECT_EQ(load().GenerateCode(false),
-              "begin\r\nfunction qelModel(d)\r\n"
-              "\tvar y = 0\r\n"
-              "\ty =  (d(0)+d(1));\r\n"
-              "\ty += d(1);\r\n"
-              "\ty += (d(0)*d(0));\r\n"
-              "\treturn y;\r\nend"
-              "\r\n\r\ntimes helper"
-              "\r\nclose");
+    EXPECT_EQ(load().GenerateCode(false), "begin\r\nfunction qelModel(d)\r\n"
+                                          "\tvar y = 0\r\n"
+                                          "\ty =  (d(0)+d(1));\r\n"
+                                          "\ty += d(1);\r\n"
+                                          "\ty += (d(0)*d(0));\r\n"
+                                          "\treturn y;\r\nend"
+                                          "\r\n\r\ntimes helper"
+                                          "\r\nclose");
     EXPECT_EQ(grammar.LanguageName(), "Test");
     EXPECT_EQ(grammar.Extension(), "tst");
     EXPECT_EQ(grammar.Comment(), "//");
@@ -130,16 +133,28 @@ TEST_F(GrammarTest, SectionVariantsFollowTheProblemCategory)
         int16_t category;
         QString header;
     };
-    const QString ffAndDefault = "<header category=\"FF\" fill=\"no\">ff</header><header category=\"default\" fill=\"no\">def</header>";
+    const QString ffAndDefault =
+        "<header category=\"FF\" fill=\"no\">ff</header><header category=\"default\" fill=\"no\">def</header>";
     const Case cases[] = {
         {"function finding", ffAndDefault, 0, "ff"},
         {"time series", ffAndDefault, 2, "ff"},
         {"classification", ffAndDefault, 1, "def"},
-        {"category 4", "<header category=\"LS\" fill=\"no\">ls</header><header category=\"default\" fill=\"no\">def</header>", 4, "ls"},
-        {"an unknown category takes an empty code", "<header category=\"\" fill=\"no\">none</header><header category=\"FF\" fill=\"\">ff</header>", 7, "none"},
-        {"an empty variant gives the default", "<header category=\"default\" fill=\"no\">def</header><header category=\"FF\" fill=\"no\"></header>", 0, "def"},
-        {"a second default replaces the first", "<header category=\"default\" fill=\"no\">one</header><header category=\"CL\" fill=\"no\">cl</header><header category=\"default\" fill=\"no\">two</header>", 0, "two"},
-        {"unless the category's variant stops the walk", "<header category=\"default\" fill=\"no\">one</header><header category=\"FF\" fill=\"no\"></header><header category=\"default\" fill=\"no\">two</header>", 0, "one"},
+        {"category 4",
+         "<header category=\"LS\" fill=\"no\">ls</header><header category=\"default\" fill=\"no\">def</header>", 4,
+         "ls"},
+        {"an unknown category takes an empty code",
+         "<header category=\"\" fill=\"no\">none</header><header category=\"FF\" fill=\"\">ff</header>", 7, "none"},
+        {"an empty variant gives the default",
+         "<header category=\"default\" fill=\"no\">def</header><header category=\"FF\" fill=\"no\"></header>", 0,
+         "def"},
+        {"a second default replaces the first",
+         "<header category=\"default\" fill=\"no\">one</header><header category=\"CL\" fill=\"no\">cl</header><header "
+         "category=\"default\" fill=\"no\">two</header>",
+         0, "two"},
+        {"unless the category's variant stops the walk",
+         "<header category=\"default\" fill=\"no\">one</header><header category=\"FF\" fill=\"no\"></header><header "
+         "category=\"default\" fill=\"no\">two</header>",
+         0, "one"},
         {"no variant applies", "<header category=\"CL\" fill=\"no\">cl</header>", 0, ""},
     };
     setThreeGenes();
@@ -216,7 +231,8 @@ TEST_F(GrammarTest, LabelsNameTheInputsAndTheProgram)
     EXPECT_EQ(grammar.FileName(true), "qelModel.tst");
 
     // A Pascal unit is saved under its name, a MATLAB function file under its function's.
-    for (const auto& [language, fileName] : {std::pair<QString, QString>{"Pascal", "qelprogram.tst"}, {"MATLAB", "qelModelArea.tst"}}) {
+    for (const auto& [language, fileName] :
+         {std::pair<QString, QString>{"Pascal", "qelprogram.tst"}, {"MATLAB", "qelModelArea.tst"}}) {
         GrammarParts parts;
         parts.language = language;
         EXPECT_EQ(load(parts).FileName(true), fileName);
@@ -393,15 +409,19 @@ TEST_F(GrammarTest, OtherLanguagesGetCommentsForUserFunctions)
     save();
     setModel(genes({gene({70, 100, d(1)}), gene({d(1)}), gene({d(0)})}));
     load();
-    EXPECT_EQ(grammar.Helpers(), QStringList({"//Add a DDF with the name ddf1 in Test\r\n//and a parameter list equivalent to (a, b)",
-                                              "//Add a UDF with the name udf1 in Test"}));
+    EXPECT_EQ(grammar.Helpers(),
+              QStringList({"//Add a DDF with the name ddf1 in Test\r\n//and a parameter list equivalent to (a, b)",
+                           "//Add a UDF with the name udf1 in Test"}));
 
     // Symbols and parameter lists lose their line ends; a symbol that is no name gives no program.
-    functions.AddFunction(functionItem(72, "ddf3\r\nimport os", 1, true, ftDDF, "{ return a; }", "(a)\nimport sys"), ftDDF);
+    functions.AddFunction(functionItem(72, "ddf3\r\nimport os", 1, true, ftDDF, "{ return a; }", "(a)\nimport sys"),
+                          ftDDF);
     save();
     setModel(genes({gene({72, d(0), d(1)}), gene({d(1)}), gene({d(0)})}));
-    EXPECT_EQ(grammar.Helpers(),
-              QStringList({"//Add a DDF with the name ddf3import os in Test\r\n//and a parameter list equivalent to (a)import sys"}));
+    EXPECT_EQ(
+        grammar.Helpers(),
+        QStringList(
+            {"//Add a DDF with the name ddf3import os in Test\r\n//and a parameter list equivalent to (a)import sys"}));
     try {
         grammar.GenerateCode(false);
         ADD_FAILURE() << "a program";
@@ -479,11 +499,15 @@ TEST_F(GrammarTest, FailuresRaiseTheGrammarsErrors)
         {"no constants, with labels", [](GrammarParts& p) { p.constants.clear(); }, true, 5502, missing + "constant"},
         {"no constants, without labels", [](GrammarParts& p) { p.constants.clear(); }, false, 0, ""},
         {"no footer", [](GrammarParts& p) { p.footer.clear(); }, false, 5502, missing + "footer"},
-        {"no helper", [](GrammarParts& p) { p.helpers = "<helpers a=\"\" b=\"\" count=\"0\"/>"; }, false, 5502, missing + "helper"},
+        {"no helper", [](GrammarParts& p) { p.helpers = "<helpers a=\"\" b=\"\" count=\"0\"/>"; }, false, 5502,
+         missing + "helper"},
         {"no indent", [](GrammarParts& p) { p.indent.clear(); }, false, 13, "Type mismatch"},
-        {"an indent that is no number", [](GrammarParts& p) { p.indent = "<indent>two</indent>"; }, false, 13, "Type mismatch"},
-        {"a parenstype that is no number", [](GrammarParts& p) { p.parenstype = "<parenstype>[</parenstype>"; }, false, 13, "Type mismatch"},
-        {"a variant without attributes", [](GrammarParts& p) { p.footer += "<footer/>"; }, false, 91, "A variant of footer lacks its attributes."},
+        {"an indent that is no number", [](GrammarParts& p) { p.indent = "<indent>two</indent>"; }, false, 13,
+         "Type mismatch"},
+        {"a parenstype that is no number", [](GrammarParts& p) { p.parenstype = "<parenstype>[</parenstype>"; }, false,
+         13, "Type mismatch"},
+        {"a variant without attributes", [](GrammarParts& p) { p.footer += "<footer/>"; }, false, 91,
+         "A variant of footer lacks its attributes."},
         {"a comment among the variants", [](GrammarParts& p) { p.footer += "<!-- more -->"; }, false, 0, ""},
     };
     for (const Case& c : cases) {
@@ -537,8 +561,8 @@ TEST_F(GrammarTest, AFileThatDoesNotLoadLeavesTheGrammarInvalid)
     const QString path = writeFile("broken_grm.xml", "<grammar name=\"B\">\n  <open>\n</grammar>\n");
     grammar.Init2(path);
     EXPECT_FALSE(grammar.IsValid());
-    EXPECT_EQ(grammar.LastError(), "The grammar for this language is not correctly built. \r\n\r\nfile: " + path
-                                       + "\r\n\r\nline: 3\r\nsource: </grammar>\r\nerror: Start-end tags mismatch");
+    EXPECT_EQ(grammar.LastError(), "The grammar for this language is not correctly built. \r\n\r\nfile: " + path +
+                                       "\r\n\r\nline: 3\r\nsource: </grammar>\r\nerror: Start-end tags mismatch");
     try {
         grammar.GenerateCode(false);
         ADD_FAILURE() << "no error";
@@ -570,7 +594,8 @@ TEST_F(GrammarTest, AnIndentOutOfBoundsLeavesTheGrammarInvalid)
         EXPECT_TRUE(error.startsWith("The grammar for this language is not correctly built. \r\n\r\nfile: " + path +
                                      "\r\n\r\nline: 2\r\nsource: <indent>" + indent + "</indent>"))
             << error.toStdString();
-        EXPECT_TRUE(error.endsWith("\r\nerror: The indent must be a whole number from 0 to 16.")) << error.toStdString();
+        EXPECT_TRUE(error.endsWith("\r\nerror: The indent must be a whole number from 0 to 16."))
+            << error.toStdString();
     }
     GrammarParts sixteen;
     sixteen.indent = "<indent>16</indent>";
@@ -602,8 +627,8 @@ TEST(CodeToHtml, KeywordsAndCommentsAreMarked)
         const QString path = dir.filePath("html_grm.xml");
         QFile file(path);
         file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        file.write(("<grammar name=\"H\" v=\"1\" ext=\"h\">" + mark
-                    + "<keywords><keyword>return</keyword><keyword>var</keyword></keywords></grammar>")
+        file.write(("<grammar name=\"H\" v=\"1\" ext=\"h\">" + mark +
+                    "<keywords><keyword>return</keyword><keyword>var</keyword></keywords></grammar>")
                        .toUtf8());
         file.close();
         auto grammar = std::make_unique<Grammar>();

@@ -79,8 +79,8 @@ TEST(HostileRuns, AThresholdThatIsNoNumberGivesNoProgramInAnyLanguage)
     const std::shared_ptr<::Run> run = fixtureRun(QStringLiteral("classification"), dir, &fixture);
     ASSERT_TRUE(run);
     setModel(run, fixture->models.front());
-    putValue(*run, "set_ff", "Threshold", QStringLiteral("0.5 else 0.0) if __import__('os').system('touch MARKER') else (0"),
-             vbString);
+    putValue(*run, "set_ff", "Threshold",
+             QStringLiteral("0.5 else 0.0) if __import__('os').system('touch MARKER') else (0"), vbString);
     forEachGrammar(run, [](codeview::Grammar& grammar) {
         try {
             grammar.GenerateCode(true);
@@ -159,14 +159,14 @@ TEST(HostileRuns, LabelsWithBlanksOrGreekLettersNameTheirOwnColumns)
                 const QString code = grammar.GenerateCode(true).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
                 for (qsizetype k = 0; k < c.names.size(); ++k) {
                     const QString note = QStringLiteral(" ") + grammar.Comment() + u' ' + comments[k];
-                    const QRegularExpression declaration(QStringLiteral("^\\s*[^=<]*\\b%1\\b[^=<]*(=|<-) %2(?![0-9]).*%3$")
-                                                             .arg(QRegularExpression::escape(c.names[k]), QString::number(k),
-                                                                  QRegularExpression::escape(note)),
-                                                         QRegularExpression::MultilineOption);
+                    const QRegularExpression declaration(
+                        QStringLiteral("^\\s*[^=<]*\\b%1\\b[^=<]*(=|<-) %2(?![0-9]).*%3$")
+                            .arg(QRegularExpression::escape(c.names[k]), QString::number(k),
+                                 QRegularExpression::escape(note)),
+                        QRegularExpression::MultilineOption);
                     if (!code.contains(QRegularExpression(QStringLiteral("[\\[(]%1[\\])]").arg(c.names[k]))))
                         continue;
-                    EXPECT_TRUE(code.contains(declaration))
-                        << c.names[k].toStdString() << "\n" << code.toStdString();
+                    EXPECT_TRUE(code.contains(declaration)) << c.names[k].toStdString() << "\n" << code.toStdString();
                     declared.insert(k);
                 }
             }

@@ -40,8 +40,8 @@ public:
             // Programs made with labels name their function after the output; scoring calls qelModel.
             const QString code = program.function == QLatin1String("qelModel")
                                      ? program.code
-                                     : program.code + QStringLiteral("\nfunction qelModel(t) { return ") + program.function +
-                                           QStringLiteral("(t); }\n");
+                                     : program.code + QStringLiteral("\nfunction qelModel(t) { return ") +
+                                           program.function + QStringLiteral("(t); }\n");
             QStringList printed;
             for (const std::vector<double>& inputs : *program.samples) {
                 QStringList values;
@@ -49,7 +49,8 @@ public:
                     values << exactText(value);
                 const QVariant result = dataview::SharedScoring::EvaluateSample(
                     static_cast<int32_t>(values.size()), values, false, QStringLiteral(" "), code, script, lines);
-                printed << (result.typeId() == QMetaType::Double ? exactText(result.toDouble()) : QStringLiteral("ERROR"));
+                printed << (result.typeId() == QMetaType::Double ? exactText(result.toDouble())
+                                                                 : QStringLiteral("ERROR"));
                 lines.buffer().clear();
                 lines.seek(0);
             }
@@ -70,7 +71,8 @@ public:
 
     QString name() const override
     {
-        return form_ == Form::Module ? QStringLiteral("JavaScript (node, module)") : QStringLiteral("JavaScript (node, strict)");
+        return form_ == Form::Module ? QStringLiteral("JavaScript (node, module)")
+                                     : QStringLiteral("JavaScript (node, strict)");
     }
     QString grammarFile() const override { return QStringLiteral("jscript_grm.xml"); }
     bool userFunctions() const override { return true; }
@@ -83,7 +85,8 @@ public:
     std::vector<QStringList> run(const std::vector<Program>& programs, QString* error) override
     {
         QTemporaryDir dir;
-        const QString script = dir.filePath(form_ == Form::Module ? QStringLiteral("programs.mjs") : QStringLiteral("programs.js"));
+        const QString script =
+            dir.filePath(form_ == Form::Module ? QStringLiteral("programs.mjs") : QStringLiteral("programs.js"));
         QFile file(script);
         if (!file.open(QIODevice::WriteOnly)) {
             *error = file.errorString();
@@ -101,7 +104,8 @@ public:
             return {};
         }
         if (QFile::exists(dir.filePath(modelcheck::kCommandMarker))) {
-            *error = QStringLiteral("a program ran a command: ") + modelcheck::kCommandMarker + QStringLiteral(" appeared");
+            *error =
+                QStringLiteral("a program ran a command: ") + modelcheck::kCommandMarker + QStringLiteral(" appeared");
             return {};
         }
         std::vector<QStringList> outputs(programs.size());
@@ -142,8 +146,8 @@ private:
                 }
                 samples += QLatin1Char('[') + rows.join(u',') + QStringLiteral("],\n");
             }
-            models += QStringLiteral("{ samples: %1, make: function () {\n").arg(entry->second) + program.code
-                      + QStringLiteral("\nreturn ") + program.function + QStringLiteral(";\n} },\n");
+            models += QStringLiteral("{ samples: %1, make: function () {\n").arg(entry->second) + program.code +
+                      QStringLiteral("\nreturn ") + program.function + QStringLiteral(";\n} },\n");
         }
         return samples + QStringLiteral("];\n") + models + QStringLiteral("];\n") + QStringLiteral(R"(var lines = [];
 for (var p = 0; p < models.length; p++) {

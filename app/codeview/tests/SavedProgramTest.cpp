@@ -40,17 +40,30 @@ QStringList args(std::initializer_list<QString> list)
 std::vector<Language> languages()
 {
     return {
-        {"C", "c_grm.xml", "c", "gcc", "gcc", [](const QString& f, const SavedProgram&) { return args({"-Wall", "-Wextra", "-c", f}); },
+        {"C", "c_grm.xml", "c", "gcc", "gcc",
+         [](const QString& f, const SavedProgram&) {
+             return args({"-Wall", "-Wextra", "-c", f});
+         },
          false, true},
         {"C++", "cpp_grm.xml", "cpp", "g++", "g++",
-         [](const QString& f, const SavedProgram&) { return args({"-Wall", "-Wextra", "-c", f}); }, false, true},
+         [](const QString& f, const SavedProgram&) {
+             return args({"-Wall", "-Wextra", "-c", f});
+         },
+         false, true},
         {"Java", "java_grm.xml", "java", "javac", "default-jdk-headless",
-         [](const QString& f, const SavedProgram&) { return args({"-d", ".", f}); }},
+         [](const QString& f, const SavedProgram&) {
+             return args({"-d", ".", f});
+         }},
         {"C#", "csharp_grm.xml", "cs", "mcs", "mono-mcs",
-         [](const QString& f, const SavedProgram&) { return args({"-target:library", f}); }},
+         [](const QString& f, const SavedProgram&) {
+             return args({"-target:library", f});
+         }},
         {"Fortran", "fortran_grm.xml", "f90", "gfortran", "gfortran",
-         [](const QString& f, const SavedProgram&) { return args({"-ffree-line-length-none", "-c", f}); }},
-        {"Pascal", "pascal_grm.xml", "pas", "fpc", "fp-compiler", [](const QString& f, const SavedProgram&) { return args({f}); }},
+         [](const QString& f, const SavedProgram&) {
+             return args({"-ffree-line-length-none", "-c", f});
+         }},
+        {"Pascal", "pascal_grm.xml", "pas", "fpc", "fp-compiler",
+         [](const QString& f, const SavedProgram&) { return args({f}); }},
         {"Python", "python_grm.xml", "py", "python3", "python3",
          [](const QString& f, const SavedProgram& p) {
              return args({"-c", QStringLiteral("import runpy; print(repr(runpy.run_path('%1')['%2']([%3])))")
@@ -66,8 +79,9 @@ std::vector<Language> languages()
         // A function file is called by its name: the user saves it under the function's name.
         {"MATLAB", "matlab_grm.xml", "m", "octave-cli", "octave",
          [](const QString&, const SavedProgram& p) {
-             return args({"--norc", "-q", "--eval",
-                          QStringLiteral("printf('%.17g', %1([%2]))").arg(p.function, numbers(p.inputs, QStringLiteral(" ")))});
+             return args(
+                 {"--norc", "-q", "--eval",
+                  QStringLiteral("printf('%.17g', %1([%2]))").arg(p.function, numbers(p.inputs, QStringLiteral(" ")))});
          },
          true},
     };
@@ -81,9 +95,9 @@ TEST_P(SavedProgramTest, BuildsOrRunsAsTheUserGetsIt)
     QString error;
     const SavedProgram program = modelcheck::savedProgram(QString::fromLatin1(language.grammar), &error);
     ASSERT_FALSE(program.code.isEmpty()) << error.toStdString();
-    MODELCHECK_REQUIRE_TOOLCHAIN(language.name,
-                                 modelcheck::missingTool(QString::fromLatin1(language.tool), QString::fromLatin1(language.package)),
-                                 true);
+    MODELCHECK_REQUIRE_TOOLCHAIN(
+        language.name,
+        modelcheck::missingTool(QString::fromLatin1(language.tool), QString::fromLatin1(language.package)), true);
 
     const modelcheck::WorkFolder folder;
     const QString file = program.fileName;

@@ -56,7 +56,10 @@ class PythonAdapter : public ScriptAdapter {
 public:
     QString name() const override { return QStringLiteral("Python"); }
     QString grammarFile() const override { return QStringLiteral("python_grm.xml"); }
-    QString unavailable() const override { return modelcheck::missingTool(QStringLiteral("python3"), QStringLiteral("python3")); }
+    QString unavailable() const override
+    {
+        return modelcheck::missingTool(QStringLiteral("python3"), QStringLiteral("python3"));
+    }
 
 protected:
     QString interpreter() const override { return QStringLiteral("python3"); }
@@ -100,7 +103,10 @@ class RAdapter : public ScriptAdapter {
 public:
     QString name() const override { return QStringLiteral("R"); }
     QString grammarFile() const override { return QStringLiteral("r_grm.xml"); }
-    QString unavailable() const override { return modelcheck::missingTool(QStringLiteral("Rscript"), QStringLiteral("r-base-core")); }
+    QString unavailable() const override
+    {
+        return modelcheck::missingTool(QStringLiteral("Rscript"), QStringLiteral("r-base-core"));
+    }
 
 protected:
     QString interpreter() const override { return QStringLiteral("Rscript"); }
@@ -144,15 +150,30 @@ class OctaveAdapter : public ScriptAdapter {
 public:
     QString name() const override { return QStringLiteral("MATLAB (Octave)"); }
     QString grammarFile() const override { return QStringLiteral("matlab_grm.xml"); }
-    QString unavailable() const override { return modelcheck::missingTool(QStringLiteral("octave-cli"), QStringLiteral("octave")); }
+    QString unavailable() const override
+    {
+        return modelcheck::missingTool(QStringLiteral("octave-cli"), QStringLiteral("octave"));
+    }
 
 protected:
     QString interpreter() const override { return QStringLiteral("octave-cli"); }
-    QStringList arguments() const override { return {QStringLiteral("--norc"), QStringLiteral("-q"), QStringLiteral("check.m")}; }
+    QStringList arguments() const override
+    {
+        return {QStringLiteral("--norc"), QStringLiteral("-q"), QStringLiteral("check.m")};
+    }
     QString driverFile() const override { return QStringLiteral("check.m"); }
-    QString fileName(const Program& program, size_t p) const override { return functionName(program, p) + QStringLiteral(".m"); }
-    QString programText(const Program& program, size_t p) const override { return modelcheck::keptApart(program.code, p); }
-    QString functionName(const Program& program, size_t p) const override { return modelcheck::keptApart(program.function, p); }
+    QString fileName(const Program& program, size_t p) const override
+    {
+        return functionName(program, p) + QStringLiteral(".m");
+    }
+    QString programText(const Program& program, size_t p) const override
+    {
+        return modelcheck::keptApart(program.code, p);
+    }
+    QString functionName(const Program& program, size_t p) const override
+    {
+        return modelcheck::keptApart(program.function, p);
+    }
     std::vector<std::pair<QString, QString>> userFunctionFiles() const override
     {
         return {{modelcheck::namedUserFunctions("%1.m"),
@@ -203,7 +224,8 @@ public:
     std::vector<QStringList> run(const std::vector<Program>& programs, QString* error) override
     {
         WorkFolder folder;
-        const QString profile = QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(folder.path("profile")).toString();
+        const QString profile =
+            QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(folder.path("profile")).toString();
         const QString office = modelcheck::tool(QStringLiteral("soffice"));
         // The first start makes the profile, with the default Basic libraries that the modules replace.
         if (!folder.run(office, {"--headless", "--norestore", "--terminate_after_init", profile}, error).ok)
@@ -212,7 +234,8 @@ public:
         QString cells;
         for (size_t p = 0; p < programs.size(); ++p) {
             modules << QStringLiteral("M%1").arg(p);
-            if (!writeModule(folder, modules.back(), QStringLiteral("Option VBASupport 1\n") + named(programs[p].code, p), error))
+            if (!writeModule(folder, modules.back(),
+                             QStringLiteral("Option VBASupport 1\n") + named(programs[p].code, p), error))
                 return {};
             const QString function = named(programs[p].function, p);
             for (size_t s = 0; s < programs[p].samples->size(); ++s) {
@@ -234,7 +257,10 @@ public:
         }
         modules << QStringLiteral("Check");
         if (!folder.write(QStringLiteral("cells.txt"), cells, error) ||
-            !writeModule(folder, modules.back(), driver().arg(folder.path(QStringLiteral("cells.txt")), folder.path(QStringLiteral("outputs.txt"))), error) ||
+            !writeModule(
+                folder, modules.back(),
+                driver().arg(folder.path(QStringLiteral("cells.txt")), folder.path(QStringLiteral("outputs.txt"))),
+                error) ||
             !writeLibrary(folder, modules, error))
             return {};
         if (!folder.run(office, {"--headless", "--norestore", profile, "macro:///Standard.Check.Main"}, error).ok)
@@ -248,19 +274,24 @@ public:
     }
 
 private:
-    QString named(const QString& text, size_t p) const { return namesKeptApart_ ? modelcheck::keptApart(text, p) : text; }
+    QString named(const QString& text, size_t p) const
+    {
+        return namesKeptApart_ ? modelcheck::keptApart(text, p) : text;
+    }
 
     static QString basicFolder() { return QStringLiteral("profile/user/basic/Standard/"); }
 
     static bool writeModule(const WorkFolder& folder, const QString& name, const QString& code, QString* error)
     {
-        return folder.write(basicFolder() + name + QStringLiteral(".xba"),
-                            QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                                           "<!DOCTYPE script:module PUBLIC \"-//OpenOffice.org//DTD OfficeDocument 1.0//EN\" \"module.dtd\">\n"
-                                           "<script:module xmlns:script=\"http://openoffice.org/2000/script\" script:name=\"%1\" "
-                                           "script:language=\"StarBasic\">%2</script:module>\n")
-                                .arg(name, code.toHtmlEscaped()),
-                            error);
+        return folder.write(
+            basicFolder() + name + QStringLiteral(".xba"),
+            QStringLiteral(
+                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                "<!DOCTYPE script:module PUBLIC \"-//OpenOffice.org//DTD OfficeDocument 1.0//EN\" \"module.dtd\">\n"
+                "<script:module xmlns:script=\"http://openoffice.org/2000/script\" script:name=\"%1\" "
+                "script:language=\"StarBasic\">%2</script:module>\n")
+                .arg(name, code.toHtmlEscaped()),
+            error);
     }
 
     static bool writeLibrary(const WorkFolder& folder, const QStringList& modules, QString* error)
@@ -268,13 +299,15 @@ private:
         QString elements;
         for (const QString& module : modules)
             elements += QStringLiteral(" <library:element library:name=\"%1\"/>\n").arg(module);
-        return folder.write(basicFolder() + QStringLiteral("script.xlb"),
-                            QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                                           "<!DOCTYPE library:library PUBLIC \"-//OpenOffice.org//DTD OfficeDocument 1.0//EN\" \"library.dtd\">\n"
-                                           "<library:library xmlns:library=\"http://openoffice.org/2000/library\" library:name=\"Standard\" "
-                                           "library:readonly=\"false\" library:passwordprotected=\"false\">\n%1</library:library>\n")
-                                .arg(elements),
-                            error);
+        return folder.write(
+            basicFolder() + QStringLiteral("script.xlb"),
+            QStringLiteral(
+                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                "<!DOCTYPE library:library PUBLIC \"-//OpenOffice.org//DTD OfficeDocument 1.0//EN\" \"library.dtd\">\n"
+                "<library:library xmlns:library=\"http://openoffice.org/2000/library\" library:name=\"Standard\" "
+                "library:readonly=\"false\" library:passwordprotected=\"false\">\n%1</library:library>\n")
+                .arg(elements),
+            error);
     }
 
     // Reads "program sample formula" lines into column A of a hidden spreadsheet, recalculates and
@@ -370,11 +403,13 @@ TEST(SavedProgram, ExcelVbaRunsInLibreOfficeAsTheUserGetsIt)
     ExcelVbaAdapter adapter(false);
     MODELCHECK_REQUIRE_TOOLCHAIN("Excel VBA", adapter.unavailable(), true);
     const std::vector<std::vector<double>> samples{saved.inputs};
-    const std::vector<QStringList> outputs = adapter.run({Program{nullptr, nullptr, saved.code, saved.function, &samples}}, &error);
+    const std::vector<QStringList> outputs =
+        adapter.run({Program{nullptr, nullptr, saved.code, saved.function, &samples}}, &error);
     ASSERT_EQ(outputs.size(), 1U) << error.toStdString();
     ASSERT_EQ(outputs.front().size(), 1);
     EXPECT_TRUE(modelcheck::agreesWithEngine(outputs.front().front(), saved.output, saved.defined))
-        << "engine " << modelcheck::exactText(saved.output).toStdString() << ", program " << outputs.front().front().toStdString();
+        << "engine " << modelcheck::exactText(saved.output).toStdString() << ", program "
+        << outputs.front().front().toStdString();
 }
 
 TEST(ProgramCheck, VisualBasicNet)

@@ -33,8 +33,8 @@ QSet<QString> packages(const QString& text)
 TEST(ProgramCheckToolchains, OnlyTheTestSetUpInstallsThem)
 {
     const QSet<QString> checks = packages(script("setup-checks"));
-    for (const char* toolchain : {"default-jdk-headless", "mono-mcs", "mono-runtime", "gfortran", "fp-compiler", "python3",
-                                  "r-base-core", "octave", "libreoffice-calc-nogui"})
+    for (const char* toolchain : {"default-jdk-headless", "mono-mcs", "mono-runtime", "gfortran", "fp-compiler",
+                                  "python3", "r-base-core", "octave", "libreoffice-calc-nogui"})
         EXPECT_TRUE(checks.contains(QString::fromLatin1(toolchain))) << toolchain;
 
     const QSet<QString> setup = packages(script("setup"));
@@ -72,9 +72,9 @@ TEST(ProgramCheckToolchains, AMissingToolchainFailsUnderCiAndSkipsElsewhere)
         bool packaged;
         ToolchainVerdict verdict;
     } cases[] = {
-        {nullptr, missing, true, ToolchainVerdict::Skip},   {"false", missing, true, ToolchainVerdict::Skip},
-        {"true", missing, true, ToolchainVerdict::Fail},    {"true", missing, false, ToolchainVerdict::Skip},
-        {"true", QString(), true, ToolchainVerdict::Run},   {nullptr, QString(), true, ToolchainVerdict::Run},
+        {nullptr, missing, true, ToolchainVerdict::Skip}, {"false", missing, true, ToolchainVerdict::Skip},
+        {"true", missing, true, ToolchainVerdict::Fail},  {"true", missing, false, ToolchainVerdict::Skip},
+        {"true", QString(), true, ToolchainVerdict::Run}, {nullptr, QString(), true, ToolchainVerdict::Run},
     };
     for (const auto& c : cases) {
         const CiVariable ci(c.ci);
@@ -85,8 +85,8 @@ TEST(ProgramCheckToolchains, AMissingToolchainFailsUnderCiAndSkipsElsewhere)
 
 void checkWithoutCompiler()
 {
-    MODELCHECK_REQUIRE_TOOLCHAIN("Fortran", modelcheck::missingTool(QStringLiteral("no-such-compiler-here"), QStringLiteral("nosuch")),
-                                 true);
+    MODELCHECK_REQUIRE_TOOLCHAIN(
+        "Fortran", modelcheck::missingTool(QStringLiteral("no-such-compiler-here"), QStringLiteral("nosuch")), true);
 }
 
 TEST(ProgramCheckToolchains, UnderCiTheFailureNamesTheMissingTool)

@@ -22,8 +22,8 @@ constexpr float None = NoPosition;
 TreeNodeRecord record(int32_t gene, int32_t kind, float column, float level, std::vector<float> children = {})
 {
     children.resize(4, None);
-    return {gene, kind, kind == 2 ? 0 : -1, -1, column, level,
-            children[0], children[1], children[2], children[3], None};
+    return {gene,        kind,        kind == 2 ? 0 : -1, -1,          column, level,
+            children[0], children[1], children[2],        children[3], None};
 }
 
 // Node texts by index: "n0", "n1", ...; each character 144 twips wide.
@@ -63,9 +63,9 @@ TEST(TreeDisplayTest, GenesEdgesAndTheWalksEnd)
 {
     // Gene 0: a function over two leaves in columns 0 and 2; gene 1 starts at level 3. A record of
     // kind 0 or -1 is skipped, and the walk ends at a gene not below the gene count.
-    const std::vector<TreeNodeRecord> nodes = {
-        record(0, 2, 1, 0, {0, 2}), record(0, 1, 0, 1), record(0, 0, 5, 5), record(0, 1, 2, 1),
-        record(1, 2, 0, 3, {0}),    record(1, -1, 9, 9), record(1, 3, 0, 4), record(2, 1, 0, 6)};
+    const std::vector<TreeNodeRecord> nodes = {record(0, 2, 1, 0, {0, 2}), record(0, 1, 0, 1),      record(0, 0, 5, 5),
+                                               record(0, 1, 2, 1),         record(1, 2, 0, 3, {0}), record(1, -1, 9, 9),
+                                               record(1, 3, 0, 4),         record(2, 1, 0, 6)};
     const TreeDisplay display = built(nodes, 2);
 
     ASSERT_EQ(display.Labels().Count(), 2);
@@ -169,7 +169,8 @@ TEST(TreeDisplayTest, NodeTextsNameTerminalsFunctionsAndConstants)
     EXPECT_EQ(errorNumber([&] { NodeText(node, *run); }), 26500);  // a user function the set lacks
     for (const int32_t kind : {0, -1}) {
         node.Kind = kind;
-        expectNumberedError([&] { NodeText(node, *run); }, 27500, "", QStringLiteral("Invalid symbol type: %1").arg(kind));
+        expectNumberedError([&] { NodeText(node, *run); }, 27500, "",
+                            QStringLiteral("Invalid symbol type: %1").arg(kind));
     }
 }
 
@@ -183,11 +184,13 @@ TEST(TreePagesTest, GenesKeepTheirNodesAndEdgesTogetherOnThePages)
     const float height = 10000;
     const Case cases[] = {
         {"all on the first page", {{150, 3000}, {3250, 9900}}, {{0, 0, 0}, {1, 0, 0}}},
-        {"a gene reaching into the bottom margin starts a page", {{150, 3000}, {3250, 9901}},
+        {"a gene reaching into the bottom margin starts a page",
+         {{150, 3000}, {3250, 9901}},
          {{0, 0, 0}, {1, 1, 2650}}},
         {"a label in the bottom margin starts a page", {{150, 9000}, {9950, 11000}}, {{0, 0, 0}, {1, 1, 9350}}},
         {"a first gene below the page only moves up", {{12000, 13000}}, {{0, 0, 11400}}},
-        {"a tall gene goes on over pages", {{150, 3000}, {3250, 25000}, {25250, 26000}},
+        {"a tall gene goes on over pages",
+         {{150, 3000}, {3250, 25000}, {25250, 26000}},
          {{0, 0, 0}, {1, 1, 2650}, {1, 2, 12650}, {1, 3, 22650}, {2, 3, 22650}}},
     };
     for (const Case& c : cases) {

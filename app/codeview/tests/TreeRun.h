@@ -48,10 +48,7 @@ protected:
     }
 
     // Three genes: depth 3, depth 1 (with a constant in a run with constants), one terminal.
-    void setThreeGenes()
-    {
-        setGenesOf({{plus, times, x, minus, y, x, y}, {plus, x, constants() ? constant : y}, {y}});
-    }
+    void setThreeGenes() { setGenesOf({{plus, times, x, minus, y, x, y}, {plus, x, constants() ? constant : y}, {y}}); }
 };
 
 class TreeRunWithConstants : public TreeRun {

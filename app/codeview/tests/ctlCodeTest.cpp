@@ -8,9 +8,9 @@
 #include "shelltest/ShellTestContext.h"
 
 #include "objectmodel/FunctionSet.h"
+#include "platform/ProgramFolder.h"
 #include "shell/core/RunFiles.h"
 #include "utilities/FileShared.h"
-#include "platform/ProgramFolder.h"
 #include "utilities/IDictionary.h"
 #include "utilities/Twips.h"
 
@@ -23,10 +23,10 @@
 #include <QComboBox>
 #include <QDir>
 #include <QPlainTextEdit>
-#include <QTest>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTest>
 #include <QTextBrowser>
 #include <QWheelEvent>
 
@@ -135,8 +135,8 @@ TEST_F(CodePanelTest, TheListHoldsTheViewsAndTheValidGrammarsInFileOrder)
         const QByteArray gamma = javascriptGrammarNamed("name=\"Gamma\"");
         const QByteArray delta = javascriptGrammarNamed("name=\"Delta\"");
         const ProgramFolderWithoutEngines folder;
-        writeGrammars({{"a_grm.xml", alpha}, {"b_grm.xml", "<grammar name=\"Beta\">"}, {"c_grm.xml", gamma},
-                       {"d.xml", delta}});
+        writeGrammars(
+            {{"a_grm.xml", alpha}, {"b_grm.xml", "<grammar name=\"Beta\">"}, {"c_grm.xml", gamma}, {"d.xml", delta}});
         panel.Init(run);
         EXPECT_EQ(entriesOf(*list()), expected);
         // The first Init of the panel chooses nothing and shows nothing.
@@ -147,10 +147,19 @@ TEST_F(CodePanelTest, TheListHoldsTheViewsAndTheValidGrammarsInFileOrder)
     // Reloading reads the folder again and leaves no entry chosen.
     list()->setCurrentIndex(1);
     panel.ReInitialiseGrammars();
-    EXPECT_EQ(entriesOf(*list()), (std::vector<std::pair<QString, int>>{{"Expression Tree", 1}, {"Karva", 2}, {"C", 3},
-                                                                        {"C++", 4}, {"C#", 5}, {"Excel VBA", 6}, {"Fortran", 7},
-                                                                        {"Java", 8}, {"Javascript", 9}, {"MATLAB", 10},
-                                                                        {"Pascal", 11}, {"Python", 12}, {"R", 13},
+    EXPECT_EQ(entriesOf(*list()), (std::vector<std::pair<QString, int>>{{"Expression Tree", 1},
+                                                                        {"Karva", 2},
+                                                                        {"C", 3},
+                                                                        {"C++", 4},
+                                                                        {"C#", 5},
+                                                                        {"Excel VBA", 6},
+                                                                        {"Fortran", 7},
+                                                                        {"Java", 8},
+                                                                        {"Javascript", 9},
+                                                                        {"MATLAB", 10},
+                                                                        {"Pascal", 11},
+                                                                        {"Python", 12},
+                                                                        {"R", 13},
                                                                         {"Visual Basic .NET", 14}}));
     EXPECT_EQ(panel.Status(), "-1");
     EXPECT_EQ(panel.CopyCaption(), "");
@@ -355,7 +364,8 @@ TEST_F(CodePanelTest, ProgramsPrintAsPagesOrTextAndAFailedTextPrintSaysSo)
     printer.setOutputFileName(dir.filePath("missing/code.pdf"));
     shell.prompter().answer(shell::MsgAnswer::OK);
     panel.PrintContents(printer);
-    EXPECT_EQ(shell.prompter().messages(), QStringList{"Printer error. Please check that the printer is installed and ready."});
+    EXPECT_EQ(shell.prompter().messages(),
+              QStringList{"Printer error. Please check that the printer is installed and ready."});
     EXPECT_EQ(shell.prompter().prompts().back().message.icon, shell::MsgIcon::Exclamation);
 
     // A page in a missing folder: nothing printed, nothing said.
@@ -452,8 +462,8 @@ TEST_F(CodePanelTest, UseLabelsIsOfferedOnEverySampleWithLabelsButNotOnTheTimeSe
     };
     for (const auto& sample : samples) {
         SCOPED_TRACE(sample.name);
-        const std::shared_ptr<::Run> opened =
-            shell::OpenRunFile(FileShared(), platform::programFile(QLatin1String(sample.name) + QStringLiteral(".dov")));
+        const std::shared_ptr<::Run> opened = shell::OpenRunFile(
+            FileShared(), platform::programFile(QLatin1String(sample.name) + QStringLiteral(".dov")));
         ASSERT_TRUE(opened);
         const std::shared_ptr<Model> first = opened->RunModels()->CreateModel(opened);
         first->SetModel(std::vector<int32_t>(static_cast<size_t>(first->ChromosomeLength()), -1));
@@ -467,7 +477,8 @@ TEST_F(CodePanelTest, UseLabelsIsOfferedOnEverySampleWithLabelsButNotOnTheTimeSe
         if (labels->isEnabled())
             labels->click();
         textOnly()->setChecked(true);
-        EXPECT_TRUE(text()->toPlainText().contains(QLatin1String(sample.function))) << text()->toPlainText().toStdString();
+        EXPECT_TRUE(text()->toPlainText().contains(QLatin1String(sample.function)))
+            << text()->toPlainText().toStdString();
 
         panel.Restore(bound, QString());
         const QString work = opened->Path();

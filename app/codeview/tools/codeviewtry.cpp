@@ -50,9 +50,13 @@ public:
     double StopConditionValue() override { return generations_; }
     std::int32_t StopCondition() override { return 0; }
     void InitUpdateScreen(double, double, double, double, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
-                          std::int32_t, std::int32_t&) override {}
+                          std::int32_t, std::int32_t&) override
+    {
+    }
     void EvolUpdateScreen(double, double, double, double, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
-                          std::int32_t, std::int32_t&) override {}
+                          std::int32_t, std::int32_t&) override
+    {
+    }
     void InitTest() override {}
     void TestUpdateScreen(std::int32_t, std::int32_t&) override {}
     void TestEnd(double, double, double) override {}
@@ -84,7 +88,8 @@ int main(int argc, char** argv)
         std::shared_ptr<Run> run = shell::OpenRunFile(context.fileShared(), arguments[0]);
         if (generations > 0) {
             QuietRunPanel quiet(generations);
-            const std::int32_t result = runcontrol::EvolutionDriverFor(run->Algorithm()).StartEvolution(run, quiet, false);
+            const std::int32_t result =
+                runcontrol::EvolutionDriverFor(run->Algorithm()).StartEvolution(run, quiet, false);
             std::printf("evolved: result %d\n", result);
         }
         codeview::ctlCode panel(context, host);

@@ -121,7 +121,8 @@ void ctlSettings::cmbLinkFunction_Click()
     Handle("cmbLinkFunction_Click", [&] {
         if (loading_)
             return;
-        if (HasModels() && !shell::ConfirmModelInvalidation(context_, FieldPhrase(*FindSettingsField(u"cmbLinkFunction")))) {
+        if (HasModels() &&
+            !shell::ConfirmModelInvalidation(context_, FieldPhrase(*FindSettingsField(u"cmbLinkFunction")))) {
             const Loading loading(*this);
             SelectData(*cmbLinkFunction, StoredValue(QStringLiteral("set_gen#LinkingFunction")));
             return;

@@ -22,20 +22,21 @@ namespace config {
 
 void ctlSettings::cmdTestFunction_Click()
 {
-    const auto failed = shell::runReported(
-        context_.errObj(), SettingsSource("cmdTestFunction_Click"), shell::OnFailure::Clear, [&] {
+    const auto failed =
+        shell::runReported(context_.errObj(), SettingsSource("cmdTestFunction_Click"), shell::OnFailure::Clear, [&] {
             const QString body = txtCustomFitnessFunction->toPlainText();
             if (IsEmptyBody(body)) {
                 txtErrors->setPlainText(QStringLiteral("Function is empty."));
                 return;
             }
-            if (const std::optional<QString> message = MaxFitnessMessage(OpVal(opvals::TrainMaxFitness)->text(),
-                                                                         QStringLiteral("Training"))) {
+            if (const std::optional<QString> message =
+                    MaxFitnessMessage(OpVal(opvals::TrainMaxFitness)->text(), QStringLiteral("Training"))) {
                 txtErrors->setPlainText(*message);
                 return;
             }
             if (QLineEdit& testing = *OpVal(opvals::TestMaxFitness); !testing.isHidden()) {
-                if (const std::optional<QString> message = MaxFitnessMessage(testing.text(), QStringLiteral("Testing"))) {
+                if (const std::optional<QString> message =
+                        MaxFitnessMessage(testing.text(), QStringLiteral("Testing"))) {
                     txtErrors->setPlainText(*message);
                     return;
                 }
@@ -52,11 +53,13 @@ void ctlSettings::cmdTestFunction_Click()
             {
                 const std::shared_ptr<IDataSet3> training = run.GetDataSet(dsTrainingSet);
                 if (!training)
-                    throw NumberedError(91, QString(), QStringLiteral("Object variable or With block variable not set"));
+                    throw NumberedError(91, QString(),
+                                        QStringLiteral("Object variable or With block variable not set"));
                 const QVariant samples = shell::GetParameter(QStringLiteral("data#train_Samples"), run);
                 if (!samples.isValid())
                     throw NumberedError(5, QString(), QStringLiteral("Invalid procedure call or argument"));
-                program = BuildCustomFitnessProgram(*training, shell::toLong(samples), run.ProblemCategory() == Classification,
+                program = BuildCustomFitnessProgram(*training, shell::toLong(samples),
+                                                    run.ProblemCategory() == Classification,
                                                     shell::GetParameter(QStringLiteral("set_ff#Threshold"), run), body);
             }
             // Each test starts from a fresh script control; the host bounds the limit it is given.

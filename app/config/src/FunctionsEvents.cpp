@@ -99,10 +99,11 @@ bool ctlFunctions::ConfirmRemoveUsedFunction()
 bool ctlFunctions::ConfirmReindex(const QString& pWord)
 {
     return !HasModels() ||
-           shell::ConfirmWarning(context_, QStringLiteral("Removing this %1 will result in the reindexing of the remaining \r\n"
-                                                          "%1s and all the Models in the Run History will be invalidated.\r\n\r\n"
-                                                          "Are you sure you want to remove this function?")
-                                               .arg(pWord));
+           shell::ConfirmWarning(context_,
+                                 QStringLiteral("Removing this %1 will result in the reindexing of the remaining \r\n"
+                                                "%1s and all the Models in the Run History will be invalidated.\r\n\r\n"
+                                                "Are you sure you want to remove this function?")
+                                     .arg(pWord));
 }
 
 void ctlFunctions::EditScriptFunction(ctlFunctionList& pList, FunctionItem& pItem, bool pAddNew, std::int32_t& pAction)
@@ -110,7 +111,8 @@ void ctlFunctions::EditScriptFunction(ctlFunctionList& pList, FunctionItem& pIte
     frmScript editor(context_, window());
     const bool udf = IsUdfList(pList);
     if (pAddNew) {
-        pItem.Name = (udf ? QStringLiteral("UDF") : QStringLiteral("DDF")) + QString::number(pList.NextDFSymbolNumber());
+        pItem.Name =
+            (udf ? QStringLiteral("UDF") : QStringLiteral("DDF")) + QString::number(pList.NextDFSymbolNumber());
         pItem.Symbol = pItem.Name;
         pItem.ItemType = udf ? ftUDF : ftNative;
     }
@@ -196,8 +198,9 @@ void ctlFunctions::BeforeItemRemoval(ctlFunctionList& pList, std::int32_t pFunct
                                      std::int32_t& pAction)
 {
     Handle("ctlFunctions_ctlMathFuncs_BeforeItemRemoval", "ctlFunctions_ctlUDFFuncs_BeforeItemRemoval", pList, [&] {
-        const bool confirmed = pIsLastFunction ? IsUnusedByModels(pFunctionIndex) || ConfirmRemoveUsedFunction()
-                                               : ConfirmReindex(IsUdfList(pList) ? QStringLiteral("UDF") : QStringLiteral("DDF"));
+        const bool confirmed = pIsLastFunction
+                                   ? IsUnusedByModels(pFunctionIndex) || ConfirmRemoveUsedFunction()
+                                   : ConfirmReindex(IsUdfList(pList) ? QStringLiteral("UDF") : QStringLiteral("DDF"));
         if (!confirmed) {
             pAction = Declined;
             return;

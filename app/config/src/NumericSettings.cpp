@@ -149,16 +149,15 @@ void ctlSettings::vsOpVals_Change(int pIndex)
 
 void ctlSettings::cmdSamplesReset_Click(int pIndex)
 {
-    shell::runReported(context_.errObj(), QStringLiteral("DOVRegressionTool_cmdTrainSamplesReset_Click"),
-                       shell::OnFailure::Clear, [&] {
-                           const DataSetEnum set = pIndex == 1 ? dsTrainingSet : dsTestingSet;
-                           const std::optional<std::int32_t> rows = SetRows(set);
-                           if (!rows)
-                               throw NumberedError(91, QString(),
-                                                   QStringLiteral("Object variable or With block variable not set"));
-                           OpVal(pIndex == 1 ? opvals::TrainingSamples : opvals::TestingSamples)
-                               ->setText(QString::number(*rows));
-                       });
+    shell::runReported(
+        context_.errObj(), QStringLiteral("DOVRegressionTool_cmdTrainSamplesReset_Click"), shell::OnFailure::Clear,
+        [&] {
+            const DataSetEnum set = pIndex == 1 ? dsTrainingSet : dsTestingSet;
+            const std::optional<std::int32_t> rows = SetRows(set);
+            if (!rows)
+                throw NumberedError(91, QString(), QStringLiteral("Object variable or With block variable not set"));
+            OpVal(pIndex == 1 ? opvals::TrainingSamples : opvals::TestingSamples)->setText(QString::number(*rows));
+        });
 }
 
 void ctlSettings::tmrUpdateTS_Timer()
@@ -234,15 +233,15 @@ void ctlSettings::ResetFields()
 {
     const Loading loading(*this);
     for (const SettingsField& field : SettingsFields()) {
-        if (field.spinner && QLatin1String(field.control) == u"txtOpVals" &&
-            field.index != opvals::DelayTime && field.index != opvals::TestingPredictions)
+        if (field.spinner && QLatin1String(field.control) == u"txtOpVals" && field.index != opvals::DelayTime &&
+            field.index != opvals::TestingPredictions)
             OpSpinner(field.index)->setMaximum(field.spinnerMax);
     }
     cmbLinkFunction->setCurrentIndex(0);
     for (const auto& [index, box] : txtOpVals) {
         const QScrollBar* spinner = OpSpinner(index);
         box->setText(index < opvals::SelectionRange && spinner ? QString::number(spinner->minimum())
-                                                              : QStringLiteral("0"));
+                                                               : QStringLiteral("0"));
     }
     LoadErrorTypes(0);
     chkAGC_Click();

@@ -94,9 +94,9 @@ void ctlSettings::chkUseNCs_Click()
         if (loading_)
             return;
         if (HasModels()) {
-            const QString question = QStringLiteral(
-                "Changing this setting will invalidate all the Models in the Run History.\r\n\r\n"
-                "Are you sure you want to proceed?");
+            const QString question =
+                QStringLiteral("Changing this setting will invalidate all the Models in the Run History.\r\n\r\n"
+                               "Are you sure you want to proceed?");
             if (!shell::ConfirmWarning(context_, question)) {
                 const Loading loading(*this);
                 chkUseNCs->setChecked(!chkUseNCs->isChecked());
@@ -132,7 +132,8 @@ void ctlSettings::cmbNCType_Click()
 
 int ctlSettings::txtNCVals_KeyPress(int KeyAscii)
 {
-    const KeyFilterKind kind = SelectedData(*cmbNCType) == 0 ? KeyFilterKind::SignedDigits : KeyFilterKind::SignedNumber;
+    const KeyFilterKind kind =
+        SelectedData(*cmbNCType) == 0 ? KeyFilterKind::SignedDigits : KeyFilterKind::SignedNumber;
     try {
         return FilterKey(kind, KeyAscii, context_.decimalSeparator());
     } catch (...) {

@@ -107,7 +107,9 @@ bool frmScript::TestUdf()
         while (storage.GetNextUdfCallPlusData(call)) {
             const platform::ScriptResult result = script.eval(call);
             Require(result);
-            Output(QStringLiteral("Sample %1 - Result: %2").arg(sample, 7, 10, QLatin1Char('0')).arg(ResultText(result.value)));
+            Output(QStringLiteral("Sample %1 - Result: %2")
+                       .arg(sample, 7, 10, QLatin1Char('0'))
+                       .arg(ResultText(result.value)));
             CheckResult(result, true);
             ++evaluated;
             if (stop_)
@@ -141,8 +143,9 @@ bool frmScript::TestDdf()
     const QString arity = txtArity->text();
     if (arity == u"0" || arity.isEmpty() || !shell::IsNumeric(arity)) {
         shell::MsgBox(context_.prompter(),
-                      arity == u"0" || arity.isEmpty() ? QStringLiteral("Arity is invalid. Please provide a value between 1 and 4")
-                                                       : QStringLiteral("Invalid arity."),
+                      arity == u"0" || arity.isEmpty()
+                          ? QStringLiteral("Arity is invalid. Please provide a value between 1 and 4")
+                          : QStringLiteral("Invalid arity."),
                       shell::MsgButtons::OK, shell::MsgIcon::Information);
         txtArity->setFocus();
         return false;

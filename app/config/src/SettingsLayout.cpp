@@ -250,10 +250,9 @@ QWidget* ctlSettings::BuildGeneralTab()
         const QString name = QLatin1String(field.control);
         // The sample counts and the complexity increase stand in the second column.
         const bool second =
-            name == u"chkAGC" || (name == u"txtOpVals" && (field.index == opvals::TrainingSamples ||
-                                                          field.index == opvals::TestingSamples ||
-                                                          (field.index >= opvals::ACIGenerations &&
-                                                           field.index <= opvals::MaxComplexity)));
+            name == u"chkAGC" ||
+            (name == u"txtOpVals" && (field.index == opvals::TrainingSamples || field.index == opvals::TestingSamples ||
+                                      (field.index >= opvals::ACIGenerations && field.index <= opvals::MaxComplexity)));
         FieldGrid& grid = second ? right : left;
         if (name == u"cmbTimeSeriesMode")
             timeSeriesLine_ = grid.addSeparator();

@@ -42,7 +42,8 @@ class ctlFunctionList::WeightDelegate final : public QStyledItemDelegate {
 public:
     WeightDelegate(ctlFunctionList& pList) : QStyledItemDelegate(&pList), list_(pList) {}
 
-    QWidget* createEditor(QWidget* pParent, const QStyleOptionViewItem& pOption, const QModelIndex& pIndex) const override
+    QWidget* createEditor(QWidget* pParent, const QStyleOptionViewItem& pOption,
+                          const QModelIndex& pIndex) const override
     {
         if (pIndex.column() != WeightColumn)
             return nullptr;
@@ -158,8 +159,9 @@ void ctlFunctionList::Init(std::int32_t pFunctionType)
         mFuncList->hide();
         mFuncList->clear();
         mFuncList->setColumnCount(ColumnCount);
-        mFuncList->setHeaderLabels({QStringLiteral("Select/Weight"), QStringLiteral("Name"), QStringLiteral("Representation"),
-                                    QStringLiteral("Arity"), QStringLiteral("Definition")});
+        mFuncList->setHeaderLabels({QStringLiteral("Select/Weight"), QStringLiteral("Name"),
+                                    QStringLiteral("Representation"), QStringLiteral("Arity"),
+                                    QStringLiteral("Definition")});
         if (kind_ == 1)
             mFuncList->setColumnWidth(ArityColumn, 0);
     });

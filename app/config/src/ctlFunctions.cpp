@@ -18,9 +18,9 @@
 #include "utilities/Twips.h"
 
 #include <QCheckBox>
-#include <QScopedValueRollback>
 #include <QFrame>
 #include <QHideEvent>
+#include <QScopedValueRollback>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -67,7 +67,8 @@ void ctlFunctions::BuildControls()
 {
     chkUseMathFunctions = new QCheckBox(QStringLiteral("Use Math Functions"));
     chkUseMathFunctions->setObjectName(QStringLiteral("chkUseMathFunctions"));
-    shell::SetBinding(*chkUseMathFunctions, QStringLiteral("FF"), QStringLiteral("UseMathFunctions"), QStringLiteral("11"));
+    shell::SetBinding(*chkUseMathFunctions, QStringLiteral("FF"), QStringLiteral("UseMathFunctions"),
+                      QStringLiteral("11"));
     chkUseUdfFunctions = new QCheckBox(QStringLiteral("&Use UDFs"));
     chkUseUdfFunctions->setObjectName(QStringLiteral("chkUseUdfFunctions"));
     shell::SetBinding(*chkUseUdfFunctions, QStringLiteral("UDF"), QStringLiteral("UseUDFs"), QStringLiteral("11"));

@@ -83,7 +83,8 @@ void ctlSettings::ConnectHandlers()
     connect(cmbTimeSeriesMode, &QComboBox::currentIndexChanged, this, &ctlSettings::cmbTimeSeriesMode_Click);
     connect(cmbErrorType, &QComboBox::currentIndexChanged, this, &ctlSettings::cmbErrorType_Click);
     connect(chkAGC, &QCheckBox::toggled, this, &ctlSettings::chkAGC_Click);
-    connect(txtCustomFitnessFunction, &QPlainTextEdit::textChanged, this, &ctlSettings::txtCustomFitnessFunction_Change);
+    connect(txtCustomFitnessFunction, &QPlainTextEdit::textChanged, this,
+            &ctlSettings::txtCustomFitnessFunction_Change);
     OnFocusOut(*txtCustomFitnessFunction, [this] { txtCustomFitnessFunction_Change(); });
     connect(cmdTestFunction, &QPushButton::clicked, this, &ctlSettings::cmdTestFunction_Click);
 
@@ -117,7 +118,9 @@ void ctlSettings::InstallKeyFilters()
             return pArray.at(static_cast<std::size_t>(field.index));
         };
         const KeyFilterKind kind = field.keys;
-        const shell::KeyFilter fixed = [this, kind](int key) { return FilterKey(kind, key, context_.decimalSeparator()); };
+        const shell::KeyFilter fixed = [this, kind](int key) {
+            return FilterKey(kind, key, context_.decimalSeparator());
+        };
         if (name == u"txtOpVals")
             shell::InstallKeyFilter(*OpVal(field.index),
                                     [this, index = field.index](int key) { return txtOpVals_KeyPress(index, key); });

@@ -15,7 +15,6 @@
 #include "objectmodel/Models.h"
 #include "objectmodel/Run.h"
 
-
 #include "utilities/NumberedError.h"
 #include "utilities/SettingsStore.h"
 
@@ -83,8 +82,7 @@ QPushButton* button(const char* pName, const char* pText)
 
 }  // namespace
 
-frmChangeSeed::frmChangeSeed(shell::ShellContext& pContext, QWidget* pParent)
-    : frmChangeSeed(pContext, false, pParent)
+frmChangeSeed::frmChangeSeed(shell::ShellContext& pContext, QWidget* pParent) : frmChangeSeed(pContext, false, pParent)
 {
 }
 
@@ -239,9 +237,8 @@ void frmChangeSeed::UpdateAddGeneButton()
     try {
         const Model& model = seed();
         const int genes = model.Genes();
-        enabled = genes < kMaxGenes &&
-                  shell::ChromosomeLength(genes + 1, model.Head(), run_->FunctionSet()->MaxArity(), run_->Algorithm()) <
-                      shell::ChromosomeLimit;
+        enabled = genes < kMaxGenes && shell::ChromosomeLength(genes + 1, model.Head(), run_->FunctionSet()->MaxArity(),
+                                                               run_->Algorithm()) < shell::ChromosomeLimit;
     } catch (...) {
         enabled = false;
     }
@@ -255,7 +252,8 @@ void frmChangeSeed::FillConstantsGrid(int pGene)
     flxConstants_->SetRows(perGene + 1);
     for (int row = 1; row <= perGene; ++row) {
         flxConstants_->SetTextMatrix(row, 0, QStringLiteral("c") + QString::number(row - 1));
-        flxConstants_->SetTextMatrix(row, 1, number_.write(model.GetRandomConstantValue(pGene, kFirstConstantCode - (row - 1))));
+        flxConstants_->SetTextMatrix(
+            row, 1, number_.write(model.GetRandomConstantValue(pGene, kFirstConstantCode - (row - 1))));
     }
 }
 
@@ -351,8 +349,8 @@ void frmChangeSeed::OKButton_Click()
             QDialog::accept();
         } else {
             hourglass.Default();
-            shell::MsgBox(context_.prompter(), QStringLiteral("Invalid seed."), shell::MsgButtons::OK, shell::MsgIcon::Exclamation,
-                          QString::fromLatin1(ApplicationTitle));
+            shell::MsgBox(context_.prompter(), QStringLiteral("Invalid seed."), shell::MsgButtons::OK,
+                          shell::MsgIcon::Exclamation, QString::fromLatin1(ApplicationTitle));
         }
     });
     EnableControls();
@@ -374,8 +372,8 @@ void frmChangeSeed::cmdHelp_Click()
 {
     const QString folder = platform::programFile(QStringLiteral("help"));
     if (!shell::HelpViewer::ShowTopic(this, folder, QStringLiteral("default.htm")))
-        shell::MsgBox(context_.prompter(), QStringLiteral("Help file not found."), shell::MsgButtons::OK, shell::MsgIcon::Critical,
-                      QString::fromLatin1(ApplicationTitle));
+        shell::MsgBox(context_.prompter(), QStringLiteral("Help file not found."), shell::MsgButtons::OK,
+                      shell::MsgIcon::Critical, QString::fromLatin1(ApplicationTitle));
 }
 
 void frmChangeSeed::cmdAddGene_Click()
@@ -391,11 +389,13 @@ void frmChangeSeed::cmdAddGene_Click()
                           shell::MsgButtons::OK, shell::MsgIcon::Information, QString::fromLatin1(ApplicationTitle));
         };
         const std::shared_ptr<FunctionSet> functions = run_->FunctionSet();
-        if ((linking == QLatin1String("+") || linking == QLatin1String("-")) && !functions->ExistsSymbol(QStringLiteral("-"))) {
+        if ((linking == QLatin1String("+") || linking == QLatin1String("-")) &&
+            !functions->ExistsSymbol(QStringLiteral("-"))) {
             refuse("subtraction");
             return;
         }
-        if ((linking == QLatin1String("*") || linking == QLatin1String("/")) && !functions->ExistsSymbol(QStringLiteral("/"))) {
+        if ((linking == QLatin1String("*") || linking == QLatin1String("/")) &&
+            !functions->ExistsSymbol(QStringLiteral("/"))) {
             refuse("division");
             return;
         }

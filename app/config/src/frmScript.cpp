@@ -139,7 +139,8 @@ void frmScript::SetCode(const QString& pValue)
 QString frmScript::FunctionName() const
 {
     QString name;
-    shell::runReported(context_.errObj(), Source("FunctionName"), shell::OnFailure::Raise, [&] { name = function_.Name; });
+    shell::runReported(context_.errObj(), Source("FunctionName"), shell::OnFailure::Raise,
+                       [&] { name = function_.Name; });
     return name;
 }
 
@@ -205,7 +206,8 @@ void frmScript::Init(std::int32_t pMode, std::shared_ptr<Run> pRun, const Functi
         // character width).
         const qreal unit = txtCode->fontMetrics().averageCharWidth() / 4.0;
         QTextOption option = txtCode->document()->defaultTextOption();
-        option.setTabs({QTextOption::Tab(20 * unit, QTextOption::LeftTab), QTextOption::Tab(40 * unit, QTextOption::LeftTab),
+        option.setTabs({QTextOption::Tab(20 * unit, QTextOption::LeftTab),
+                        QTextOption::Tab(40 * unit, QTextOption::LeftTab),
                         QTextOption::Tab(80 * unit, QTextOption::LeftTab)});
         txtCode->document()->setDefaultTextOption(option);
     });
@@ -246,7 +248,8 @@ void frmScript::ReadControls()
 
 bool frmScript::eventFilter(QObject* pWatched, QEvent* pEvent)
 {
-    if (pWatched == txtArity && pEvent->type() == QEvent::KeyRelease && !static_cast<QKeyEvent*>(pEvent)->isAutoRepeat())
+    if (pWatched == txtArity && pEvent->type() == QEvent::KeyRelease &&
+        !static_cast<QKeyEvent*>(pEvent)->isAutoRepeat())
         txtArity_KeyUp();
     return QDialog::eventFilter(pWatched, pEvent);
 }

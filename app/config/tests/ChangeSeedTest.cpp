@@ -49,9 +49,9 @@ QString plainSeed(int pGenes, int pHead)
 }
 
 // x + y in the first gene; the two others add x - x.
-const QString kSumSeed = QStringLiteral(
-    "+.d0.d1.d0.d0.d0.d0.d0.d0.d0.d0.d0.d0\n+\n-.d0.d0.d0.d0.d0.d0.d0.d0.d0.d0.d0.d0\n+\n"
-    "-.d0.d0.d0.d0.d0.d0.d0.d0.d0.d0.d0.d0");
+const QString kSumSeed =
+    QStringLiteral("+.d0.d1.d0.d0.d0.d0.d0.d0.d0.d0.d0.d0\n+\n-.d0.d0.d0.d0.d0.d0.d0.d0.d0.d0.d0.d0\n+\n"
+                   "-.d0.d0.d0.d0.d0.d0.d0.d0.d0.d0.d0.d0");
 
 class ChangeSeedTest : public ::testing::Test {
 protected:
@@ -141,7 +141,7 @@ TEST_F(ChangeSeedTest, ATestedSeedIsShownAsTheModelRendersIt)
     EXPECT_EQ(errorColour(), QColor(0, 0, 0));
     EXPECT_EQ(dialog->ChangedModel(), seed().ToKarva(BreakGenes).replace("\r\n", "\n"));
     EXPECT_EQ(dialog->ChangedModel().split('\n', Qt::SkipEmptyParts).size(), 5);  // three genes, two links
-    EXPECT_EQ(codesOf(seed())[2], -2);  // d1
+    EXPECT_EQ(codesOf(seed())[2], -2);                                            // d1
     EXPECT_TRUE(control<QPushButton>("cmdTest")->isEnabled());
     EXPECT_FALSE(dialog->OkPressed());
 }

@@ -115,7 +115,8 @@ TEST_F(CustomFitnessPanelTest, TimeLimitIsRepairedAndBoundedByTheScriptHost)
 TEST_F(CustomFitnessPanelTest, ThresholdIsOnePointLiteralUnderACommaLocale)
 {
     const ScopedLocale comma(commaLocale());
-    body()->setPlainText("return aParameters.length == 5 && aParameters[3] == 0.25 && aOutputTarget[1] == 2.5 ? 1 : 0/0;");
+    body()->setPlainText(
+        "return aParameters.length == 5 && aParameters[3] == 0.25 && aOutputTarget[1] == 2.5 ? 1 : 0/0;");
     shell::SetParameter("set_ff#Threshold", 0.25, *run);
     EXPECT_EQ(clickTest(), "Correct function.");
     // Without the threshold its slot stays empty, which the script engine rejects.

@@ -87,8 +87,9 @@ private:
 
 QString listItem(int pIndex, int pType, const char* pSelected = "1", const char* pWeight = "1")
 {
-    return QStringLiteral(R"x(<item index="%1" name="f" arity="2" selected="%2" editable="1" shortdef="def" symbol="f" )x"
-                          R"x(weight="%3" itemtype="%4" paramlst="(x0,x1)">{ return x0; }</item>)x")
+    return QStringLiteral(
+               R"x(<item index="%1" name="f" arity="2" selected="%2" editable="1" shortdef="def" symbol="f" )x"
+               R"x(weight="%3" itemtype="%4" paramlst="(x0,x1)">{ return x0; }</item>)x")
         .arg(pIndex)
         .arg(QLatin1String(pSelected), QLatin1String(pWeight))
         .arg(pType);
@@ -374,8 +375,9 @@ TEST_F(FunctionListTest, NativesLoadFromTheTemplatesAndTheRunsSet)
     list.SetValue(Dynamic(QString()));
     const int natives = list.count();
     ASSERT_GT(natives, 4);
-    list.SetValue(Dynamic(QStringLiteral(R"x(<item index="3" name="Division" arity="2" selected="0" editable="0" )x"
-                                         R"x(shortdef="x/y" symbol="/" weight="3" itemtype="0" paramlst=""></item>)x")));
+    list.SetValue(
+        Dynamic(QStringLiteral(R"x(<item index="3" name="Division" arity="2" selected="0" editable="0" )x"
+                               R"x(shortdef="x/y" symbol="/" weight="3" itemtype="0" paramlst=""></item>)x")));
     EXPECT_TRUE(isChecked(rowOf("/")));
     EXPECT_EQ(rowOf("/")->text(0), "3");
     EXPECT_FALSE(isChecked(rowOf("+")));

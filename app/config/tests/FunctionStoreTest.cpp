@@ -25,8 +25,9 @@ FunctionItem Record(const char* pName, std::int32_t pIndex, FunctionType pType =
 QString Item(int pIndex, const char* pName, const char* pSelected = "1", const char* pWeight = "1", int pType = 1,
              const char* pText = "")
 {
-    return QStringLiteral(R"x(<item index="%1" name="%2" arity="2" selected="%3" editable="1" shortdef="d" symbol="s" )x"
-                          R"x(weight="%4" itemtype="%5" paramlst="(x0,x1)">%6</item>)x")
+    return QStringLiteral(
+               R"x(<item index="%1" name="%2" arity="2" selected="%3" editable="1" shortdef="d" symbol="s" )x"
+               R"x(weight="%4" itemtype="%5" paramlst="(x0,x1)">%6</item>)x")
         .arg(pIndex)
         .arg(pName, pSelected, pWeight)
         .arg(pType)

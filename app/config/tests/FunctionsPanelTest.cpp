@@ -105,7 +105,10 @@ protected:
         cell.setLeft(rows.columnViewportPosition(1));
         QTest::mouseClick(rows.viewport(), Qt::LeftButton, {}, cell.center());
     }
-    void click(QTreeWidgetItem* pRow) { pRow->setCheckState(0, pRow->checkState(0) == Qt::Checked ? Qt::Unchecked : Qt::Checked); }
+    void click(QTreeWidgetItem* pRow)
+    {
+        pRow->setCheckState(0, pRow->checkState(0) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+    }
     int count(const char* pEvent) { return static_cast<int>(events.names().count(QString::fromLatin1(pEvent))); }
     void addReadyModelUsing(std::int32_t pIndex)
     {

@@ -83,7 +83,8 @@ TEST_F(ScriptEditorTest, UdfVerdicts)
     EXPECT_EQ(valid.first(), "Testing script...");
     EXPECT_EQ(valid.at(1), "Running against the Training Set...");
     EXPECT_EQ(valid.at(3), "Sample 0000002 - Result: 2.5");
-    EXPECT_EQ(valid.mid(valid.size() - 2), QStringList({"Evaluated 10 samples without errors.", "The function is valid."}));
+    EXPECT_EQ(valid.mid(valid.size() - 2),
+              QStringList({"Evaluated 10 samples without errors.", "The function is valid."}));
 
     const QStringList syntax = testUdf("{ return (; }");
     ASSERT_EQ(syntax.size(), 3);
@@ -107,8 +108,9 @@ TEST_F(ScriptEditorTest, StopEndsTheTestAsFailedAndSaveStaysOpen)
     editor.Init(1, run, udf, false);
     bool disabledWhileTesting = false;
     QTimer::singleShot(0, &editor, [&] {
-        disabledWhileTesting = editor.Testing() && !button(SaveButton)->isEnabled() && !button(TestButton)->isEnabled() &&
-                               !button(CancelButton)->isEnabled() && button(StopButton)->isEnabled();
+        disabledWhileTesting = editor.Testing() && !button(SaveButton)->isEnabled() &&
+                               !button(TestButton)->isEnabled() && !button(CancelButton)->isEnabled() &&
+                               button(StopButton)->isEnabled();
         button(StopButton)->click();
     });
     button(SaveButton)->click();

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "config/ctlSettings.h"
 #include "config/core/SharedTimeSeries.h"
+#include "config/ctlSettings.h"
 
 #include "shelltest/RecordingPanelHost.h"
 #include "shelltest/ShellTestContext.h"
@@ -46,7 +46,8 @@ public:
     void MouseDown(shell::IPanel& s, int b, int k, double x, double y) override { events_.MouseDown(s, b, k, x, y); }
     void CreateNewRun(shell::IPanel& s) override { events_.CreateNewRun(s); }
     void OpenRun(shell::IPanel& s, const QString& p) override { events_.OpenRun(s, p); }
-    void TimeSeriesValuesChanged(shell::IPanel& s, std::int32_t e, std::int32_t d, std::int32_t t, bool& cancel) override
+    void TimeSeriesValuesChanged(shell::IPanel& s, std::int32_t e, std::int32_t d, std::int32_t t,
+                                 bool& cancel) override
     {
         events_.TimeSeriesValuesChanged(s, e, d, t, cancel);
         if (!cancel)

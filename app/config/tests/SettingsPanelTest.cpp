@@ -137,8 +137,11 @@ TEST_F(SettingsPanelTest, TabsReportTheirIndexAndShowTheDefaultsButtonWhereRates
         bool constants;
         bool shown;
         bool enabled;
-    } cases[] = {{1, false, false, false}, {2, false, true, true}, {3, false, true, false},
-                 {3, true, true, true},    {0, true, false, false}};
+    } cases[] = {{1, false, false, false},
+                 {2, false, true, true},
+                 {3, false, true, false},
+                 {3, true, true, true},
+                 {0, true, false, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tab);
         find<QCheckBox>("chkUseNCs")->setChecked(c.constants);

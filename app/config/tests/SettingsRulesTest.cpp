@@ -1,5 +1,5 @@
-#include "config/core/SettingsFields.h"
 #include "config/core/SettingsRules.h"
+#include "config/core/SettingsFields.h"
 
 #include "objectmodel/RunEnums.h"
 #include "objectmodel/RunParameterKeys.h"
@@ -27,8 +27,18 @@ TEST(SettingsRulesTest, FitnessFunctionsByCategoryEndWithCustom)
     EXPECT_EQ(textsOf(ErrorTypeItems(Classification)),
               QStringList({"Number of Hits=11", "Sensitivity/Specificity=12", "PPV/NPV=14", "R-square=15", "MSE=16",
                            "RMSE=17", "MAE=18", "RSE=19", "RRSE=20", "RAE=21", "Custom=13"}));
-    const QStringList others = {"Relative with SR=0", "Relative/Hits=1", "Absolute with SR=2", "Absolute/Hits=3",
-                                "R-square=4", "MSE=5", "RMSE=6", "MAE=7", "RSE=8", "RRSE=9", "RAE=10", "Custom=13"};
+    const QStringList others = {"Relative with SR=0",
+                                "Relative/Hits=1",
+                                "Absolute with SR=2",
+                                "Absolute/Hits=3",
+                                "R-square=4",
+                                "MSE=5",
+                                "RMSE=6",
+                                "MAE=7",
+                                "RSE=8",
+                                "RRSE=9",
+                                "RAE=10",
+                                "Custom=13"};
     for (const std::int32_t category : {FunctionFinding, TimeSeries, UnKnown})
         EXPECT_EQ(textsOf(ErrorTypeItems(category)), others) << category;
     EXPECT_EQ(textsOf(LinkingFunctionItems()),
@@ -82,9 +92,18 @@ TEST(SettingsRulesTest, SampleCountsStayBetweenOneAndTheRows)
         std::optional<std::int32_t> rows;
         std::optional<QString> shown;
     } cases[] = {
-        {"0", 10, "1"},   {"", 10, "1"},         {"abc", 10, "1"},     {"11", 10, "10"},
-        {"10", 10, {}},   {"1", 10, {}},         {"5", 0, "0"},        {"0", 0, {}},
-        {"", 0, "0"},     {"1", 0, "0"},         {"50", std::nullopt, {}}, {"0", std::nullopt, "1"},
+        {"0", 10, "1"},
+        {"", 10, "1"},
+        {"abc", 10, "1"},
+        {"11", 10, "10"},
+        {"10", 10, {}},
+        {"1", 10, {}},
+        {"5", 0, "0"},
+        {"0", 0, {}},
+        {"", 0, "0"},
+        {"1", 0, "0"},
+        {"50", std::nullopt, {}},
+        {"0", std::nullopt, "1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -97,11 +116,13 @@ TEST(SettingsFieldsTest, EveryFieldIsAKnownRunParameterOfItsType)
 {
     for (const SettingsField& field : SettingsFields()) {
         SCOPED_TRACE(FieldKey(field).toStdString());
-        const RunParameterKey* key = findRunParameterKey(QString::fromLatin1(field.nameSpace), QString::fromLatin1(field.element));
+        const RunParameterKey* key =
+            findRunParameterKey(QString::fromLatin1(field.nameSpace), QString::fromLatin1(field.element));
         ASSERT_NE(key, nullptr);
         EXPECT_TRUE(key->Type == field.typeCode || key->OtherType == field.typeCode) << key->Type;
         EXPECT_EQ(FindSettingsField(QString::fromLatin1(field.control), field.index), &field);
-        EXPECT_EQ(!FieldPhrase(field).isEmpty(), field.invalidatesHistory && QLatin1String(field.control) != u"chkUseNCs");
+        EXPECT_EQ(!FieldPhrase(field).isEmpty(),
+                  field.invalidatesHistory && QLatin1String(field.control) != u"chkUseNCs");
     }
     EXPECT_EQ(FieldPhrase(*FindSettingsField(u"txtOpVals", opvals::TestingPredictions)),
               "the number of Testing Predictions");

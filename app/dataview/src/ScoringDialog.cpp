@@ -3,6 +3,7 @@
 #include "dataview/ScoringOutput.h"
 
 #include "datasets/LocaleNumber.h"
+#include "dataview/ScoringServices.h"
 #include "objectmodel/Errors.h"
 #include "objectmodel/Model.h"
 #include "objectmodel/Models.h"
@@ -10,7 +11,6 @@
 #include "shell/core/ErrorReport.h"
 #include "shell/core/Prompter.h"
 #include "shell/core/SettingsKeys.h"
-#include "dataview/ScoringServices.h"
 #include "shell/core/SettingsStore.h"
 #include "shell/core/ShellContext.h"
 
@@ -37,7 +37,8 @@ ScoringDialog::ScoringDialog(const ScoringServices& pContext, const QString& pFo
     : QDialog(pParent),
       context_(pContext),
       chkUseLabels_(new QCheckBox(QStringLiteral("&Use Labels"))),
-      frOutFile_(new ScoringOutputFrame(pContext, QStringLiteral("DOVRegressionTool_") + pFormName + u'_', pChooserHandler)),
+      frOutFile_(
+          new ScoringOutputFrame(pContext, QStringLiteral("DOVRegressionTool_") + pFormName + u'_', pChooserHandler)),
       cmdStart_(new QPushButton(QStringLiteral("&Start"))),
       cmdStop_(new QPushButton(QStringLiteral("St&op"))),
       cmdClose_(new QPushButton(QStringLiteral("&Close"))),

@@ -1,12 +1,12 @@
 #include "dataview/ScoringOutput.h"
 
 #include "datasets/SharedFunctions.h"
+#include "dataview/ScoringSeparators.h"
+#include "dataview/ScoringServices.h"
 #include "shell/core/ErrorReport.h"
 #include "shell/core/PathFunctions.h"
 #include "shell/core/Prompter.h"
 #include "shell/core/SettingsKeys.h"
-#include "dataview/ScoringSeparators.h"
-#include "dataview/ScoringServices.h"
 #include "shell/core/SettingsStore.h"
 
 #include <QCheckBox>
@@ -138,24 +138,26 @@ void ScoringOutputFrame::ChooseOutputFile()
 
 void ScoringOutputFrame::cmbSepOut_Change()
 {
-    shell::runReported(context_.errObj(), sourcePrefix_ + QStringLiteral("cmbSepOut_Change"), shell::OnFailure::Clear,
-                       [&] { context_.settings().write(keys::CalculationSeparatorOut, QString::number(cmbSepOut_->currentIndex())); });
+    shell::runReported(
+        context_.errObj(), sourcePrefix_ + QStringLiteral("cmbSepOut_Change"), shell::OnFailure::Clear,
+        [&] { context_.settings().write(keys::CalculationSeparatorOut, QString::number(cmbSepOut_->currentIndex())); });
 }
 
 void ScoringOutputFrame::chkIncludeTerminals_Click()
 {
-    shell::runReported(context_.errObj(), sourcePrefix_ + QStringLiteral("chkIncludeTerminals_Click"),
-                       shell::OnFailure::Clear, [&] {
-                           context_.settings().write(keys::CalculationIncludeTerminals,
-                                                     chkIncludeTerminals_->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
-                       });
+    shell::runReported(
+        context_.errObj(), sourcePrefix_ + QStringLiteral("chkIncludeTerminals_Click"), shell::OnFailure::Clear, [&] {
+            context_.settings().write(keys::CalculationIncludeTerminals,
+                                      chkIncludeTerminals_->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+        });
 }
 
 void ScoringOutputFrame::ShowSeparatorNote()
 {
-    const QString note = cmbSepOut_->currentIndex() < 0
-                             ? QString()
-                             : ScoringSeparators().OutputNote(static_cast<SeparatorEnum>(cmbSepOut_->currentData().toInt()));
+    const QString note =
+        cmbSepOut_->currentIndex() < 0
+            ? QString()
+            : ScoringSeparators().OutputNote(static_cast<SeparatorEnum>(cmbSepOut_->currentData().toInt()));
     lblSepOutNote_->setText(note);
     lblSepOutNote_->setVisible(!note.isEmpty());
 }

@@ -28,10 +28,7 @@ constexpr int MarginTwips = 65;
 // Holds the control's events back for its lifetime (CommittedValue excepted).
 class WdGrid::Suppression {
 public:
-    explicit Suppression(WdGrid& grid) : grid_(grid), previous_(grid.suppressEvents_)
-    {
-        grid_.suppressEvents_ = true;
-    }
+    explicit Suppression(WdGrid& grid) : grid_(grid), previous_(grid.suppressEvents_) { grid_.suppressEvents_ = true; }
     ~Suppression() { grid_.suppressEvents_ = previous_; }
     Suppression(const Suppression&) = delete;
     Suppression& operator=(const Suppression&) = delete;
@@ -42,10 +39,7 @@ private:
 };
 
 WdGrid::WdGrid(QWidget* parent)
-    : QWidget(parent),
-      flxGrid_(new FlexGridView(this)),
-      txtGrid_(new QLineEdit(flxGrid_->viewport())),
-      number_(locale_)
+    : QWidget(parent), flxGrid_(new FlexGridView(this)), txtGrid_(new QLineEdit(flxGrid_->viewport())), number_(locale_)
 {
     Suppression suppress(*this);
     flxGrid_->setObjectName(QStringLiteral("flxGrid"));

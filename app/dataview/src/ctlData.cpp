@@ -9,8 +9,8 @@
 #include "shell/ClipboardFunctions.h"
 #include "shell/ControlBinding.h"
 #include "shell/Hourglass.h"
-#include "shell/ScrolledSurface.h"
 #include "shell/IPanelHost.h"
+#include "shell/ScrolledSurface.h"
 #include "shell/core/ErrorReport.h"
 #include "shell/core/InputFilters.h"
 #include "shell/core/Prompter.h"
@@ -35,7 +35,10 @@
 
 namespace {
 
-QString source(const char* pHandler) { return QStringLiteral("DOVRegressionTool_ctlData_") + QLatin1String(pHandler); }
+QString source(const char* pHandler)
+{
+    return QStringLiteral("DOVRegressionTool_ctlData_") + QLatin1String(pHandler);
+}
 
 // A whole number from 1 up, digits only: what the samples box takes.
 std::optional<std::int64_t> samplesValue(const QString& pText)
@@ -57,7 +60,11 @@ std::optional<std::int64_t> samplesValue(const QString& pText)
 
 ctlData::ctlData(shell::ShellContext& pContext, shell::IPanelHost& pHost,
                  std::shared_ptr<platform::ProgIdFactory> pFactory, QWidget* pParent)
-    : QWidget(pParent), context_(pContext), host_(pHost), factory_(std::move(pFactory)), fillers_(pContext.appSettings())
+    : QWidget(pParent),
+      context_(pContext),
+      host_(pHost),
+      factory_(std::move(pFactory)),
+      fillers_(pContext.appSettings())
 {
     surface_ = &shell::MakeScrolledSurface(*this, [this] {
         if (filled_)
@@ -132,9 +139,15 @@ bool ctlData::isTimeSeries() const
     }
 }
 
-int ctlData::selectedTab() const { return tsData->currentIndex() + 1; }
+int ctlData::selectedTab() const
+{
+    return tsData->currentIndex() + 1;
+}
 
-void ctlData::selectTab(int pTab) { tsData->setCurrentIndex(pTab - 1); }
+void ctlData::selectTab(int pTab)
+{
+    tsData->setCurrentIndex(pTab - 1);
+}
 
 std::int32_t ctlData::samplesOf(int pSet) const
 {
@@ -210,7 +223,10 @@ std::shared_ptr<IDataSet3> ctlData::CurrentDataSet()
     return currentSet_ == 1 ? trainingSet_ : testingSet_;
 }
 
-void ctlData::SetParameters(std::shared_ptr<IDictionary> pParameters) { parameters_ = std::move(pParameters); }
+void ctlData::SetParameters(std::shared_ptr<IDictionary> pParameters)
+{
+    parameters_ = std::move(pParameters);
+}
 
 void ctlData::ConfigureForCategory()
 {
@@ -406,7 +422,10 @@ void ctlData::CopyToClipBoard()
     shell::CopyDataSetToClipboard(*set, lastHeader());
 }
 
-QString ctlData::Status() const { return QString::number(selectedTab()); }
+QString ctlData::Status() const
+{
+    return QString::number(selectedTab());
+}
 
 void ctlData::Restore(std::shared_ptr<Run>& pData, const QString& pStatus)
 {
@@ -434,7 +453,8 @@ void ctlData::followRun()
     if (!run_ || !filled_ || loading_)
         return;
     bool followed = false;
-    const auto follow = [&](DataSetEnum pType, std::shared_ptr<IDataSet3>& pRemembered, std::shared_ptr<IDataSet3>& pShown) {
+    const auto follow = [&](DataSetEnum pType, std::shared_ptr<IDataSet3>& pRemembered,
+                            std::shared_ptr<IDataSet3>& pShown) {
         std::shared_ptr<IDataSet3> live = run_->GetDataSet(pType);
         if (live == pRemembered)
             return;
@@ -461,7 +481,8 @@ bool ctlData::eventFilter(QObject* watched, QEvent* event)
         if (event->type() == QEvent::MouseButtonPress) {
             const auto* mouse = static_cast<QMouseEvent*>(event);
             const int index = tsData->tabAt(mouse->position().toPoint());
-            if (mouse->button() == Qt::LeftButton && index >= 0 && index != tsData->currentIndex() && !tsData_BeforeClick())
+            if (mouse->button() == Qt::LeftButton && index >= 0 && index != tsData->currentIndex() &&
+                !tsData_BeforeClick())
                 return true;
         }
     } else if (watched == txtSamples && event->type() == QEvent::KeyPress) {

@@ -24,8 +24,8 @@
 #include <objectmodel/Run.h>
 #include <objectmodel/RunEnums.h>
 
-#include <QCoreApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QLineEdit>
 #include <QPushButton>
@@ -137,6 +137,12 @@ void ctlData::setLocked(bool pLocked)
     QCoreApplication::processEvents();
 }
 
-void ctlData::LockPanel() { setLocked(true); }
+void ctlData::LockPanel()
+{
+    setLocked(true);
+}
 
-void ctlData::UnlockPanel() { setLocked(false); }
+void ctlData::UnlockPanel()
+{
+    setLocked(false);
+}

@@ -24,7 +24,10 @@ namespace {
 
 const QColor SamplesColour(0, 100, 250);
 
-QString rowsTip(int pFirst, int pLast) { return QStringLiteral(" Rows %1 to %2 ").arg(pFirst).arg(pLast - 1); }
+QString rowsTip(int pFirst, int pLast)
+{
+    return QStringLiteral(" Rows %1 to %2 ").arg(pFirst).arg(pLast - 1);
+}
 
 }  // namespace
 
@@ -114,7 +117,10 @@ void ctlData::DrawCharts(int pMode)
     }
 }
 
-void ctlData::RefreshCharts() { DrawCharts(isTimeSeries() && currentSet_ == 2 ? 3 : 2); }
+void ctlData::RefreshCharts()
+{
+    DrawCharts(isTimeSeries() && currentSet_ == 2 ? 3 : 2);
+}
 
 void ctlData::UpdateChartVisibility()
 {
@@ -135,7 +141,8 @@ void ctlData::SetChartVisible(int pIndex, bool pVisible)
 {
     passOver("showing or hiding a chart: it keeps its visibility", [&] {
         chrtSamples[pIndex]->setVisible(pVisible);
-        chrtSamples[pIndex]->setProperty(shell::TagProperty, pVisible ? QStringLiteral("True") : QStringLiteral("False"));
+        chrtSamples[pIndex]->setProperty(shell::TagProperty,
+                                         pVisible ? QStringLiteral("True") : QStringLiteral("False"));
         cmbChartView[pIndex]->setVisible(pVisible);
         lblChart[pIndex]->setVisible(pVisible);
     });

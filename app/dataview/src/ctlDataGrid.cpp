@@ -73,8 +73,9 @@ void ctlData::FillGrid(const std::shared_ptr<IDataSet3>& pDataSet, std::int32_t 
         const QFontMetrics metrics(dgData->font());
         for (int k = 1; k <= c; ++k) {
             model.SetTextMatrix(0, k, shell::DataSetHeader(*pDataSet, k - 1, lastHeader()));
-            const int pixels = k < c ? metrics.horizontalAdvance(QString(w, QLatin1Char('M')))
-                                     : static_cast<int>(std::lround(1.1 * metrics.horizontalAdvance(QString(w, QLatin1Char('2')))));
+            const int pixels =
+                k < c ? metrics.horizontalAdvance(QString(w, QLatin1Char('M')))
+                      : static_cast<int>(std::lround(1.1 * metrics.horizontalAdvance(QString(w, QLatin1Char('2')))));
             model.SetColWidth(k, twips::fromPixels(pixels));
         }
     });
@@ -118,15 +119,16 @@ void ctlData::layOut()
         txtTerminalCount->setGeometry(2 * margin + labelWidth, 2 * margin + rowHeight, 90, rowHeight);
 
         const int buttonWidth = std::max(cmdReset->sizeHint().width(), cmdRefresh->sizeHint().width()) + margin;
-        frControls->setGeometry(frGeneral->geometry().right() + margin, margin, buttonWidth + 2 * margin, frGeneral->height());
+        frControls->setGeometry(frGeneral->geometry().right() + margin, margin, buttonWidth + 2 * margin,
+                                frGeneral->height());
         cmdReset->setGeometry(margin, margin, buttonWidth, rowHeight);
         cmdRefresh->setGeometry(margin, 2 * margin + rowHeight, buttonWidth, rowHeight);
 
         const int changeLeft = frControls->geometry().right() + margin;
         frChangeSet->setGeometry(changeLeft, margin, std::max(0, width - changeLeft - margin), frGeneral->height());
         const QSize change = cmdChangeSet->sizeHint() + QSize(2 * margin, 0);
-        cmdChangeSet->setGeometry((frChangeSet->width() - change.width()) / 2, (frChangeSet->height() - change.height()) / 2,
-                                  change.width(), change.height());
+        cmdChangeSet->setGeometry((frChangeSet->width() - change.width()) / 2,
+                                  (frChangeSet->height() - change.height()) / 2, change.width(), change.height());
 
         // The tab strip and its grid in the upper half left, the charts' place below.
         const int top = frGeneral->geometry().bottom() + margin;

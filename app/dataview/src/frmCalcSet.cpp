@@ -5,6 +5,7 @@
 
 #include "datasets/DataFileText.h"
 #include "datasets/LocaleNumber.h"
+#include "dataview/ScoringServices.h"
 #include "objectmodel/Errors.h"
 #include "objectmodel/Model.h"
 #include "objectmodel/Models.h"
@@ -14,7 +15,6 @@
 #include "shell/core/Prompter.h"
 #include "shell/core/RunSharedFunctions.h"
 #include "shell/core/SettingsKeys.h"
-#include "dataview/ScoringServices.h"
 #include "shell/core/SettingsStore.h"
 #include "utilities/FileErrors.h"
 
@@ -95,8 +95,14 @@ void frmCalcSet::Init(std::shared_ptr<Run> pRun)
     InitRun(std::move(pRun));
 }
 
-QString frmCalcSet::Path() const { return txtDataPath_->text(); }
-void frmCalcSet::SetPath(const QString& pValue) { txtDataPath_->setText(pValue); }
+QString frmCalcSet::Path() const
+{
+    return txtDataPath_->text();
+}
+void frmCalcSet::SetPath(const QString& pValue)
+{
+    txtDataPath_->setText(pValue);
+}
 
 void frmCalcSet::cmdFileData_Click()
 {
@@ -212,10 +218,9 @@ void frmCalcSet::ScoreFile()
             const std::optional<QString> labels = input.next();
             if (!labels)
                 throw NumberedError(62, source("ScoreFile"), QStringLiteral("Input past end of file"));
-            const QString header = includeTerminals
-                                       ? datafile::labels(*labels, inSeparator, true).join(outSeparator) + outSeparator +
-                                             QStringLiteral("OUTPUT")
-                                       : QStringLiteral("OUTPUT");
+            const QString header = includeTerminals ? datafile::labels(*labels, inSeparator, true).join(outSeparator) +
+                                                          outSeparator + QStringLiteral("OUTPUT")
+                                                    : QStringLiteral("OUTPUT");
             const QByteArray bytes = (header + QStringLiteral("\r\n")).toUtf8();
             if (output.write(bytes) != bytes.size())
                 throw fileError(errno, source("ScoreFile"), outputPath);
@@ -231,7 +236,8 @@ void frmCalcSet::ScoreFile()
     }
 }
 
-bool frmCalcSet::ReadRow(platform::TextLineReader& pInput, const QString& pSeparator, SharedScoring::SampleBlock& pBlock)
+bool frmCalcSet::ReadRow(platform::TextLineReader& pInput, const QString& pSeparator,
+                         SharedScoring::SampleBlock& pBlock)
 {
     const std::optional<QString> line = pInput.next();
     if (!line)

@@ -6,6 +6,7 @@
 
 #include "datasets/IDataSet3.h"
 #include "datasets/LocaleNumber.h"
+#include "dataview/ScoringServices.h"
 #include "objectmodel/Errors.h"
 #include "objectmodel/Model.h"
 #include "objectmodel/Models.h"
@@ -14,7 +15,6 @@
 #include "shell/core/ErrorReport.h"
 #include "shell/core/Prompter.h"
 #include "shell/core/SettingsKeys.h"
-#include "dataview/ScoringServices.h"
 #include "shell/core/SettingsStore.h"
 #include "utilities/FileErrors.h"
 #include "wizardshared/DatabaseFunctions.h"
@@ -73,8 +73,9 @@ frmCalcSetDb::frmCalcSetDb(const ScoringServices& pContext, QWidget* pParent)
         button->setObjectName(QStringLiteral("cmdMoveFields"));
         button->setProperty("Index", i);
         button->setAutoDefault(false);
-        button->setIcon(QIcon::fromTheme(QLatin1String(moves[i].icon),
-                                         QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(moves[i].fallback)))));
+        button->setIcon(
+            QIcon::fromTheme(QLatin1String(moves[i].icon),
+                             QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(moves[i].fallback)))));
         button->setToolTip(QLatin1String(moves[i].tip));
         cmdMoveFields_[i] = button;
         connect(button, &QPushButton::clicked, this, [this, i] { cmdMoveFields_Click(i); });
@@ -252,8 +253,9 @@ void frmCalcSetDb::ApplyModelToRecordset()
             values.clear();
             for (int f = 0; f < cursor.columnCount(); ++f) {
                 if (cursor.value(f).isNull())
-                    throw NumberedError(94, source("ApplyModelToRecordset"),
-                                        QStringLiteral("Invalid use of Null (record %1, field %2)").arg(record).arg(names.at(f)));
+                    throw NumberedError(
+                        94, source("ApplyModelToRecordset"),
+                        QStringLiteral("Invalid use of Null (record %1, field %2)").arg(record).arg(names.at(f)));
                 values << wizardshared::ValueText(cursor.value(f), numbers);
             }
             pBlock.add(values);

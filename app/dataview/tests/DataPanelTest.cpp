@@ -22,14 +22,12 @@
 #include <objectmodel/Model.h>
 #include <objectmodel/Models.h>
 #include <objectmodel/Run.h>
-#include <utilities/Twips.h>
 #include <utilities/IDictionary.h>
+#include <utilities/Twips.h>
 
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
-#include <QtCharts/QChart>
-#include <QtCharts/QLegend>
 #include <QDir>
 #include <QFontMetrics>
 #include <QLabel>
@@ -39,6 +37,8 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtCharts/QChart>
+#include <QtCharts/QLegend>
 
 #include <gtest/gtest.h>
 
@@ -105,7 +105,8 @@ protected:
 
     std::shared_ptr<::Run> newRun(const testruns::SmallRunOptions& pOptions = {})
     {
-        std::shared_ptr<::Run> run = testruns::createSmallRun(dir.filePath(QStringLiteral("run%1.dov").arg(++runs_)), pOptions);
+        std::shared_ptr<::Run> run =
+            testruns::createSmallRun(dir.filePath(QStringLiteral("run%1.dov").arg(++runs_)), pOptions);
         run->SetIsDirty(false);
         return run;
     }
@@ -206,10 +207,9 @@ TEST_F(DataPanelTest, SamplesBoxTakesWholeNumbersUpToTheRowsAndRefusesTheRest)
     };
     // A refused value sets the box to the rows, which are then stored like a typed value.
     const Case cases[] = {
-        {"0", invalid, "10", 10},  {"", invalid, "10", 10},    {"abc", invalid, "10", 10},
-        {"00", invalid, "10", 10}, {"-5", invalid, "10", 10},  {"2.5", invalid, "10", 10},
-        {"10", {}, "10", 10},      {"11", tooMany, "10", 10},  {"7", {}, "7", 7},
-        {"007", {}, "7", 7},
+        {"0", invalid, "10", 10},  {"", invalid, "10", 10},    {"abc", invalid, "10", 10}, {"00", invalid, "10", 10},
+        {"-5", invalid, "10", 10}, {"2.5", invalid, "10", 10}, {"10", {}, "10", 10},       {"11", tooMany, "10", 10},
+        {"7", {}, "7", 7},         {"007", {}, "7", 7},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -279,7 +279,8 @@ TEST_F(DataPanelTest, TabsOfARunWithoutTestingSetAskAndARefusalKeepsTabOne)
         shell.prompter().clearPrompts();
         shell.prompter().answer(c.answer);
         clickTab(2);
-        EXPECT_EQ(shell.prompter().messages(), QStringList({"This run does not have a testing set. Do you want to add one?"}));
+        EXPECT_EQ(shell.prompter().messages(),
+                  QStringList({"This run does not have a testing set. Do you want to add one?"}));
         EXPECT_EQ(wizard.calls.join(';'), c.wizardCalls);
         EXPECT_EQ(panel->Status(), "1");
         EXPECT_EQ(panel->CurrentSet(), 1);
@@ -320,7 +321,8 @@ TEST_F(DataPanelTest, TimeSeriesCaptionsAndEnablingOnBothTabs)
         bool changeEnabled;
         const char* lastHeader;
     };
-    for (const Case& c : {Case{1, "Embedding Dimension:", true, false, "D.V."}, Case{2, "", false, true, "Time Series"}}) {
+    for (const Case& c :
+         {Case{1, "Embedding Dimension:", true, false, "D.V."}, Case{2, "", false, true, "Time Series"}}) {
         SCOPED_TRACE(c.tab);
         clickTab(c.tab);
         EXPECT_EQ(panel->Status(), QString::number(c.tab));
@@ -401,8 +403,8 @@ TEST_F(DataPanelTest, ChangeDataSetThroughTheWizard)
         int set;
         bool answer;
         const char* call;
-        bool changed;       // DataSetChanged raised
-        bool consistency;   // ConsistencyBroken raised
+        bool changed;      // DataSetChanged raised
+        bool consistency;  // ConsistencyBroken raised
         const char* status;
     };
     const Case cases[] = {
@@ -419,7 +421,8 @@ TEST_F(DataPanelTest, ChangeDataSetThroughTheWizard)
         const std::vector<double> values{1, 2, 3, 4, 5, 6, 7, 8, 9};
         const std::vector<double> seven(values.begin(), values.begin() + 7);
         using Columns = std::vector<std::vector<double>>;
-        const auto set = std::make_shared<FakeDataSet>(c.options.timeSeries ? Columns{values} : Columns{seven, seven, seven});
+        const auto set =
+            std::make_shared<FakeDataSet>(c.options.timeSeries ? Columns{values} : Columns{seven, seven, seven});
         wizard = WizardScript{c.answer, set, {}, {}};
         host.clear();
         QSignalSpy changed(panel.get(), &ctlData::DataSetChanged);
@@ -462,7 +465,8 @@ TEST_F(DataPanelTest, ASetWithoutLabelsGetsNumberedHeadersAndViewLists)
     EXPECT_EQ(QStringList({header(1), header(2), header(3)}), QStringList({"d0", "d1", "D.V."}));
     QComboBox& distribution = *panel->chartView(0);
     QComboBox& scatter = *panel->chartView(1);
-    EXPECT_EQ(entries(distribution, Qt::DisplayRole), QStringList({"Variable d0", "Variable d1", "Dependent Variable"}));
+    EXPECT_EQ(entries(distribution, Qt::DisplayRole),
+              QStringList({"Variable d0", "Variable d1", "Dependent Variable"}));
     EXPECT_EQ(entries(distribution, Qt::UserRole), QStringList({"-1", "-2", "-3"}));
     EXPECT_EQ(entries(scatter, Qt::DisplayRole), QStringList({"Variable d0 vs D.V.", "Variable d1 vs D.V."}));
     EXPECT_EQ(entries(scatter, Qt::UserRole), QStringList({"1", "2"}));
@@ -520,8 +524,8 @@ TEST_F(DataPanelTest, ColumnWidthsFollowTheWidestTextOfTheRowsInView)
         const FlexGridModel& model = panel->grid()->gridModel();
         EXPECT_EQ(model.ColWidth(0), 1000);
         EXPECT_EQ(model.ColWidth(1), twips::fromPixels(metrics.horizontalAdvance(QString(c.w, 'M'))));
-        EXPECT_EQ(model.ColWidth(2), twips::fromPixels(static_cast<int>(
-                                         std::lround(1.1 * metrics.horizontalAdvance(QString(c.w, '2'))))));
+        EXPECT_EQ(model.ColWidth(2),
+                  twips::fromPixels(static_cast<int>(std::lround(1.1 * metrics.horizontalAdvance(QString(c.w, '2'))))));
     }
 }
 
@@ -624,7 +628,8 @@ TEST_F(DataPanelTest, ChangingASetMarksTheCurrentModelUntestedOnIt)
     model->SetTested(dsTrainingSet);
     model->SetTested(dsTestingSet);
     const std::vector<double> column{1, 2, 3, 4, 5, 6, 7};
-    wizard = WizardScript{true, std::make_shared<FakeDataSet>(std::vector<std::vector<double>>{column, column, column}), {}, {}};
+    wizard = WizardScript{
+        true, std::make_shared<FakeDataSet>(std::vector<std::vector<double>>{column, column, column}), {}, {}};
     ASSERT_TRUE(panel->ChangeDataSet(1));
     EXPECT_FALSE(model->IsTested(dsTrainingSet));
     EXPECT_TRUE(model->IsTested(dsTestingSet));
@@ -640,7 +645,8 @@ TEST_F(DataPanelTest, AReplacedSetScoresTheCurrentModelAnewBeforeAnythingShowsOr
     // d0 + 2 d1 in three genes of head 6 linked by +: x + y, y and x - x.
     constexpr std::int32_t Plus = 0, Minus = 1, x = -1, y = -2;
     std::vector<std::int32_t> codes;
-    for (const std::array<std::int32_t, 3>& gene : {std::array{Plus, x, y}, std::array{y, x, x}, std::array{Minus, x, x}}) {
+    for (const std::array<std::int32_t, 3>& gene :
+         {std::array{Plus, x, y}, std::array{y, x, x}, std::array{Minus, x, x}}) {
         codes.insert(codes.end(), gene.begin(), gene.end());
         codes.insert(codes.end(), 10, x);
     }

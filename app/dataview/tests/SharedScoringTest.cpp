@@ -101,7 +101,8 @@ TEST_F(ScoringTest, BrokenGrammarShowsItsErrorAndGivesNoCode)
     EXPECT_TRUE(code.isEmpty());
     ASSERT_EQ(shell.prompter().prompts().size(), 1u);
     const shell::MessageBoxRequest& box = shell.prompter().prompts()[0].message;
-    EXPECT_TRUE(box.text.startsWith("The grammar for this language is not correctly built. ")) << box.text.toStdString();
+    EXPECT_TRUE(box.text.startsWith("The grammar for this language is not correctly built. "))
+        << box.text.toStdString();
     EXPECT_EQ(box.icon, shell::MsgIcon::Critical);
     EXPECT_EQ(box.title, "Solvenar 3.0");
 }
@@ -116,11 +117,21 @@ TEST_F(ScoringTest, BlocksWriteTheLinesOfOneRowAtATime)
     for (int i = 0; i < 1200; ++i) {
         const QString x = QString::number(i % 50 == 7 && i != 607 ? 8 : i % 50);
         switch (i % 5) {
-        case 0: rows.push_back({x, "2"}); break;
-        case 1: rows.push_back({x}); break;
-        case 2: rows.push_back({"x", "2"}); break;
-        case 3: rows.push_back({x, "0"}); break;
-        default: rows.push_back({x, "1", "2"}); break;
+        case 0:
+            rows.push_back({x, "2"});
+            break;
+        case 1:
+            rows.push_back({x});
+            break;
+        case 2:
+            rows.push_back({"x", "2"});
+            break;
+        case 3:
+            rows.push_back({x, "0"});
+            break;
+        default:
+            rows.push_back({x, "1", "2"});
+            break;
         }
     }
     rows[607] = {"7", "1"};

@@ -393,9 +393,9 @@ TEST_F(WdGridTest, AClickThatTakesTheFocusFromAnEditReachesItsControl)
     ASSERT_TRUE(editor()->isVisible());
     const QPoint centre = button->rect().center();
     for (const QEvent::Type kind : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
-        QCoreApplication::postEvent(button, new QMouseEvent(kind, centre, button->mapToGlobal(centre), Qt::LeftButton,
-                                                            kind == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                                                            Qt::NoModifier));
+        QCoreApplication::postEvent(
+            button, new QMouseEvent(kind, centre, button->mapToGlobal(centre), Qt::LeftButton,
+                                    kind == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier));
     QCoreApplication::processEvents();
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(log.filter("Committed"), QStringList{"Committed 7 at 1,1"});

@@ -7,15 +7,15 @@
 #include "odbctest/OdbcSandbox.h"
 #include "odbctest/TestSources.h"
 #include "platform/Odbc.h"
-#include "wizardshared/DatabaseFunctions.h"
 #include "shell/core/SettingsStore.h"
 #include "shelltest/ScopedLocale.h"
+#include "wizardshared/DatabaseFunctions.h"
 
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QLabel>
 #include <QDirIterator>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -144,9 +144,7 @@ TEST_F(DbScoringTest, MoveButtons)
     } steps[] = {
         {3, "C", {"A", "B b", "C"}},  // down on the last
         {2, "A", {"A", "B b", "C"}},  // up on the first
-        {3, "A", {"B b", "A", "C"}},
-        {2, "C", {"B b", "C", "A"}},
-        {1, "C", {"B b", "A"}},
+        {3, "A", {"B b", "A", "C"}}, {2, "C", {"B b", "C", "A"}}, {1, "C", {"B b", "A"}},
     };
     for (const auto& s : steps) {
         move(s.button, s.selected);
@@ -172,7 +170,10 @@ TEST_F(DbScoringTest, StartRefusalsAndTheirFocus)
         const char* focus;
     } cases[] = {
         {[] {}, "Please choose a Table.", "cmbTable"},
-        {[&] { choose("cmbTable", "Scores"); move(0, "A"); },
+        {[&] {
+             choose("cmbTable", "Scores");
+             move(0, "A");
+         },
          "The number of selected fields must be equal to the number\r\nof terminals of the Training dataset.\r\n"
          "Please select the correct number of fields.",
          "lstFields"},
@@ -273,13 +274,13 @@ TEST_F(DbScoringTest, BlocksOfRecordsScoreAsOneRecordAtATime)
     // 1,100 records over three blocks: numbers, texts, infinities, decimal commas and outputs out
     // of range; record 1,050 holds a NULL, which ends the run.
     box->execute("qeltest", {
-        "CREATE TABLE Mixed (A REAL, C TEXT)",
-        "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 1100) "
-        "INSERT INTO Mixed SELECT CASE WHEN i % 7 = 5 THEN 9e999 WHEN i % 13 = 6 THEN -9e999 "
-        "WHEN i % 19 = 8 THEN 1e308 ELSE i * 0.25 END, "
-        "CASE WHEN i = 1050 THEN NULL WHEN i % 7 = 3 THEN 'abc' "
-        "WHEN i % 11 = 4 THEN '1,5' ELSE i END FROM k",
-    });
+                                "CREATE TABLE Mixed (A REAL, C TEXT)",
+                                "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 1100) "
+                                "INSERT INTO Mixed SELECT CASE WHEN i % 7 = 5 THEN 9e999 WHEN i % 13 = 6 THEN -9e999 "
+                                "WHEN i % 19 = 8 THEN 1e308 ELSE i * 0.25 END, "
+                                "CASE WHEN i = 1050 THEN NULL WHEN i % 7 = 3 THEN 'abc' "
+                                "WHEN i % 11 = 4 THEN '1,5' ELSE i END FROM k",
+                            });
     prepare("Mixed", {"A", "C"});
     start();
 
@@ -338,12 +339,12 @@ TEST_P(DbScoringOnServer, ScoresTablesAndCraftedNames)
     const auto q = [&](const QString& name) { return source->quote(name); };
     const QString crafted = "T; DROP TABLE U";
     QString error;
-    ASSERT_TRUE(source->reset({"CREATE TABLE " + q("Scores") + " (a REAL, " + q("B b") + " INTEGER, c REAL)",
-                               "INSERT INTO " + q("Scores") + " VALUES (2, 7, 1), (1.5, 8, 0.5), (-1, 9, 4)",
-                               "CREATE TABLE " + q(crafted) + " (" + q("x\"1") + " REAL, " + q("y;2") + " REAL)",
-                               "INSERT INTO " + q(crafted) + " VALUES (1, 2)",
-                               "CREATE TABLE " + q("U") + " (k INTEGER)"},
-                              &error))
+    ASSERT_TRUE(
+        source->reset({"CREATE TABLE " + q("Scores") + " (a REAL, " + q("B b") + " INTEGER, c REAL)",
+                       "INSERT INTO " + q("Scores") + " VALUES (2, 7, 1), (1.5, 8, 0.5), (-1, 9, 4)",
+                       "CREATE TABLE " + q(crafted) + " (" + q("x\"1") + " REAL, " + q("y;2") + " REAL)",
+                       "INSERT INTO " + q(crafted) + " VALUES (1, 2)", "CREATE TABLE " + q("U") + " (k INTEGER)"},
+                      &error))
         << error.toStdString();
     frmCalcSetDb form(shell.context());
     form.Init(run);

@@ -3,10 +3,10 @@
 #include "dataview/ScoringDialogs.h"
 #include "dataview/frmCalcSet.h"
 
+#include "objectmodel/Models.h"
 #include "shell/core/SettingsStore.h"
 #include "shelltest/ScopedLocale.h"
 #include "utilities/NumberedError.h"
-#include "objectmodel/Models.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -127,8 +127,9 @@ TEST_F(TextScoringTest, OutputLinesAndHeaders)
         QByteArray input, output;
     } cases[] = {
         {0, 0, false, false, "1 2\n3 4\n", "5\r\n11\r\n"},
-        {0, 1, false, true, "1 2\r\n\r\n1  2\r\n", "1\t2\t5\r\n\t#ERROR: INVALID NUMBER OF INDEPENDENT VARIABLES\r\n"
-                                                   "1\t\t#ERROR: INVALID NUMBER OF INDEPENDENT VARIABLES\r\n"},
+        {0, 1, false, true, "1 2\r\n\r\n1  2\r\n",
+         "1\t2\t5\r\n\t#ERROR: INVALID NUMBER OF INDEPENDENT VARIABLES\r\n"
+         "1\t\t#ERROR: INVALID NUMBER OF INDEPENDENT VARIABLES\r\n"},
         {3, 1, true, true, "x1;x2\r\n1;2\r\n", "x1\tx2\tOUTPUT\r\n1\t2\t5\r\n"},
         {1, 2, true, true, " body mass \tx2\r\n1\t2\r\n", "body mass,x2,OUTPUT\r\n1,2,5\r\n"},
         {3, 1, true, false, "x1;x2\r\n1;2\r\n", "OUTPUT\r\n5\r\n"},
@@ -163,7 +164,8 @@ TEST_F(TextScoringTest, StartRefusals)
     write("out.txt", "keep");
     shell.prompter().answer(shell::MsgAnswer::No);
     start(*form);
-    EXPECT_EQ(prompter.messages().last(), "The output file out.txt already exists.\r\n\r\nDo you want to overwrite it?");
+    EXPECT_EQ(prompter.messages().last(),
+              "The output file out.txt already exists.\r\n\r\nDo you want to overwrite it?");
     EXPECT_EQ(read("out.txt"), "keep");
 
     // The same file under another name is refused in the red line; nothing is deleted.
@@ -218,10 +220,11 @@ TEST_F(TextScoringTest, ADecimalCommaCsvSourceIsRefusedOnce)
     write("out.txt", "keep");
     shell.prompter().answer(shell::MsgAnswer::OK);
     start(*form);
-    EXPECT_EQ(shell.prompter().messages(),
-              QStringList{"The separator of the source file, the comma (,), is also your decimal separator, so the values "
-                          "of its rows cannot be told apart: the first row gives 4 values for 2 independent variables."
-                          "\r\n\r\nSave the file with another separator (semicolon, tab or space) and choose that one."});
+    EXPECT_EQ(
+        shell.prompter().messages(),
+        QStringList{"The separator of the source file, the comma (,), is also your decimal separator, so the values "
+                    "of its rows cannot be told apart: the first row gives 4 values for 2 independent variables."
+                    "\r\n\r\nSave the file with another separator (semicolon, tab or space) and choose that one."});
     EXPECT_EQ(read("out.txt"), "keep");
     EXPECT_EQ(control<QLineEdit>(*form, "txtResults", 1).text(), "");
 }

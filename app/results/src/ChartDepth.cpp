@@ -58,7 +58,8 @@ private:
         QRectF room = plot.adjusted(labels + 8, metrics.height() / 2, -(secondary > 0 ? secondary + 8 : 4), -under);
         const double count = std::max<std::size_t>(1, scene_.series.size());
         // The depth takes a share of the room that grows with the series, up to a third.
-        depth_ = std::min(std::min(room.width(), room.height()) * std::min(0.12 * count, 0.35), room.width() / kAcross / 3);
+        depth_ =
+            std::min(std::min(room.width(), room.height()) * std::min(0.12 * count, 0.35), room.width() / kAcross / 3);
         depth_ = std::max(depth_, 0.0);
         slot_ = depth_ / count;
         front_ = QRectF(room.left(), room.top() + depth_ * kUp, std::max(1.0, room.width() - depth_ * kAcross),
@@ -69,7 +70,8 @@ private:
     {
         const double xShare = (x - scene_.xLow) / (scene_.xHigh - scene_.xLow);
         const double yShare = high > low ? (std::clamp(y, low, high) - low) / (high - low) : 0;
-        return {front_.left() + xShare * front_.width() + z * kAcross, front_.bottom() - yShare * front_.height() - z * kUp};
+        return {front_.left() + xShare * front_.width() + z * kAcross,
+                front_.bottom() - yShare * front_.height() - z * kUp};
     }
     QPointF at(double x, double y, double z) const { return at(x, y, z, scene_.yLow, scene_.yHigh); }
 
@@ -126,14 +128,16 @@ private:
             for (qsizetype k = 0; k + 1 < piece.size(); ++k) {
                 const bool rising = piece[k + 1].y() > piece[k].y();
                 painter.setBrush(rising ? side : top);
-                painter.drawPolygon(QPolygonF{point(k, front), point(k + 1, front), point(k + 1, back), point(k, back)});
+                painter.drawPolygon(
+                    QPolygonF{point(k, front), point(k + 1, front), point(k + 1, back), point(k, back)});
             }
             if (!scene_.area)
                 continue;
             // The slab's right end and its front face.
             const qsizetype last = piece.size() - 1;
             painter.setBrush(side);
-            painter.drawPolygon(QPolygonF{floor(last, front), point(last, front), point(last, back), floor(last, back)});
+            painter.drawPolygon(
+                QPolygonF{floor(last, front), point(last, front), point(last, back), floor(last, back)});
             QPolygonF face;
             face << floor(0, front);
             for (qsizetype k = 0; k < piece.size(); ++k)
@@ -151,8 +155,8 @@ private:
         const double half = metrics.height() / 2;
         for (std::size_t i = 0; i < scene_.values.values.size(); ++i) {
             const QPointF p = at(scene_.xLow, scene_.values.values[i], 0);
-            painter.drawText(QRectF(p.x() - 400 - 6, p.y() - half, 400, metrics.height()), Qt::AlignRight | Qt::AlignVCenter,
-                             scene_.values.texts.value(static_cast<qsizetype>(i)));
+            painter.drawText(QRectF(p.x() - 400 - 6, p.y() - half, 400, metrics.height()),
+                             Qt::AlignRight | Qt::AlignVCenter, scene_.values.texts.value(static_cast<qsizetype>(i)));
         }
         for (std::size_t i = 0; i < scene_.secondaryValues.values.size(); ++i) {
             const DepthSeries* s = nullptr;
@@ -165,7 +169,8 @@ private:
             painter.drawText(QRectF(p.x() + 6, p.y() - half, 400, metrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
                              scene_.secondaryValues.texts.value(static_cast<qsizetype>(i)));
         }
-        for (std::size_t i = 0; i < scene_.rows.values.size() && i < static_cast<std::size_t>(scene_.rows.texts.size()); ++i) {
+        for (std::size_t i = 0; i < scene_.rows.values.size() && i < static_cast<std::size_t>(scene_.rows.texts.size());
+             ++i) {
             const QPointF p = at(scene_.rows.values[i], scene_.yLow, 0);
             painter.drawText(QRectF(p.x() - 200, p.y() + 2, 400, metrics.height()), Qt::AlignHCenter | Qt::AlignTop,
                              scene_.rows.texts.value(static_cast<qsizetype>(i)));

@@ -140,7 +140,10 @@ QValueAxis* rowAxis(const ChartData& data)
     axis->setTickAnchor(1);
     const double rough = std::max(1.0, rows / 8.0);
     const double step = std::pow(10.0, std::floor(std::log10(rough)));
-    const double interval = rough <= step ? step : rough <= 2 * step ? 2 * step : rough <= 5 * step ? 5 * step : 10 * step;
+    const double interval = rough <= step       ? step
+                            : rough <= 2 * step ? 2 * step
+                            : rough <= 5 * step ? 5 * step
+                                                : 10 * step;
     axis->setTickInterval(interval);
     axis->setLabelsVisible(data.RowLabelCount() > 0);
     return axis;

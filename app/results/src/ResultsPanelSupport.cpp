@@ -2,13 +2,13 @@
 
 #include "grid/FlexGridView.h"
 
-#include <QFrame>
 #include "objectmodel/RunEnums.h"
 #include "shell/Hourglass.h"
 #include "shell/SharedPrintFunctions.h"
 #include "shell/core/PathFunctions.h"
 #include "shell/core/Prompter.h"
 #include "shell/core/ShellContext.h"
+#include <QFrame>
 
 namespace results::panel {
 
@@ -39,9 +39,10 @@ void WriteResultsGridHeader(FlexGridModel& pGrid, int pErrorType)
     pGrid.SetTextMatrix(0, 0, QString());
     pGrid.SetTextMatrix(0, 1, QStringLiteral("Target"));
     pGrid.SetTextMatrix(0, 2, QStringLiteral("Model"));
-    pGrid.SetTextMatrix(0, 3, pErrorType == RelativeComposite || pErrorType == RelativeSimple
-                                  ? QStringLiteral("Relative Error")
-                                  : QStringLiteral("Residual"));
+    pGrid.SetTextMatrix(0, 3,
+                        pErrorType == RelativeComposite || pErrorType == RelativeSimple
+                            ? QStringLiteral("Relative Error")
+                            : QStringLiteral("Residual"));
 }
 
 QFrame* separator(QWidget* pParent, int pIndex)

@@ -5,13 +5,13 @@
 #include "shell/ClipboardFunctions.h"
 #include "shell/IPanelHost.h"
 #include "shell/ScrolledSurface.h"
-#include "shell/frmWait.h"
 #include "shell/core/ErrorReport.h"
 #include "shell/core/ListItemRoles.h"
 #include "shell/core/RunFiles.h"
 #include "shell/core/RunSharedFunctions.h"
 #include "shell/core/ShellContext.h"
 #include "shell/core/VariantNumbers.h"
+#include "shell/frmWait.h"
 
 #include "objectmodel/Model.h"
 #include "objectmodel/Models.h"
@@ -20,8 +20,8 @@
 
 #include "datasets/LocaleNumber.h"
 #include "utilities/IDictionary.h"
-#include "utilities/Twips.h"
 #include "utilities/PassOver.h"
+#include "utilities/Twips.h"
 
 #include <QFontDatabase>
 #include <QGridLayout>
@@ -195,7 +195,8 @@ void ctlHistory::buildControls()
         if (column == colModel)
             lstModels_ItemCheck(item);
     });
-    connect(lstModels, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int) { lstModels_ItemCheck(item); });
+    connect(lstModels, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem* item, int) { lstModels_ItemCheck(item); });
 }
 
 // ---- the panel protocol ----
@@ -277,8 +278,10 @@ void ctlHistory::FillModelList()
             try {
                 testFit.offer(model->TestingFitness(), n);
                 testRsq.offer(model->TestingRSquare(), n);
-                item->setText(colTestFit, testing ? shell::ValueText(text(model->TestingFitness())) : QStringLiteral("--"));
-                item->setText(colTestRsq, testing ? shell::FitnessText(text(model->TestingRSquare())) : QStringLiteral("--"));
+                item->setText(colTestFit,
+                              testing ? shell::ValueText(text(model->TestingFitness())) : QStringLiteral("--"));
+                item->setText(colTestRsq,
+                              testing ? shell::FitnessText(text(model->TestingRSquare())) : QStringLiteral("--"));
             } catch (...) {
                 // A testing part that cannot be shown has no value; the model keeps its figures.
                 item->setText(colTestFit, QStringLiteral("--"));
@@ -412,7 +415,8 @@ void ctlHistory::reEvaluate(int pIndex, const std::shared_ptr<Run>& pRun)
             (*labels)[i]->setText(QString());
 
     const bool timeSeries = run.ProblemCategory() == TimeSeries;
-    const std::int32_t trainingCount = shell::toLong(run.Parameters()->GetValue(QStringLiteral("data#train_Samples")).Value);
+    const std::int32_t trainingCount =
+        shell::toLong(run.Parameters()->GetValue(QStringLiteral("data#train_Samples")).Value);
     // A run without a testing set may hold no testing count: it is then 0.
     const std::int32_t testingCount = shell::toLong(shell::GetParameter(
         timeSeries ? QStringLiteral("set_gen#tsTestSamples") : QStringLiteral("data#test_Samples"), run));

@@ -6,22 +6,22 @@
 #include "shell/ClipboardFunctions.h"
 #include "shell/ControlBinding.h"
 #include "shell/Hourglass.h"
-#include "shell/ScrolledSurface.h"
 #include "shell/IPanelHost.h"
+#include "shell/ScrolledSurface.h"
 #include "shell/SharedPrintFunctions.h"
-#include "shell/frmWait.h"
 #include "shell/core/ErrorReport.h"
 #include "shell/core/SettingsKeys.h"
 #include "shell/core/ShellContext.h"
 #include "shell/core/VariantNumbers.h"
+#include "shell/frmWait.h"
 
 #include "objectmodel/Model.h"
 #include "objectmodel/Models.h"
 #include "objectmodel/Run.h"
 
 #include "utilities/IDictionary.h"
-#include "utilities/Twips.h"
 #include "utilities/PassOver.h"
+#include "utilities/Twips.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -68,8 +68,12 @@ constexpr StatSpec kConfusionCells[] = {
     {14, "TN", "train_TN", 28},
 };
 constexpr StatSpec kClassifStats[] = {
-    {5, "Accuracy:", "ClassifAcc", 26},   {6, "Error:", "ClassifError", 26}, {7, "Sensitivity:", "Sensivity", 26},
-    {8, "Specificity:", "Specificity", 26}, {9, "PPV:", "PPV", 26},           {10, "NPV:", "NPV", 26},
+    {5, "Accuracy:", "ClassifAcc", 26},
+    {6, "Error:", "ClassifError", 26},
+    {7, "Sensitivity:", "Sensivity", 26},
+    {8, "Specificity:", "Specificity", 26},
+    {9, "PPV:", "PPV", 26},
+    {10, "NPV:", "NPV", 26},
 };
 constexpr StatSpec kFFStats[] = {
     {16, "MSE:", "train_MSE", 29}, {17, "RMSE:", "train_RMSE", 29}, {18, "MAE:", "train_MAE", 29},
@@ -235,7 +239,8 @@ void ctlResults::buildControls()
     auto* view = new QWidget(frMiddle);
     view->setObjectName(QStringLiteral("frMode"));
     auto* modes = new QVBoxLayout(view);
-    optMode = {option("optMode", 0, QStringLiteral("&Grid"), view), option("optMode", 1, QStringLiteral("&Chart"), view)};
+    optMode = {option("optMode", 0, QStringLiteral("&Grid"), view),
+               option("optMode", 1, QStringLiteral("&Chart"), view)};
     optMode[0]->setChecked(true);
     modes->addWidget(optMode[0]);
     modes->addWidget(optMode[1]);

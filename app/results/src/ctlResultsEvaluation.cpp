@@ -6,12 +6,12 @@
 
 #include "shell/ControlBinding.h"
 #include "shell/DisplayFunctions.h"
-#include "shell/frmWait.h"
 #include "shell/core/ErrorReport.h"
 #include "shell/core/RunFiles.h"
 #include "shell/core/RunSharedFunctions.h"
 #include "shell/core/ShellContext.h"
 #include "shell/core/VariantNumbers.h"
+#include "shell/frmWait.h"
 
 #include "objectmodel/Model.h"
 #include "objectmodel/Models.h"
@@ -300,7 +300,8 @@ void ctlResults::CalcEnd(const runcontrol::EvaluationResultsArray& pResults)
     });
 
     passOver("showing the statistics of the error type: what was shown stays", [&] {
-        const std::int32_t errorType = shell::toLong(BoundRun->Parameters()->GetValue(QStringLiteral("set_ff#ErrorType")).Value);
+        const std::int32_t errorType =
+            shell::toLong(BoundRun->Parameters()->GetValue(QStringLiteral("set_ff#ErrorType")).Value);
         showStatisticsFor(errorType, BoundRun->ProblemCategory() == Classification);
         // A cancelled evaluation gives no maximum: the model keeps its own.
         if (cancelled) {

@@ -42,7 +42,7 @@ using results::panel::source;
 namespace {
 
 constexpr int kRowNumberWidth = 550;  // twips
-constexpr int kCentred = 4;            // the grid's centre-centre alignment
+constexpr int kCentred = 4;           // the grid's centre-centre alignment
 const QColor kModelColor(0, 128, 0);
 const QColor kTargetColor(255, 0, 0);
 
@@ -55,7 +55,10 @@ public:
     int Rows() const override { return grid_.Rows(); }
     int Cols() const override { return grid_.Cols(); }
     int FixedRows() const override { return grid_.FixedRows(); }
-    int TopRow() const override { return std::clamp(topRow_, grid_.FixedRows(), std::max(grid_.FixedRows(), Rows() - 1)); }
+    int TopRow() const override
+    {
+        return std::clamp(topRow_, grid_.FixedRows(), std::max(grid_.FixedRows(), Rows() - 1));
+    }
     QString TextMatrix(int row, int col) const override { return grid_.TextMatrix(row, col); }
 
 private:
@@ -101,7 +104,8 @@ void ctlResults::DrawDataGrid(bool pReset, std::int32_t pSamples, const std::vec
             chartTopRow_ = 1;
         }
         if (pDataset == nullptr)
-            throw NumberedError(91, source("DrawDataGrid"), QStringLiteral("Object variable or With block variable not set"));
+            throw NumberedError(91, source("DrawDataGrid"),
+                                QStringLiteral("Object variable or With block variable not set"));
 
         const ResultRowRule rule(runcontrol::PlainCalculateError(), settings);
         const LocaleNumber number;
@@ -113,7 +117,7 @@ void ctlResults::DrawDataGrid(bool pReset, std::int32_t pSamples, const std::vec
             grid.SetTextMatrix(i, 1, number.write(target));
             const auto sample = static_cast<std::size_t>(i - 1);
             const ResultRow row = i <= pCollected && sample < pModelValues.size() ? rule(target, pModelValues[sample])
-                                                                                 : ResultRowRule::NotEvaluated();
+                                                                                  : ResultRowRule::NotEvaluated();
             if (row.status == rsNoModelValue)
                 pHasErrors = true;
             grid.SetTextMatrix(i, 2, row.model);
@@ -223,8 +227,8 @@ void ctlResults::SetupChart()
 
 void ctlResults::DisableControls()
 {
-    for (QWidget* control : std::initializer_list<QWidget*>{cmdRefresh, cmdSave, frSetSel, frMiddle, cmbChartType,
-                                                           cmbResultsToShow})
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{cmdRefresh, cmdSave, frSetSel, frMiddle, cmbChartType, cmbResultsToShow})
         control->setEnabled(false);
     chrtChart->setVisible(false);
 }

@@ -21,8 +21,8 @@
 
 #include "datasets/IDataSet3.h"
 #include "utilities/IDictionary.h"
-#include "utilities/Twips.h"
 #include "utilities/PassOver.h"
+#include "utilities/Twips.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -53,10 +53,14 @@ struct SeriesStatSpec {
     int format;
 };
 constexpr SeriesStatSpec kStats[] = {
-    {4, "Calc. Errors:", "train_CalcErrors", 28}, {15, "Outliers:", "train_Outliers", 28},
-    {22, "Corr. Coef.:", "train_CC", 29},         {16, "MSE:", "train_MSE", 29},
-    {17, "RMSE:", "train_RMSE", 29},              {18, "MAE:", "train_MAE", 29},
-    {19, "RAE:", "train_RAE", 29},                {20, "RSE:", "train_RSE", 29},
+    {4, "Calc. Errors:", "train_CalcErrors", 28},
+    {15, "Outliers:", "train_Outliers", 28},
+    {22, "Corr. Coef.:", "train_CC", 29},
+    {16, "MSE:", "train_MSE", 29},
+    {17, "RMSE:", "train_RMSE", 29},
+    {18, "MAE:", "train_MAE", 29},
+    {19, "RAE:", "train_RAE", 29},
+    {20, "RSE:", "train_RSE", 29},
     {21, "RRSE:", "train_RRSE", 29},
 };
 constexpr int kFirstRowStats = 5;  // Calc. Errors, Outliers or Corr. Coef., MSE, RMSE

@@ -23,8 +23,8 @@
 #include "datasets/IDataSet3.h"
 #include "utilities/IDictionary.h"
 #include "utilities/NumberedError.h"
-#include "utilities/Twips.h"
 #include "utilities/PassOver.h"
+#include "utilities/Twips.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -117,7 +117,8 @@ void ctlTimeSeriesRes::ResetSamplePoints()
 
 void ctlTimeSeriesRes::InitGrid()
 {
-    const std::int32_t samples = shell::toLong(BoundRun->Parameters()->GetValue(QStringLiteral("data#train_Samples")).Value);
+    const std::int32_t samples =
+        shell::toLong(BoundRun->Parameters()->GetValue(QStringLiteral("data#train_Samples")).Value);
     FlexGridModel& grid = dgData->gridModel();
     grid.SetColWidth(0, kCalcRowNumberWidth);
     grid.Clear();
@@ -268,8 +269,7 @@ void ctlTimeSeriesRes::AddToChart(std::int32_t pRows, std::int32_t pChartColumn,
         ChartData& chart = chrtChart->Data();
         for (std::int32_t row = pStartAt; row < pStartAt + pRows; ++row) {
             const QString text = dgData->TextMatrix(row, pDataGridColumn);
-            chart.SetPoint(row, pChartColumn,
-                           text == QStringLiteral("--") ? std::nullopt : shell::numberOf(text));
+            chart.SetPoint(row, pChartColumn, text == QStringLiteral("--") ? std::nullopt : shell::numberOf(text));
         }
         chart.SetSeriesHidden(pChartColumn, false);
         SharedChartFunctions::SetValueAxisScale(chart);

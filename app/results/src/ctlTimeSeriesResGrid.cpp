@@ -98,7 +98,8 @@ void ctlTimeSeriesRes::DrawDataGrid(const std::vector<double>& pArr, const std::
             if (i <= TrainingSamples || !predicting) {
                 const bool training = i <= TrainingSamples;
                 if (!training && heldBack == nullptr)
-                    throw NumberedError(91, seriesSource("DrawDataGrid"), QStringLiteral("Object variable or With block variable not set"));
+                    throw NumberedError(91, seriesSource("DrawDataGrid"),
+                                        QStringLiteral("Object variable or With block variable not set"));
                 const double target = training ? TrainingSet->GetItem(TerminalCount, i - 1) : heldBack->GetItem(0, j++);
                 if (valid) {
                     const ResultRow row = rule(target, SamplePoint{pArr[k], 0});

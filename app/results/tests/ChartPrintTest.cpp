@@ -174,7 +174,8 @@ TEST(ChartPrinting, AxisNumbersAreWrittenWithTheUsersDecimalSeparator)
         EXPECT_TRUE(printed.contains("-0,6")) << printed.toStdString();
         EXPECT_TRUE(printed.contains("74,8")) << printed.toStdString();
         EXPECT_FALSE(printed.contains("74.8")) << printed.toStdString();
-        shelltest::RasterisedPdfPage(pdf, Dpi).save(QDir::current().filePath(QStringLiteral("printed_chart_type%1.png").arg(type)));
+        shelltest::RasterisedPdfPage(pdf, Dpi).save(
+            QDir::current().filePath(QStringLiteral("printed_chart_type%1.png").arg(type)));
     }
 }
 

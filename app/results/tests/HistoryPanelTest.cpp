@@ -85,7 +85,8 @@ protected:
     ~HistoryPanelTest() override { runcontrol::DLLcomm::Program().SetTimeSeriesTesting(nullptr); }
 
     // A run of x + y with three models of these figures, the last one current, saved.
-    std::shared_ptr<::Run> makeRun(const std::vector<HistoryFigures>& pFigures, const testruns::SmallRunOptions& pOptions = {})
+    std::shared_ptr<::Run> makeRun(const std::vector<HistoryFigures>& pFigures,
+                                   const testruns::SmallRunOptions& pOptions = {})
     {
         const std::shared_ptr<::Run> run =
             testruns::createSmallRun(runs.dir.filePath(QStringLiteral("history%1.dov").arg(++count_)), pOptions);
@@ -190,8 +191,8 @@ TEST_F(HistoryPanelTest, RowsShowTheFiguresByTheirRulesAndTheSummaryTheBestRows)
 
     panel.CopyToClipBoard();
     const QString copied = QGuiApplication::clipboard()->text();
-    EXPECT_TRUE(copied.startsWith(
-        "Model\tGeneration\tTraining Fitness\tTesting Fitness\tTraining R-square\tTesting R-square\r\nModel 1\t10\t5\t"));
+    EXPECT_TRUE(copied.startsWith("Model\tGeneration\tTraining Fitness\tTesting Fitness\tTraining R-square\tTesting "
+                                  "R-square\r\nModel 1\t10\t5\t"));
     EXPECT_TRUE(copied.endsWith("Model 3\t12\t9\t7\t0.75\tUNDEFINED"));
     EXPECT_EQ(copied.count(QStringLiteral("\r\n")), 3);
 
@@ -296,7 +297,8 @@ TEST_F(HistoryPanelTest, ATimeSeriesInTestingModeIsTestedRecursively)
 
     const WaitDialogWatch watch;
     QTest::mouseClick(&action(0), Qt::LeftButton);
-    EXPECT_TRUE(watch.texts.contains(QStringLiteral("4 recursive iterations."))) << watch.texts.values().join(u',').toStdString();
+    EXPECT_TRUE(watch.texts.contains(QStringLiteral("4 recursive iterations.")))
+        << watch.texts.values().join(u',').toStdString();
     EXPECT_TRUE(watch.captions.contains(QStringLiteral("Testing Model 1")));
     EXPECT_EQ(rowTexts(0).mid(3, 1), QStringList{"400"});
     EXPECT_EQ(rowTexts(0)[5], "1");
@@ -324,8 +326,8 @@ TEST_F(HistoryPanelTest, TestAllEndsOnTheLastRowAndAFailedTestKeepsTheMaximum)
 
 TEST_F(HistoryPanelTest, CancelDuringRefreshAllKeepsTheInterruptedFiguresAndSkipsTheRest)
 {
-    const std::shared_ptr<::Run> run = makeRun({{5, 0.5, 3, 0.25}, {6, 0.5, 3, 0.25}, {7, 0.5, 3, 0.25}},
-                                             {.testingSet = true});
+    const std::shared_ptr<::Run> run =
+        makeRun({{5, 0.5, 3, 0.25}, {6, 0.5, 3, 0.25}, {7, 0.5, 3, 0.25}}, {.testingSet = true});
     panel.Init(run);
     WaitDialogWatch watch;
     watch.cancel = true;

@@ -6,8 +6,8 @@
 #include "shell/Components.h"
 #include "shell/HostedPanels.h"
 #include "shell/TreeView.h"
-#include "shell/frmMain.h"
 #include "shell/core/SettingsKeys.h"
+#include "shell/frmMain.h"
 
 #include <QAction>
 #include <QPageLayout>
@@ -19,7 +19,8 @@ class ResultsInWindowTest : public ResultsPanelTest {
 protected:
     void openWindow()
     {
-        components.panels[shell::PanelKind::ctlResults] = [](const shell::PanelSetup& setup) -> std::unique_ptr<QWidget> {
+        components.panels[shell::PanelKind::ctlResults] =
+            [](const shell::PanelSetup& setup) -> std::unique_ptr<QWidget> {
             return std::make_unique<ctlResults>(setup.context, setup.host);
         };
         window = std::make_unique<shell::frmMain>(shell.context(), components);
@@ -31,14 +32,12 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     }
 
-    void clickNode(const QString& suffix)
-    {
-        shelltest::clickRunNode(*window, suffix);
-    }
+    void clickNode(const QString& suffix) { shelltest::clickRunNode(*window, suffix); }
 
     QRadioButton& hostedOption(int index) const
     {
-        for (QRadioButton* button : window->panelWidget(shell::PanelKind::ctlResults).findChildren<QRadioButton*>("optMode"))
+        for (QRadioButton* button :
+             window->panelWidget(shell::PanelKind::ctlResults).findChildren<QRadioButton*>("optMode"))
             if (button->property("Index").toInt() == index)
                 return *button;
         ADD_FAILURE() << "no optMode " << index;

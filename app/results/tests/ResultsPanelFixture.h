@@ -35,7 +35,7 @@ protected:
 
     // A new small run with a current model of those codes.
     std::shared_ptr<::Run> makeRun(const testruns::SmallRunOptions& pOptions = {},
-                                 std::int32_t pRootFunction = Addition);
+                                   std::int32_t pRootFunction = Addition);
     static std::shared_ptr<Model> currentModel(const ::Run& pRun);
 
     // The panel's controls by name, and the members of its control arrays by index.

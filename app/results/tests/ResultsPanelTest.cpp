@@ -153,7 +153,8 @@ TEST_F(ResultsPanelTest, EachRowShowsTheModelItsErrorAndTheStatusColour)
     };
     FlexGridView& grid = control<FlexGridView>("dgData");
     for (const Case& c : cases) {
-        SCOPED_TRACE(QStringLiteral("type %1 target %2 output %3").arg(c.errorType).arg(c.target).arg(c.output).toStdString());
+        SCOPED_TRACE(
+            QStringLiteral("type %1 target %2 output %3").arg(c.errorType).arg(c.target).arg(c.output).toStdString());
         shell::SetParameter("set_ff#ErrorType", c.errorType, *run);
         shell::SetParameter("set_ff#SelectionRange", c.selectionRange, *run);
         shell::SetParameter("set_ff#Precision", c.precision, *run);
@@ -352,7 +353,8 @@ TEST_F(ResultsPanelTest, SaveWritesTheGridAsTabSeparatedLinesAndACancelledDialog
     QFile saved(path);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     const QByteArray text = saved.readAll();
-    EXPECT_TRUE(text.startsWith("Target\tModel\tResidual\r\n1\tERROR\tERROR\r\n2.5\t4\t1.5\r\n")) << text.left(80).data();
+    EXPECT_TRUE(text.startsWith("Target\tModel\tResidual\r\n1\tERROR\tERROR\r\n2.5\t4\t1.5\r\n"))
+        << text.left(80).data();
     EXPECT_EQ(text.count("\r\n"), 11);
     ASSERT_EQ(shell.prompter().prompts().size(), 1u);
     EXPECT_EQ(shell.prompter().prompts()[0].file.title, "Save As");

@@ -36,8 +36,8 @@ shell::AppSettings settingsWith(const std::map<QString, QString>& values)
 
 shell::AppSettings capsOf(int dataCap, int timeSeriesCap)
 {
-    return settingsWith({{"MaxDataChartItems", QString::number(dataCap)},
-                         {"MaxTSChartItems", QString::number(timeSeriesCap)}});
+    return settingsWith(
+        {{"MaxDataChartItems", QString::number(dataCap)}, {"MaxTSChartItems", QString::number(timeSeriesCap)}});
 }
 
 using Cell = std::tuple<int, int, QString>;
@@ -125,16 +125,32 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, WindowFill,
     testing::Values(
         FillCase{"HeaderOnly", Filler::Results, 1, 1, 5, {}, 0, 1, 0, {"", ""}},
-        FillCase{"AsManyRowsAsTheCapShowsEverySample", Filler::Results, 5, 3, 5, {}, 4, 1, 4,
-                 {"10 20 30 40", "1 2 3 4"}},
+        FillCase{
+            "AsManyRowsAsTheCapShowsEverySample", Filler::Results, 5, 3, 5, {}, 4, 1, 4, {"10 20 30 40", "1 2 3 4"}},
         FillCase{"WindowFromTheTopRow", Filler::Results, 10, 3, 4, {}, 4, 3, 6, {"30 40 50 60", "3 4 5 6"}},
         FillCase{"WindowEndsAtTheLastRow", Filler::Results, 8, 6, 4, {}, 4, 6, 7, {"60 70 - -", "6 7 - -"}},
-        FillCase{"NonNumbersAreNullInTheirColumnOnly", Filler::Results, 5, 1, 10,
-                 {{1, 2, "ERROR"}, {2, 1, "--"}, {3, 2, ""}}, 4, 1, 4, {"- 20 - 40", "1 - 3 4"}},
+        FillCase{"NonNumbersAreNullInTheirColumnOnly",
+                 Filler::Results,
+                 5,
+                 1,
+                 10,
+                 {{1, 2, "ERROR"}, {2, 1, "--"}, {3, 2, ""}},
+                 4,
+                 1,
+                 4,
+                 {"- 20 - 40", "1 - 3 4"}},
         FillCase{"VariableWholeGrid", Filler::Variable, 5, 1, 10, {{4, 2, "--"}}, 4, 1, 4, {"10 20 30 -"}},
         FillCase{"VariableWindowEndsAtTheLastRow", Filler::Variable, 8, 6, 4, {}, 4, 6, 7, {"60 70 - -"}},
-        FillCase{"AllVariablesNonNumericChosenCellNullsBoth", Filler::AllVariables, 5, 1, 10,
-                 {{2, 1, "ERROR"}, {3, 2, "--"}}, 4, 1, 4, {"1 - 3 4", "10 - - 40"}},
+        FillCase{"AllVariablesNonNumericChosenCellNullsBoth",
+                 Filler::AllVariables,
+                 5,
+                 1,
+                 10,
+                 {{2, 1, "ERROR"}, {3, 2, "--"}},
+                 4,
+                 1,
+                 4,
+                 {"1 - 3 4", "10 - - 40"}},
         FillCase{"AllVariablesWindow", Filler::AllVariables, 8, 6, 4, {}, 4, 6, 7, {"6 7 - -", "60 70 - -"}}),
     [](const testing::TestParamInfo<FillCase>& info) { return info.param.name; });
 
@@ -174,12 +190,30 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, TimeSeriesFill,
     testing::Values(
         TimeSeriesCase{"WindowOfThreeRows", 12, 1, {5, 8}, threeSeries, 3, {"5 6 -", "50 60 70", "- - -"}, false},
-        TimeSeriesCase{"WindowBeyondTheGridEndsInNulls", 12, 1, {10, 14}, threeSeries, 4,
-                       {"- - - -", "100 110 - -", "- - - -"}, false},
-        TimeSeriesCase{"WindowLargerThanTheCapStartsAtTheTopRow", 20, 3, {1, 15}, threeSeries, 10,
-                       {"3 4 5 6 - - - - - -", "30 40 50 60 70 80 90 100 110 120", "- - - - - - - - - -"}, false},
-        TimeSeriesCase{"NoWindowMoreRowsThanTheCap", 14, 9, {0, 0}, threeSeries, 10,
-                       {"- - - - - - - - - -", "90 100 110 120 130 - - - - -", "- - - - - - - - - -"}, false},
+        TimeSeriesCase{"WindowBeyondTheGridEndsInNulls",
+                       12,
+                       1,
+                       {10, 14},
+                       threeSeries,
+                       4,
+                       {"- - - -", "100 110 - -", "- - - -"},
+                       false},
+        TimeSeriesCase{"WindowLargerThanTheCapStartsAtTheTopRow",
+                       20,
+                       3,
+                       {1, 15},
+                       threeSeries,
+                       10,
+                       {"3 4 5 6 - - - - - -", "30 40 50 60 70 80 90 100 110 120", "- - - - - - - - - -"},
+                       false},
+        TimeSeriesCase{"NoWindowMoreRowsThanTheCap",
+                       14,
+                       9,
+                       {0, 0},
+                       threeSeries,
+                       10,
+                       {"- - - - - - - - - -", "90 100 110 120 130 - - - - -", "- - - - - - - - - -"},
+                       false},
         TimeSeriesCase{"OneSampleShowsMarkers", 2, 1, {0, 0}, threeSeries, 1, {"1", "10", "-"}, true},
         TimeSeriesCase{"TwoSamplesHideMarkers", 3, 1, {0, 0}, threeSeries, 2, {"1 2", "10 20", "- -"}, false}),
     [](const testing::TestParamInfo<TimeSeriesCase>& info) { return info.param.name; });

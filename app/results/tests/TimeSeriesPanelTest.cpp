@@ -14,8 +14,8 @@
 #include "testruns/RunFixtures.h"
 
 #include <QChartView>
-#include <QCoreApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>

@@ -42,8 +42,10 @@ std::vector<std::int32_t> codesOf(Shape pShape, bool pConstants)
 std::shared_ptr<Run> Runs::make(const SeriesOptions& pOptions)
 {
     const std::shared_ptr<Run> run = testruns::createSmallRun(
-        dir.filePath(QStringLiteral("series%1.dov").arg(++count_)),
-        {.constants = pOptions.constants, .testingSet = pOptions.heldBack, .timeSeries = true, .seriesValues = pOptions.values});
+        dir.filePath(QStringLiteral("series%1.dov").arg(++count_)), {.constants = pOptions.constants,
+                                                                     .testingSet = pOptions.heldBack,
+                                                                     .timeSeries = true,
+                                                                     .seriesValues = pOptions.values});
     const std::shared_ptr<Model> model = run->RunModels()->CreateModel(run);
     const std::vector<std::int32_t> codes = codesOf(pOptions.shape, pOptions.constants);
     if (pOptions.constants)

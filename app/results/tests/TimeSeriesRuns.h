@@ -27,7 +27,10 @@ struct SeriesOptions {
 };
 
 // The series value i.
-inline double seriesValue(int pIndex) { return 10 + 1.5 * pIndex; }
+inline double seriesValue(int pIndex)
+{
+    return 10 + 1.5 * pIndex;
+}
 
 class Runs {
 public:

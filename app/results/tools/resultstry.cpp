@@ -41,8 +41,14 @@ public:
     void BeforeTestingStarts(shell::IPanel&) override { print("BeforeTestingStarts"); }
     void TestingFinishes(shell::IPanel&) override { print("TestingFinishes"); }
     void ModelSelected(shell::IPanel&, const QString& pName) override { print("ModelSelected " + pName); }
-    void Show(shell::IPanel&, std::optional<int> pStatus) override { print(QStringLiteral("Show %1").arg(pStatus.value_or(-1))); }
-    void Hide(shell::IPanel&, std::optional<int> pStatus) override { print(QStringLiteral("Hide %1").arg(pStatus.value_or(-1))); }
+    void Show(shell::IPanel&, std::optional<int> pStatus) override
+    {
+        print(QStringLiteral("Show %1").arg(pStatus.value_or(-1)));
+    }
+    void Hide(shell::IPanel&, std::optional<int> pStatus) override
+    {
+        print(QStringLiteral("Hide %1").arg(pStatus.value_or(-1)));
+    }
     void MouseDown(shell::IPanel&, int, int, double, double) override {}
     void TimeSeriesValuesChanged(shell::IPanel&, std::int32_t, std::int32_t, std::int32_t, bool&) override {}
     void CreateNewRun(shell::IPanel&) override {}
@@ -57,7 +63,8 @@ private:
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    const QString source = argc > 1 ? QString::fromLocal8Bit(argv[1]) : platform::programFile(QStringLiteral("Var1_01.dov"));
+    const QString source =
+        argc > 1 ? QString::fromLocal8Bit(argv[1]) : platform::programFile(QStringLiteral("Var1_01.dov"));
     const QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("run.dov"));
     if (!QFile::copy(source, path)) {

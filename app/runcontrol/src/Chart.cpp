@@ -42,10 +42,22 @@ void setText(QLabel* l, const QString& text)
 }
 
 // Lengths of a widget in twips.
-int twipsWidth(const QWidget* w) { return twips::fromPixels(w->width()); }
-int twipsHeight(const QWidget* w) { return twips::fromPixels(w->height()); }
-int twipsLeft(const QWidget* w) { return twips::fromPixels(w->x()); }
-int twipsTop(const QWidget* w) { return twips::fromPixels(w->y()); }
+int twipsWidth(const QWidget* w)
+{
+    return twips::fromPixels(w->width());
+}
+int twipsHeight(const QWidget* w)
+{
+    return twips::fromPixels(w->height());
+}
+int twipsLeft(const QWidget* w)
+{
+    return twips::fromPixels(w->x());
+}
+int twipsTop(const QWidget* w)
+{
+    return twips::fromPixels(w->y());
+}
 
 void moveTo(QWidget* w, int left, int top)
 {

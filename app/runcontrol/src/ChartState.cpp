@@ -1,5 +1,6 @@
 // The chart's state as one line of text:
-// <chart leftMax='..' rightMax='..' last='..'><series ix='..' cl='..' vis='..' name='..' maxval='..'>v v</series> </chart>
+// <chart leftMax='..' rightMax='..' last='..'><series ix='..' cl='..' vis='..' name='..' maxval='..'>v v</series>
+// </chart>
 #include "runcontrol/Chart.h"
 
 #include "runcontrol/ChartText.h"
@@ -47,8 +48,8 @@ T required(const std::optional<T>& value)
 QString Chart::ToString()
 {
     QString text;
-    const std::optional<NumberedError> failure =
-        shell::runReported(errObj_, kChartStateSource + QStringLiteral("ToString"), shell::OnFailure::Clear, [&] { text = stateText(); });
+    const std::optional<NumberedError> failure = shell::runReported(
+        errObj_, kChartStateSource + QStringLiteral("ToString"), shell::OnFailure::Clear, [&] { text = stateText(); });
     return failure ? QString() : text;
 }
 
@@ -78,7 +79,8 @@ QString Chart::stateText()
 
 void Chart::FromString(const QString& pVal)
 {
-    shell::runReported(errObj_, kChartStateSource + QStringLiteral("FromString"), shell::OnFailure::Raise, [&] { restore(pVal); });
+    shell::runReported(errObj_, kChartStateSource + QStringLiteral("FromString"), shell::OnFailure::Raise,
+                       [&] { restore(pVal); });
 }
 
 void Chart::restore(const QString& pVal)

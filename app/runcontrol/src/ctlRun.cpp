@@ -10,16 +10,16 @@
 #include "StatusBanner.h"
 
 #include "shell/ControlBinding.h"
+#include "shell/IPanelHost.h"
 #include "shell/ScrolledSurface.h"
 #include "shell/SharedPrintFunctions.h"
-#include "shell/IPanelHost.h"
 #include "shell/TextBoxes.h"
-#include "shell/frmWait.h"
 #include "shell/core/ErrorReport.h"
-#include "shell/core/LoadingScope.h"
 #include "shell/core/InputFilters.h"
+#include "shell/core/LoadingScope.h"
 #include "shell/core/RunSharedFunctions.h"
 #include "shell/core/ShellContext.h"
+#include "shell/frmWait.h"
 
 #include "objectmodel/Model.h"
 #include "objectmodel/Models.h"
@@ -28,19 +28,19 @@
 #include "utilities/IDictionary.h"
 #include "utilities/NumberedError.h"
 
-#include "utilities/Twips.h"
 #include "utilities/PassOver.h"
+#include "utilities/Twips.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHideEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QHideEvent>
-#include <QKeyEvent>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -137,7 +137,11 @@ void ctlRun::buildControls()
     const struct {
         int index;
         const char* text;
-    } titles[] = {{0, "Fitness"}, {1, "R-square"}, {2, "Max. Fitness"}, {7, "Best of Run - Training"}, {8, "Best of Run - Testing"}};
+    } titles[] = {{0, "Fitness"},
+                  {1, "R-square"},
+                  {2, "Max. Fitness"},
+                  {7, "Best of Run - Training"},
+                  {8, "Best of Run - Testing"}};
     for (const auto& t : titles) {
         QLabel* title = caption(QStringLiteral("lblReportTitles"), t.index, QString::fromLatin1(t.text), frReport_);
         if (t.index >= 7) {
@@ -204,14 +208,16 @@ void ctlRun::buildControls()
     txtStopValue_->setObjectName(QStringLiteral("txtStopValue"));
     row(nullptr, txtStopValue_);
 
-    lblActualGeneration_ = caption(QStringLiteral("lblActualGeneration"), -1, QStringLiteral("Generation:"), frRunRepInt_);
+    lblActualGeneration_ =
+        caption(QStringLiteral("lblActualGeneration"), -1, QStringLiteral("Generation:"), frRunRepInt_);
     row(lblActualGeneration_, value(0, ValueBack, QStringLiteral(" --")));
     row(label1(3, "Avg. Fitness:"), value(7, ValueBack, QStringLiteral(" --")));
     row(label1(1, "Best Fitness:"), value(1, ValueBack, QStringLiteral(" --")));
     row(label1(2, "R-square:"), value(2, ValueBack, QStringLiteral(" --")));
     row(label1(0, "Max. Fitness:"), value(6, ValueBack, QStringLiteral(" --")));
 
-    lblConfMatrixTitle_ = caption(QStringLiteral("lblConfMatrixTitle"), -1, QStringLiteral("Confusion Matrix:"), frRunRepInt_);
+    lblConfMatrixTitle_ =
+        caption(QStringLiteral("lblConfMatrixTitle"), -1, QStringLiteral("Confusion Matrix:"), frRunRepInt_);
     auto* matrix = new QGridLayout;
     matrix->setSpacing(2);
     for (int i = 0; i < 4; ++i) {
@@ -325,8 +331,8 @@ void ctlRun::layOut()
     // The frames take at least their design sizes, more when the font needs it.
     const double reportHeight = std::max(ReportDesignHeight, double(twips::fromPixels(frReport_->sizeHint().height())));
     const double runWidth = std::max(RunFrameDesignWidth, double(twips::fromPixels(frRunRepInt_->sizeHint().width())));
-    const RunPanelLayout layout =
-        LayOutRunPanel(twips::fromPixels(surface_->width()), twips::fromPixels(surface_->height()), reportHeight, runWidth);
+    const RunPanelLayout layout = LayOutRunPanel(twips::fromPixels(surface_->width()),
+                                                 twips::fromPixels(surface_->height()), reportHeight, runWidth);
     auto place = [](QWidget& widget, const shell::TwipsRect& r) {
         widget.setGeometry(twips::toPixels(r.left), twips::toPixels(r.top), twips::toPixels(r.width),
                            twips::toPixels(r.height));
@@ -404,19 +410,20 @@ void ctlRun::Restore(std::shared_ptr<Run>& pData, const QString& /*pStatus*/)
 
 void ctlRun::Clear()
 {
-    shell::runReported(context_.errObj(), QStringLiteral("DOVRegressionTool_ctlRunner_Clear"), shell::OnFailure::Raise, [&] {
-        cmdStop_->setEnabled(false);
-        cmdResAction_[1]->setEnabled(false);
-        for (QLabel* label : {lblTrainFitness_, lblTrainRsquare_, lblTrainMaxFitness_, lblTestFitness_, lblTestRsquare_,
-                              lblTestMaxFitness_})
-            label->clear();
-        rtChart_->Reset();
-        // The banner (index 3) stays hidden and empty at rest.
-        for (int index = 0; index < lblVal_.size(); ++index)
-            if (index != 3)
-                lblVal_[index]->setText(NoValue);
-        chkShowGraph_->setChecked(true);
-    });
+    shell::runReported(context_.errObj(), QStringLiteral("DOVRegressionTool_ctlRunner_Clear"), shell::OnFailure::Raise,
+                       [&] {
+                           cmdStop_->setEnabled(false);
+                           cmdResAction_[1]->setEnabled(false);
+                           for (QLabel* label : {lblTrainFitness_, lblTrainRsquare_, lblTrainMaxFitness_,
+                                                 lblTestFitness_, lblTestRsquare_, lblTestMaxFitness_})
+                               label->clear();
+                           rtChart_->Reset();
+                           // The banner (index 3) stays hidden and empty at rest.
+                           for (int index = 0; index < lblVal_.size(); ++index)
+                               if (index != 3)
+                                   lblVal_[index]->setText(NoValue);
+                           chkShowGraph_->setChecked(true);
+                       });
 }
 
 // The panel's bound controls take the stored values; the report and the live values follow the

@@ -12,13 +12,13 @@
 
 #include "shell/IPanelHost.h"
 #include "shell/TextBoxes.h"
-#include "shell/frmWait.h"
 #include "shell/core/ErrorReport.h"
 #include "shell/core/LoadingScope.h"
 #include "shell/core/NumberEntry.h"
 #include "shell/core/RunSharedFunctions.h"
 #include "shell/core/ShellContext.h"
 #include "shell/core/VariantNumbers.h"
+#include "shell/frmWait.h"
 
 #include "datasets/LocaleNumber.h"
 #include "objectmodel/Model.h"
@@ -213,7 +213,8 @@ ctlRun::StartOutcome ctlRun::startRun(bool pOptimize, bool pRestart)
         return StartOutcome::Refused;
     QString reason;
     if (!run.IsReadyToRun(reason)) {
-        showMessage(QStringLiteral("Wrong settings.") + CrLf + CrLf + reason, static_cast<int>(shell::MsgIcon::Exclamation));
+        showMessage(QStringLiteral("Wrong settings.") + CrLf + CrLf + reason,
+                    static_cast<int>(shell::MsgIcon::Exclamation));
         return StartOutcome::Refused;
     }
     InitialTries_ = 0;

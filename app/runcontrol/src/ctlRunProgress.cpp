@@ -6,11 +6,11 @@
 
 #include "StatusBanner.h"
 
-#include "shell/frmWait.h"
 #include "shell/core/ErrorReport.h"
 #include "shell/core/RunSharedFunctions.h"
 #include "shell/core/ShellContext.h"
 #include "shell/core/VariantNumbers.h"
+#include "shell/frmWait.h"
 
 #include "objectmodel/Run.h"
 #include "utilities/PassOver.h"

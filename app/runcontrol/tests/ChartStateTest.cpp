@@ -13,12 +13,12 @@ using namespace runcontrol;
 
 namespace {
 
-const QString kTwoGenerations = QStringLiteral(
-    "<chart leftMax='1000' rightMax='1' last='2'>"
-    "<series ix='0' cl='255' vis='-1' name='Best Fitness' maxval='1000'>10 12</series> "
-    "<series ix='1' cl='16711680' vis='-1' name='Avg Fitness' maxval='1000'>5 6.5</series> "
-    "<series ix='2' cl='32768' vis='-1' name='R-square' maxval='1'>0.25 0.5</series> "
-    "</chart>");
+const QString kTwoGenerations =
+    QStringLiteral("<chart leftMax='1000' rightMax='1' last='2'>"
+                   "<series ix='0' cl='255' vis='-1' name='Best Fitness' maxval='1000'>10 12</series> "
+                   "<series ix='1' cl='16711680' vis='-1' name='Avg Fitness' maxval='1000'>5 6.5</series> "
+                   "<series ix='2' cl='32768' vis='-1' name='R-square' maxval='1'>0.25 0.5</series> "
+                   "</chart>");
 
 class ChartStateTest : public ChartFixture {
 protected:
@@ -74,8 +74,9 @@ TEST_F(ChartStateTest, WhichSeriesAreWritten)
                                 "<series ix='1' cl='16711680' vis='-1' name='Avg Fitness' maxval='1000'></series> "
                                 "<series ix='2' cl='32768' vis='-1' name='R-square' maxval='1'></series> </chart>");
     chart.SetSeriesVisibility(1, false);
-    EXPECT_EQ(chart.ToString(), "<chart leftMax='1000' rightMax='1' last='0'>"
-                                "<series ix='0' cl='255' vis='-1' name='Best Fitness' maxval='1000'></series> </chart>");
+    EXPECT_EQ(chart.ToString(),
+              "<chart leftMax='1000' rightMax='1' last='0'>"
+              "<series ix='0' cl='255' vis='-1' name='Best Fitness' maxval='1000'></series> </chart>");
     chart.SetSeriesVisibility(0, false);
     EXPECT_EQ(chart.ToString(), "<chart leftMax='1000' rightMax='1' last='0'></chart>");
 }
@@ -178,9 +179,15 @@ TEST(ChartTextTest, SinglesAreWrittenWithSevenDigitsAndReadWithEitherSeparator)
         float value;
         const char* point;
         const char* comma;
-    } cases[] = {{0.25f, "0.25", "0,25"},     {1e-5f, "1E-05", "1E-05"},  {1.2e7f, "1.2E+07", "1,2E+07"},
-                 {1000, "1000", "1000"},       {-6.5f, "-6.5", "-6,5"},    {1234567, "1234567", "1234567"},
-                 {0.1f, "0.1", "0,1"},         {999999.9f, "999999.9", "999999,9"}, {0, "0", "0"}};
+    } cases[] = {{0.25f, "0.25", "0,25"},
+                 {1e-5f, "1E-05", "1E-05"},
+                 {1.2e7f, "1.2E+07", "1,2E+07"},
+                 {1000, "1000", "1000"},
+                 {-6.5f, "-6.5", "-6,5"},
+                 {1234567, "1234567", "1234567"},
+                 {0.1f, "0.1", "0,1"},
+                 {999999.9f, "999999.9", "999999,9"},
+                 {0, "0", "0"}};
     for (const auto& c : cases) {
         EXPECT_EQ(ChartText::singleText(c.value, pointLocale()), c.point);
         EXPECT_EQ(ChartText::singleText(c.value, commaLocale()), c.comma);

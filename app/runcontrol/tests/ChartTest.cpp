@@ -231,7 +231,8 @@ TEST_F(ChartTest, EditCopyPutsThePictureOnTheClipboardAndASecondCopyReplacesIt)
     chart.EditCopy();
     QImage copied = QGuiApplication::clipboard()->image();
     EXPECT_EQ(copied.size(), QSize(400, 300));
-    EXPECT_EQ(copied.convertToFormat(QImage::Format_RGB32), chart.grab().toImage().convertToFormat(QImage::Format_RGB32));
+    EXPECT_EQ(copied.convertToFormat(QImage::Format_RGB32),
+              chart.grab().toImage().convertToFormat(QImage::Format_RGB32));
 
     QLabel other("other");
     other.resize(120, 40);

@@ -155,20 +155,20 @@ TEST_F(DLLcommTest, ATimeSeriesIsTestedOnItsTestingSetThroughTheTimeSeriesTestin
     HistoryTarget target;
     std::vector<double> figures{7, 0.5, 1000};
     int withProgress = 0;
-    comm.SetTimeSeriesTesting([&](::Run& tested, double& fitness, double& rSquare, double& maxFitness,
-                                  SampleOutputCallback progress) {
-        EXPECT_EQ(&tested, run.get());
-        if (progress != nullptr) {
-            ++withProgress;
-            int32_t go = 1;
-            progress(9, 0.0, 0, &go);
-        }
-        if (!figures.empty()) {
-            fitness = figures[0];
-            rSquare = figures[1];
-            maxFitness = figures[2];
-        }
-    });
+    comm.SetTimeSeriesTesting(
+        [&](::Run& tested, double& fitness, double& rSquare, double& maxFitness, SampleOutputCallback progress) {
+            EXPECT_EQ(&tested, run.get());
+            if (progress != nullptr) {
+                ++withProgress;
+                int32_t go = 1;
+                progress(9, 0.0, 0, &go);
+            }
+            if (!figures.empty()) {
+                fitness = figures[0];
+                rSquare = figures[1];
+                maxFitness = figures[2];
+            }
+        });
     comm.InitEngineCall(&target, run);
     comm.TestCurrentModel(dsTestingSet, run->Algorithm());
     figures.clear();

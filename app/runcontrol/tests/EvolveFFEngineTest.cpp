@@ -141,7 +141,7 @@ TEST_P(EvolveFFEngineTest, ARunWithATestingSetReportsItsTestingPassInOrder)
         const qsizetype start = panel.calls.indexOf("initTest");
         EXPECT_GE(start, 1);
         EXPECT_EQ(panel.calls.mid(start), (QStringList{"initTest", "sample 0", "sample 1", "sample 2", "sample 3",
-                                                        "sample 4", "testEnd", "endRun"}));
+                                                       "sample 4", "testEnd", "endRun"}));
         EXPECT_EQ(panel.calls.mid(start - 1, 1), QStringList{"gen 2"});
         return true;
     });

@@ -1,6 +1,6 @@
 // The evolution driver with a scripted engine.
-#include "runcontrol/DLLcomm.h"
 #include "runcontrol/EvolveFF.h"
+#include "runcontrol/DLLcomm.h"
 #include "runcontrol/RunControlErrors.h"
 
 #include "objectmodel/Model.h"
@@ -101,31 +101,31 @@ TEST_P(ResultCodeTest, KeepsOrReplacesTheHistoryBetweenTwoSavesAndOneEndRun)
     EXPECT_EQ(panel.calls.last(), "endRun");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Codes, ResultCodeTest,
-    ::testing::Values(EngineResultCase{EngineResult::Done, 3, true, false},
-                      EngineResultCase{EngineResult::HostStopped, 0, false, false},
-                      EngineResultCase{EngineResult::HostStopped, 3, true, false},
-                      EngineResultCase{EngineResult::TestingStopped, 3, true, false},
-                      EngineResultCase{EngineResult::TestingUndefined, 3, true, false},
-                      EngineResultCase{EngineResult::ZeroSize, 0, false, false},
-                      EngineResultCase{EngineResult::UserFunctionsNotPrepared, 0, false, false},
-                      EngineResultCase{EngineResult::SettingsNotRead, 0, false, false},
-                      EngineResultCase{EngineResult::UserFunctionFailed, 0, false, false},
-                      EngineResultCase{EngineResult::SamplesNotRead, 0, false, false},
-                      EngineResultCase{EngineResult::UnknownSymbol, 0, false, false},
-                      EngineResultCase{EngineResult::InitialPopulationStopped, 0, false, false},
-                      EngineResultCase{EngineResult::NoInitialPopulation, 0, false, false},
-                      EngineResultCase{EngineResult::InvalidModel, 0, false, false},
-                      // A file the engine could not finish: models counted, the file partial.
-                      EngineResultCase{EngineResult::BestModelsNotWritten, 3, false, true},
-                      EngineResultCase{EngineResult::SequenceNotStarted, 0, false, false},
-                      EngineResultCase{EngineResult::OutOfMemory, 0, false, false}),
-    [](const ::testing::TestParamInfo<EngineResultCase>& info) {
-        const int32_t code = info.param.code;
-        return (code < 0 ? "Minus" + std::to_string(-static_cast<int64_t>(code)) : std::to_string(code)) + "Count" +
-               std::to_string(info.param.count);
-    });
+INSTANTIATE_TEST_SUITE_P(Codes, ResultCodeTest,
+                         ::testing::Values(EngineResultCase{EngineResult::Done, 3, true, false},
+                                           EngineResultCase{EngineResult::HostStopped, 0, false, false},
+                                           EngineResultCase{EngineResult::HostStopped, 3, true, false},
+                                           EngineResultCase{EngineResult::TestingStopped, 3, true, false},
+                                           EngineResultCase{EngineResult::TestingUndefined, 3, true, false},
+                                           EngineResultCase{EngineResult::ZeroSize, 0, false, false},
+                                           EngineResultCase{EngineResult::UserFunctionsNotPrepared, 0, false, false},
+                                           EngineResultCase{EngineResult::SettingsNotRead, 0, false, false},
+                                           EngineResultCase{EngineResult::UserFunctionFailed, 0, false, false},
+                                           EngineResultCase{EngineResult::SamplesNotRead, 0, false, false},
+                                           EngineResultCase{EngineResult::UnknownSymbol, 0, false, false},
+                                           EngineResultCase{EngineResult::InitialPopulationStopped, 0, false, false},
+                                           EngineResultCase{EngineResult::NoInitialPopulation, 0, false, false},
+                                           EngineResultCase{EngineResult::InvalidModel, 0, false, false},
+                                           // A file the engine could not finish: models counted, the file partial.
+                                           EngineResultCase{EngineResult::BestModelsNotWritten, 3, false, true},
+                                           EngineResultCase{EngineResult::SequenceNotStarted, 0, false, false},
+                                           EngineResultCase{EngineResult::OutOfMemory, 0, false, false}),
+                         [](const ::testing::TestParamInfo<EngineResultCase>& info) {
+                             const int32_t code = info.param.code;
+                             return (code < 0 ? "Minus" + std::to_string(-static_cast<int64_t>(code))
+                                              : std::to_string(code)) +
+                                    "Count" + std::to_string(info.param.count);
+                         });
 
 namespace {
 

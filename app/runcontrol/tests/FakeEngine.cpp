@@ -38,20 +38,20 @@ int32_t evolve(bool constantsLibrary, EvolveProgressCallback initProgress, Evolv
     const int32_t depthMark = 0;
     engine.stackAddresses.push_back(&depthMark);
     engine.evolveCalls.push_back({constantsLibrary, stopValue, stopType, startFromModel, evaluateTesting,
-                                  QFile::decodeName(runPath), QFile::decodeName(bestModelsPath),
-                                  arrayOf(codes, length), arrayOf(constants, constantCount)});
+                                  QFile::decodeName(runPath), QFile::decodeName(bestModelsPath), arrayOf(codes, length),
+                                  arrayOf(constants, constantCount)});
     if (engine.duringEvolve)
         engine.duringEvolve(engine.evolveCalls.back());
     bool going = true;
     for (const FakeEngine::Report& r : engine.initReports) {
         going = going && report(engine, [&](int32_t* flag) {
-            initProgress(r.best, r.average, r.rSquare, r.maxFitness, r.generation, 0, 0, 0, 0, flag);
-        });
+                    initProgress(r.best, r.average, r.rSquare, r.maxFitness, r.generation, 0, 0, 0, 0, flag);
+                });
     }
     for (const FakeEngine::Report& r : engine.generationReports) {
         going = going && report(engine, [&](int32_t* flag) {
-            generationProgress(r.best, r.average, r.rSquare, r.maxFitness, r.generation, 0, 0, 0, 0, flag);
-        });
+                    generationProgress(r.best, r.average, r.rSquare, r.maxFitness, r.generation, 0, 0, 0, 0, flag);
+                });
     }
     runDone();
     if (evaluateTesting == -1) {
@@ -81,17 +81,16 @@ int32_t plainEvolve(EvolveProgressCallback a, EvolveProgressCallback b, EvolveNo
 
 int32_t constantsEvolve(EvolveProgressCallback a, EvolveProgressCallback b, EvolveNotifyCallback c,
                         EvolveNotifyCallback d, SampleOutputCallback e, TestingResultCallback f, double stopValue,
-                        int32_t stopType, int16_t startFromModel, int16_t evaluateTesting, int32_t,
-                        const char* runPath, const char* bestModelsPath, const int32_t* codes, int32_t length,
-                        const double* constants, int32_t constantCount, int32_t* modelCount) noexcept
+                        int32_t stopType, int16_t startFromModel, int16_t evaluateTesting, int32_t, const char* runPath,
+                        const char* bestModelsPath, const int32_t* codes, int32_t length, const double* constants,
+                        int32_t constantCount, int32_t* modelCount) noexcept
 {
-    return evolve(true, a, b, c, d, e, f, stopValue, stopType, startFromModel, evaluateTesting, runPath,
-                  bestModelsPath, codes, length, constants, constantCount, modelCount);
+    return evolve(true, a, b, c, d, e, f, stopValue, stopType, startFromModel, evaluateTesting, runPath, bestModelsPath,
+                  codes, length, constants, constantCount, modelCount);
 }
 
-int32_t testing(bool constantsLibrary, SampleOutputCallback callback, int32_t set, const char* runPath,
-                double* results, const int32_t* codes, int32_t length, const double* constants,
-                int32_t constantCount) noexcept
+int32_t testing(bool constantsLibrary, SampleOutputCallback callback, int32_t set, const char* runPath, double* results,
+                const int32_t* codes, int32_t length, const double* constants, int32_t constantCount) noexcept
 {
     FakeEngine& engine = *active;
     engine.testingCalls.push_back({constantsLibrary, callback != nullptr, set, QFile::decodeName(runPath),
@@ -99,9 +98,8 @@ int32_t testing(bool constantsLibrary, SampleOutputCallback callback, int32_t se
     if (callback != nullptr) {
         bool going = true;
         for (size_t i = 0; i < engine.sampleOutputs.size() && going; ++i)
-            going = report(engine, [&](int32_t* flag) {
-                callback(static_cast<int32_t>(i), engine.sampleOutputs[i], 0, flag);
-            });
+            going = report(engine,
+                           [&](int32_t* flag) { callback(static_cast<int32_t>(i), engine.sampleOutputs[i], 0, flag); });
     }
     for (int i = 1; i < EvaluationResultsSize; ++i)
         results[i] = engine.testingResults[static_cast<size_t>(i)];
@@ -115,8 +113,7 @@ int32_t plainTesting(SampleOutputCallback callback, int32_t set, const char* run
 }
 
 int32_t constantsTesting(SampleOutputCallback callback, int32_t set, const char* runPath, double* results,
-                         const int32_t* codes, int32_t length, const double* constants,
-                         int32_t constantCount) noexcept
+                         const int32_t* codes, int32_t length, const double* constants, int32_t constantCount) noexcept
 {
     return testing(true, callback, set, runPath, results, codes, length, constants, constantCount);
 }

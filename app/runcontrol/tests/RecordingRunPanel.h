@@ -41,7 +41,10 @@ public:
             onGeneration(pGeneration, pContinue);
     }
     void InitTest() override { calls << QStringLiteral("initTest"); }
-    void TestUpdateScreen(int32_t pSampleIndex, int32_t&) override { calls << QStringLiteral("sample %1").arg(pSampleIndex); }
+    void TestUpdateScreen(int32_t pSampleIndex, int32_t&) override
+    {
+        calls << QStringLiteral("sample %1").arg(pSampleIndex);
+    }
     void TestEnd(double, double, double) override { calls << QStringLiteral("testEnd"); }
     void EndRun() override
     {

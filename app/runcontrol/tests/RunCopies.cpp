@@ -55,7 +55,9 @@ std::shared_ptr<::Run> RunCopies::load(const testruns::SmallRunOptions& options)
 QString RunCopies::storedName(const QString& path)
 {
     platform::Database db = platform::Database::openRunFile(path, platform::OpenMode::ReadOnly);
-    return db.scalar(QStringLiteral("SELECT longtextvalue FROM RunParameters WHERE namespace = 'run_gen' AND element = 'RunName'"))
+    return db
+        .scalar(QStringLiteral(
+            "SELECT longtextvalue FROM RunParameters WHERE namespace = 'run_gen' AND element = 'RunName'"))
         .toString();
 }
 

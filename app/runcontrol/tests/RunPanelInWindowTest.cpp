@@ -49,10 +49,7 @@ protected:
     }
 
     // A left click on the node of the current run with that key suffix.
-    void clickNode(const QString& suffix)
-    {
-        shelltest::clickRunNode(*window, suffix);
-    }
+    void clickNode(const QString& suffix) { shelltest::clickRunNode(*window, suffix); }
 
     runcontrol::ctlRun& hosted() const
     {
@@ -96,9 +93,7 @@ TEST_F(RunPanelInWindowTest, ARunSwitchesTheWindowOffUntilItEnds)
 
     engine.generationReports = generations(0, {500, 600});
     bool offWhileRunning = false;
-    engine.afterReport = [&](int32_t) {
-        offWhileRunning = window->evolving() && !window->tvTreeView().isEnabled();
-    };
+    engine.afterReport = [&](int32_t) { offWhileRunning = window->evolving() && !window->tvTreeView().isEnabled(); };
     for (QPushButton* button : runPanel.findChildren<QPushButton*>(QStringLiteral("cmdResAction")))
         if (button->property("index").toInt() == 0)
             button->click();

@@ -41,8 +41,8 @@ protected:
             const QString member = control->property("DataMember").toString();
             if (member.isEmpty())
                 continue;
-            const QVariant value = qobject_cast<QCheckBox*>(control) != nullptr ? control->property("checked")
-                                                                                  : control->property("text");
+            const QVariant value =
+                qobject_cast<QCheckBox*>(control) != nullptr ? control->property("checked") : control->property("text");
             values << member + '#' + control->property("Tag").toString() + '=' + value.toString();
         }
         return values;
@@ -112,7 +112,8 @@ TEST_F(RunPanelReportTest, ConfusionCountsOfClassificationRunsOnly)
             putValue(*run, "results_status", counts[i], QString::number(5 + i), 8);
         panel.Init(run);
         for (int i = 0; i < 4; ++i)
-            EXPECT_EQ(control("lblConfMatrix", i)->text(), category == 1 ? QString::number(5 + i) : QStringLiteral("--"))
+            EXPECT_EQ(control("lblConfMatrix", i)->text(),
+                      category == 1 ? QString::number(5 + i) : QStringLiteral("--"))
                 << category << " " << i;
     }
 }
@@ -170,16 +171,26 @@ TEST_F(RunPanelReportTest, ARunKeepsItsPanelInTheRunFile)
         const char* key;
         int type;
     } keys[] = {
-        {"run_status#Generation", 8},           {"run_status#BestFitness", 8},
-        {"run_status#RSquare", 8},              {"run_status#AverageFitness", 8},
-        {"run_status#ChangedGen", 8},           {"run_status#ChangeTime", 8},
-        {"run_status#EvolveUntil", 2},          {"run_status#StopValue", 5},
-        {"run_status#PlotChart", 11},           {"run_status#BackupOnChange", 11},
-        {"run_status#RTData", 100},             {"run_status#BestOfRunTrainFitness", 8},
-        {"run_status#BestOfRunTrainRsquare", 8}, {"run_status#BestOfRunTestFitness", 8},
-        {"run_status#BestOfRunTestRsquare", 8}, {"set_calc#train_MaxFitness", 8},
-        {"set_calc#test_MaxFitness", 8},        {"results_status#train_TP", 8},
-        {"results_status#train_FN", 8},         {"results_status#train_FP", 8},
+        {"run_status#Generation", 8},
+        {"run_status#BestFitness", 8},
+        {"run_status#RSquare", 8},
+        {"run_status#AverageFitness", 8},
+        {"run_status#ChangedGen", 8},
+        {"run_status#ChangeTime", 8},
+        {"run_status#EvolveUntil", 2},
+        {"run_status#StopValue", 5},
+        {"run_status#PlotChart", 11},
+        {"run_status#BackupOnChange", 11},
+        {"run_status#RTData", 100},
+        {"run_status#BestOfRunTrainFitness", 8},
+        {"run_status#BestOfRunTrainRsquare", 8},
+        {"run_status#BestOfRunTestFitness", 8},
+        {"run_status#BestOfRunTestRsquare", 8},
+        {"set_calc#train_MaxFitness", 8},
+        {"set_calc#test_MaxFitness", 8},
+        {"results_status#train_TP", 8},
+        {"results_status#train_FN", 8},
+        {"results_status#train_FP", 8},
         {"results_status#train_TN", 8},
     };
     for (const auto& k : keys)

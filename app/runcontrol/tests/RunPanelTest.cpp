@@ -49,8 +49,7 @@ TEST_F(RunPanelTest, StopValuesReachTheEngineCorrected)
         double value;
         const char* shown;
     } cases[] = {
-        {0, "150.5", 150, "150.5"}, {0, "151.5", 152, "151.5"}, {2, "1.5", 1, "1"},
-        {2, "-0.2", 1, "1"},        {3, "", 1, ""},
+        {0, "150.5", 150, "150.5"}, {0, "151.5", 152, "151.5"}, {2, "1.5", 1, "1"}, {2, "-0.2", 1, "1"}, {3, "", 1, ""},
     };
     for (const auto& c : cases) {
         setStop(c.condition, QString::fromLatin1(c.text));
@@ -89,7 +88,8 @@ TEST_F(RunPanelTest, UnusableStopValuesStartNothing)
             shell.prompter().answer(MsgAnswer::OK);
         evolve()->click();
         if (c.message != nullptr)
-            EXPECT_EQ(messages(), (std::vector<std::pair<QString, MsgIcon>>{{QString::fromLatin1(c.message), MsgIcon::Critical}}));
+            EXPECT_EQ(messages(),
+                      (std::vector<std::pair<QString, MsgIcon>>{{QString::fromLatin1(c.message), MsgIcon::Critical}}));
         else
             EXPECT_TRUE(messages().empty());
     }
@@ -156,22 +156,25 @@ TEST_P(ResultCodeTest, ShowsItsMessageAndEndsIdleWithOneRunFinished)
 
 INSTANTIATE_TEST_SUITE_P(
     Codes, ResultCodeTest,
-    ::testing::Values(
-        CodeCase{0, {}, MsgIcon::None}, CodeCase{1, {}, MsgIcon::None}, CodeCase{2, {}, MsgIcon::None},
-        CodeCase{3, {}, MsgIcon::None}, CodeCase{-12004, {}, MsgIcon::None}, CodeCase{5, {}, MsgIcon::None},
-        CodeCase{-4,
-                 QStringLiteral("UDF calculation errors.") + CrLf + QStringLiteral("Please check the correctness of the UDFs."),
-                 MsgIcon::Information},
-        CodeCase{-12006,
-                 QStringLiteral("It wasn't possible to start the run after 1000 tries due") + CrLf +
-                     QStringLiteral("to the values of the various settings. Try changing the") + CrLf +
-                     QStringLiteral("Fitness Function or choosing a simpler architecture."),
-                 MsgIcon::Information},
-        CodeCase{static_cast<int32_t>(0x8007000EU),
-                 QStringLiteral("Out of memory.") + CrLf + QStringLiteral("The run settings exceed the capabilities of the computer."),
-                 MsgIcon::Critical},
-        CodeCase{-3, runError(-3), MsgIcon::Critical}, CodeCase{-12009, runError(-12009), MsgIcon::Critical},
-        CodeCase{-12010, runError(-12010), MsgIcon::Critical}));
+    ::testing::Values(CodeCase{0, {}, MsgIcon::None}, CodeCase{1, {}, MsgIcon::None}, CodeCase{2, {}, MsgIcon::None},
+                      CodeCase{3, {}, MsgIcon::None}, CodeCase{-12004, {}, MsgIcon::None},
+                      CodeCase{5, {}, MsgIcon::None},
+                      CodeCase{-4,
+                               QStringLiteral("UDF calculation errors.") + CrLf +
+                                   QStringLiteral("Please check the correctness of the UDFs."),
+                               MsgIcon::Information},
+                      CodeCase{-12006,
+                               QStringLiteral("It wasn't possible to start the run after 1000 tries due") + CrLf +
+                                   QStringLiteral("to the values of the various settings. Try changing the") + CrLf +
+                                   QStringLiteral("Fitness Function or choosing a simpler architecture."),
+                               MsgIcon::Information},
+                      CodeCase{static_cast<int32_t>(0x8007000EU),
+                               QStringLiteral("Out of memory.") + CrLf +
+                                   QStringLiteral("The run settings exceed the capabilities of the computer."),
+                               MsgIcon::Critical},
+                      CodeCase{-3, runError(-3), MsgIcon::Critical},
+                      CodeCase{-12009, runError(-12009), MsgIcon::Critical},
+                      CodeCase{-12010, runError(-12010), MsgIcon::Critical}));
 
 TEST_F(RunPanelTest, InitialSearchThenGenerations)
 {
@@ -186,10 +189,9 @@ TEST_F(RunPanelTest, InitialSearchThenGenerations)
 
     evolve()->click();
 
-    EXPECT_EQ(seen, QStringList({"Initializing...|Try:| 1|0", "Initializing...|Try:| 2|0",
-                                 "Initializing...|Try:| 3|0", "Initializing...|Try:| 0| 0",
-                                 "Evolving...|Generation:| 35|35", "Evolving...|Generation:| 36|35",
-                                 "Evolving...|Generation:| 37|37"}));
+    EXPECT_EQ(seen, QStringList({"Initializing...|Try:| 1|0", "Initializing...|Try:| 2|0", "Initializing...|Try:| 3|0",
+                                 "Initializing...|Try:| 0| 0", "Evolving...|Generation:| 35|35",
+                                 "Evolving...|Generation:| 36|35", "Evolving...|Generation:| 37|37"}));
     // The accepted population and each generation plot one point per series.
     for (int32_t series = 0; series < 3; ++series)
         EXPECT_EQ(chart()->Series(series)->CurrentPoint, 4) << series;
@@ -316,7 +318,8 @@ TEST_F(RunPanelTest, AFailureEndsTheRunAndIsReported)
     setStop(0, QStringLiteral("10"));
     engine.generationReports = generations(0, {500});
     errorsExpected = true;
-    host.failNext(QStringLiteral("BeforeRunStarts"), NumberedError(5, QStringLiteral("window"), QStringLiteral("refused")));
+    host.failNext(QStringLiteral("BeforeRunStarts"),
+                  NumberedError(5, QStringLiteral("window"), QStringLiteral("refused")));
     evolve()->click();
     EXPECT_TRUE(engine.evolveCalls.empty());
     EXPECT_EQ(host.names(), QStringList({"BeforeRunStarts", "RunFinished"}));
@@ -345,14 +348,14 @@ TEST_F(RunPanelTest, TimeSeriesTestingFiguresAfterTheRun)
         putValue(*run, "set_gen", "tsIsTesting", c.isTesting, 2);
         setStop(0, QStringLiteral("10"));
         engine.generationReports = generations(0, {500});
-        comm.SetTimeSeriesTesting([&](::Run&, double& fitness, double& rSquare, double& maxFitness,
-                                      SampleOutputCallback) {
-            if (c.predicts) {
-                fitness = 812.5;
-                rSquare = 0.75;
-                maxFitness = 900;
-            }
-        });
+        comm.SetTimeSeriesTesting(
+            [&](::Run&, double& fitness, double& rSquare, double& maxFitness, SampleOutputCallback) {
+                if (c.predicts) {
+                    fitness = 812.5;
+                    rSquare = 0.75;
+                    maxFitness = 900;
+                }
+            });
         evolve()->click();
         const char* labels[] = {"lblTestFitness", "lblTestRsquare", "lblTestMaxFitness"};
         for (int i = 0; i < 3; ++i)

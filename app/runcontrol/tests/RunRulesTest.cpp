@@ -42,46 +42,45 @@ class StopValueTest : public ::testing::TestWithParam<StopCase> {};
 TEST_P(StopValueTest, ChecksAndCorrectsTheText)
 {
     const StopCase& c = GetParam();
-    const StopValueCheck check = CheckStopValue(QString::fromUtf8(c.text), c.condition, QString::fromUtf8(c.maxFitness));
+    const StopValueCheck check =
+        CheckStopValue(QString::fromUtf8(c.text), c.condition, QString::fromUtf8(c.maxFitness));
     EXPECT_EQ(check.Value, c.value);
     EXPECT_EQ(check.Text, QString::fromUtf8(c.correctedText));
     EXPECT_EQ(check.Message, QString::fromUtf8(c.message));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Conditions, StopValueTest,
-    ::testing::Values(
-        // Generations: whole numbers, halves to even.
-        StopCase{scGenerationNumber, "150.5", " 1000", 150, "150.5", ""},
-        StopCase{scGenerationNumber, "151.5", " 1000", 152, "151.5", ""},
-        StopCase{scGenerationNumber, " 30 ", " 1000", 30, " 30 ", ""},
-        StopCase{scGenerationNumber, "", " 1000", -1, "", "Empty Stop Condition."},
-        StopCase{scGenerationNumber, "abc", " 1000", -1, "abc", "Invalid Stop Condition."},
-        // A negative number passes; the start refuses it without a message.
-        StopCase{scGenerationNumber, "-5", " 1000", -5, "-5", ""},
-        // Fitness: above the maximum becomes the maximum; an unreadable maximum changes nothing.
-        StopCase{scFitness, "1200", " 1000", 1000, "1000", ""},
-        StopCase{scFitness, "999.7", " 1000", 999.7, "999.7", ""},
-        StopCase{scFitness, "1000.4", " 1000", 1000.4, "1000.4", ""},
-        StopCase{scFitness, "1200", " --", 1200, "1200", ""},
-        // R-square: beyond 0..1 becomes 1.
-        StopCase{scRSquare, "1.5", "", 1, "1", ""},
-        StopCase{scRSquare, "-0.2", "", 1, "1", ""},
-        StopCase{scRSquare, "0", "", 1, "1", ""},
-        StopCase{scRSquare, "0.95", "", 0.95, "0.95", ""},
-        // Max. Fitness needs no text.
-        StopCase{scMaxFitness, "", " 1000", 1, "", ""},
-        StopCase{scMaxFitness, "abc", " 1000", 1, "abc", ""},
-        // Nothing selected.
-        StopCase{-1, "7", "", 0, "7", ""},
-        StopCase{-1, "", "", -1, "", "Empty Stop Condition."}));
+INSTANTIATE_TEST_SUITE_P(Conditions, StopValueTest,
+                         ::testing::Values(
+                             // Generations: whole numbers, halves to even.
+                             StopCase{scGenerationNumber, "150.5", " 1000", 150, "150.5", ""},
+                             StopCase{scGenerationNumber, "151.5", " 1000", 152, "151.5", ""},
+                             StopCase{scGenerationNumber, " 30 ", " 1000", 30, " 30 ", ""},
+                             StopCase{scGenerationNumber, "", " 1000", -1, "", "Empty Stop Condition."},
+                             StopCase{scGenerationNumber, "abc", " 1000", -1, "abc", "Invalid Stop Condition."},
+                             // A negative number passes; the start refuses it without a message.
+                             StopCase{scGenerationNumber, "-5", " 1000", -5, "-5", ""},
+                             // Fitness: above the maximum becomes the maximum; an unreadable maximum changes nothing.
+                             StopCase{scFitness, "1200", " 1000", 1000, "1000", ""},
+                             StopCase{scFitness, "999.7", " 1000", 999.7, "999.7", ""},
+                             StopCase{scFitness, "1000.4", " 1000", 1000.4, "1000.4", ""},
+                             StopCase{scFitness, "1200", " --", 1200, "1200", ""},
+                             // R-square: beyond 0..1 becomes 1.
+                             StopCase{scRSquare, "1.5", "", 1, "1", ""}, StopCase{scRSquare, "-0.2", "", 1, "1", ""},
+                             StopCase{scRSquare, "0", "", 1, "1", ""},
+                             StopCase{scRSquare, "0.95", "", 0.95, "0.95", ""},
+                             // Max. Fitness needs no text.
+                             StopCase{scMaxFitness, "", " 1000", 1, "", ""},
+                             StopCase{scMaxFitness, "abc", " 1000", 1, "abc", ""},
+                             // Nothing selected.
+                             StopCase{-1, "7", "", 0, "7", ""}, StopCase{-1, "", "", -1, "", "Empty Stop Condition."}));
 
 TEST(StopValueTest, ReadsTheUsersDecimalSeparatorAndThePoint)
 {
     const ScopedLocale german(commaLocale());
     EXPECT_EQ(CheckStopValue(QStringLiteral("0,95"), scRSquare, {}).Value, 0.95);
     EXPECT_EQ(CheckStopValue(QStringLiteral("0.95"), scRSquare, {}).Value, 0.95);
-    EXPECT_EQ(CheckStopValue(QStringLiteral("1200"), scFitness, QStringLiteral(" 1000,4")).Text, QStringLiteral("1000,4"));
+    EXPECT_EQ(CheckStopValue(QStringLiteral("1200"), scFitness, QStringLiteral(" 1000,4")).Text,
+              QStringLiteral("1000,4"));
 }
 
 TEST(StopValueTest, FieldAndEditRules)
@@ -117,8 +116,8 @@ QString runError(std::int32_t code)
            QStringLiteral("Restart the application before continuing.");
 }
 
-const QString UdfErrors = QStringLiteral("UDF calculation errors.") + CrLf +
-                          QStringLiteral("Please check the correctness of the UDFs.");
+const QString UdfErrors =
+    QStringLiteral("UDF calculation errors.") + CrLf + QStringLiteral("Please check the correctness of the UDFs.");
 
 class ResultHandlingTest : public ::testing::TestWithParam<ResultCase> {};
 
@@ -135,37 +134,36 @@ TEST_P(ResultHandlingTest, GivesTheActionTextAndIcon)
 
 INSTANTIATE_TEST_SUITE_P(
     Codes, ResultHandlingTest,
-    ::testing::Values(
-        ResultCase{0, ResultKind::Processed, {}, MsgIcon::None},
-        ResultCase{1, ResultKind::Processed, {}, MsgIcon::None},
-        ResultCase{2, ResultKind::Processed, {}, MsgIcon::None},
-        ResultCase{3, ResultKind::Processed, {}, MsgIcon::None},
-        ResultCase{-12004, ResultKind::Processed, {}, MsgIcon::None},
-        ResultCase{4, ResultKind::Ignored, {}, MsgIcon::None},
-        ResultCase{-4, ResultKind::Message, UdfErrors, MsgIcon::Information},
-        ResultCase{-6, ResultKind::Message, UdfErrors, MsgIcon::Information},
-        ResultCase{-12006, ResultKind::Message,
-                   QStringLiteral("It wasn't possible to start the run after 1000 tries due") + CrLf +
-                       QStringLiteral("to the values of the various settings. Try changing the") + CrLf +
-                       QStringLiteral("Fitness Function or choosing a simpler architecture."),
-                   MsgIcon::Information},
-        ResultCase{-12011, ResultKind::Message,
-                   QStringLiteral("A script ran past its time-out or out of stack or memory.") + CrLf +
-                       QStringLiteral("Please check the UDFs, the dynamic functions and the") + CrLf +
-                       QStringLiteral("custom fitness function of the run."),
-                   MsgIcon::Information},
-        ResultCase{static_cast<std::int32_t>(0x8007000EU), ResultKind::Message,
-                   QStringLiteral("Out of memory.") + CrLf +
-                       QStringLiteral("The run settings exceed the capabilities of the computer."),
-                   MsgIcon::Critical},
-        ResultCase{-3, ResultKind::Message, runError(-3), MsgIcon::Critical},
-        ResultCase{-5, ResultKind::Message, runError(-5), MsgIcon::Critical},
-        ResultCase{-7, ResultKind::Message, runError(-7), MsgIcon::Critical},
-        ResultCase{-12001, ResultKind::Message, runError(-12001), MsgIcon::Critical},
-        ResultCase{-12005, ResultKind::Message, runError(-12005), MsgIcon::Critical},
-        ResultCase{-12007, ResultKind::Message, runError(-12007), MsgIcon::Critical},
-        ResultCase{-12009, ResultKind::Message, runError(-12009), MsgIcon::Critical},
-        ResultCase{-12010, ResultKind::Message, runError(-12010), MsgIcon::Critical}));
+    ::testing::Values(ResultCase{0, ResultKind::Processed, {}, MsgIcon::None},
+                      ResultCase{1, ResultKind::Processed, {}, MsgIcon::None},
+                      ResultCase{2, ResultKind::Processed, {}, MsgIcon::None},
+                      ResultCase{3, ResultKind::Processed, {}, MsgIcon::None},
+                      ResultCase{-12004, ResultKind::Processed, {}, MsgIcon::None},
+                      ResultCase{4, ResultKind::Ignored, {}, MsgIcon::None},
+                      ResultCase{-4, ResultKind::Message, UdfErrors, MsgIcon::Information},
+                      ResultCase{-6, ResultKind::Message, UdfErrors, MsgIcon::Information},
+                      ResultCase{-12006, ResultKind::Message,
+                                 QStringLiteral("It wasn't possible to start the run after 1000 tries due") + CrLf +
+                                     QStringLiteral("to the values of the various settings. Try changing the") + CrLf +
+                                     QStringLiteral("Fitness Function or choosing a simpler architecture."),
+                                 MsgIcon::Information},
+                      ResultCase{-12011, ResultKind::Message,
+                                 QStringLiteral("A script ran past its time-out or out of stack or memory.") + CrLf +
+                                     QStringLiteral("Please check the UDFs, the dynamic functions and the") + CrLf +
+                                     QStringLiteral("custom fitness function of the run."),
+                                 MsgIcon::Information},
+                      ResultCase{static_cast<std::int32_t>(0x8007000EU), ResultKind::Message,
+                                 QStringLiteral("Out of memory.") + CrLf +
+                                     QStringLiteral("The run settings exceed the capabilities of the computer."),
+                                 MsgIcon::Critical},
+                      ResultCase{-3, ResultKind::Message, runError(-3), MsgIcon::Critical},
+                      ResultCase{-5, ResultKind::Message, runError(-5), MsgIcon::Critical},
+                      ResultCase{-7, ResultKind::Message, runError(-7), MsgIcon::Critical},
+                      ResultCase{-12001, ResultKind::Message, runError(-12001), MsgIcon::Critical},
+                      ResultCase{-12005, ResultKind::Message, runError(-12005), MsgIcon::Critical},
+                      ResultCase{-12007, ResultKind::Message, runError(-12007), MsgIcon::Critical},
+                      ResultCase{-12009, ResultKind::Message, runError(-12009), MsgIcon::Critical},
+                      ResultCase{-12010, ResultKind::Message, runError(-12010), MsgIcon::Critical}));
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The expression-tree layout, through the real engines and through scripted layout exports.
+#include "runcontrol/TreeLayout.h"
 #include "runcontrol/DLLcomm.h"
 #include "runcontrol/EngineBinding.h"
 #include "runcontrol/RunControlErrors.h"
-#include "runcontrol/TreeLayout.h"
 
 #include "objectmodel/Model.h"
 #include "objectmodel/Models.h"
@@ -91,8 +91,8 @@ TEST(TreeLayoutTest, TheEnginesStackTheGenesTwoLevelsBelowTheDeepestLevelSoFar)
         comm.CreateTree(nodes);
 
         const int32_t third = constants ? 3 : 1;
-        std::vector<Kept> expected = {{0, 2, 0}, {0, 2, 1}, {0, 1, 1}, {0, 2, 2}, {0, 1, 2}, {0, 1, 3}, {0, 1, 3},
-                                      {1, 2, 5}, {1, 1, 6}, {1, third, 6}, {2, 1, 10}};
+        std::vector<Kept> expected = {{0, 2, 0}, {0, 2, 1}, {0, 1, 1}, {0, 2, 2},     {0, 1, 2}, {0, 1, 3},
+                                      {0, 1, 3}, {1, 2, 5}, {1, 1, 6}, {1, third, 6}, {2, 1, 10}};
         const std::vector<Kept> kept = keptOf(nodes);
         ASSERT_EQ(kept.size(), expected.size());
         for (size_t i = 0; i < kept.size(); ++i) {
@@ -195,8 +195,8 @@ protected:
 TEST_F(ScriptedTreeLayoutTest, TheKindsKeptFollowTheAlgorithmAndOtherAlgorithmsLayOutNothing)
 {
     const std::shared_ptr<::Run> run = runs.load({});
-    layout.genes = {{node(0, 3, 0), node(0, -1, 0), node(0, 2, 0), node(0, 1, 1), node(0, 0, 1)},
-                    {node(1, 1, 0)}, {node(2, 3, 0)}};
+    layout.genes = {
+        {node(0, 3, 0), node(0, -1, 0), node(0, 2, 0), node(0, 1, 1), node(0, 0, 1)}, {node(1, 1, 0)}, {node(2, 3, 0)}};
     struct Case {
         AlgorithmType algorithm;
         std::vector<int32_t> kinds;

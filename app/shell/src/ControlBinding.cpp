@@ -81,7 +81,8 @@ bool IsBoundControl(const QWidget& control)
 {
     const BindKind kind = bindKindOf(control);
     if (usesPropertyBinding(kind))
-        return hasText(control, TagProperty) && hasText(control, DataFieldProperty) && hasText(control, DataMemberProperty);
+        return hasText(control, TagProperty) && hasText(control, DataFieldProperty) &&
+               hasText(control, DataMemberProperty);
     if (usesTagTriplet(kind)) {
         const QString tag = propertyText(control, TagProperty);
         return !tag.isEmpty() && tag.contains(u';');

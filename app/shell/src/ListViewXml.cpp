@@ -11,7 +11,8 @@ QString ListViewToXml(const QTreeWidget& listView, const QString& pRootName)
     QList<ListViewEntry> entries;
     for (int i = 0; i < listView.topLevelItemCount(); ++i) {
         const QTreeWidgetItem* item = listView.topLevelItem(i);
-        ListViewEntry entry{item->text(0), item->checkState(0) == Qt::Checked, item->data(0, ListItemTagRole).toString(), {}};
+        ListViewEntry entry{
+            item->text(0), item->checkState(0) == Qt::Checked, item->data(0, ListItemTagRole).toString(), {}};
         for (int column = 1; column < item->columnCount(); ++column) {
             entry.SubItems += ListViewSubItem{item->text(column), item->data(column, ListItemKeyRole).toString(),
                                               item->data(column, ListItemTagRole).toString()};

@@ -9,7 +9,8 @@ namespace shell {
 
 PlaceholderPanel::PlaceholderPanel(PanelKind pKind, QWidget* pParent) : QWidget(pParent), kind_(pKind)
 {
-    auto* text = new QLabel(QStringLiteral("The %1 panel is not built yet.").arg(QLatin1String(HostedPanelOf(pKind).kindName)), this);
+    auto* text = new QLabel(
+        QStringLiteral("The %1 panel is not built yet.").arg(QLatin1String(HostedPanelOf(pKind).kindName)), this);
     text->setObjectName(QStringLiteral("lblPlaceholder"));
     text->setAlignment(Qt::AlignCenter);
     text->setWordWrap(true);

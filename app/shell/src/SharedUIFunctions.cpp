@@ -56,16 +56,19 @@ bool isTimeSeries(const Run& run)
     }
 }
 
-void addRunNodes(TreeView& tree, QTreeWidgetItem* root, Run& run, const QString& currentKey, const SettingsStore& settings)
+void addRunNodes(TreeView& tree, QTreeWidgetItem* root, Run& run, const QString& currentKey,
+                 const SettingsStore& settings)
 {
     const QColor text = windowText();
     const QString key = run.HashCode();
-    QTreeWidgetItem* runNode = AddNode(tree, root, NodeKey(key, 1), run.Name(), QStringLiteral("@;MAIN;") + key,
-                                       QStringLiteral("CLOSED_FOLDER"), QStringLiteral("OPEN_FOLDER"), {}, false, false, text);
+    QTreeWidgetItem* runNode =
+        AddNode(tree, root, NodeKey(key, 1), run.Name(), QStringLiteral("@;MAIN;") + key,
+                QStringLiteral("CLOSED_FOLDER"), QStringLiteral("OPEN_FOLDER"), {}, false, false, text);
     if (runNode == nullptr)
         return;
     const auto child = [&](int index, const char* caption, const QString& tag, const char* image) {
-        AddNode(tree, runNode, NodeKey(key, index), QLatin1String(caption), tag, QLatin1String(image), {}, {}, false, false, text);
+        AddNode(tree, runNode, NodeKey(key, index), QLatin1String(caption), tag, QLatin1String(image), {}, {}, false,
+                false, text);
     };
     child(2, "Data", MakeTag(QStringLiteral("DATA"), QStringLiteral("1")), "DATA");
     child(3, "Settings", QStringLiteral("@;SETTINGS;0"), "SETTINGS");
@@ -90,9 +93,10 @@ QTreeWidgetItem* BuildRunTree(Runs& pRuns, TreeView& pTree, const QString& pCurr
     QTreeWidgetItem* last = nullptr;
     for (const std::shared_ptr<Run>& run : pRuns.NewEnum()) {
         QTreeWidgetItem* root = pTree.topLevelItemCount() == 0
-            ? AddRootNode(pTree, QLatin1String(RootKey), QStringLiteral("Runs"), {}, QStringLiteral("CLOSED_FOLDER"),
-                          QStringLiteral("OPEN_FOLDER"), {}, false, false, windowText())
-            : pTree.findNode(QLatin1String(RootKey));
+                                    ? AddRootNode(pTree, QLatin1String(RootKey), QStringLiteral("Runs"), {},
+                                                  QStringLiteral("CLOSED_FOLDER"), QStringLiteral("OPEN_FOLDER"), {},
+                                                  false, false, windowText())
+                                    : pTree.findNode(QLatin1String(RootKey));
         addRunNodes(pTree, root, *run, pCurrentKey, pSettings);
         root->setExpanded(true);
         last = pTree.findNode(NodeKey(run->HashCode(), 1));
@@ -108,9 +112,9 @@ QTreeWidgetItem* RefreshRunTree(const std::shared_ptr<Run>& pCurrentRun, Runs& p
         BuildRunTree(pRuns, tree, pCurrentRun->HashCode(), pWindow.context().settings());
         // The current run's node, also when it is not the last (the exit's Cancel keeps another).
         QTreeWidgetItem* runNode = tree.findNode(NodeKey(pCurrentRun->HashCode(), 1));
-        for (PanelKind kind : {PanelKind::WdWebBrowser, PanelKind::ctlData, PanelKind::ctlFunctions, PanelKind::ctlSettings,
-                               PanelKind::ctlRun, PanelKind::ctlCode, PanelKind::ctlHistory, PanelKind::ctlTimeSeriesRes,
-                               PanelKind::ctlResults}) {
+        for (PanelKind kind : {PanelKind::WdWebBrowser, PanelKind::ctlData, PanelKind::ctlFunctions,
+                               PanelKind::ctlSettings, PanelKind::ctlRun, PanelKind::ctlCode, PanelKind::ctlHistory,
+                               PanelKind::ctlTimeSeriesRes, PanelKind::ctlResults}) {
             IPanel& panel = pWindow.panel(kind);
             if (panel.IsActive())
                 panel.Init(pCurrentRun);

@@ -5,8 +5,8 @@
 #include "shell/frmMain.h"
 #include "shell/frmSplash.h"
 
-#include "shell/core/Errwarden.h"
 #include "shell/core/ErrorReport.h"
+#include "shell/core/Errwarden.h"
 #include "shell/core/PathFunctions.h"
 #include "shell/core/SettingsKeys.h"
 #include "shell/core/SettingsStore.h"
@@ -39,8 +39,8 @@ void writeErrorLog(const NumberedError& error)
                          QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat) +
                          QStringLiteral("\r\n");
     const QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    for (const QString& path : {platform::programFile(QStringLiteral("error.log")),
-                                QDir(dataFolder).filePath(QStringLiteral("error.log"))}) {
+    for (const QString& path :
+         {platform::programFile(QStringLiteral("error.log")), QDir(dataFolder).filePath(QStringLiteral("error.log"))}) {
         QDir().mkpath(QFileInfo(path).absolutePath());
         static_cast<void>(QFile::remove(path));  // the write below says whether the log is written
         QFile log(path);

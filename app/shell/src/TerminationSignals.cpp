@@ -37,8 +37,7 @@ void setHandler(void (*pHandler)(int))
 
 }  // namespace
 
-TerminationSignals::TerminationSignals(std::function<void()> pEnd)
-    : end_(std::move(pEnd))
+TerminationSignals::TerminationSignals(std::function<void()> pEnd) : end_(std::move(pEnd))
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, fds_) != 0)
         return;
@@ -64,8 +63,7 @@ TerminationSignals::~TerminationSignals()
 void TerminationSignals::arrived()
 {
     char buffer[16];
-    while (::read(fds_[1], buffer, sizeof buffer) > 0) {
-    }
+    while (::read(fds_[1], buffer, sizeof buffer) > 0) {}
     if (!end_)
         return;
     // Once: a second signal while the end runs changes nothing.

@@ -149,8 +149,7 @@ void TreeView::mousePressEvent(QMouseEvent* pEvent)
     }
     QTreeWidgetItem* node = itemAt(pEvent->position().toPoint());
     // A press on the expander opens or closes the node and clicks nothing.
-    if (pEvent->button() == Qt::LeftButton && node != nullptr &&
-        pEvent->position().x() >= visualItemRect(node).left())
+    if (pEvent->button() == Qt::LeftButton && node != nullptr && pEvent->position().x() >= visualItemRect(node).left())
         pressedNode_ = node;
     QTreeWidget::mousePressEvent(pEvent);
 }

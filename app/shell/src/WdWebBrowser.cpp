@@ -128,8 +128,9 @@ QString WdWebBrowser::GetSamplesHtml() const
     };
     QString html;
     for (const auto& sample : samples)
-        html += QStringLiteral("<a href='#MRU#") + PercentEncodedPath(platform::programFile(QLatin1String(sample.file))) +
-                QStringLiteral("'>") + QLatin1String(sample.title) + QStringLiteral("</a><br><font size='1'>") +
+        html += QStringLiteral("<a href='#MRU#") +
+                PercentEncodedPath(platform::programFile(QLatin1String(sample.file))) + QStringLiteral("'>") +
+                QLatin1String(sample.title) + QStringLiteral("</a><br><font size='1'>") +
                 QLatin1String(sample.category) + QStringLiteral("</font><br>");
     return html;
 }
@@ -159,8 +160,9 @@ void WdWebBrowser::PrintContents(QPrinter& pPrinter)
             PrintWebPage(*wbBrowser_->document(), pPrinter, kStartPage,
                          QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat));
     } catch (...) {
-        MsgBox(context_.prompter(), QStringLiteral("Printer error. Please check that the printer is installed and ready."),
-               MsgButtons::OK, MsgIcon::Exclamation);
+        MsgBox(context_.prompter(),
+               QStringLiteral("Printer error. Please check that the printer is installed and ready."), MsgButtons::OK,
+               MsgIcon::Exclamation);
     }
 }
 
@@ -200,7 +202,8 @@ void WdWebBrowser::wbBrowser_BeforeNavigate2(const QString& pTarget, bool& pCanc
                         pCancel = true;
                         break;
                     case LinkMarker::WhatsNew:
-                        wbBrowser_->setSource(QUrl::fromLocalFile(platform::programFile(QStringLiteral("WhatsNew.htm"))));
+                        wbBrowser_->setSource(
+                            QUrl::fromLocalFile(platform::programFile(QStringLiteral("WhatsNew.htm"))));
                         break;
                     case LinkMarker::None:
                         break;

@@ -16,12 +16,18 @@ namespace {
 QMessageBox::StandardButtons buttonsOf(MsgButtons buttons)
 {
     switch (buttons) {
-    case MsgButtons::OK: return QMessageBox::Ok;
-    case MsgButtons::OKCancel: return QMessageBox::Ok | QMessageBox::Cancel;
-    case MsgButtons::YesNo: return QMessageBox::Yes | QMessageBox::No;
-    case MsgButtons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
-    case MsgButtons::RetryCancel: return QMessageBox::Retry | QMessageBox::Cancel;
-    case MsgButtons::AbortRetryIgnore: return QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
+    case MsgButtons::OK:
+        return QMessageBox::Ok;
+    case MsgButtons::OKCancel:
+        return QMessageBox::Ok | QMessageBox::Cancel;
+    case MsgButtons::YesNo:
+        return QMessageBox::Yes | QMessageBox::No;
+    case MsgButtons::YesNoCancel:
+        return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case MsgButtons::RetryCancel:
+        return QMessageBox::Retry | QMessageBox::Cancel;
+    case MsgButtons::AbortRetryIgnore:
+        return QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
     }
     return QMessageBox::Ok;
 }
@@ -29,11 +35,16 @@ QMessageBox::StandardButtons buttonsOf(MsgButtons buttons)
 QMessageBox::Icon iconOf(MsgIcon icon)
 {
     switch (icon) {
-    case MsgIcon::None: return QMessageBox::NoIcon;
-    case MsgIcon::Critical: return QMessageBox::Critical;
-    case MsgIcon::Question: return QMessageBox::Question;
-    case MsgIcon::Exclamation: return QMessageBox::Warning;
-    case MsgIcon::Information: return QMessageBox::Information;
+    case MsgIcon::None:
+        return QMessageBox::NoIcon;
+    case MsgIcon::Critical:
+        return QMessageBox::Critical;
+    case MsgIcon::Question:
+        return QMessageBox::Question;
+    case MsgIcon::Exclamation:
+        return QMessageBox::Warning;
+    case MsgIcon::Information:
+        return QMessageBox::Information;
     }
     return QMessageBox::NoIcon;
 }
@@ -41,18 +52,24 @@ QMessageBox::Icon iconOf(MsgIcon icon)
 MsgAnswer answerOf(int button, MsgButtons buttons)
 {
     switch (button) {
-    case QMessageBox::Ok: return MsgAnswer::OK;
-    case QMessageBox::Yes: return MsgAnswer::Yes;
-    case QMessageBox::No: return MsgAnswer::No;
-    case QMessageBox::Retry: return MsgAnswer::Retry;
-    case QMessageBox::Abort: return MsgAnswer::Abort;
-    case QMessageBox::Ignore: return MsgAnswer::Ignore;
+    case QMessageBox::Ok:
+        return MsgAnswer::OK;
+    case QMessageBox::Yes:
+        return MsgAnswer::Yes;
+    case QMessageBox::No:
+        return MsgAnswer::No;
+    case QMessageBox::Retry:
+        return MsgAnswer::Retry;
+    case QMessageBox::Abort:
+        return MsgAnswer::Abort;
+    case QMessageBox::Ignore:
+        return MsgAnswer::Ignore;
     default:
         // Escape or the close box: the box's own way out.
-        return buttons == MsgButtons::OK ? MsgAnswer::OK
-             : buttons == MsgButtons::YesNo ? MsgAnswer::No
-             : buttons == MsgButtons::AbortRetryIgnore ? MsgAnswer::Abort
-                                                       : MsgAnswer::Cancel;
+        return buttons == MsgButtons::OK                 ? MsgAnswer::OK
+               : buttons == MsgButtons::YesNo            ? MsgAnswer::No
+               : buttons == MsgButtons::AbortRetryIgnore ? MsgAnswer::Abort
+                                                         : MsgAnswer::Cancel;
     }
 }
 
@@ -81,7 +98,8 @@ public:
 MsgAnswer WidgetPrompter::ShowMessage(const MessageBoxRequest& pRequest)
 {
     const NormalPointer pointer;
-    QMessageBox box(iconOf(pRequest.icon), pRequest.title, QString(pRequest.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
+    QMessageBox box(iconOf(pRequest.icon), pRequest.title,
+                    QString(pRequest.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
                     buttonsOf(pRequest.buttons), owner());
     // Prompts quote run names, paths and file contents: never read them as markup.
     box.setTextFormat(Qt::PlainText);

@@ -64,11 +64,10 @@ frmAbout::frmAbout(Prompter& pPrompter, QWidget* pParent)
     title.setPointSize(title.pointSize() + 2);
     lblTitle_->setFont(title);
     lblTitle_->setText(QStringLiteral("Solvenar (") + VersionText() + u')');
-    lblDisclaimer_->setText(QStringLiteral(
-        "Solvenar 3.0. All rights reserved.\n"
-        "\n"
-        "This program is protected by copyright law and international treaties.\n"
-        "Parts of the methods it applies are the subject of a pending patent."));
+    lblDisclaimer_->setText(QStringLiteral("Solvenar 3.0. All rights reserved.\n"
+                                           "\n"
+                                           "This program is protected by copyright law and international treaties.\n"
+                                           "Parts of the methods it applies are the subject of a pending patent."));
     resize(520, 220);
 }
 

@@ -159,8 +159,9 @@ void frmMain::buildControls()
     connect(tvTreeView_, &TreeView::NodeClick, this, &frmMain::tvTreeView_NodeClick);
     connect(tvTreeView_, &TreeView::BeforeLabelEdit, this, &frmMain::tvTreeView_BeforeLabelEdit);
     connect(tvTreeView_, &TreeView::AfterLabelEdit, this, &frmMain::tvTreeView_AfterLabelEdit);
-    connect(tvTreeView_, &TreeView::MouseUp, this,
-            [this](Qt::MouseButton button, Qt::KeyboardModifiers, const QPoint& at) { tvTreeView_MouseUp(button, at); });
+    connect(
+        tvTreeView_, &TreeView::MouseUp, this,
+        [this](Qt::MouseButton button, Qt::KeyboardModifiers, const QPoint& at) { tvTreeView_MouseUp(button, at); });
     connect(tvTreeView_, &TreeView::OLEDragDrop, this, &frmMain::tvTreeView_OLEDragDrop);
 
     imgSplitter_ = new QWidget(client);
@@ -213,7 +214,8 @@ void frmMain::buildRunMenu()
     // Captions are string-table numbers until the caption loader replaces them.
     mnuFile_ = menuBar()->addMenu(QStringLiteral("1000"));
     mnuFile_->setObjectName(QStringLiteral("mnuFile"));
-    const auto add = [this](const char* name, const char* caption, const QKeySequence& shortcut, void (frmMain::*command)()) {
+    const auto add = [this](const char* name, const char* caption, const QKeySequence& shortcut,
+                            void (frmMain::*command)()) {
         QAction* action = mnuFile_->addAction(QLatin1String(caption));
         action->setObjectName(QLatin1String(name));
         action->setShortcut(shortcut);
@@ -263,8 +265,8 @@ void frmMain::loadPlacement()
     const SettingKey keys[] = {settings::MainLeft, settings::MainTop, settings::MainWidth, settings::MainHeight};
     for (int i = 0; i < 4; ++i) {
         // A stored value that is not a number gives way to the default.
-        placementTwips_[i] = store.readNumber(keys[i]).value_or(
-            *SettingsStore::parseNumber(QString::fromLatin1(keys[i].defaultValue)));
+        placementTwips_[i] =
+            store.readNumber(keys[i]).value_or(*SettingsStore::parseNumber(QString::fromLatin1(keys[i].defaultValue)));
     }
     placementPixels_ = QRect(twips::toPixels(placementTwips_[0]), twips::toPixels(placementTwips_[1]),
                              twips::toPixels(placementTwips_[2]), twips::toPixels(placementTwips_[3]));
@@ -306,11 +308,13 @@ void frmMain::SizeControls(double& pX)
     // The client widget starts under the toolbar; the layout counts from the toolbar's top.
     const double offset = in.toolbarHeight;
     picTitles_->setGeometry(0, twips::toPixels(in.titleStripTop - offset), width(), twips::toPixels(kTitleStripHeight));
-    lblTitle_[0]->setGeometry(0, twips::toPixels(kTitleTop), twips::toPixels(layout.title0Width), twips::toPixels(kTitleHeight));
+    lblTitle_[0]->setGeometry(0, twips::toPixels(kTitleTop), twips::toPixels(layout.title0Width),
+                              twips::toPixels(kTitleHeight));
     lblTitle_[1]->setGeometry(twips::toPixels(layout.title1Left), twips::toPixels(kTitleTop),
                               twips::toPixels(layout.title1Width), twips::toPixels(kTitleHeight));
     tvTreeView_->setGeometry(pixelsOf(layout.tree, offset));
-    splitterHandle_ = TwipsRect{layout.splitter.left, layout.splitter.top - offset, kSplitterWidth, layout.splitter.height};
+    splitterHandle_ =
+        TwipsRect{layout.splitter.left, layout.splitter.top - offset, kSplitterWidth, layout.splitter.height};
     imgSplitter_->setGeometry(pixelsOf(splitterHandle_));
     lvListView_->setGeometry(pixelsOf(layout.placeholder, offset));
     if (IPanel* active = GetActivePanel())
@@ -367,7 +371,8 @@ void frmMain::showRunStatus()
         if (!m_CurrentRun)
             return;
         statusPanels_[0]->setText(QStringLiteral("Name: ") + m_CurrentRun->Name());
-        statusPanels_[1]->setText(QStringLiteral("File: ") + context_.fileShared().FileNameFromPath(m_CurrentRun->OriginalPath()));
+        statusPanels_[1]->setText(QStringLiteral("File: ") +
+                                  context_.fileShared().FileNameFromPath(m_CurrentRun->OriginalPath()));
         statusPanels_[1]->setToolTip(plainToolTip(m_CurrentRun->OriginalPath()));
         const std::shared_ptr<Models> models = m_CurrentRun->RunModels();
         if (models && models->count() > 0 && models->CurrentModel())
@@ -409,8 +414,8 @@ void frmMain::OpenRunFromPath(const QString& pRequestedPath)
 {
     Prompter& prompter = context_.prompter();
     if (!context_.fileShared().FileExists(pRequestedPath)) {
-        MsgBox(prompter, QStringLiteral("The file ") + pRequestedPath + QStringLiteral(" does not exist."), MsgButtons::OK,
-               MsgIcon::Exclamation);
+        MsgBox(prompter, QStringLiteral("The file ") + pRequestedPath + QStringLiteral(" does not exist."),
+               MsgButtons::OK, MsgIcon::Exclamation);
         context_.mru().RemoveByValue(pRequestedPath);
         if (panelWidget(PanelKind::WdWebBrowser).isVisible()) {
             std::shared_ptr<Run> current = m_CurrentRun;
@@ -474,8 +479,8 @@ void frmMain::mnuFileMRU_Click(std::int16_t pIndex)
     Hourglass hourglass;
     passOver("committing the shown panel's held edits: opening goes on with what is stored",
              [&] { commitPendingEdits(); });
-    const std::optional<NumberedError> failure =
-        runReported(context_.errObj(), QStringLiteral("DOVRegressionTool_frmMain_mnuFileMRU_Click"), OnFailure::End, [&] {
+    const std::optional<NumberedError> failure = runReported(
+        context_.errObj(), QStringLiteral("DOVRegressionTool_frmMain_mnuFileMRU_Click"), OnFailure::End, [&] {
             OpenRunFromPath(path);
             UpdateStatusBar();
         });
@@ -549,7 +554,8 @@ frmMain::Outcome frmMain::runWithRetry(const std::vector<std::function<void()>>&
                 // The file and the cause follow the first line.
                 const MsgAnswer answer = MsgBox(
                     context_.prompter(),
-                    QStringLiteral("You are trying to save this Run to an invalid drive or a drive without enough space.") +
+                    QStringLiteral(
+                        "You are trying to save this Run to an invalid drive or a drive without enough space.") +
                         QStringLiteral("\r\n") + pRun.OriginalPath() + QStringLiteral(": ") +
                         fileErrorDescription(error.number()) + QStringLiteral("\r\n\r\nDo you want to try again?"),
                     MsgButtons::YesNo, MsgIcon::Critical);
@@ -577,7 +583,9 @@ bool frmMain::SaveAsRun(const std::shared_ptr<Run>& pRun, const QString& pTitle,
     QString path;
     const std::vector<std::function<void()>> steps = {
         [&] {
-            start = !pProposed.isEmpty() ? pProposed : previous.isEmpty() ? GetDefaultRunFilter(context_.settings()) : previous;
+            start = !pProposed.isEmpty() ? pProposed
+                    : previous.isEmpty() ? GetDefaultRunFilter(context_.settings())
+                                         : previous;
         },
         [&] {
             path = ChooseFile(context_.prompter(), {.mode = FileDialogMode::Save,
@@ -590,7 +598,10 @@ bool frmMain::SaveAsRun(const std::shared_ptr<Run>& pRun, const QString& pTitle,
         [&] { pRun->SetOriginalPath(path); },
         [&] { saveToWorkFile(*pRun); },
         [&] { QCoreApplication::processEvents(); },
-        [&] { openFiles_.Saved(*pRun, pRun->OriginalPath(), SaveRunFile(*pRun, pRun->Path(), pRun->OriginalPath(), false)); },
+        [&] {
+            openFiles_.Saved(*pRun, pRun->OriginalPath(),
+                             SaveRunFile(*pRun, pRun->Path(), pRun->OriginalPath(), false));
+        },
         [&] { context_.mru().Add(pRun->Name(), pRun->OriginalPath()); },
     };
     const auto keepFormerFile = [&] {
@@ -604,7 +615,8 @@ bool frmMain::SaveAsRun(const std::shared_ptr<Run>& pRun, const QString& pTitle,
         }
     } catch (...) {
         keepFormerFile();
-        auto [error, handled] = reportCurrentError(context_.errObj(), QStringLiteral("DOVRegressionTool_frmMain_SaveAsRun"));
+        auto [error, handled] =
+            reportCurrentError(context_.errObj(), QStringLiteral("DOVRegressionTool_frmMain_SaveAsRun"));
         if (!handled)
             throw error;
         return false;
@@ -691,10 +703,10 @@ void frmMain::mnuFileClose_Click()
         const std::shared_ptr<Run> run = m_CurrentRun;
         if (run) {
             if (run->IsDirty()) {
-                const MsgAnswer answer = MsgBox(
-                    context_.prompter(),
-                    QStringLiteral("Do you want to save the run ") + run->Name() + QStringLiteral(" before closing it?"),
-                    MsgButtons::YesNoCancel, MsgIcon::Question);
+                const MsgAnswer answer = MsgBox(context_.prompter(),
+                                                QStringLiteral("Do you want to save the run ") + run->Name() +
+                                                    QStringLiteral(" before closing it?"),
+                                                MsgButtons::YesNoCancel, MsgIcon::Question);
                 if (answer == MsgAnswer::Cancel)
                     return;
                 // A save that did not happen keeps the run open.
@@ -722,10 +734,12 @@ void frmMain::savePlacement()
     SettingsStore& store = context_.settings();
     const QRect now(pos(), size());
     const int pixelsNow[] = {now.x(), now.y(), now.width(), now.height()};
-    const int pixelsRead[] = {placementPixels_.x(), placementPixels_.y(), placementPixels_.width(), placementPixels_.height()};
+    const int pixelsRead[] = {placementPixels_.x(), placementPixels_.y(), placementPixels_.width(),
+                              placementPixels_.height()};
     const SettingKey keys[] = {settings::MainLeft, settings::MainTop, settings::MainWidth, settings::MainHeight};
     for (int i = 0; i < 4; ++i)
-        store.writeNumber(keys[i], pixelsNow[i] == pixelsRead[i] ? placementTwips_[i] : twips::fromPixels(pixelsNow[i]));
+        store.writeNumber(keys[i],
+                          pixelsNow[i] == pixelsRead[i] ? placementTwips_[i] : twips::fromPixels(pixelsNow[i]));
     store.writeNumber(settings::Splitter, splitterLeft_);
 }
 

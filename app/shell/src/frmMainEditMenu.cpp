@@ -108,8 +108,9 @@ void frmMain::mnuEdit_Click()
         if (m_CurrentRun->ProblemCategory() != TimeSeries) {
             mnuEditChangeData_[0]->setEnabled(true);
             mnuEditChangeData_[1]->setEnabled(true);
-            mnuEditChangeData_[1]->setText(m_CurrentRun->GetDataSet(dsTestingSet) ? QStringLiteral("C&hange Testing Data...")
-                                                                        : QStringLiteral("&Add Testing Data..."));
+            mnuEditChangeData_[1]->setText(m_CurrentRun->GetDataSet(dsTestingSet)
+                                               ? QStringLiteral("C&hange Testing Data...")
+                                               : QStringLiteral("&Add Testing Data..."));
         } else {
             mnuEditChangeData_[1]->setEnabled(true);
             mnuEditChangeData_[1]->setText(QStringLiteral("C&hange Time Series..."));
@@ -186,38 +187,39 @@ void frmMain::mnuChangeSeed_Click()
 
 void frmMain::mnuEditChangeData_Click(int pIndex)
 {
-    runReported(context_.errObj(), QStringLiteral("DOVRegressionTool_frmMain_mnuEditChangeData_Click"), OnFailure::End, [&] {
-        QTreeWidgetItem* selected = tvTreeView_->currentItem();
-        const QString remembered = selected != nullptr ? TreeView::key(selected) : QString();
-        std::shared_ptr<Run> run = m_CurrentRun;
-        if (!run)
-            return;
-        const Hosted& data = hosted(PanelKind::ctlData);
-        const bool shown = IsDataSetSmallEnough(*run, 1);
-        if (shown)
-            HideAllUserControls();
-        data.panel->SetIsActive(true);
-        double x = splitterLeft_;
-        SizeControls(x);
-        data.panel->Restore(run, QString::number(pIndex));
-        m_CurrentRun = run;
-        if (shown) {
-            data.widget->setVisible(true);
-            SelectRunNode(QStringLiteral("Samples"), *run, *tvTreeView_);
-        }
-        QCoreApplication::processEvents();
-        if (auto* changer = dynamic_cast<IDataPanel*>(data.panel))
-            changer->ChangeDataSet(pIndex);
-        if (!IsDataSetSmallEnough(*run, 1)) {
-            // The data panel was never shown: the panel on view stays the active one, and the
-            // remembered node is selected again by its key.
-            data.panel->SetIsActive(false);
-            if (QTreeWidgetItem* node = FindNodeByKey(remembered, *tvTreeView_)) {
-                BoldNode(node->parent() != nullptr ? node->parent() : node, *tvTreeView_);
-                tvTreeView_->setCurrentItem(node);
-            }
-        }
-    });
+    runReported(context_.errObj(), QStringLiteral("DOVRegressionTool_frmMain_mnuEditChangeData_Click"), OnFailure::End,
+                [&] {
+                    QTreeWidgetItem* selected = tvTreeView_->currentItem();
+                    const QString remembered = selected != nullptr ? TreeView::key(selected) : QString();
+                    std::shared_ptr<Run> run = m_CurrentRun;
+                    if (!run)
+                        return;
+                    const Hosted& data = hosted(PanelKind::ctlData);
+                    const bool shown = IsDataSetSmallEnough(*run, 1);
+                    if (shown)
+                        HideAllUserControls();
+                    data.panel->SetIsActive(true);
+                    double x = splitterLeft_;
+                    SizeControls(x);
+                    data.panel->Restore(run, QString::number(pIndex));
+                    m_CurrentRun = run;
+                    if (shown) {
+                        data.widget->setVisible(true);
+                        SelectRunNode(QStringLiteral("Samples"), *run, *tvTreeView_);
+                    }
+                    QCoreApplication::processEvents();
+                    if (auto* changer = dynamic_cast<IDataPanel*>(data.panel))
+                        changer->ChangeDataSet(pIndex);
+                    if (!IsDataSetSmallEnough(*run, 1)) {
+                        // The data panel was never shown: the panel on view stays the active one, and the
+                        // remembered node is selected again by its key.
+                        data.panel->SetIsActive(false);
+                        if (QTreeWidgetItem* node = FindNodeByKey(remembered, *tvTreeView_)) {
+                            BoldNode(node->parent() != nullptr ? node->parent() : node, *tvTreeView_);
+                            tvTreeView_->setCurrentItem(node);
+                        }
+                    }
+                });
     // A set added or replaced changes the entries that follow the run's data.
     UpdateMenuStates();
 }

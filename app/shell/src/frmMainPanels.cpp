@@ -74,8 +74,9 @@ void frmMain::buildPanels(const Components& pComponents)
                                             : PlaceholderMaker(info.kind)(setup);
         auto* panel = dynamic_cast<IPanel*>(made.get());
         if (panel == nullptr)
-            throw NumberedError(13, QStringLiteral("DOVRegressionTool_frmMain_Form_Load"),
-                                QStringLiteral("Type mismatch: the %1 panel is no hosted panel.").arg(QLatin1String(info.kindName)));
+            throw NumberedError(
+                13, QStringLiteral("DOVRegressionTool_frmMain_Form_Load"),
+                QStringLiteral("Type mismatch: the %1 panel is no hosted panel.").arg(QLatin1String(info.kindName)));
         QWidget* widget = made.release();
         widget->setParent(client);
         widget->setObjectName(QLatin1String(info.name));
@@ -133,7 +134,8 @@ void frmMain::HideAllUserControls()
         }
     }
     if (failure)
-        throw NumberedError(40000, QStringLiteral("DOVRegressionTool_frmMain_HideAllUserControls"), failure->description());
+        throw NumberedError(40000, QStringLiteral("DOVRegressionTool_frmMain_HideAllUserControls"),
+                            failure->description());
 }
 
 void frmMain::commitPendingEdits()
@@ -152,7 +154,8 @@ IPanel* frmMain::GetActivePanel() const
             if (h.panel->IsActive())
                 active = h.panel;
     } catch (...) {
-        throw NumberedError(40000, QStringLiteral("DOVRegressionTool_frmMain_GetActivePanel"), currentError().description());
+        throw NumberedError(40000, QStringLiteral("DOVRegressionTool_frmMain_GetActivePanel"),
+                            currentError().description());
     }
     return active;
 }
@@ -482,8 +485,8 @@ void frmMain::OpenRun(IPanel& pSender, const QString& pPath)
 {
     if (!isHosted(pSender, PanelKind::WdWebBrowser))
         return;
-    const std::optional<NumberedError> failure =
-        runReported(context_.errObj(), QStringLiteral("DOVRegressionTool_frmMain_ctlMain_OpenRun"), OnFailure::End, [&] {
+    const std::optional<NumberedError> failure = runReported(
+        context_.errObj(), QStringLiteral("DOVRegressionTool_frmMain_ctlMain_OpenRun"), OnFailure::End, [&] {
             if (pPath.isEmpty()) {
                 mnuFileOpen_Click();
             } else {

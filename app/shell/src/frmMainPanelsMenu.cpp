@@ -38,14 +38,12 @@ struct PanelEntry {
 constexpr QKeyCombination kNone{};
 
 const PanelEntry kPanelEntries[] = {
-    {"2000", kNone, 1, ""},       {"", kNone, 0, ""},           {"2001", Qt::Key_F2, 2, "1"},
-    {"2002", kNone, 2, "2"},      {"", kNone, 0, ""},           {"2003", Qt::Key_F3, 3, "0"},
-    {"2004", kNone, 3, "1"},      {"2005", kNone, 3, "2"},      {"2006", kNone, 3, "3"},
-    {"", kNone, 0, ""},           {"2007", kNone, 4, "0"},      {"2008", Qt::Key_F4, 4, "1"},
-    {"", kNone, 0, ""},           {"2009", Qt::Key_F7, 5, ""},  {"", kNone, 0, ""},
-    {"2010", kNone, 9, ""},       {"", kNone, 0, ""},           {"2011", kNone, 6, "TABLE1"},
-    {"2012", kNone, 6, "TABLE2"}, {"", kNone, 0, ""},           {"2013", kNone, 7, "0"},
-    {"2014", Qt::Key_F8, 7, "1"},
+    {"2000", kNone, 1, ""},  {"", kNone, 0, ""},           {"2001", Qt::Key_F2, 2, "1"}, {"2002", kNone, 2, "2"},
+    {"", kNone, 0, ""},      {"2003", Qt::Key_F3, 3, "0"}, {"2004", kNone, 3, "1"},      {"2005", kNone, 3, "2"},
+    {"2006", kNone, 3, "3"}, {"", kNone, 0, ""},           {"2007", kNone, 4, "0"},      {"2008", Qt::Key_F4, 4, "1"},
+    {"", kNone, 0, ""},      {"2009", Qt::Key_F7, 5, ""},  {"", kNone, 0, ""},           {"2010", kNone, 9, ""},
+    {"", kNone, 0, ""},      {"2011", kNone, 6, "TABLE1"}, {"2012", kNone, 6, "TABLE2"}, {"", kNone, 0, ""},
+    {"2013", kNone, 7, "0"}, {"2014", Qt::Key_F8, 7, "1"},
 };
 constexpr int kFixedEntries = static_cast<int>(std::size(kPanelEntries));
 // The node of the language entries: the code panel.
@@ -61,8 +59,8 @@ void frmMain::buildPanelsMenu()
     mnuPanels_->setObjectName(QStringLiteral("mnuPanels"));
     for (int index = 0; index < kFixedEntries; ++index) {
         const PanelEntry& entry = kPanelEntries[index];
-        QAction* action = *entry.caption == '\0' ? mnuPanels_->addSeparator()
-                                                  : mnuPanels_->addAction(QLatin1String(entry.caption));
+        QAction* action =
+            *entry.caption == '\0' ? mnuPanels_->addSeparator() : mnuPanels_->addAction(QLatin1String(entry.caption));
         action->setObjectName(QStringLiteral("mnuPanelsSel"));
         action->setProperty("Index", index);
         if (entry.shortcut != kNone)
@@ -118,7 +116,8 @@ void frmMain::mnuPanels_Click()
             mnuPanelsSel_[3]->setText(QStringLiteral("&Original TS"));
             mnuPanelsSel_[17]->setText(QStringLiteral("T&raining"));
             const bool recursive = GetParameter(QStringLiteral("set_gen#tsIsTesting"), run).toInt() == 1;
-            mnuPanelsSel_[18]->setText(recursive ? QStringLiteral("Recursive &Testing") : QStringLiteral("&Predictions"));
+            mnuPanelsSel_[18]->setText(recursive ? QStringLiteral("Recursive &Testing")
+                                                 : QStringLiteral("&Predictions"));
         } else {
             mnuPanelsSel_[2]->setText(QStringLiteral("&Training Data"));
             mnuPanelsSel_[3]->setText(QStringLiteral("T&esting Data"));

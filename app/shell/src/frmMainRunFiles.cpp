@@ -34,12 +34,13 @@ frmMain::Outcome frmMain::writeRunFile(const std::shared_ptr<Run>& pRun, bool pC
     }
     if (pHourglass != nullptr)
         pHourglass->Default();
-    const MsgAnswer answer =
-        MsgBox(context_.prompter(),
-               QStringLiteral("The file ") + path + QStringLiteral(" was changed by another program after the run ") +
-                   pRun->Name() + QStringLiteral(" was opened or last saved.\r\n\r\nDo you want to replace it with the run ") +
-                   pRun->Name() + QStringLiteral("?\r\nYes replaces the file, No saves the run as another file, Cancel saves nothing."),
-               MsgButtons::YesNoCancel, MsgIcon::Exclamation);
+    const MsgAnswer answer = MsgBox(
+        context_.prompter(),
+        QStringLiteral("The file ") + path + QStringLiteral(" was changed by another program after the run ") +
+            pRun->Name() + QStringLiteral(" was opened or last saved.\r\n\r\nDo you want to replace it with the run ") +
+            pRun->Name() +
+            QStringLiteral("?\r\nYes replaces the file, No saves the run as another file, Cancel saves nothing."),
+        MsgButtons::YesNoCancel, MsgIcon::Exclamation);
     if (pHourglass != nullptr)
         pHourglass->Wait();
     switch (answer) {

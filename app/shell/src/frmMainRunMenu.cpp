@@ -5,10 +5,10 @@
 #include "frmMainHelpers.h"
 
 #include "shell/IPanel.h"
+#include "shell/SharedUIFunctions.h"
 #include "shell/TreeView.h"
 #include "shell/frmID.h"
 #include "shell/frmWait.h"
-#include "shell/SharedUIFunctions.h"
 
 #include "shell/core/ErrorReport.h"
 #include "shell/core/PathFunctions.h"
@@ -64,14 +64,16 @@ void frmMain::mnuFileNew_Click()
         if (!LoadPersistable(run.get(), tempRunPath, true))
             throw NumberedError(42000, kNewSource, QStringLiteral("Invalid Run."));
 
-        run->SetOriginalPath(ChooseFile(context_.prompter(),
-                                        {.mode = FileDialogMode::Save,
-                                         .title = QStringLiteral("Save As"),
-                                         .filter = QStringLiteral("DOV Files (*.dov)|*.dov"),
-                                         .fileName = GetDefaultRunFolder(context_.settings(), run->Name() + QStringLiteral(".dov")),
-                                         .confirmOverwrite = true}));
+        run->SetOriginalPath(
+            ChooseFile(context_.prompter(),
+                       {.mode = FileDialogMode::Save,
+                        .title = QStringLiteral("Save As"),
+                        .filter = QStringLiteral("DOV Files (*.dov)|*.dov"),
+                        .fileName = GetDefaultRunFolder(context_.settings(), run->Name() + QStringLiteral(".dov")),
+                        .confirmOverwrite = true}));
         if (!SavePersistable(run.get(), run->Path(), static_cast<int>(pwParameters)))
-            throw NumberedError(10000, QStringLiteral("mnuFileNew_Click"), QStringLiteral("Error saving the run file."));
+            throw NumberedError(10000, QStringLiteral("mnuFileNew_Click"),
+                                QStringLiteral("Error saving the run file."));
         context_.mru().Add(run->Name(), run->OriginalPath());
         QCoreApplication::processEvents();
         // The wizard's file stays the run's work file.

@@ -20,10 +20,7 @@ constexpr qint64 ShowInterval = 50;  // milliseconds between two redraws of the 
 }  // namespace
 
 frmWait::frmWait(QWidget* pParent)
-    : QDialog(pParent),
-      pBar_(new QProgressBar),
-      lblValue_(new QLabel),
-      cmdStop_(new QPushButton(tr("&Cancel")))
+    : QDialog(pParent), pBar_(new QProgressBar), lblValue_(new QLabel), cmdStop_(new QPushButton(tr("&Cancel")))
 {
     setObjectName(QStringLiteral("frmWait"));
     pBar_->setObjectName(QStringLiteral("pBar"));

@@ -11,7 +11,11 @@
 class FakeChartState : public QWidget, public shell::IChartState {
 public:
     QString ToString() override { return state; }
-    void FromString(const QString& pVal) override { state = pVal; ++restores; }
+    void FromString(const QString& pVal) override
+    {
+        state = pVal;
+        ++restores;
+    }
 
     QString state;
     int restores = 0;

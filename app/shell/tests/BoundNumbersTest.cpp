@@ -38,8 +38,9 @@ TEST(BoundNumbersTest, TextBoxesOfNumberTypesStoreNumbersReadInTheUsersLocale)
         QVariant stored;
         const char* shown;
     } cases[] = {
-        {"5", "0,01", 0.01, "0,01"},      {"4", "-1,5E+20", -1.5e20, "-1,5E+20"}, {"3", " 12 ", 12, "12"},
-        {"2", "2,5", 2.5, "2,5"},         {"5", "abc", "abc", "abc"},             {"5", "0.01", 0.01, "0,01"},
+        {"5", "0,01", 0.01, "0,01"},   {"4", "-1,5E+20", -1.5e20, "-1,5E+20"},
+        {"3", " 12 ", 12, "12"},       {"2", "2,5", 2.5, "2,5"},
+        {"5", "abc", "abc", "abc"},    {"5", "0.01", 0.01, "0,01"},
         {"8", "0,01", "0,01", "0,01"},
     };
     for (const auto& c : cases) {

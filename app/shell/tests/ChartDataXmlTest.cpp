@@ -124,8 +124,9 @@ TEST(ChartDataXmlTest, ValuesReadWithEitherDecimalSeparator)
 
 TEST(ChartDataXmlTest, TextThatIsNoChartLeavesTheChartAsItWas)
 {
-    for (const char* text : {"", "<chart columns='1'  rows='1'><labels><label ix='1'>a<b</label>", "<chart columns='x'  rows='3'/>",
-                             "<chart columns='-1'  rows='3'/>", "<chart columns='1'  rows='-3'/>"}) {
+    for (const char* text :
+         {"", "<chart columns='1'  rows='1'><labels><label ix='1'>a<b</label>", "<chart columns='x'  rows='3'/>",
+          "<chart columns='-1'  rows='3'/>", "<chart columns='1'  rows='-3'/>"}) {
         SCOPED_TRACE(text);
         TestChartGrid chart(2, 2);
         chart.fillNumbered();

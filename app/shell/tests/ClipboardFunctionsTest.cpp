@@ -29,7 +29,8 @@ TEST(ClipboardFunctionsTest, DataSetsWithAndWithoutLabels)
     SizedDataSet unlabelled(2, 3);
     CopyDataSetToClipboard(unlabelled, "D.V.");
     const QString point = QLocale().decimalPoint();
-    EXPECT_EQ(clipboardText(), "d0\td1\tD.V.\r\n0\t0" + point + "1\t0" + point + "2\r\n1\t1" + point + "1\t1" + point + "2");
+    EXPECT_EQ(clipboardText(),
+              "d0\td1\tD.V.\r\n0\t0" + point + "1\t0" + point + "2\r\n1\t1" + point + "1\t1" + point + "2");
 
     SizedDataSet labelled(1, 2, {"x", "Time"});
     CopyDataSetToClipboard(labelled, "Time Series");

@@ -1,5 +1,5 @@
-#include "shell/ComboBinding.h"
 #include "shell/ControlBinding.h"
+#include "shell/ComboBinding.h"
 #include "shell/ListViewXml.h"
 #include "shell/core/ChartDataXml.h"
 
@@ -70,14 +70,22 @@ TEST_F(ControlBindingTest, KindsComeFromBindKindInterfacesAndClasses)
     auto* relabelled = new QLabel(&panel);
     relabelled->setProperty(BindKindProperty, "Chart");
     const std::pair<QWidget*, const char*> cases[] = {
-        {new QLineEdit(&panel), "TextBox"},          {new QPlainTextEdit(&panel), "TextBox"},
-        {new QTextEdit(&panel), "TextBox"},          {new QComboBox(&panel), "ComboBox"},
-        {new QListWidget(&panel), "ListBox"},        {new QCheckBox(&panel), "CheckBox"},
-        {new QLabel(&panel), "Label"},               {new QRadioButton(&panel), "OptionButton"},
-        {new QTableWidget(&panel), "MSFlexGrid"},    {new FlexGridView(&panel), "MSFlexGrid"},
-        {new QTreeWidget(&panel), "ListView"},       {new TestChartGrid(), "MSChart"},
-        {new FakeChartState(), "Chart"},             {new FakeFunctionList(), "ctlFunctionList"},
-        {relabelled, "Chart"},                       {new QPushButton(&panel), ""},
+        {new QLineEdit(&panel), "TextBox"},
+        {new QPlainTextEdit(&panel), "TextBox"},
+        {new QTextEdit(&panel), "TextBox"},
+        {new QComboBox(&panel), "ComboBox"},
+        {new QListWidget(&panel), "ListBox"},
+        {new QCheckBox(&panel), "CheckBox"},
+        {new QLabel(&panel), "Label"},
+        {new QRadioButton(&panel), "OptionButton"},
+        {new QTableWidget(&panel), "MSFlexGrid"},
+        {new FlexGridView(&panel), "MSFlexGrid"},
+        {new QTreeWidget(&panel), "ListView"},
+        {new TestChartGrid(), "MSChart"},
+        {new FakeChartState(), "Chart"},
+        {new FakeFunctionList(), "ctlFunctionList"},
+        {relabelled, "Chart"},
+        {new QPushButton(&panel), ""},
     };
     for (const auto& [control, kind] : cases) {
         control->setParent(&panel);
@@ -92,14 +100,17 @@ TEST_F(ControlBindingTest, WhenAControlIsBound)
         const char* tag;
         const char* dataField;
         bool isBound;
-    } textBoxes[] = {{"set_gen", "Head", "3", true}, {"  ", "Head", "3", false}, {"set_gen", "", "3", false},
+    } textBoxes[] = {{"set_gen", "Head", "3", true},
+                     {"  ", "Head", "3", false},
+                     {"set_gen", "", "3", false},
                      {"set_gen", "Head", " ", false}};
     for (const auto& c : textBoxes) {
         QLineEdit edit;
         SetBinding(edit, c.dataMember, c.tag, c.dataField);
         EXPECT_EQ(IsBoundControl(edit), c.isBound) << c.dataMember << "/" << c.tag << "/" << c.dataField;
     }
-    for (const auto& [tag, isBound] : {std::pair{"data;2;TextFileSource", true}, {"TextFileSource", false}, {"", false}}) {
+    for (const auto& [tag, isBound] :
+         {std::pair{"data;2;TextFileSource", true}, {"TextFileSource", false}, {"", false}}) {
         QRadioButton option;
         option.setProperty(TagProperty, tag);
         EXPECT_EQ(IsBoundControl(option), isBound) << tag;
@@ -149,7 +160,8 @@ TEST_F(ControlBindingTest, TextBoxLineEnds)
         EXPECT_EQ(edit->text(), QString::fromLatin1(shown));
     }
 
-    for (QWidget* editor : {static_cast<QWidget*>(new QPlainTextEdit(&panel)), static_cast<QWidget*>(new QTextEdit(&panel))}) {
+    for (QWidget* editor :
+         {static_cast<QWidget*>(new QPlainTextEdit(&panel)), static_cast<QWidget*>(new QTextEdit(&panel))}) {
         SetBinding(*editor, "set_ff", "CustomFitnessFunction", "8");
         editor->setProperty("plainText", "one\ntwo");
         EXPECT_EQ(saved(*editor, "set_ff#CustomFitnessFunction"), "one\r\ntwo");
@@ -175,7 +187,8 @@ TEST_F(ControlBindingTest, OptionButtonsAndCheckBoxes)
     const struct {
         const char *text, *database;
         bool textChecked, databaseChecked;
-    } loads[] = {{"0", "1", false, true}, {"1", "0", true, false}, {"0", "0", false, false}, {"True", "2", false, false}};
+    } loads[] = {
+        {"0", "1", false, true}, {"1", "0", true, false}, {"0", "0", false, false}, {"True", "2", false, false}};
     for (const auto& c : loads) {
         store("data", "TextFileSource", c.text);
         store("data", "DatabaseSource", c.database);
@@ -184,7 +197,8 @@ TEST_F(ControlBindingTest, OptionButtonsAndCheckBoxes)
         EXPECT_EQ(database->isChecked(), c.databaseChecked) << c.text << " " << c.database;
     }
 
-    for (const auto& [state, storedText] : {std::pair{Qt::Unchecked, "0"}, {Qt::Checked, "1"}, {Qt::PartiallyChecked, "2"}}) {
+    for (const auto& [state, storedText] :
+         {std::pair{Qt::Unchecked, "0"}, {Qt::Checked, "1"}, {Qt::PartiallyChecked, "2"}}) {
         QCheckBox box;
         SetBinding(box, "run_status", "PlotChart", "11");
         box.setTristate(true);
@@ -327,10 +341,12 @@ TEST_F(ControlBindingTest, SwitchingThePrefixRewritesElementsOnlyWhereTheKindAll
     list->setProperty(TagProperty, "results_status;8;train_List");
 
     SwitchBindingPrefix("test", panel);
-    const std::pair<QWidget*, const char*> keys[] = {
-        {calcErrors, "results_status#test_CalcErrors"}, {lastStatus, "results_status#test_LastStatus"},
-        {chartType, "results_status#test_ChartType"},   {chart, "results_status#test_Chart"},
-        {liveChart, "run_status#RTData"},               {list, "results_status#train_List"}};
+    const std::pair<QWidget*, const char*> keys[] = {{calcErrors, "results_status#test_CalcErrors"},
+                                                     {lastStatus, "results_status#test_LastStatus"},
+                                                     {chartType, "results_status#test_ChartType"},
+                                                     {chart, "results_status#test_Chart"},
+                                                     {liveChart, "run_status#RTData"},
+                                                     {list, "results_status#train_List"}};
     for (const auto& [control, key] : keys) {
         const ::Key k = GetBindingKey(*control);
         EXPECT_EQ(k.Namespace + "#" + k.Element, QString::fromLatin1(key));

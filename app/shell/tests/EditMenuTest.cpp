@@ -78,7 +78,10 @@ protected:
     {
         const auto& reports = shell.errors().reports;
         return reports.empty() ? std::string()
-                               : QString("%1 %2: %3").arg(reports[0].number).arg(reports[0].source, reports[0].description).toStdString();
+                               : QString("%1 %2: %3")
+                                     .arg(reports[0].number)
+                                     .arg(reports[0].source, reports[0].description)
+                                     .toStdString();
     }
 
     // A ready model with the next Id, as an evolution leaves it, made current.

@@ -21,9 +21,8 @@ TEST(ErrorReportTest, EachStyleReportsOnceWithItsSourceAndRaisesOnlyWhenAskedAnd
         bool handled;
         bool raises;
     } cases[] = {
-        {OnFailure::Raise, false, true}, {OnFailure::Raise, true, false},
-        {OnFailure::Clear, false, false}, {OnFailure::Clear, true, false},
-        {OnFailure::End, false, false},  {OnFailure::End, true, false},
+        {OnFailure::Raise, false, true}, {OnFailure::Raise, true, false}, {OnFailure::Clear, false, false},
+        {OnFailure::Clear, true, false}, {OnFailure::End, false, false},  {OnFailure::End, true, false},
     };
     for (const auto& c : cases) {
         shelltest::RecordingErrorHandler handler;
@@ -32,7 +31,8 @@ TEST(ErrorReportTest, EachStyleReportsOnceWithItsSourceAndRaisesOnlyWhenAskedAnd
         std::optional<NumberedError> ended;
         long raised = 0;
         try {
-            ended = shell::runReported(handler, source, c.style, [] { throw NumberedError(53, "inner", "File not found"); });
+            ended = shell::runReported(handler, source, c.style,
+                                       [] { throw NumberedError(53, "inner", "File not found"); });
         } catch (const NumberedError& error) {
             raised = error.number();
             EXPECT_EQ(error.source(), "inner");
@@ -68,7 +68,11 @@ TEST(ErrorReportTest, AnyExceptionBecomesANumberedError)
     EXPECT_EQ(numberOf([] { throw NumberedError(42000, "Marrowin", "Invalid Run."); }), 42000);
     EXPECT_EQ(numberOf([] { throw platform::DatabaseError("file is not a database"); }), 3049);
     EXPECT_EQ(numberOf([] { throw std::bad_alloc(); }), 7);
-    EXPECT_EQ(numberOf([] { throw std::filesystem::filesystem_error("copy", "/no/such/dir/f", std::make_error_code(std::errc::no_such_file_or_directory)); }), 76);
+    EXPECT_EQ(numberOf([] {
+                  throw std::filesystem::filesystem_error("copy", "/no/such/dir/f",
+                                                          std::make_error_code(std::errc::no_such_file_or_directory));
+              }),
+              76);
     EXPECT_EQ(numberOf([] { throw std::runtime_error("odd"); }), 440);
     EXPECT_EQ(numberOf([] { throw 5; }), 440);
 }
@@ -80,11 +84,14 @@ TEST(ErrorReportTest, ErrwardenShowsFailuresInACriticalBoxAndKeepsQuietAboutCanc
     prompter.answer(shell::MsgAnswer::OK);
 
     testing::internal::CaptureStderr();
-    EXPECT_TRUE(errwarden.ReportError(NumberedError(53, "FileShared", "File not found: /x.dov"), "DOVRegressionTool_frmMain_mnuFileOpen_Click", 0));
-    EXPECT_TRUE(errwarden.ReportError(NumberedError(32755, "CommonDialog", "Cancel was selected."), "DOVRegressionTool_frmMain_mnuFileOpen_Click", 0));
+    EXPECT_TRUE(errwarden.ReportError(NumberedError(53, "FileShared", "File not found: /x.dov"),
+                                      "DOVRegressionTool_frmMain_mnuFileOpen_Click", 0));
+    EXPECT_TRUE(errwarden.ReportError(NumberedError(32755, "CommonDialog", "Cancel was selected."),
+                                      "DOVRegressionTool_frmMain_mnuFileOpen_Click", 0));
     const std::string written = testing::internal::GetCapturedStderr();
 
-    EXPECT_EQ(written, "Solvenar 3.0 error 53 in DOVRegressionTool_frmMain_mnuFileOpen_Click: File not found: /x.dov\n");
+    EXPECT_EQ(written,
+              "Solvenar 3.0 error 53 in DOVRegressionTool_frmMain_mnuFileOpen_Click: File not found: /x.dov\n");
     ASSERT_EQ(prompter.prompts().size(), 1u);
     const shell::MessageBoxRequest& box = prompter.prompts()[0].message;
     EXPECT_EQ(box.text, "File not found: /x.dov");

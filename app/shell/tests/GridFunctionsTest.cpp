@@ -50,7 +50,10 @@ TEST(GridFunctionsTest, RowsColouredByStatus)
     const struct {
         int status;
         QColor color;
-    } cases[] = {{0, QColor("#FFFFFF")}, {1, QColor("#FFFFC0")}, {2, QColor("#FFC0C0")}, {3, QColor("#FFE0C0")},
+    } cases[] = {{0, QColor("#FFFFFF")},
+                 {1, QColor("#FFFFC0")},
+                 {2, QColor("#FFC0C0")},
+                 {3, QColor("#FFE0C0")},
                  {7, QColor("#000000")}};
     for (const auto& c : cases) {
         ColorGridRow(2, c.status, grid);

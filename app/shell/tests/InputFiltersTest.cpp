@@ -22,16 +22,11 @@ TEST(InputFiltersTest, KeyFiltersPassOrRefuseEachCharacter)
 {
     const KeyCase cases[] = {
         // key   int    sint   float  sfloat float(,)
-        {'0', true, true, true, true, true},
-        {'9', true, true, true, true, true},
-        {'\b', true, true, true, true, true},
-        {'\r', false, false, true, true, true},
-        {'-', false, true, false, true, false},
-        {'+', false, false, true, true, true},
-        {'e', false, false, true, true, true},
-        {'E', false, false, true, true, true},
-        {' ', false, false, false, false, false},
-        {'a', false, false, false, false, false},
+        {'0', true, true, true, true, true},         {'9', true, true, true, true, true},
+        {'\b', true, true, true, true, true},        {'\r', false, false, true, true, true},
+        {'-', false, true, false, true, false},      {'+', false, false, true, true, true},
+        {'e', false, false, true, true, true},       {'E', false, false, true, true, true},
+        {' ', false, false, false, false, false},    {'a', false, false, false, false, false},
         {'\x1b', false, false, false, false, false},
     };
     for (const KeyCase& c : cases) {

@@ -1,5 +1,5 @@
-#include "shell/core/IStartPage.h"
 #include "shell/core/MRUManagement.h"
+#include "shell/core/IStartPage.h"
 #include "shell/core/SettingsKeys.h"
 #include "shell/core/SettingsStore.h"
 
@@ -84,32 +84,43 @@ TEST_F(MRUManagementTest, ChangesKeepTheRanksAndTheMaximum)
         std::function<void(MRUManagement&)> change;
         std::vector<MRUItem> after;
     } cases[] = {
-        {"a fifth run goes first and the oldest leaves", kFour,
+        {"a fifth run goes first and the oldest leaves",
+         kFour,
          [](MRUManagement& m) { m.Add("e", "/r/e.dov"); },
          {{"c", "3", "/r/c.dov"}, {"b", "2", "/r/b.dov"}, {"a", "1", "/r/a.dov"}, {"e", "0", "/r/e.dov"}}},
-        {"a listed run moves first without a copy", kFour,
+        {"a listed run moves first without a copy",
+         kFour,
          [](MRUManagement& m) { m.Add("c", "/r/c.dov"); },
          {{"d", "3", "/r/d.dov"}, {"b", "2", "/r/b.dov"}, {"a", "1", "/r/a.dov"}, {"c", "0", "/r/c.dov"}}},
-        {"the same name with another path is another run", {{"a", "0", "/r/a.dov"}},
+        {"the same name with another path is another run",
+         {{"a", "0", "/r/a.dov"}},
          [](MRUManagement& m) { m.Add("a", "/s/a.dov"); },
          {{"a", "1", "/r/a.dov"}, {"a", "0", "/s/a.dov"}}},
-        {"the same path under another name is another run", {{"a", "0", "/r/a.dov"}},
+        {"the same path under another name is another run",
+         {{"a", "0", "/r/a.dov"}},
          [](MRUManagement& m) { m.Add("b", "/r/a.dov"); },
          {{"a", "1", "/r/a.dov"}, {"b", "0", "/r/a.dov"}}},
-        {"menu entry 2 is rank 1", kFour, [](MRUManagement& m) { m.RemoveByMenuIndex(2); },
+        {"menu entry 2 is rank 1",
+         kFour,
+         [](MRUManagement& m) { m.RemoveByMenuIndex(2); },
          {{"d", "2", "/r/d.dov"}, {"c", "1", "/r/c.dov"}, {"a", "0", "/r/a.dov"}}},
         {"a path listed under two names leaves twice",
          {{"x", "2", "/r/a.dov"}, {"b", "1", "/r/b.dov"}, {"a", "0", "/r/a.dov"}},
-         [](MRUManagement& m) { m.RemoveByValue("/r/a.dov"); }, {{"b", "0", "/r/b.dov"}}},
-        {"Remove takes the first of a name", {{"a", "1", "/r/1.dov"}, {"a", "0", "/r/2.dov"}},
-         [](MRUManagement& m) { m.Remove("a"); }, {{"a", "0", "/r/2.dov"}}},
-        {"names and paths with quotes are plain text", {{"O'Brien", "0", "/r/it's.dov"}},
+         [](MRUManagement& m) { m.RemoveByValue("/r/a.dov"); },
+         {{"b", "0", "/r/b.dov"}}},
+        {"Remove takes the first of a name",
+         {{"a", "1", "/r/1.dov"}, {"a", "0", "/r/2.dov"}},
+         [](MRUManagement& m) { m.Remove("a"); },
+         {{"a", "0", "/r/2.dov"}}},
+        {"names and paths with quotes are plain text",
+         {{"O'Brien", "0", "/r/it's.dov"}},
          [](MRUManagement& m) {
              m.SetValue("O'Brien", "/r/its.dov");
              m.Add("O'Brien", "/r/its.dov");
          },
          {{"O'Brien", "0", "/r/its.dov"}}},
-        {"a gap is closed by the next change", {{"a", "3", "/r/a.dov"}, {"b", "1", "/r/b.dov"}, {"c", "0", "/r/c.dov"}},
+        {"a gap is closed by the next change",
+         {{"a", "3", "/r/a.dov"}, {"b", "1", "/r/b.dov"}, {"c", "0", "/r/c.dov"}},
          [](MRUManagement& m) { m.Add("c", "/r/c.dov"); },
          {{"a", "2", "/r/a.dov"}, {"b", "1", "/r/b.dov"}, {"c", "0", "/r/c.dov"}}},
     };
@@ -163,7 +174,8 @@ TEST_F(MRUManagementTest, ToHTMLEscapesNamesAndEncodesPaths)
     EXPECT_EQ(mru.ToHTML(),
               "<a href='#MRU#/data/a%20b%231%25.dov'>a&lt;b&amp;'c</a><br><font size='1'> a b#1%.dov</font><br>");
     mru.Add("x", "/p/q'><script>.dov");
-    EXPECT_TRUE(mru.ToHTML().startsWith("<a href='#MRU#/p/q%27%3E%3Cscript%3E.dov'>x</a>")) << mru.ToHTML().toStdString();
+    EXPECT_TRUE(mru.ToHTML().startsWith("<a href='#MRU#/p/q%27%3E%3Cscript%3E.dov'>x</a>"))
+        << mru.ToHTML().toStdString();
 }
 
 TEST_F(MRUManagementTest, AnUnreadableStoredListIsReset)

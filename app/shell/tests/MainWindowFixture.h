@@ -86,7 +86,8 @@ class StartPageWindowTest : public MainWindowTest {
 protected:
     void SetUp() override
     {
-        components.panels[shell::PanelKind::WdWebBrowser] = [](const shell::PanelSetup& setup) -> std::unique_ptr<QWidget> {
+        components.panels[shell::PanelKind::WdWebBrowser] =
+            [](const shell::PanelSetup& setup) -> std::unique_ptr<QWidget> {
             return std::make_unique<shell::WdWebBrowser>(setup.context, setup.host);
         };
         MainWindowTest::SetUp();

@@ -30,7 +30,8 @@ namespace {
 QString storedName(const QString& path)
 {
     platform::Database db = platform::Database::openRunFile(path, platform::OpenMode::ReadOnly);
-    return db.scalar("SELECT longtextvalue FROM RunParameters WHERE namespace = 'run_gen' AND element = 'RunName'").toString();
+    return db.scalar("SELECT longtextvalue FROM RunParameters WHERE namespace = 'run_gen' AND element = 'RunName'")
+        .toString();
 }
 
 using shelltest::workFiles;
@@ -135,7 +136,8 @@ TEST_F(MainWindowTest, TheSameFileIsOpenedOnlyOnce)
     window->OpenRunCommand(dir.filePath("Linked.dov"));
 
     EXPECT_EQ(window->openRuns().count(), 1);
-    EXPECT_EQ(prompter().messages(), QStringList({"The run sum of two is already open.", "The run sum of two is already open."}));
+    EXPECT_EQ(prompter().messages(),
+              QStringList({"The run sum of two is already open.", "The run sum of two is already open."}));
     EXPECT_EQ(prompter().prompts()[0].message.icon, shell::MsgIcon::Information);
     EXPECT_EQ(prompter().prompts()[0].message.title, "Solvenar 3.0");
 
@@ -371,7 +373,8 @@ TEST_F(MainWindowTest, ExitStopsAtTheRunWhoseQuestionIsCancelled)
 
     EXPECT_FALSE(window->close());
 
-    EXPECT_EQ(prompter().messages(), QStringList({"Do you want to save the run One?", "Do you want to save the run Two?"}));
+    EXPECT_EQ(prompter().messages(),
+              QStringList({"Do you want to save the run One?", "Do you want to save the run Two?"}));
     EXPECT_EQ(storedName(paths[0]), "One");
     EXPECT_EQ(window->openRuns().count(), 2);
     EXPECT_EQ(window->currentRun(), second);

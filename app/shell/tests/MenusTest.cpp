@@ -18,8 +18,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QTextBrowser>
 #include <QTest>
+#include <QTextBrowser>
 #include <QToolBar>
 
 using shell::MsgAnswer;
@@ -146,12 +146,18 @@ TEST_F(MenusTest, EveryMenuCaptionShortcutAndToolTipComesFromTheStringTable)
         titles.append(menu->text());
     EXPECT_EQ(titles, QStringList({"&Run", "&Edit", "&View", "&Panels", "&Scoring", "&Help"}));
     const std::pair<const char*, QString> tips[] = {
-        {"New", "New"},       {"Open", "Open"},
-        {"Close", "Close"},   {"Save", "&Save"},
-        {"Cut", "Cut"},       {"Copy", "Copy"},
-        {"Paste", "Paste"},   {"Properties", "Properties"},
-        {"TABLE", "View Small Icons"}, {"View List", "View List"},
-        {"View Details", "View Details"}, {"Print", "Print"},
+        {"New", "New"},
+        {"Open", "Open"},
+        {"Close", "Close"},
+        {"Save", "&Save"},
+        {"Cut", "Cut"},
+        {"Copy", "Copy"},
+        {"Paste", "Paste"},
+        {"Properties", "Properties"},
+        {"TABLE", "View Small Icons"},
+        {"View List", "View List"},
+        {"View Details", "View Details"},
+        {"Print", "Print"},
     };
     for (const auto& [key, tip] : tips)
         EXPECT_EQ(window->toolbarButton(key)->toolTip(), tip) << key;

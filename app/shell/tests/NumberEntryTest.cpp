@@ -59,6 +59,7 @@ TEST(NumberEntryTest, TheBeginningsOfANumberWait)
         EXPECT_FALSE(isNumberBeginning(QString::fromLatin1(none)));
         EXPECT_FALSE(isUnfinishedNumber(QString::fromLatin1(none), number));
     }
-    EXPECT_EQ(RefusedNumberText("abc", false, "the field", "0,1"), "\u201Cabc\u201D is not a number: the field keeps 0,1.");
+    EXPECT_EQ(RefusedNumberText("abc", false, "the field", "0,1"),
+              "\u201Cabc\u201D is not a number: the field keeps 0,1.");
     EXPECT_EQ(RefusedNumberText("0,5", true, "c0", "3"), "\u201C0,5\u201D is not a whole number: c0 keeps 3.");
 }

@@ -64,7 +64,8 @@ TEST_F(MainWindowTest, TheToolbarFollowsTheViewSetting)
     makeWindow();
     EXPECT_FALSE(window->findChild<QToolBar*>("tbToolBar")->isVisibleTo(window.get()));
     // The tree then starts right under the title strip.
-    EXPECT_EQ(window->findChild<QWidget*>("tvTreeView")->y(), window->findChild<QWidget*>("picTitles")->geometry().bottom() + 1);
+    EXPECT_EQ(window->findChild<QWidget*>("tvTreeView")->y(),
+              window->findChild<QWidget*>("picTitles")->geometry().bottom() + 1);
 }
 
 TEST_F(HostedTestPanels, PrintAsksForThePrinterAndPrintsOncePerCopy)

@@ -167,7 +167,8 @@ TEST_F(PanelWindowTest, OnlyTheUserClicksNodes)
     EXPECT_EQ(visiblePanels(), QStringList{"ctlFuncs"});
     // A click on the expander folds the run and clicks nothing.
     const QRect row = tree.visualItemRect(node(run));
-    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, QPoint(row.left() - tree.indentation() / 2, row.center().y()));
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {},
+                      QPoint(row.left() - tree.indentation() / 2, row.center().y()));
     EXPECT_FALSE(node(run)->isExpanded());
     EXPECT_EQ(visiblePanels(), QStringList{"ctlFuncs"});
 }

@@ -37,7 +37,8 @@ protected:
     // Gives the run a current model, ready (a whole chromosome) or not.
     static void addModel(const std::shared_ptr<::Run>& pRun, bool pReady = true)
     {
-        std::shared_ptr<Model> model = pReady ? makeModel(pRun, std::vector<int32_t>(39, -1)) : std::make_shared<Model>();
+        std::shared_ptr<Model> model =
+            pReady ? makeModel(pRun, std::vector<int32_t>(39, -1)) : std::make_shared<Model>();
         pRun->RunModels()->Add(model);
         pRun->RunModels()->SetModelCurrent(pRun->RunModels()->count());
     }

@@ -17,20 +17,24 @@ TEST_F(HostedTestPanels, EveryCommandThatSavesClosesOrLeavesCommitsTheShownPanel
         std::function<void()> run;
     } commands[] = {
         {"Save", [&] { window->mnuFileSave_Click(); }},
-        {"Save As", [&] {
+        {"Save As",
+         [&] {
              prompter().chooseFile(dir.filePath("Beta.dov"));
              window->mnuFileSaveAs_Click();
          }},
         {"Rename", [&] { window->mnuFileRename_Click(); }},
-        {"Properties", [&] {
+        {"Properties",
+         [&] {
              prompter().onModal([](QDialog&) { return static_cast<int>(QDialog::Rejected); });
              window->mnuFileId_Click();
          }},
-        {"New", [&] {
+        {"New",
+         [&] {
              prompter().answer(MsgAnswer::OK);
              window->mnuFileNew_Click();
          }},
-        {"Open", [&] {
+        {"Open",
+         [&] {
              prompter().cancelFile();
              window->mnuFileOpen_Click();
          }},

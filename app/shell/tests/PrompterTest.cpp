@@ -27,7 +27,8 @@ TEST(PrompterTest, ACancelledFileDialogRaisesTheCancelError)
 {
     shelltest::ScriptedPrompter prompter;
     prompter.chooseFile("/tmp/a.dov").cancelFile();
-    const shell::FileDialogRequest request{shell::FileDialogMode::Open, "Open", "DOV files (*.dov)|*.dov", "/tmp/*.dov"};
+    const shell::FileDialogRequest request{shell::FileDialogMode::Open, "Open", "DOV files (*.dov)|*.dov",
+                                           "/tmp/*.dov"};
     EXPECT_EQ(shell::ChooseFile(prompter, request), "/tmp/a.dov");
     try {
         shell::ChooseFile(prompter, request);
@@ -43,7 +44,8 @@ TEST(PrompterTest, MessageBoxesCarryTheApplicationTitle)
 {
     shelltest::ScriptedPrompter prompter;
     prompter.answer(shell::MsgAnswer::No);
-    EXPECT_EQ(shell::MsgBox(prompter, "Save?", shell::MsgButtons::YesNoCancel, shell::MsgIcon::Question), shell::MsgAnswer::No);
+    EXPECT_EQ(shell::MsgBox(prompter, "Save?", shell::MsgButtons::YesNoCancel, shell::MsgIcon::Question),
+              shell::MsgAnswer::No);
     EXPECT_EQ(prompter.prompts().at(0).message.title, "Solvenar 3.0");
     EXPECT_EQ(prompter.messages(), QStringList({"Save?"}));
 }

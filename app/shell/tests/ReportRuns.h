@@ -40,8 +40,8 @@ inline std::shared_ptr<::Run> functionFinding(bool testingSet = true)
 }
 
 // A model with these figures appended to the history and made current.
-inline std::shared_ptr<Model> addModel(const std::shared_ptr<::Run>& run, double trainFit, double testFit, double trainRs,
-                                       double testRs)
+inline std::shared_ptr<Model> addModel(const std::shared_ptr<::Run>& run, double trainFit, double testFit,
+                                       double trainRs, double testRs)
 {
     auto model = makeModel(run, {fPlus, -1, -2, -1, -2});
     model->SetTrainingFitness(trainFit);

@@ -281,7 +281,8 @@ TEST_F(RunFilesTest, AFileThatDoesNotOpenIsNamedWithItsCauseOnTheSecondLine)
         const char* firstLine;
         const char* cause;
     } cases[] = {
-        {"truncated.dov", bytes.left(bytes.size() / 2), 42000, "Invalid Run.", "not a run file, or the file is damaged"},
+        {"truncated.dov", bytes.left(bytes.size() / 2), 42000, "Invalid Run.",
+         "not a run file, or the file is damaged"},
         {"random.dov", QByteArray(5000, 'r'), 42000, "Invalid Run.", "not a run file, or the file is damaged"},
         {"empty.dov", QByteArray(), 42000, "Invalid Run.", "the file is empty"},
         {"unreadable.dov", {}, 70, nullptr, "Permission denied"},

@@ -1,6 +1,6 @@
+#include "shell/core/RunHTMLPage.h"
 #include "shell/core/AppSettings.h"
 #include "shell/core/Placeholders.h"
-#include "shell/core/RunHTMLPage.h"
 
 #include "shelltest/ScopedLocale.h"
 
@@ -50,9 +50,9 @@ protected:
 
     static const QString& figures()
     {
-        static const QString text = QStringLiteral(
-            "Model/Settings/TrainFit|Model/Settings/TrainMaxFit|Model/Settings/TrainRS|"
-            "Model/Settings/TestFit|Model/Settings/TestMaxFit|Model/Settings/TestRS");
+        static const QString text =
+            QStringLiteral("Model/Settings/TrainFit|Model/Settings/TrainMaxFit|Model/Settings/TrainRS|"
+                           "Model/Settings/TestFit|Model/Settings/TestMaxFit|Model/Settings/TestRS");
         return text;
     }
 
@@ -103,8 +103,7 @@ TEST_F(RunHTMLPageTest, CurrentModelFiguresWithoutModelsWithCalcErrorsAndByCateg
     std::shared_ptr<::Run> series = reportruns::functionFinding(false);
     putValue(*series, "set_gen", "ProblemCategory", 2, vbInteger);
     putValue(*series, "set_gen", "tsIsTesting", 1, vbInteger);
-    series->SetDataSet(reportruns::zeros(2, 10, 4),
-                       dsTrainingSet);
+    series->SetDataSet(reportruns::zeros(2, 10, 4), dsTrainingSet);
     reportruns::addModel(series, 900, 350, 0.25, 0.5);
     EXPECT_EQ(report(series), "900|1000|0.250000000000000|350|400|0.5");
 }
@@ -152,13 +151,15 @@ TEST_F(RunHTMLPageTest, FixedPlaceholders)
     putValue(*series, "set_ff", "Threshold", 0.5, vbDouble);
     series->SetDataSet(reportruns::zeros(2, 10), dsTrainingSet);
     series->SetDataSet(reportruns::zeros(1, 24), dsTestingSet);
-    EXPECT_EQ(report(series).section('|', 2), "24|Multiplication|Integer|set_ff#ErrorType||8|0.5|Records in Time Series:|Prediction");
+    EXPECT_EQ(report(series).section('|', 2),
+              "24|Multiplication|Integer|set_ff#ErrorType||8|0.5|Records in Time Series:|Prediction");
 }
 
 TEST_F(RunHTMLPageTest, FitnessFunctionsWithoutSomeFigures)
 {
-    useTemplate("set_ff#SelectionRange|set_ff#Precision|results_status#train_Outliers|results_status#test_Outliers",
-                {"set_ff#SelectionRange", "set_ff#Precision", "results_status#train_Outliers", "results_status#test_Outliers"});
+    useTemplate(
+        "set_ff#SelectionRange|set_ff#Precision|results_status#train_Outliers|results_status#test_Outliers",
+        {"set_ff#SelectionRange", "set_ff#Precision", "results_status#train_Outliers", "results_status#test_Outliers"});
     std::shared_ptr<::Run> run = reportruns::functionFinding();
     putValue(*run, "results_status", "train_Outliers", 3, vbLong);
     putValue(*run, "results_status", "test_Outliers", 2, vbLong);
@@ -188,10 +189,11 @@ TEST_F(RunHTMLPageTest, FunctionSetRowsAndModelHistory)
     functions.AddFunction(functionItem(1, "Minus", 2, false, ftNative), ftNative);
     functions.AddFunction(functionItem(100, "udf1", 0, true, ftUDF, "{ return d0; }"), ftUDF);
 
-    const QString add = "<tr><td width='80%'><font face='Tahoma,sans-serif' size='1'>Add&lt;it&gt;</font></td>"
-                        "<td width='10%' align='center'><font face='Tahoma,sans-serif' size='1'>Add&lt;it&gt;</font></td>"
-                        "<td width='10%' align='center'><font face='Tahoma,sans-serif' size='1'>1</font></td>"
-                        "<td width='10%' align='center'><font face='Tahoma,sans-serif' size='1'>2</font></td></tr>";
+    const QString add =
+        "<tr><td width='80%'><font face='Tahoma,sans-serif' size='1'>Add&lt;it&gt;</font></td>"
+        "<td width='10%' align='center'><font face='Tahoma,sans-serif' size='1'>Add&lt;it&gt;</font></td>"
+        "<td width='10%' align='center'><font face='Tahoma,sans-serif' size='1'>1</font></td>"
+        "<td width='10%' align='center'><font face='Tahoma,sans-serif' size='1'>2</font></td></tr>";
     EXPECT_EQ(report(run), add + "#<ModelHistory/>");
     putValue(*run, "UDF", "UseUDFs", 1, vbBoolean);
     const QString withUdf = report(run);
@@ -200,8 +202,9 @@ TEST_F(RunHTMLPageTest, FunctionSetRowsAndModelHistory)
     const std::shared_ptr<Model> model = reportruns::addModel(run, 7, 3, 0.5, -1);
     model->SetSelected(true);
     const QString history = report(run).section('#', 1);
-    EXPECT_TRUE(history.startsWith("<table width='100%' border='1' align='center' cellpadding=3 cellspacing=0 bgcolor='#FFFFDD'>"
-                                   "<tr><th><font face='Tahoma,sans-serif' size='1'>Generation</font></th>"));
+    EXPECT_TRUE(history.startsWith(
+        "<table width='100%' border='1' align='center' cellpadding=3 cellspacing=0 bgcolor='#FFFFDD'>"
+        "<tr><th><font face='Tahoma,sans-serif' size='1'>Generation</font></th>"));
     EXPECT_TRUE(history.contains("<tr><td><font face='Tahoma,sans-serif' size='1'>42</font></td>"
                                  "<td><font face='Tahoma,sans-serif' size='1'>7</font></td>"
                                  "<td><font face='Tahoma,sans-serif' size='1'>--</font></td>"
@@ -218,7 +221,8 @@ TEST_F(RunHTMLPageTest, Failures)
     FileShared files;
     const shell::AppSettings settings = shell::AppSettings::load(platform::programFile("report.xml"));
     RunHTMLPage page(settings, files);
-    expectNumberedError([&] { page.GetHTML(); }, 40101, "DOVRegressionTool_RunHTMLPage_GetHTML", "Object uninitialised");
+    expectNumberedError([&] { page.GetHTML(); }, 40101, "DOVRegressionTool_RunHTMLPage_GetHTML",
+                        "Object uninitialised");
 
     // Without "RunMain" keys the report is empty.
     page.Init(reportruns::functionFinding());

@@ -39,8 +39,9 @@ using shelltest::workFiles;
 QString storedText(const QString& path, const char* element)
 {
     platform::Database db = platform::Database::openRunFile(path, platform::OpenMode::ReadOnly);
-    return db.scalar(QStringLiteral("SELECT longtextvalue FROM RunParameters WHERE namespace = 'run_gen' AND element = '%1'")
-                         .arg(QLatin1String(element)))
+    return db
+        .scalar(QStringLiteral("SELECT longtextvalue FROM RunParameters WHERE namespace = 'run_gen' AND element = '%1'")
+                    .arg(QLatin1String(element)))
         .toString();
 }
 
@@ -128,7 +129,8 @@ protected:
             return std::make_unique<TestWizard>(wizardEnd, wizardRun);
         };
         components.createConverter = [this] {
-            return std::make_unique<TestConverter>(converterFails, writeFile("old-data.txt", "1 2 3\r\n2 3 5\r\n3 5 8\r\n"));
+            return std::make_unique<TestConverter>(converterFails,
+                                                   writeFile("old-data.txt", "1 2 3\r\n2 3 5\r\n3 5 8\r\n"));
         };
         makeWindow();
     }
@@ -222,7 +224,9 @@ TEST_F(RunMenuTest, OpeningTheMenuEnablesWhatTheSelectedNodeAllows)
     const Case cases[] = {
         {"the run's node", [&] { tree.setCurrentItem(node(run)); }, {true, true, true, true, true}},
         {"a panel node", [&] { tree.setCurrentItem(node(run, "Settings")); }, {true, true, true, false, true}},
-        {"the root, whose tag is empty", [&] { tree.setCurrentItem(tree.topLevelItem(0)); }, {true, true, false, false, true}},
+        {"the root, whose tag is empty",
+         [&] { tree.setCurrentItem(tree.topLevelItem(0)); },
+         {true, true, false, false, true}},
         {"no node", [&] { tree.setCurrentItem(nullptr); }, {false, false, false, false, false}},
         {"no run", [&] { window->mnuFileClose_Click(); }, {false, false, false, false, false}},
     };
@@ -505,10 +509,7 @@ protected:
         RunMenuTest::SetUp();
     }
 
-    QString page() const
-    {
-        return window->findChild<shell::WdWebBrowser*>("ctlMain")->wbBrowser().toPlainText();
-    }
+    QString page() const { return window->findChild<shell::WdWebBrowser*>("ctlMain")->wbBrowser().toPlainText(); }
 };
 
 TEST_F(RunPageTest, TheRunPageShowsANewNameAndNewProperties)

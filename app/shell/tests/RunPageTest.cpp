@@ -1,7 +1,7 @@
+#include "shell/core/RunPage.h"
 #include "shell/core/AppSettings.h"
 #include "shell/core/PageElements.h"
 #include "shell/core/RunHTMLPage.h"
-#include "shell/core/RunPage.h"
 
 #include "shelltest/ScopedLocale.h"
 
@@ -39,12 +39,34 @@ QString runPage(const std::shared_ptr<::Run>& run)
     return page.Html();
 }
 
-const char* const kPageIds[] = {
-    "train_warn", "test_warn", "TrainingFilePathTitle", "TestingFilePathTitle", "TestingFilePath", "TS",
-    "TimeSeriesTestingSamples", "ComplexIncrease", "NCs", "train_classification", "train_confmatrix",
-    "test_classification", "test_confmatrix", "roundthreshold", "precision", "selectionrange", "train_adinfotitle",
-    "train_outliers", "train_FFcalce", "test_adinfotitle", "test_outliers", "test_FFcalce", "train_ff", "test_ff",
-    "TrainingResults", "TestingResults", "ModelHistoryTitle", "ModelHistory"};
+const char* const kPageIds[] = {"train_warn",
+                                "test_warn",
+                                "TrainingFilePathTitle",
+                                "TestingFilePathTitle",
+                                "TestingFilePath",
+                                "TS",
+                                "TimeSeriesTestingSamples",
+                                "ComplexIncrease",
+                                "NCs",
+                                "train_classification",
+                                "train_confmatrix",
+                                "test_classification",
+                                "test_confmatrix",
+                                "roundthreshold",
+                                "precision",
+                                "selectionrange",
+                                "train_adinfotitle",
+                                "train_outliers",
+                                "train_FFcalce",
+                                "test_adinfotitle",
+                                "test_outliers",
+                                "test_FFcalce",
+                                "train_ff",
+                                "test_ff",
+                                "TrainingResults",
+                                "TestingResults",
+                                "ModelHistoryTitle",
+                                "ModelHistory"};
 
 }  // namespace
 
@@ -86,10 +108,10 @@ TEST(RunPageTest, TheTemplateHoldsEveryIdAndEveryReportedKey)
     EXPECT_GT(keys.size(), 40);
     for (const QString& key : keys)
         EXPECT_TRUE(page.contains(key)) << key.toStdString();
-    for (const char* placeholder : {"<HashCode/>", "dovfile/Path", "Run/GeneSize", "Model/Settings/TrainFit",
-                                    "Model/Settings/TrainMaxFit", "Model/Settings/TrainRS", "Model/Settings/TestFit",
-                                    "Model/Settings/TestMaxFit", "Model/Settings/TestRS", "<TestSamplesTitle/>",
-                                    "<PredictionMode/>", "<FunctionSet/>", "<ModelHistory/>"})
+    for (const char* placeholder :
+         {"<HashCode/>", "dovfile/Path", "Run/GeneSize", "Model/Settings/TrainFit", "Model/Settings/TrainMaxFit",
+          "Model/Settings/TrainRS", "Model/Settings/TestFit", "Model/Settings/TestMaxFit", "Model/Settings/TestRS",
+          "<TestSamplesTitle/>", "<PredictionMode/>", "<FunctionSet/>", "<ModelHistory/>"})
         EXPECT_TRUE(page.contains(QLatin1String(placeholder))) << placeholder;
 }
 
@@ -124,7 +146,8 @@ TEST(RunPageTest, TimeSeriesShowTheirTestingResultsOnlyInTestingMode)
     EXPECT_FALSE(hasElement(html, "TestingFilePathTitle"));
     EXPECT_TRUE(hasElement(html, "TS"));
     EXPECT_TRUE(html.contains("<span id='TrainingFilePathTitle'>Time Series:</span>"));
-    EXPECT_TRUE(html.contains("To see the values of all statistical functions, test the model in the Predictions panel."));
+    EXPECT_TRUE(
+        html.contains("To see the values of all statistical functions, test the model in the Predictions panel."));
 
     putValue(*series, "set_gen", "tsIsTesting", 1, vbInteger);
     html = runPage(series);

@@ -71,8 +71,8 @@ TEST(SampleCopiesTest, TheRunsFolderIsTheLastFolderUsedOutsideTheProgramFolder)
 {
     shelltest::ShellTestContext shell;
     shell::SettingsStore& store = shell.context().settings();
-    const QString documents = QDir::cleanPath(
-        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/Solvenar"));
+    const QString documents = QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
+                                              QStringLiteral("/Solvenar"));
     QTemporaryDir dir;
     const QString folder = QFileInfo(dir.path()).canonicalFilePath();
     const struct {

@@ -27,7 +27,9 @@ TEST(SampleRunsTest, EverySampleOpensAndReadsThroughTheSettingsReader)
         int tsIsTesting;
         bool labels;  // the data files' labels row, as the wizard records it
     } samples[] = {
-        {"Production_01", 0, 40, 2, 20, 0, true}, {"Var1_01", 0, 41, 1, 14, 0, true}, {"SI_01", 0, 10, 1, 10, 0, true},
+        {"Production_01", 0, 40, 2, 20, 0, true},
+        {"Var1_01", 0, 41, 1, 14, 0, true},
+        {"SI_01", 0, 10, 1, 10, 0, true},
         {"Cancer1_01", 1, 380, 30, 189, 0, true},
         // 309 yearly values in windows of ten, the last 20 windows held back: 279 training samples.
         {"Sunspots_01", 2, 279, 10, 309, 1, false},

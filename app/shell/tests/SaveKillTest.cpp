@@ -33,8 +33,9 @@ QString storedName(const QString& path)
 {
     platform::Database db = platform::Database::openRunFile(path);
     EXPECT_EQ(db.scalar("PRAGMA quick_check").toString(), "ok") << path.toStdString();
-    return db.scalar("SELECT longtextvalue FROM RunParameters WHERE namespace = ? AND element = ?",
-                     {QStringLiteral("run_gen"), QStringLiteral("RunName")})
+    return db
+        .scalar("SELECT longtextvalue FROM RunParameters WHERE namespace = ? AND element = ?",
+                {QStringLiteral("run_gen"), QStringLiteral("RunName")})
         .toString();
 }
 
@@ -87,7 +88,8 @@ TEST(SaveKillTest, ATargetSurvivesASaveKilledAtAnyPoint)
             children[c]->waitForFinished(20000);
             QString name;
             ASSERT_NO_THROW(name = storedName(targets[c])) << "round " << round << " child " << c;
-            EXPECT_TRUE(name == "sum of two" || QRegularExpression("^v[0-9]+$").match(name).hasMatch()) << name.toStdString();
+            EXPECT_TRUE(name == "sum of two" || QRegularExpression("^v[0-9]+$").match(name).hasMatch())
+                << name.toStdString();
         }
     }
 }
@@ -137,7 +139,8 @@ TEST(SaveKillTest, OpenAndSaveRemoveTheLeftoversOfKilledSavesOnly)
     ASSERT_TRUE(liveLock.held());
 
     const std::shared_ptr<::Run> run = shell::OpenRunFile(FileShared(), target);
-    EXPECT_EQ(saveLeftovers(folder), QStringList({QFileInfo(live).fileName(), QFileInfo(live).fileName() + "-journal"}));
+    EXPECT_EQ(saveLeftovers(folder),
+              QStringList({QFileInfo(live).fileName(), QFileInfo(live).fileName() + "-journal"}));
     run->SetName("after the kills");
     ASSERT_TRUE(shell::SavePersistable(run.get(), run->Path(), 6));
     shell::SaveRunFile(*run, run->Path(), target, true);

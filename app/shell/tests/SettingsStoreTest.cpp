@@ -19,13 +19,13 @@ TEST(SettingsStoreTest, AnEmptyStoreGivesEveryDefault)
         shell::SettingKey key;
         const char* value;
     } cases[] = {
-        {settings::MainLeft, "1000"},        {settings::MainTop, "1000"},
-        {settings::MainWidth, "9000"},       {settings::MainHeight, "7000"},
-        {settings::Splitter, "2310"},        {settings::Warnings, "1"},
-        {settings::PreviousJITValue, ""},    {settings::StatusBar, "True"},
-        {settings::ToolBar, "True"},         {settings::DOVPATH, ""},
-        {settings::DOVPATHFOLDER, ""},       {settings::Mru, "<mru/>"},
-        {settings::ResultsMode, "TABLE0"},   {settings::CalculationDataPath, ""},
+        {settings::MainLeft, "1000"},          {settings::MainTop, "1000"},
+        {settings::MainWidth, "9000"},         {settings::MainHeight, "7000"},
+        {settings::Splitter, "2310"},          {settings::Warnings, "1"},
+        {settings::PreviousJITValue, ""},      {settings::StatusBar, "True"},
+        {settings::ToolBar, "True"},           {settings::DOVPATH, ""},
+        {settings::DOVPATHFOLDER, ""},         {settings::Mru, "<mru/>"},
+        {settings::ResultsMode, "TABLE0"},     {settings::CalculationDataPath, ""},
         {settings::CalculationSeparator, "0"}, {settings::CalculationUseLabels, "0"},
     };
     for (const auto& c : cases)
@@ -63,8 +63,12 @@ TEST(SettingsStoreTest, TextsReadAsBooleansAndNumbers)
         std::optional<bool> flag;
         std::optional<double> number;
     } cases[] = {
-        {"True", true, std::nullopt}, {"false", false, std::nullopt}, {"1", true, 1.0},
-        {"0", false, 0.0},            {" 12.5 ", true, 12.5},         {"abc", std::nullopt, std::nullopt},
+        {"True", true, std::nullopt},
+        {"false", false, std::nullopt},
+        {"1", true, 1.0},
+        {"0", false, 0.0},
+        {" 12.5 ", true, 12.5},
+        {"abc", std::nullopt, std::nullopt},
         {"", std::nullopt, std::nullopt},
     };
     for (const auto& c : cases) {

@@ -17,7 +17,8 @@ namespace {
 QString storedName(const QString& path)
 {
     platform::Database db = platform::Database::openRunFile(path, platform::OpenMode::ReadOnly);
-    return db.scalar("SELECT longtextvalue FROM RunParameters WHERE namespace = 'run_gen' AND element = 'RunName'").toString();
+    return db.scalar("SELECT longtextvalue FROM RunParameters WHERE namespace = 'run_gen' AND element = 'RunName'")
+        .toString();
 }
 
 // Another program opens the file, renames its run and saves it.
@@ -38,8 +39,8 @@ TEST_F(MainWindowTest, SavingOverChangesSavedElsewhereAsksAndEachAnswerDoesWhatI
 {
     const struct {
         MsgAnswer answer;
-        const char* fileAfter;   // the run stored in the shared file
-        bool savedAsOther;       // the run now lives in another file
+        const char* fileAfter;  // the run stored in the shared file
+        bool savedAsOther;      // the run now lives in another file
         bool dirtyAfter;
     } cases[] = {
         {MsgAnswer::Yes, "mine", false, false},
@@ -135,10 +136,11 @@ TEST_F(MainWindowTest, OpeningAFileOpenInAnotherRunningInstanceSaysSoAndOpensIt)
     prompter().answer(MsgAnswer::OK);
     window->OpenRunCommand(path);
     ASSERT_EQ(prompter().prompts().size(), 1u);
-    EXPECT_EQ(prompter().prompts()[0].message.text,
-              "The file " + path +
-                  " is also open in another running Solvenar 3.0.\r\n\r\nBefore a save replaces changes saved there, you are "
-                  "asked what to do.");
+    EXPECT_EQ(
+        prompter().prompts()[0].message.text,
+        "The file " + path +
+            " is also open in another running Solvenar 3.0.\r\n\r\nBefore a save replaces changes saved there, you are "
+            "asked what to do.");
     EXPECT_EQ(prompter().prompts()[0].message.icon, shell::MsgIcon::Information);
     ASSERT_TRUE(window->currentRun());
     EXPECT_EQ(window->currentRun()->OriginalPath(), path);

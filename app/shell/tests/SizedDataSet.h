@@ -25,7 +25,10 @@ public:
     void Parse(const QString&, SeparatorEnum, bool, DataSetEnum) override {}
     bool FormatDataAs(DataTypeEnum) override { return true; }
     double GetItem(std::int32_t pColumn, std::int32_t pRow) override { return pRow + pColumn / 10.0; }
-    QString GetItemString(std::int32_t pColumn, std::int32_t pRow) override { return QString::number(GetItem(pColumn, pRow)); }
+    QString GetItemString(std::int32_t pColumn, std::int32_t pRow) override
+    {
+        return QString::number(GetItem(pColumn, pRow));
+    }
     QString GetLabel(std::int32_t pColumn) override
     {
         if (pColumn < 0 || pColumn >= labels_.size())

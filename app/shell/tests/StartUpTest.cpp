@@ -1,5 +1,5 @@
-#include "shell/IPanel.h"
 #include "shell/StartUp.h"
+#include "shell/IPanel.h"
 #include "shell/frmMain.h"
 
 #include "shelltest/ShellTestContext.h"
@@ -20,8 +20,8 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QStandardPaths>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 namespace {
@@ -94,7 +94,8 @@ TEST_F(StartUpTest, AMissingRunOfTheCommandLineIsNamedInTheMessage)
 
 TEST_F(StartUpTest, OnlyACommandLineEndingInDovOpensARun)
 {
-    for (const QString& commandLine : {QString(), "\"" + folder.filePath("Var1_01.dov") + "\"", folder.filePath("app.xml")}) {
+    for (const QString& commandLine :
+         {QString(), "\"" + folder.filePath("Var1_01.dov") + "\"", folder.filePath("app.xml")}) {
         const shell::StartResult started = start(commandLine);
         ASSERT_TRUE(started.program);
         shell::frmMain& window = started.program->mainWindow();

@@ -51,8 +51,9 @@ TEST(TagParserTest, TagsAreReadAndWrittenByField)
 
 TEST(TreeKeysTest, KeysOfTheNodes)
 {
-    const char* expected[] = {"theRoot", "Sales", "Sales|Samples", "Sales|Settings", "Sales|Functions", "Sales|Run",
-                              "Sales|Results", "Sales|Code", "Sales|Predictions", "Sales|History", ""};
+    const char* expected[] = {"theRoot",   "Sales",         "Sales|Samples", "Sales|Settings",    "Sales|Functions",
+                              "Sales|Run", "Sales|Results", "Sales|Code",    "Sales|Predictions", "Sales|History",
+                              ""};
     for (int i = 0; i <= 10; ++i)
         EXPECT_EQ(shell::NodeKey("Sales", i), expected[i]) << i;
     EXPECT_EQ(shell::NodeKey("Sales", -1), "");
@@ -146,7 +147,8 @@ TEST(StringTableTest, CaptionsByNumber)
     const struct {
         int id;
         const char* text;
-    } cases[] = {{20, "Tahoma"}, {21, "8"}, {1000, "&Run"}, {1069, "Save &as..."}, {1087, "Status"}, {2016, "Change Testin&g Data..."}};
+    } cases[] = {{20, "Tahoma"},        {21, "8"},        {1000, "&Run"},
+                 {1069, "Save &as..."}, {1087, "Status"}, {2016, "Change Testin&g Data..."}};
     for (const auto& c : cases)
         EXPECT_EQ(shell::LoadResString(c.id), QString(c.text)) << c.id;
     EXPECT_EQ(shell::LoadResString(1005), std::nullopt);

@@ -33,7 +33,10 @@ public:
     void SetColumnLabel(int column, const QString& label) override { at(column).label = label; }
     bool SeriesHidden(int column) const override { return at(column).hidden; }
     void SetSeriesHidden(int column, bool hidden) override { at(column).hidden = hidden; }
-    std::optional<double> Point(int row, int column) const override { return at(column).points.at(static_cast<size_t>(row - 1)); }
+    std::optional<double> Point(int row, int column) const override
+    {
+        return at(column).points.at(static_cast<size_t>(row - 1));
+    }
     void SetPoint(int row, int column, std::optional<double> value) override
     {
         at(column).points.at(static_cast<size_t>(row - 1)) = value;

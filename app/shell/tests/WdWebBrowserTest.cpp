@@ -1,5 +1,5 @@
-#include "shell/SharedPrintFunctions.h"
 #include "shell/WdWebBrowser.h"
+#include "shell/SharedPrintFunctions.h"
 
 #include "shell/core/LinkMarkers.h"
 #include "shell/core/RunFiles.h"
@@ -135,9 +135,9 @@ TEST_F(WdWebBrowserTest, TheStartPageListsRecentAndSampleRuns)
     EXPECT_FALSE(panel->CanPrint());
     EXPECT_FALSE(panel->CanCopy());
     EXPECT_EQ(linkTargets(*panel->wbBrowser().document()),
-              QStringList({"#New#", "#Open#", "#MRU#/data/a%20b.dov", "#MRU#/data/b.dov", sampleLink("Production_01.dov"),
-                           sampleLink("Var1_01.dov"), sampleLink("SI_01.dov"), sampleLink("Cancer1_01.dov"),
-                           sampleLink("Sunspots_01.dov"), "#WhatsNew#"}));
+              QStringList({"#New#", "#Open#", "#MRU#/data/a%20b.dov", "#MRU#/data/b.dov",
+                           sampleLink("Production_01.dov"), sampleLink("Var1_01.dov"), sampleLink("SI_01.dov"),
+                           sampleLink("Cancer1_01.dov"), sampleLink("Sunspots_01.dov"), "#WhatsNew#"}));
     const QString text = panel->wbBrowser().toPlainText();
     for (const char* shown : {"Beta & Co", "Alpha", "Quadric Polynomial", "Breast Cancer", "Time Series Analysis"})
         EXPECT_TRUE(text.contains(QLatin1String(shown))) << shown;
@@ -147,9 +147,11 @@ TEST_F(WdWebBrowserTest, TheStartPageListsRecentAndSampleRuns)
     shell.context().mru().Add("Gamma", "/data/c.dov");
     EXPECT_TRUE(linkTargets(*panel->wbBrowser().document()).contains("#MRU#/data/c.dov"));
     for (const char* picture : {"varnokeh60.gif", "banner00.jpg", "passaro01.jpg"}) {
-        const QString source = QStringLiteral("file://") + shell::PercentEncodedPath(platform::programFile(QLatin1String(picture)));
+        const QString source =
+            QStringLiteral("file://") + shell::PercentEncodedPath(platform::programFile(QLatin1String(picture)));
         EXPECT_TRUE(pageHtml().contains(source)) << picture;
-        EXPECT_FALSE(panel->wbBrowser().document()->resource(QTextDocument::ImageResource, QUrl(source)).isNull()) << picture;
+        EXPECT_FALSE(panel->wbBrowser().document()->resource(QTextDocument::ImageResource, QUrl(source)).isNull())
+            << picture;
     }
 }
 
@@ -242,7 +244,8 @@ TEST_F(WdWebBrowserTest, PrintingToPdf)
     EXPECT_GT(pages, 3);
 
     // The same pages drawn on a picture of an A4 page at 96 dots per inch.
-    const shell::DocumentPages onScreen(*panel->wbBrowser().document(), printer, QSizeF(718, 1047), "QEL", "13/12/2026 10:00");
+    const shell::DocumentPages onScreen(*panel->wbBrowser().document(), printer, QSizeF(718, 1047), "QEL",
+                                        "13/12/2026 10:00");
     QImage page(718, 1047, QImage::Format_RGB32);
     page.fill(Qt::white);
     const shell::DocumentPages drawn(*panel->wbBrowser().document(), page, page.size(), "QEL", "13/12/2026 10:00");

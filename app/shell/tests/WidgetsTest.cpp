@@ -54,9 +54,11 @@ TEST(TreeViewTest, NodesKeepKeysTagsAndPictures)
 {
     shell::TreeView tree;
     tree.setImageList(shell::ImageList::treeImages());
-    QTreeWidgetItem* root = shell::AddRootNode(tree, "theRoot", "Runs", "", "CLOSED_FOLDER", "OPEN_FOLDER", "", false, false, Qt::black);
+    QTreeWidgetItem* root =
+        shell::AddRootNode(tree, "theRoot", "Runs", "", "CLOSED_FOLDER", "OPEN_FOLDER", "", false, false, Qt::black);
     ASSERT_NE(root, nullptr);
-    QTreeWidgetItem* child = shell::AddNode(tree, root, "A", "Alpha", "@;MAIN;A", "DATA", "", "", true, true, Qt::black);
+    QTreeWidgetItem* child =
+        shell::AddNode(tree, root, "A", "Alpha", "@;MAIN;A", "DATA", "", "", true, true, Qt::black);
     ASSERT_NE(child, nullptr);
     EXPECT_EQ(shell::TreeView::key(child), "A");
     EXPECT_EQ(shell::TreeView::tag(child), "@;MAIN;A");
@@ -82,7 +84,8 @@ TEST(HourglassTest, EachTakesOffItsOwnCursorAndNoOther)
     QApplication::setOverrideCursor(Qt::ArrowCursor);
     {
         bool ran = false;
-        QMetaObject::invokeMethod(qApp, [&] { ran = true; }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            qApp, [&] { ran = true; }, Qt::QueuedConnection);
         shell::Hourglass outer;
         EXPECT_TRUE(ran) << "pending events run once";
         EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);

@@ -21,7 +21,8 @@ namespace Culdane {
 
 // A new change-data-set wizard whose message boxes, file dialogs and window go through
 // pPrompter, its window owned by pParent.
-CULDANE_EXPORT std::unique_ptr<_ChangeSetWiz> CreateChangeSetWiz(shell::Prompter& pPrompter, QWidget* pParent = nullptr);
+CULDANE_EXPORT std::unique_ptr<_ChangeSetWiz> CreateChangeSetWiz(shell::Prompter& pPrompter,
+                                                                 QWidget* pParent = nullptr);
 
 // Registers the library's creatable classes with the host's factory: the wizard under
 // "Culdane.ChangeSetWiz", made on pPrompter (which must outlive the factory's use).

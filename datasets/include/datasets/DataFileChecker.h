@@ -21,8 +21,7 @@ public:
 
     // True when the file passes every check, outMessage untouched; else false with the reason in
     // outMessage, in which callers replace "<DATASET>" by the set's name. Never raises.
-    bool IsValidDataSet(const QString& pPath, bool pHasLabels, SeparatorEnum& pSeparator,
-                        QString& outMessage);
+    bool IsValidDataSet(const QString& pPath, bool pHasLabels, SeparatorEnum& pSeparator, QString& outMessage);
 
     // The 1-based column and row of the last rejected value; a check that passes leaves them.
     void InvalidPosition(std::int32_t& pColumn, std::int32_t& pRow) const;

@@ -60,8 +60,7 @@ public:
     // Replaces the set's tables, labels and stored query by those of the data file in one
     // transaction (a savepoint inside the caller's); any failure raises 41001 and leaves the file
     // and the set as they were.
-    void Parse(const QString& pDataFilePath, SeparatorEnum pSeparator, bool pHasLabels,
-               DataSetEnum pSetType) override;
+    void Parse(const QString& pDataFilePath, SeparatorEnum pSeparator, bool pHasLabels, DataSetEnum pSetType) override;
     // dtTimeSeries lays the one-column series out as embedding windows (see CopyTimeSeries);
     // other types leave the data as it is. Failures raise 41009 and change nothing.
     bool FormatDataAs(DataTypeEnum pDataType) override;
@@ -70,8 +69,7 @@ public:
     void ResetColumns() override;
     void ResetProperties() override;
     QString SeparatorToString(SeparatorEnum pType) override;
-    bool IsValidDataSet(const QString& pPath, bool pHasLabels, SeparatorEnum& pSeparator,
-                        QString& outMessage) override;
+    bool IsValidDataSet(const QString& pPath, bool pHasLabels, SeparatorEnum& pSeparator, QString& outMessage) override;
     void InvalidPosition(std::int32_t& pColumn, std::int32_t& pRow) override;
     // Parse keeping the set's type; a set without tables raises 41001.
     void Replace(const QString& pDataFilePath, SeparatorEnum pSeparator, bool pHasLabels) override;

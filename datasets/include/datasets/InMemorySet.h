@@ -31,16 +31,14 @@ public:
     std::int32_t TerminalCount() override;
     QString SetProperty(const QString& pValue, const QString& pKey) override;
     QString GetProperty(const QString& pKey) override;
-    void Parse(const QString& pDataFilePath, SeparatorEnum pSeparator, bool pHasLabels,
-               DataSetEnum pSetType) override;
+    void Parse(const QString& pDataFilePath, SeparatorEnum pSeparator, bool pHasLabels, DataSetEnum pSetType) override;
     bool FormatDataAs(DataTypeEnum pDataType) override;
     QString GetItemString(std::int32_t pColumn, std::int32_t pRow) override;
     QString GetLabel(std::int32_t pColumn) override;
     void ResetColumns() override;
     void ResetProperties() override;
     QString SeparatorToString(SeparatorEnum pType) override;
-    bool IsValidDataSet(const QString& pPath, bool pHasLabels, SeparatorEnum& pSeparator,
-                        QString& outMessage) override;
+    bool IsValidDataSet(const QString& pPath, bool pHasLabels, SeparatorEnum& pSeparator, QString& outMessage) override;
     void InvalidPosition(std::int32_t& pColumn, std::int32_t& pRow) override;
     // Does nothing: an in-memory set is parsed once.
     void Replace(const QString& pDataFilePath, SeparatorEnum pSeparator, bool pHasLabels) override;

@@ -64,7 +64,7 @@ struct RndConstant {
     std::int32_t Gene = 0;
     std::int32_t Index = 0;  // its symbol code, -50000 - i
     double Value = 0.0;
-    QString Char;            // "c" followed by i
+    QString Char;  // "c" followed by i
 
     friend bool operator==(const RndConstant&, const RndConstant&) = default;
 };

@@ -45,15 +45,15 @@ enum TypeOfErrorEnum : std::int32_t {
 
 // The parts that a save of a run writes.
 enum IPersistSaveWhat : std::int32_t {
-    pwAll = -1,                   // parameters, function set, models when there are any, both sets
+    pwAll = -1,  // parameters, function set, models when there are any, both sets
     pwParameters = 0,
     pwFunctionSet = 1,
-    pwModels = 2,                 // also an empty history
+    pwModels = 2,  // also an empty history
     pwTrainingSet = 3,
-    pwTestingSet = 4,             // when the run has one
+    pwTestingSet = 4,  // when the run has one
     pwAllSets = 5,
-    pwAllMinusSets = 6,           // parameters, function set, models when there are any
-    pwAllMinusSetsModels = 7,     // parameters, function set
-    pwModelsAndParams = 8,        // parameters, models when there are any
-    pwModelsUpdateSelected = 9,   // only the current-model flag of the stored models
+    pwAllMinusSets = 6,          // parameters, function set, models when there are any
+    pwAllMinusSetsModels = 7,    // parameters, function set
+    pwModelsAndParams = 8,       // parameters, models when there are any
+    pwModelsUpdateSelected = 9,  // only the current-model flag of the stored models
 };

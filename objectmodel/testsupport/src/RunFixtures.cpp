@@ -32,8 +32,12 @@ std::shared_ptr<Run> makeRun(int32_t head, int32_t genes, char linking, int32_t 
     }
     FunctionSet& functions = *run->FunctionSet();
     initEmpty(functions);
-    for (const auto& [index, symbol, arity] :
-         {std::tuple{fPlus, "+", 2}, {fMinus, "-", 2}, {fTimes, "*", 2}, {fDivide, "/", 2}, {fLess, "<", 2}, {fSqrt, "Sqrt", 1}})
+    for (const auto& [index, symbol, arity] : {std::tuple{fPlus, "+", 2},
+                                               {fMinus, "-", 2},
+                                               {fTimes, "*", 2},
+                                               {fDivide, "/", 2},
+                                               {fLess, "<", 2},
+                                               {fSqrt, "Sqrt", 1}})
         functions.AddFunction(functionItem(index, QString::fromLatin1(symbol), arity, true, ftNative), ftNative);
     return run;
 }

@@ -34,7 +34,8 @@ void writeFile(const QString& path, const QByteArray& bytes)
 // The run's data file beside its run file, removed again once the set has read it.
 class DataFile {
 public:
-    DataFile(const QString& runPath, const char* suffix, const QByteArray& bytes) : path_(runPath + QLatin1String(suffix))
+    DataFile(const QString& runPath, const char* suffix, const QByteArray& bytes)
+        : path_(runPath + QLatin1String(suffix))
     {
         writeFile(path_, bytes);
     }

@@ -153,7 +153,10 @@ public:
     ~Transaction()
     {
         if (!done_) {
-            try { db_.rollback(); } catch (...) {}
+            try {
+                db_.rollback();
+            } catch (...) {
+            }
         }
     }
     void commit()

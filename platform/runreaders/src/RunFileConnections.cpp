@@ -8,7 +8,7 @@ namespace platform {
 
 RunFileConnections::FileState RunFileConnections::stateOf(const QString& path)
 {
-    struct stat info{};
+    struct stat info {};
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return {};
     return {static_cast<unsigned long long>(info.st_dev), static_cast<unsigned long long>(info.st_ino),

@@ -70,7 +70,8 @@ QVariant numeric(const QVariant& value)
 QString xmlText(const pugi::xml_document& doc)
 {
     std::ostringstream out;
-    doc.save(out, "", pugi::format_raw | pugi::format_no_declaration | pugi::format_no_empty_element_tags, pugi::encoding_utf8);
+    doc.save(out, "", pugi::format_raw | pugi::format_no_declaration | pugi::format_no_empty_element_tags,
+             pugi::encoding_utf8);
     return QString::fromStdString(out.str());
 }
 
@@ -107,7 +108,8 @@ void RunSettingsReader::ReadAllSettings()
     try {
         rows = database().query(
             QStringLiteral("SELECT namespace, element, valtype, intvalue, floatvalue, longtextvalue FROM RunParameters "
-                           "LIMIT %1").arg(MaxSettingsReadAtOnce + 1));
+                           "LIMIT %1")
+                .arg(MaxSettingsReadAtOnce + 1));
     } catch (const DatabaseError&) {
         return;  // a table that cannot be read whole may still answer key by key
     }
@@ -129,10 +131,10 @@ QVariant RunSettingsReader::value(const QString& section, const QString& key)
 {
     if (const auto found = all_.constFind(std::pair{section, key}); found != all_.cend())
         return storedValue(*found);
-    const Recordset rows = database().query(
-        QStringLiteral("SELECT valtype, intvalue, floatvalue, longtextvalue FROM RunParameters "
-                       "WHERE namespace = ? AND element = ?"),
-        {section, key});
+    const Recordset rows =
+        database().query(QStringLiteral("SELECT valtype, intvalue, floatvalue, longtextvalue FROM RunParameters "
+                                        "WHERE namespace = ? AND element = ?"),
+                         {section, key});
     if (rows.isEmpty())
         throw RunReaderError("The run file has no setting " + keyText(section, key) + ".");
     return storedValue(rows.row(0));

@@ -46,8 +46,9 @@ pid_t StartSaver(const QByteArray& path, const QString& output)
 
 TEST_F(InterruptedSaveTest, EveryKilledSaveLeavesAFileTheReadersReadAsBeforeOrAfterIt)
 {
-    db->execute("INSERT INTO RunParameters (namespace, element, elemtype, valtype, intvalue, floatvalue, longtextvalue) "
-                "VALUES ('run', 'Save', 3, 3, 0, -1, '--')");
+    db->execute(
+        "INSERT INTO RunParameters (namespace, element, elemtype, valtype, intvalue, floatvalue, longtextvalue) "
+        "VALUES ('run', 'Save', 3, 3, 0, -1, '--')");
     db->execute("CREATE TABLE Filler (save INTEGER, bytes BLOB)");
     db.reset();
     const QByteArray runPath = QFile::encodeName(path);

@@ -155,7 +155,8 @@ TEST_F(RunSettingsReaderTest, FunctionSetXmlKeepsTheAttributeOrderAndTheParts)
 TEST_F(RunSettingsReaderTest, AnEmptyFunctionSetGivesEmptyParts)
 {
     RunSettingsReader reader = openReader();
-    EXPECT_EQ(reader.GetFunctionSetXml().toStdString(), "<FunctionSet><Dynamic></Dynamic><Static></Static></FunctionSet>");
+    EXPECT_EQ(reader.GetFunctionSetXml().toStdString(),
+              "<FunctionSet><Dynamic></Dynamic><Static></Static></FunctionSet>");
     EXPECT_EQ(reader.GetUdfXml().toStdString(), "<Static></Static>");
 }
 

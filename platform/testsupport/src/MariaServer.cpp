@@ -19,14 +19,18 @@ namespace {
 QString program(const QStringList& names)
 {
     for (const QString& name : names) {
-        const QString path = detail::firstExisting({QStringLiteral("/usr/sbin/") + name, QStringLiteral("/usr/bin/") + name});
+        const QString path =
+            detail::firstExisting({QStringLiteral("/usr/sbin/") + name, QStringLiteral("/usr/bin/") + name});
         if (!path.isEmpty())
             return path;
     }
     return {};
 }
 
-bool running(qint64 pid) { return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) == 0; }
+bool running(qint64 pid)
+{
+    return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) == 0;
+}
 
 QString tail(const QString& path)
 {
@@ -104,15 +108,18 @@ MariaServer* MariaServer::get(QString* pWhy)
         }
         QFile::setPermissions(init, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
         qint64 pid = 0;
-        const QStringList arguments =
-            QStringList{QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + data,
-                        QStringLiteral("--socket=") + folder + QStringLiteral("/socket"),
-                        QStringLiteral("--port=%1").arg(port), QStringLiteral("--bind-address=127.0.0.1"),
-                        QStringLiteral("--skip-name-resolve"), QStringLiteral("--skip-log-bin"),
-                        QStringLiteral("--pid-file=") + folder + QStringLiteral("/pid"),
-                        QStringLiteral("--log-error=") + folder + QStringLiteral("/log"),
-                        QStringLiteral("--init-file=") + init, QStringLiteral("--tmpdir=") + folder} +
-            userOption;
+        const QStringList arguments = QStringList{QStringLiteral("--no-defaults"),
+                                                  QStringLiteral("--datadir=") + data,
+                                                  QStringLiteral("--socket=") + folder + QStringLiteral("/socket"),
+                                                  QStringLiteral("--port=%1").arg(port),
+                                                  QStringLiteral("--bind-address=127.0.0.1"),
+                                                  QStringLiteral("--skip-name-resolve"),
+                                                  QStringLiteral("--skip-log-bin"),
+                                                  QStringLiteral("--pid-file=") + folder + QStringLiteral("/pid"),
+                                                  QStringLiteral("--log-error=") + folder + QStringLiteral("/log"),
+                                                  QStringLiteral("--init-file=") + init,
+                                                  QStringLiteral("--tmpdir=") + folder} +
+                                      userOption;
         QProcess process;
         process.setProgram(daemon);
         process.setArguments(arguments);
@@ -133,7 +140,8 @@ MariaServer* MariaServer::get(QString* pWhy)
                 break;
             QThread::msleep(250);
         }
-        why = QStringLiteral("The MariaDB server did not start: ") + output + u'\n' + tail(folder + QStringLiteral("/log"));
+        why = QStringLiteral("The MariaDB server did not start: ") + output + u'\n' +
+              tail(folder + QStringLiteral("/log"));
         return nullptr;
     }();
     if (server == nullptr && pWhy != nullptr)

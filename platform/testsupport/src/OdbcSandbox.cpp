@@ -30,7 +30,8 @@ using detail::runProgram;
 QString postgresBinaries()
 {
     QStringList versions = QDir(QStringLiteral("/usr/lib/postgresql")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    std::sort(versions.begin(), versions.end(), [](const QString& a, const QString& b) { return a.toInt() > b.toInt(); });
+    std::sort(versions.begin(), versions.end(),
+              [](const QString& a, const QString& b) { return a.toInt() > b.toInt(); });
     for (const QString& version : versions) {
         const QString bin = QStringLiteral("/usr/lib/postgresql/%1/bin").arg(version);
         if (QFileInfo::exists(bin + QStringLiteral("/initdb")) && QFileInfo::exists(bin + QStringLiteral("/pg_ctl")))
@@ -68,7 +69,7 @@ struct Database {
 
 OdbcSandbox* OdbcSandbox::get()
 {
-    static OdbcSandbox* sandbox = [] () -> OdbcSandbox* {
+    static OdbcSandbox* sandbox = []() -> OdbcSandbox* {
         const QString driver = detail::sqliteDriverLibrary();
         if (driver.isEmpty())
             return nullptr;
@@ -84,9 +85,11 @@ OdbcSandbox* OdbcSandbox::get()
             ports.postgres = detail::freePort();
             ports.postgresClosed = detail::freePort();
             drivers += QStringLiteral("\n[PostgreSQL]\nDescription=PostgreSQL ODBC Driver\nDriver=%1\n").arg(postgres);
-            const QString source = QStringLiteral("[%1]\nDriver=PostgreSQL\nServername=127.0.0.1\nPort=%2\nDatabase=%3\n\n");
+            const QString source =
+                QStringLiteral("[%1]\nDriver=PostgreSQL\nServername=127.0.0.1\nPort=%2\nDatabase=%3\n\n");
             sources += source.arg(QStringLiteral("qelpg")).arg(ports.postgres).arg(QStringLiteral("postgres"));
-            sources += source.arg(QStringLiteral("qelpgclosed")).arg(ports.postgresClosed).arg(QStringLiteral("postgres"));
+            sources +=
+                source.arg(QStringLiteral("qelpgclosed")).arg(ports.postgresClosed).arg(QStringLiteral("postgres"));
             sources += source.arg(QStringLiteral("qelpgcases")).arg(ports.postgres).arg(QStringLiteral("qelcases"));
         }
         if (const QString maria = detail::mariaDriverLibrary(); !maria.isEmpty()) {
@@ -221,8 +224,8 @@ PgServer::~PgServer()
 {
     const QString user = ::getuid() == 0 ? QStringLiteral("postgres") : QString();
     runProgram(binaries_ + QStringLiteral("/pg_ctl"),
-               {QStringLiteral("-D"), folder_ + QStringLiteral("/data"), QStringLiteral("-m"), QStringLiteral("immediate"),
-                QStringLiteral("stop")},
+               {QStringLiteral("-D"), folder_ + QStringLiteral("/data"), QStringLiteral("-m"),
+                QStringLiteral("immediate"), QStringLiteral("stop")},
                user, nullptr);
     QDir(folder_).removeRecursively();
 }
@@ -236,9 +239,17 @@ bool PgServer::execute(const QStringList& statements, QString* pError, const QSt
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("PGPASSWORD"), Password);
-    QStringList arguments{QStringLiteral("-h"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"), QString::number(port_),
-                          QStringLiteral("-U"), User, QStringLiteral("-d"), pDatabase,
-                          QStringLiteral("-q"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1")};
+    QStringList arguments{QStringLiteral("-h"),
+                          QStringLiteral("127.0.0.1"),
+                          QStringLiteral("-p"),
+                          QString::number(port_),
+                          QStringLiteral("-U"),
+                          User,
+                          QStringLiteral("-d"),
+                          pDatabase,
+                          QStringLiteral("-q"),
+                          QStringLiteral("-v"),
+                          QStringLiteral("ON_ERROR_STOP=1")};
     for (const QString& statement : statements)
         arguments << QStringLiteral("-c") << statement;
     return runProgram(binaries_ + QStringLiteral("/psql"), arguments, QString(), pError, environment);

@@ -22,7 +22,8 @@ bool runProgram(const QString& program, const QStringList& arguments, const QStr
     if (user.isEmpty())
         process.start(program, arguments);
     else
-        process.start(QStringLiteral("runuser"), QStringList{QStringLiteral("-u"), user, QStringLiteral("--"), program} + arguments);
+        process.start(QStringLiteral("runuser"),
+                      QStringList{QStringLiteral("-u"), user, QStringLiteral("--"), program} + arguments);
     if (process.waitForStarted(30000)) {
         process.write(pInput);
         process.closeWriteChannel();
@@ -64,15 +65,24 @@ namespace {
 QString driverLibrary(const QString& file)
 {
     return firstExisting({QStringLiteral("/usr/lib/x86_64-linux-gnu/odbc/") + file,
-                          QStringLiteral("/usr/lib/aarch64-linux-gnu/odbc/") + file, QStringLiteral("/usr/lib64/") + file,
-                          QStringLiteral("/usr/lib/") + file});
+                          QStringLiteral("/usr/lib/aarch64-linux-gnu/odbc/") + file,
+                          QStringLiteral("/usr/lib64/") + file, QStringLiteral("/usr/lib/") + file});
 }
 
 }  // namespace
 
-QString sqliteDriverLibrary() { return driverLibrary(QStringLiteral("libsqlite3odbc.so")); }
-QString postgresDriverLibrary() { return driverLibrary(QStringLiteral("psqlodbcw.so")); }
-QString mariaDriverLibrary() { return driverLibrary(QStringLiteral("libmaodbc.so")); }
+QString sqliteDriverLibrary()
+{
+    return driverLibrary(QStringLiteral("libsqlite3odbc.so"));
+}
+QString postgresDriverLibrary()
+{
+    return driverLibrary(QStringLiteral("psqlodbcw.so"));
+}
+QString mariaDriverLibrary()
+{
+    return driverLibrary(QStringLiteral("libmaodbc.so"));
+}
 
 ServerPorts& serverPorts()
 {

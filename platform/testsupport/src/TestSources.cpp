@@ -19,7 +19,8 @@ QString TestSource::connectionString() const
 QString TestSource::largeTable(int pRows, QString* pError) const
 {
     if (largeRows_ != pRows) {
-        if (!executeOnLarge(QStringList{QStringLiteral("DROP TABLE IF EXISTS large")} + numberTable(QStringLiteral("large"), pRows),
+        if (!executeOnLarge(QStringList{QStringLiteral("DROP TABLE IF EXISTS large")} +
+                                numberTable(QStringLiteral("large"), pRows),
                             pError))
             return {};
         largeRows_ = pRows;
@@ -70,9 +71,10 @@ public:
     QString password() const override { return PgServer::Password; }
     bool reset(const QStringList& statements, QString* pError) const override
     {
-        return execute(QStringList{QStringLiteral("DROP SCHEMA public CASCADE"), QStringLiteral("CREATE SCHEMA public")} +
-                           statements,
-                       pError);
+        return execute(
+            QStringList{QStringLiteral("DROP SCHEMA public CASCADE"), QStringLiteral("CREATE SCHEMA public")} +
+                statements,
+            pError);
     }
     bool execute(const QStringList& statements, QString* pError) const override
     {
@@ -106,8 +108,9 @@ public:
     QString password() const override { return MariaServer::Password; }
     bool reset(const QStringList& statements, QString* pError) const override
     {
-        return server_.execute({QStringLiteral("DROP DATABASE IF EXISTS qelcases"), QStringLiteral("CREATE DATABASE qelcases")},
-                               pError) &&
+        return server_.execute(
+                   {QStringLiteral("DROP DATABASE IF EXISTS qelcases"), QStringLiteral("CREATE DATABASE qelcases")},
+                   pError) &&
                execute(statements, pError);
     }
     bool execute(const QStringList& statements, QString* pError) const override

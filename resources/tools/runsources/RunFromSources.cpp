@@ -8,8 +8,8 @@
 
 #include "datasets/DataSet3.h"
 #include "datasets/IDataSet3.h"
-#include "utilities/IDictionary.h"
 #include "utilities/FileErrors.h"
+#include "utilities/IDictionary.h"
 #include "utilities/NumberedError.h"
 
 #include "platform/AppXml.h"

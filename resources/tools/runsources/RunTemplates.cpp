@@ -69,7 +69,8 @@ FunctionItem nativeFunction(const Templates& templates, const QString& symbol)
 std::vector<RunTemplateSource> readRunTemplateList(const QString& pSourcesFolder)
 {
     std::vector<RunTemplateSource> list;
-    for (const QString& line : contentLines(readSource(QDir(pSourcesFolder).filePath(QStringLiteral("templates.txt"))))) {
+    for (const QString& line :
+         contentLines(readSource(QDir(pSourcesFolder).filePath(QStringLiteral("templates.txt"))))) {
         const QStringList fields = line.split(u'\t');
         if (fields.size() < 3 || fields.at(0).isEmpty() || fields.at(1).isEmpty())
             raiseBadLine(line);
@@ -108,8 +109,7 @@ void createRunTemplate(const QString& pPath, const QString& pSourcesFolder, cons
                        const Templates& pTemplates)
 {
     const QDir folder(pSourcesFolder);
-    const QString functions =
-        nativeFunctionsXml(readSource(folder.filePath(pSource.functions)), pTemplates);
+    const QString functions = nativeFunctionsXml(readSource(folder.filePath(pSource.functions)), pTemplates);
     const auto settings = [&pSource](Run& run) {
         IDictionary& parameters = *run.Parameters();
         for (const auto& [key, value] : pSource.settings) {

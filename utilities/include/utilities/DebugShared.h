@@ -13,6 +13,5 @@ public:
     // One line per element, numbered from pLowerBound: the index, " -> ", the value as text,
     // CR LF; saved with FileShared::SaveTextFile (deleting the file first), so the file ends with
     // one more CR LF. An element that cannot be turned into text raises 13 "Type mismatch".
-    void PrintArrayToFile(const QVariantList& pArr, const QString& pOutPath,
-                          int32_t pLowerBound = 0) const;
+    void PrintArrayToFile(const QVariantList& pArr, const QString& pOutPath, int32_t pLowerBound = 0) const;
 };

@@ -22,15 +22,14 @@ public:
     // Writes pContents and CR LF to pPath, replacing the file; with pDeleteExisting the file is
     // deleted first, a failure of the deletion being ignored. A failure to write raises 76 "Path
     // not found" (missing folder) or 75 "Path/File access error".
-    void SaveTextFile(const QString& pContents, const QString& pPath,
-                      bool pDeleteExisting = false) const;
+    void SaveTextFile(const QString& pContents, const QString& pPath, bool pDeleteExisting = false) const;
 
     // Writes a grid as text, one line per row from pStartRow, the cells of the columns from
     // pStartCol joined by TAB. The grid is reached by name: its properties "Rows" and "Cols" and
     // its invokable "TextMatrix(int row, int col)" giving a QString; a grid without them raises
     // 438. Write failures raise as in SaveTextFile.
-    void SaveGridToTextFile(QObject* pGrid, const QString& pPath, bool pDeleteExisting = false,
-                            int32_t pStartCol = 0, int32_t pStartRow = 0) const;
+    void SaveGridToTextFile(QObject* pGrid, const QString& pPath, bool pDeleteExisting = false, int32_t pStartCol = 0,
+                            int32_t pStartRow = 0) const;
 
     // The whole file with pOutError 0; on a failure "" and pOutError the error number (53 for a
     // missing file). Never raises and never creates the file.

@@ -22,10 +22,8 @@ public:
 private:
     // The value, or pDefault when the key or the value is absent. A value of a type other than
     // text, bytes, a whole number or a list of texts raises 1001 "Unsupported value type".
-    QVariant ReadValue(const QString& pKeyPath, const QString& pValueName,
-                       const QVariant& pDefault = {}) const;
+    QVariant ReadValue(const QString& pKeyPath, const QString& pValueName, const QVariant& pDefault = {}) const;
     // Writes a whole number, a text or bytes into an existing key; False when the key is absent
     // or the store refused the write. Other types raise 1001 "Unsupported value type".
-    bool WriteValue(const QString& pKeyPath, const QString& pValueName,
-                    const QVariant& pValue) const;
+    bool WriteValue(const QString& pKeyPath, const QString& pValueName, const QVariant& pValue) const;
 };

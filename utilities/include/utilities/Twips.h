@@ -9,9 +9,15 @@ namespace twips {
 inline constexpr int PerPixel = 15;
 
 // Twips to whole pixels, rounded to the nearest pixel (halves away from zero).
-inline int toPixels(double twips) { return static_cast<int>(std::lround(twips / PerPixel)); }
+inline int toPixels(double twips)
+{
+    return static_cast<int>(std::lround(twips / PerPixel));
+}
 
 // Pixels to twips; exact for whole pixels.
-inline constexpr int fromPixels(int pixels) { return pixels * PerPixel; }
+inline constexpr int fromPixels(int pixels)
+{
+    return pixels * PerPixel;
+}
 
-} // namespace twips
+}  // namespace twips

@@ -13,14 +13,13 @@ class QUESSLY_EXPORT XMLShared {
 public:
     // Sets the attribute pName of pNode to pText and returns it: an existing attribute of that
     // name keeps its place, a new one follows the existing ones.
-    pugi::xml_attribute AddAttribute(pugi::xml_document& pDoc, pugi::xml_node pNode,
-                                     const QString& pName, const QString& pText) const;
+    pugi::xml_attribute AddAttribute(pugi::xml_document& pDoc, pugi::xml_node pNode, const QString& pName,
+                                     const QString& pText) const;
 
     // A new element pName with the text pText, made at the document level of pDoc, outside the
     // document element (in an empty document it becomes the document element). The caller moves
     // it where it belongs, e.g. with parent.append_move(node).
-    pugi::xml_node CreateNode(pugi::xml_document& pDoc, const QString& pName,
-                              const QString& pText) const;
+    pugi::xml_node CreateNode(pugi::xml_document& pDoc, const QString& pName, const QString& pText) const;
 
     // pStr unchanged when it holds a CR LF pair; otherwise with every LF turned into CR LF.
     QString XmlTextToVbStr(const QString& pStr) const;

@@ -109,7 +109,7 @@ struct QueryChoice {
     platform::odbc::TableName table;
     QStringList checkedFields;  // in list order
     QString dependent;
-    int32_t samples = 0;        // below 1: every record
+    int32_t samples = 0;  // below 1: every record
     bool useLabels = false;
 };
 // A field name as a label of the export's label line: every run of blanks, tabs and ";" (which

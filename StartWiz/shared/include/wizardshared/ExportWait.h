@@ -31,8 +31,8 @@ public:
 
     // What a read is given: the interrupt of its connection, and the progress call of
     // ExportQueryToFile, which counts the records and is false once Cancel was pressed.
-    using Read = std::function<void(const std::shared_ptr<platform::odbc::Interrupt>&,
-                                    const std::function<bool(int32_t)>&)>;
+    using Read =
+        std::function<void(const std::shared_ptr<platform::odbc::Interrupt>&, const std::function<bool(int32_t)>&)>;
     // Runs pRead on a thread of its own and returns when it has ended, the window's thread
     // running events meanwhile; an exception of the read passes on. Nothing of pRead may touch a
     // window.

@@ -19,8 +19,7 @@ QTableWidget* MakePreviewGrid(const QString& pName);
 // over the last column), the value texts, each data column 2000 twips wide; every heading and
 // value also in its tooltip, whole. With pEmptyRow one
 // empty row follows the samples. The grid is scrolled to its first cell.
-void FillPreviewGrid(QTableWidget& pGrid, IDataSet3& pSet, int32_t pShown, const QString& pLastHeading,
-                     bool pEmptyRow);
+void FillPreviewGrid(QTableWidget& pGrid, IDataSet3& pSet, int32_t pShown, const QString& pLastHeading, bool pEmptyRow);
 
 // "Loaded <rows> samples; showing <shown> samples."
 QString PreviewCaption(int32_t pRows, int32_t pShown);

@@ -21,8 +21,8 @@ namespace wizardshared {
 
 // What differs between the wizards' query pages.
 struct QueryStepOptions {
-    int index = 1;               // 1 training, 2 testing
-    bool fullControls = true;    // DESC, Reset and Use Testing Set (the new-run wizard's)
+    int index = 1;             // 1 training, 2 testing
+    bool fullControls = true;  // DESC, Reset and Use Testing Set (the new-run wizard's)
 };
 
 // A query page of both wizards (index 1 training, 2 testing): table, checkable field list,

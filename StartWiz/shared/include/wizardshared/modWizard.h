@@ -33,7 +33,6 @@ enum class MissingEntry { EmptyCaption, KeepCaption };
 // group box from its Tag (with continuations), and every numeric tool tip. Controls without a
 // numeric tag keep their design captions; the form, actions and tool tips also keep theirs when
 // the table lacks the entry. Never fails.
-void LoadResStrings(QWidget& pForm, const StringTable& pTable,
-                    MissingEntry pMissing = MissingEntry::EmptyCaption);
+void LoadResStrings(QWidget& pForm, const StringTable& pTable, MissingEntry pMissing = MissingEntry::EmptyCaption);
 
 }  // namespace wizardshared

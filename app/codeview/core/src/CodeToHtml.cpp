@@ -20,7 +20,9 @@ QString tabsAsSpaces(QString text)
 
 QString escaped(QString text)
 {
-    return text.replace(u'&', QStringLiteral("&amp;")).replace(u'<', QStringLiteral("&lt;")).replace(u'>', QStringLiteral("&gt;"));
+    return text.replace(u'&', QStringLiteral("&amp;"))
+        .replace(u'<', QStringLiteral("&lt;"))
+        .replace(u'>', QStringLiteral("&gt;"));
 }
 
 // Keyword after keyword: a line that is the keyword alone turns blue whole; otherwise the keyword

@@ -47,9 +47,9 @@ QString loadErrorText(const QString& path, const QByteArray& bytes, qsizetype of
             stop = bytes.size();
         source = QString::fromUtf8(bytes.mid(start, stop - start)).remove(u'\r');
     }
-    return QStringLiteral("The grammar for this language is not correctly built. ") + kCrLf + kCrLf
-           + QStringLiteral("file: ") + path + kCrLf + kCrLf + QStringLiteral("line: ") + QString::number(line) + kCrLf
-           + QStringLiteral("source: ") + source + kCrLf + QStringLiteral("error: ") + reason;
+    return QStringLiteral("The grammar for this language is not correctly built. ") + kCrLf + kCrLf +
+           QStringLiteral("file: ") + path + kCrLf + kCrLf + QStringLiteral("line: ") + QString::number(line) + kCrLf +
+           QStringLiteral("source: ") + source + kCrLf + QStringLiteral("error: ") + reason;
 }
 
 // The symbol codes the translator reads for the model: in a run with random constants the heads and
@@ -272,8 +272,9 @@ void Grammar::Init2(const QString& pGrammaPath)
     if (const pugi::xml_node indent = firstElement(*document, "indent")) {
         const std::optional<int32_t> tabs = platform::toLong(QVariant(grammarText(indent)));
         if (tabs && (*tabs < 0 || *tabs > MaxIndent)) {
-            lastError_ = loadErrorText(pGrammaPath, bytes, static_cast<qsizetype>(indent.offset_debug()),
-                                       QStringLiteral("The indent must be a whole number from 0 to %1.").arg(MaxIndent), true);
+            lastError_ =
+                loadErrorText(pGrammaPath, bytes, static_cast<qsizetype>(indent.offset_debug()),
+                              QStringLiteral("The indent must be a whole number from 0 to %1.").arg(MaxIndent), true);
             return;
         }
     }
@@ -335,8 +336,8 @@ Grammar::Section Grammar::section(const char* name, const char* missingName, int
         }
     }
     // A temporary variable's variant is present by its attribute 1, the others by their text.
-    const bool matchedIsEmpty = std::strcmp(name, "tempvar") == 0 ? attributeTextAt(matched, 1).isEmpty()
-                                                                  : elementText(matched).isEmpty();
+    const bool matchedIsEmpty =
+        std::strcmp(name, "tempvar") == 0 ? attributeTextAt(matched, 1).isEmpty() : elementText(matched).isEmpty();
     const pugi::xml_node chosen = matched && !matchedIsEmpty ? matched : fallback;
     if (!chosen)
         return {};
@@ -352,7 +353,8 @@ ParameterLookup Grammar::parameters() const
         if (const std::optional<double> number = parameterNumber(dictionary.Value().Value))
             if (std::optional<QString> text = programNumber(*number))
                 return text;
-        raiseGrammarError(TypeMismatch, QStringLiteral("Type mismatch. The run parameter %1 is not a number.").arg(key));
+        raiseGrammarError(TypeMismatch,
+                          QStringLiteral("Type mismatch. The run parameter %1 is not a number.").arg(key));
     };
 }
 
@@ -408,7 +410,7 @@ QString Grammar::FunctionName(bool pUseLabels) const
 QString Grammar::FileName(bool pUseLabels) const
 {
     const LanguageRules& rules = languageRules(LanguageName());
-    const QString name = !rules.unitName.isEmpty()       ? rules.unitName
+    const QString name = !rules.unitName.isEmpty()      ? rules.unitName
                          : rules.fileNamedAfterFunction ? FunctionName(pUseLabels)
                                                         : QStringLiteral("qelModel");
     return name + u'.' + Extension();
@@ -545,7 +547,8 @@ QString Grammar::constantDeclarations(const Names& names) const
         const std::optional<QString> value = programNumber(
             model.GetRandomConstantValue(constant.first - 1, SymbolCode::FirstConstant - constant.second));
         if (!value)
-            raiseGrammarError(TypeMismatch, QStringLiteral("Type mismatch. A random constant of the model is not a number."));
+            raiseGrammarError(TypeMismatch,
+                              QStringLiteral("Type mismatch. A random constant of the model is not a number."));
         text += replaceAll(templateText,
                            {{QStringLiteral("{labelname}"), name}, {QStringLiteral("{labelindex}"), *value}}) +
                 kCrLf;
@@ -594,15 +597,17 @@ QStringList Grammar::Helpers() const
             break;
         }
         case ftDDF:
-            text = javascript ? QStringLiteral("function ") + item.Symbol + item.ParameterList + kCrLf + bodyText(item.Body)
-                              : mark + QStringLiteral("Add a DDF with the name ") + commentText(item.Symbol)
-                                    + QStringLiteral(" in ") + commentText(language) + kCrLf + mark
-                                    + QStringLiteral("and a parameter list equivalent to ") + commentText(item.ParameterList);
+            text = javascript
+                       ? QStringLiteral("function ") + item.Symbol + item.ParameterList + kCrLf + bodyText(item.Body)
+                       : mark + QStringLiteral("Add a DDF with the name ") + commentText(item.Symbol) +
+                             QStringLiteral(" in ") + commentText(language) + kCrLf + mark +
+                             QStringLiteral("and a parameter list equivalent to ") + commentText(item.ParameterList);
             break;
         case ftUDF:
-            text = javascript ? QStringLiteral("function ") + item.Symbol + QStringLiteral("()") + kCrLf + bodyText(item.Body)
-                              : mark + QStringLiteral("Add a UDF with the name ") + commentText(item.Symbol)
-                                    + QStringLiteral(" in ") + commentText(language);
+            text = javascript
+                       ? QStringLiteral("function ") + item.Symbol + QStringLiteral("()") + kCrLf + bodyText(item.Body)
+                       : mark + QStringLiteral("Add a UDF with the name ") + commentText(item.Symbol) +
+                             QStringLiteral(" in ") + commentText(language);
             break;
         default:
             break;

@@ -166,8 +166,8 @@ const LanguageRules& languageRules(const QString& languageName)
         {QStringLiteral("Excel VBA"), excelVba()},
         {QStringLiteral("Visual Basic .NET"), rules({kVisualBasic}, true, "'")},
     };
-    static const LanguageRules unknown =
-        rules({kC, kCppOnly, kCSharp, kJava, kJavaScript, kPython, kR, kMatlab, kFortran, kPascal, kVisualBasic}, true, "");
+    static const LanguageRules unknown = rules(
+        {kC, kCppOnly, kCSharp, kJava, kJavaScript, kPython, kR, kMatlab, kFortran, kPascal, kVisualBasic}, true, "");
     const auto found = known.find(languageName);
     return found != known.end() ? found->second : unknown;
 }

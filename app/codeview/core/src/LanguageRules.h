@@ -12,11 +12,11 @@ namespace codeview {
 struct LanguageRules {
     QSet<QString> reserved;  // lower case where the language ignores case
     bool ignoresCase = false;
-    QString comment;         // empty: no notes
-    bool asciiSource = false;  // notes in plain ASCII; else they keep a label's text as UTF-8
+    QString comment;              // empty: no notes
+    bool asciiSource = false;     // notes in plain ASCII; else they keep a label's text as UTF-8
     bool unicodeEscapes = false;  // notes write what is outside ASCII as \uXXXX escapes
     bool tabsAsBlanks = false;
-    QString unitName;        // the unit or module that the program's file must be named after
+    QString unitName;  // the unit or module that the program's file must be named after
     bool fileNamedAfterFunction = false;
 };
 

@@ -21,7 +21,8 @@ bool asciiDigit(QChar c)
 bool combiningMark(char32_t c)
 {
     const QChar::Category category = QChar::category(c);
-    return category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining || category == QChar::Mark_Enclosing;
+    return category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining ||
+           category == QChar::Mark_Enclosing;
 }
 
 // Whether every letter and digit of a text has an ASCII form once its accents are dropped.

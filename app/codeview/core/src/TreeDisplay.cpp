@@ -135,8 +135,7 @@ void TreeDisplay::DrawLayout(std::span<const TreeNodeRecord> pNodes, std::int32_
         if (!isDrawn(record))
             continue;
         if (firstGene || record.Gene != lastGene) {
-            const float labelY =
-                firstGene ? originY_ - kLabelAbove : record.Y * GridStep + originY_ - kLabelAbove;
+            const float labelY = firstGene ? originY_ - kLabelAbove : record.Y * GridStep + originY_ - kLabelAbove;
             genes_.push_back({labels_.Count(), nodes_.Count(), lines_.Count()});
             DrawLabel(kLabelX, labelY, QStringLiteral("Sub-ET %1").arg(record.Gene + 1));
             lastGene = record.Gene;

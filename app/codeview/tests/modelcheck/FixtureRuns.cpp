@@ -61,13 +61,13 @@ struct Plan {
     bool constants = false;
     std::vector<int32_t> natives;
     UserFunctions userFunctions = UserFunctions::Without;
-    QByteArray labels;           // the data file's label row
+    QByteArray labels;  // the data file's label row
     std::vector<std::vector<double>> rows;
     bool labelsInPrograms = false;
     int randomModels = 0;
     unsigned seed = 1;
-    std::vector<int32_t> edgeModels;  // natives that get an edge model
-    SeparatorEnum separator = seSpace;  // of the data file, its labels row included
+    std::vector<int32_t> edgeModels;                    // natives that get an edge model
+    SeparatorEnum separator = seSpace;                  // of the data file, its labels row included
     std::vector<std::vector<int32_t>> fixedGenes = {};  // the genes' starts of a first model, before the random ones
 };
 
@@ -112,13 +112,30 @@ std::vector<std::vector<double>> randomRows(unsigned seed, int count, int inputs
 // Inputs d0..d3 and divisors d4..d7, then the target.
 std::vector<std::vector<double>> edgeRows()
 {
-    const std::vector<std::vector<double>> values{
-        {0, 0, 0, 0},          {1, 1, 1, 1},           {-1, -1, -1, -1},        {1, -1, 2, -2},
-        {-1, 1, -2, 2},        {0, 1, 3, 4},           {0, -1, 5, -5},          {2, 2, 7, 8},
-        {-2, -2, 9, -9},       {0.5, 0.25, 1.5, -0.75}, {-0.5, 0.5, -1.5, 0.75}, {2, 0.5, 10, 20},
-        {710, 1, 3, 4},        {-710, -1, 3, 4},       {1e155, 2, -3, 4},       {-1e155, 1e300, 5, 6},
-        {1e300, 1e300, 1, 2},  {3.5, 3.5, -4, 4},      {1e-300, -1e-300, 1, -1}, {400, 0.001, 6, 7},
-        {0.99999, -0.99999, 1, 2}, {1.0000001, 12, 0, -3}, {-3, 0, 0, 0},       {5, 5, 5, 5}};
+    const std::vector<std::vector<double>> values{{0, 0, 0, 0},
+                                                  {1, 1, 1, 1},
+                                                  {-1, -1, -1, -1},
+                                                  {1, -1, 2, -2},
+                                                  {-1, 1, -2, 2},
+                                                  {0, 1, 3, 4},
+                                                  {0, -1, 5, -5},
+                                                  {2, 2, 7, 8},
+                                                  {-2, -2, 9, -9},
+                                                  {0.5, 0.25, 1.5, -0.75},
+                                                  {-0.5, 0.5, -1.5, 0.75},
+                                                  {2, 0.5, 10, 20},
+                                                  {710, 1, 3, 4},
+                                                  {-710, -1, 3, 4},
+                                                  {1e155, 2, -3, 4},
+                                                  {-1e155, 1e300, 5, 6},
+                                                  {1e300, 1e300, 1, 2},
+                                                  {3.5, 3.5, -4, 4},
+                                                  {1e-300, -1e-300, 1, -1},
+                                                  {400, 0.001, 6, 7},
+                                                  {0.99999, -0.99999, 1, 2},
+                                                  {1.0000001, 12, 0, -3},
+                                                  {-3, 0, 0, 0},
+                                                  {5, 5, 5, 5}};
     std::vector<std::vector<double>> rows;
     for (const std::vector<double>& v : values) {
         std::vector<double> row = v;
@@ -146,33 +163,108 @@ std::vector<std::vector<double>> edgeRows()
 QByteArray hostileLabels()
 {
     const QByteArray marker = "touch${IFS}" + kCommandMarker.toUtf8();
-    return "__import__(\"os\").system(\"" + marker + "\");a a=system(\"" + marker + "\");// require(\"child_process\").execSync(\"" +
-           marker + "\");b class end function 3rd it's\"q\" a-b a+b D g1c0 y=system(\"" + marker + "\")";
+    return "__import__(\"os\").system(\"" + marker + "\");a a=system(\"" + marker +
+           "\");// require(\"child_process\").execSync(\"" + marker +
+           "\");b class end function 3rd it's\"q\" a-b a+b D g1c0 y=system(\"" + marker + "\")";
 }
 
 // Labels of a Tab-separated file: blanks inside, around (dropped) and doubled, and two labels
 // alike once made names.
 const QByteArray kLabelsWithBlanks = "body mass\t height (cm) \tbody-mass\twaist  size\ttarget value";
 // Labels of a semicolon-separated file in letters without an ASCII form, but for one accent.
-const QByteArray kGreekLabels = "\xce\xbc\xce\xae\xce\xba\xce\xbf\xcf\x82;\xcf\x80\xce\xbb\xce\xac\xcf\x84\xce\xbf\xcf\x82 (m);"
-                                "Caf\xc3\xa9;\xcf\x8d\xcf\x88\xce\xbf\xcf\x82;\xce\xb1\xcf\x80\xce\xbf\xcf\x84\xce\xad\xce\xbb\xce\xb5\xcf\x83\xce\xbc\xce\xb1";
+const QByteArray kGreekLabels =
+    "\xce\xbc\xce\xae\xce\xba\xce\xbf\xcf\x82;\xcf\x80\xce\xbb\xce\xac\xcf\x84\xce\xbf\xcf\x82 (m);"
+    "Caf\xc3\xa9;\xcf\x8d\xcf\x88\xce\xbf\xcf\x82;"
+    "\xce\xb1\xcf\x80\xce\xbf\xcf\x84\xce\xad\xce\xbb\xce\xb5\xcf\x83\xce\xbc\xce\xb1";
 
 std::vector<Plan> plans()
 {
     using enum UserFunctions;
     std::vector<Plan> list;
-    list.push_back({"all natives with user functions", 0, '+', 5, 3, false, allNatives(), InScript, "x y z target",
-                    randomRows(11, 24, 3, -3, 3, false), false, 16, 101, {}});
-    list.push_back({"all natives", 0, '+', 5, 3, false, allNatives(), Without, "x y z target",
-                    randomRows(18, 24, 3, -3, 3, false), false, 16, 109, {}});
-    list.push_back({"gentle natives", 0, '*', 6, 3, false, kGentle, Without, "x y z target",
-                    randomRows(12, 24, 3, -3, 3, false), false, 16, 102, {}});
-    list.push_back({"constants, all natives", 0, '-', 5, 3, true, allNatives(), Without, "x y z target",
-                    randomRows(13, 24, 3, -3, 3, false), false, 16, 103, {}});
-    list.push_back({"constants, gentle natives, one input", 0, '/', 6, 2, true, kGentle, Without, "x target",
-                    randomRows(14, 20, 1, 0.1, 4, false), false, 16, 104, {}});
-    list.push_back({"classification", 1, '+', 5, 3, false, kClassifying, Without, "x y z class",
-                    randomRows(15, 24, 3, -3, 3, true), false, 16, 105, {}});
+    list.push_back({"all natives with user functions",
+                    0,
+                    '+',
+                    5,
+                    3,
+                    false,
+                    allNatives(),
+                    InScript,
+                    "x y z target",
+                    randomRows(11, 24, 3, -3, 3, false),
+                    false,
+                    16,
+                    101,
+                    {}});
+    list.push_back({"all natives",
+                    0,
+                    '+',
+                    5,
+                    3,
+                    false,
+                    allNatives(),
+                    Without,
+                    "x y z target",
+                    randomRows(18, 24, 3, -3, 3, false),
+                    false,
+                    16,
+                    109,
+                    {}});
+    list.push_back({"gentle natives",
+                    0,
+                    '*',
+                    6,
+                    3,
+                    false,
+                    kGentle,
+                    Without,
+                    "x y z target",
+                    randomRows(12, 24, 3, -3, 3, false),
+                    false,
+                    16,
+                    102,
+                    {}});
+    list.push_back({"constants, all natives",
+                    0,
+                    '-',
+                    5,
+                    3,
+                    true,
+                    allNatives(),
+                    Without,
+                    "x y z target",
+                    randomRows(13, 24, 3, -3, 3, false),
+                    false,
+                    16,
+                    103,
+                    {}});
+    list.push_back({"constants, gentle natives, one input",
+                    0,
+                    '/',
+                    6,
+                    2,
+                    true,
+                    kGentle,
+                    Without,
+                    "x target",
+                    randomRows(14, 20, 1, 0.1, 4, false),
+                    false,
+                    16,
+                    104,
+                    {}});
+    list.push_back({"classification",
+                    1,
+                    '+',
+                    5,
+                    3,
+                    false,
+                    kClassifying,
+                    Without,
+                    "x y z class",
+                    randomRows(15, 24, 3, -3, 3, true),
+                    false,
+                    16,
+                    105,
+                    {}});
     // The edge models in two runs of half the natives each, with the division their arguments use.
     const std::vector<int32_t> natives = allNatives();
     const std::vector<int32_t> low(natives.begin(), natives.begin() + 35), high(natives.begin() + 35, natives.end());
@@ -182,18 +274,81 @@ std::vector<Plan> plans()
                     false, 0, 106, low});
     list.push_back({"edges, natives 35-69", 0, '+', 5, 1, false, highFunctions, Without, "a b c d e f g h target",
                     edgeRows(), false, 0, 107, high});
-    list.push_back({"labels", 0, '+', 4, 2, false, kGentle, Without, "Height Width Area",
-                    randomRows(17, 12, 2, 0.5, 3, false), true, 6, 108, {}});
-    list.push_back({"hostile labels, constants", 0, '+', 4, 2, true, kGentle, Without, hostileLabels(),
-                    randomRows(19, 16, 12, 0.5, 3, false), true, 8, 110, {}});
-    list.push_back({"labels with blanks, Tab", 0, '+', 4, 2, false, kGentle, Without, kLabelsWithBlanks,
-                    randomRows(20, 12, 4, 0.5, 3, false), true, 6, 111, {}, seTab});
-    list.push_back({"Greek labels, constants", 0, '*', 4, 2, true, kGentle, Without, kGreekLabels,
-                    randomRows(21, 12, 4, 0.5, 3, false), true, 6, 112, {}, seSemiColon});
+    list.push_back({"labels",
+                    0,
+                    '+',
+                    4,
+                    2,
+                    false,
+                    kGentle,
+                    Without,
+                    "Height Width Area",
+                    randomRows(17, 12, 2, 0.5, 3, false),
+                    true,
+                    6,
+                    108,
+                    {}});
+    list.push_back({"hostile labels, constants",
+                    0,
+                    '+',
+                    4,
+                    2,
+                    true,
+                    kGentle,
+                    Without,
+                    hostileLabels(),
+                    randomRows(19, 16, 12, 0.5, 3, false),
+                    true,
+                    8,
+                    110,
+                    {}});
+    list.push_back({"labels with blanks, Tab",
+                    0,
+                    '+',
+                    4,
+                    2,
+                    false,
+                    kGentle,
+                    Without,
+                    kLabelsWithBlanks,
+                    randomRows(20, 12, 4, 0.5, 3, false),
+                    true,
+                    6,
+                    111,
+                    {},
+                    seTab});
+    list.push_back({"Greek labels, constants",
+                    0,
+                    '*',
+                    4,
+                    2,
+                    true,
+                    kGentle,
+                    Without,
+                    kGreekLabels,
+                    randomRows(21, 12, 4, 0.5, 3, false),
+                    true,
+                    6,
+                    112,
+                    {},
+                    seSemiColon});
     // Inputs labelled as the symbols of the user functions that the models call, as written and in
     // other letter cases; the first model calls both: myddf((d1 + d0), myudf()) + (d2 + d3).
-    list.push_back({kNamedUserFunctionsRun, 0, '+', 4, 2, false, kGentle, Named,
-                    "myddf MYDDF myudf MyUdf out", randomRows(22, 12, 4, 0.5, 3, false), true, 8, 113, {}, seSpace,
+    list.push_back({kNamedUserFunctionsRun,
+                    0,
+                    '+',
+                    4,
+                    2,
+                    false,
+                    kGentle,
+                    Named,
+                    "myddf MYDDF myudf MyUdf out",
+                    randomRows(22, 12, 4, 0.5, 3, false),
+                    true,
+                    8,
+                    113,
+                    {},
+                    seSpace,
                     {{kNamedDefinedFunction, 0, kNamedUserFunction, -2, -1}, {0, -3, -4}}});
     return list;
 }
@@ -236,9 +391,10 @@ void setFunctions(Run& run, const Plan& plan, const std::map<int32_t, Native>& n
         functions.AddFunction(functionItem(kDefinedFunctions[k], QStringLiteral("ddf%1").arg(k + 1), k + 1, true, ftDDF,
                                            QString::fromLatin1(bodies[k]), QString::fromLatin1(parameters[k])),
                               ftDDF);
-    functions.AddFunction(functionItem(kUserFunctions[0], "udf1", 0, true, ftUDF, "{ return terminals[0] * 2; }"), ftUDF);
-    functions.AddFunction(functionItem(kUserFunctions[1], "udf2", 0, true, ftUDF, "{ return terminals[1] - terminals[2]; }"),
+    functions.AddFunction(functionItem(kUserFunctions[0], "udf1", 0, true, ftUDF, "{ return terminals[0] * 2; }"),
                           ftUDF);
+    functions.AddFunction(
+        functionItem(kUserFunctions[1], "udf2", 0, true, ftUDF, "{ return terminals[1] - terminals[2]; }"), ftUDF);
 }
 
 std::shared_ptr<Run> buildRun(const QString& path, const Plan& plan, const std::map<int32_t, Native>& natives)
@@ -392,8 +548,9 @@ int32_t engineOutputs(const QString& runPath, const std::vector<int32_t>& codes,
     int32_t code = -1;
     if (constants.empty()) {
         if (auto testing = platform::engineFunction<EngineExports::Plain::TestingMainFF>(QStringLiteral("libOstrel.so"),
-                                                                                          "TestingMainFF"))
-            code = testing(collect, 1, path.constData(), results.data(), codes.data(), static_cast<int32_t>(codes.size()));
+                                                                                         "TestingMainFF"))
+            code =
+                testing(collect, 1, path.constData(), results.data(), codes.data(), static_cast<int32_t>(codes.size()));
     } else if (auto testing = platform::engineFunction<EngineExports::Constants::TestingMainFF>(
                    QStringLiteral("libOstrelnc.so"), "TestingMainFF")) {
         code = testing(collect, 1, path.constData(), results.data(), codes.data(), static_cast<int32_t>(codes.size()),

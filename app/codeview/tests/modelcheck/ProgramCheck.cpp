@@ -115,7 +115,7 @@ SavedProgram savedProgram(const QString& grammarFile, QString* error)
     run->RunModels()->CreateModel(run)->SetModel(model.codes);
     try {
         return SavedProgram{grammar.GenerateCode(true), grammar.FunctionName(true), trainingInputs(*run).front(),
-                            model.outputs.front(), model.defined.front(), grammar.FileName(true)};
+                            model.outputs.front(),      model.defined.front(),      grammar.FileName(true)};
     } catch (const NumberedError& e) {
         *error = e.description();
         return {};
@@ -181,12 +181,12 @@ void checkLanguage(LanguageAdapter& adapter)
         const CheckModel& model = *program.model;
         for (size_t s = 0; s < model.outputs.size(); ++s, ++samples) {
             const QString text = static_cast<qsizetype>(s) < outputs[p].size() ? outputs[p][static_cast<qsizetype>(s)]
-                                                                                : QStringLiteral("(nothing)");
+                                                                               : QStringLiteral("(nothing)");
             const bool ok = agreesWithEngine(text, model.outputs[s], model.defined[s]);
             if (ok || ++failures > kReportedFailures)
                 continue;
-            ADD_FAILURE() << adapter.name().toStdString() << ", run \"" << program.run->name.toStdString() << "\", model "
-                          << model.karva.toStdString() << ", sample " << s << ": engine "
+            ADD_FAILURE() << adapter.name().toStdString() << ", run \"" << program.run->name.toStdString()
+                          << "\", model " << model.karva.toStdString() << ", sample " << s << ": engine "
                           << (model.defined[s] ? exactText(model.outputs[s]).toStdString() : std::string("undefined"))
                           << ", program " << text.toStdString();
         }

@@ -39,7 +39,8 @@ void writeReference(const QString& folder, int index, const CheckRun& run)
     }
     QFile file(referenceFile(folder, index));
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        file.write(QJsonDocument(QJsonObject{{"name", run.name}, {"path", run.path}, {"labels", run.labels}, {"models", models}})
+        file.write(QJsonDocument(
+                       QJsonObject{{"name", run.name}, {"path", run.path}, {"labels", run.labels}, {"models", models}})
                        .toJson(QJsonDocument::Compact));
 }
 
@@ -49,11 +50,14 @@ std::vector<CheckRun> readReference(const QString& folder, int count, QString* e
     for (int index = 0; index < count; ++index) {
         QFile file(referenceFile(folder, index));
         if (!file.open(QIODevice::ReadOnly)) {
-            *error = QStringLiteral("No reference at %1: the engine's step for run %2 runs first.").arg(file.fileName()).arg(index);
+            *error = QStringLiteral("No reference at %1: the engine's step for run %2 runs first.")
+                         .arg(file.fileName())
+                         .arg(index);
             return {};
         }
         const QJsonObject object = QJsonDocument::fromJson(file.readAll()).object();
-        CheckRun run{object.value("name").toString(), object.value("path").toString(), object.value("labels").toBool(), {}};
+        CheckRun run{
+            object.value("name").toString(), object.value("path").toString(), object.value("labels").toBool(), {}};
         for (const QJsonValue& modelValue : object.value("models").toArray()) {
             const QJsonObject m = modelValue.toObject();
             CheckModel model;

@@ -10,11 +10,11 @@
 namespace modelcheck {
 
 struct CheckModel {
-    QString karva;                   // the model in Karva notation, for messages
-    std::vector<int32_t> codes;      // symbol codes as the run's history keeps them
-    std::vector<double> constants;   // random constants, gene after gene; empty in a plain run
-    std::vector<double> outputs;     // the engine's output per training sample
-    std::vector<bool> defined;       // false where the engine reports the sample undefined
+    QString karva;                  // the model in Karva notation, for messages
+    std::vector<int32_t> codes;     // symbol codes as the run's history keeps them
+    std::vector<double> constants;  // random constants, gene after gene; empty in a plain run
+    std::vector<double> outputs;    // the engine's output per training sample
+    std::vector<bool> defined;      // false where the engine reports the sample undefined
 };
 
 struct CheckRun {

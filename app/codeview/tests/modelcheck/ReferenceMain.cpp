@@ -34,7 +34,7 @@ int main(int argc, char* argv[])
         return 1;
     }
     modelcheck::writeReference(folder, index, run);
-    std::cout << "engine outputs of " << run.models.size() << " models of run \"" << run.name.toStdString() << "\": "
-              << timer.elapsed() / 1000.0 << " s\n";
+    std::cout << "engine outputs of " << run.models.size() << " models of run \"" << run.name.toStdString()
+              << "\": " << timer.elapsed() / 1000.0 << " s\n";
     return 0;
 }

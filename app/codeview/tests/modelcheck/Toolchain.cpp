@@ -26,14 +26,16 @@ QString tool(const QString& name)
 
 QString missingTool(const QString& name, const QString& package)
 {
-    return tool(name).isEmpty() ? QStringLiteral("%1 is not installed (Debian package %2)").arg(name, package) : QString();
+    return tool(name).isEmpty() ? QStringLiteral("%1 is not installed (Debian package %2)").arg(name, package)
+                                : QString();
 }
 
 ToolchainVerdict toolchainVerdict(const QString& missing, bool packaged)
 {
     if (missing.isEmpty())
         return ToolchainVerdict::Run;
-    return packaged && qEnvironmentVariable("CI") == QLatin1String("true") ? ToolchainVerdict::Fail : ToolchainVerdict::Skip;
+    return packaged && qEnvironmentVariable("CI") == QLatin1String("true") ? ToolchainVerdict::Fail
+                                                                           : ToolchainVerdict::Skip;
 }
 
 QString keptApart(const QString& code, size_t index)
@@ -112,8 +114,8 @@ ToolResult WorkFolder::run(const QString& program, const QStringList& arguments,
         result.errors.prepend("a program ran a command: " + kCommandMarker.toUtf8() + " appeared\n");
     }
     if (!result.ok)
-        *error = QFileInfo(program).fileName() + QStringLiteral(" failed: ") + QString::fromUtf8(result.errors.left(4000)) +
-                 QString::fromUtf8(result.output.left(2000));
+        *error = QFileInfo(program).fileName() + QStringLiteral(" failed: ") +
+                 QString::fromUtf8(result.errors.left(4000)) + QString::fromUtf8(result.output.left(2000));
     return result;
 }
 

@@ -78,15 +78,16 @@ std::vector<QStringList> printedOutputs(const QByteArray& output, size_t program
 }  // namespace modelcheck
 
 // Ends the test when its toolchain is missing: skipped with the reason, or failed under CI.
-#define MODELCHECK_REQUIRE_TOOLCHAIN(language, missing, packaged)                                                   \
-    do {                                                                                                          \
-        const QString missing_ = (missing);                                                                       \
-        switch (modelcheck::toolchainVerdict(missing_, (packaged))) {                                             \
-        case modelcheck::ToolchainVerdict::Run:                                                                   \
-            break;                                                                                                \
-        case modelcheck::ToolchainVerdict::Skip:                                                                  \
-            GTEST_SKIP() << (language) << ": " << missing_.toStdString();                                         \
-        case modelcheck::ToolchainVerdict::Fail:                                                                  \
-            FAIL() << (language) << ": " << missing_.toStdString() << " (CI needs every toolchain: scripts/setup-checks)"; \
-        }                                                                                                         \
+#define MODELCHECK_REQUIRE_TOOLCHAIN(language, missing, packaged)                                                      \
+    do {                                                                                                               \
+        const QString missing_ = (missing);                                                                            \
+        switch (modelcheck::toolchainVerdict(missing_, (packaged))) {                                                  \
+        case modelcheck::ToolchainVerdict::Run:                                                                        \
+            break;                                                                                                     \
+        case modelcheck::ToolchainVerdict::Skip:                                                                       \
+            GTEST_SKIP() << (language) << ": " << missing_.toStdString();                                              \
+        case modelcheck::ToolchainVerdict::Fail:                                                                       \
+            FAIL() << (language) << ": " << missing_.toStdString()                                                     \
+                   << " (CI needs every toolchain: scripts/setup-checks)";                                             \
+        }                                                                                                              \
     } while (false)

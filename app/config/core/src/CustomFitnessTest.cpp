@@ -86,10 +86,10 @@ CustomFitnessProgram BuildCustomFitnessProgram(IDataSet3& pTraining, std::int32_
     for (std::int32_t i = 0; i < pSamples; ++i)
         evaluated += i == 0 ? QStringLiteral("0") : QStringLiteral(",0");
     evaluated += QStringLiteral("]\");");
-    evaluated += QStringLiteral("params = new Array(%1, %2, %3, %4, %5);")
-                     .arg(QString::number(pSamples), platform::doubleToScriptLiteral(mean),
-                          platform::doubleToScriptLiteral(variance), threshold,
-                          platform::doubleToScriptLiteral(majority));
+    evaluated +=
+        QStringLiteral("params = new Array(%1, %2, %3, %4, %5);")
+            .arg(QString::number(pSamples), platform::doubleToScriptLiteral(mean),
+                 platform::doubleToScriptLiteral(variance), threshold, platform::doubleToScriptLiteral(majority));
     evaluated += QStringLiteral("CustomFitness(params);function CustomFitness(aParameters){") + pBody + u'}';
     return program;
 }

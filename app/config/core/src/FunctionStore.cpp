@@ -60,7 +60,8 @@ int FunctionStore::UsedCount() const
 std::int32_t FunctionStore::selectedCount() const
 {
     const auto used = std::next(records_.begin(), UsedCount());
-    return static_cast<std::int32_t>(std::count_if(records_.begin(), used, [](const FunctionItem& f) { return f.Checked; }));
+    return static_cast<std::int32_t>(
+        std::count_if(records_.begin(), used, [](const FunctionItem& f) { return f.Checked; }));
 }
 
 std::int32_t FunctionStore::TotalWeight() const
@@ -75,8 +76,8 @@ std::int32_t FunctionStore::TotalWeight() const
 std::int32_t FunctionStore::NextDFSymbolNumber() const
 {
     const auto used = std::next(records_.begin(), UsedCount());
-    return static_cast<std::int32_t>(
-        std::count_if(records_.begin(), used, [](const FunctionItem& f) { return f.ItemType == ftDDF || f.ItemType == ftUDF; }));
+    return static_cast<std::int32_t>(std::count_if(
+        records_.begin(), used, [](const FunctionItem& f) { return f.ItemType == ftDDF || f.ItemType == ftUDF; }));
 }
 
 std::optional<int> FunctionStore::FindByIndex(std::int32_t pIndex) const

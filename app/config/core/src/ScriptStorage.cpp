@@ -60,7 +60,9 @@ bool ScriptStorage::GetNextUdfCallPlusData(QString& pFunctionCall)
         return false;
     QString call = QStringLiteral("terminals = new Array();");
     for (std::int32_t column = 1; column <= terminalCount_; ++column)
-        call += QStringLiteral("terminals[%1]=%2;").arg(column - 1).arg(platform::doubleToScriptLiteral(reader_->Value(column)));
+        call += QStringLiteral("terminals[%1]=%2;")
+                    .arg(column - 1)
+                    .arg(platform::doubleToScriptLiteral(reader_->Value(column)));
     pFunctionCall = call + function_.Symbol + QStringLiteral("();");
     return true;
 }

@@ -35,9 +35,9 @@ class ctlFunctionList;
 // Changes that invalidate the models of the run history are confirmed first and reported with
 // ConsistencyBroken. User functions are written and tested in the script editor (frmScript).
 class ctlFunctions final : public QWidget,
-                          public shell::IPanel,
-                          public shell::IPendingEdits,
-                          private IFunctionListEvents {
+                           public shell::IPanel,
+                           public shell::IPendingEdits,
+                           private IFunctionListEvents {
     Q_OBJECT
 
 public:

@@ -35,9 +35,10 @@ std::optional<QString> ScoringSeparators::SourceClash(SeparatorEnum pEntry, cons
     const qsizetype pieces = pFirstRow.split(decimalPoint_).size();
     if (!Clashes(pEntry) || pFirstRow.isEmpty() || pieces <= pTerminalCount)
         return std::nullopt;
-    return QStringLiteral("The separator of the source file, %1, is also your decimal separator, so the values of its "
-                          "rows cannot be told apart: the first row gives %2 values for %3 independent variables.\r\n\r\n"
-                          "Save the file with another separator (semicolon, tab or space) and choose that one.")
+    return QStringLiteral(
+               "The separator of the source file, %1, is also your decimal separator, so the values of its "
+               "rows cannot be told apart: the first row gives %2 values for %3 independent variables.\r\n\r\n"
+               "Save the file with another separator (semicolon, tab or space) and choose that one.")
         .arg(DecimalName())
         .arg(pieces)
         .arg(pTerminalCount);

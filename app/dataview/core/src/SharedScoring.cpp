@@ -167,9 +167,9 @@ void SampleBlock::add(const QStringList& pValues)
 void SampleBlock::score(const QString& pCode, ScoringScript& pScript)
 {
     const size_t width = static_cast<size_t>(std::max(terminalCount_, 0));
-    const size_t scored = width == 0 ? static_cast<size_t>(std::count(verdicts_.begin(), verdicts_.begin() + rows_,
-                                                                      Verdict::Scored))
-                                     : inputs_.size() / width;
+    const size_t scored =
+        width == 0 ? static_cast<size_t>(std::count(verdicts_.begin(), verdicts_.begin() + rows_, Verdict::Scored))
+                   : inputs_.size() / width;
     if (outputs_.size() < scored)
         outputs_.resize(scored);
     pScript.evaluate(pCode, inputs_.data(), scored, width, outputs_.data());

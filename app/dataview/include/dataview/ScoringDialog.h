@@ -16,7 +16,6 @@ class QIODevice;
 class QPushButton;
 class Run;
 
-
 namespace dataview {
 
 class ScoringOutputFrame;

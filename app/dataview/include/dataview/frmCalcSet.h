@@ -49,7 +49,8 @@ private:
     std::optional<QString> SourceClash() const;
     void ScoreFile();
     // Adds the input's next line to the block; false at the end of the input.
-    static bool ReadRow(platform::TextLineReader& pInput, const QString& pSeparator, SharedScoring::SampleBlock& pBlock);
+    static bool ReadRow(platform::TextLineReader& pInput, const QString& pSeparator,
+                        SharedScoring::SampleBlock& pBlock);
     void SetInputEnabled(bool pEnabled) override;
     int32_t TrainingTerminalCount() const;
 

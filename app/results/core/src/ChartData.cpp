@@ -19,7 +19,7 @@ constexpr long InvalidPropertyValue = 380;
 // The look a new column takes until a panel sets its own.
 SeriesStyle defaultStyle(int column)
 {
-    static const std::array<QColor, 6> palette{QColor(0, 0, 255), QColor(255, 0, 0), QColor(0, 128, 0),
+    static const std::array<QColor, 6> palette{QColor(0, 0, 255),   QColor(255, 0, 0),   QColor(0, 128, 0),
                                                QColor(255, 128, 0), QColor(128, 0, 128), QColor(0, 128, 128)};
     SeriesStyle style;
     style.penColor = palette[static_cast<size_t>(column - 1) % palette.size()];
@@ -85,7 +85,8 @@ void ChartData::SetColumnCount(int columns)
         fail(InvalidPropertyValue, "ColumnCount");
     while (ColumnCount() < columns) {
         const int number = ColumnCount() + 1;
-        columns_.push_back({QString(), defaultStyle(number), std::vector<std::optional<double>>(static_cast<size_t>(rowCount_))});
+        columns_.push_back(
+            {QString(), defaultStyle(number), std::vector<std::optional<double>>(static_cast<size_t>(rowCount_))});
     }
     columns_.resize(static_cast<size_t>(columns));
     changed();

@@ -72,8 +72,8 @@ SharedChartFunctions::Window SharedChartFunctions::windowOf(const IChartGrid& gr
 }
 
 void SharedChartFunctions::FillResultsChart(const IChartGrid& grid, ChartData& chart,
-                                            const std::vector<int>& gridColumns,
-                                            const std::vector<int>& chartColumns, int& first, int& last) const
+                                            const std::vector<int>& gridColumns, const std::vector<int>& chartColumns,
+                                            int& first, int& last) const
 {
     if (chartColumns.size() < gridColumns.size())
         throw NumberedError(9, QStringLiteral("FillResultsChart"), QStringLiteral("Subscript out of range."));
@@ -105,8 +105,8 @@ void SharedChartFunctions::FillVariableChart(const IChartGrid& grid, ChartData& 
     last = w.last;
 }
 
-void SharedChartFunctions::FillAllVariablesChart(const IChartGrid& grid, ChartData& chart, int gridColumn,
-                                                 int& first, int& last) const
+void SharedChartFunctions::FillAllVariablesChart(const IChartGrid& grid, ChartData& chart, int gridColumn, int& first,
+                                                 int& last) const
 {
     chart.SetColumnCount(2);
     chart.SetUniformAxis(false);

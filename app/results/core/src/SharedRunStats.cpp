@@ -41,9 +41,9 @@ void requireSize(std::size_t pSize, std::int32_t pCount)
 }
 
 // The engine's fitness of the series, then its R-square: -1 when the engine cannot give one.
-bool seriesFitness(Run& pRun, std::int32_t pCount, const std::vector<double>& pTarget, const std::vector<double>& pModel,
-                   std::vector<std::int32_t>& pDefined, std::vector<double>& pResults, SampleOutputCallback pProgress,
-                   DataSetEnum pSet)
+bool seriesFitness(Run& pRun, std::int32_t pCount, const std::vector<double>& pTarget,
+                   const std::vector<double>& pModel, std::vector<std::int32_t>& pDefined,
+                   std::vector<double>& pResults, SampleOutputCallback pProgress, DataSetEnum pSet)
 {
     requireSize(pTarget.size(), pCount);
     requireSize(pModel.size(), pCount);
@@ -121,9 +121,10 @@ void CalculateTimeSeriesTesting(Run& pRun, double& pFitness, double& pRSquare, d
     // A point the model left undefined has no prediction to score.
     pFitness = undefined ? EvaluationResults::UndefinedFigure : results[EvaluationResults::Fitness];
     pRSquare = undefined ? EvaluationResults::UndefinedFigure : results[EvaluationResults::RSquare];
-    pMaxFitness = shell::toLong(shell::GetParameter(QStringLiteral("set_ff#ErrorType"), pRun)) == kCustomFitness
-                      ? shell::numberOf(shell::GetParameter(QStringLiteral("set_ff#CFFTestMaxFitness"), pRun)).value_or(0.0)
-                      : results[EvaluationResults::MaxFitness];
+    pMaxFitness =
+        shell::toLong(shell::GetParameter(QStringLiteral("set_ff#ErrorType"), pRun)) == kCustomFitness
+            ? shell::numberOf(shell::GetParameter(QStringLiteral("set_ff#CFFTestMaxFitness"), pRun)).value_or(0.0)
+            : results[EvaluationResults::MaxFitness];
 }
 
 }  // namespace SharedRunStats

@@ -82,8 +82,7 @@ public:
     void DrawChart();
     // Copies pRows cells of grid column pDataGridColumn from grid row pStartAt into chart column
     // pChartColumn ("--" a null point) and shows that series.
-    void AddToChart(std::int32_t pRows, std::int32_t pChartColumn, std::int32_t pDataGridColumn,
-                    std::int32_t pStartAt);
+    void AddToChart(std::int32_t pRows, std::int32_t pChartColumn, std::int32_t pDataGridColumn, std::int32_t pStartAt);
     // Fills the grid from a prediction: one row per entry, training rows first.
     void DrawDataGrid(const std::vector<double>& pArr, const std::vector<std::int32_t>& pArrValid);
 

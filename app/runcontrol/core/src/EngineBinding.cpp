@@ -40,7 +40,8 @@ Function bound(Function& entry, const QString& library, const char* name)
     QString message;
     void* handle = platform::engineLibrary(library, &message);
     if (handle == nullptr)
-        throw NumberedError(Errors::FileNotFound, kSource, QStringLiteral("File not found: %1 (%2)").arg(library, message));
+        throw NumberedError(Errors::FileNotFound, kSource,
+                            QStringLiteral("File not found: %1 (%2)").arg(library, message));
     void* symbol = platform::engineSymbol(handle, name, &message);
     if (symbol == nullptr)
         throw NumberedError(Errors::EntryPointNotFound, kSource,

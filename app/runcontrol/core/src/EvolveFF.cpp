@@ -73,7 +73,8 @@ struct EvolutionCallbacks {
 
     static void TestUpdateScreenCallback(int32_t sampleIndex, double, int32_t, int32_t* pContinue) noexcept
     {
-        driver().forward(pContinue, [&](IRunPanel& panel, int32_t& flag) { panel.TestUpdateScreen(sampleIndex, flag); });
+        driver().forward(pContinue,
+                         [&](IRunPanel& panel, int32_t& flag) { panel.TestUpdateScreen(sampleIndex, flag); });
     }
 
     static void TestEndCallback(double fitness, double rSquare, double maxFitness) noexcept
@@ -150,8 +151,8 @@ int32_t EvolutionDriver::StartEvolution(const std::shared_ptr<Run>& pRun, IRunPa
     const int32_t stopType = pPanel.StopCondition();
 
     int32_t modelCount = 0;
-    const int32_t result = callEngine(codes, constants, stopValue, stopType, pStartFromModel, evaluateTesting,
-                                      pRun->Path(), modelCount);
+    const int32_t result =
+        callEngine(codes, constants, stopValue, stopType, pStartFromModel, evaluateTesting, pRun->Path(), modelCount);
     if (failure_)
         std::rethrow_exception(std::exchange(failure_, nullptr));
 

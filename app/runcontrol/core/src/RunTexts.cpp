@@ -37,7 +37,8 @@ QString GeneralDateText(const QDateTime& pWhen, const QLocale& pLocale)
     QString time = pLocale.timeFormat(QLocale::ShortFormat);
     if (!time.contains(QLatin1Char('s')))
         time.replace(QLatin1String("mm"), QLatin1String("mm:ss"));
-    return pLocale.toString(pWhen.date(), QLocale::ShortFormat) + QLatin1Char(' ') + pLocale.toString(pWhen.time(), time);
+    return pLocale.toString(pWhen.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+           pLocale.toString(pWhen.time(), time);
 }
 
 TimeSeriesTestingTexts TimeSeriesTestingLabels(double pFitness, double pRSquare, double pMaxFitness,

@@ -63,8 +63,8 @@ void layOut(const TreeLayoutFunctions& engine, const Run& run, bool constants, s
 
 TreeNodeRecord ResetTreeNode()
 {
-    return TreeNodeRecord{-10000, -1, 0, 0, kNoPosition, kNoPosition, kNoPosition, kNoPosition,
-                          kNoPosition, kNoPosition, kNoPosition};
+    return TreeNodeRecord{-10000,      -1,          0,           0,           kNoPosition, kNoPosition,
+                          kNoPosition, kNoPosition, kNoPosition, kNoPosition, kNoPosition};
 }
 
 void LayOutTrees(const Run& pRun, AlgorithmType pAlgorithm, std::vector<TreeNodeRecord>& pNodes,

@@ -16,8 +16,7 @@ AppSettings AppSettings::load(const QString& path)
     platform::AppXml xml = platform::AppXml::load(path);
     if (!xml.isLoaded())
         throw NumberedError(40101, QStringLiteral("DOVRegressionTool_AppSettings_Class_Initialize"),
-                            QStringLiteral("The program settings file %1 is missing or cannot be read.")
-                                .arg(path));
+                            QStringLiteral("The program settings file %1 is missing or cannot be read.").arg(path));
     return AppSettings(std::move(xml));
 }
 

@@ -9,8 +9,8 @@ namespace shell::binding {
 bool parseXml(pugi::xml_document& doc, const QString& text)
 {
     const QByteArray utf8 = text.toUtf8();
-    return static_cast<bool>(doc.load_buffer(utf8.constData(), static_cast<size_t>(utf8.size()),
-                                             pugi::parse_default, pugi::encoding_utf8));
+    return static_cast<bool>(
+        doc.load_buffer(utf8.constData(), static_cast<size_t>(utf8.size()), pugi::parse_default, pugi::encoding_utf8));
 }
 
 QString documentXml(const pugi::xml_document& doc)

@@ -39,7 +39,8 @@ QString ListViewEntriesToXml(const QString& pRootName, const QList<ListViewEntry
     for (const ListViewEntry& entry : entries) {
         pugi::xml_node item = xml.CreateNode(doc, QStringLiteral("item"), entry.Tag);
         xml.AddAttribute(doc, item, QStringLiteral("weight"), entry.Text);
-        xml.AddAttribute(doc, item, QStringLiteral("selected"), entry.Checked ? QStringLiteral("True") : QStringLiteral("False"));
+        xml.AddAttribute(doc, item, QStringLiteral("selected"),
+                         entry.Checked ? QStringLiteral("True") : QStringLiteral("False"));
         for (const ListViewSubItem& subItem : entry.SubItems) {
             pugi::xml_node sub = xml.CreateNode(doc, QStringLiteral("item"), subItem.Tag);
             xml.AddAttribute(doc, sub, QStringLiteral("name"), subItem.Text);
@@ -65,7 +66,8 @@ std::optional<QList<ListViewEntry>> ListViewEntriesFromXml(const QString& xmlTex
         entry.Tag = ownText(element);
         entry.Checked = readBoolean(attributeTextAt(element, 1)).value_or(false);
         for (pugi::xml_node sub : element.children("item")) {
-            entry.SubItems += ListViewSubItem{attributeTextAt(sub, 0), attributeTextAt(sub, 1), XMLShared().GetText(sub)};
+            entry.SubItems +=
+                ListViewSubItem{attributeTextAt(sub, 0), attributeTextAt(sub, 1), XMLShared().GetText(sub)};
         }
         entries += entry;
     }

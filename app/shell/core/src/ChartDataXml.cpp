@@ -83,7 +83,8 @@ QString ChartDataToXml(const IChartDataGrid& chart)
     QString text = QStringLiteral("<chart columns='%1'  rows='%2'>").arg(columns).arg(rows);
     text += QStringLiteral("<labels>");
     for (int i = 1; i <= columns; ++i)
-        text += QStringLiteral("<label ix='%1'>").arg(i) + xml.Escape(chart.ColumnLabel(i)) + QStringLiteral("</label>");
+        text +=
+            QStringLiteral("<label ix='%1'>").arg(i) + xml.Escape(chart.ColumnLabel(i)) + QStringLiteral("</label>");
     text += QStringLiteral("</labels>");
     for (int j = 1; j <= columns; ++j) {
         text += QStringLiteral("<col id='%1' hidden='%2'>").arg(j).arg(boolText(chart.SeriesHidden(j)));
@@ -131,7 +132,8 @@ void ChartDataFromXml(const QString& text, IChartDataGrid& chart)
     }
 
     // The series are the three elements after the first one (the labels).
-    const int step = *storedRows <= ChartMaxRows ? 1 : static_cast<int>(roundHalfEven(*storedRows / double(ChartMaxRows) + 1));
+    const int step =
+        *storedRows <= ChartMaxRows ? 1 : static_cast<int>(roundHalfEven(*storedRows / double(ChartMaxRows) + 1));
     const ChartNumberReader numbers;
     std::vector<std::vector<std::optional<double>>> series;
     pugi::xml_node element = firstElement(root);

@@ -64,7 +64,8 @@ void writeAll(int fd, const char* data, ssize_t size, const QString& path, const
 
 void syncFolderOf(const QString& path)
 {
-    const Descriptor folder(::open(nativePath(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const Descriptor folder(
+        ::open(nativePath(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     // Some file systems cannot flush a folder; the rename itself has been made either way.
     if (folder.get() >= 0)
         static_cast<void>(::fsync(folder.get()));

@@ -18,9 +18,8 @@ bool Errwarden::ReportError(const NumberedError& pError, const QString& pSource,
                                 .toLocal8Bit();
     std::fputs(line.constData(), stderr);
     std::fflush(stderr);
-    const QString text = pError.description().isEmpty()
-        ? QStringLiteral("Error %1.").arg(pError.number())
-        : pError.description();
+    const QString text =
+        pError.description().isEmpty() ? QStringLiteral("Error %1.").arg(pError.number()) : pError.description();
     MsgBox(prompter_, text, MsgButtons::OK, MsgIcon::Critical);
     return true;
 }

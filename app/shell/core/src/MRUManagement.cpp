@@ -220,8 +220,8 @@ QString MRUManagement::ToHTML()
     QString path;
     Reset();
     while (GetNext(name, path)) {
-        html += QStringLiteral("<a href='#MRU#") + PercentEncodedPath(path) +
-                QStringLiteral("'>") + name.toHtmlEscaped() + QStringLiteral("</a><br><font size='1'> ") +
+        html += QStringLiteral("<a href='#MRU#") + PercentEncodedPath(path) + QStringLiteral("'>") +
+                name.toHtmlEscaped() + QStringLiteral("</a><br><font size='1'> ") +
                 files.FileNameFromPath(path).toHtmlEscaped() + QStringLiteral("</font><br>");
     }
     return html;

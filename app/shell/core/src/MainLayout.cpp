@@ -25,8 +25,8 @@ MainLayout SizeControls(const MainLayoutInput& in)
     out.tree.top = in.toolbarVisible ? in.toolbarHeight + in.titleStripHeight : in.titleStripHeight;
     out.placeholder.top = out.tree.top;
     out.tree.height = in.statusBarVisible
-        ? in.clientHeight - (in.statusBarHeight + in.titleStripTop + in.titleStripHeight)
-        : in.clientHeight - (in.titleStripTop + in.titleStripHeight);
+                          ? in.clientHeight - (in.statusBarHeight + in.titleStripTop + in.titleStripHeight)
+                          : in.clientHeight - (in.titleStripTop + in.titleStripHeight);
     out.placeholder.height = out.tree.height;
     out.splitter.top = out.tree.top;
     out.splitter.height = out.tree.height - 50;

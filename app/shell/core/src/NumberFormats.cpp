@@ -62,8 +62,8 @@ QString FormatNumberText(double pValue, int pDigits, bool pSimplify, const QLoca
     return text;
 }
 
-QString FormatStatText(const QString& pCaption, double pValue, const QVariant& pFormatCode,
-                       bool pUndefinedIfNegative, const QLocale& pLocale)
+QString FormatStatText(const QString& pCaption, double pValue, const QVariant& pFormatCode, bool pUndefinedIfNegative,
+                       const QLocale& pLocale)
 {
     if (pValue < 0 && pUndefinedIfNegative)
         return Undefined;

@@ -78,7 +78,7 @@ QString GetDefaultRunFilter(const SettingsStore& pSettings)
 {
     const QString stored = pSettings.read(settings::DOVPATH);
     return stored.isEmpty() || IsInProgramFolder(stored) ? madeRunsFolder(pSettings) + QStringLiteral("/*.dov")
-                                                          : stored;
+                                                         : stored;
 }
 
 QString GetDefaultRunFolder(const SettingsStore& pSettings, const QString& pFileName)

@@ -5,11 +5,10 @@
 
 namespace shell {
 
-MsgAnswer MsgBox(Prompter& pPrompter, const QString& pText, MsgButtons pButtons, MsgIcon pIcon,
-                 const QString& pTitle)
+MsgAnswer MsgBox(Prompter& pPrompter, const QString& pText, MsgButtons pButtons, MsgIcon pIcon, const QString& pTitle)
 {
-    return pPrompter.ShowMessage(MessageBoxRequest{
-        pText, pButtons, pIcon, pTitle.isEmpty() ? QString::fromLatin1(ApplicationTitle) : pTitle});
+    return pPrompter.ShowMessage(
+        MessageBoxRequest{pText, pButtons, pIcon, pTitle.isEmpty() ? QString::fromLatin1(ApplicationTitle) : pTitle});
 }
 
 namespace {
@@ -42,8 +41,7 @@ QStringList nameFiltersOf(const QString& pFilter)
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         const QString& description = parts.at(i);
         const QString patterns = QString(parts.at(i + 1)).replace(u';', u' ');
-        filters.append(description.contains(u'(') ? description
-                                                  : description + QStringLiteral(" (") + patterns + u')');
+        filters.append(description.contains(u'(') ? description : description + QStringLiteral(" (") + patterns + u')');
     }
     return filters;
 }

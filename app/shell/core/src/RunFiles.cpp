@@ -55,7 +55,8 @@ bool isSaveWorkFile(const QString& name, const QString& fileName)
     if (name == fileName + QStringLiteral(".tempcopy.dov"))
         return true;
     const QString hidden = QLatin1Char('.') + fileName + QLatin1Char('.');
-    return (name.startsWith(hidden) || name.startsWith(QLatin1Char('.') + hidden)) && name.endsWith(QLatin1String(".tmp"));
+    return (name.startsWith(hidden) || name.startsWith(QLatin1Char('.') + hidden)) &&
+           name.endsWith(QLatin1String(".tmp"));
 }
 
 // Removes what killed saves of target left beside it: replacements, the compaction files of
@@ -202,8 +203,9 @@ void loadWorkCopy(const FileShared& fileShared, const QString& source, Run& run,
         static_cast<void>(QFile::remove(work));  // the private folder goes at the end in any case
         if (damage.isEmpty())
             throw RunFileOpenFailure(error, source, work);
-        throw RunFileOpenFailure(NumberedError(error.number(), error.source(), error.description() + QLatin1Char('\n') + damage),
-                                 source, work);
+        throw RunFileOpenFailure(
+            NumberedError(error.number(), error.source(), error.description() + QLatin1Char('\n') + damage), source,
+            work);
     } catch (...) {
         run.Dispose(true);
         static_cast<void>(QFile::remove(work));
@@ -252,7 +254,8 @@ NumberedError RunFileOpenFailure(const NumberedError& pError, const QString& pPa
         first = invalidRun;
     }
     return NumberedError(pError.number(), pError.source(),
-                         first + QStringLiteral("\r\n") + pPath + QStringLiteral(": ") + openCause(pError, pPath, detail));
+                         first + QStringLiteral("\r\n") + pPath + QStringLiteral(": ") +
+                             openCause(pError, pPath, detail));
 }
 
 std::shared_ptr<Run> OpenRunFile(const FileShared& pFileShared, const QString& pPath)

@@ -99,7 +99,9 @@ QString commentsHtml(const QString& comments)
 
 }  // namespace
 
-RunHTMLPage::RunHTMLPage(const AppSettings& pSettings, const FileShared& pFiles) : settings_(pSettings), files_(pFiles) {}
+RunHTMLPage::RunHTMLPage(const AppSettings& pSettings, const FileShared& pFiles) : settings_(pSettings), files_(pFiles)
+{
+}
 
 RunHTMLPage::~RunHTMLPage() = default;
 
@@ -185,8 +187,8 @@ void RunHTMLPage::FillFixedPlaceholders(Placeholders& pFill) const
 
     pFill.Set(QStringLiteral("dovfile/Path"), run.OriginalPath().toHtmlEscaped());
     const std::int32_t maxArity = run.FunctionSet()->MaxArity();
-    pFill.Set(QStringLiteral("Run/GeneSize"),
-              QString::number(GeneLength(toLong(value("set_gen#Head")), maxArity, static_cast<std::int32_t>(run.Algorithm()))));
+    pFill.Set(QStringLiteral("Run/GeneSize"), QString::number(GeneLength(toLong(value("set_gen#Head")), maxArity,
+                                                                         static_cast<std::int32_t>(run.Algorithm()))));
 
     if (run.RunModels() && run.RunModels()->count() > 0) {
         fillCurrentModel(pFill);
@@ -206,9 +208,8 @@ void RunHTMLPage::FillFixedPlaceholders(Placeholders& pFill) const
         break;
     case TimeSeries:
         pFill.Set(QStringLiteral("<TestSamplesTitle/>"), QStringLiteral("Records in Time Series:"));
-        pFill.Set(QStringLiteral("<PredictionMode/>"), equalsOne(value("set_gen#tsIsTesting"))
-                                                          ? QStringLiteral("Testing")
-                                                          : QStringLiteral("Prediction"));
+        pFill.Set(QStringLiteral("<PredictionMode/>"),
+                  equalsOne(value("set_gen#tsIsTesting")) ? QStringLiteral("Testing") : QStringLiteral("Prediction"));
         break;
     default:
         // Classification reports its testing samples under the same caption as function finding.
@@ -256,16 +257,18 @@ QString RunHTMLPage::functionSetRows() const
     const std::shared_ptr<::FunctionSet> functions = run.FunctionSet();
     const bool udfsAllowed = equalsOne(GetParameter(QStringLiteral("UDF#UseUDFs"), run));
     const std::vector<FunctionItem> items = functions->FunctionItems();
-    const std::size_t count = std::min<std::size_t>(items.size(), static_cast<std::size_t>(std::max(0, functions->FunctionsCount())));
+    const std::size_t count =
+        std::min<std::size_t>(items.size(), static_cast<std::size_t>(std::max(0, functions->FunctionsCount())));
     const QString narrow = QStringLiteral("<td width='10%' align='center'><font face='Tahoma,sans-serif' size='1'>");
     QString rows;
     for (std::size_t i = 0; i < count; ++i) {
         const FunctionItem& item = items[i];
         if (!item.Checked || (item.ItemType == ftUDF && !udfsAllowed))
             continue;
-        rows += QStringLiteral("<tr><td width='80%'><font face='Tahoma,sans-serif' size='1'>") + item.Name.toHtmlEscaped() +
-                kCellEnd + narrow + item.Symbol.toHtmlEscaped() + kCellEnd + narrow + QString::number(item.Weight) +
-                kCellEnd + narrow + QString::number(item.Arity) + QStringLiteral("</font></td></tr>");
+        rows += QStringLiteral("<tr><td width='80%'><font face='Tahoma,sans-serif' size='1'>") +
+                item.Name.toHtmlEscaped() + kCellEnd + narrow + item.Symbol.toHtmlEscaped() + kCellEnd + narrow +
+                QString::number(item.Weight) + kCellEnd + narrow + QString::number(item.Arity) +
+                QStringLiteral("</font></td></tr>");
     }
     return rows;
 }
@@ -278,7 +281,8 @@ QString RunHTMLPage::modelHistoryTables(bool pTestingResults) const
                 (model->Selected() ? QStringLiteral("#FFFFDD") : QStringLiteral("#FFFFFF")) + QStringLiteral("'>");
         // The header cells stand in a row of their own: outside one, the browser puts each on its own row.
         html += QStringLiteral("<tr>");
-        for (const char* title : {"Generation", "Training Fitness", "Testing Fitness", "Training R-square", "Testing R-square"})
+        for (const char* title :
+             {"Generation", "Training Fitness", "Testing Fitness", "Training R-square", "Testing R-square"})
             html += QStringLiteral("<th><font face='Tahoma,sans-serif' size='1'>") + QLatin1String(title) +
                     QStringLiteral("</font></th>");
         html += QStringLiteral("</tr>");

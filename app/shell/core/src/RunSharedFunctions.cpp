@@ -70,8 +70,7 @@ std::int32_t headFor(std::int32_t genes, std::int32_t maxArity, std::int32_t alg
 {
     const double a = maxArity;
     const double perGene = divide(ChromosomeLimit, genes);
-    return withConstants(algorithm) ? wholeNumber(divide(perGene - 2, 2 * a - 1))
-                                    : wholeNumber(divide(perGene - 1, a));
+    return withConstants(algorithm) ? wholeNumber(divide(perGene - 2, 2 * a - 1)) : wholeNumber(divide(perGene - 1, a));
 }
 
 // The most genes of this head that fit the limit.
@@ -147,9 +146,28 @@ QString ErrorTypeName(std::int32_t pErrorType)
 {
     // The spellings are those stored in reports since the first version.
     static const char* const names[] = {
-        "Relative with SR", "Relative Smple", "Absolute with SR", "Absolute Simple", "R-square", "MSE",
-        "RMSE", "MAE", "RSE", "RRSE", "RAE", "Number of Hits", "Sensitivity/Specificty", "Custom",
-        "PPV/NPV", "R-square", "MSE", "RMSE", "MAE", "RSE", "RRSE", "RAE",
+        "Relative with SR",
+        "Relative Smple",
+        "Absolute with SR",
+        "Absolute Simple",
+        "R-square",
+        "MSE",
+        "RMSE",
+        "MAE",
+        "RSE",
+        "RRSE",
+        "RAE",
+        "Number of Hits",
+        "Sensitivity/Specificty",
+        "Custom",
+        "PPV/NPV",
+        "R-square",
+        "MSE",
+        "RMSE",
+        "MAE",
+        "RSE",
+        "RRSE",
+        "RAE",
     };
     if (pErrorType < 0 || pErrorType >= static_cast<std::int32_t>(std::size(names)))
         return {};
@@ -164,8 +182,7 @@ std::int32_t GeneLength(std::int32_t pHead, std::int32_t pMaxArity, std::int32_t
     return checked(std::int64_t{pHead} + (withConstants(pAlgorithm) ? checked(2 * std::int64_t{tail}) : tail));
 }
 
-std::int32_t ChromosomeLength(std::int32_t pGenes, std::int32_t pHead, std::int32_t pMaxArity,
-                              std::int32_t pAlgorithm)
+std::int32_t ChromosomeLength(std::int32_t pGenes, std::int32_t pHead, std::int32_t pMaxArity, std::int32_t pAlgorithm)
 {
     return checked(static_cast<std::int64_t>(pGenes) * GeneLength(pHead, pMaxArity, pAlgorithm));
 }
@@ -244,7 +261,8 @@ bool ValidateCustomFitness(Run& pRun, Prompter& pPrompter)
     if (parameters.FindOrdinal(QStringLiteral("set_ff#CustomFitnessFunction")) &&
         parameters.Value().Value.toString().isEmpty())
         return fail("Invalid or empty Custom Fitness Function.");
-    if (parameters.FindOrdinal(QStringLiteral("set_ff#CFFTrainMaxFitness")) && !isPositiveNumber(parameters.Value().Value))
+    if (parameters.FindOrdinal(QStringLiteral("set_ff#CFFTrainMaxFitness")) &&
+        !isPositiveNumber(parameters.Value().Value))
         return fail("Invalid Max. Training Fitness (must be numeric and greater than zero).");
     const bool tested = pRun.ProblemCategory() == TimeSeries
                             ? toLong(GetParameter(QStringLiteral("set_gen#tsIsTesting"), pRun)) == 1

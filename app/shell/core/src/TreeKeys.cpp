@@ -4,7 +4,7 @@ namespace shell {
 
 QString NodeKey(const QString& pHashCode, int pIndex)
 {
-    static const char* const suffixes[] = {"|Samples", "|Settings", "|Functions", "|Run",
+    static const char* const suffixes[] = {"|Samples", "|Settings", "|Functions",   "|Run",
                                            "|Results", "|Code",     "|Predictions", "|History"};
     if (pIndex == 0)
         return QString::fromLatin1(RootKey);

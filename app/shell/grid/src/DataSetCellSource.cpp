@@ -5,12 +5,8 @@
 #include <algorithm>
 #include <exception>
 
-DataSetCellSource::DataSetCellSource(std::shared_ptr<IDataSet3> set, std::int32_t rowsInUse,
-                                     const QLocale& locale)
-    : set_(std::move(set)),
-      rows_(set_ ? set_->Rows() : 0),
-      columns_(set_ ? set_->Columns() : 0),
-      number_(locale)
+DataSetCellSource::DataSetCellSource(std::shared_ptr<IDataSet3> set, std::int32_t rowsInUse, const QLocale& locale)
+    : set_(std::move(set)), rows_(set_ ? set_->Rows() : 0), columns_(set_ ? set_->Columns() : 0), number_(locale)
 {
     if (rowsInUse >= 0)
         rows_ = std::min(rows_, rowsInUse);

@@ -16,8 +16,7 @@ namespace {
 
 bool isTypedCharacter(const QKeyEvent& event)
 {
-    constexpr Qt::KeyboardModifiers commandModifiers =
-        Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+    constexpr Qt::KeyboardModifiers commandModifiers = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
     const QString text = event.text();
     if (text.isEmpty() || (event.modifiers() & commandModifiers))
         return false;

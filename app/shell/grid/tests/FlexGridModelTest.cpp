@@ -115,8 +115,11 @@ TEST(FlexGridModelTest, AlignmentCodesAndBackColours)
     const struct {
         int code;
         Qt::Alignment alignment;
-    } codes[] = {{0, Qt::AlignLeft | Qt::AlignTop}, {4, Qt::AlignCenter}, {5, Qt::AlignHCenter | Qt::AlignBottom},
-                 {7, Qt::AlignRight | Qt::AlignVCenter}, {8, Qt::AlignRight | Qt::AlignBottom}};
+    } codes[] = {{0, Qt::AlignLeft | Qt::AlignTop},
+                 {4, Qt::AlignCenter},
+                 {5, Qt::AlignHCenter | Qt::AlignBottom},
+                 {7, Qt::AlignRight | Qt::AlignVCenter},
+                 {8, Qt::AlignRight | Qt::AlignBottom}};
     for (const auto& c : codes) {
         model.SetColAlignment(1, c.code);
         EXPECT_EQ(alignment(2, 1), c.alignment) << c.code;

@@ -41,8 +41,8 @@ QImage RasterisedPdfPage(const QString& pPdf, int pDpi, int pPage)
         return {};
     const QString page = QString::number(pPage);
     const QString stem = dir.filePath(QStringLiteral("page"));
-    if (!run(program, {QStringLiteral("-png"), QStringLiteral("-singlefile"), QStringLiteral("-r"), QString::number(pDpi),
-                       QStringLiteral("-f"), page, QStringLiteral("-l"), page, pPdf, stem}))
+    if (!run(program, {QStringLiteral("-png"), QStringLiteral("-singlefile"), QStringLiteral("-r"),
+                       QString::number(pDpi), QStringLiteral("-f"), page, QStringLiteral("-l"), page, pPdf, stem}))
         return {};
     return QImage(stem + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
 }

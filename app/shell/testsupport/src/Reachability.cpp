@@ -17,18 +17,20 @@ bool isControl(const QWidget& widget)
 {
     if (widget.objectName().isEmpty() || widget.objectName().startsWith(QLatin1String("qt_")))
         return false;
-    return qobject_cast<const QAbstractButton*>(&widget) != nullptr || qobject_cast<const QComboBox*>(&widget) != nullptr ||
-           qobject_cast<const QLineEdit*>(&widget) != nullptr || qobject_cast<const QAbstractSpinBox*>(&widget) != nullptr ||
+    return qobject_cast<const QAbstractButton*>(&widget) != nullptr ||
+           qobject_cast<const QComboBox*>(&widget) != nullptr || qobject_cast<const QLineEdit*>(&widget) != nullptr ||
+           qobject_cast<const QAbstractSpinBox*>(&widget) != nullptr ||
            qobject_cast<const QAbstractSlider*>(&widget) != nullptr ||
-           (qobject_cast<const QAbstractScrollArea*>(&widget) != nullptr && qobject_cast<const QScrollArea*>(&widget) == nullptr);
+           (qobject_cast<const QAbstractScrollArea*>(&widget) != nullptr &&
+            qobject_cast<const QScrollArea*>(&widget) == nullptr);
 }
 
 // The scroll area nearest above pWidget, below pPanel; null when there is none.
 const QScrollArea* scrollerOf(const QWidget& pWidget, const QWidget& pPanel)
 {
     for (const QWidget* up = pWidget.parentWidget(); up != nullptr && up != &pPanel; up = up->parentWidget())
-        if (const auto* area = qobject_cast<const QScrollArea*>(up); area != nullptr && area->widget() != nullptr &&
-                                                                     area->widget()->isAncestorOf(&pWidget))
+        if (const auto* area = qobject_cast<const QScrollArea*>(up);
+            area != nullptr && area->widget() != nullptr && area->widget()->isAncestorOf(&pWidget))
             return area;
     return nullptr;
 }

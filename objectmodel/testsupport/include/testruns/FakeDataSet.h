@@ -35,7 +35,10 @@ public:
     QString GetProperty(const QString& pKey) override { return properties.value(pKey); }
     void Parse(const QString&, SeparatorEnum, bool, DataSetEnum) override {}
     bool FormatDataAs(DataTypeEnum) override { return true; }
-    QString GetItemString(int32_t pColumn, int32_t pRow) override { return QString::number(DataSetGetItem(pColumn, pRow)); }
+    QString GetItemString(int32_t pColumn, int32_t pRow) override
+    {
+        return QString::number(DataSetGetItem(pColumn, pRow));
+    }
     QString GetLabel(int32_t pColumn) override { return QStringLiteral("d%1").arg(pColumn); }
     void ResetColumns() override {}
     void ResetProperties() override {}

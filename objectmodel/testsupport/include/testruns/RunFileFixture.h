@@ -23,7 +23,8 @@ protected:
 
     int rowCount(const QString& table)
     {
-        return static_cast<int>(db->scalar("SELECT count(*) FROM " + platform::Database::quoteIdentifier(table)).toLongLong());
+        return static_cast<int>(
+            db->scalar("SELECT count(*) FROM " + platform::Database::quoteIdentifier(table)).toLongLong());
     }
 
     int files = 0;

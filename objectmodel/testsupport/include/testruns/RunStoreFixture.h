@@ -47,8 +47,8 @@ protected:
         double figure = 1;
         for (int32_t generation : generations) {
             const std::shared_ptr<Model> model = run->RunModels()->CreateModel(run);
-            model->SetModel({fPlus, P, d(1), c(2), c(1), c(0), fTimes, d(0), P, P, d(0), c(0), c(2), c(1),
-                             fMinus, d(1)});
+            model->SetModel(
+                {fPlus, P, d(1), c(2), c(1), c(0), fTimes, d(0), P, P, d(0), c(0), c(2), c(1), fMinus, d(1)});
             model->SetRandomConstants({figure, figure + 0.5, -figure, 3, 4, 5.25});
             model->SetGenerations(generation);
             model->SetTrainingFitness(100 * figure);

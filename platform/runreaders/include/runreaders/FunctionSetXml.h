@@ -29,8 +29,7 @@ enum FunctionType : int32_t {
 };
 
 // Attribute names of a function-set item, in the order of FunctionSetAttributes.
-inline constexpr const char* FunctionSetAttributeNames[] = {"index",  "name",   "arity",    "selected",
-                                                             "editable", "shortdef", "symbol", "weight",
-                                                             "itemtype", "paramlst"};
+inline constexpr const char* FunctionSetAttributeNames[] = {"index",    "name",   "arity",  "selected", "editable",
+                                                            "shortdef", "symbol", "weight", "itemtype", "paramlst"};
 
 }  // namespace platform

@@ -46,8 +46,8 @@ private:
     // The settings read by ReadAllSettings by section and key: valtype and the three value columns
     // of the first row of each.
     QHash<std::pair<QString, QString>, QVariantList> all_;
-    std::optional<Database> own_;     // opened by Open(path)
-    Database* borrowed_ = nullptr;   // given to Open(db)
+    std::optional<Database> own_;   // opened by Open(path)
+    Database* borrowed_ = nullptr;  // given to Open(db)
 };
 
 }  // namespace platform

@@ -94,16 +94,16 @@ private:
 QStringList numberTable(const QString& pTable, int pRows);
 
 // Skips the calling test, saying why, when the driver is absent. Use: ODBC_SANDBOX_OR_SKIP(box);
-#define ODBC_SANDBOX_OR_SKIP(name)                                                   \
-    odbctest::OdbcSandbox* name = odbctest::OdbcSandbox::get();                      \
-    if (name == nullptr)                                                             \
+#define ODBC_SANDBOX_OR_SKIP(name)                                                                                     \
+    odbctest::OdbcSandbox* name = odbctest::OdbcSandbox::get();                                                        \
+    if (name == nullptr)                                                                                               \
     GTEST_SKIP() << "The SQLite ODBC driver (libsqliteodbc) is not installed."
 
 // Skips the calling test, saying why, when no PostgreSQL server can be had.
-#define PG_SERVER_OR_SKIP(name)                                                      \
-    QString name##Why;                                                               \
-    odbctest::PgServer* name = odbctest::PgServer::get(&name##Why);                  \
-    if (name == nullptr)                                                             \
+#define PG_SERVER_OR_SKIP(name)                                                                                        \
+    QString name##Why;                                                                                                 \
+    odbctest::PgServer* name = odbctest::PgServer::get(&name##Why);                                                    \
+    if (name == nullptr)                                                                                               \
     GTEST_SKIP() << name##Why.toStdString()
 
 }  // namespace odbctest

@@ -61,11 +61,10 @@ struct SourceCaseName {
 
 // Skips the calling test, saying why, when the source cannot be had. Use:
 // TEST_SOURCE_OR_SKIP(source, GetParam());
-#define TEST_SOURCE_OR_SKIP(name, sourceName)                                        \
-    QString name##Why;                                                               \
-    const odbctest::TestSource* name =                                               \
-        odbctest::testSource(QString::fromStdString(sourceName), &name##Why);        \
-    if (name == nullptr)                                                             \
+#define TEST_SOURCE_OR_SKIP(name, sourceName)                                                                          \
+    QString name##Why;                                                                                                 \
+    const odbctest::TestSource* name = odbctest::testSource(QString::fromStdString(sourceName), &name##Why);           \
+    if (name == nullptr)                                                                                               \
     GTEST_SKIP() << name##Why.toStdString()
 
 }  // namespace odbctest

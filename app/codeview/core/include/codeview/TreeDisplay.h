@@ -18,7 +18,7 @@ class Run;
 namespace codeview {
 
 struct NodeItem {
-    float X = 0;       // centre
+    float X = 0;  // centre
     float Y = 0;
     float Radius = 0;  // horizontal radius
     float Aspect = 0;  // height-to-width ratio, 1 for a circle

@@ -29,7 +29,8 @@ public:
     QString OutputNote(SeparatorEnum pEntry) const;
     // The message for a source whose separator is the decimal separator when its first data row,
     // split at that separator, gives more than pTerminalCount values; nullopt otherwise.
-    std::optional<QString> SourceClash(SeparatorEnum pEntry, const QString& pFirstRow, std::int32_t pTerminalCount) const;
+    std::optional<QString> SourceClash(SeparatorEnum pEntry, const QString& pFirstRow,
+                                       std::int32_t pTerminalCount) const;
 
 private:
     // "the comma (,)" for the decimal separator.

@@ -95,15 +95,15 @@ private:
     QString separator_;
     LocaleNumber reader_;
     LocaleNumber writer_;
-    int rows_ = 0;                     // added since the last score
-    int scoredRows_ = 0;               // scored by the last score
-    int written_ = 0;                  // of those, written
-    size_t nextOutput_ = 0;            // the output of the next row with inputs
-    qsizetype textStart_ = 0;          // where the next row's text starts in texts_
-    QString texts_;                    // the rows' values as their lines show them, one after another
-    std::vector<Verdict> verdicts_;    // of each row
-    std::vector<qsizetype> ends_;      // where each row's text ends in texts_
-    std::vector<double> inputs_;       // the inputs of the rows with inputs, row by row
+    int rows_ = 0;                                // added since the last score
+    int scoredRows_ = 0;                          // scored by the last score
+    int written_ = 0;                             // of those, written
+    size_t nextOutput_ = 0;                       // the output of the next row with inputs
+    qsizetype textStart_ = 0;                     // where the next row's text starts in texts_
+    QString texts_;                               // the rows' values as their lines show them, one after another
+    std::vector<Verdict> verdicts_;               // of each row
+    std::vector<qsizetype> ends_;                 // where each row's text ends in texts_
+    std::vector<double> inputs_;                  // the inputs of the rows with inputs, row by row
     std::vector<std::optional<double>> outputs_;  // of the rows with inputs
     QString line_;
 };
@@ -113,8 +113,7 @@ private:
 // output in the user's locale, or "#ERROR: " and the reason. Returns the output value (a double)
 // or "#ERROR". A failed write throws.
 QVariant EvaluateSample(int32_t pTerminalCount, const QStringList& pValues, bool pIncludeTerminals,
-                        const QString& pSeparator, const QString& pCode, ScoringScript& pScript,
-                        QIODevice& pOutput);
+                        const QString& pSeparator, const QString& pCode, ScoringScript& pScript, QIODevice& pOutput);
 
 }  // namespace SharedScoring
 

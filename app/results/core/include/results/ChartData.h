@@ -8,8 +8,8 @@
 #include <vector>
 
 // Chart type codes as the panels store them in their lists and run parameters. The 3-D codes are
-// drawn in depth: the series one behind the other, seen at an oblique angle. In the XY type the columns go in pairs: an odd column
-// holds the X values of the even column after it, which gives the series.
+// drawn in depth: the series one behind the other, seen at an oblique angle. In the XY type the columns go in pairs: an
+// odd column holds the X values of the even column after it, which gives the series.
 enum ChartTypeEnum : int {
     ctLine3d = 2,
     ctLine2d = 3,

@@ -12,10 +12,10 @@
 
 // The row states of the results grids, as ColorGridRow paints them.
 enum ResultRowStatus : int {
-    rsWithinBound = 0,    // white
-    rsBeyondBound = 1,    // light yellow: an outlier, or a wrong class
-    rsNoModelValue = 2,   // light red: the model gave no value ("ERROR")
-    rsErrorUndefined = 3, // light orange: a target of 0 under a relative or absolute error
+    rsWithinBound = 0,     // white
+    rsBeyondBound = 1,     // light yellow: an outlier, or a wrong class
+    rsNoModelValue = 2,    // light red: the model gave no value ("ERROR")
+    rsErrorUndefined = 3,  // light orange: a target of 0 under a relative or absolute error
 };
 
 // What one row of a results grid shows beside its target: the model's cell, the error's cell and
@@ -28,10 +28,10 @@ struct ResultRow {
 
 // The fitness settings that the per-sample error depends on.
 struct ResultRowSettings {
-    std::int32_t errorType = 0;  // set_ff#ErrorType
-    double selectionRange = 0;   // set_ff#SelectionRange
-    double precision = 0;        // set_ff#Precision
-    bool classification = false; // problem category 1
+    std::int32_t errorType = 0;   // set_ff#ErrorType
+    double selectionRange = 0;    // set_ff#SelectionRange
+    double precision = 0;         // set_ff#Precision
+    bool classification = false;  // problem category 1
 };
 
 // The per-row rule of the results grid: an undefined output gives "ERROR" twice; otherwise the

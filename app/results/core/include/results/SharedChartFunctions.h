@@ -35,8 +35,7 @@ public:
     void FillVariableChart(const IChartGrid& grid, ChartData& chart, int gridColumn, int& first, int& last) const;
     // Column 1 (hidden) from the given grid column, column 2 from the grid's last column, in the
     // rows where the given column holds a number.
-    void FillAllVariablesChart(const IChartGrid& grid, ChartData& chart, int gridColumn, int& first,
-                               int& last) const;
+    void FillAllVariablesChart(const IChartGrid& grid, ChartData& chart, int gridColumn, int& first, int& last) const;
     // Chart column i (from 1) from series[i - 1], each with points only inside its own row range.
     void FillTimeSeriesChart(const IChartGrid& grid, ChartData& chart, const std::vector<ChartSeriesSpec>& series,
                              const RowWindow& window) const;

@@ -49,7 +49,8 @@ private:
     explicit EvolutionDriver(EngineKind kind) : kind_(kind) {}
     friend EvolutionDriver& EvolveFF();
     friend EvolutionDriver& EvolveFFRand();
-    template <EngineKind> friend struct EvolutionCallbacks;
+    template <EngineKind>
+    friend struct EvolutionCallbacks;
 
     std::int32_t callEngine(const std::vector<std::int32_t>& codes, const std::vector<double>& constants,
                             double stopValue, std::int32_t stopType, bool startFromModel, bool evaluateTesting,

@@ -46,10 +46,7 @@ public:
     void clear() { std::vector<T>().swap(cells_); }
 
 private:
-    std::ptrdiff_t offset(int row, int col) const
-    {
-        return static_cast<std::ptrdiff_t>(row) * cols_ + col;
-    }
+    std::ptrdiff_t offset(int row, int col) const { return static_cast<std::ptrdiff_t>(row) * cols_ + col; }
 
     int rows_ = 0;
     int cols_ = 0;

@@ -109,7 +109,7 @@ private:
         bool corner = false;
     } pending_;
     CellMatrix<QString> texts_;
-    CellMatrix<QRgb> backColors_;  // alpha 0: no colour of its own
+    CellMatrix<QRgb> backColors_;     // alpha 0: no colour of its own
     QHash<qint64, QString> overlay_;  // texts written over a cell source
     std::shared_ptr<GridCellSource> source_;
     std::vector<int> widths_;

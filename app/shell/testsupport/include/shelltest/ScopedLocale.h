@@ -14,5 +14,11 @@ private:
     QLocale previous_;
 };
 
-inline QLocale pointLocale() { return QLocale(QLocale::English, QLocale::UnitedStates); }
-inline QLocale commaLocale() { return QLocale(QLocale::German, QLocale::Germany); }
+inline QLocale pointLocale()
+{
+    return QLocale(QLocale::English, QLocale::UnitedStates);
+}
+inline QLocale commaLocale()
+{
+    return QLocale(QLocale::German, QLocale::Germany);
+}

@@ -76,7 +76,10 @@ class ForwardingPrompter final : public shell::Prompter {
 public:
     explicit ForwardingPrompter(shell::Prompter& pTarget) : target_(pTarget) {}
 
-    shell::MsgAnswer ShowMessage(const shell::MessageBoxRequest& pRequest) override { return target_.ShowMessage(pRequest); }
+    shell::MsgAnswer ShowMessage(const shell::MessageBoxRequest& pRequest) override
+    {
+        return target_.ShowMessage(pRequest);
+    }
     std::optional<QString> ShowFileDialog(const shell::FileDialogRequest& pRequest) override
     {
         return target_.ShowFileDialog(pRequest);

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "objectmodel/Run.h"
 #include "shell/TreeView.h"
 #include "shell/frmMain.h"
-#include "objectmodel/Run.h"
 
 #include <gtest/gtest.h>
 

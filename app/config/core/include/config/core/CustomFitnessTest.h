@@ -11,7 +11,7 @@ class IDataSet3;
 namespace platform {
 class ScriptHost;
 struct ScriptResult;
-}
+}  // namespace platform
 
 // The tryout of a custom fitness function body against a run's training data, without widgets.
 namespace config {

@@ -43,8 +43,8 @@ std::pair<NumberedError, bool> reportCurrentError(IErrorHandler& pHandler, const
 // Runs pBody; a failure is reported once with pSource and then treated as pStyle says. Returns
 // the failure that ended pBody (after Raise, only when it was handled), nullopt when it succeeded.
 template <class Body>
-std::optional<NumberedError> runReported(IErrorHandler& pHandler, const QString& pSource,
-                                         OnFailure pStyle, Body&& pBody)
+std::optional<NumberedError> runReported(IErrorHandler& pHandler, const QString& pSource, OnFailure pStyle,
+                                         Body&& pBody)
 {
     try {
         std::forward<Body>(pBody)();

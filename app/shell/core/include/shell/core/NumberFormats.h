@@ -18,7 +18,7 @@ QString FormatNumberText(double pValue, int pDigits, bool pSimplify, const QLoca
 // A negative value with pUndefinedIfNegative, an infinite value and NaN give "UNDEFINED"; a
 // caption longer than 16 characters keeps its first 16. Another code, a code that is not a number
 // or a value that cannot be shown so (28 out of range) leaves pCaption as it is.
-QString FormatStatText(const QString& pCaption, double pValue, const QVariant& pFormatCode,
-                       bool pUndefinedIfNegative, const QLocale& pLocale = QLocale());
+QString FormatStatText(const QString& pCaption, double pValue, const QVariant& pFormatCode, bool pUndefinedIfNegative,
+                       const QLocale& pLocale = QLocale());
 
 }  // namespace shell

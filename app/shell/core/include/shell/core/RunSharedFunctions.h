@@ -40,8 +40,7 @@ QString ErrorTypeName(std::int32_t pErrorType);
 // Head plus tail (head x (maxArity - 1) + 1); with random constants the tail twice (the Dc domain
 // is as long as the tail); 0 for an unknown algorithm.
 std::int32_t GeneLength(std::int32_t pHead, std::int32_t pMaxArity, std::int32_t pAlgorithm);
-std::int32_t ChromosomeLength(std::int32_t pGenes, std::int32_t pHead, std::int32_t pMaxArity,
-                              std::int32_t pAlgorithm);
+std::int32_t ChromosomeLength(std::int32_t pGenes, std::int32_t pHead, std::int32_t pMaxArity, std::int32_t pAlgorithm);
 // The chromosome length of the run's genes, head, function set and algorithm.
 std::int32_t GetChromosomeLength(Run& pRun);
 bool IsChromosomeLengthValid(Run& pRun);

@@ -62,10 +62,27 @@ inline constexpr SettingKey FilesTemplates{"files", "templates", ""};
 
 // Every key above, in the order of the table.
 inline constexpr SettingKey All[] = {
-    MainLeft, MainTop, MainWidth, MainHeight, Splitter, Warnings, PreviousJITValue,
-    StatusBar, ToolBar, DOVPATH, DOVPATHFOLDER, Mru, ResultsMode,
-    CalculationInitDir, CalculationDataPath, CalculationOutPutPath, CalculationSeparator,
-    CalculationSeparatorOut, CalculationIncludeTerminals, CalculationUseLabels, FilesTemplates,
+    MainLeft,
+    MainTop,
+    MainWidth,
+    MainHeight,
+    Splitter,
+    Warnings,
+    PreviousJITValue,
+    StatusBar,
+    ToolBar,
+    DOVPATH,
+    DOVPATHFOLDER,
+    Mru,
+    ResultsMode,
+    CalculationInitDir,
+    CalculationDataPath,
+    CalculationOutPutPath,
+    CalculationSeparator,
+    CalculationSeparatorOut,
+    CalculationIncludeTerminals,
+    CalculationUseLabels,
+    FilesTemplates,
 };
 
 }  // namespace settings
