@@ -451,7 +451,9 @@ TEST_F(ENGINE_SUITE(BlockEvaluationTest), MachineCodeReadFromTheChromosomesIsTha
         ASSERT_TRUE(fromGenes.finish());
         ASSERT_TRUE(fromSymbols.finish());
         ASSERT_EQ(fromGenes.codeSize(), fromSymbols.codeSize()) << "trial " << trial;
-        EXPECT_EQ(0, std::memcmp(fromGenes.code(), fromSymbols.code(), fromGenes.codeSize())) << "trial " << trial;
+        // Without chromosomes both codes are empty and their pointers may be null.
+        const uint8_t* code = fromGenes.code();
+        EXPECT_TRUE(std::equal(code, code + fromGenes.codeSize(), fromSymbols.code())) << "trial " << trial;
     }
     EXPECT_GT(made, 0U);
     EXPECT_GT(refused, 0U);
