@@ -5,6 +5,8 @@
 #include "wizardshared/DatabaseStep.h"
 #include "wizardshared/QueryStep.h"
 
+#include "utilities/PassOver.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
