@@ -1,13 +1,16 @@
 # Build speed: precompiled headers shared between targets of the same flags, and unity batches
 # (several sources compiled as one). SOLVENAR_FAST_BUILD=OFF compiles every file on its own and
 # precompiles nothing; the program and the tests behave the same either way, and only the OFF build
-# shows a file that does not include all it uses.
+# shows a file that does not include all it uses. SOLVENAR_UNITY_BATCHES=OFF keeps the precompiled
+# headers but compiles every file on its own: a file that uses what only another file of its batch
+# included then fails. CI builds so (.ci/run); the batches are built by every ordinary build.
 #
 # A unity batch compiles its sources as one file, so names local to a file (anonymous namespace,
 # static, file-scope using, macros) meet the other files of its batch: two such names of the same
 # kind clash ("redefinition of ..."). Rename one of them after what it does in its file; never
 # exclude the file from the batches.
 option(SOLVENAR_FAST_BUILD "Precompiled headers and unity batches (OFF: every file compiled on its own)" ON)
+option(SOLVENAR_UNITY_BATCHES "Unity batches under SOLVENAR_FAST_BUILD (OFF: precompiled headers alone)" ON)
 set(SOLVENAR_UNITY_BATCH_SIZE 8)
 
 # A precompiled header is shared only under GCC: clang rejects one built under other macros.
@@ -69,7 +72,7 @@ function(solvenar_speed_up kind)
 endfunction()
 
 function(solvenar_unity_batches target)
-  if(NOT SOLVENAR_FAST_BUILD)
+  if(NOT SOLVENAR_FAST_BUILD OR NOT SOLVENAR_UNITY_BATCHES)
     return()
   endif()
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${SOLVENAR_UNITY_BATCH_SIZE})
