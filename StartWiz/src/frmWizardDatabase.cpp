@@ -36,7 +36,7 @@ void frmWizard::connectDatabasePages()
 bool frmWizard::enterTrainingQueryStep()
 {
     queryFlags_.TrainingSetReady = false;
-    return enterQueryStep(*queryStep_[1], queryFlags_.TrainingQueryLoaded);
+    return enterQueryStep(*queryStep_[1], queryFlags_);
 }
 
 bool frmWizard::enterTestingQueryStep()
