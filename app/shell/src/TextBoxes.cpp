@@ -143,8 +143,10 @@ private:
     {
         QMenu* menu = box.createStandardContextMenu();
         menu->setAttribute(Qt::WA_DeleteOnClose);
+        // Qt builds the menu with a connection by name, which only a disconnection by name finds.
         for (QAction* action : menu->actions()) {
-            if (disconnect(action, &QAction::triggered, &box, &QLineEdit::paste))
+            if (disconnect(action, &QAction::triggered, &box, &QLineEdit::paste) ||
+                disconnect(action, SIGNAL(triggered()), &box, SLOT(paste())))
                 connect(action, &QAction::triggered, this, [this, &box] { pasteNumber(box); });
         }
         menu->popup(at);
