@@ -111,8 +111,11 @@ void pasteByMenu(QLineEdit& box)
     EXPECT_TRUE(QTest::qWaitForWindowActive(box.window()));
     box.setFocus(Qt::PopupFocusReason);
     QCoreApplication::processEvents();
+    const QString before = box.text();
     paste->trigger();
     menu->close();
+    // The item pastes once the menu is gone.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QToolTip::isVisible() || box.text() != before; }, 1000));
 }
 
 // Hides the tip in sight at once, as any focus change does (QToolTip::hideText waits a moment).
@@ -280,8 +283,9 @@ protected:
     // arrived elsewhere, or NoTip.
     QString enter(const NumberField& field, const Entry& entry)
     {
-        QToolTip::hideText();
         QCoreApplication::processEvents();
+        hideTipNow();
+        QString tip = NoTip;
         const bool isGrid = field.typedInto == grid->grid();
         if (isGrid) {
             grid->SetRow(1);
@@ -305,14 +309,17 @@ protected:
             if (box)
                 box->selectAll();
             QGuiApplication::clipboard()->setText(QString::fromLatin1(entry.pasted));
-            if (entry.byMenu && box)
+            if (entry.byMenu && box) {
+                // Seen as the menu closes: leaving the box next hides it.
                 pasteByMenu(*box);
-            else
+                tip = QToolTip::isVisible() ? QToolTip::text() : NoTip;
+            } else {
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+            }
         }
         elsewhere->setFocus();
         QCoreApplication::processEvents();
-        return QToolTip::isVisible() ? QToolTip::text() : NoTip;
+        return QToolTip::isVisible() ? QToolTip::text() : tip;
     }
 
     // Every entry in every field: the value typed is stored and shown, or a tip says why not and

@@ -147,7 +147,10 @@ private:
         for (QAction* action : menu->actions()) {
             if (disconnect(action, &QAction::triggered, &box, &QLineEdit::paste) ||
                 disconnect(action, SIGNAL(triggered()), &box, SLOT(paste())))
-                connect(action, &QAction::triggered, this, [this, &box] { pasteNumber(box); });
+                connect(action, &QAction::triggered, this, [this, &box] {
+                    // Once the menu is gone: the pointer leaving it would hide the tip of a refusal.
+                    QTimer::singleShot(0, this, [this, &box] { pasteNumber(box); });
+                });
         }
         menu->popup(at);
     }
