@@ -42,8 +42,8 @@ bool ControlExists(std::int32_t pIndex, const std::vector<QWidget*>& pArray);
 using KeyFilter = std::function<int(int KeyAscii)>;
 // Applies the filter to the printable characters typed into a box that takes a number typed one
 // key at a time (NumberEntry.h). Keys that type nothing (arrows, Delete, Home, Backspace, Enter)
-// and shortcuts pass untouched. A refused character beeps and shows
-// RefusedKeyText as the box's tip. Beyond the filter:
+// and shortcuts pass untouched. A refused character beeps and shows RefusedKeyText as the box's
+// tip. Beyond the filter:
 // - a key is refused as well when the text it makes is neither a number nor the beginning of one
 //   (a text that was no number before, pasted, is left to the box's own checks);
 // - a sign right after an exponent letter is the exponent's, and passes where the filter takes
