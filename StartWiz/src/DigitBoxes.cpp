@@ -2,27 +2,42 @@
 
 #include "shell/TextBoxes.h"
 #include "shell/core/InputFilters.h"
+#include "shell/core/NumberEntry.h"
 
 #include <QLineEdit>
 
+#include <memory>
+
 namespace Brevant {
+
+namespace {
+
+bool isDigits(const QString& text)
+{
+    for (const QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 void AcceptDigitsOnly(QLineEdit& pBox)
 {
     shell::InstallKeyFilter(pBox, [](int KeyAscii) { return shell::FilterIntegerKey(KeyAscii); });
-    QObject::connect(&pBox, &QLineEdit::textEdited, &pBox, [box = &pBox](const QString& text) {
-        QString digits;
-        int cursor = box->cursorPosition();
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            if (text.at(i).isDigit() && text.at(i).unicode() < 128)
-                digits.append(text.at(i));
-            else if (i < box->cursorPosition())
-                --cursor;
-        }
-        if (digits == text)
+    // The last text of digits alone, which a refused text gives back.
+    auto kept = std::make_shared<QString>(pBox.text());
+    QObject::connect(&pBox, &QLineEdit::textChanged, &pBox, [kept](const QString& text) {
+        if (isDigits(text))
+            *kept = text;
+    });
+    QObject::connect(&pBox, &QLineEdit::textEdited, &pBox, [box = &pBox, kept](const QString& text) {
+        if (isDigits(text))
             return;
-        box->setText(digits);
-        box->setCursorPosition(cursor);
+        shell::ShowBoxTip(*box, shell::RefusedNumberText(text, true, QStringLiteral("the field"), *kept));
+        box->setText(*kept);
+        box->selectAll();
     });
 }
 

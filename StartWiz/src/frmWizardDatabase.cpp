@@ -38,7 +38,7 @@ void frmWizard::connectDatabasePages()
 bool frmWizard::enterTrainingQueryStep()
 {
     queryFlags_.TrainingSetReady = false;
-    return enterQueryStep(*queryStep_[1], queryFlags_.TrainingQueryLoaded);
+    return enterQueryStep(*queryStep_[1], queryFlags_);
 }
 
 bool frmWizard::enterTestingQueryStep()

@@ -239,7 +239,7 @@ bool frmWizard::validateTextSet(int pSet)
 
 bool frmWizard::ValidateTextFileStep()
 {
-    try {
+    return dataFileChecksPass([this] {
         if (!IsTimeSeriesRun()) {
             if (!validateTextSet(1))
                 return false;
@@ -270,10 +270,7 @@ bool frmWizard::ValidateTextFileStep()
             return false;
         }
         return true;
-    } catch (const std::exception&) {
-        showError(QStringLiteral("Invalid data in one of the data files."));
-        return false;
-    }
+    });
 }
 
 }  // namespace Brevant

@@ -63,6 +63,15 @@ void toDatabaseStep(const WizardWindowView& window, int category = 0)
     ASSERT_EQ(window.form->CurrentStep(), StepDatabase);
 }
 
+// From the introduction to the training query step on the sandbox's source.
+void toTrainingQueryStep(const WizardWindowView& window, int category = 0)
+{
+    toDatabaseStep(window, category);
+    choose(*window.control<QComboBox>("cmbDSN"), "qeltest");
+    window.nav(3);
+    ASSERT_EQ(window.form->CurrentStep(), StepTrainingQuery);
+}
+
 // A query page filled: the table, x and y checked, z dependent, the samples typed.
 void fillQuery(const WizardWindowView& window, int page, const QString& table, const QString& samples)
 {
@@ -182,8 +191,9 @@ TEST_F(frmWizardDatabaseTest, WhatTheQueryStepsForget)
     auto* tables = window.control<QComboBox>("cmbTables", 1);
     EXPECT_EQ(items(*tables), (QStringList{"train", "test"}));
 
-    // Back and Next keep a loaded table list; a character typed into the source and taken back
-    // reloads it, and the page's table, fields and samples are cleared.
+    // Back and Next keep a loaded table list, and so does a character typed into the source and
+    // taken back. Another user id reloads it, and the page's table, fields and samples are
+    // cleared.
     box_->execute("qeltest", odbctest::numberTable("extra", 5));
     window.nav(2);
     window.nav(3);
@@ -195,6 +205,12 @@ TEST_F(frmWizardDatabaseTest, WhatTheQueryStepsForget)
     QTest::keyClick(source, Qt::Key_A);
     QTest::keyClick(source, Qt::Key_Backspace);
     EXPECT_EQ(source->text(), "qeltest");
+    window.nav(3);
+    ASSERT_EQ(window.form->CurrentStep(), StepTrainingQuery);
+    EXPECT_EQ(items(*tables), (QStringList{"train", "test"}));
+    EXPECT_EQ(tables->currentText(), "train");
+    window.nav(2);
+    window.type("txtUserId", "someone");
     window.nav(3);
     ASSERT_EQ(window.form->CurrentStep(), StepTrainingQuery);
     EXPECT_EQ(items(*tables), (QStringList{"train", "test", "extra"}));
@@ -256,9 +272,7 @@ TEST_F(frmWizardDatabaseTest, WhatTheQueryStepsForget)
 TEST_F(frmWizardDatabaseTest, AnExportThatFailsTheCheckIsDeleted)
 {
     WizardWindow window;
-    toDatabaseStep(window, 1);
-    choose(*window.control<QComboBox>("cmbDSN"), "qeltest");
-    window.nav(3);
+    toTrainingQueryStep(window, 1);
     fillQuery(window, 1, "train", "50");
     // A classification set needs 0 or 1 as its dependent variable.
     window.shell.prompter().answer(MsgAnswer::OK);
@@ -278,9 +292,7 @@ TEST_F(frmWizardDatabaseTest, AnExportThatFailsTheCheckIsDeleted)
 TEST_F(frmWizardDatabaseTest, NextThenBackKeepsTheTrainingQuery)
 {
     WizardWindow window;
-    toDatabaseStep(window);
-    choose(*window.control<QComboBox>("cmbDSN"), "qeltest");
-    window.nav(3);
+    toTrainingQueryStep(window);
     fillQuery(window, 1, "train", "40");
     window.click(window.control<QCheckBox>("chkDbUseLabels", 1));
     window.nav(3);
@@ -318,9 +330,7 @@ TEST_F(frmWizardDatabaseTest, NextThenBackKeepsTheTrainingQuery)
 TEST_F(frmWizardDatabaseTest, BackAndNextKeepTheQueryPagesUntilTheSourceChanges)
 {
     WizardWindow window;
-    toDatabaseStep(window);
-    choose(*window.control<QComboBox>("cmbDSN"), "qeltest");
-    window.nav(3);
+    toTrainingQueryStep(window);
     fillQuery(window, 1, "train", "40");
     choose(*window.control<QComboBox>("cmbSort", 1), "y");
     window.click(window.control<QCheckBox>("chkDesc", 1));
@@ -361,4 +371,55 @@ TEST_F(frmWizardDatabaseTest, BackAndNextKeepTheQueryPagesUntilTheSourceChanges)
     window.nav(3);
     ASSERT_EQ(window.form->CurrentStep(), StepTestingQuery);
     EXPECT_EQ(choices(queryPage(*window.form, 2)).mid(0, 4), QStringList(4, QString()));
+}
+
+// The source typed into its box and the step left by Next's shortcut with the focus still in the
+// box (which then reports its text again): Back and Next from the training query step find it as
+// the user left it.
+TEST_F(frmWizardDatabaseTest, ATypedSourceLeftByTheShortcutKeepsTheQueryStep)
+{
+    WizardWindow window;
+    toDatabaseStep(window);
+    EXPECT_TRUE(typeSourceAndPressNext(*window.control<QComboBox>("cmbDSN"), "qeltest",
+                                       [&] { return window.form->CurrentStep() != StepDatabase; }));
+    ASSERT_EQ(window.form->CurrentStep(), StepTrainingQuery);
+    fillQuery(window, 1, "train", "40");
+    const QStringList filled = choices(queryPage(*window.form, 1));
+
+    window.nav(2);
+    ASSERT_EQ(window.form->CurrentStep(), StepDatabase);
+    window.nav(3);
+    ASSERT_EQ(window.form->CurrentStep(), StepTrainingQuery);
+    EXPECT_EQ(choices(queryPage(*window.form, 1)), filled);
+    EXPECT_TRUE(window.shell.prompter().messages().isEmpty())
+        << window.shell.prompter().messages().join('|').toStdString();
+}
+
+// Refresh on the training query step, then Cancel while the records are counted: the step is as it
+// was, and Next takes its set.
+TEST_F(frmWizardDatabaseTest, ACancelledCountLeavesTheQueryStepAsItWas)
+{
+    box_->execute("qeltest", quickView("train"));
+    WizardWindow window;
+    toTrainingQueryStep(window);
+    fillQuery(window, 1, "slow", "40");
+    window.click(window.control<QCheckBox>("chkDbUseLabels", 1));
+    const QStringList filled = choices(queryPage(*window.form, 1));
+    box_->execute("qeltest", slowView("SQLite", "train"));
+    {
+        WaitWatcher watcher(*window.form, 200);
+        window.click(window.control<QPushButton>("cmdRefresh", 1));
+        ASSERT_GE(watcher.cancelledAt, 0);
+        EXPECT_EQ(watcher.text, "Counting records.");
+    }
+    EXPECT_EQ(choices(queryPage(*window.form, 1)), filled);
+    EXPECT_TRUE(window.control<QListWidget>("lstFields", 1)->isEnabled());
+    EXPECT_TRUE(window.control<QComboBox>("cmbDepVar", 1)->isEnabled());
+    window.screenshot("wizard-count-cancelled.png");
+
+    window.nav(3);
+    ASSERT_EQ(window.form->CurrentStep(), StepTestingQuery);
+    EXPECT_FALSE(window.form->DataPath(1).isEmpty());
+    EXPECT_TRUE(window.shell.prompter().messages().isEmpty())
+        << window.shell.prompter().messages().join('|').toStdString();
 }

@@ -314,6 +314,23 @@ TEST_F(frmWizardTest, TheTextFileChecksSayWhatIsMissingAndPointAtIt)
     }
 }
 
+// A check that fails to run (here the box of its refusal, with a failure that is no exception
+// object) counts as failed: the step stays, with the message that says so.
+TEST_F(frmWizardTest, ATextFileCheckThatFailsKeepsTheStep)
+{
+    struct BoxFailure {};
+    WizardWindow window;
+    window.toTextFileStep();
+    window.setTextFile(1, "", 0, false);
+    window.shell.prompter().answer(shell::MsgAnswer::OK, [] { throw BoxFailure(); });
+    window.shell.prompter().answer(shell::MsgAnswer::OK);
+    window.nav(3);
+    EXPECT_EQ(window.form->CurrentStep(), StepTextFile);
+    EXPECT_EQ(window.shell.prompter().messages(), (QStringList{"Please provide the path for the Training file.",
+                                                               "Invalid data in one of the data files."}));
+    EXPECT_TRUE(window.shell.errors().reports.empty());
+}
+
 TEST_F(frmWizardTest, AnUntickedTestingSetIsNotLookedAt)
 {
     const QString good = files.write("good.txt", "1 2 3\r\n4 5 6\r\n");

@@ -131,7 +131,8 @@ TEST_F(frmWizardTimeSeriesTest, TheStepTakesDigitsOnlyAndTheModeSetsTheTestingSa
     EXPECT_EQ(samples->text(), "1");
 
     // Typed letters and blanks are dropped; a sign or a decimal mark refuses the number whole (the
-    // box keeps what it held before the typing); pasted text keeps its digits.
+    // box keeps what it held before the typing); a text pasted that is no whole number is refused
+    // whole, and one of digits alone is taken.
     for (const char* name : {"txtDelayTime", "txtEmbeddDim", "txtTestingSamples"}) {
         window.type(name, "1a 2b3 ");
         EXPECT_EQ(window.control<QLineEdit>(name)->text(), "123") << name;
@@ -142,6 +143,11 @@ TEST_F(frmWizardTimeSeriesTest, TheStepTakesDigitsOnlyAndTheModeSetsTheTestingSa
         QTest::keyClick(window.control<QLineEdit>(name), Qt::Key_Backspace);
         EXPECT_EQ(window.control<QLineEdit>(name)->text(), "1") << name;
         QApplication::clipboard()->setText("x4 5");
+        window.control<QLineEdit>(name)->paste();
+        EXPECT_EQ(window.control<QLineEdit>(name)->text(), "1") << name;
+        EXPECT_EQ(window.control<QLineEdit>(name)->selectedText(), "1") << name;
+        QTest::keyClick(window.control<QLineEdit>(name), Qt::Key_End);
+        QApplication::clipboard()->setText("45");
         window.control<QLineEdit>(name)->paste();
         EXPECT_EQ(window.control<QLineEdit>(name)->text(), "145") << name;
     }

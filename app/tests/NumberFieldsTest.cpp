@@ -1,10 +1,13 @@
-// Numbers typed key by key and pasted into every number field of the settings panel, the run
-// panel's stop value and a number column of the editable grid, under the C, German and French
-// locales: each field stores what was typed, or says why not and keeps the value it held.
+// Numbers typed key by key and pasted (by the keys or the box's menu) into every number field of
+// the settings panel, the run panel's stop value, a number column of the editable grid and the
+// new-run wizard's digit boxes, under the C, German, French, Arabic and Persian locales: each
+// field stores what was typed, or says why not and keeps the value it held.
 #include "config/core/SettingsFields.h"
 #include "config/ctlSettings.h"
 #include "dataview/WdGrid.h"
 #include "runcontrol/ctlRun.h"
+
+#include "startwiz/ctLWiz.h"
 
 #include "shelltest/RecordingPanelHost.h"
 #include "shelltest/ScopedLocale.h"
@@ -17,15 +20,22 @@
 #include "datasets/LocaleNumber.h"
 #include "grid/FlexGridView.h"
 #include "objectmodel/Run.h"
+#include "shell/core/NumberEntry.h"
 #include "shell/core/VariantNumbers.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDialog>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -38,6 +48,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <variant>
 
 using config::KeyFilterKind;
 using config::SettingsField;
@@ -47,20 +58,80 @@ namespace {
 constexpr double Refused = std::numeric_limits<double>::quiet_NaN();
 const QString NoTip = QStringLiteral("no tip");
 
-// What the user does in a field: keys typed one by one, or a text pasted; then the field is left.
+// What the user does in a field: keys typed one by one, or a text pasted by the paste keys or by
+// the Paste of the box's menu; then the field is left.
 struct Entry {
     const char* keys;
     const char* pasted;
     // The number meant, for a field that takes signed real numbers.
     double meant;
     bool signedOnly = false;  // a negative number: refused by a field without a sign
+    bool byMenu = false;
 };
 
 const Entry Entries[] = {
-    {".5", nullptr, 0.5},          {",5", nullptr, 0.5},     {"-.5", nullptr, -0.5, true}, {"0.05", nullptr, 0.05},
-    {"0,05", nullptr, 0.05},       {"1e-3", nullptr, 0.001}, {"5.", nullptr, 5},           {".", nullptr, Refused},
-    {"-", nullptr, Refused, true}, {"1e", nullptr, Refused}, {nullptr, " 0,5 ", 0.5},      {nullptr, "0.05", 0.05},
+    {".5", nullptr, 0.5},
+    {",5", nullptr, 0.5},
+    {"-.5", nullptr, -0.5, true},
+    {"0.05", nullptr, 0.05},
+    {"0,05", nullptr, 0.05},
+    {"1e-3", nullptr, 0.001},
+    // Above 1 on the way, in a rate: cut only when the box is left.
+    {"5e-3", nullptr, 0.005},
+    {"2e-2", nullptr, 0.02},
+    {"5.", nullptr, 5},
+    {".", nullptr, Refused},
+    {"-", nullptr, Refused, true},
+    {"1e", nullptr, Refused},
+    {nullptr, " 0,5 ", 0.5},
+    {nullptr, "0.05", 0.05},
+    {nullptr, "0.05", 0.05, false, true},
+    // Twenty characters: too long for a box of sixteen, whichever way it is pasted.
+    {nullptr, "1.23456789012345E-05", 1.23456789012345E-05},
+    {nullptr, "1.23456789012345E-05", 1.23456789012345E-05, false, true},
 };
+
+// Pastes the clipboard through the Paste of the box's own menu, as the right mouse button opens it.
+void pasteByMenu(QLineEdit& box)
+{
+    QContextMenuEvent open(QContextMenuEvent::Mouse, QPoint(2, 2), box.mapToGlobal(QPoint(2, 2)));
+    QCoreApplication::sendEvent(&box, &open);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    QAction* paste = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->text().startsWith(QLineEdit::tr("&Paste")))
+            paste = action;
+    ASSERT_NE(paste, nullptr);
+    ASSERT_TRUE(paste->isEnabled());
+    // As a click on the item: the menu closes and the box has the focus back, then the item acts
+    // (the offscreen platform gives no focus back by itself).
+    menu->hide();
+    box.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(box.window()));
+    box.setFocus(Qt::PopupFocusReason);
+    QCoreApplication::processEvents();
+    const QString before = box.text();
+    paste->trigger();
+    menu->close();
+    // The item pastes once the menu is gone.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QToolTip::isVisible() || box.text() != before; }, 1000));
+}
+
+// Hides the tip in sight at once, as any focus change does (QToolTip::hideText waits a moment).
+void hideTipNow()
+{
+    QObject anyObject;
+    QFocusEvent focusOut(QEvent::FocusOut);
+    QCoreApplication::sendEvent(&anyObject, &focusOut);
+    EXPECT_FALSE(QToolTip::isVisible());
+}
+
+// The locales of the tables: a point, a comma, and the Arabic separator U+066B (Arabic and
+// Persian, whose digits are not ASCII: the boxes take and show ASCII digits).
+const QLocale TableLocales[] = {QLocale::c(), QLocale(QLocale::German, QLocale::Germany),
+                                QLocale(QLocale::French, QLocale::France), QLocale(QLocale::Arabic, QLocale::Egypt),
+                                QLocale(QLocale::Persian, QLocale::Iran)};
 
 // One number field: its box (for the grid, the editor is found once the grid opens it), the
 // number it holds now, how it takes numbers, and how it is given a value.
@@ -72,15 +143,35 @@ struct NumberField {
     bool whole;
     bool isSigned;
     double largest = std::numeric_limits<double>::infinity();
+    int maxLength = 32767;
+    QScrollBar* spinner = nullptr;
 };
 
 // The stored number a field should hold after the entry; NaN when the field must refuse it.
 double expectedValue(const NumberField& field, const Entry& entry)
 {
-    if (field.whole || std::isnan(entry.meant) || (entry.signedOnly && !field.isSigned))
+    if (field.whole || std::isnan(entry.meant) || (entry.signedOnly && !field.isSigned) ||
+        (entry.pasted && QByteArray(entry.pasted).trimmed().size() > field.maxLength))
         return Refused;
     return std::min(entry.meant, field.largest);
 }
+
+// An edit of a whole number in a box with a spinner that holds 30: keys after a click into the
+// box (which selects all), then Tab.
+struct SpinnerEdit {
+    const char* name;
+    std::vector<std::variant<Qt::Key, const char*>> keys;
+    int meant;  // AboveMaximum: nines, as many as the box takes (at most five)
+};
+constexpr int AboveMaximum = -1;
+
+const SpinnerEdit SpinnerEdits[] = {
+    {"Home, Delete, 5", {Qt::Key_Home, Qt::Key_Delete, "5"}, 50},
+    {"05", {"05"}, 5},
+    {"07", {"07"}, 7},
+    {"emptied, then 12", {Qt::Key_Delete, "12"}, 12},
+    {"above the maximum", {}, AboveMaximum},
+};
 
 class NumberFieldsTest : public ::testing::Test {
 protected:
@@ -153,7 +244,8 @@ protected:
                                       part->setEnabled(true);
                                   box->setText(LocaleNumber().write(value));
                               },
-                              whole, isSigned, rate ? 1.0 : std::numeric_limits<double>::infinity()});
+                              whole, isSigned, rate ? 1.0 : std::numeric_limits<double>::infinity(), box->maxLength(),
+                              field.spinner ? find<QScrollBar>(*settings, field.spinner, field.index) : nullptr});
         }
         return fields;
     }
@@ -166,7 +258,9 @@ protected:
                 [run] { return shell::numberOf(valueOf(*run, "run_status#StopValue")); },
                 [box](double value) { box->setText(LocaleNumber().write(value)); },
                 false,
-                false};
+                false,
+                std::numeric_limits<double>::infinity(),
+                box->maxLength()};
     }
 
     // A real column of the grid, as the constants of a seed are edited.
@@ -189,8 +283,9 @@ protected:
     // arrived elsewhere, or NoTip.
     QString enter(const NumberField& field, const Entry& entry)
     {
-        QToolTip::hideText();
         QCoreApplication::processEvents();
+        hideTipNow();
+        QString tip = NoTip;
         const bool isGrid = field.typedInto == grid->grid();
         if (isGrid) {
             grid->SetRow(1);
@@ -214,31 +309,34 @@ protected:
             if (box)
                 box->selectAll();
             QGuiApplication::clipboard()->setText(QString::fromLatin1(entry.pasted));
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+            if (entry.byMenu && box) {
+                // Seen as the menu closes: leaving the box next hides it.
+                pasteByMenu(*box);
+                tip = QToolTip::isVisible() ? QToolTip::text() : NoTip;
+            } else {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+            }
         }
         elsewhere->setFocus();
         QCoreApplication::processEvents();
-        return QToolTip::isVisible() ? QToolTip::text() : NoTip;
+        return QToolTip::isVisible() ? QToolTip::text() : tip;
     }
 
     // Every entry in every field: the value typed is stored and shown, or a tip says why not and
-    // the field keeps its value. pMessages gives the message boxes that a field's own rules show
-    // for what is typed on the way, each answered OK.
-    void enterAll(const std::vector<NumberField>& fields, const QLocale& locale, const QString& shownIn = {},
-                  const std::function<int(const NumberField&, const Entry&)>& pMessages = {})
+    // the field keeps its value.
+    void enterAll(const std::vector<NumberField>& fields, const QLocale& locale, const QString& shownIn = {})
     {
         const LocaleNumber number(locale);
         for (const NumberField& field : fields) {
             const double old = field.whole ? 3 : 0.25;
             for (const Entry& entry : Entries) {
-                SCOPED_TRACE(
-                    QStringLiteral("%1 %2 \"%3\"")
-                        .arg(locale.name(), field.name, QString::fromLatin1(entry.keys ? entry.keys : entry.pasted))
-                        .toStdString());
+                SCOPED_TRACE(QStringLiteral("%1 %2 \"%3\"%4")
+                                 .arg(locale.name(), field.name,
+                                      QString::fromLatin1(entry.keys ? entry.keys : entry.pasted),
+                                      entry.byMenu ? QStringLiteral(" by the menu") : QString())
+                                 .toStdString());
                 field.set(old);
                 ASSERT_EQ(field.stored(), old);
-                for (int message = pMessages ? pMessages(field, entry) : 0; message > 0; --message)
-                    shell.prompter().answer(shell::MsgAnswer::OK);
                 const QString tip = enter(field, entry);
                 const double expected = expectedValue(field, entry);
                 const QString shown =
@@ -261,6 +359,13 @@ protected:
         }
     }
 
+    void expectNoErrorReports()
+    {
+        for (const shelltest::ErrorReport& report : shell.errors().reports)
+            ADD_FAILURE() << report.number << " " << report.source.toStdString() << " "
+                          << report.description.toStdString();
+    }
+
     shelltest::ShellTestContext shell;
     shelltest::RecordingPanelHost host;
     QTemporaryDir dir;
@@ -277,8 +382,7 @@ protected:
 TEST_F(NumberFieldsTest, EveryNumberFieldStoresWhatWasTypedOrKeepsItsValueAndSaysWhy)
 {
     // The machine may lack these locales; the program reads numbers through Qt's default locale.
-    for (const QLocale& locale :
-         {QLocale::c(), QLocale(QLocale::German, QLocale::Germany), QLocale(QLocale::French, QLocale::France)}) {
+    for (const QLocale& locale : TableLocales) {
         testruns::SmallRunOptions options;
         options.constants = true;
         options.testingSet = true;
@@ -304,10 +408,8 @@ TEST_F(NumberFieldsTest, EveryNumberFieldStoresWhatWasTypedOrKeepsItsValueAndSay
         enterAll(bounds, locale);
 
         settings->Init(series);
-        // The "0" on the way to "0.05" is a delay that lays out no series.
-        enterAll(settingsFields(series, true), locale, {}, [](const NumberField& field, const Entry& entry) {
-            return field.name == u"txtOpVals(4)" && QByteArray(entry.keys ? entry.keys : "").startsWith("0") ? 1 : 0;
-        });
+        // The "0" on the way to "0.05" is below the delay's spinner: it waits, and lays out no series.
+        enterAll(settingsFields(series, true), locale);
         find<QTimer>(*settings, "tmrUpdateTS")->stop();
 
         runPanel->Init(run);
@@ -315,6 +417,134 @@ TEST_F(NumberFieldsTest, EveryNumberFieldStoresWhatWasTypedOrKeepsItsValueAndSay
 
         enterAll({gridColumn(locale)}, locale, QStringLiteral("grid"));
     }
-    for (const shelltest::ErrorReport& report : shell.errors().reports)
-        ADD_FAILURE() << report.number << " " << report.source.toStdString() << " " << report.description.toStdString();
+    expectNoErrorReports();
+}
+
+TEST_F(NumberFieldsTest, WholeNumbersWithASpinnerWaitBelowTheMinimumAndAreKeptInRangeWhenLeft)
+{
+    testruns::SmallRunOptions options;
+    options.constants = true;
+    const std::shared_ptr<::Run> run = createRun(options);
+    options.timeSeries = true;
+    // Long enough for a delay of 50 with room for the embedding dimension and the predictions.
+    options.seriesValues = 1200;
+    const std::shared_ptr<::Run> series = createRun(options);
+    for (const bool timeSeries : {false, true}) {
+        settings->Init(timeSeries ? series : run);
+        find<QCheckBox>(*settings, "chkUseNCs")->setChecked(true);
+        for (const NumberField& field : settingsFields(timeSeries ? series : run, timeSeries)) {
+            if (!field.spinner)
+                continue;
+            auto& box = *qobject_cast<QLineEdit*>(field.typedInto);
+            const int largest = field.spinner->maximum() - 1;
+            for (const SpinnerEdit& edit : SpinnerEdits) {
+                SCOPED_TRACE(QStringLiteral("%1 %2").arg(field.name, edit.name).toStdString());
+                field.set(30);
+                ASSERT_EQ(field.stored(), 30);
+                const QString nines(std::min(box.maxLength(), 5), u'9');
+                if (edit.meant == AboveMaximum && nines.toInt() <= largest) {
+                    // The box takes too few characters for a number above its maximum.
+                    continue;
+                }
+                QToolTip::hideText();
+                box.setFocus();
+                box.selectAll();
+                for (const auto& key : edit.keys) {
+                    if (std::holds_alternative<Qt::Key>(key))
+                        QTest::keyClick(&box, std::get<Qt::Key>(key));
+                    else
+                        QTest::keyClicks(&box, QString::fromLatin1(std::get<const char*>(key)));
+                }
+                if (edit.meant == AboveMaximum) {
+                    QTest::keyClicks(&box, nines);
+                    // Above the maximum no digit can bring the number back: it is kept in range at once.
+                    EXPECT_EQ(box.text(), QString::number(largest));
+                }
+                QTest::keyClick(&box, Qt::Key_Tab);
+                QCoreApplication::processEvents();
+                EXPECT_NE(QApplication::focusWidget(), &box);
+                const int expected = edit.meant == AboveMaximum ? largest : edit.meant;
+                EXPECT_EQ(field.stored(), expected);
+                EXPECT_EQ(box.text(), QString::number(expected));
+                EXPECT_EQ(field.spinner->value(), field.spinner->maximum() - expected);
+                EXPECT_FALSE(QToolTip::isVisible()) << QToolTip::text().toStdString();
+            }
+            // Emptied and left, the box takes the spinner's minimum.
+            field.set(30);
+            box.setFocus();
+            box.selectAll();
+            QTest::keyClick(&box, Qt::Key_Delete);
+            EXPECT_EQ(field.stored(), 30);
+            elsewhere->setFocus();
+            EXPECT_EQ(box.text(), QString::number(field.spinner->minimum()));
+            EXPECT_EQ(field.stored(), field.spinner->minimum());
+        }
+        find<QTimer>(*settings, "tmrUpdateTS")->stop();
+    }
+    EXPECT_TRUE(shell.prompter().prompts().empty());
+    expectNoErrorReports();
+}
+
+TEST_F(NumberFieldsTest, TheWizardsDigitBoxesTakeAPasteOnlyWhenItIsAWholeNumber)
+{
+    const struct {
+        const char* pasted;
+        bool taken;
+    } pastes[] = {{"1e3", false}, {" 0,5 ", false}, {"-3", false}, {" 12 ", true}};
+    int checked = 0;
+    shell.prompter().onModal([&](QDialog& wizard) {
+        wizard.show();
+        wizard.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&wizard));
+        std::vector<QLineEdit*> boxes;
+        for (const char* name : {"txtDelayTime", "txtEmbeddDim", "txtTestingSamples"})
+            boxes.push_back(find<QLineEdit>(wizard, name));
+        for (const int set : {1, 2})
+            boxes.push_back(find<QLineEdit>(wizard, "txtSamples", set));
+        for (QLineEdit* box : boxes) {
+            // On its step, shown and enabled whatever the wizard's rules say.
+            for (QWidget* part = box; part != &wizard; part = part->parentWidget()) {
+                part->setEnabled(true);
+                if (auto* steps = qobject_cast<QStackedWidget*>(part->parentWidget()))
+                    steps->setCurrentWidget(part);
+            }
+            for (const auto& paste : pastes) {
+                for (const bool byMenu : {false, true}) {
+                    SCOPED_TRACE(QStringLiteral("%1 \"%2\"%3")
+                                     .arg(box->objectName(), QString::fromLatin1(paste.pasted),
+                                          byMenu ? QStringLiteral(" by the menu") : QString())
+                                     .toStdString());
+                    box->setText(QStringLiteral("7"));
+                    box->setFocus();
+                    box->selectAll();
+                    QCoreApplication::processEvents();
+                    hideTipNow();
+                    QGuiApplication::clipboard()->setText(QString::fromLatin1(paste.pasted));
+                    if (byMenu)
+                        pasteByMenu(*box);
+                    else
+                        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+                    const QString trimmed = QString::fromLatin1(paste.pasted).trimmed();
+                    if (paste.taken) {
+                        EXPECT_EQ(box->text(), trimmed);
+                        EXPECT_FALSE(QToolTip::isVisible()) << QToolTip::text().toStdString();
+                    } else {
+                        EXPECT_EQ(box->text(), "7");
+                        EXPECT_TRUE(QToolTip::isVisible());
+                        EXPECT_EQ(QToolTip::text(),
+                                  shell::RefusedNumberText(trimmed, true, QStringLiteral("the field"), "7"));
+                    }
+                    ++checked;
+                }
+            }
+        }
+        return static_cast<int>(QDialog::Rejected);
+    });
+    Brevant::ctLWiz wizard;
+    wizard.SetErrObj(&shell.context().errObj());
+    wizard.SetPrompter(&shell.prompter());
+    wizard.Start();
+    EXPECT_EQ(checked, 5 * 4 * 2);
+    EXPECT_TRUE(wizard.TempRunPath().isEmpty());
+    expectNoErrorReports();
 }

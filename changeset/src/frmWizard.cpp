@@ -117,7 +117,7 @@ bool frmWizard::enterChecks(int pStep, Direction pDirection)
             queryFlags_.TrainingSetReady = false;
             return true;
         }
-        return enterQueryStep(*queryStep_, queryFlags_.TrainingQueryLoaded);
+        return enterQueryStep(*queryStep_, queryFlags_);
     case StepCheckData:
         return prepareCheckStep();
     default:

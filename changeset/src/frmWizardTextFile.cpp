@@ -68,7 +68,7 @@ void frmWizard::cmdGetPath_Click(int /*pIndex*/)
 
 bool frmWizard::ValidateTextFileStep()
 {
-    return passOver("checking the text-file page: the checks that ran have passed", true, [&] {
+    return dataFileChecksPass([this] {
         const QString path = txtSetPath_->text();
         if (path.isEmpty()) {
             showError(QStringLiteral("Please provide the path for the data file."));

@@ -5,6 +5,7 @@
 
 #include "ChangeSetWiz.h"
 #include "QueryPageActions.h"
+#include "frmWizard.h"
 
 #include "objectmodel/Run.h"
 
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
 
@@ -156,4 +158,62 @@ TEST_F(ChangeSetFromQueryTest, BackAndNextKeepTheQueryPageUntilTheSourceChanges)
         return dialog.result();
     });
     EXPECT_FALSE(wizard.Create(2, dsTestingSet, run));
+}
+
+// The source typed into its box and the page left by Next's shortcut with the focus still in the
+// box (which then reports its text again): Back and Next from the query page find it as the user
+// left it.
+TEST_F(ChangeSetFromQueryTest, ATypedSourceLeftByTheShortcutKeepsTheQueryPage)
+{
+    std::shared_ptr<::Run> run = files.run("run.qel", Kind::FunctionFinding);
+    shell.prompter().onModal([&](QDialog& dialog) {
+        const WindowView window(dialog);
+        window.control<QRadioButton>("optDataSource", 1)->click();
+        window.nav(3);
+        const auto& form = dynamic_cast<const Culdane::frmWizard&>(dialog);
+        EXPECT_TRUE(typeSourceAndPressNext(*window.control<QComboBox>("cmbDSN"), "qeltest",
+                                           [&] { return form.CurrentStep() != Culdane::StepDatabase; }));
+        EXPECT_EQ(form.CurrentStep(), Culdane::StepQuery);
+        EXPECT_EQ(window.control<QComboBox>("cmbTables", 1)->count(), 2);
+        fillQuery(window, "train", "30");
+        const QStringList filled = choices(queryPage(dialog, 1));
+
+        window.nav(2);
+        window.nav(3);
+        EXPECT_EQ(choices(queryPage(dialog, 1)), filled);
+        EXPECT_TRUE(shell.prompter().messages().isEmpty()) << shell.prompter().messages().join('|').toStdString();
+        window.nav(1);
+        return dialog.result();
+    });
+    EXPECT_FALSE(wizard.Create(2, dsTestingSet, run));
+}
+
+// Refresh on the query page, then Cancel while the records are counted: the page is as it was, and
+// Next takes its set.
+TEST_F(ChangeSetFromQueryTest, ACancelledCountLeavesTheQueryPageAsItWas)
+{
+    box_->execute("qeltest", quickView("train"));
+    std::shared_ptr<::Run> run = files.run("run.qel", Kind::FunctionFinding);
+    shell.prompter().onModal([&](QDialog& dialog) {
+        const WindowView window(dialog);
+        toQueryPage(window);
+        fillQuery(window, "slow", "30");
+        const QStringList filled = choices(queryPage(dialog, 1));
+        box_->execute("qeltest", slowView("SQLite", "train"));
+        {
+            WaitWatcher watcher(dialog, 200);
+            window.control<QPushButton>("cmdRefresh", 1)->click();
+            EXPECT_GE(watcher.cancelledAt, 0);
+        }
+        EXPECT_EQ(choices(queryPage(dialog, 1)), filled);
+        EXPECT_TRUE(window.control<QListWidget>("lstFields", 1)->isEnabled());
+        window.nav(3);
+        EXPECT_EQ(window.control<QLabel>("lblOverMax")->text(), "Loaded 30 samples; showing 30 samples.");
+        EXPECT_TRUE(shell.prompter().messages().isEmpty()) << shell.prompter().messages().join('|').toStdString();
+        window.nav(4);
+        return dialog.result();
+    });
+    EXPECT_TRUE(wizard.Create(2, dsTestingSet, run));
+    ASSERT_NE(run->GetDataSet(dsTestingSet), nullptr);
+    EXPECT_EQ(run->GetDataSet(dsTestingSet)->Rows(), 30);
 }

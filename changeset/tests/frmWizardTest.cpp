@@ -91,6 +91,25 @@ TEST_F(frmWizardTest, TheStepsOfAFunctionFindingRun)
     EXPECT_EQ(shell.prompter().messages(), QStringList{"Select the separator character."});
 }
 
+// A check that fails to run (here the box of its refusal, with a failure that is no exception
+// object) counts as failed: the page stays, with the message that says so.
+TEST_F(frmWizardTest, ATextFileCheckThatFailsKeepsThePage)
+{
+    struct BoxFailure {};
+    std::shared_ptr<::Run> run = files.run("run.qel", Kind::FunctionFinding);
+    auto form = open(run);
+    WindowView window(*form);
+    window.toTextFilePage(files.path("training.txt"));
+    window.control<QComboBox>("cmbSeparator", 1)->setCurrentIndex(-1);
+    shell.prompter().answer(shell::MsgAnswer::OK, [] { throw BoxFailure(); });
+    shell.prompter().answer(shell::MsgAnswer::OK);
+    window.nav(3);
+    EXPECT_EQ(form->CurrentStep(), Culdane::StepTextFile);
+    EXPECT_EQ(shell.prompter().messages(),
+              (QStringList{"Select the separator character.", "Invalid data in one of the data files."}));
+    EXPECT_FALSE(form->FinishEnabled());
+}
+
 // The text-file page opens with the focus in its path box, so that a path typed at once lands
 // there; Back and Next bring it there again.
 TEST_F(frmWizardTest, TheTextFilePageGivesItsPathBoxTheFocus)

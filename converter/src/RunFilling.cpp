@@ -292,6 +292,9 @@ void ConvertBestModel(const clsRun& pOldRun, const std::shared_ptr<Run>& pRun, s
     const std::vector<std::int32_t> chromosome = BuildChromosome(pOldRun, pTerminalCount);
     auto model = std::make_shared<Model>();
     model->Init(pRun);
+    // A best model whose genes do not read as K-expressions is a damaged one.
+    if (model->KExpressionFault(chromosome))
+        hollowmere::raiseV2Error(v2InvalidFile);
     model->SetSelected(true);
     model->SetModel(chromosome);
     model->SetId(1);

@@ -180,6 +180,15 @@ TEST_F(ConversionTest, FailuresCarryTheirNumbersAndTexts)
     };
     oldruns::OldRun withoutTraining = referenceRun();
     withoutTraining.training.clear();
+    // Best models whose genes do not read as K-expressions (head 2: five positions).
+    const auto oneGene = [&](const QString& karva) {
+        oldruns::OldRun oneGeneRun = referenceRun();
+        oneGeneRun.genes = 1;
+        oneGeneRun.head = 2;
+        oneGeneRun.functionSet = QStringLiteral("-%*");
+        oneGeneRun.karva = karva;
+        return oldFile(oldruns::writeVersion2(oneGeneRun));
+    };
     const QString missing = folder.path(QStringLiteral("missing.dov"));
     struct Case {
         QString path;
@@ -209,6 +218,9 @@ TEST_F(ConversionTest, FailuresCarryTheirNumbersAndTexts)
          "Invalid character: d2"},
         {damaged({Damage::setValue("KARVA", "^d0+d0d1d0d0 + d1d0d0d0d0d0d0")}), 5006, "Hollowmere",
          "Invalid character: ^"},
+        // A tree of 9 positions, and a function in the tail that the tree does not reach.
+        {oneGene("--%d0-"), 5003, "Hollowmere", "Invalid file."},
+        {oneGene("-d0d1*d0"), 5003, "Hollowmere", "Invalid file."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.toStdString());

@@ -235,6 +235,13 @@ TEST_F(Version1Test, Cases)
          {},
          9},
         {"a K-expression of a head-3 chromosome", with([](OldRunV1& r) { r.head = 200; }), {}, 9},
+        {"a function in the tail",
+         with([](OldRunV1& r) {
+             r.functionSet = QStringLiteral("-%*");
+             r.kexpression = QStringLiteral("--%a-");
+         }),
+         {},
+         5003},
     };
     const QStringList besideTheLibrary = libraryFolderFiles();
     for (const Case& c : cases) {

@@ -30,13 +30,14 @@ public:
     // The rest of the record whose length nextLength gave. Raises 42003 for a record that does
     // not fit the layout or that the file ends inside of; the constants are named and coded.
     ModelInfoEx readRecord(std::int32_t length, const BestModelsLayout& layout);
+    // Raises 42003 for the record last read, naming the file and the reason.
+    [[noreturn]] void refuse(const QString& reason) const;
 
 private:
     std::int32_t whole();
     double real();
     // Raises 42003 unless the file holds that many more bytes.
     void require(qint64 count) const;
-    [[noreturn]] void refuse(const QString& reason) const;
 
     QByteArray bytes_;
     QString path_;

@@ -13,6 +13,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <optional>
 
 using namespace objectmodel;
 
@@ -21,13 +22,6 @@ namespace {
 int32_t wholeParameter(IDictionary& dict, const QString& key)
 {
     return requireWholeNumber(dict.GetValue(key).Value, key);
-}
-
-int32_t chromosomeLengthOf(const std::shared_ptr<Run>& run)
-{
-    Model probe;
-    probe.Init(run);
-    return probe.ChromosomeLength();
 }
 
 }  // namespace
@@ -52,13 +46,16 @@ void Models::FromScratch(const std::shared_ptr<Run>& pParent, const QString& pPa
     // keeps at least 1 as the models' constants per gene.
     BestModelsLayout layout{0, genes, constants ? std::max(perGene, 0) : 0};
     const int32_t storedPerGene = constants ? perGene : std::max(perGene, 1);
-    bool sized = false;
+    // The run's layout, taken at the first record: a file without records needs none.
+    std::optional<Model> shape;
     while (const std::optional<int32_t> length = records.nextLength()) {
-        if (!sized) {
-            layout.chromosomeLength = chromosomeLengthOf(pParent);
-            sized = true;
+        if (!shape) {
+            shape.emplace().Init(pParent);
+            layout.chromosomeLength = shape->ChromosomeLength();
         }
         ModelInfoEx info = records.readRecord(*length, layout);
+        if (const std::optional<QString> fault = shape->KExpressionFault(info.Model))
+            records.refuse(*fault);
         info.Results.RandomConstantsPerGene = storedPerGene;
 
         const std::shared_ptr<Model> model = CreateModel(pParent);

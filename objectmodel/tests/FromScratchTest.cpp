@@ -152,6 +152,17 @@ TEST_F(FromScratchTest, ARecordThatDoesNotFitTheRunIsRefused)
          "it holds 2147483647 symbol codes where the run's chromosomes have 10."},
         {"constants out of place", true, BestModelsFileWriter().record(1, figures, kConstantCodes, outOfPlace),
          "it holds constant 2 of gene 0 where constant 1 of gene 0 belongs."},
+        // Genes that do not read as K-expressions.
+        {"a function in a tail", false,
+         BestModelsFileWriter().record(1, figures, {fPlus, d(0), d(1), fTimes, d(1), fTimes, d(1), d(1), d(0), d(0)}),
+         "its gene 1 holds a function in its tail."},
+        {"a tree longer than its gene", false,
+         BestModelsFileWriter().record(1, figures,
+                                       {fPlus, d(0), d(1), d(0), d(1), fMinus, fMinus, fTimes, d(0), fMinus}),
+         "the tree of its gene 2 needs 9 positions of the gene's 5."},
+        {"a function the run lacks", false,
+         BestModelsFileWriter().record(1, figures, {40, d(0), d(1), d(0), d(1), fTimes, d(1), d(1), d(0), d(0)}),
+         "its gene 1 names function 40, which the run lacks."},
     };
     for (const Case& row : cases) {
         const std::shared_ptr<::Run> run = row.constants ? makeRun(2, 2, '*', 3) : plainRun();

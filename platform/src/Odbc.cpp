@@ -1,5 +1,7 @@
 #include "platform/Odbc.h"
 
+#include "platform/OdbcMessage.h"
+
 #include <sql.h>
 #include <sqlext.h>
 
@@ -121,32 +123,19 @@ QString fromSql(const SQLCHAR* text, SQLINTEGER length)
     return QString::fromUtf8(reinterpret_cast<const char*>(text), length);
 }
 
-// A diagnostic text without the bracketed names of its sources ("[unixODBC][Driver Manager]")
-// before it.
-QString withoutSources(QString text)
-{
-    while (text.startsWith(u'[')) {
-        const qsizetype close = text.indexOf(u']');
-        if (close < 0)
-            break;
-        text.remove(0, close + 1);
-    }
-    return text.trimmed();
-}
-
 // Which diagnostic records make the text of a failure.
 enum class Records {
     // The first that is not a warning (class "01"): a driver that fails with warnings alone (some
     // keep those of earlier calls) gives "<what> failed.".
     FirstFailure,
-    // Every one with a text, whatever its class, each without its sources: the driver manager
-    // gives the reasons of a connection that never reached its driver as warnings (a driver
-    // library that cannot be loaded: 01000).
+    // Every one with a text, whatever its class: the driver manager gives the reasons of a
+    // connection that never reached its driver as warnings (a driver library that cannot be
+    // loaded: 01000).
     Every,
 };
 
-// The diagnostic of a handle as an Error with every secret blotted out. Its state is that of the
-// first record that is not a warning, else HY000.
+// The diagnostic of a handle as an Error, its text that of diagnosticMessage with every secret
+// blotted out. Its state is that of the first record that is not a warning, else HY000.
 Error diagnostic(SQLSMALLINT type, SQLHANDLE handle, const char* what, const QStringList& secrets = {},
                  Records records = Records::FirstFailure)
 {
@@ -164,22 +153,20 @@ Error diagnostic(SQLSMALLINT type, SQLHANDLE handle, const char* what, const QSt
         const bool warning = recordState.startsWith(QStringLiteral("01"));
         if (!warning && sqlState.isEmpty())
             sqlState = recordState;
-        if (records == Records::Every) {
-            if (const QString plain = withoutSources(recordText); !plain.isEmpty())
-                texts << plain;
-        } else if (!warning) {
+        if (records == Records::Every || !warning)
             texts << recordText;
+        if (records == Records::FirstFailure && !warning)
             break;
-        }
     }
     if (sqlState.isEmpty())
         sqlState = QStringLiteral("HY000");
-    QString message = texts.join(u'\n');
+    for (QString& text : texts)
+        for (const QString& secret : secrets)
+            if (!secret.isEmpty())
+                text.replace(secret, QStringLiteral("***"));
+    QString message = diagnosticMessage(texts);
     if (message.isEmpty())
         message = QString::fromLatin1(what) + QStringLiteral(" failed.");
-    for (const QString& secret : secrets)
-        if (!secret.isEmpty())
-            message.replace(secret, QStringLiteral("***"));
     return Error(sqlState, message);
 }
 

@@ -1,4 +1,5 @@
 #include "platform/Odbc.h"
+#include "platform/OdbcMessage.h"
 
 #include "odbctest/OdbcSandbox.h"
 #include "odbctest/TestSources.h"
@@ -146,6 +147,40 @@ TEST(Odbc, FailuresCarryTheStateButNoSecret)
     }
 }
 
+// The texts of the drivers' records as they gave them, and what the user reads of them.
+TEST(OdbcMessage, EachRecordOnALineOfItsOwnWithoutSources)
+{
+    const struct {
+        const char* name;
+        QStringList records;
+        QString message;
+    } cases[] = {
+        {"MariaDB, a server gone during scoring",
+         {"[ma-3.1.15][10.11.19-MariaDB-0+deb12u1-log]Lost connection to server during query"},
+         "Lost connection to server during query"},
+        {"psqlODBC, a server gone: tab indents and a line of \";\"",
+         {"server closed the connection unexpectedly\n\tThis probably means the server terminated abnormally\n"
+          "\tbefore or while processing the request.\n;\nThe connection has been lost"},
+         "server closed the connection unexpectedly\nThis probably means the server terminated abnormally\n"
+         "before or while processing the request.\nThe connection has been lost"},
+        {"psqlODBC, a missing table",
+         {"ERROR: relation \"nosuchtable\" does not exist;\nError while executing the query"},
+         "ERROR: relation \"nosuchtable\" does not exist;\nError while executing the query"},
+        {"the driver manager and a driver, two records",
+         {"[unixODBC][Driver Manager]Can't open lib '/nonexistent/libfoo.so' : file not found",
+          "[unixODBC][Driver Manager]Data source name not found and no default driver specified"},
+         "Can't open lib '/nonexistent/libfoo.so' : file not found\n"
+         "Data source name not found and no default driver specified"},
+        {"SQLite", {"[SQLite]no such table: T (1)"}, "no such table: T (1)"},
+        {"a bracket that closes nowhere, and one inside the text",
+         {"[unclosed source", "  [a]b [c] d\r\n"},
+         "[unclosed source\nb [c] d"},
+        {"records that say nothing", {"", "[x][y]", " ;\n\t\n"}, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(diagnosticMessage(c.records), c.message) << c.name;
+}
+
 namespace {
 
 // Tables whose names a catalog search pattern would read otherwise, each with a field of its own,
@@ -272,6 +307,26 @@ TEST_P(OdbcServers, RowLimits)
     EXPECT_EQ(rowsOf(db.select({"x"}, named(db, "n"))), 50);
     EXPECT_EQ(rowsOf(db.query("SELECT x FROM " + db.quoted(named(db, "n")), {}, 3)), 3);
     EXPECT_EQ(db.recordCount(named(db, "n")), 50);
+}
+
+// A statement's failure in each driver's words: no sources, no line that is empty, indented or
+// only ";".
+TEST_P(OdbcServers, StatementFailuresReadCleanly)
+{
+    TEST_SOURCE_OR_SKIP(source, GetParam());
+    const Connection db = Connection::open(source->connectionString(), 5);
+    try {
+        Cursor cursor = db.query("SELECT * FROM nosuchtable");
+        FAIL() << "queried a missing table";
+    } catch (const Error& e) {
+        const QString message = QString::fromUtf8(e.what());
+        EXPECT_TRUE(message.contains("nosuchtable")) << e.what();
+        EXPECT_FALSE(message.contains('[')) << e.what();
+        for (const QString& line : message.split('\n')) {
+            EXPECT_EQ(line, line.trimmed()) << e.what();
+            EXPECT_FALSE(line.isEmpty() || line == ";") << e.what();
+        }
+    }
 }
 
 // A statement that the server is still running stops within a second of the interrupt, triggered

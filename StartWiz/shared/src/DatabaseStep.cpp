@@ -67,11 +67,10 @@ DatabaseStep::DatabaseStep(const MessageTarget& pMessages, const DriverSetting& 
     layout->addLayout(buttons);
     layout->addStretch(1);
 
+    // Edits of the source, user, password and database name tell nothing by themselves: the
+    // editable source box also reports its text again when it loses the focus. The wizards compare
+    // the page's connection with the one their query pages were prepared from.
     connect(cmbDriver, &QComboBox::currentIndexChanged, this, [this] { cmbDriver_Click(); });
-    connect(cmbDSN, &QComboBox::editTextChanged, this, &DatabaseStep::connectionChanged);
-    connect(cmbDSN, &QComboBox::activated, this, &DatabaseStep::connectionChanged);
-    for (QLineEdit* box : {txtUserId, txtPassword, txtDatabase})
-        connect(box, &QLineEdit::textChanged, this, &DatabaseStep::connectionChanged);
     connect(cmdGetDbPath, &QPushButton::clicked, this, [this] { cmdGetDbPath_Click(); });
     connect(cmdTestDb, &QPushButton::clicked, this, [this] { cmdTestDb_Click(); });
     connect(cmdRefreshDb, &QPushButton::clicked, this, &DatabaseStep::connectionChanged);

@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace wizardshared {
 
 namespace {
@@ -134,6 +136,7 @@ QueryStep::QueryStep(const QueryStepOptions& pOptions, const MessageTarget& pMes
                 ClearQueryFields();
                 UpdateQueryControls();
                 cmbTables->setCurrentIndex(-1);
+                settleTable();
             });
         });
     if (chkDbUseTestSet != nullptr)
@@ -158,6 +161,7 @@ void QueryStep::ResetQueryPage()
     txtSamples->setEnabled(false);
     lstFields->setEnabled(false);
     cmbTables->setCurrentIndex(-1);
+    settleTable();
     txtSamples->clear();
     lstFields->clear();
 }
@@ -176,6 +180,7 @@ bool QueryStep::LoadTableList()
 {
     cmbTables->clear();
     tables_.clear();
+    settleTable();
     const TableList list = wizardshared::LoadTableList(connectionString_());
     if (!list.ok) {
         ShowErrorMessage(messages_, list.message);
@@ -195,38 +200,37 @@ bool QueryStep::PrepareQueryPage()
     return LoadTableList();
 }
 
-void QueryStep::LoadTableFields()
+FieldList QueryStep::readTableFields()
 {
-    if (cmbTables->currentText().isEmpty()) {
-        lstFields->clear();
-        return;
-    }
     // Counting the records can take long: off this thread, with the wait window and its Cancel.
     const QString connection = connectionString_();
     const platform::odbc::TableName table = chosenTable();
     FieldList fields;
-    {
-        ExportWait wait(window(), messages_.title, 0, QStringLiteral("Counting records."));
-        wait.run([&](const std::shared_ptr<platform::odbc::Interrupt>& pInterrupt, const auto&) {
-            fields = LoadFieldList(connection, table, pInterrupt);
-        });
-    }
+    ExportWait wait(window(), messages_.title, 0, QStringLiteral("Counting records."));
+    wait.run([&](const std::shared_ptr<platform::odbc::Interrupt>& pInterrupt, const auto&) {
+        fields = LoadFieldList(connection, table, pInterrupt);
+    });
+    return fields;
+}
+
+void QueryStep::LoadTableFields(const FieldList& pFields)
+{
     lstFields->clear();
     cmbDepVar->clear();
     cmbSort->clear();
     cmbSort->addItem(kNoSort);
-    for (const QString& name : fields.fields) {
+    for (const QString& name : pFields.fields) {
         auto* item = new QListWidgetItem(name);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
         lstFields->addItem(item);
     }
-    cmbDepVar->addItems(fields.fields);
+    cmbDepVar->addItems(pFields.fields);
     cmbDepVar->setCurrentIndex(-1);
-    cmbSort->addItems(fields.fields);
+    cmbSort->addItems(pFields.fields);
     cmbSort->setCurrentIndex(0);
-    txtSamples->setText(QString::number(ProposedSamples(fields.recordCount)));
-    tableRecordCount_ = fields.recordCount;
+    txtSamples->setText(QString::number(ProposedSamples(pFields.recordCount)));
+    tableRecordCount_ = pFields.recordCount;
 }
 
 void QueryStep::UpdateQueryControls()
@@ -244,16 +248,26 @@ void QueryStep::UpdateQueryControls()
 void QueryStep::LoadQueryFields()
 {
     const shell::Hourglass wait;
+    // The page changes once the read has ended: a cancelled one leaves it as it was.
+    std::optional<FieldList> fields;
     QString failure;
     try {
-        ClearQueryFields();
-        LoadTableFields();
-        UpdateQueryControls();
+        if (!cmbTables->currentText().isEmpty())
+            fields = readTableFields();
     } catch (const platform::odbc::Cancelled&) {
-        // Cancelled by the user: the page stays cleared, with nothing to say.
+        // Cancelled by the user: back to the table shown before, with nothing to say.
+        cmbTables->setCurrentIndex(shownTable_);
+        return;
     } catch (const platform::odbc::Error& error) {
         failure = QString::fromUtf8(error.what());
     }
+    ClearQueryFields();
+    if (failure.isNull()) {
+        if (fields)
+            LoadTableFields(*fields);
+        UpdateQueryControls();
+    }
+    settleTable();
     // A page left cleared by a failure is stale as well: nothing exported before stays ready.
     emit queryReloaded();
     if (!failure.isNull())
@@ -263,6 +277,11 @@ void QueryStep::LoadQueryFields()
 const platform::odbc::TableName& QueryStep::chosenTable() const
 {
     return tables_.at(static_cast<std::size_t>(cmbTables->currentIndex()));
+}
+
+void QueryStep::settleTable()
+{
+    shownTable_ = cmbTables->currentIndex();
 }
 
 void QueryStep::EnableTestingQuery(bool pEnabled)
@@ -276,6 +295,7 @@ void QueryStep::EmptyPage()
 {
     cmbTables->clear();
     tables_.clear();
+    settleTable();
     lstFields->clear();
     cmbDepVar->clear();
     txtSamples->clear();

@@ -6,6 +6,7 @@
 #include "wizardshared/DatabaseStep.h"
 #include "wizardshared/PageControls.h"
 #include "wizardshared/PreviewGrid.h"
+#include "wizardshared/QueryPageFlags.h"
 #include "wizardshared/QueryStep.h"
 
 #include "datasets/IDataSet3.h"
@@ -306,13 +307,15 @@ void WizardFrame::selectPreviewCell(int pRow, int pColumn)
     flxDataSet_->scrollToItem(flxDataSet_->item(pRow, pColumn), QAbstractItemView::PositionAtTop);
 }
 
-bool WizardFrame::enterQueryStep(QueryStep& pPage, bool& pLoaded)
+bool WizardFrame::enterQueryStep(QueryStep& pPage, QueryPageFlags& pFlags)
 {
     if (!databaseStep_->TestConnection(true, false))
         return false;
-    if (!pLoaded)
-        pLoaded = pPage.PrepareQueryPage();
-    return pLoaded;
+    pFlags.enterSource(databaseStep_->GetDatabaseConnectionString());
+    bool& loaded = pFlags.queryLoaded(pPage.index());
+    if (!loaded)
+        loaded = pPage.PrepareQueryPage();
+    return loaded;
 }
 
 void WizardFrame::ShowHelp()
@@ -352,6 +355,16 @@ MessageTarget WizardFrame::messages()
 void WizardFrame::showError(const QString& pMessage)
 {
     ShowErrorMessage(messages(), pMessage);
+}
+
+bool WizardFrame::dataFileChecksPass(const std::function<bool()>& pChecks)
+{
+    try {
+        return pChecks();
+    } catch (...) {
+        showError(QStringLiteral("Invalid data in one of the data files."));
+        return false;
+    }
 }
 
 void WizardFrame::showMessage(const QString& pMessage, shell::MsgIcon pIcon)

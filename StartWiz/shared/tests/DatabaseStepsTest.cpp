@@ -25,6 +25,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include <functional>
+
 using namespace wizardshared;
 using namespace querytest;
 using drivertest::exportFiles;
@@ -76,8 +78,11 @@ TEST(DatabaseStepPage, DriverSwitchingAndBrowse)
     int changes = 0;
     QObject::connect(&page, &DatabaseStep::connectionChanged, [&] { ++changes; });
 
+    // Edits tell nothing by themselves (the wizards compare the connection); each driver chosen
+    // does.
     page.txtUserId->setText("me");
     page.txtPassword->setText("secret");
+    EXPECT_EQ(changes, 0);
     page.cmbDriver->setCurrentIndex(DriverAccess);
     EXPECT_EQ(page.lblDatabase[1]->text(), "Database path");
     for (QLineEdit* box : {page.txtUserId, page.txtPassword, page.txtDatabase}) {
@@ -103,7 +108,7 @@ TEST(DatabaseStepPage, DriverSwitchingAndBrowse)
     EXPECT_TRUE(sources.contains("qeltest"));
     EXPECT_FALSE(page.txtDatabase->isEnabled());
     EXPECT_FALSE(page.lblDatabase[4]->isEnabled());
-    EXPECT_GT(changes, 3);
+    EXPECT_EQ(changes, 3);
 
     // Test: both messages, the refusal with its focus.
     page.cmbDSN->setEditText("qeltest");
@@ -286,50 +291,13 @@ TEST(ExportWaitWindow, CountsAndCancels)
 
 namespace {
 
-// Watches for the wait window of a read: when it is up, and presses its Cancel once it has been up
-// for pAfter ms. Paint events of the page in the meantime are counted.
-class WaitWatcher : public QObject {
-public:
-    WaitWatcher(QWidget& pPage, int pAfter) : page_(pPage), after_(pAfter)
-    {
-        page_.installEventFilter(this);
-        QObject::connect(&poll_, &QTimer::timeout, this, [this] { look(); });
-        poll_.start(20);
-        clock.start();
-    }
-    QElapsedTimer clock;
-    qint64 shownAt = -1;
-    qint64 cancelledAt = -1;
-    QString text;
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* pEvent) override
-    {
-        paints += pEvent->type() == QEvent::Paint && shownAt >= 0 ? 1 : 0;
-        return false;
-    }
-
-private:
-    void look()
-    {
-        auto* dialog = page_.findChild<QProgressDialog*>("frmExportWait");
-        if (dialog == nullptr || !dialog->isVisible() || cancelledAt >= 0)
-            return;
-        if (shownAt < 0) {
-            shownAt = clock.elapsed();
-            text = dialog->labelText();
-        }
-        page_.update();
-        if (clock.elapsed() - shownAt >= after_) {
-            cancelledAt = clock.elapsed();
-            for (QPushButton* button : dialog->findChildren<QPushButton*>())
-                button->click();
-        }
-    }
-    QWidget& page_;
-    int after_;
-    QTimer poll_;
+// A query page, shown, on a source's connection.
+struct SourcePage {
+    explicit SourcePage(QString pConnection) : connection(std::move(pConnection)) { page.show(); }
+    shelltest::ShellTestContext shell;
+    MessageTarget messages{shell.prompter(), QStringLiteral("Varnoke Solvenar 3.0")};
+    QString connection;
+    QueryStep page{{1, true}, messages, [this] { return connection; }};
 };
 
 }  // namespace
@@ -337,24 +305,20 @@ private:
 // A view that the server needs 30 s for, with the PostgreSQL driver's default settings (which
 // read the whole result inside the execute call): the wait window is up within a second, the
 // window repaints, and Cancel ends the read within a second, with no file left. Counting the
-// view's records is cancelled the same way.
+// view's records is cancelled the same way, and the page stays as it was.
 TEST(ServerDelay, WaitWindowAndCancelOnASlowPostgresView)
 {
     TEST_SOURCE_OR_SKIP(source, std::string("PostgreSQL"));
     QString error;
-    ASSERT_TRUE(
-        source->reset(source->numberTable("n", 50) + QStringList{"CREATE VIEW slow AS SELECT x, y, z FROM n"}, &error))
-        << error.toStdString();
-    shelltest::ShellTestContext shell;
-    const MessageTarget messages{shell.prompter(), QStringLiteral("Varnoke Solvenar 3.0")};
-    const QString connection = source->connectionString();
-    QueryStep page{{1, true}, messages, [&] { return connection; }};
-    page.show();
+    ASSERT_TRUE(source->reset(source->numberTable("n", 50) + quickView("n"), &error)) << error.toStdString();
+    SourcePage on(source->connectionString());
+    QueryStep& page = on.page;
     ASSERT_TRUE(page.PrepareQueryPage());
     choose(*page.cmbTables, "slow");
     check(*page.lstFields, {"x", "y"});
     choose(*page.cmbDepVar, "z");
     page.txtSamples->setText("50");
+    const QStringList filled = choices(page);
     ASSERT_TRUE(source->execute({"CREATE OR REPLACE VIEW slow AS SELECT n.x, n.y, n.z FROM n, (SELECT pg_sleep(30)) s"},
                                 &error))
         << error.toStdString();
@@ -373,7 +337,7 @@ TEST(ServerDelay, WaitWindowAndCancelOnASlowPostgresView)
         EXPECT_LT(endedAt - watcher.cancelledAt, 1000);
     }
     EXPECT_EQ(exportFiles(), before);
-    EXPECT_TRUE(shell.prompter().messages().isEmpty()) << shell.prompter().messages().join('|').toStdString();
+    EXPECT_TRUE(on.shell.prompter().messages().isEmpty()) << on.shell.prompter().messages().join('|').toStdString();
 
     {
         WaitWatcher watcher(page, 300);
@@ -385,8 +349,62 @@ TEST(ServerDelay, WaitWindowAndCancelOnASlowPostgresView)
         ASSERT_GE(watcher.cancelledAt, 0);
         EXPECT_LT(endedAt - watcher.cancelledAt, 1000);
     }
-    EXPECT_EQ(page.lstFields->count(), 0);
-    EXPECT_FALSE(page.lstFields->isEnabled());
-    EXPECT_TRUE(shell.prompter().messages().isEmpty());
+    EXPECT_EQ(choices(page), filled);
+    EXPECT_TRUE(page.lstFields->isEnabled());
+    EXPECT_TRUE(on.shell.prompter().messages().isEmpty());
     files.DeleteTempFiles();
 }
+
+class CancelledCount : public ::testing::TestWithParam<std::string> {};
+
+// A count cancelled on every server puts the page back as it was before the Refresh or the table
+// choice: the table, the ticked fields, the dependent variable, the samples, the sort field and
+// DESC, enabled, with the record count of the table shown and no message.
+TEST_P(CancelledCount, LeavesThePageAsItWas)
+{
+    TEST_SOURCE_OR_SKIP(source, GetParam());
+    QString error;
+    ASSERT_TRUE(source->reset(source->numberTable("n", 50) + quickView("n"), &error)) << error.toStdString();
+    SourcePage on(source->connectionString());
+    QueryStep& page = on.page;
+    ASSERT_TRUE(page.PrepareQueryPage());
+    const auto fill = [&](const QString& table) {
+        choose(*page.cmbTables, table);
+        check(*page.lstFields, {"x", "y"});
+        choose(*page.cmbDepVar, "z");
+        page.txtSamples->setText("40");
+        choose(*page.cmbSort, "y");
+        page.chkDesc->setChecked(true);
+        return choices(page);
+    };
+    const auto cancelled = [&](const std::function<void()>& read) {
+        WaitWatcher watcher(page, 200);
+        read();
+        return watcher.cancelledAt >= 0;
+    };
+    const auto expectAsItWas = [&](const QStringList& before) {
+        EXPECT_EQ(choices(page), before);
+        for (QWidget* control : std::initializer_list<QWidget*>{page.lstFields, page.cmbDepVar, page.txtSamples})
+            EXPECT_TRUE(control->isEnabled()) << control->objectName().toStdString();
+        EXPECT_EQ(page.TableRecordCount(), 50);
+    };
+
+    const QStringList slowFilled = fill("slow");
+    ASSERT_TRUE(source->execute(slowView(source->name(), "n"), &error)) << error.toStdString();
+    ASSERT_TRUE(cancelled([&] { page.cmdRefresh->click(); }));
+    expectAsItWas(slowFilled);
+
+    const QStringList filled = fill("n");
+    ASSERT_TRUE(cancelled([&] { choose(*page.cmbTables, "slow"); }));
+    expectAsItWas(filled);
+    EXPECT_TRUE(on.shell.prompter().messages().isEmpty()) << on.shell.prompter().messages().join('|').toStdString();
+
+    // A page left without a table goes back to none.
+    page.PrepareQueryPage();
+    ASSERT_TRUE(cancelled([&] { choose(*page.cmbTables, "slow"); }));
+    EXPECT_EQ(page.cmbTables->currentIndex(), -1);
+    EXPECT_EQ(page.lstFields->count(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, CancelledCount, ::testing::ValuesIn(odbctest::testSourceNames()),
+                         odbctest::SourceCaseName());

@@ -8,9 +8,17 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QStringList>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
 
 #include <stdexcept>
 
@@ -80,6 +88,87 @@ inline int checkedCount(const QListWidget& pList)
     for (int row = 0; row < pList.count(); ++row)
         count += pList.item(row)->checkState() == Qt::Checked ? 1 : 0;
     return count;
+}
+
+// Types pText into the editable source box pSource, the focus in it, and leaves the page with
+// Alt+N, Next's shortcut, still in the box; true once pMoved says the wizard moved on (the shortcut
+// presses the button and lets it go a moment later, as a click).
+inline bool typeSourceAndPressNext(QComboBox& pSource, const QString& pText, const std::function<bool()>& pMoved)
+{
+    QLineEdit* box = pSource.lineEdit();
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, pText);
+    EXPECT_EQ(box->text(), pText);
+    QTest::keyClick(box, Qt::Key_N, Qt::AltModifier);
+    return QTest::qWaitFor(pMoved);
+}
+
+// Watches for the wait window of a read over pPage's window: when it is up, and presses its Cancel
+// once it has been up for pAfter ms. Paint events of pPage in the meantime are counted.
+class WaitWatcher : public QObject {
+public:
+    WaitWatcher(QWidget& pPage, int pAfter) : page_(pPage), after_(pAfter)
+    {
+        page_.installEventFilter(this);
+        QObject::connect(&poll_, &QTimer::timeout, this, [this] { look(); });
+        poll_.start(20);
+        clock.start();
+    }
+    QElapsedTimer clock;
+    qint64 shownAt = -1;
+    qint64 cancelledAt = -1;
+    QString text;
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* pEvent) override
+    {
+        paints += pEvent->type() == QEvent::Paint && shownAt >= 0 ? 1 : 0;
+        return false;
+    }
+
+private:
+    void look()
+    {
+        auto* dialog = page_.window()->findChild<QProgressDialog*>("frmExportWait");
+        if (dialog == nullptr || !dialog->isVisible() || cancelledAt >= 0)
+            return;
+        if (shownAt < 0) {
+            shownAt = clock.elapsed();
+            text = dialog->labelText();
+        }
+        page_.update();
+        if (clock.elapsed() - shownAt >= after_) {
+            cancelledAt = clock.elapsed();
+            for (QPushButton* button : dialog->findChildren<QPushButton*>())
+                button->click();
+        }
+    }
+    QWidget& page_;
+    int after_;
+    QTimer poll_;
+};
+
+// The statements that make the view "slow" of the fields x, y and z, whose records take the server
+// pServer ("SQLite", "PostgreSQL" or "MariaDB") minutes to count. On SQLite it holds the records
+// n, 2n, 3n of a count to 10^9, each computed as it is read, so that reading a few is quick; on
+// the servers it holds pTable's records, after 30 s (PostgreSQL) or 30 s each (MariaDB).
+inline QStringList slowView(const QString& pServer, const QString& pTable)
+{
+    const QString select =
+        pServer == u"PostgreSQL" ? QStringLiteral("SELECT t.x, t.y, t.z FROM %1 t, (SELECT pg_sleep(30)) s").arg(pTable)
+        : pServer == u"MariaDB"  ? QStringLiteral("SELECT x, y, z FROM %1 WHERE SLEEP(30) = 0").arg(pTable)
+                                : QStringLiteral("WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM c WHERE "
+                                                 "n < 1000000000) SELECT n AS x, n * 2 AS y, n * 3 AS z FROM c");
+    return {QStringLiteral("DROP VIEW IF EXISTS slow"), QStringLiteral("CREATE VIEW slow AS ") + select};
+}
+
+// The statements that make the view "slow" hold pTable's records at once.
+inline QStringList quickView(const QString& pTable)
+{
+    return {QStringLiteral("DROP VIEW IF EXISTS slow"),
+            QStringLiteral("CREATE VIEW slow AS SELECT x, y, z FROM ") + pTable};
 }
 
 }  // namespace querytest

@@ -269,10 +269,12 @@ void ctlDrawing::build(const TreeDisplay::TextOf& textOf)
     SetRepaint(true);
 }
 
+// Only a drawing put away lets its run go; a window minimised keeps it.
 void ctlDrawing::hideEvent(QHideEvent* event)
 {
-    run_.reset();
     QWidget::hideEvent(event);
+    if (!event->spontaneous())
+        run_.reset();
 }
 
 void ctlDrawing::printed(QPrinter& printer, const std::function<void(QPainter&, float)>& body) const

@@ -1,6 +1,6 @@
 // The number boxes of every tab as the user types, pastes and leaves them: a number still being
-// typed waits for its next key, a text that is no number is refused with a tip, and a box left
-// shows the value the run holds.
+// typed waits for its next key (one below its spinner's minimum too), a text that is no number is
+// refused with a tip, and a box left shows the value the run holds.
 #include "SettingsPanel.h"
 
 #include "config/core/SettingsFields.h"
@@ -31,12 +31,30 @@ bool ctlSettings::TakesNumber(const QString& pText, const SettingsField& pField)
                                      : shell::enteredNumber(pText, number).has_value();
 }
 
+QScrollBar* ctlSettings::FieldSpinner(const SettingsField& pField) const
+{
+    if (QLatin1String(pField.control) == u"txtOpVals")
+        return OpSpinner(pField.index);
+    return QLatin1String(pField.control) == u"txtNCncs" ? vsNCnsc : nullptr;
+}
+
+bool ctlSettings::BelowSpinner(const QString& pText, const SettingsField& pField) const
+{
+    const QScrollBar* spinner = FieldSpinner(pField);
+    if (spinner == nullptr)
+        return false;
+    const std::optional<std::int32_t> value = shell::enteredWholeNumber(pText, LocaleNumber());
+    return pText.trimmed().isEmpty() || (value && *value < spinner->minimum());
+}
+
 ctlSettings::BoxText ctlSettings::CheckBoxText(QLineEdit& pBox, const SettingsField& pField)
 {
     if (loading_)
         return BoxText::Waiting;
+    // Below its spinner's minimum a number may still grow with the next digit ("0" on the way to
+    // "05" or "50"): the spinner rule waits until the box is left.
     if (TakesNumber(pBox.text(), pField))
-        return BoxText::Number;
+        return BelowSpinner(pBox.text(), pField) ? BoxText::Waiting : BoxText::Number;
     if (shell::isUnfinishedNumber(pBox.text(), LocaleNumber()))
         return BoxText::Waiting;
     RefuseBoxText(pBox, pField);
@@ -72,7 +90,12 @@ void ctlSettings::NumberBoxLeft(QLineEdit& pBox, const SettingsField& pField, co
     Handle("NumberBoxLeft", [&] {
         if (loading_ || pBox.isReadOnly())
             return;
-        // Filled, the box runs its change handling like any number typed.
+        // Filled, the box runs its change handling like any number typed. Emptied or below its
+        // spinner's minimum, it takes the minimum (the spinner rule).
+        if (BelowSpinner(pBox.text(), pField)) {
+            pBox.setText(QString::number(FieldSpinner(pField)->minimum()));
+            return;
+        }
         if (pBox.text().isEmpty()) {
             pBox.setText(pFill);
             return;

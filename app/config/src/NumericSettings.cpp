@@ -140,8 +140,7 @@ void ctlSettings::vsOpVals_Change(int pIndex)
     Handle("vsOpVals_Change", [&] {
         if (loading_)
             return;
-        const QScrollBar& spinner = *OpSpinner(pIndex);
-        OpVal(pIndex)->setText(QString::number(spinner.maximum() - spinner.value()));
+        shell::ShowSpinnerNumber(*OpVal(pIndex), *OpSpinner(pIndex));
         if (pIndex == opvals::Genes || pIndex == opvals::MaxComplexity)
             KeepMaxComplexityInRange();
     });

@@ -180,21 +180,29 @@ void ctlSettings::vsNCnsc_Change()
 {
     passOver("showing the count of the constants spinner: the box keeps its text", [&] {
         if (!loading_)
-            txtNCncs->setText(QString::number(vsNCnsc->maximum() - vsNCnsc->value()));
+            shell::ShowSpinnerNumber(*txtNCncs, *vsNCnsc);
     });
 }
 
 void ctlSettings::txtNCGeneOps_Change(int pIndex)
 {
     Handle("txtNCGeneOps_Change", [&] {
+        // Kept above 1 until the box is left (txtNCGeneOps_Left): cut now, "5e-3" would be 1e-3.
         QLineEdit& rate = *txtNCGeneOps.at(static_cast<std::size_t>(pIndex));
         if (CheckBoxText(rate, *FindSettingsField(u"txtNCGeneOps", pIndex)) != BoxText::Number)
             return;
-        const std::optional<double> value = Rate(rate);
-        if (*value > 1)
-            rate.setText(QStringLiteral("1"));
-        else if (initialised_ && !loading_)
+        if (initialised_ && !loading_)
             SettingsEdited();
+    });
+}
+
+void ctlSettings::txtNCGeneOps_Left(int pIndex)
+{
+    Handle("txtNCGeneOps_Left", [&] {
+        QLineEdit& rate = *txtNCGeneOps.at(static_cast<std::size_t>(pIndex));
+        const std::optional<double> value = Rate(rate);
+        if (!loading_ && value && *value > 1)
+            rate.setText(QStringLiteral("1"));
     });
 }
 

@@ -105,6 +105,7 @@ void ctlSettings::ConnectHandlers()
     for (int index = 0; index < static_cast<int>(txtNCGeneOps.size()); ++index) {
         connect(txtNCGeneOps[index], &QLineEdit::textChanged, this, [this, index] { txtNCGeneOps_Change(index); });
         OnNumberBoxLeft(*txtNCGeneOps[index], *FindSettingsField(u"txtNCGeneOps", index), zero);
+        shell::OnBoxLeft(*txtNCGeneOps[index], [this, index] { txtNCGeneOps_Left(index); });
     }
 }
 

@@ -261,7 +261,8 @@ TEST_F(SettingsPanelTest, NumberKeysUnderCommaAndPointLocales)
         {"txtOpVals", opvals::SelectionRange, "0.5", "0#5", "set_ff#SelectionRange", 0.5},
         {"txtOpVals", opvals::Precision, "0,5", "0#5", "set_ff#Precision", 0.5},
         {"txtNCVals", 0, "-0K25", "-0#25", "set_ncs#NClbound", -0.25},
-        {"txtNCncs", -1, "-5", "1", "set_ncs#NCnumconsts", 1},
+        // Below the spinner's minimum a number waits for the box to be left.
+        {"txtNCncs", -1, "-5", "-5", "set_ncs#NCnumconsts", 3},
         {"txtNCncs", -1, "a7", "7", "set_ncs#NCnumconsts", 7},
     };
     for (const QLocale& locale : {commaLocale(), pointLocale()}) {

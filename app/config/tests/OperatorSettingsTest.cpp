@@ -35,8 +35,12 @@ TEST_F(SettingsPanelTest, RatesStayBetweenZeroAndOne)
         const char* typed;
         const char* shown;
     } cases[] = {{"1.5", "1"}, {"0.25", "0.25"}, {"", "0"}};
+    // As the operator rates, a constants rate above 1 is corrected when the box is left.
     for (const auto& c : cases) {
         constantRate.setText(QString::fromLatin1(c.typed));
+        if (QByteArray(c.typed) == "1.5") {
+            EXPECT_EQ(stored("set_ncs#NCmutation").toDouble(), 1.5);
+        }
         emit constantRate.editingFinished();
         EXPECT_EQ(constantRate.text(), c.shown) << c.typed;
         EXPECT_EQ(stored("set_ncs#NCmutation").toString(), c.shown) << c.typed;
@@ -48,8 +52,10 @@ TEST_F(SettingsPanelTest, ConstantsPerGeneAndTheirBounds)
     loadRun();
     find<QCheckBox>("chkUseNCs")->setChecked(true);
     QLineEdit& perGene = *find<QLineEdit>("txtNCncs");
+    // Below the spinner's minimum the number waits until the box is left.
     for (const auto& [typed, shown] : {std::pair{"0", "1"}, {"-5", "1"}, {"250", "100"}, {"7", "7"}}) {
         perGene.setText(QString::fromLatin1(typed));
+        emit perGene.editingFinished();
         EXPECT_EQ(perGene.text(), shown) << typed;
         EXPECT_EQ(stored("set_ncs#NCnumconsts").toString(), shown) << typed;
     }

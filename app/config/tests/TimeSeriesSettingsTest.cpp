@@ -110,7 +110,6 @@ TEST_F(SettingsPanelTest, ValuesThatLeaveNoSeriesAreRefusedAtOnce)
         const char* typed;
         const char* message;
     } cases[] = {
-        {opvals::DelayTime, "0", "Invalid Delay Time."},
         {opvals::EmbeddingDimension, "30", "Invalid Embedding Dimension."},
         {opvals::DelayTime, "24", "Invalid Delay Time."},
     };
@@ -128,5 +127,13 @@ TEST_F(SettingsPanelTest, ValuesThatLeaveNoSeriesAreRefusedAtOnce)
         EXPECT_EQ(stored("set_gen#tsDelayTime").toInt(), 1);
         EXPECT_FALSE(timer()->isActive());
     }
+    // A delay of 0 is below the spinner: it waits for more digits, and left it becomes 1.
+    shell.prompter().clearPrompts();
+    QLineEdit& delay = *opVal(opvals::DelayTime);
+    delay.setText(QStringLiteral("0"));
+    EXPECT_EQ(stored("set_gen#tsDelayTime").toInt(), 1);
+    emit delay.editingFinished();
+    EXPECT_EQ(delay.text(), "1");
+    EXPECT_TRUE(shell.prompter().prompts().empty());
     EXPECT_TRUE(shell.errors().reports.empty());
 }

@@ -306,7 +306,7 @@ void WdGrid::GridEdit(short& KeyAscii)
     // which refuses the number whole.
     const int type = typeOf(flxGrid_->Col());
     if (wdgrid::FilterColumnKey(type, typed.unicode(), locale_.decimalPoint()) == 0 &&
-        (type == 0 || !shell::isNumberSyntaxKey(typed.unicode()))) {
+        (type == 0 || !shell::isNumberSyntaxKey(typed.unicode(), number_.decimalPoint()))) {
         KeyAscii = 0;
         return;
     }

@@ -493,8 +493,10 @@ bool ctlData::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+// Only a panel put away lets its run go; a window minimised keeps it.
 void ctlData::hideEvent(QHideEvent* event)
 {
-    run_.reset();
     QWidget::hideEvent(event);
+    if (!event->spontaneous())
+        run_.reset();
 }

@@ -33,6 +33,9 @@
 
 bool ctlData::ChangeDataSet(int pDataset)
 {
+    // A panel without a run has no set to change.
+    if (!run_)
+        return false;
     const shell::Hourglass wait;
     std::unique_ptr<_ChangeSetWiz> wizard =
         factory_ ? factory_->Create<_ChangeSetWiz>(QString::fromLatin1(Culdane::ChangeSetWizProgId)) : nullptr;

@@ -455,6 +455,26 @@ TEST_F(DataPanelTest, ChangeDataSetThroughTheWizard)
     EXPECT_TRUE(panel->grab().save(SCREENSHOT_DIR "/data-tab2.png"));
 }
 
+TEST_F(DataPanelTest, AMinimisedPanelKeepsItsRunAndAHiddenOneChangesNothing)
+{
+    const std::shared_ptr<::Run> run = shown();
+    panel->showMinimized();
+    QApplication::processEvents();
+    panel->showNormal();
+    QApplication::processEvents();
+    wizard = WizardScript{true, std::make_shared<FakeDataSet>(std::vector<std::vector<double>>(3, {1, 2, 3})), {}, {}};
+    EXPECT_TRUE(panel->ChangeDataSet(1));
+    EXPECT_EQ(wizard.calls, QStringList({"Replace(2, 1)"}));
+    EXPECT_EQ(valueOf(*run, "data#train_Samples").toInt(), 3);
+
+    // Put away, the panel has let its run go: it asks no wizard and says the set is unchanged.
+    panel->hide();
+    wizard.calls.clear();
+    EXPECT_FALSE(panel->ChangeDataSet(1));
+    EXPECT_TRUE(wizard.calls.isEmpty());
+    EXPECT_TRUE(shell.errors().reports.empty());
+}
+
 TEST_F(DataPanelTest, ASetWithoutLabelsGetsNumberedHeadersAndViewLists)
 {
     const std::shared_ptr<::Run> run = newRun();

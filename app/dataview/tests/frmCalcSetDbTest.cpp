@@ -269,6 +269,20 @@ TEST_F(DbScoringTest, NullEndsTheRunWithOneReportAndNoPassword)
     form->grab().save("frmCalcSetDb.png");
 }
 
+// The driver's words of a failed statement in the program's own, without the driver's name.
+TEST_F(DbScoringTest, AFailedStatementIsReportedInTheDriversWordsAlone)
+{
+    prepare("Scores", {"C", "A"});
+    box->execute("qeltest", {"DROP VIEW Doubled", "DROP TABLE Scores"});
+    start();
+    ASSERT_EQ(shell.errors().reports.size(), 1u);
+    const shelltest::ErrorReport& report = shell.errors().reports[0];
+    EXPECT_EQ(report.source, "DOVRegressionTool_frmCalcSetDb_ApplyModelToRecordset");
+    EXPECT_TRUE(report.description.startsWith("Automation error: no such table: Scores"))
+        << report.description.toStdString();
+    EXPECT_FALSE(report.description.contains('[')) << report.description.toStdString();
+}
+
 TEST_F(DbScoringTest, BlocksOfRecordsScoreAsOneRecordAtATime)
 {
     // 1,100 records over three blocks: numbers, texts, infinities, decimal commas and outputs out

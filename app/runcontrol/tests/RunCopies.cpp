@@ -79,7 +79,7 @@ BestModelsFileWriter bestModelsOf(Run& run, const std::vector<int32_t>& generati
 {
     Model probe;
     probe.Init(run.shared_from_this());
-    const std::vector<int32_t> codes(static_cast<size_t>(probe.ChromosomeLength()), 0);
+    const std::vector<int32_t> codes(static_cast<size_t>(probe.ChromosomeLength()), -1);
     std::vector<BestModelsFileWriter::Constant> constants;
     if (run.Algorithm() == atBasicRand)
         for (int32_t gene = 0; gene < probe.Genes(); ++gene)

@@ -31,6 +31,6 @@ private:
 // The generations of the history's models, in order.
 std::vector<int32_t> generationsOf(const ::Run& run);
 
-// A best-models file of the run with one record per generation, each with zero codes and, for a
-// run with constants, the constants gene * 10 + index.
+// A best-models file of the run with one record per generation, each with the first input in every
+// position and, for a run with constants, the constants gene * 10 + index.
 BestModelsFileWriter bestModelsOf(Run& run, const std::vector<int32_t>& generations);

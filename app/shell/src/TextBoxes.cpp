@@ -9,14 +9,17 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolTip>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -78,6 +81,11 @@ protected:
         case QEvent::KeyRelease:
             typing_ = false;
             return false;
+        case QEvent::ContextMenu:
+            if (box == nullptr || (holdsNumber_ && !holdsNumber_()))
+                return false;
+            showMenu(*box, static_cast<const QContextMenuEvent&>(*event).globalPos());
+            return true;
         case QEvent::KeyPress:
             typing_ = true;
             if (box != nullptr && (entryEnded_ || !entryStart_)) {
@@ -123,6 +131,30 @@ private:
     };
     static BoxState stateOf(const QLineEdit& box) { return {box.text(), box.cursorPosition(), box.selectionStart()}; }
 
+    // The decimal mark that the box types: the one its filter makes of a point, else the user's.
+    QChar decimalPoint() const
+    {
+        const int point = filter_('.');
+        return point > 0 && point <= 0xFFFF ? QChar(static_cast<char16_t>(point)) : LocaleNumber().decimalPoint();
+    }
+
+    // The box's own menu, whose Paste takes the text as the paste keys do.
+    void showMenu(QLineEdit& box, const QPoint& at)
+    {
+        QMenu* menu = box.createStandardContextMenu();
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        // Qt builds the menu with a connection by name, which only a disconnection by name finds.
+        for (QAction* action : menu->actions()) {
+            if (disconnect(action, &QAction::triggered, &box, &QLineEdit::paste) ||
+                disconnect(action, SIGNAL(triggered()), &box, SLOT(paste())))
+                connect(action, &QAction::triggered, this, [this, &box] {
+                    // Once the menu is gone: the pointer leaving it would hide the tip of a refusal.
+                    QTimer::singleShot(0, this, [this, &box] { pasteNumber(box); });
+                });
+        }
+        menu->popup(at);
+    }
+
     // A number pasted loses the blanks around it; one that the box's length would cut is refused
     // whole, as it would stand for another number. True when the paste is done here.
     bool pasteNumber(QLineEdit& box)
@@ -159,6 +191,7 @@ private:
         const bool selected = box.hasSelectedText();
         const int start = selected ? box.selectionStart() : box.cursorPosition();
         const int length = selected ? static_cast<int>(box.selectedText().size()) : 0;
+        const QChar mark = decimalPoint();
         int passed = filter_(typed);
         if (passed == 0 && (typed == '-' || typed == '+') && !selected && start > 0 &&
             isExponentLetter(before[start - 1]) && filter_('e') != 0)
@@ -166,14 +199,14 @@ private:
         if (passed != 0) {
             const QString after = QString(before).replace(start, length, QChar(static_cast<char16_t>(passed)));
             // A text that was no number already (pasted) is left to the box's own checks.
-            if (isNumberBeginning(after) || !isNumberBeginning(before)) {
+            if (isNumberBeginning(after, mark) || !isNumberBeginning(before, mark)) {
                 if (passed == typed)
                     return false;
                 box.insert(QString(QChar(static_cast<char16_t>(passed))));
                 return true;
             }
         }
-        if (!isNumberSyntaxKey(typed)) {
+        if (!isNumberSyntaxKey(typed, mark)) {
             ShowBoxTip(box, RefusedKeyText(QString(character)));
             return true;
         }
@@ -269,7 +302,18 @@ void SyncSpinnerFromText(QLineEdit& pTextBox, QScrollBar& pBar)
     if (position < std::numeric_limits<std::int16_t>::min() || position > std::numeric_limits<std::int16_t>::max())
         throw NumberedError(6, QString(), QStringLiteral("Overflow"));
     pBar.setValue(static_cast<int>(position));
-    pTextBox.setText(text);
+    // The same text again would only move the cursor to its end, before the digit typed next.
+    if (pTextBox.text() != text)
+        pTextBox.setText(text);
+}
+
+void ShowSpinnerNumber(QLineEdit& pTextBox, QScrollBar& pBar)
+{
+    const int number = std::max(std::min(pBar.maximum() - pBar.value(), pBar.maximum() - 1), pBar.minimum());
+    if (enteredNumber(pTextBox.text(), LocaleNumber()) != number)
+        pTextBox.setText(QString::number(number));
+    if (pBar.maximum() - pBar.value() != number)
+        pBar.setValue(pBar.maximum() - number);
 }
 
 bool ControlExists(std::int32_t pIndex, const std::vector<QWidget*>& pArray)

@@ -137,7 +137,7 @@ QString WdWebBrowser::GetSamplesHtml() const
 
 void WdWebBrowser::ShowRunPage()
 {
-    if (path_.isEmpty())
+    if (path_.isEmpty() || !run_)
         return;
     RunHTMLPage report(context_.appSettings(), context_.fileShared());
     report.Init(run_);

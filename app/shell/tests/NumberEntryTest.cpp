@@ -20,8 +20,10 @@ TEST(NumberEntryTest, NumbersReadWithEitherDecimalMark)
         {"\t2\t", 2},   {"1e-3", 0.001},  {"1,5E+2", 150},  {"", NAN},    {"-", NAN},     {".", NAN},   {"1e", NAN},
         {"1e-", NAN},   {"1.000,5", NAN}, {"1,000.5", NAN}, {"abc", NAN}, {"1 000", NAN}, {"--1", NAN},
     };
+    // The Arabic and Persian decimal separator is U+066B.
     for (const QLocale& locale :
-         {QLocale::c(), QLocale(QLocale::German, QLocale::Germany), QLocale(QLocale::French, QLocale::France)}) {
+         {QLocale::c(), QLocale(QLocale::German, QLocale::Germany), QLocale(QLocale::French, QLocale::France),
+          QLocale(QLocale::Arabic, QLocale::Egypt), QLocale(QLocale::Persian, QLocale::Iran)}) {
         const LocaleNumber number(locale);
         for (const auto& c : cases) {
             SCOPED_TRACE(locale.name().toStdString() + " \"" + c.text + "\"");
@@ -31,7 +33,10 @@ TEST(NumberEntryTest, NumbersReadWithEitherDecimalMark)
             else
                 EXPECT_DOUBLE_EQ(read.value_or(NAN), c.value);
         }
+        const QString own = QStringLiteral("0") + number.decimalPoint() + QStringLiteral("05");
+        EXPECT_EQ(enteredNumber(own, number), 0.05) << own.toStdString();
     }
+    EXPECT_EQ(LocaleNumber(QLocale(QLocale::Arabic, QLocale::Egypt)).write(0.5), u"0\u066B5");
     const LocaleNumber number(QLocale::c());
     EXPECT_EQ(enteredWholeNumber(u" 12 ", number), 12);
     EXPECT_EQ(enteredWholeNumber(u"1e2", number), 100);
@@ -43,23 +48,34 @@ TEST(NumberEntryTest, NumbersReadWithEitherDecimalMark)
 // refused.
 TEST(NumberEntryTest, TheBeginningsOfANumberWait)
 {
-    const LocaleNumber number(QLocale(QLocale::German, QLocale::Germany));
-    for (const char* unfinished : {"", "-", "+", ".", ",", "-.", "-,", "1e", "1E-", "0,5e+", " - "}) {
-        SCOPED_TRACE(unfinished);
-        EXPECT_TRUE(isNumberBeginning(QString::fromLatin1(unfinished)));
-        EXPECT_TRUE(isUnfinishedNumber(QString::fromLatin1(unfinished), number));
+    // "#" stands for the locale's own separator.
+    for (const QLocale& locale :
+         {QLocale(QLocale::German, QLocale::Germany), QLocale(QLocale::Arabic, QLocale::Egypt)}) {
+        const LocaleNumber number(locale);
+        const auto text = [&](const char* pattern) {
+            return QString::fromLatin1(pattern).replace(u'#', number.decimalPoint());
+        };
+        for (const char* unfinished : {"", "-", "+", ".", ",", "#", "-.", "-,", "-#", "1e", "1E-", "0,5e+", " - "}) {
+            SCOPED_TRACE(locale.name().toStdString() + " " + unfinished);
+            EXPECT_TRUE(isNumberBeginning(text(unfinished), number.decimalPoint()));
+            EXPECT_TRUE(isUnfinishedNumber(text(unfinished), number));
+        }
+        for (const char* complete : {"5", "5.", ",5", "#5", "-0,5", "0#05", "1e-3"}) {
+            SCOPED_TRACE(locale.name().toStdString() + " " + complete);
+            EXPECT_TRUE(isNumberBeginning(text(complete), number.decimalPoint()));
+            EXPECT_FALSE(isUnfinishedNumber(text(complete), number));
+        }
+        for (const char* none : {"e", "-e", ".e5", "1..", "1.,", "1#.", "1e5.", "1e--", "5-", "1-2", "a", "1 2"}) {
+            SCOPED_TRACE(locale.name().toStdString() + " " + none);
+            EXPECT_FALSE(isNumberBeginning(text(none), number.decimalPoint()));
+            EXPECT_FALSE(isUnfinishedNumber(text(none), number));
+        }
+        EXPECT_TRUE(isNumberSyntaxKey(number.decimalPoint().unicode(), number.decimalPoint()));
     }
-    for (const char* complete : {"5", "5.", ",5", "-0,5", "1e-3"}) {
-        SCOPED_TRACE(complete);
-        EXPECT_TRUE(isNumberBeginning(QString::fromLatin1(complete)));
-        EXPECT_FALSE(isUnfinishedNumber(QString::fromLatin1(complete), number));
-    }
-    for (const char* none : {"e", "-e", ".e5", "1..", "1.,", "1e5.", "1e--", "5-", "1-2", "a", "1 2"}) {
-        SCOPED_TRACE(none);
-        EXPECT_FALSE(isNumberBeginning(QString::fromLatin1(none)));
-        EXPECT_FALSE(isUnfinishedNumber(QString::fromLatin1(none), number));
-    }
+    EXPECT_FALSE(isNumberSyntaxKey(0x066B, u','));
     EXPECT_EQ(RefusedNumberText("abc", false, "the field", "0,1"),
               "\u201Cabc\u201D is not a number: the field keeps 0,1.");
     EXPECT_EQ(RefusedNumberText("0,5", true, "c0", "3"), "\u201C0,5\u201D is not a whole number: c0 keeps 3.");
+    EXPECT_EQ(RefusedNumberText("-3", true, "the field", ""),
+              "\u201C-3\u201D is not a whole number: the field stays empty.");
 }

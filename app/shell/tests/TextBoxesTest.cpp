@@ -20,6 +20,8 @@ TEST(TextBoxesTest, KeyFiltersTakeNumbersTypedWholeOrRefuseThemWhole)
     const KeyFilter point = [](int key) { return FilterFloatKey(key, "."); };
     const KeyFilter comma = [](int key) { return FilterFloatKey(key, ","); };
     const KeyFilter signedPoint = [](int key) { return FilterSignedFloatKey(key, "."); };
+    // The Arabic decimal separator, U+066B.
+    const KeyFilter arabic = [](int key) { return FilterFloatKey(key, "\u066B"); };
     const struct {
         KeyFilter filter;
         const char* start;  // the box's text, all selected, when the typing begins
@@ -36,6 +38,12 @@ TEST(TextBoxesTest, KeyFiltersTakeNumbersTypedWholeOrRefuseThemWhole)
         {signedPoint, "", "-.5", "-.5", nullptr},
         {point, "", "1e-3", "1e-3", nullptr},
         {point, "", "5.", "5.", nullptr},
+        // A point or a comma types the box's own separator, whichever it is.
+        {arabic, "", ".5", "\u066B5", nullptr},
+        {arabic, "", ",5", "\u066B5", nullptr},
+        {arabic, "0\u066B1", "0.05", "0\u066B05", nullptr},
+        {arabic, "", "1e-3", "1e-3", nullptr},
+        {arabic, "0\u066B1", "1.5.", "0\u066B1", "."},
         // A sign, a mark or an exponent the box does not take refuses the number whole: the box
         // keeps what it held, and what follows never joins the digits before.
         {FilterIntegerKey, "7", "12-3", "7", "-3"},

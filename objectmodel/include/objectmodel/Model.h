@@ -144,6 +144,10 @@ public:
     void Invalidate();
 
     void SetModel(const std::vector<std::int32_t>& pModel);
+    // Why pModel does not read as K-expressions in the run's layout: a gene whose tree needs more
+    // positions than its head and tail, that names a function the run lacks, or whose tail holds a
+    // function; nullopt when every gene reads. Raises 9 as SetModel does for a pModel too short.
+    std::optional<QString> KExpressionFault(const std::vector<std::int32_t>& pModel) const;
     void GetModel(std::vector<std::int32_t>& pModel) const;
     // Placeholders replaced by the constant references they stand for, without the Dc positions.
     void GetModelDCTransposedAndRemoved(std::vector<std::int32_t>& pModel) const;

@@ -22,9 +22,9 @@ namespace platform::odbc {
 
 // A failure of the driver manager or a driver: its SQLSTATE and diagnostic text. A failed
 // connection gives every diagnostic record that has a text, the driver manager's and the driver's,
-// whatever its class, each on a line of its own and without the bracketed names of its sources;
-// any other failure its first record that is not a warning. The text never holds the connection
-// string or a password.
+// whatever its class; any other failure its first record that is not a warning. Either is cleaned
+// up by diagnosticMessage (platform/OdbcMessage.h): a record a line, without the bracketed names
+// of its sources. The text never holds the connection string or a password.
 class Error : public std::runtime_error {
 public:
     Error(QString sqlState, const QString& message);

@@ -49,7 +49,8 @@ public:
     void EnableLabels() const;
 
 signals:
-    // Any change of the connection, and Refresh: the query pages' table lists are stale.
+    // Another driver chosen, or Refresh: the query pages' table lists are stale whatever the page
+    // holds.
     void connectionChanged();
 
 private:

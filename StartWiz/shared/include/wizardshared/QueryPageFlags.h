@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 namespace wizardshared {
 
 // What a wizard knows of its query pages (1 training, 2 testing; the change-data-set wizard has the
@@ -12,6 +14,8 @@ struct QueryPageFlags {
     bool TestingQueryLoaded = false;
     bool TrainingSetReady = false;
     bool TestingSetReady = false;
+    // The connection string that the loaded pages were prepared from.
+    QString preparedFrom;
 
     bool& queryLoaded(int set) { return set == 2 ? TestingQueryLoaded : TrainingQueryLoaded; }
     bool& setReady(int set) { return set == 2 ? TestingSetReady : TrainingSetReady; }
@@ -20,6 +24,16 @@ struct QueryPageFlags {
     {
         TrainingQueryLoaded = false;
         TestingQueryLoaded = false;
+    }
+    // The query pages entered from the database page with pConnection: the source changed when
+    // pConnection is not the one the pages were prepared from (its driver, source, user, password
+    // or database); the same text typed again changes nothing.
+    void enterSource(const QString& pConnection)
+    {
+        if (pConnection == preparedFrom)
+            return;
+        sourceChanged();
+        preparedFrom = pConnection;
     }
 };
 

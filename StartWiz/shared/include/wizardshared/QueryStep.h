@@ -59,11 +59,12 @@ public:
     bool LoadTableList();
     // ResetQueryPage and LoadTableList.
     bool PrepareQueryPage();
-    // The chosen table's fields, dependent-variable and sort lists and its record count.
-    // Driver failures throw platform::odbc::Error.
-    void LoadTableFields();
+    // The chosen table's fields, dependent-variable and sort lists and its record count, as read.
+    void LoadTableFields(const FieldList& pFields);
     void UpdateQueryControls();
-    // Clear, load and update; a driver failure shows "Error accessing database." and its text.
+    // The chosen table's fields read, then clear, load and update. A driver failure shows "Error
+    // accessing database." and its text, with the fields cleared; a cancelled read leaves the page
+    // as it was before, its table choice included.
     void LoadQueryFields();
     // The testing page's lists and Refresh enabled or not; sort and DESC keep their state.
     void EnableTestingQuery(bool pEnabled);
@@ -91,12 +92,19 @@ signals:
 private:
     // The listed table at the list's position.
     const platform::odbc::TableName& chosenTable() const;
+    // The chosen table's field names and record count, read off this thread with the wait window
+    // and its Cancel up. Driver failures throw platform::odbc::Error, a cancel
+    // platform::odbc::Cancelled.
+    FieldList readTableFields();
+    // The table list's position as the page stands now is the one a cancelled read goes back to.
+    void settleTable();
 
     QueryStepOptions options_;
     MessageTarget messages_;
     std::function<QString()> connectionString_;
     std::vector<platform::odbc::TableName> tables_;
     int32_t tableRecordCount_ = 0;
+    int shownTable_ = -1;
     TaggedLabels labels_;
 };
 

@@ -35,6 +35,7 @@ namespace wizardshared {
 
 class DatabaseStep;
 class QueryStep;
+struct QueryPageFlags;
 
 // The directions a step change is given.
 enum class Direction { None, Next, Back };
@@ -131,9 +132,10 @@ protected:
     // The preview's cell at 0-based pRow and pColumn selected and scrolled to the top.
     void selectPreviewCell(int pRow, int pColumn);
 
-    // Entering a query step: the connection tested, the table list of pPage loaded unless
-    // pLoaded says it is (and pLoaded then tells whether it was).
-    bool enterQueryStep(QueryStep& pPage, bool& pLoaded);
+    // Entering a query step from the database step: the connection tested, then the table list of
+    // pPage loaded unless pFlags says it is loaded for the page's connection (and pFlags then
+    // tells whether it was).
+    bool enterQueryStep(QueryStep& pPage, QueryPageFlags& pFlags);
 
     void ShowHelp();
     // The help closed.
@@ -144,6 +146,9 @@ protected:
     MessageTarget messages();
     // A wizard error message (bracketed prefixes trimmed).
     void showError(const QString& pMessage);
+    // Runs the checks of the data files; a check that fails to run counts as failed, with
+    // "Invalid data in one of the data files." shown.
+    bool dataFileChecksPass(const std::function<bool()>& pChecks);
     // A message box as it is, titled like every box of the wizard.
     void showMessage(const QString& pMessage, shell::MsgIcon pIcon);
 

@@ -25,7 +25,8 @@ class TreePicture;
 // records what is to be drawn in the display lists (TreeDisplay); painting draws the lists onto the
 // picture surface "pic" at the control's top-left corner, only where it is seen. Scrolling does not
 // move the picture: ReDrawTree rebuilds the lists at a shifted origin from the kept nodes and texts,
-// without a layout and without the run, which the control lets go when it is hidden.
+// without a layout and without the run, which the control lets go when it is put away (a window
+// only minimised keeps it).
 //
 // Positions and sizes are twips (15 a pixel on screen). Errors reach the caller: -32000 from the
 // layout, the object model's (26500 for a function the set lacks) and 27500 "Invalid symbol type: "

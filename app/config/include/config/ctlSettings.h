@@ -109,7 +109,8 @@ private:
     // The number boxes as the user types, pastes and leaves them.
     enum class BoxText {
         Number,   // a number the box takes
-        Waiting,  // the beginning of a number ("-", ",", "1e-"), or an emptied box: nothing is done yet
+        Waiting,  // the beginning of a number ("-", ",", "1e-"), an emptied box, or a number below the
+                  // box's spinner: nothing is done yet
         Refused,  // no number, or a fraction in a box of whole numbers: the box shows the stored value
     };
     // What the box's text is to its change handling; a refused text is put back (RefuseBoxText).
@@ -122,8 +123,13 @@ private:
     bool TakesWholeNumbers(const SettingsField& pField) const;
     // Whether the text is a number the box takes.
     bool TakesNumber(const QString& pText, const SettingsField& pField) const;
-    // The box left: emptied, it takes pFill, which its change handling checks like any number; a
-    // number still unfinished is refused; a number shows as the run holds it.
+    // The spinner beside the field's box; null for none.
+    QScrollBar* FieldSpinner(const SettingsField& pField) const;
+    // Whether the text is empty or a whole number below the minimum of the field's spinner.
+    bool BelowSpinner(const QString& pText, const SettingsField& pField) const;
+    // The box left: emptied, it takes pFill, which its change handling checks like any number (a
+    // box with a spinner takes its minimum, as it does below it); a number still unfinished is
+    // refused; a number shows as the run holds it.
     void NumberBoxLeft(QLineEdit& pBox, const SettingsField& pField, const QString& pFill);
     // Calls NumberBoxLeft whenever the box is left (Enter or the focus moving on).
     void OnNumberBoxLeft(QLineEdit& pBox, const SettingsField& pField, const QString& pFill);
@@ -182,6 +188,8 @@ private:
     void txtNCncs_Change();
     void vsNCnsc_Change();
     void txtNCGeneOps_Change(int pIndex);
+    // A constants rate left: above 1 it becomes 1.
+    void txtNCGeneOps_Left(int pIndex);
 
     // Helpers.
     Run& BoundRun() const;

@@ -66,7 +66,8 @@ public:
 
     // shell::IDataPanel: replaces set pDataset (1 or 2) of the run, or adds it when the run has
     // none, through the wizard; false when the wizard was cancelled or failed, and the current set
-    // then goes back to the shown tab.
+    // then goes back to the shown tab, and false without a wizard when the panel holds no run (it
+    // lets its run go when it is put away; a window only minimised keeps it).
     bool ChangeDataSet(int pDataset) override;
 
     int CurrentSet() const { return currentSet_; }

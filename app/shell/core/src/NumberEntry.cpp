@@ -9,9 +9,15 @@ namespace shell {
 
 namespace {
 
-bool isDecimalMark(QChar c)
+// A point or a comma: either reads as the user's separator.
+bool isOtherDecimalMark(QChar c)
 {
     return c == u'.' || c == u',';
+}
+
+bool isDecimalMark(QChar c, QChar decimalPoint)
+{
+    return isOtherDecimalMark(c) || c == decimalPoint;
 }
 
 bool isSign(QChar c)
@@ -34,12 +40,12 @@ std::optional<double> enteredNumber(QStringView text, const LocaleNumber& number
     // The other decimal mark: one point or one comma, read as the user's separator.
     qsizetype marks = 0;
     for (const QChar c : trimmed)
-        marks += isDecimalMark(c) ? 1 : 0;
+        marks += isOtherDecimalMark(c) ? 1 : 0;
     if (marks != 1)
         return std::nullopt;
     QString local = trimmed.toString();
     for (QChar& c : local) {
-        if (isDecimalMark(c))
+        if (isOtherDecimalMark(c))
             c = number.decimalPoint();
     }
     return number.read(local);
@@ -54,7 +60,7 @@ std::optional<std::int32_t> enteredWholeNumber(QStringView text, const LocaleNum
     return static_cast<std::int32_t>(*value);
 }
 
-bool isNumberBeginning(QStringView text)
+bool isNumberBeginning(QStringView text, QChar pDecimalPoint)
 {
     const QStringView t = text.trimmed();
     const qsizetype n = t.size();
@@ -66,7 +72,7 @@ bool isNumberBeginning(QStringView text)
         ++i;
         ++digits;
     }
-    if (i < n && isDecimalMark(t[i])) {
+    if (i < n && isDecimalMark(t[i], pDecimalPoint)) {
         ++i;
         while (i < n && isDigit(t[i])) {
             ++i;
@@ -85,19 +91,22 @@ bool isNumberBeginning(QStringView text)
 
 bool isUnfinishedNumber(QStringView text, const LocaleNumber& number)
 {
-    return isNumberBeginning(text) && !enteredNumber(text, number);
+    return isNumberBeginning(text, number.decimalPoint()) && !enteredNumber(text, number);
 }
 
-bool isNumberSyntaxKey(int KeyAscii)
+bool isNumberSyntaxKey(int KeyAscii, QChar pDecimalPoint)
 {
-    return KeyAscii == '-' || KeyAscii == '+' || KeyAscii == '.' || KeyAscii == ',' || KeyAscii == 'e' ||
-           KeyAscii == 'E';
+    return KeyAscii == '-' || KeyAscii == '+' || KeyAscii == 'e' || KeyAscii == 'E' ||
+           (KeyAscii > 0 && KeyAscii <= 0xFFFF && isDecimalMark(QChar(static_cast<char16_t>(KeyAscii)), pDecimalPoint));
 }
 
 QString RefusedNumberText(const QString& pText, bool pWhole, const QString& pHolder, const QString& pKept)
 {
-    return QStringLiteral("\u201C%1\u201D is not a %2number: %3 keeps %4.")
-        .arg(pText, pWhole ? QStringLiteral("whole ") : QString(), pHolder, pKept);
+    const QString refused =
+        QStringLiteral("\u201C%1\u201D is not a %2number: ").arg(pText, pWhole ? QStringLiteral("whole ") : QString());
+    if (pKept.isEmpty())
+        return refused + QStringLiteral("%1 stays empty.").arg(pHolder);
+    return refused + QStringLiteral("%1 keeps %2.").arg(pHolder, pKept);
 }
 
 }  // namespace shell

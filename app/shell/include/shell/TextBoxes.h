@@ -30,6 +30,10 @@ bool FixPositiveDoubleText(QLineEdit& pTextBox, double pDefault);
 // at or below the minimum the minimum; the bar then stands at the maximum less that number. A
 // text that is no number raises 13 "Type mismatch" and changes neither the box nor the bar.
 void SyncSpinnerFromText(QLineEdit& pTextBox, QScrollBar& pBar);
+// The bar moved: the box shows its number (its maximum less its value) kept within the range of
+// SyncSpinnerFromText, and the bar stands at that number. A box whose text reads as the number
+// already keeps it: "05" typed on the way to 5 stays, with the cursor where it is.
+void ShowSpinnerNumber(QLineEdit& pTextBox, QScrollBar& pBar);
 
 // Whether the control array holds an element of that index (a null element was never loaded).
 bool ControlExists(std::int32_t pIndex, const std::vector<QWidget*>& pArray);
@@ -38,14 +42,15 @@ bool ControlExists(std::int32_t pIndex, const std::vector<QWidget*>& pArray);
 using KeyFilter = std::function<int(int KeyAscii)>;
 // Applies the filter to the printable characters typed into a box that takes a number typed one
 // key at a time (NumberEntry.h). Keys that type nothing (arrows, Delete, Home, Backspace, Enter)
-// and shortcuts pass untouched, as pasted text does. A refused character beeps and shows
-// RefusedKeyText as the box's tip. Beyond the filter:
+// and shortcuts pass untouched. A refused character beeps and shows RefusedKeyText as the box's
+// tip. Beyond the filter:
 // - a key is refused as well when the text it makes is neither a number nor the beginning of one
 //   (a text that was no number before, pasted, is left to the box's own checks);
 // - a sign right after an exponent letter is the exponent's, and passes where the filter takes
 //   exponent letters;
-// - a number pasted (the paste keys) loses the blanks around it, and one too long for the box is
-//   refused with a tip rather than cut to another number;
+// - a number pasted (the paste keys or the Paste of the box's menu) loses the blanks around it, and
+//   one too long for the box is refused with a tip rather than cut to another number;
+// - the decimal mark of a number is a point, a comma or the one the filter types for a point;
 // - a refused sign, decimal mark or exponent letter refuses the number whole: the box takes back
 //   the text it held when the entry began, all selected, and the keys typed straight after it are
 //   refused with it (until a key that types nothing, a click or the focus moving on), so that they

@@ -53,7 +53,7 @@ public:
     // file error and leaves the page shown as it was.
     void ShowQELPage();
     // Builds the report of the run and shows it with its elements set for the run (RunHTMLPage,
-    // AdjustRunPage); nothing while Path is empty.
+    // AdjustRunPage); nothing while Path is empty or the panel holds no run.
     void ShowRunPage();
     // The sample runs' links.
     QString GetSamplesHtml() const;

@@ -12,25 +12,27 @@ class LocaleNumber;
 namespace shell {
 
 // The number the text stands for, read as the user writes numbers. Blanks around it are passed
-// over, and a point or a comma serves as the decimal mark whatever the user's separator (number
+// over, and a point or a comma serves as the decimal mark as well as the user's separator (number
 // boxes have no digit grouping); nullopt for any other text.
 std::optional<double> enteredNumber(QStringView text, const LocaleNumber& number);
 // As enteredNumber, for a 32-bit whole number: nullopt for a fraction or a number beyond the range.
 std::optional<std::int32_t> enteredWholeNumber(QStringView text, const LocaleNumber& number);
 
 // Whether the text is a number, or the beginning of one as it is typed: an optional sign, digits
-// with at most one decimal mark (a point or a comma), and after a digit an exponent letter with an
-// optional sign and digits. A sign or a decimal mark alone begins a number, and so does the empty
-// text; blanks around the text are passed over.
-bool isNumberBeginning(QStringView text);
+// with at most one decimal mark (a point, a comma or pDecimalPoint, the box's own separator), and
+// after a digit an exponent letter with an optional sign and digits. A sign or a decimal mark alone
+// begins a number, and so does the empty text; blanks around the text are passed over.
+bool isNumberBeginning(QStringView text, QChar pDecimalPoint);
 // A text that begins a number but is none yet ("", "-", ",", "1e-"): a box waits for more keys.
 bool isUnfinishedNumber(QStringView text, const LocaleNumber& number);
 
-// A key that makes up a number beside its digits: a sign, a decimal mark or an exponent letter.
-bool isNumberSyntaxKey(int KeyAscii);
+// A key that makes up a number beside its digits: a sign, a decimal mark (as isNumberBeginning) or
+// an exponent letter.
+bool isNumberSyntaxKey(int KeyAscii, QChar pDecimalPoint);
 
 // The message for a text that a number box refuses and the value it keeps:
-// "“abc” is not a number: the field keeps 0,1." (pHolder "the field"); with pWhole "a whole number".
+// "“abc” is not a number: the field keeps 0,1." (pHolder "the field"); with pWhole "a whole number";
+// with pKept empty "the field stays empty".
 QString RefusedNumberText(const QString& pText, bool pWhole, const QString& pHolder, const QString& pKept);
 
 }  // namespace shell

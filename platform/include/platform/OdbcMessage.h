@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace platform::odbc {
+
+// The text of a failure as the user reads it, from the texts of its diagnostic records: each
+// record on a line of its own, without the bracketed names of its sources before it
+// ("[unixODBC][Driver Manager]", "[ma-3.1.15][10.11.19-MariaDB]"); the lines of a record trimmed
+// (psqlODBC indents the server's continued lines with a tab), and those left empty or holding
+// only ";" (psqlODBC's joint between the server's text and its own) dropped. Empty when no
+// record says anything.
+QString diagnosticMessage(const QStringList& recordTexts);
+
+}  // namespace platform::odbc
