@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QFile>
 
 using namespace wizardshared;
@@ -288,7 +287,7 @@ constexpr int LargeRecords = 1000000;
 }  // namespace
 
 // 5,000 samples of a 1,000,000-record table: its record count, exactly 5,000 of its records (which
-// ones the server chooses). An export of every record stops within a second of a Cancel (the
+// ones the server chooses). An export of every record reads no record after a Cancel (the
 // interrupt the wait window triggers) and leaves no file.
 TEST_P(DriverCases, LargeTableSamplesAndCancel)
 {
@@ -308,21 +307,17 @@ TEST_P(DriverCases, LargeTableSamplesAndCancel)
 
     const QStringList before = exportFiles();
     const auto interrupt = std::make_shared<platform::odbc::Interrupt>();
-    QElapsedTimer timer;
-    timer.start();
-    qint64 cancelledAt = -1;
+    int32_t lastWritten = 0;
     const QueryExport cancelled = ExportQueryToFile(
         connection, {large, {"x", "y"}, "z", 0, false}, files_,
         [&](int32_t written) {
-            if (written == 20000) {
-                cancelledAt = timer.elapsed();
+            lastWritten = written;
+            if (written == 20000)
                 interrupt->trigger();
-            }
             return true;
         },
         interrupt);
-    EXPECT_GE(cancelledAt, 0);
-    EXPECT_LT(timer.elapsed() - cancelledAt, 1000);
+    EXPECT_EQ(lastWritten, 20000);
     EXPECT_TRUE(cancelled.path.isEmpty());
     EXPECT_TRUE(cancelled.message.isEmpty());
     EXPECT_EQ(exportFiles(), before);
