@@ -492,7 +492,7 @@ void Database::rollback()
         execute(QStringLiteral("ROLLBACK TO sp%1; RELEASE sp%1").arg(depth_));
 }
 
-void Database::compactTo(const QString& target, const std::function<void()>& renamed)
+void Database::compactTo(const QString& target, const std::function<void(WorkFileLock&)>& renamed)
 {
     if (db_ == nullptr)
         throw DatabaseError("The database is closed.");
@@ -503,11 +503,9 @@ void Database::compactTo(const QString& target, const std::function<void()>& ren
     try {
         // Connections never create files: the empty target is made first, then keyed like this one
         // through a salt chosen here, so that its key is derived once.
-        QFile empty(temp);
-        if (!empty.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        WorkFileLock inUse = createLockedWorkFile(temp);
+        if (!inUse.held())
             throw DatabaseError("Cannot create '" + temp.toStdString() + "'.");
-        empty.close();
-        const WorkFileLock inUse(temp);
         QByteArray key = runfilekey::rawKey(password_, runfilekey::newSalt(), true);
         const QVariantList attach{temp, key};
         runfilekey::wipe(key);
@@ -526,7 +524,7 @@ void Database::compactTo(const QString& target, const std::function<void()>& ren
             0)
             throw DatabaseError("Cannot replace '" + target.toStdString() + "'.");
         if (renamed)
-            renamed();
+            renamed(inUse);
     } catch (...) {
         QFile::remove(temp);
         throw;

@@ -9,6 +9,9 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <utility>
+
 namespace platform {
 
 namespace {
@@ -33,6 +36,34 @@ WorkFileLock::~WorkFileLock()
 {
     if (fd_ >= 0)
         static_cast<void>(::close(fd_));
+}
+
+WorkFileLock::WorkFileLock(WorkFileLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+
+WorkFileLock& WorkFileLock::operator=(WorkFileLock&& other) noexcept
+{
+    if (this != &other) {
+        if (fd_ >= 0)
+            static_cast<void>(::close(fd_));
+        fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+}
+
+WorkFileLock createLockedWorkFile(const QString& path)
+{
+    const QString staging = path + QStringLiteral(".new");
+    const QByteArray stagingName = QFile::encodeName(staging);
+    const int created = ::open(stagingName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (created < 0)
+        return WorkFileLock(QString());
+    static_cast<void>(::close(created));
+    WorkFileLock lock(staging);
+    if (!lock.held() || std::rename(stagingName.constData(), QFile::encodeName(path).constData()) != 0) {
+        static_cast<void>(::unlink(stagingName.constData()));
+        return WorkFileLock(QString());
+    }
+    return lock;
 }
 
 bool isLockedWorkFile(const QString& path)

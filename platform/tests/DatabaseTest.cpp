@@ -1,6 +1,7 @@
 #include "platform/Database.h"
 #include "platform/AppXml.h"
 #include "platform/RunFileSchema.h"
+#include "platform/WorkFileLock.h"
 
 #include "RunFileKey.h"
 
@@ -11,6 +12,9 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <utility>
 
 #include <openssl/evp.h>
 #include <sqlcipher/sqlite3.h>
@@ -152,6 +156,22 @@ TEST_F(RunFileTest, CompactionKeepsDataAndPassword)
     Database copy = Database::openRunFile(target);
     EXPECT_EQ(count(copy, "FunctionSet"), 1);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(".tmp").size(), 0);
+}
+
+// The compacted file stays locked from its creation for as long as the caller keeps the lock that
+// the compaction hands over: no second lock on the file is needed, nor could it be taken.
+TEST_F(RunFileTest, CompactionHandsItsLockOver)
+{
+    const QString target = dir.filePath("saved.dov");
+    std::optional<WorkFileLock> kept;
+    Database::openRunFile(path).compactTo(target, [&](WorkFileLock& lock) {
+        EXPECT_FALSE(WorkFileLock(target).held());
+        kept.emplace(std::move(lock));
+    });
+    ASSERT_TRUE(kept && kept->held());
+    EXPECT_TRUE(isLockedWorkFile(target));
+    kept.reset();
+    EXPECT_FALSE(isLockedWorkFile(target));
 }
 
 namespace {

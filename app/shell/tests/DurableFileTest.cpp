@@ -37,9 +37,9 @@ TEST(DurableFileTest, ACopyIsLockedBeforeItsFirstByte)
 
     std::optional<platform::WorkFileLock> lock;
     qint64 sizeAtHook = -1;
-    shell::durable::copyFile(source, target, source, QStringLiteral("test"), [&] {
+    shell::durable::copyFile(source, target, source, QStringLiteral("test"), [&](platform::WorkFileLock& held) {
         sizeAtHook = QFileInfo(target).size();
-        lock.emplace(target);
+        lock.emplace(std::move(held));
     });
     EXPECT_EQ(sizeAtHook, 0);
     ASSERT_TRUE(lock && lock->held());

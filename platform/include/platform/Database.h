@@ -15,6 +15,8 @@ struct sqlite3_stmt;
 
 namespace platform {
 
+class WorkFileLock;
+
 // A failure of the run-file database: the file cannot be opened, a statement fails.
 class DatabaseError : public std::runtime_error {
 public:
@@ -126,8 +128,9 @@ public:
 
     // Writes a compacted copy of the whole database, keyed with the same password, to a new file
     // and then renames it over `target` in one step. The new file is locked (WorkFileLock) from
-    // its creation until `renamed`, when given, has run after the rename.
-    void compactTo(const QString& target, const std::function<void()>& renamed = {});
+    // its creation; `renamed`, when given, runs after the rename with that lock, and moves it out
+    // to keep `target` locked after the call.
+    void compactTo(const QString& target, const std::function<void(WorkFileLock&)>& renamed = {});
 
     // Quotes an identifier for SQL text ("index" -> "\"index\"").
     static QString quoteIdentifier(const QString& name);

@@ -14,12 +14,21 @@ public:
     ~WorkFileLock();
     WorkFileLock(const WorkFileLock&) = delete;
     WorkFileLock& operator=(const WorkFileLock&) = delete;
+    // The lock moves with its descriptor: a second lock on the same file would fail while this
+    // one is held, even in the same process.
+    WorkFileLock(WorkFileLock&& other) noexcept;
+    WorkFileLock& operator=(WorkFileLock&& other) noexcept;
 
     bool held() const { return fd_ >= 0; }
 
 private:
     int fd_ = -1;
 };
+
+// Creates path as a new, empty file that is locked from the moment it has that name: it is made and
+// locked under a name of its own, which no search for leftovers takes, and then renamed. The lock
+// is not held (`held()` false) when the file could not be made.
+WorkFileLock createLockedWorkFile(const QString& path);
 
 // True when some open file, of this process or another, holds a WorkFileLock on path.
 bool isLockedWorkFile(const QString& path);

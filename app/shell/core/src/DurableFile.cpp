@@ -74,7 +74,7 @@ void syncFolderOf(const QString& path)
 }  // namespace
 
 void copyFile(const QString& source, const QString& target, const QString& permissionsFrom, const QString& errorSource,
-              const std::function<void()>& created)
+              const std::function<void(platform::WorkFileLock&)>& created)
 {
     Descriptor in(::open(nativePath(source).constData(), O_RDONLY | O_CLOEXEC));
     if (in.get() < 0)
@@ -83,12 +83,24 @@ void copyFile(const QString& source, const QString& target, const QString& permi
     struct stat existing {};
     if (!permissionsFrom.isEmpty() && ::stat(nativePath(permissionsFrom).constData(), &existing) == 0)
         mode = existing.st_mode & 07777;
-    Descriptor out(::open(nativePath(target).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
-    if (out.get() < 0)
+    platform::WorkFileLock lock(QString{});
+    if (created) {
+        lock = platform::createLockedWorkFile(target);
+        if (!lock.held())
+            fail(target, errorSource);
+    }
+    Descriptor out(::open(nativePath(target).constData(),
+                          created ? O_WRONLY | O_CLOEXEC : O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+    if (out.get() < 0) {
+        const int error = errno;
+        if (created)
+            QFile::remove(target);
+        errno = error;
         fail(target, errorSource);
+    }
     try {
         if (created)
-            created();
+            created(lock);
         char buffer[1 << 16];
         for (;;) {
             const ssize_t got = ::read(in.get(), buffer, sizeof buffer);

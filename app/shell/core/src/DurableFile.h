@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/WorkFileLock.h"
+
 #include <QString>
 
 #include <functional>
@@ -26,10 +28,11 @@ private:
 };
 
 // Copies source to a new file at target (which must not exist), flushes it to the disk and gives
-// it the permissions of permissionsFrom when that file exists. `created`, when given, is called
-// once the new file exists and before a byte of it is written (to lock it for the whole copy).
+// it the permissions of permissionsFrom when that file exists. With `created`, the new file is
+// locked from the moment it exists (platform::createLockedWorkFile), and `created` is called with
+// the lock before a byte is written; it moves the lock out to keep the file locked after the copy.
 void copyFile(const QString& source, const QString& target, const QString& permissionsFrom, const QString& errorSource,
-              const std::function<void()>& created = {});
+              const std::function<void(platform::WorkFileLock&)>& created = {});
 
 // Flushes an existing file to the disk.
 void syncFile(const QString& path, const QString& errorSource);

@@ -26,6 +26,7 @@
 #include <cerrno>
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace shell {
 
@@ -79,18 +80,22 @@ void removeSaveLeftovers(const QString& target)
     }
 }
 
-// Writes the replacement of target: compacted from work, or copied, calling `created` once the
-// replacement exists under its name and while no other process could yet take it for a leftover.
+// Writes the replacement of target: compacted from work, or copied. `inUse` takes over the lock
+// that the replacement was made under, so it is locked from the moment it exists under its name,
+// before another process could take it for a leftover (a second lock on it would fail while that
+// one is held).
 void writeReplacement(const QString& work, const QString& target, const QString& replacement, bool compact,
-                      const std::function<void()>& created)
+                      std::optional<platform::WorkFileLock>& inUse)
 {
     if (!QFileInfo(target).absoluteDir().exists())
         throw fileError(ENOENT, kSaveSource, target);
     if (compact) {
-        platform::Database::openRunFile(work).compactTo(replacement, created);
+        platform::Database::openRunFile(work).compactTo(
+            replacement, [&](platform::WorkFileLock& lock) { inUse.emplace(std::move(lock)); });
         durable::syncFile(replacement, kSaveSource);
     } else {
-        durable::copyFile(work, replacement, target, kSaveSource, created);
+        durable::copyFile(work, replacement, target, kSaveSource,
+                          [&](platform::WorkFileLock& lock) { inUse.emplace(std::move(lock)); });
     }
 }
 
@@ -150,11 +155,10 @@ RunFileStamp SaveRunFile(Run& pRun, const QString& pWork, const QString& pTarget
     try {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         removeSaveLeftovers(target);
-        // Locked from its creation (another instance's open or save removes unlocked replacements
-        // as leftovers); a compaction writes it under a lock of its own, which it holds until the
-        // replacement is locked here.
+        // Locked from its creation: another instance's open or save removes unlocked replacements
+        // as leftovers.
         std::optional<platform::WorkFileLock> inUse;
-        writeReplacement(pWork, target, replacement, pCompact, [&] { inUse.emplace(replacement); });
+        writeReplacement(pWork, target, replacement, pCompact, inUse);
         written = replaceChecked(replacement, target, pExpected);
     } catch (...) {
         static_cast<void>(QFile::remove(replacement));  // a leftover goes at the next save
