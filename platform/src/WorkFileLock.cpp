@@ -54,7 +54,7 @@ WorkFileLock createLockedWorkFile(const QString& path)
 {
     const QString staging = path + QStringLiteral(".new");
     const QByteArray stagingName = QFile::encodeName(staging);
-    const int created = ::open(stagingName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const int created = ::open(stagingName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (created < 0)
         return WorkFileLock(QString());
     static_cast<void>(::close(created));

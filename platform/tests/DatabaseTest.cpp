@@ -170,6 +170,10 @@ TEST_F(RunFileTest, CompactionHandsItsLockOver)
     });
     ASSERT_TRUE(kept && kept->held());
     EXPECT_TRUE(isLockedWorkFile(target));
+    // Made with the permissions of any new file (those the umask leaves), as a plain save's.
+    QFile plain(dir.filePath("plain"));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    EXPECT_EQ(QFileInfo(target).permissions(), QFileInfo(plain.fileName()).permissions());
     kept.reset();
     EXPECT_FALSE(isLockedWorkFile(target));
 }

@@ -88,7 +88,8 @@ void ctlSettings::RefuseBoxText(QLineEdit& pBox, const SettingsField& pField)
 void ctlSettings::NumberBoxLeft(QLineEdit& pBox, const SettingsField& pField, const QString& pFill)
 {
     Handle("NumberBoxLeft", [&] {
-        if (loading_ || pBox.isReadOnly())
+        // A panel put away (its run closed) is left by the focus after it let the run go.
+        if (loading_ || pBox.isReadOnly() || !run_)
             return;
         // Filled, the box runs its change handling like any number typed. Emptied or below its
         // spinner's minimum, it takes the minimum (the spinner rule).

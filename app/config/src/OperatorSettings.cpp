@@ -201,7 +201,7 @@ void ctlSettings::txtNCGeneOps_Left(int pIndex)
     Handle("txtNCGeneOps_Left", [&] {
         QLineEdit& rate = *txtNCGeneOps.at(static_cast<std::size_t>(pIndex));
         const std::optional<double> value = Rate(rate);
-        if (!loading_ && value && *value > 1)
+        if (!loading_ && run_ && value && *value > 1)
             rate.setText(QStringLiteral("1"));
     });
 }

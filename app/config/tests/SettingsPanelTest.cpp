@@ -203,4 +203,10 @@ TEST_F(SettingsPanelTest, HidingReleasesTheRun)
     panel->hide();
     EXPECT_EQ(panel->CurrentRun(), nullptr);
     EXPECT_EQ(run.use_count(), 2);  // the test's and the fixture's list
+    // The focus leaves a number box only after the run has gone: nothing to do, nothing to report.
+    emit opVal(opvals::Chromosomes)->editingFinished();
+    QLineEdit& rate = *find<QLineEdit>("txtNCGeneOps", 0);
+    rate.setText(QStringLiteral("5"));
+    emit rate.editingFinished();
+    EXPECT_TRUE(shell.errors().reports.empty());
 }

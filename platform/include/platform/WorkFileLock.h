@@ -25,9 +25,10 @@ private:
     int fd_ = -1;
 };
 
-// Creates path as a new, empty file that is locked from the moment it has that name: it is made and
-// locked under a name of its own, which no search for leftovers takes, and then renamed. The lock
-// is not held (`held()` false) when the file could not be made.
+// Creates path as a new, empty file (with the permissions the umask leaves) that is locked from the
+// moment it has that name: it is made and locked under a name of its own, which no search for
+// leftovers takes, and then renamed. The lock is not held (`held()` false) when the file could not
+// be made.
 WorkFileLock createLockedWorkFile(const QString& path);
 
 // True when some open file, of this process or another, holds a WorkFileLock on path.
