@@ -194,6 +194,13 @@ TEST(ChartTextTest, SinglesAreWrittenWithSevenDigitsAndReadWithEitherSeparator)
         EXPECT_EQ(ChartText::readSingle(QString::fromLatin1(c.comma), pointLocale()), c.value);
         EXPECT_EQ(ChartText::readSingle(QString::fromLatin1(c.point), commaLocale()), c.value);
     }
+    // A chart saved under one locale reads under one with a mark of its own, and back.
+    const QLocale arabic(QLocale::Arabic, QLocale::Egypt);
+    for (const auto& c : cases) {
+        EXPECT_EQ(ChartText::readSingle(QString::fromLatin1(c.point), arabic), c.value) << c.point;
+        EXPECT_EQ(ChartText::readSingle(QString::fromLatin1(c.comma), arabic), c.value) << c.comma;
+        EXPECT_EQ(ChartText::readSingle(ChartText::singleText(c.value, arabic), pointLocale()), c.value) << c.point;
+    }
     EXPECT_FALSE(ChartText::readSingle(u"", pointLocale()));
     EXPECT_FALSE(ChartText::readSingle(u"1,000.5", pointLocale()));
     EXPECT_FALSE(ChartText::readSingle(u"1E+39", pointLocale()));

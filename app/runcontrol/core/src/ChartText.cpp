@@ -26,9 +26,19 @@ std::optional<double> readNumber(QStringView text, const QLocale& locale)
     const QChar other = own == QLatin1Char(',') ? QLatin1Char('.') : QLatin1Char(',');
     QString swapped = text.toString();
     swapped.replace(other, own);
-    if (swapped == text)
-        return std::nullopt;
-    return LocaleNumber(locale).read(swapped);
+    if (swapped != text) {
+        if (const std::optional<double> value = LocaleNumber(locale).read(swapped))
+            return value;
+    }
+    // Written under a locale whose mark and exponent this one does not read (a point under one
+    // with its own mark, the Arabic mark under another): read as written in C, with any decimal
+    // mark a point.
+    QString plain = text.toString();
+    for (const QChar mark : {own, QChar(u','), QChar(u'\u066B')})
+        plain.replace(mark, QLatin1Char('.'));
+    bool ok = false;
+    const double value = QLocale::c().toDouble(plain, &ok);
+    return ok ? std::optional<double>(value) : std::nullopt;
 }
 
 std::optional<float> readSingle(QStringView text, const QLocale& locale)
