@@ -36,6 +36,7 @@ std::optional<double> readNumber(QStringView text, const QLocale& locale)
     QString plain = text.toString();
     for (const QChar mark : {own, QChar(u','), QChar(u'\u066B')})
         plain.replace(mark, QLatin1Char('.'));
+    plain.removeIf([](QChar c) { return c.category() == QChar::Other_Format; });
     bool ok = false;
     const double value = QLocale::c().toDouble(plain, &ok);
     return ok ? std::optional<double>(value) : std::nullopt;
