@@ -19,6 +19,7 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <exception>
 #include <limits>
 
@@ -151,6 +152,33 @@ std::int32_t checkedChromosomeLength(const clsRun& oldRun)
     if (length < 1 || length > kMaxChromosomeLength)
         hollowmere::raiseV2Error(v2InvalidFile);
     return oldRun.TamanhoCromossoma();
+}
+
+// The old chromosome laid out in the run's genes. An old gene has the positions of
+// TamanhoCromossoma / Genes whatever the function set, and its functions lie in its head; the run's
+// gene (head and a tail from the set's largest arity) takes the old gene's first positions, which
+// hold its expressed part whenever no old function has more arguments than the set's largest.
+std::vector<std::int32_t> inRunLayout(const std::vector<std::int32_t>& oldCodes, const clsRun& oldRun,
+                                      const Model& model)
+{
+    const std::size_t genes = static_cast<std::size_t>(oldRun.Genes());
+    const std::size_t oldGeneLength = oldCodes.size() / genes;
+    const std::size_t head = static_cast<std::size_t>(model.Head());
+    const std::int64_t coding = static_cast<std::int64_t>(model.Head()) + model.Tail();
+    const std::int64_t geneLength = model.GeneLength();
+    if (model.Genes() != oldRun.Genes() || coding < 1 || coding > static_cast<std::int64_t>(oldGeneLength) ||
+        geneLength < coding)
+        hollowmere::raiseV2Error(v2InvalidFile);
+    std::vector<std::int32_t> codes(genes * static_cast<std::size_t>(geneLength), 0);
+    for (std::size_t gene = 0; gene < genes; ++gene) {
+        const auto oldGene = oldCodes.begin() + static_cast<std::ptrdiff_t>(gene * oldGeneLength);
+        // A function in an old tail is a damaged gene, expressed or not.
+        for (std::size_t offset = head; offset < oldGeneLength; ++offset)
+            if (SymbolCode::typeOf(oldGene[static_cast<std::ptrdiff_t>(offset)]) == 0)
+                hollowmere::raiseV2Error(v2InvalidFile);
+        std::copy(oldGene, oldGene + coding, codes.begin() + static_cast<std::ptrdiff_t>(gene) * geneLength);
+    }
+    return codes;
 }
 
 }  // namespace
@@ -289,9 +317,10 @@ void ConvertBestModel(const clsRun& pOldRun, const std::shared_ptr<Run>& pRun, s
 {
     if (pOldRun.Kexpression().isEmpty())
         return;
-    const std::vector<std::int32_t> chromosome = BuildChromosome(pOldRun, pTerminalCount);
+    const std::vector<std::int32_t> oldChromosome = BuildChromosome(pOldRun, pTerminalCount);
     auto model = std::make_shared<Model>();
     model->Init(pRun);
+    const std::vector<std::int32_t> chromosome = inRunLayout(oldChromosome, pOldRun, *model);
     // A best model whose genes do not read as K-expressions is a damaged one.
     if (model->KExpressionFault(chromosome))
         hollowmere::raiseV2Error(v2InvalidFile);
