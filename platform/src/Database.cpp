@@ -492,7 +492,8 @@ void Database::rollback()
         execute(QStringLiteral("ROLLBACK TO sp%1; RELEASE sp%1").arg(depth_));
 }
 
-void Database::compactTo(const QString& target, const std::function<void(WorkFileLock&)>& renamed)
+void Database::compactTo(const QString& target, const std::function<void(WorkFileLock&)>& renamed,
+                         const QString& permissionsFrom)
 {
     if (db_ == nullptr)
         throw DatabaseError("The database is closed.");
@@ -503,7 +504,7 @@ void Database::compactTo(const QString& target, const std::function<void(WorkFil
     try {
         // Connections never create files: the empty target is made first, then keyed like this one
         // through a salt chosen here, so that its key is derived once.
-        WorkFileLock inUse = createLockedWorkFile(temp);
+        WorkFileLock inUse = createLockedWorkFile(temp, permissionsFrom);
         if (!inUse.held())
             throw DatabaseError("Cannot create '" + temp.toStdString() + "'.");
         QByteArray key = runfilekey::rawKey(password_, runfilekey::newSalt(), true);

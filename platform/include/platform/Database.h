@@ -128,9 +128,11 @@ public:
 
     // Writes a compacted copy of the whole database, keyed with the same password, to a new file
     // and then renames it over `target` in one step. The new file is locked (WorkFileLock) from
-    // its creation; `renamed`, when given, runs after the rename with that lock, and moves it out
-    // to keep `target` locked after the call.
-    void compactTo(const QString& target, const std::function<void(WorkFileLock&)>& renamed = {});
+    // its creation, and made with the permissions (and group) of the file permissionsFrom where
+    // that exists (createLockedWorkFile); `renamed`, when given, runs after the rename with that
+    // lock, and moves it out to keep `target` locked after the call.
+    void compactTo(const QString& target, const std::function<void(WorkFileLock&)>& renamed = {},
+                   const QString& permissionsFrom = {});
 
     // Quotes an identifier for SQL text ("index" -> "\"index\"").
     static QString quoteIdentifier(const QString& name);

@@ -22,17 +22,30 @@ public:
     bool held() const { return fd_ >= 0; }
 
 private:
+    friend WorkFileLock createLockedWorkFile(const QString& path, const QString& permissionsFrom);
+    friend bool removeUnlockedWorkFile(const QString& path);
+
     int fd_ = -1;
 };
 
-// Creates path as a new, empty file (with the permissions the umask leaves) that is locked from the
-// moment it has that name: it is made and locked under a name of its own, which no search for
-// leftovers takes, and then renamed. The lock is not held (`held()` false) when the file could not
-// be made.
-WorkFileLock createLockedWorkFile(const QString& path);
+// Creates path as a new, empty file that is locked from the moment it has that name: it is made
+// and locked under the name path + ".new", and then renamed. Before the rename it takes the
+// permission bits and, where this process may give it, the group of the file permissionsFrom when
+// that exists (the file the new one will replace); else the permissions the umask leaves. The
+// lock is not held (`held()` false) when the file could not be made.
+WorkFileLock createLockedWorkFile(const QString& path, const QString& permissionsFrom = {});
+
+// Gives the open file fd the permission bits of the file original and, where this process may
+// give it, its group; nothing when original does not exist. A file system without permissions
+// refuses them, which is no failure.
+void keepPermissionsOf(int fd, const QString& original);
 
 // True when some open file, of this process or another, holds a WorkFileLock on path.
 bool isLockedWorkFile(const QString& path);
+
+// Removes the work file path when no process holds a WorkFileLock on it, holding one itself while
+// it does, so that a file locked just after a look at it is never removed. True when removed.
+bool removeUnlockedWorkFile(const QString& path);
 
 // A hidden file of a name of its own beside target, for new contents to be written before they are
 // renamed over target (a compaction, a save): ".<target's name>.<uuid>.tmp", with SQLite's

@@ -79,18 +79,17 @@ void copyFile(const QString& source, const QString& target, const QString& permi
     Descriptor in(::open(nativePath(source).constData(), O_RDONLY | O_CLOEXEC));
     if (in.get() < 0)
         fail(source, errorSource);
-    mode_t mode = 0644;
-    struct stat existing {};
-    if (!permissionsFrom.isEmpty() && ::stat(nativePath(permissionsFrom).constData(), &existing) == 0)
-        mode = existing.st_mode & 07777;
     platform::WorkFileLock lock(QString{});
     if (created) {
-        lock = platform::createLockedWorkFile(target);
+        lock = platform::createLockedWorkFile(target, permissionsFrom);
         if (!lock.held())
             fail(target, errorSource);
     }
+    // Without permissions to keep, the umask's; with them, none for others until they are given.
+    const bool keeping = !permissionsFrom.isEmpty() && QFileInfo::exists(permissionsFrom);
     Descriptor out(::open(nativePath(target).constData(),
-                          created ? O_WRONLY | O_CLOEXEC : O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+                          created ? O_WRONLY | O_CLOEXEC : O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                          keeping ? 0600 : 0666));
     if (out.get() < 0) {
         const int error = errno;
         if (created)
@@ -98,6 +97,8 @@ void copyFile(const QString& source, const QString& target, const QString& permi
         errno = error;
         fail(target, errorSource);
     }
+    if (keeping && !created)
+        platform::keepPermissionsOf(out.get(), permissionsFrom);
     try {
         if (created)
             created(lock);
@@ -113,9 +114,6 @@ void copyFile(const QString& source, const QString& target, const QString& permi
                 break;
             writeAll(out.get(), buffer, got, target, errorSource);
         }
-        // open() narrowed the mode by the umask. A file system without permissions (FAT) refuses
-        // them, and the copy is whole either way: a refusal is no failure of the copy.
-        static_cast<void>(::fchmod(out.get(), mode));
         if (::fsync(out.get()) != 0 || !out.close())
             fail(target, errorSource);
     } catch (...) {
