@@ -84,24 +84,21 @@ void keepPermissionsOf(int fd, const QString& original)
     static_cast<void>(::fchmod(fd, kept.st_mode & 0777));
 }
 
-WorkFileLock createLockedWorkFile(const QString& path, const QString& permissionsFrom)
+WorkFileLock createLockedWorkFile(const QString& path, bool ownerOnly)
 {
     const QByteArray stagingName = QFile::encodeName(path + QStringLiteral(".new"));
-    const bool keeping = !permissionsFrom.isEmpty() && QFileInfo::exists(permissionsFrom);
     // A search for leftovers removes an unlocked staging file, holding its lock while it does: a
     // file removed before this took its lock is made again.
     for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
         WorkFileLock lock(QString{});
-        lock.fd_ =
-            ::open(stagingName.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, keeping ? 0600 : 0666);
+        lock.fd_ = ::open(stagingName.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+                          ownerOnly ? 0600 : 0666);
         if (lock.fd_ < 0)
             return WorkFileLock(QString());
         if (!lockWaiting(lock.fd_))
             break;
         if (!sameFile(lock.fd_, stagingName))
             continue;
-        if (keeping)
-            keepPermissionsOf(lock.fd_, permissionsFrom);
         if (std::rename(stagingName.constData(), QFile::encodeName(path).constData()) != 0)
             break;
         return lock;

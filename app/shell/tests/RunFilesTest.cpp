@@ -273,8 +273,8 @@ struct stat statOf(const QString& path)
 }  // namespace
 
 // Saves that replace the user's file, compacted (Run > Save) or copied (Save As, the saves on
-// closing), keep its permission bits and its group; a new file takes the permissions the umask
-// leaves.
+// closing), keep its permission bits, read-only ones too, and its group; a new file takes the
+// permissions the umask leaves.
 TEST_F(RunFilesTest, AReplacedFileKeepsItsPermissionsAndGroup)
 {
     QFile plain(dir.filePath("plain"));
@@ -282,7 +282,7 @@ TEST_F(RunFilesTest, AReplacedFileKeepsItsPermissionsAndGroup)
     const struct stat fresh = statOf(plain.fileName());
     const std::optional<gid_t> group = anotherGroup(fresh.st_gid);
     for (const bool compact : {false, true})
-        for (const mode_t mode : {mode_t{0600}, mode_t{0640}}) {
+        for (const mode_t mode : {mode_t{0600}, mode_t{0640}, mode_t{0444}}) {
             SCOPED_TRACE(QStringLiteral("compact %1, mode %2").arg(compact).arg(mode, 0, 8).toStdString());
             const QString target = runFile(QStringLiteral("kept-%1-%2.dov").arg(compact).arg(mode, 0, 8));
             const QByteArray name = QFile::encodeName(target);
@@ -290,11 +290,11 @@ TEST_F(RunFilesTest, AReplacedFileKeepsItsPermissionsAndGroup)
                 ASSERT_EQ(::chown(name.constData(), static_cast<uid_t>(-1), *group), 0);
             ASSERT_EQ(::chmod(name.constData(), mode), 0);
             const std::shared_ptr<::Run> run = shell::OpenRunFile(FileShared(), target);
-            run->SetName("kept");
             ASSERT_TRUE(shell::SavePersistable(run.get(), run->Path(), 6));
 
+            const ino_t replaced = statOf(target).st_ino;
             shell::SaveRunFile(*run, run->Path(), target, compact);
-            EXPECT_EQ(storedName(target), "kept");
+            EXPECT_NE(statOf(target).st_ino, replaced);
             EXPECT_EQ(statOf(target).st_mode & 0777, mode);
             if (group) {
                 EXPECT_EQ(statOf(target).st_gid, *group);

@@ -22,21 +22,20 @@ public:
     bool held() const { return fd_ >= 0; }
 
 private:
-    friend WorkFileLock createLockedWorkFile(const QString& path, const QString& permissionsFrom);
+    friend WorkFileLock createLockedWorkFile(const QString& path, bool ownerOnly);
     friend bool removeUnlockedWorkFile(const QString& path);
 
     int fd_ = -1;
 };
 
 // Creates path as a new, empty file that is locked from the moment it has that name: it is made
-// and locked under the name path + ".new", and then renamed. Before the rename it takes the
-// permission bits and, where this process may give it, the group of the file permissionsFrom when
-// that exists (the file the new one will replace); else the permissions the umask leaves. The
-// lock is not held (`held()` false) when the file could not be made.
-WorkFileLock createLockedWorkFile(const QString& path, const QString& permissionsFrom = {});
+// and locked under the name path + ".new", and then renamed. It has the permissions the umask
+// leaves or, ownerOnly, none but its owner's until the caller gives it others (keepPermissionsOf
+// once it is written). The lock is not held (`held()` false) when the file could not be made.
+WorkFileLock createLockedWorkFile(const QString& path, bool ownerOnly = false);
 
-// Gives the open file fd the permission bits of the file original and, where this process may
-// give it, its group; nothing when original does not exist. A file system without permissions
+// Gives the open file fd the group, where this process may give it, and then the permission bits
+// of the file original; nothing when original does not exist. A file system without permissions
 // refuses them, which is no failure.
 void keepPermissionsOf(int fd, const QString& original);
 

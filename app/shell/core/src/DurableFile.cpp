@@ -79,14 +79,15 @@ void copyFile(const QString& source, const QString& target, const QString& permi
     Descriptor in(::open(nativePath(source).constData(), O_RDONLY | O_CLOEXEC));
     if (in.get() < 0)
         fail(source, errorSource);
+    // Without permissions to keep, those the umask leaves; with them, none for others until the
+    // copy is written and takes them.
+    const bool keeping = !permissionsFrom.isEmpty() && QFileInfo::exists(permissionsFrom);
     platform::WorkFileLock lock(QString{});
     if (created) {
-        lock = platform::createLockedWorkFile(target, permissionsFrom);
+        lock = platform::createLockedWorkFile(target, keeping);
         if (!lock.held())
             fail(target, errorSource);
     }
-    // Without permissions to keep, the umask's; with them, none for others until they are given.
-    const bool keeping = !permissionsFrom.isEmpty() && QFileInfo::exists(permissionsFrom);
     Descriptor out(::open(nativePath(target).constData(),
                           created ? O_WRONLY | O_CLOEXEC : O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
                           keeping ? 0600 : 0666));
@@ -97,8 +98,6 @@ void copyFile(const QString& source, const QString& target, const QString& permi
         errno = error;
         fail(target, errorSource);
     }
-    if (keeping && !created)
-        platform::keepPermissionsOf(out.get(), permissionsFrom);
     try {
         if (created)
             created(lock);
@@ -114,6 +113,8 @@ void copyFile(const QString& source, const QString& target, const QString& permi
                 break;
             writeAll(out.get(), buffer, got, target, errorSource);
         }
+        if (keeping)
+            platform::keepPermissionsOf(out.get(), permissionsFrom);
         if (::fsync(out.get()) != 0 || !out.close())
             fail(target, errorSource);
     } catch (...) {
