@@ -405,8 +405,8 @@ TEST_F(OneArgumentSetTest, ThreeSquareRootGenesKeepTheirModel)
 }
 
 // Every head of 1 to 6 under each set: a gene of nested functions (as deep as the head, or as deep
-// as the values stay finite), a gene of one input followed by unexpressed functions, and one
-// function of an input.
+// as the values stay finite), a gene of one input, and one function of an input, each followed by
+// unexpressed functions up to the old gene's last position, which holds an input.
 TEST_F(OneArgumentSetTest, OneArgumentSetsOfEveryHeadConvertToTheirModel)
 {
     struct Set {
@@ -426,10 +426,9 @@ TEST_F(OneArgumentSetTest, OneArgumentSetsOfEveryHeadConvertToTheirModel)
             const int depth = std::min(head, set.deepest);
             const auto gene = [&](const QStringList& positions) {
                 QStringList all = positions;
-                while (all.size() < head)
+                while (all.size() < 2 * head)
                     all.append(f);
-                while (all.size() < 2 * head + 1)
-                    all.append(QStringLiteral("d0"));
+                all.append(QStringLiteral("d0"));
                 return all.join(QString());
             };
             QStringList nested(depth, f);
@@ -445,6 +444,11 @@ TEST_F(OneArgumentSetTest, OneArgumentSetsOfEveryHeadConvertToTheirModel)
             EXPECT_EQ(convert(oldFile(oldruns::writeVersion2(oldRun(f, head, genes, model)))), 0);
             expectTheOldFitness();
         }
+    // A tree deeper than the head does not fit the run's gene; an input must end the old gene.
+    run = conversionRun();
+    const auto sqrtOnly = [](double, double d1) { return std::sqrt(d1); };
+    for (const QString& deep : {QStringLiteral("QQQQd1Qd0"), QStringLiteral("Qd1QQQQQ")})
+        EXPECT_EQ(convert(oldFile(oldruns::writeVersion2(oldRun(QStringLiteral("Q"), 3, {deep}, sqrtOnly)))), 5003);
 }
 
 // A write that still fails (here the run file lacks the table of the labels) rolls the run file
