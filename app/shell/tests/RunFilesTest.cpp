@@ -286,8 +286,9 @@ TEST_F(RunFilesTest, AReplacedFileKeepsItsPermissionsAndGroup)
             SCOPED_TRACE(QStringLiteral("compact %1, mode %2").arg(compact).arg(mode, 0, 8).toStdString());
             const QString target = runFile(QStringLiteral("kept-%1-%2.dov").arg(compact).arg(mode, 0, 8));
             const QByteArray name = QFile::encodeName(target);
-            if (group)
+            if (group) {
                 ASSERT_EQ(::chown(name.constData(), static_cast<uid_t>(-1), *group), 0);
+            }
             ASSERT_EQ(::chmod(name.constData(), mode), 0);
             const std::shared_ptr<::Run> run = shell::OpenRunFile(FileShared(), target);
             ASSERT_TRUE(shell::SavePersistable(run.get(), run->Path(), 6));
