@@ -19,8 +19,11 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <exception>
 #include <limits>
+#include <span>
+#include <unordered_map>
 
 namespace v2adapter {
 
@@ -151,6 +154,58 @@ std::int32_t checkedChromosomeLength(const clsRun& oldRun)
     if (length < 1 || length > kMaxChromosomeLength)
         hollowmere::raiseV2Error(v2InvalidFile);
     return oldRun.TamanhoCromossoma();
+}
+
+// The positions of a gene's expressed part: its tree read in Karva order, each function taking as
+// many of the following positions as its arity.
+std::size_t expressedLength(std::span<const std::int32_t> gene, const std::unordered_map<std::int32_t, int>& arities)
+{
+    std::size_t needed = 1;
+    for (std::size_t offset = 0; offset < needed && offset < gene.size(); ++offset)
+        if (SymbolCode::typeOf(gene[offset]) == 0) {
+            const auto arity = arities.find(gene[offset]);
+            needed += arity == arities.end() ? 0 : static_cast<std::size_t>(std::max(arity->second, 0));
+        }
+    return needed;
+}
+
+// The old chromosome laid out in the run's genes. An old gene has the positions of
+// TamanhoCromossoma / Genes (2 x head + 1 for any function set) and ends in a tail of terminals as
+// long as the run's tail, from the set's largest arity. The run's gene keeps the old gene's
+// expressed part and, of the rest, what its own head and tail take: a function that falls into its
+// tail, never expressed, becomes the first input. Raises 5003 for a function in an old tail and for
+// an expressed part that the run's gene cannot hold.
+std::vector<std::int32_t> inRunLayout(const std::vector<std::int32_t>& oldCodes, const clsRun& oldRun,
+                                      const Model& model, const std::unordered_map<std::int32_t, int>& arities)
+{
+    const std::size_t genes = static_cast<std::size_t>(oldRun.Genes());
+    const std::size_t oldGeneLength = oldCodes.size() / genes;
+    const std::int64_t head = model.Head();
+    const std::int64_t tail = model.Tail();
+    const std::int64_t geneLength = model.GeneLength();
+    if (model.Genes() != oldRun.Genes() || head < 0 || head + tail < 1 || head + tail > geneLength)
+        hollowmere::raiseV2Error(v2InvalidFile);
+    // Without functions (a tail below one position) there is no tail to check.
+    const std::size_t oldHead = static_cast<std::size_t>(std::clamp<std::int64_t>(
+        static_cast<std::int64_t>(oldGeneLength) - tail, 0, static_cast<std::int64_t>(oldGeneLength)));
+    const std::size_t coding = static_cast<std::size_t>(head + tail);
+    std::vector<std::int32_t> codes(genes * static_cast<std::size_t>(geneLength), 0);
+    for (std::size_t gene = 0; gene < genes; ++gene) {
+        const std::span<const std::int32_t> oldGene(oldCodes.data() + gene * oldGeneLength, oldGeneLength);
+        for (std::size_t offset = oldHead; offset < oldGeneLength; ++offset)
+            if (SymbolCode::typeOf(oldGene[offset]) == 0)
+                hollowmere::raiseV2Error(v2InvalidFile);
+        const std::size_t expressed = expressedLength(oldGene, arities);
+        if (expressed > coding)
+            hollowmere::raiseV2Error(v2InvalidFile);
+        const auto newGene = codes.begin() + static_cast<std::ptrdiff_t>(gene) * geneLength;
+        for (std::size_t offset = 0; offset < coding; ++offset) {
+            const std::int32_t code = offset < oldGeneLength ? oldGene[offset] : -1;
+            const bool fits = offset < static_cast<std::size_t>(head) || SymbolCode::typeOf(code) != 0;
+            newGene[static_cast<std::ptrdiff_t>(offset)] = fits || offset < expressed ? code : -1;
+        }
+    }
+    return codes;
 }
 
 }  // namespace
@@ -289,9 +344,13 @@ void ConvertBestModel(const clsRun& pOldRun, const std::shared_ptr<Run>& pRun, s
 {
     if (pOldRun.Kexpression().isEmpty())
         return;
-    const std::vector<std::int32_t> chromosome = BuildChromosome(pOldRun, pTerminalCount);
+    const std::vector<std::int32_t> oldChromosome = BuildChromosome(pOldRun, pTerminalCount);
     auto model = std::make_shared<Model>();
     model->Init(pRun);
+    std::unordered_map<std::int32_t, int> arities;
+    for (const FunctionItem& item : pRun->FunctionSet()->FunctionItems())
+        arities.emplace(item.Index, item.Arity);
+    const std::vector<std::int32_t> chromosome = inRunLayout(oldChromosome, pOldRun, *model, arities);
     // A best model whose genes do not read as K-expressions is a damaged one.
     if (model->KExpressionFault(chromosome))
         hollowmere::raiseV2Error(v2InvalidFile);

@@ -68,9 +68,12 @@ void ConvertDataSets(const QString& pOldPath, const clsRun& pOldRun, Run& pRun, 
 std::vector<std::int32_t> BuildChromosome(const clsRun& pOldRun, std::int32_t pTerminalCount);
 
 // Adds the old best model to the run's history as model 1, selected and current, with its
-// figures; nothing when the old run has no K-expression. Raises what BuildChromosome raises, and
-// 5003 for a model whose genes do not read as K-expressions in the run's layout (a function in a
-// tail, a tree that needs more positions than its gene has).
+// figures; nothing when the old run has no K-expression. Each old gene (2 x head + 1 positions)
+// goes into a gene of the run's layout, which may be shorter (a set of one-argument functions):
+// the gene's expressed part is kept, and an unexpressed function that would fall into the new tail
+// becomes the first input. Raises what BuildChromosome raises, and 5003 for a function in the last
+// positions of an old gene (as many as the run's tail), for an expressed part that the run's gene
+// cannot hold, and for a model whose genes do not read as K-expressions in the run's layout.
 void ConvertBestModel(const clsRun& pOldRun, const std::shared_ptr<Run>& pRun, std::int32_t pTerminalCount);
 
 }  // namespace v2adapter

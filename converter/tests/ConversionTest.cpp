@@ -15,6 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
 namespace {
 
 using oldruns::Damage;
@@ -347,6 +351,104 @@ TEST_F(ConversionTest, TestingRowsThatDoNotReadAreLeftOut)
     EXPECT_EQ(convert(oldFile(badTraining)), 41001);
     badTraining.replace("\r\n2 1\r\n", "\r\n2 b 7\r\n");
     EXPECT_EQ(convert(oldFile(badTraining)), 41011);
+}
+
+// An old run of one-argument functions: its genes hold 2 x head + 1 positions as in every old run,
+// while the run's genes hold head + 1. Each gene keeps its expressed part, and the converted model
+// scores on the old data what the old file stored for it.
+class OneArgumentSetTest : public ConversionTest {
+protected:
+    // The old run with these genes (joined by " + ") and data whose target is model of the inputs,
+    // scored the largest fitness (100 a sample) as the old program stored it.
+    oldruns::OldRun oldRun(const QString& functionSet, int head, const QStringList& genes,
+                           const std::function<double(double, double)>& model)
+    {
+        oldruns::OldRun description = referenceRun();
+        description.functionSet = functionSet;
+        description.head = head;
+        description.genes = static_cast<int>(genes.size());
+        description.karva = genes.join(QStringLiteral(" + "));
+        description.training.clear();
+        description.testing.clear();
+        for (const double x : {0.2, 0.5, 0.8, 1.0})
+            description.training.append({x * 4, x, model(x * 4, x)});
+        for (const double x : {0.3, 0.9})
+            description.testing.append({x * 2, x, model(x * 2, x)});
+        description.trainingBestFitness = description.trainingMaxFitness = 400;
+        description.testingBestFitness = description.testingMaxFitness = 200;
+        return description;
+    }
+
+    // The converted model's fitness from the engine, beside the old file's.
+    void expectTheOldFitness()
+    {
+        ASSERT_TRUE(run->HasModels());
+        ASSERT_TRUE(run->Save(run->Path(), pwAll));
+        const std::shared_ptr<Model> model = run->RunModels()->CurrentModel();
+        double fitness = -1;
+        EXPECT_EQ(FF::ScoreModel(*run, codesOf(*model), fitness), 0);
+        EXPECT_DOUBLE_EQ(fitness, model->TrainingFitness());
+    }
+};
+
+TEST_F(OneArgumentSetTest, ThreeSquareRootGenesKeepTheirModel)
+{
+    const auto model = [](double, double d1) { return std::sqrt(d1) + d1 + std::sqrt(std::sqrt(std::sqrt(d1))); };
+    adapter.Convert(oldFile(oldruns::writeVersion2(
+                        oldRun(QStringLiteral("Q"), 3, {"Qd1Qd1Qd1d1", "d1d0Qd0d0d0d0", "QQQd1d0d0d1"}, model))),
+                    run);
+    ASSERT_TRUE(run->HasModels());
+    // Four positions a gene: Sqrt(d1), d1, Sqrt(Sqrt(Sqrt(d1))), square root being function 6.
+    EXPECT_EQ(codesOf(*run->RunModels()->CurrentModel()),
+              std::vector<int32_t>({6, -2, 6, -2, -2, -1, 6, -1, 6, 6, 6, -2}));
+    expectTheOldFitness();
+}
+
+// Every head of 1 to 6 under each set: a gene of nested functions (as deep as the head, or as deep
+// as the values stay finite), a gene of one input, and one function of an input, each followed by
+// unexpressed functions up to the old gene's last position, which holds an input.
+TEST_F(OneArgumentSetTest, OneArgumentSetsOfEveryHeadConvertToTheirModel)
+{
+    struct Set {
+        const char* symbol;
+        int deepest;
+        double (*function)(double);
+    };
+    const Set sets[] = {
+        {"Q", 6, [](double x) { return std::sqrt(x); }},
+        {"E", 3, [](double x) { return std::exp(x); }},
+        {"S", 6, [](double x) { return std::sin(x); }},
+    };
+    for (const Set& set : sets)
+        for (int head = 1; head <= 6; ++head) {
+            SCOPED_TRACE(QStringLiteral("%1, head %2").arg(QLatin1String(set.symbol)).arg(head).toStdString());
+            const QString f = QLatin1String(set.symbol);
+            const int depth = std::min(head, set.deepest);
+            const auto gene = [&](const QStringList& positions) {
+                QStringList all = positions;
+                while (all.size() < 2 * head)
+                    all.append(f);
+                all.append(QStringLiteral("d0"));
+                return all.join(QString());
+            };
+            QStringList nested(depth, f);
+            nested.append(QStringLiteral("d1"));
+            const QStringList genes = {gene(nested), gene({QStringLiteral("d0")}), gene({f, QStringLiteral("d1")})};
+            const auto model = [&](double d0, double d1) {
+                double deep = d1;
+                for (int i = 0; i < depth; ++i)
+                    deep = set.function(deep);
+                return deep + d0 + set.function(d1);
+            };
+            run = conversionRun();
+            EXPECT_EQ(convert(oldFile(oldruns::writeVersion2(oldRun(f, head, genes, model)))), 0);
+            expectTheOldFitness();
+        }
+    // A tree deeper than the head does not fit the run's gene; an input must end the old gene.
+    run = conversionRun();
+    const auto sqrtOnly = [](double, double d1) { return std::sqrt(d1); };
+    for (const QString& deep : {QStringLiteral("QQQQd1Qd0"), QStringLiteral("Qd1QQQQQ")})
+        EXPECT_EQ(convert(oldFile(oldruns::writeVersion2(oldRun(QStringLiteral("Q"), 3, {deep}, sqrtOnly)))), 5003);
 }
 
 // A write that still fails (here the run file lacks the table of the labels) rolls the run file

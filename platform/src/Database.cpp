@@ -13,6 +13,9 @@
 
 #include <sqlcipher/sqlite3.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <chrono>
 #include <cstdio>
@@ -492,7 +495,8 @@ void Database::rollback()
         execute(QStringLiteral("ROLLBACK TO sp%1; RELEASE sp%1").arg(depth_));
 }
 
-void Database::compactTo(const QString& target, const std::function<void(WorkFileLock&)>& renamed)
+void Database::compactTo(const QString& target, const std::function<void(WorkFileLock&)>& renamed,
+                         const QString& permissionsFrom)
 {
     if (db_ == nullptr)
         throw DatabaseError("The database is closed.");
@@ -503,7 +507,8 @@ void Database::compactTo(const QString& target, const std::function<void(WorkFil
     try {
         // Connections never create files: the empty target is made first, then keyed like this one
         // through a salt chosen here, so that its key is derived once.
-        WorkFileLock inUse = createLockedWorkFile(temp);
+        const bool keeping = !permissionsFrom.isEmpty() && QFileInfo::exists(permissionsFrom);
+        WorkFileLock inUse = createLockedWorkFile(temp, keeping);
         if (!inUse.held())
             throw DatabaseError("Cannot create '" + temp.toStdString() + "'.");
         QByteArray key = runfilekey::rawKey(password_, runfilekey::newSalt(), true);
@@ -519,6 +524,13 @@ void Database::compactTo(const QString& target, const std::function<void(WorkFil
             } catch (...) {
             }
             throw;
+        }
+        if (keeping) {
+            const int written = ::open(QFile::encodeName(temp).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+            if (written < 0)
+                throw DatabaseError("Cannot open '" + temp.toStdString() + "'.");
+            keepPermissionsOf(written, permissionsFrom);
+            static_cast<void>(::close(written));  // only read
         }
         if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(info.absoluteFilePath()).constData()) !=
             0)

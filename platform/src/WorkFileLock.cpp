@@ -7,8 +7,10 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <utility>
 
@@ -16,9 +18,30 @@ namespace platform {
 
 namespace {
 
+constexpr int kCreateAttempts = 8;
+
 int openForLock(const QString& path)
 {
     return ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+}
+
+// Waits for the lock: another process holds a free work file's lock only to remove it.
+bool lockWaiting(int fd)
+{
+    int locked;
+    do
+        locked = ::flock(fd, LOCK_EX);
+    while (locked != 0 && errno == EINTR);
+    return locked == 0;
+}
+
+// Whether name still names the open file fd.
+bool sameFile(int fd, const QByteArray& name)
+{
+    struct stat held {};
+    struct stat named {};
+    return ::fstat(fd, &held) == 0 && ::lstat(name.constData(), &named) == 0 && held.st_dev == named.st_dev &&
+           held.st_ino == named.st_ino;
 }
 
 }  // namespace
@@ -50,20 +73,46 @@ WorkFileLock& WorkFileLock::operator=(WorkFileLock&& other) noexcept
     return *this;
 }
 
-WorkFileLock createLockedWorkFile(const QString& path)
+void keepPermissionsOf(int fd, const QString& original)
 {
-    const QString staging = path + QStringLiteral(".new");
-    const QByteArray stagingName = QFile::encodeName(staging);
-    const int created = ::open(stagingName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (created < 0)
-        return WorkFileLock(QString());
-    static_cast<void>(::close(created));
-    WorkFileLock lock(staging);
-    if (!lock.held() || std::rename(stagingName.constData(), QFile::encodeName(path).constData()) != 0) {
-        static_cast<void>(::unlink(stagingName.constData()));
-        return WorkFileLock(QString());
+    struct stat kept {};
+    if (original.isEmpty() || ::stat(QFile::encodeName(original).constData(), &kept) != 0)
+        return;
+    // The group first: a change of group may clear mode bits. A group this process may not give
+    // and a file system without permissions leave the file as it is: no failure of the save.
+    static_cast<void>(::fchown(fd, static_cast<uid_t>(-1), kept.st_gid));
+    static_cast<void>(::fchmod(fd, kept.st_mode & 0777));
+}
+
+WorkFileLock createLockedWorkFile(const QString& path, bool ownerOnly)
+{
+    const QByteArray stagingName = QFile::encodeName(path + QStringLiteral(".new"));
+    // A search for leftovers removes an unlocked staging file, holding its lock while it does: a
+    // file removed before this took its lock is made again.
+    for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
+        WorkFileLock lock(QString{});
+        lock.fd_ = ::open(stagingName.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+                          ownerOnly ? 0600 : 0666);
+        if (lock.fd_ < 0)
+            return WorkFileLock(QString());
+        if (!lockWaiting(lock.fd_))
+            break;
+        if (!sameFile(lock.fd_, stagingName))
+            continue;
+        if (std::rename(stagingName.constData(), QFile::encodeName(path).constData()) != 0)
+            break;
+        return lock;
     }
-    return lock;
+    static_cast<void>(::unlink(stagingName.constData()));
+    return WorkFileLock(QString());
+}
+
+bool removeUnlockedWorkFile(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    WorkFileLock lock(path);
+    // Removed under its lock, and only while the name is still the file locked.
+    return lock.held() && sameFile(lock.fd_, name) && ::unlink(name.constData()) == 0;
 }
 
 bool isLockedWorkFile(const QString& path)

@@ -9,6 +9,9 @@
 
 #include "ChartFixture.h"
 
+#include <cmath>
+#include <optional>
+
 using namespace runcontrol;
 
 namespace {
@@ -207,6 +210,45 @@ TEST(ChartTextTest, SinglesAreWrittenWithSevenDigitsAndReadWithEitherSeparator)
     EXPECT_EQ(ChartText::readWhole(u"2.5", pointLocale()), 2);
     EXPECT_EQ(ChartText::readBoolean(u"false", pointLocale()), false);
     EXPECT_EQ(ChartText::readBoolean(u"-1", pointLocale()), true);
+}
+
+// Points that are no number or infinite, as the writer gives them ("NAN", "-INF") or in any other
+// case, read alike; as a count of points or a colour they are refused, never cut to a whole number.
+TEST_F(ChartStateTest, NotANumberAndInfinityReadInAnyCase)
+{
+    const ScopedLocale locale(pointLocale());
+    const QString head = "<chart leftMax='1000' rightMax='1' last='%1'>";
+    const QString series = "<series ix='0' cl='%1' vis='-1' name='Best Fitness' maxval='1000'>%2</series> </chart>";
+    const struct {
+        const char* text;
+        double value;
+    } words[] = {{"NAN", NAN},      {"nan", NAN},        {"-NaN", NAN},       {"INF", INFINITY},
+                 {"inf", INFINITY}, {"-inf", -INFINITY}, {"-INF", -INFINITY}, {"Infinity", INFINITY}};
+    for (const auto& word : words) {
+        SCOPED_TRACE(word.text);
+        const QString text = QString::fromLatin1(word.text);
+        errors.reports.clear();
+        errors.handled = false;
+        chart.FromString(head.arg(2) + series.arg(255).arg("10 " + text));
+        EXPECT_TRUE(errors.reports.empty());
+        ASSERT_EQ(chart.Series(0)->LastPoint, 2);
+        const float point = chart.Series(0)->Points[1].Value;
+        EXPECT_TRUE(std::isnan(word.value) ? std::isnan(point) : point == static_cast<float>(word.value));
+        EXPECT_EQ(ChartText::readWhole(text, pointLocale()), std::nullopt);
+
+        EXPECT_EQ(errorNumber([&] { chart.FromString(head.arg(text) + series.arg(255).arg("10 12")); }), 13);
+        EXPECT_EQ(errorNumber([&] { chart.FromString(head.arg(2) + series.arg(text).arg("10 12")); }), 13);
+    }
+    // What the writer gives for them reads back to the same text.
+    setUpLikeRunPanel(chart);
+    plotGeneration(chart, INFINITY, NAN, -INFINITY);
+    const QString written = chart.ToString();
+    EXPECT_TRUE(written.contains(">INF<") && written.contains(">-INF<")) << written.toStdString();
+    Chart other(errors);
+    errors.reports.clear();
+    other.FromString(written);
+    EXPECT_EQ(other.ToString(), written);
+    EXPECT_TRUE(errors.reports.empty());
 }
 
 TEST_F(ChartStateTest, TheStateGoesThroughItsRunParameter)

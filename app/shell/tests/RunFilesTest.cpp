@@ -12,6 +12,7 @@
 #include "utilities/NumberedError.h"
 
 #include "platform/Database.h"
+#include "platform/WorkFileLock.h"
 
 #include "TestText.h"
 
@@ -21,6 +22,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -238,6 +246,95 @@ TEST_F(RunFilesTest, ASaveOverAFileThatAnotherSaveChangedIsRefused)
             QFile::remove(work);
         }
     }
+}
+
+namespace {
+
+// A group other than the one new files of this process get that it may give a file, if any.
+std::optional<gid_t> anotherGroup(gid_t usual)
+{
+    if (::geteuid() == 0)
+        return usual == 65534 ? 65533 : 65534;
+    std::vector<gid_t> groups(static_cast<size_t>(std::max(::getgroups(0, nullptr), 0)));
+    groups.resize(static_cast<size_t>(std::max(::getgroups(static_cast<int>(groups.size()), groups.data()), 0)));
+    for (const gid_t group : groups)
+        if (group != usual)
+            return group;
+    return std::nullopt;
+}
+
+struct stat statOf(const QString& path)
+{
+    struct stat info {};
+    EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0) << path.toStdString();
+    return info;
+}
+
+}  // namespace
+
+// Saves that replace the user's file, compacted (Run > Save) or copied (Save As, the saves on
+// closing), keep its permission bits, read-only ones too, and its group; a new file takes the
+// permissions the umask leaves.
+TEST_F(RunFilesTest, AReplacedFileKeepsItsPermissionsAndGroup)
+{
+    QFile plain(dir.filePath("plain"));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    const struct stat fresh = statOf(plain.fileName());
+    const std::optional<gid_t> group = anotherGroup(fresh.st_gid);
+    for (const bool compact : {false, true})
+        for (const mode_t mode : {mode_t{0600}, mode_t{0640}, mode_t{0444}}) {
+            SCOPED_TRACE(QStringLiteral("compact %1, mode %2").arg(compact).arg(mode, 0, 8).toStdString());
+            const QString target = runFile(QStringLiteral("kept-%1-%2.dov").arg(compact).arg(mode, 0, 8));
+            const QByteArray name = QFile::encodeName(target);
+            if (group) {
+                ASSERT_EQ(::chown(name.constData(), static_cast<uid_t>(-1), *group), 0);
+            }
+            ASSERT_EQ(::chmod(name.constData(), mode), 0);
+            const std::shared_ptr<::Run> run = shell::OpenRunFile(FileShared(), target);
+            ASSERT_TRUE(shell::SavePersistable(run.get(), run->Path(), 6));
+
+            const ino_t replaced = statOf(target).st_ino;
+            shell::SaveRunFile(*run, run->Path(), target, compact);
+            EXPECT_NE(statOf(target).st_ino, replaced);
+            EXPECT_EQ(statOf(target).st_mode & 0777, mode);
+            if (group) {
+                EXPECT_EQ(statOf(target).st_gid, *group);
+            }
+
+            const QString created = dir.filePath(QStringLiteral("new-%1-%2.dov").arg(compact).arg(mode, 0, 8));
+            shell::SaveRunFile(*run, run->Path(), created, compact);
+            EXPECT_EQ(statOf(created).st_mode & 0777, fresh.st_mode & 0777);
+            EXPECT_EQ(statOf(created).st_gid, fresh.st_gid);
+            const QString work = run->Path();
+            run->Dispose(true);
+            QFile::remove(work);
+        }
+}
+
+// The next open takes what saves killed at any step left beside the run, the files under the
+// names they are made with included, but not those of a live save nor other files.
+TEST_F(RunFilesTest, AnOpenRemovesTheWorkFilesOfKilledSaves)
+{
+    const QString target = runFile("run.dov");
+    const QString id = QStringLiteral("0123456789abcdef0123456789abcdef");
+    const QStringList leftovers = {".run.dov." + id + ".tmp", ".run.dov." + id + ".tmp.new",
+                                   "..run.dov." + id + ".tmp.a.tmp", "..run.dov." + id + ".tmp.a.tmp.new",
+                                   "..run.dov." + id + ".tmp.a.tmp-journal"};
+    const QStringList kept = {".run.dov.live.tmp.new", ".run.dov.notes.new", ".run.dov.tmp.new.txt"};
+    for (const QString& name : leftovers + kept)
+        writeFile(dir.filePath(name), {});
+    const platform::WorkFileLock live(dir.filePath(kept[0]));
+    ASSERT_TRUE(live.held());
+
+    const std::shared_ptr<::Run> run = shell::OpenRunFile(FileShared(), target);
+    QStringList left = hiddenFiles(dir.path());
+    left.sort();
+    QStringList expected = kept;
+    expected.sort();
+    EXPECT_EQ(left, expected);
+    const QString work = run->Path();
+    run->Dispose(true);
+    QFile::remove(work);
 }
 
 TEST_F(RunFilesTest, AStampSeesChangedContentsNotJustNewMetadata)

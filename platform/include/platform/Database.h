@@ -128,9 +128,12 @@ public:
 
     // Writes a compacted copy of the whole database, keyed with the same password, to a new file
     // and then renames it over `target` in one step. The new file is locked (WorkFileLock) from
-    // its creation; `renamed`, when given, runs after the rename with that lock, and moves it out
-    // to keep `target` locked after the call.
-    void compactTo(const QString& target, const std::function<void(WorkFileLock&)>& renamed = {});
+    // its creation; where the file permissionsFrom exists, the new file is its owner's alone until
+    // written and then takes that file's group and permission bits (keepPermissionsOf), before the
+    // rename. `renamed`, when given, runs after the rename with that lock, and moves it out to keep
+    // `target` locked after the call.
+    void compactTo(const QString& target, const std::function<void(WorkFileLock&)>& renamed = {},
+                   const QString& permissionsFrom = {});
 
     // Quotes an identifier for SQL text ("index" -> "\"index\"").
     static QString quoteIdentifier(const QString& name);

@@ -22,17 +22,29 @@ public:
     bool held() const { return fd_ >= 0; }
 
 private:
+    friend WorkFileLock createLockedWorkFile(const QString& path, bool ownerOnly);
+    friend bool removeUnlockedWorkFile(const QString& path);
+
     int fd_ = -1;
 };
 
-// Creates path as a new, empty file (with the permissions the umask leaves) that is locked from the
-// moment it has that name: it is made and locked under a name of its own, which no search for
-// leftovers takes, and then renamed. The lock is not held (`held()` false) when the file could not
-// be made.
-WorkFileLock createLockedWorkFile(const QString& path);
+// Creates path as a new, empty file that is locked from the moment it has that name: it is made
+// and locked under the name path + ".new", and then renamed. It has the permissions the umask
+// leaves or, ownerOnly, none but its owner's until the caller gives it others (keepPermissionsOf
+// once it is written). The lock is not held (`held()` false) when the file could not be made.
+WorkFileLock createLockedWorkFile(const QString& path, bool ownerOnly = false);
+
+// Gives the open file fd the group, where this process may give it, and then the permission bits
+// of the file original; nothing when original does not exist. A file system without permissions
+// refuses them, which is no failure.
+void keepPermissionsOf(int fd, const QString& original);
 
 // True when some open file, of this process or another, holds a WorkFileLock on path.
 bool isLockedWorkFile(const QString& path);
+
+// Removes the work file path when no process holds a WorkFileLock on it, holding one itself while
+// it does, so that a file locked just after a look at it is never removed. True when removed.
+bool removeUnlockedWorkFile(const QString& path);
 
 // A hidden file of a name of its own beside target, for new contents to be written before they are
 // renamed over target (a compaction, a save): ".<target's name>.<uuid>.tmp", with SQLite's

@@ -18,8 +18,29 @@ QString singleText(float value, const QLocale& locale)
     return text;
 }
 
+namespace {
+
+// "nan", "inf" or "infinity" with an optional sign, in any case, as the C library writes them
+// ("NAN", "-INF" under %G).
+std::optional<double> nonFiniteNumber(QStringView text)
+{
+    QStringView word = text;
+    const bool negative = word.startsWith(u'-');
+    if (negative || word.startsWith(u'+'))
+        word = word.mid(1);
+    if (word.compare(u"nan", Qt::CaseInsensitive) == 0)
+        return std::numeric_limits<double>::quiet_NaN();
+    if (word.compare(u"inf", Qt::CaseInsensitive) == 0 || word.compare(u"infinity", Qt::CaseInsensitive) == 0)
+        return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+    return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<double> readNumber(QStringView text, const QLocale& locale)
 {
+    if (const std::optional<double> value = nonFiniteNumber(text))
+        return value;
     if (const std::optional<double> value = LocaleNumber(locale).read(text))
         return value;
     const QChar own = locale.decimalPoint().front();
@@ -45,7 +66,8 @@ std::optional<double> readNumber(QStringView text, const QLocale& locale)
 std::optional<float> readSingle(QStringView text, const QLocale& locale)
 {
     const std::optional<double> value = readNumber(text, locale);
-    if (!value || std::fabs(*value) > FLT_MAX)
+    // Infinities are singles too, as the writer gives them; finite numbers beyond the range are not.
+    if (!value || (std::isfinite(*value) && std::fabs(*value) > FLT_MAX))
         return std::nullopt;
     return static_cast<float>(*value);
 }
@@ -53,7 +75,7 @@ std::optional<float> readSingle(QStringView text, const QLocale& locale)
 std::optional<int32_t> readWhole(QStringView text, const QLocale& locale)
 {
     const std::optional<double> value = readNumber(text, locale);
-    if (!value)
+    if (!value || !std::isfinite(*value))
         return std::nullopt;
     const double whole = std::nearbyint(*value);
     if (whole < std::numeric_limits<int32_t>::min() || whole > std::numeric_limits<int32_t>::max())

@@ -79,18 +79,18 @@ void copyFile(const QString& source, const QString& target, const QString& permi
     Descriptor in(::open(nativePath(source).constData(), O_RDONLY | O_CLOEXEC));
     if (in.get() < 0)
         fail(source, errorSource);
-    mode_t mode = 0644;
-    struct stat existing {};
-    if (!permissionsFrom.isEmpty() && ::stat(nativePath(permissionsFrom).constData(), &existing) == 0)
-        mode = existing.st_mode & 07777;
+    // Without permissions to keep, those the umask leaves; with them, none for others until the
+    // copy is written and takes them.
+    const bool keeping = !permissionsFrom.isEmpty() && QFileInfo::exists(permissionsFrom);
     platform::WorkFileLock lock(QString{});
     if (created) {
-        lock = platform::createLockedWorkFile(target);
+        lock = platform::createLockedWorkFile(target, keeping);
         if (!lock.held())
             fail(target, errorSource);
     }
     Descriptor out(::open(nativePath(target).constData(),
-                          created ? O_WRONLY | O_CLOEXEC : O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+                          created ? O_WRONLY | O_CLOEXEC : O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                          keeping ? 0600 : 0666));
     if (out.get() < 0) {
         const int error = errno;
         if (created)
@@ -113,9 +113,8 @@ void copyFile(const QString& source, const QString& target, const QString& permi
                 break;
             writeAll(out.get(), buffer, got, target, errorSource);
         }
-        // open() narrowed the mode by the umask. A file system without permissions (FAT) refuses
-        // them, and the copy is whole either way: a refusal is no failure of the copy.
-        static_cast<void>(::fchmod(out.get(), mode));
+        if (keeping)
+            platform::keepPermissionsOf(out.get(), permissionsFrom);
         if (::fsync(out.get()) != 0 || !out.close())
             fail(target, errorSource);
     } catch (...) {

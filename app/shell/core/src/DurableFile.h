@@ -27,10 +27,13 @@ private:
     int fd_;
 };
 
-// Copies source to a new file at target (which must not exist), flushes it to the disk and gives
-// it the permissions of permissionsFrom when that file exists. With `created`, the new file is
-// locked from the moment it exists (platform::createLockedWorkFile), and `created` is called with
-// the lock before a byte is written; it moves the lock out to keep the file locked after the copy.
+// Copies source to a new file at target (which must not exist) and flushes it to the disk. When
+// the file permissionsFrom exists, the copy is its owner's alone while it is written and then
+// takes that file's group, where this process may give it, and permission bits
+// (platform::keepPermissionsOf); else it has the permissions the umask leaves. With `created`, the
+// new file is locked from the moment it exists (platform::createLockedWorkFile), and `created` is
+// called with the lock before a byte is written; it moves the lock out to keep the file locked
+// after the copy.
 void copyFile(const QString& source, const QString& target, const QString& permissionsFrom, const QString& errorSource,
               const std::function<void(platform::WorkFileLock&)>& created = {});
 

@@ -49,7 +49,8 @@ QString fileBehind(const QString& target)
 }
 
 // Whether name is one of the work files that saves of the file fileName write beside it: a
-// replacement (".<name>.<random>.tmp"), a compaction's file of one ("..<name>.<random>.tmp.<random>.tmp")
+// replacement (".<name>.<random>.tmp") or a compaction's file of one
+// ("..<name>.<random>.tmp.<random>.tmp"), each also under the name it is made with (".new" added),
 // or the fixed replacement of earlier versions ("<name>.tempcopy.dov" and its compaction files).
 bool isSaveWorkFile(const QString& name, const QString& fileName)
 {
@@ -57,7 +58,7 @@ bool isSaveWorkFile(const QString& name, const QString& fileName)
         return true;
     const QString hidden = QLatin1Char('.') + fileName + QLatin1Char('.');
     return (name.startsWith(hidden) || name.startsWith(QLatin1Char('.') + hidden)) &&
-           name.endsWith(QLatin1String(".tmp"));
+           (name.endsWith(QLatin1String(".tmp")) || name.endsWith(QLatin1String(".tmp.new")));
 }
 
 // Removes what killed saves of target left beside it: replacements, the compaction files of
@@ -75,7 +76,9 @@ void removeSaveLeftovers(const QString& target)
         if (!isSaveWorkFile(main, info.fileName()))
             continue;
         // A leftover that will not go is tried again at the next save.
-        if (!platform::isLockedWorkFile(folder.filePath(main)))
+        if (!isJournal)
+            static_cast<void>(platform::removeUnlockedWorkFile(folder.filePath(name)));
+        else if (!platform::isLockedWorkFile(folder.filePath(main)))
             static_cast<void>(QFile::remove(folder.filePath(name)));
     }
 }
@@ -91,7 +94,7 @@ void writeReplacement(const QString& work, const QString& target, const QString&
         throw fileError(ENOENT, kSaveSource, target);
     if (compact) {
         platform::Database::openRunFile(work).compactTo(
-            replacement, [&](platform::WorkFileLock& lock) { inUse.emplace(std::move(lock)); });
+            replacement, [&](platform::WorkFileLock& lock) { inUse.emplace(std::move(lock)); }, target);
         durable::syncFile(replacement, kSaveSource);
     } else {
         durable::copyFile(work, replacement, target, kSaveSource,

@@ -18,11 +18,11 @@ QString singleText(float value, const QLocale& locale = QLocale());
 
 // A number written with the locale's decimal separator or, failing that, with the other one of
 // "." and "," (the texts carry no group separators, so nothing is ambiguous); nullopt when neither
-// reads.
+// reads. "nan", "inf" and "infinity", signed or not, read in any case.
 std::optional<double> readNumber(QStringView text, const QLocale& locale = QLocale());
-// The same, within the range of a single-precision number.
+// The same, within the range of a single-precision number (its infinities and NaN included).
 std::optional<float> readSingle(QStringView text, const QLocale& locale = QLocale());
-// A number rounded to the nearest whole number (halves to even) within 32 bits.
+// A finite number rounded to the nearest whole number (halves to even) within 32 bits.
 std::optional<std::int32_t> readWhole(QStringView text, const QLocale& locale = QLocale());
 // A number (non-zero is true) or the words True and False in any case.
 std::optional<bool> readBoolean(QStringView text, const QLocale& locale = QLocale());
