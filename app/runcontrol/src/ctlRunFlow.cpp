@@ -10,6 +10,8 @@
 
 #include "StatusBanner.h"
 
+#include "config/core/SettingRanges.h"
+
 #include "shell/IPanelHost.h"
 #include "shell/TextBoxes.h"
 #include "shell/core/ErrorReport.h"
@@ -215,6 +217,13 @@ ctlRun::StartOutcome ctlRun::startRun(bool pOptimize, bool pRestart)
     if (!run.IsReadyToRun(reason)) {
         showMessage(QStringLiteral("Wrong settings.") + CrLf + CrLf + reason,
                     static_cast<int>(shell::MsgIcon::Exclamation));
+        return StartOutcome::Refused;
+    }
+    // A value outside the panel's ranges (a file of another build or made elsewhere) never
+    // reaches the engine.
+    const QString outOfRange = config::OutOfRangeMessage(config::SettingsOutOfRange(run));
+    if (!outOfRange.isEmpty()) {
+        showMessage(outOfRange, static_cast<int>(shell::MsgIcon::Exclamation));
         return StartOutcome::Refused;
     }
     InitialTries_ = 0;
