@@ -92,7 +92,8 @@ TEST(SettingRanges, SpinnersGiveTheirLargestValueAndRatesZeroToOne)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.control) + "(" + std::to_string(c.index) + ")");
-        const std::optional<SettingRange> range = FieldRange(*FindSettingsField(QLatin1String(c.control), c.index));
+        const std::optional<SettingRange> range =
+            FieldRange(*FindSettingsField(QString::fromLatin1(c.control), c.index));
         ASSERT_EQ(range.has_value(), c.range.has_value());
         if (range) {
             EXPECT_EQ(range->Min, c.range->Min);
@@ -184,8 +185,8 @@ TEST_F(SettingRangesTest, NamesEachSettingTheEngineReadsOutsideItsRange)
 
 TEST_F(SettingRangesTest, TheMessageSaysWhereAndShowsNumbersInTheUsersForm)
 {
-    const ScopedLocale locale(commaLocale());
     const std::shared_ptr<::Run> run = smallRun({.constants = true});
+    const ScopedLocale locale(commaLocale());
     putValue(*run, "set_ncs", "NCmutation", 1.5, vbDouble);
     EXPECT_EQ(OutOfRangeMessage(SettingsOutOfRange(*run)),
               QStringLiteral("Wrong settings.\r\n\r\nRNC Mutation is 1,5; it must be between 0 and 1.\r\n\r\n"

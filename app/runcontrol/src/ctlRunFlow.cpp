@@ -10,8 +10,6 @@
 
 #include "StatusBanner.h"
 
-#include "config/core/SettingRanges.h"
-
 #include "shell/IPanelHost.h"
 #include "shell/TextBoxes.h"
 #include "shell/core/ErrorReport.h"
@@ -22,6 +20,7 @@
 #include "shell/core/VariantNumbers.h"
 #include "shell/frmWait.h"
 
+#include "config/core/SettingRanges.h"
 #include "datasets/LocaleNumber.h"
 #include "objectmodel/Model.h"
 #include "objectmodel/Models.h"
