@@ -20,6 +20,7 @@
 #include "shell/core/VariantNumbers.h"
 #include "shell/frmWait.h"
 
+#include "config/core/SettingRanges.h"
 #include "datasets/LocaleNumber.h"
 #include "objectmodel/Model.h"
 #include "objectmodel/Models.h"
@@ -215,6 +216,13 @@ ctlRun::StartOutcome ctlRun::startRun(bool pOptimize, bool pRestart)
     if (!run.IsReadyToRun(reason)) {
         showMessage(QStringLiteral("Wrong settings.") + CrLf + CrLf + reason,
                     static_cast<int>(shell::MsgIcon::Exclamation));
+        return StartOutcome::Refused;
+    }
+    // A value outside the panel's ranges (a file of another build or made elsewhere) never
+    // reaches the engine.
+    const QString outOfRange = config::OutOfRangeMessage(config::SettingsOutOfRange(run));
+    if (!outOfRange.isEmpty()) {
+        showMessage(outOfRange, static_cast<int>(shell::MsgIcon::Exclamation));
         return StartOutcome::Refused;
     }
     InitialTries_ = 0;

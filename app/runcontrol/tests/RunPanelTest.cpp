@@ -172,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
                                QStringLiteral("Out of memory.") + CrLf +
                                    QStringLiteral("The run settings exceed the capabilities of the computer."),
                                MsgIcon::Critical},
-                      CodeCase{-3, runError(-3), MsgIcon::Critical},
+                      CodeCase{-12007, runError(-12007), MsgIcon::Critical},
                       CodeCase{-12009, runError(-12009), MsgIcon::Critical},
                       CodeCase{-12010, runError(-12010), MsgIcon::Critical}));
 
@@ -289,7 +289,7 @@ TEST_F(RunPanelTest, OptimizeScoresTheSeedFirst)
          QStringLiteral("The seed has zero fitness. Try changing the ") + CrLf +
              QStringLiteral("Fitness Function or choosing a different Training Set."),
          MsgIcon::Information},
-        {500, -5, runError(-5), MsgIcon::Critical},
+        {500, -12005, runError(-12005), MsgIcon::Critical},
     };
     for (const auto& c : cases) {
         host.clear();

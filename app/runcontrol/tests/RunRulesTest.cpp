@@ -119,6 +119,21 @@ QString runError(std::int32_t code)
 const QString UdfErrors =
     QStringLiteral("UDF calculation errors.") + CrLf + QStringLiteral("Please check the correctness of the UDFs.");
 
+// The engine's refusals of a setting, a size or the samples say what to check.
+const QString SettingsRefused = QStringLiteral("Wrong settings.") + CrLf + CrLf +
+                                QStringLiteral("The engine could not read the settings of the run, or one of them") +
+                                CrLf +
+                                QStringLiteral("is outside the range it accepts. Please check the Settings panel") +
+                                CrLf + QStringLiteral("and the function set.");
+const QString ZeroSize = QStringLiteral("Wrong settings.") + CrLf + CrLf +
+                         QStringLiteral("A size the run needs is zero: the head size, the functions, the") + CrLf +
+                         QStringLiteral("variables or the training samples, or, with random numerical") + CrLf +
+                         QStringLiteral("constants, the Selection Range. Please check the Settings panel.");
+const QString SamplesRefused =
+    QStringLiteral("The engine could not read the samples of the run: a sample count") + CrLf +
+    QStringLiteral("may exceed the rows of its data set, or a value is not a number.") + CrLf +
+    QStringLiteral("Please check the sample counts on the Settings panel and the data.");
+
 class ResultHandlingTest : public ::testing::TestWithParam<ResultCase> {};
 
 }  // namespace
@@ -156,9 +171,9 @@ INSTANTIATE_TEST_SUITE_P(
                                  QStringLiteral("Out of memory.") + CrLf +
                                      QStringLiteral("The run settings exceed the capabilities of the computer."),
                                  MsgIcon::Critical},
-                      ResultCase{-3, ResultKind::Message, runError(-3), MsgIcon::Critical},
-                      ResultCase{-5, ResultKind::Message, runError(-5), MsgIcon::Critical},
-                      ResultCase{-7, ResultKind::Message, runError(-7), MsgIcon::Critical},
+                      ResultCase{-3, ResultKind::Message, ZeroSize, MsgIcon::Exclamation},
+                      ResultCase{-5, ResultKind::Message, SettingsRefused, MsgIcon::Exclamation},
+                      ResultCase{-7, ResultKind::Message, SamplesRefused, MsgIcon::Exclamation},
                       ResultCase{-12001, ResultKind::Message, runError(-12001), MsgIcon::Critical},
                       ResultCase{-12005, ResultKind::Message, runError(-12005), MsgIcon::Critical},
                       ResultCase{-12007, ResultKind::Message, runError(-12007), MsgIcon::Critical},

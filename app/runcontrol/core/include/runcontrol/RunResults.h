@@ -26,9 +26,10 @@ struct ResultHandling {
 };
 
 // 0, 1, 2, 3 and -12004 are processed; other positive codes are ignored; the failures of the user
-// functions, of the initial population, of memory and a script stopped at its time-out or
-// exhaustion have messages of their own (the program goes on after them), and every other
-// negative code says "There was an error in the run (<code>)." and asks for a restart.
+// functions, of the initial population, of memory, a script stopped at its time-out or
+// exhaustion, and the settings, sizes and samples that the engine refuses have messages of their
+// own (the program goes on after them), and every other negative code says "There was an error in
+// the run (<code>)." and asks for a restart.
 ResultHandling HandlingOfResult(std::int32_t pResult);
 
 }  // namespace runcontrol
