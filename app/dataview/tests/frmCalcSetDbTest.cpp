@@ -410,7 +410,7 @@ protected:
         const QByteArray text = read("out.txt");
         if (!text.isEmpty() && !text.endsWith("\r\n"))
             return ::testing::AssertionFailure() << "a cut last line";
-        const QList<QByteArray> lines = text.isEmpty() ? QList<QByteArray>() : text.chopped(2).split('\n');
+        const QList<QByteArray> lines = text.isEmpty() ? QList<QByteArray>() : text.chopped(1).split('\n');
         if (lines.size() != pLines)
             return ::testing::AssertionFailure() << lines.size() << " lines instead of " << pLines;
         for (const QByteArray& line : lines) {
