@@ -345,11 +345,23 @@ TEST_F(DbScoringTest, StopAndCloseDuringARun)
 
 namespace {
 
-// The threads of this process.
+// The names of this process's threads, but those of Qt's shared thread pool (which the script
+// engine may start and keeps for a while).
+QStringList threadNames()
+{
+    QStringList names;
+    for (const QString& task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+        const QString name = comm.open(QIODevice::ReadOnly) ? QString::fromUtf8(comm.readAll()).trimmed() : task;
+        if (name != u"Thread (pooled)")
+            names << name;
+    }
+    return names;
+}
+
 int threadCount()
 {
-    return static_cast<int>(
-        QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+    return static_cast<int>(threadNames().size());
 }
 
 // The form on a server's data source.
@@ -493,7 +505,8 @@ TEST_P(DbScoringOnServer, StopAndCloseWhileTheServerRunsTheQuery)
         EXPECT_EQ(read("out.txt"), "<missing>");
         EXPECT_TRUE(idle(*form));
         EXPECT_EQ(form->isVisible(), !closing);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return threadCount() <= threads; }, 10000)) << threadCount();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return threadCount() <= threads; }, 10000))
+            << threadNames().join(u',').toStdString();
     }
     EXPECT_TRUE(shell.errors().reports.empty());
 }
@@ -615,7 +628,8 @@ TEST_F(ServerScoring, QuittingDuringARunLeavesNoThreadOrConnection)
     EXPECT_EQ(during, 1);
     EXPECT_TRUE(idle(*form));
     EXPECT_EQ(read("out.txt"), "<missing>");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return threadCount() <= threads; }, 10000)) << threadCount();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return threadCount() <= threads; }, 10000))
+        << threadNames().join(u',').toStdString();
     EXPECT_TRUE(QTest::qWaitFor([&] { return sessions() == 0; }, 10000)) << sessions();
     // The application runs on for the tests after this one.
     QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
