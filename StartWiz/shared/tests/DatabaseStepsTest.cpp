@@ -319,11 +319,7 @@ TEST(ServerDelay, WaitWindowAndCancelOnASlowPostgresView)
     SourcePage on(source->connectionString());
     QueryStep& page = on.page;
     ASSERT_TRUE(page.PrepareQueryPage());
-    choose(*page.cmbTables, "slow");
-    check(*page.lstFields, {"x", "y"});
-    choose(*page.cmbDepVar, "z");
-    page.txtSamples->setText("50");
-    const QStringList filled = choices(page);
+    const QStringList filled = fillPage(page, "slow", "50");
     ASSERT_TRUE(source->execute({"CREATE OR REPLACE VIEW slow AS SELECT n.x, n.y, n.z FROM n, (SELECT pg_sleep(30)) s"},
                                 &error))
         << error.toStdString();
@@ -424,11 +420,7 @@ TEST(ServerGone, AFailedTableChoiceKeepsThePage)
     SourcePage on(source->connectionString());
     QueryStep& page = on.page;
     ASSERT_TRUE(page.PrepareQueryPage());
-    choose(*page.cmbTables, "n");
-    check(*page.lstFields, {"x", "y"});
-    choose(*page.cmbDepVar, "z");
-    page.txtSamples->setText("40");
-    const QStringList filled = choices(page);
+    const QStringList filled = fillPage(page, "n", "40");
     // The same source on a port where no server listens.
     on.connection = QStringLiteral("DSN=qelpgclosed;UID=%1;PWD=%2;").arg(source->user(), source->password());
     on.shell.prompter().answer(MsgAnswer::OK);
