@@ -11,6 +11,7 @@
 
 #include "datasets/IDataSet3.h"
 #include "odbctest/OdbcSandbox.h"
+#include "odbctest/TestSources.h"
 #include "utilities/IDictionary.h"
 
 #include <QCheckBox>
@@ -423,3 +424,33 @@ TEST_F(frmWizardDatabaseTest, ACancelledCountLeavesTheQueryStepAsItWas)
     EXPECT_TRUE(window.shell.prompter().messages().isEmpty())
         << window.shell.prompter().messages().join('|').toStdString();
 }
+
+namespace {
+
+class StoredLogin : public ::testing::TestWithParam<std::string> {};
+
+}  // namespace
+
+// A data source that stores its user and password: with both boxes left empty the wizard connects
+// as the source says, lists its tables and counts a table's records.
+TEST_P(StoredLogin, TheQueryStepConnectsWithEmptyBoxes)
+{
+    TEST_SOURCE_OR_SKIP(source, GetParam());
+    QString error;
+    ASSERT_TRUE(source->reset(source->numberTable("n", 10), &error)) << error.toStdString();
+    WizardWindow window;
+    toDatabaseStep(window);
+    window.control<QLineEdit>("txtUserId")->clear();
+    window.control<QLineEdit>("txtPassword")->clear();
+    choose(*window.control<QComboBox>("cmbDSN"), source->storedLoginSource());
+    window.nav(3);
+    ASSERT_EQ(window.form->CurrentStep(), StepTrainingQuery)
+        << window.shell.prompter().messages().join('|').toStdString();
+    EXPECT_EQ(items(*window.control<QComboBox>("cmbTables", 1)), QStringList{"n"});
+    fillQuery(window, 1, "n", QString());
+    EXPECT_EQ(window.control<QLineEdit>("txtSamples", 1)->text(), "10");
+    EXPECT_TRUE(window.shell.prompter().messages().isEmpty())
+        << window.shell.prompter().messages().join('|').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, StoredLogin, ::testing::Values("PostgreSQL", "MariaDB"), odbctest::SourceCaseName());

@@ -4,19 +4,25 @@
 //   (SampleBlock, target 200,000 rows/s);
 // - 100,000 records of a 20-field table of the SQLite ODBC data source through "Scoring - Database"
 //   (target 100,000 rows/s). The run's training set has two terminals, so two of the fields are
-//   scored.
+//   scored;
+// - the same records read and scored without the form, read on the scoring thread (as the form
+//   read them before) and through the form's reader thread, side by side.
 #include "OdbcBenchTable.h"
 
+#include "dataview/RecordFeed.h"
 #include "dataview/SharedScoring.h"
 #include "dataview/frmCalcSet.h"
 #include "dataview/frmCalcSetDb.h"
 
+#include "datasets/LocaleNumber.h"
 #include "objectmodel/Model.h"
 #include "objectmodel/Models.h"
 #include "objectmodel/Run.h"
+#include "platform/Odbc.h"
 #include "shelltest/ShellTestContext.h"
 #include "testruns/RunFixtures.h"
 #include "testruns/SmallRun.h"
+#include "wizardshared/DatabaseFunctions.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -166,5 +172,66 @@ void BM_ScoreDatabaseTable(benchmark::State& state)
         benchmark::Counter(records * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ScoreDatabaseTable)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+// The records of the same table read, turned into texts and scored a block at a time into an
+// output buffer, without the form: read on the scoring thread itself, as the form read them before
+// (thread 0), and through RecordFeed, read on a thread of their own while the scoring takes them
+// (thread 1). Two of the fields are scored.
+void BM_ReadAndScoreRecords(benchmark::State& state)
+{
+    if (!fillBenchTable(Rows, Columns)) {
+        state.SkipWithError("The SQLite ODBC driver (libsqliteodbc) is not installed.");
+        return;
+    }
+    const QTemporaryDir dir;
+    const std::shared_ptr<Run> run = scoredRun(dir, 2);
+    shelltest::ShellTestContext shell;
+    const QString code = dataview::SharedScoring::CreateModelCode(run, shell.prompter());
+    dataview::ScoringScript script;
+    const QString connection = QStringLiteral("DSN=qeltest;");
+    const QString sql = QStringLiteral("SELECT f0, f1 FROM B");
+    const LocaleNumber numbers;
+    const auto texts = [numbers](int64_t, const QVariantList& pValues) {
+        QStringList values;
+        for (const QVariant& value : pValues)
+            values << wizardshared::ValueText(value, numbers);
+        return values;
+    };
+    int64_t records = 0;
+    for (auto _ : state) {
+        QBuffer output;
+        output.open(QIODevice::WriteOnly);
+        dataview::SharedScoring::SampleBlock block(2, true, QStringLiteral("\t"));
+        const auto scoreFull = [&] {
+            block.score(code, script);
+            while (block.pending())
+                benchmark::DoNotOptimize(block.writeNext(output));
+        };
+        if (state.range(0) == 0) {
+            const platform::odbc::Connection db = platform::odbc::Connection::open(connection);
+            platform::odbc::Cursor cursor = db.query(sql);
+            for (int64_t record = 1; cursor.next(); ++record) {
+                block.add(texts(record, cursor.row()));
+                if (block.full())
+                    scoreFull();
+            }
+        } else {
+            dataview::RecordFeed feed(
+                connection, [&](const platform::odbc::Connection& pDb) { return pDb.query(sql); }, texts);
+            QStringList values;
+            if (feed.opened())
+                while (feed.next(values)) {
+                    block.add(values);
+                    if (block.full())
+                        scoreFull();
+                }
+        }
+        if (block.filled())
+            scoreFull();
+        records += static_cast<int64_t>(output.data().count('\n'));
+    }
+    state.counters["rows/s"] = benchmark::Counter(static_cast<double>(records), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ReadAndScoreRecords)->ArgName("thread")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

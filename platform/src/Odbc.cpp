@@ -136,7 +136,7 @@ enum class Records {
 
 // The diagnostic of a handle as an Error, its text that of diagnosticMessage with every secret
 // blotted out. Its state is that of the first record that is not a warning, else HY000.
-Error diagnostic(SQLSMALLINT type, SQLHANDLE handle, const char* what, const QStringList& secrets = {},
+Error diagnostic(SQLSMALLINT type, SQLHANDLE handle, const char* what, const QStringList& secrets,
                  Records records = Records::FirstFailure)
 {
     QStringList texts;
@@ -160,20 +160,16 @@ Error diagnostic(SQLSMALLINT type, SQLHANDLE handle, const char* what, const QSt
     }
     if (sqlState.isEmpty())
         sqlState = QStringLiteral("HY000");
-    for (QString& text : texts)
-        for (const QString& secret : secrets)
-            if (!secret.isEmpty())
-                text.replace(secret, QStringLiteral("***"));
-    QString message = diagnosticMessage(texts);
+    QString message = diagnosticMessage(texts, secrets);
     if (message.isEmpty())
         message = QString::fromLatin1(what) + QStringLiteral(" failed.");
     return Error(sqlState, message);
 }
 
-void check(SQLRETURN rc, SQLSMALLINT type, SQLHANDLE handle, const char* what)
+void check(SQLRETURN rc, SQLSMALLINT type, SQLHANDLE handle, const char* what, const QStringList& secrets)
 {
     if (!succeeded(rc))
-        throw diagnostic(type, handle, what);
+        throw diagnostic(type, handle, what, secrets);
 }
 
 // A statement call's failure: Cancelled once the connection was interrupted (the driver's own
@@ -184,7 +180,7 @@ void checkStatement(SQLRETURN rc, SQLHSTMT stmt, const char* what, const detail:
     if (succeeded(rc))
         return;
     handles.throwIfInterrupted();
-    throw diagnostic(SQL_HANDLE_STMT, stmt, what);
+    throw diagnostic(SQL_HANDLE_STMT, stmt, what, handles.secrets);
 }
 
 QByteArray sqlText(const QString& text)
@@ -228,7 +224,7 @@ public:
         owned_ = detail::allocateHandle<SQL_HANDLE_STMT>(handles_.dbc.get(), rc);
         if (!succeeded(rc)) {
             handles_.throwIfInterrupted();
-            throw diagnostic(SQL_HANDLE_DBC, handles_.dbc.get(), "SQLAllocHandle");
+            throw diagnostic(SQL_HANDLE_DBC, handles_.dbc.get(), "SQLAllocHandle", handles_.secrets);
         }
     }
     SQLHSTMT handle() const { return owned_.get(); }
@@ -496,7 +492,7 @@ Connection Connection::open(const QString& connectionString, int loginTimeoutSec
     handles->env = newEnvironment();
     SQLRETURN rc = SQL_SUCCESS;
     handles->dbc = detail::allocateHandle<SQL_HANDLE_DBC>(handles->env.get(), rc);
-    check(rc, SQL_HANDLE_ENV, handles->env.get(), "SQLAllocHandle");
+    check(rc, SQL_HANDLE_ENV, handles->env.get(), "SQLAllocHandle", handles->secrets);
     SQLHDBC dbc = handles->dbc.get();
     // A driver without a login timeout waits as long as it waits; one that refuses the read-only
     // mode is kept from writing by the connection string's key or the database's own switch.

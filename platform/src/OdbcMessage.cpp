@@ -16,17 +16,29 @@ QString withoutSources(QString text)
     return text;
 }
 
+// The line without a lone ";" at its end; ";;" stays as it is.
+QString withoutJoint(QString line)
+{
+    if (line.endsWith(u';') && !line.endsWith(QStringLiteral(";;")))
+        line.chop(1);
+    return line.trimmed();
+}
+
 }  // namespace
 
-QString diagnosticMessage(const QStringList& recordTexts)
+QString diagnosticMessage(const QStringList& recordTexts, const QStringList& pSecrets)
 {
     QStringList lines;
-    for (const QString& record : recordTexts)
+    for (QString record : recordTexts) {
+        for (const QString& secret : pSecrets)
+            if (!secret.isEmpty())
+                record.replace(secret, QStringLiteral("***"));
         for (const QString& line : withoutSources(record.trimmed()).split(u'\n')) {
-            const QString plain = line.trimmed();
-            if (!plain.isEmpty() && plain != u';')
+            const QString plain = withoutJoint(line.trimmed());
+            if (!plain.isEmpty())
                 lines << plain;
         }
+    }
     return lines.join(u'\n');
 }
 

@@ -163,9 +163,10 @@ TEST(OdbcMessage, EachRecordOnALineOfItsOwnWithoutSources)
           "\tbefore or while processing the request.\n;\nThe connection has been lost"},
          "server closed the connection unexpectedly\nThis probably means the server terminated abnormally\n"
          "before or while processing the request.\nThe connection has been lost"},
-        {"psqlODBC, a missing table",
+        {"psqlODBC, a missing table: the server's text ends in the joint \";\"",
          {"ERROR: relation \"nosuchtable\" does not exist;\nError while executing the query"},
-         "ERROR: relation \"nosuchtable\" does not exist;\nError while executing the query"},
+         "ERROR: relation \"nosuchtable\" does not exist\nError while executing the query"},
+        {"two \";\" at the end stay", {"a;;"}, "a;;"},
         {"the driver manager and a driver, two records",
          {"[unixODBC][Driver Manager]Can't open lib '/nonexistent/libfoo.so' : file not found",
           "[unixODBC][Driver Manager]Data source name not found and no default driver specified"},
@@ -179,6 +180,8 @@ TEST(OdbcMessage, EachRecordOnALineOfItsOwnWithoutSources)
     };
     for (const auto& c : cases)
         EXPECT_EQ(diagnosticMessage(c.records), c.message) << c.name;
+    EXPECT_EQ(diagnosticMessage({"[x]no such table: pw-1 (1)", "pw-1pw-1"}, {"", "pw-1"}),
+              "no such table: *** (1)\n******");
 }
 
 namespace {
@@ -310,21 +313,30 @@ TEST_P(OdbcServers, RowLimits)
 }
 
 // A statement's failure in each driver's words: no sources, no line that is empty, indented or
-// only ";".
+// ending in the joint ";". A failure whose text holds the connection's password shows it blotted.
 TEST_P(OdbcServers, StatementFailuresReadCleanly)
 {
     TEST_SOURCE_OR_SKIP(source, GetParam());
-    const Connection db = Connection::open(source->connectionString(), 5);
-    try {
-        Cursor cursor = db.query("SELECT * FROM nosuchtable");
-        FAIL() << "queried a missing table";
-    } catch (const Error& e) {
-        const QString message = QString::fromUtf8(e.what());
-        EXPECT_TRUE(message.contains("nosuchtable")) << e.what();
-        EXPECT_FALSE(message.contains('[')) << e.what();
-        for (const QString& line : message.split('\n')) {
-            EXPECT_EQ(line, line.trimmed()) << e.what();
-            EXPECT_FALSE(line.isEmpty() || line == ";") << e.what();
+    const QString password = source->password().isEmpty() ? QStringLiteral("sq-test-pw") : source->password();
+    const Connection db = Connection::open(
+        connectionString({{"DSN", source->dataSource()}, {"UID", source->user()}, {"PWD", password}}), 5);
+    const struct {
+        QString table;
+        QString shown;
+    } cases[] = {{"nosuchtable", "nosuchtable"}, {password, "***"}};
+    for (const auto& c : cases) {
+        try {
+            Cursor cursor = db.query("SELECT * FROM " + source->quote(c.table));
+            ADD_FAILURE() << "queried a missing table";
+        } catch (const Error& e) {
+            const QString message = QString::fromUtf8(e.what());
+            EXPECT_TRUE(message.contains(c.shown)) << e.what();
+            EXPECT_FALSE(message.contains(password)) << e.what();
+            EXPECT_FALSE(message.contains('[')) << e.what();
+            for (const QString& line : message.split('\n')) {
+                EXPECT_EQ(line, line.trimmed()) << e.what();
+                EXPECT_FALSE(line.isEmpty() || line.endsWith(';')) << e.what();
+            }
         }
     }
 }

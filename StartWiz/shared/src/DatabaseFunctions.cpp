@@ -72,20 +72,28 @@ bool IsDsnChosen(const QString& pDsn)
 QString GetConnectionString(const QString& pDsn, const QString& pDriver, const QString& pDatabase,
                             const QString& pUserId, const QString& pPassword)
 {
+    // A user or password left empty is not sent: the data source's own applies, where it has one
+    // (an empty "PWD=" would override the password that the source stores).
+    std::vector<std::pair<QString, QString>> login;
+    if (!pUserId.isEmpty())
+        login.emplace_back(QStringLiteral("UID"), pUserId);
+    if (!pPassword.isEmpty())
+        login.emplace_back(QStringLiteral("PWD"), pPassword);
+    const auto withLogin = [&](std::vector<std::pair<QString, QString>> pairs) {
+        pairs.insert(pairs.end(), login.begin(), login.end());
+        return odbc::connectionString(pairs);
+    };
     const platform::AppXml settings = platform::AppXml::fromProgramFolder();
     if (pDriver.contains(QStringLiteral("SQL Server")))
-        return odbc::connectionString({{QStringLiteral("DRIVER"), settings.value(QStringLiteral("OdbcSqlServerDriver"),
-                                                                                 QStringLiteral("FreeTDS"))},
-                                       {QStringLiteral("SERVER"), pDsn},
-                                       {QStringLiteral("DATABASE"), pDatabase},
-                                       {QStringLiteral("UID"), pUserId},
-                                       {QStringLiteral("PWD"), pPassword}});
+        return withLogin({{QStringLiteral("DRIVER"),
+                           settings.value(QStringLiteral("OdbcSqlServerDriver"), QStringLiteral("FreeTDS"))},
+                          {QStringLiteral("SERVER"), pDsn},
+                          {QStringLiteral("DATABASE"), pDatabase}});
     if (pDriver.contains(QStringLiteral("Microsoft Access")))
         return odbc::connectionString(
             {{QStringLiteral("DRIVER"), settings.value(QStringLiteral("OdbcAccessDriver"), QStringLiteral("MDBTools"))},
              {QStringLiteral("DBQ"), pDsn}});
-    return odbc::connectionString(
-        {{QStringLiteral("DSN"), pDsn}, {QStringLiteral("UID"), pUserId}, {QStringLiteral("PWD"), pPassword}});
+    return withLogin({{QStringLiteral("DSN"), pDsn}});
 }
 
 QString DatabasePage::connectionString() const

@@ -1,6 +1,7 @@
 #include "wizardshared/ExportWait.h"
 
 #include "platform/Odbc.h"
+#include "platform/OdbcReaderThread.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -10,9 +11,7 @@
 #include <QTimer>
 
 #include <atomic>
-#include <chrono>
 #include <exception>
-#include <thread>
 
 namespace wizardshared {
 
@@ -46,48 +45,6 @@ protected:
 
 private:
     std::function<void()> onClose_;
-};
-
-// The thread of a read, owned: however the scope is left, the read is stopped (its interrupt
-// triggered until it has ended) and the thread joined.
-class ReaderThread {
-public:
-    ReaderThread(std::shared_ptr<platform::odbc::Interrupt> pInterrupt, std::function<void()> pRead)
-        : interrupt_(std::move(pInterrupt)), thread_([this, read = std::move(pRead)] {
-              try {
-                  read();
-              } catch (...) {
-                  failure_ = std::current_exception();
-              }
-              done_ = true;
-          })
-    {
-    }
-    ReaderThread(const ReaderThread&) = delete;
-    ReaderThread& operator=(const ReaderThread&) = delete;
-    ~ReaderThread() { (void)join(); }
-
-    bool done() const { return done_; }
-    // Waits for the read's end, stopping it first when it runs on; its failure, if any.
-    std::exception_ptr join() noexcept
-    {
-        // Cancel again on every round: a statement that had not reached its driver at the first
-        // cancel is stopped by the next.
-        while (!done_) {
-            interrupt_->trigger();
-            std::this_thread::sleep_for(std::chrono::milliseconds(RedrawInterval));
-        }
-        if (thread_.joinable())
-            thread_.join();
-        return failure_;
-    }
-
-private:
-    std::shared_ptr<platform::odbc::Interrupt> interrupt_;
-    std::atomic<bool> done_ = false;
-    std::exception_ptr failure_;
-    // Last: it starts once everything it uses is there.
-    std::jthread thread_;
 };
 
 }  // namespace
@@ -134,7 +91,7 @@ void ExportWait::run(const Read& pRead)
         return !interrupt->triggered();
     };
     // The thread uses nothing of the windows; all it touches lives longer than the reader.
-    ReaderThread reader(interrupt, [&] { pRead(interrupt, progress); });
+    platform::odbc::ReaderThread reader(interrupt, [&] { pRead(interrupt, progress); });
 
     QEventLoop loop;
     QTimer tick;

@@ -248,9 +248,8 @@ void QueryStep::UpdateQueryControls()
 void QueryStep::LoadQueryFields()
 {
     const shell::Hourglass wait;
-    // The page changes once the read has ended: a cancelled one leaves it as it was.
+    // The page changes once the read has ended: a cancelled or failed one leaves it as it was.
     std::optional<FieldList> fields;
-    QString failure;
     try {
         if (!cmbTables->currentText().isEmpty())
             fields = readTableFields();
@@ -259,19 +258,16 @@ void QueryStep::LoadQueryFields()
         cmbTables->setCurrentIndex(shownTable_);
         return;
     } catch (const platform::odbc::Error& error) {
-        failure = QString::fromUtf8(error.what());
+        cmbTables->setCurrentIndex(shownTable_);
+        ShowErrorMessage(messages_, QStringLiteral("Error accessing database.\n\n") + QString::fromUtf8(error.what()));
+        return;
     }
     ClearQueryFields();
-    if (failure.isNull()) {
-        if (fields)
-            LoadTableFields(*fields);
-        UpdateQueryControls();
-    }
+    if (fields)
+        LoadTableFields(*fields);
+    UpdateQueryControls();
     settleTable();
-    // A page left cleared by a failure is stale as well: nothing exported before stays ready.
     emit queryReloaded();
-    if (!failure.isNull())
-        ShowErrorMessage(messages_, QStringLiteral("Error accessing database.\n\n") + failure);
 }
 
 const platform::odbc::TableName& QueryStep::chosenTable() const

@@ -78,22 +78,29 @@ DatabasePage Page(const QString& dsn, int driver)
 
 }  // namespace
 
+// The user and the password go in only when typed: an empty one leaves the data source's own.
 TEST(WizardConnection, StringsByDriverText)
 {
     shelltest::ShellTestContext shell;
     const struct {
         QString driver;
+        QString user;
         QString password;
         QString text;
     } cases[] = {
-        {"SQL Server", "pw", "DRIVER=FreeTDS;SERVER=srv;DATABASE=db;UID=me;PWD=pw;"},
-        {"Microsoft Access", "pw", "DRIVER=MDBTools;DBQ=srv;"},
-        {"ODBC", "pw", "DSN=srv;UID=me;PWD=pw;"},
-        {"", "a;b}", "DSN=srv;UID=me;PWD={a;b}}};"},
+        {"SQL Server", "me", "pw", "DRIVER=FreeTDS;SERVER=srv;DATABASE=db;UID=me;PWD=pw;"},
+        {"SQL Server", "", "", "DRIVER=FreeTDS;SERVER=srv;DATABASE=db;"},
+        {"Microsoft Access", "me", "pw", "DRIVER=MDBTools;DBQ=srv;"},
+        {"ODBC", "me", "pw", "DSN=srv;UID=me;PWD=pw;"},
+        {"", "me", "a;b}", "DSN=srv;UID=me;PWD={a;b}}};"},
+        {"ODBC", "", "", "DSN=srv;"},
+        {"ODBC", "me", "", "DSN=srv;UID=me;"},
+        {"ODBC", "", "pw", "DSN=srv;PWD=pw;"},
+        {"ODBC", " ", "", "DSN=srv;UID={ };"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(GetConnectionString("srv", c.driver, "db", "me", c.password), c.text) << c.driver.toStdString();
-    EXPECT_EQ(GetConnectionString("qeltest", "ODBC", "", "", ""), Dsn);
+        EXPECT_EQ(GetConnectionString("srv", c.driver, "db", c.user, c.password), c.text)
+            << c.driver.toStdString() << " " << c.user.toStdString();
 }
 
 TEST(WizardConnection, SavedDriverIndexBySetting)

@@ -238,18 +238,23 @@ TEST_F(QueryPages, LabelsFollowTheirControls)
     EXPECT_FALSE(testing_.chkDesc->isChecked());
 }
 
-TEST_F(QueryPages, DroppedTableShowsTheDriversText)
+// A table whose fields cannot be read: the driver's text, and the page as it was before the
+// choice (the table shown, the ticked fields, the dependent variable and the samples).
+TEST_F(QueryPages, AFailedTableChoiceShowsTheDriversTextAndKeepsThePage)
 {
+    fillTraining("50");
+    const QStringList filled = choices(training_);
     box_->execute("qeltest", {"DROP TABLE test"});
     shell_.prompter().answer(MsgAnswer::OK);
     choose(*training_.cmbTables, "test");
     const QStringList shown = shell_.prompter().messages();
     ASSERT_EQ(shown.size(), 1);
-    EXPECT_TRUE(shown.first().startsWith("Error accessing database.\n\n")) << shown.first().toStdString();
-    EXPECT_GT(shown.first().size(), QString("Error accessing database.\n\n").size());
-    EXPECT_EQ(training_.lstFields->count(), 0);
-    EXPECT_FALSE(training_.lstFields->isEnabled());
-    EXPECT_FALSE(training_.txtSamples->isEnabled());
+    EXPECT_TRUE(shown.first().startsWith("Error accessing database.\n\nno such table")) << shown.first().toStdString();
+    EXPECT_EQ(choices(training_), filled);
+    EXPECT_TRUE(training_.lstFields->isEnabled());
+    EXPECT_TRUE(training_.txtSamples->isEnabled());
+    EXPECT_EQ(training_.TableRecordCount(), 60);
+    EXPECT_FALSE(training_.ValidateAndExportQuery(files_).isEmpty());
 }
 
 // The wait window is up while the read runs on its own thread, counts the records, lets the
@@ -314,11 +319,7 @@ TEST(ServerDelay, WaitWindowAndCancelOnASlowPostgresView)
     SourcePage on(source->connectionString());
     QueryStep& page = on.page;
     ASSERT_TRUE(page.PrepareQueryPage());
-    choose(*page.cmbTables, "slow");
-    check(*page.lstFields, {"x", "y"});
-    choose(*page.cmbDepVar, "z");
-    page.txtSamples->setText("50");
-    const QStringList filled = choices(page);
+    const QStringList filled = fillPage(page, "slow", "50");
     ASSERT_TRUE(source->execute({"CREATE OR REPLACE VIEW slow AS SELECT n.x, n.y, n.z FROM n, (SELECT pg_sleep(30)) s"},
                                 &error))
         << error.toStdString();
@@ -408,3 +409,29 @@ TEST_P(CancelledCount, LeavesThePageAsItWas)
 
 INSTANTIATE_TEST_SUITE_P(Servers, CancelledCount, ::testing::ValuesIn(odbctest::testSourceNames()),
                          odbctest::SourceCaseName());
+
+// The server gone when a table is chosen again: the page stays as it was, with the driver's text
+// and no trailing ";" of the server's words.
+TEST(ServerGone, AFailedTableChoiceKeepsThePage)
+{
+    TEST_SOURCE_OR_SKIP(source, std::string("PostgreSQL"));
+    QString error;
+    ASSERT_TRUE(source->reset(source->numberTable("n", 50), &error)) << error.toStdString();
+    SourcePage on(source->connectionString());
+    QueryStep& page = on.page;
+    ASSERT_TRUE(page.PrepareQueryPage());
+    const QStringList filled = fillPage(page, "n", "40");
+    // The same source on a port where no server listens.
+    on.connection = QStringLiteral("DSN=qelpgclosed;UID=%1;PWD=%2;").arg(source->user(), source->password());
+    on.shell.prompter().answer(MsgAnswer::OK);
+    page.cmdRefresh->click();
+    const QStringList shown = on.shell.prompter().messages();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first().startsWith("Error accessing database.\n\n")) << shown.first().toStdString();
+    EXPECT_FALSE(shown.first().contains(source->password()));
+    for (const QString& line : shown.first().split('\n'))
+        EXPECT_FALSE(line.endsWith(';')) << shown.first().toStdString();
+    EXPECT_EQ(choices(page), filled);
+    EXPECT_TRUE(page.lstFields->isEnabled());
+    EXPECT_EQ(page.TableRecordCount(), 50);
+}

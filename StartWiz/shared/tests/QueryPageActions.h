@@ -73,6 +73,16 @@ inline QStringList choices(const wizardshared::QueryStep& pPage)
         pPage.cmbSort->currentText(),   box(pPage.chkDesc), box(pPage.chkDbUseLabels)};
 }
 
+// Fills a query page: the table, x and y ticked, z dependent, the samples typed; what it shows then.
+inline QStringList fillPage(wizardshared::QueryStep& pPage, const QString& pTable, const QString& pSamples)
+{
+    choose(*pPage.cmbTables, pTable);
+    check(*pPage.lstFields, {"x", "y"});
+    choose(*pPage.cmbDepVar, "z");
+    pPage.txtSamples->setText(pSamples);
+    return choices(pPage);
+}
+
 // The query page pIndex of a wizard's window.
 inline const wizardshared::QueryStep& queryPage(const QWidget& pForm, int pIndex)
 {

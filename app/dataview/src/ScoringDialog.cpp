@@ -57,7 +57,7 @@ ScoringDialog::ScoringDialog(const ScoringServices& pContext, const QString& pFo
     SetIdleState();
 
     connect(chkUseLabels_, &QCheckBox::clicked, this, &ScoringDialog::chkUseLabels_Click);
-    connect(cmdStop_, &QPushButton::clicked, this, [this] { stop_ = true; });
+    connect(cmdStop_, &QPushButton::clicked, this, &ScoringDialog::Stop);
     connect(cmdClose_, &QPushButton::clicked, this, &ScoringDialog::reject);
 }
 
@@ -209,10 +209,16 @@ void ScoringDialog::SetRunningState()
     SetInputEnabled(false);
 }
 
+void ScoringDialog::Stop()
+{
+    stop_ = true;
+    OnStop();
+}
+
 void ScoringDialog::reject()
 {
     if (running_) {
-        stop_ = true;
+        Stop();
         closeAfterRun_ = true;
         return;
     }
@@ -222,7 +228,7 @@ void ScoringDialog::reject()
 void ScoringDialog::closeEvent(QCloseEvent* pEvent)
 {
     if (running_) {
-        stop_ = true;
+        Stop();
         closeAfterRun_ = true;
         pEvent->ignore();
         return;

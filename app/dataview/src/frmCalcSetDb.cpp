@@ -2,6 +2,8 @@
 
 #include "dataview/ChosenFields.h"
 
+#include "dataview/RecordFeed.h"
+
 #include "dataview/ScoringOutput.h"
 
 #include "datasets/IDataSet3.h"
@@ -30,6 +32,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 #include <cerrno>
@@ -217,24 +220,53 @@ void frmCalcSetDb::ApplyModelToRecordset()
         return;
     const bool includeTerminals = frOutFile_->chkIncludeTerminals().isChecked();
     const QString outputPath = frOutFile_->txtOutputPath().text();
+    // The window stays alive while the server runs the query and the records come: the wait
+    // cursor is this form's alone.
+    setCursor(Qt::WaitCursor);
+    const auto arrow = qScopeGuard([this] { unsetCursor(); });
     shell::runReported(context_.errObj(), source("ApplyModelToRecordset"), shell::OnFailure::Clear, [&] {
-        const odbc::Connection db = odbc::Connection::open(ConnectionString());
         const odbc::TableName table = tables_.at(cmbTable_->currentIndex());
         QStringList names;
-        QStringList quoted;
-        for (int i = 0; i < lstFields_[1]->count(); ++i) {
+        for (int i = 0; i < lstFields_[1]->count(); ++i)
             names << FieldName(*lstFields_[1]->item(i));
-            quoted << db.quoted(names.last());
-        }
-        odbc::Cursor cursor = db.query(QStringLiteral("SELECT ") + quoted.join(QStringLiteral(", ")) +
-                                       QStringLiteral(" FROM ") + db.quoted(table));
+        const QString nullSource = source("ApplyModelToRecordset");
+        RecordFeed feed(
+            ConnectionString(),
+            [names, table](const odbc::Connection& pDb) {
+                QStringList quoted;
+                for (const QString& name : names)
+                    quoted << pDb.quoted(name);
+                return pDb.query(QStringLiteral("SELECT ") + quoted.join(QStringLiteral(", ")) +
+                                 QStringLiteral(" FROM ") + pDb.quoted(table));
+            },
+            [names, nullSource, numbers = LocaleNumber()](int64_t pRecord, const QVariantList& pValues) {
+                QStringList texts;
+                texts.reserve(pValues.size());
+                for (qsizetype f = 0; f < pValues.size(); ++f) {
+                    if (pValues[f].isNull())
+                        throw NumberedError(94, nullSource,
+                                            QStringLiteral("Invalid use of Null (record %1, field %2)")
+                                                .arg(pRecord)
+                                                .arg(names.value(f)));
+                    texts << wizardshared::ValueText(pValues[f], numbers);
+                }
+                return texts;
+            });
+        feed_ = &feed;
+        const auto forget = qScopeGuard([this] { feed_ = nullptr; });
+        if (stop_)
+            feed.stop();
+        // A run stopped while the server ran the query writes no file.
+        if (!feed.opened())
+            return;
         QFile output(outputPath);
         if (!output.open(QIODevice::WriteOnly | QIODevice::Truncate))
             throw fileError(errno, source("ApplyModelToRecordset"), outputPath);
         const std::shared_ptr<IDataSet3> training = run_->GetDataSet(dsTrainingSet);
         const int32_t n = training->TerminalCount();
         const QString separator = OutputSeparator(frOutFile_->cmbSepOut());
-        bool more = cursor.next();
+        QStringList values;
+        bool more = feed.next(values);
         if (more && chkUseLabels_->isChecked()) {
             const QString header = includeTerminals ? names.join(separator) + separator + QStringLiteral("OUTPUT")
                                                     : QStringLiteral("OUTPUT");
@@ -242,29 +274,23 @@ void frmCalcSetDb::ApplyModelToRecordset()
             if (output.write(bytes) != bytes.size())
                 throw fileError(errno, source("ApplyModelToRecordset"), outputPath);
         }
-        const LocaleNumber numbers;
-        QStringList values;
-        int64_t record = 0;
         SharedScoring::SampleBlock block(n, includeTerminals, separator);
         ScoreBlocks(block, code, output, [&](SharedScoring::SampleBlock& pBlock) {
             if (!more)
                 return false;
-            ++record;
-            values.clear();
-            for (int f = 0; f < cursor.columnCount(); ++f) {
-                if (cursor.value(f).isNull())
-                    throw NumberedError(
-                        94, source("ApplyModelToRecordset"),
-                        QStringLiteral("Invalid use of Null (record %1, field %2)").arg(record).arg(names.at(f)));
-                values << wizardshared::ValueText(cursor.value(f), numbers);
-            }
             pBlock.add(values);
-            more = cursor.next();
+            more = feed.next(values);
             return true;
         });
         if (!output.flush())
             throw fileError(errno, source("ApplyModelToRecordset"), outputPath);
     });
+}
+
+void frmCalcSetDb::OnStop()
+{
+    if (feed_ != nullptr)
+        feed_->stop();
 }
 
 void frmCalcSetDb::SetInputEnabled(bool pEnabled)

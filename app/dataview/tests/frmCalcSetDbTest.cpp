@@ -14,11 +14,15 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest/QTest>
 
 using namespace dataview;
@@ -341,9 +345,296 @@ TEST_F(DbScoringTest, StopAndCloseDuringARun)
 
 namespace {
 
-class DbScoringOnServer : public ScoringTest, public ::testing::WithParamInterface<std::string> {};
+// The names of this process's threads, but those of Qt's shared thread pool (which the script
+// engine may start and keeps for a while).
+QStringList threadNames()
+{
+    QStringList names;
+    for (const QString& task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+        const QString name = comm.open(QIODevice::ReadOnly) ? QString::fromUtf8(comm.readAll()).trimmed() : task;
+        if (name != u"Thread (pooled)")
+            names << name;
+    }
+    return names;
+}
+
+int threadCount()
+{
+    return static_cast<int>(threadNames().size());
+}
+
+// The form on a server's data source.
+class ServerScoring : public ScoringTest {
+protected:
+    // A shown form for the run, its output file "out.txt", semicolons, the inputs included.
+    std::unique_ptr<frmCalcSetDb> newForm()
+    {
+        auto form = std::make_unique<frmCalcSetDb>(shell.context());
+        form->Init(run);
+        form->show();
+        QFile::remove(path("out.txt"));
+        control<QLineEdit>(*form, "txtOutputPath").setText(path("out.txt"));
+        control<QComboBox>(*form, "cmbSepOut").setCurrentIndex(3);
+        control<QCheckBox>(*form, "chkIncludeTerminals").setChecked(true);
+        return form;
+    }
+    // Types the user and password, then chooses the source, as the form wants it.
+    void login(frmCalcSetDb& form, const QString& source, const QString& user, const QString& password)
+    {
+        control<QLineEdit>(form, "txtUserId").setText(user);
+        control<QLineEdit>(form, "txtPassword").setText(password);
+        choose(form, "cmbDSN", source);
+    }
+    void choose(frmCalcSetDb& form, const char* name, const QString& text)
+    {
+        QComboBox& box = control<QComboBox>(form, name);
+        box.setCurrentIndex(box.findText(text));
+        ASSERT_GE(box.currentIndex(), 0) << text.toStdString();
+    }
+    void add(frmCalcSetDb& form, const QString& field)
+    {
+        QListWidget& list = control<QListWidget>(form, "lstFields", 0);
+        for (int i = 0; i < list.count(); ++i)
+            if (FieldName(*list.item(i)) == field)
+                list.setCurrentRow(i);
+        QTest::mouseClick(&control<QPushButton>(form, "cmdMoveFields", 0), Qt::LeftButton);
+    }
+    // The table chosen, then the fields in order.
+    void fields(frmCalcSetDb& form, const QString& table, const QStringList& names)
+    {
+        choose(form, "cmbTable", table);
+        for (const QString& name : names)
+            add(form, name);
+    }
+    void start(frmCalcSetDb& form) { QTest::mouseClick(&control<QPushButton>(form, "cmdStart"), Qt::LeftButton); }
+    // Whether the form is idle: Start and the source's controls enabled, Stop not.
+    static bool idle(frmCalcSetDb& form)
+    {
+        return control<QPushButton>(form, "cmdStart").isEnabled() &&
+               !control<QPushButton>(form, "cmdStop").isEnabled() && control<QWidget>(form, "frDb").isEnabled() &&
+               form.cursor().shape() != Qt::WaitCursor;
+    }
+    // Whether every line of the output is a whole record "n;2n;5n" of x and y of
+    // odbctest::numberTable, and there are pLines of them.
+    ::testing::AssertionResult wholeRecords(int pLines)
+    {
+        const QByteArray text = read("out.txt");
+        if (!text.isEmpty() && !text.endsWith("\r\n"))
+            return ::testing::AssertionFailure() << "a cut last line";
+        const QList<QByteArray> lines = text.isEmpty() ? QList<QByteArray>() : text.chopped(1).split('\n');
+        if (lines.size() != pLines)
+            return ::testing::AssertionFailure() << lines.size() << " lines instead of " << pLines;
+        for (const QByteArray& line : lines) {
+            const QList<QByteArray> values = line.chopped(1).split(';');
+            const double n = values.value(0).toDouble();
+            if (!line.endsWith('\r') || values.size() != 3 || n < 1 || values.value(1).toDouble() != 2 * n ||
+                values.value(2).toDouble() != 5 * n)
+                return ::testing::AssertionFailure() << "line \"" << line.toStdString() << "\"";
+        }
+        return ::testing::AssertionSuccess();
+    }
+};
+
+class DbScoringOnServer : public ServerScoring, public ::testing::WithParamInterface<std::string> {};
+
+// The source name of "DSN=...;..." .
+QString dataSourceOf(const QString& pConnectionString)
+{
+    return pConnectionString.section(u';', 0, 0).section(u'=', 1);
+}
+
+// The statements that make the view "slow" of x and y whose run takes the server seconds before
+// its first record: 3 s on the servers, and on SQLite a count of 10^9 steps.
+QStringList sleepingView(const odbctest::TestSource& pSource)
+{
+    const QString name = pSource.name();
+    const QString select =
+        name == u"PostgreSQL" ? QStringLiteral("SELECT n.x, n.y FROM n, (SELECT pg_sleep(3)) s")
+        : name == u"MariaDB"
+            ? QStringLiteral("SELECT x, y FROM n WHERE SLEEP(3) = 0")
+            : QStringLiteral("WITH RECURSIVE c(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM c WHERE k < "
+                             "1000000000) SELECT k AS x, k * 2 AS y FROM c WHERE k > 999999990");
+    return pSource.numberTable("n", 1) + QStringList{QStringLiteral("CREATE VIEW slow AS ") + select};
+}
 
 }  // namespace
+
+// While the server runs a slow query the form takes its events (a timer fires, the running state
+// shows, the wait cursor is the form's); Stop ends the run within half a second with no output
+// file, and Close during the query closes the form as soon; no thread is left.
+TEST_P(DbScoringOnServer, StopAndCloseWhileTheServerRunsTheQuery)
+{
+    TEST_SOURCE_OR_SKIP(source, GetParam());
+    QString error;
+    ASSERT_TRUE(source->reset(sleepingView(*source), &error)) << error.toStdString();
+    for (const bool closing : {false, true}) {
+        SCOPED_TRACE(closing ? "Close" : "Stop");
+        const std::unique_ptr<frmCalcSetDb> form = newForm();
+        login(*form, source->dataSource(), source->user(), source->password());
+        fields(*form, "slow", {"x", "y"});
+        const int threads = threadCount();
+        int ticks = 0;
+        bool running = false;
+        QElapsedTimer clock;
+        qint64 stoppedAt = -1;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            ++ticks;
+            if (stoppedAt >= 0 || clock.elapsed() < 1000)
+                return;
+            running = control<QPushButton>(*form, "cmdStop").isEnabled() &&
+                      !control<QPushButton>(*form, "cmdStart").isEnabled() &&
+                      !control<QWidget>(*form, "frDb").isEnabled() && form->cursor().shape() == Qt::WaitCursor &&
+                      QGuiApplication::overrideCursor() == nullptr;
+            stoppedAt = clock.elapsed();
+            if (closing)
+                form->close();
+            else
+                QTest::mouseClick(&control<QPushButton>(*form, "cmdStop"), Qt::LeftButton);
+        });
+        tick.start(20);
+        clock.start();
+        start(*form);
+        const qint64 endedAt = clock.elapsed();
+        tick.stop();
+        ASSERT_GE(stoppedAt, 0);
+        EXPECT_TRUE(running);
+        EXPECT_GT(ticks, 25);
+        EXPECT_LT(endedAt - stoppedAt, 500);
+        EXPECT_EQ(read("out.txt"), "<missing>");
+        EXPECT_TRUE(idle(*form));
+        EXPECT_EQ(form->isVisible(), !closing);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return threadCount() <= threads; }, 10000))
+            << threadNames().join(u',').toStdString();
+    }
+    EXPECT_TRUE(shell.errors().reports.empty());
+}
+
+// A table of 100,000 records stopped after its first records: the file holds the records written,
+// each whole, as many as the form counted.
+TEST_P(DbScoringOnServer, StopDuringTheRecordsKeepsWholeRecords)
+{
+    TEST_SOURCE_OR_SKIP(source, GetParam());
+    QString error;
+    const QString large = source->largeTable(100'000, &error);
+    ASSERT_FALSE(large.isEmpty()) << error.toStdString();
+    const std::unique_ptr<frmCalcSetDb> form = newForm();
+    login(*form, dataSourceOf(large), source->user(), source->password());
+    fields(*form, "large", {"x", "y"});
+    onEachShownRow(*form, [&](const QString& text) {
+        if (text == "3")
+            QTest::mouseClick(&control<QPushButton>(*form, "cmdStop"), Qt::LeftButton);
+    });
+    start(*form);
+    EXPECT_EQ(control<QLineEdit>(*form, "txtResults", 1).text(), "3");
+    EXPECT_TRUE(wholeRecords(3));
+    EXPECT_TRUE(idle(*form));
+    EXPECT_TRUE(shell.errors().reports.empty());
+}
+
+// A data source that stores its user and password is used as it is with both boxes empty; a
+// wrong password typed still overrides it, and fails in the server's words.
+TEST_P(DbScoringOnServer, ASourcesOwnLoginWithEmptyBoxes)
+{
+    TEST_SOURCE_OR_SKIP(source, GetParam());
+    if (source->storedLoginSource().isEmpty())
+        GTEST_SKIP() << source->name().toStdString() << " has no login.";
+    QString error;
+    ASSERT_TRUE(source->reset(source->numberTable("n", 4), &error)) << error.toStdString();
+    const std::unique_ptr<frmCalcSetDb> form = newForm();
+    login(*form, source->storedLoginSource(), "", "");
+    fields(*form, "n", {"x", "y"});
+    start(*form);
+    EXPECT_TRUE(wholeRecords(4));
+    EXPECT_TRUE(shell.errors().reports.empty());
+    EXPECT_TRUE(shell.prompter().messages().isEmpty()) << shell.prompter().messages().join('|').toStdString();
+
+    const std::unique_ptr<frmCalcSetDb> wrong = newForm();
+    shell.prompter().answer(shell::MsgAnswer::OK);
+    login(*wrong, source->storedLoginSource(), "", "wrong-pw");
+    ASSERT_EQ(shell.prompter().messages().size(), 1);
+    const QString message = shell.prompter().messages().first();
+    EXPECT_TRUE(message.contains("password authentication failed") || message.contains("Access denied"))
+        << message.toStdString();
+    EXPECT_FALSE(message.contains("wrong-pw"));
+    EXPECT_EQ(control<QComboBox>(*wrong, "cmbTable").count(), 0);
+}
+
+// The server ends the connection while the records come (as it does to every connection when it
+// stops): the failure in the server's words, the form idle, and the records read before it
+// written, each whole, as many as the form counted.
+TEST_F(ServerScoring, TheServerGoneDuringTheRecords)
+{
+    TEST_SOURCE_OR_SKIP(source, std::string("PostgreSQL"));
+    PG_SERVER_OR_SKIP(server);
+    QString error;
+    ASSERT_FALSE(source->largeTable(100'000, &error).isEmpty()) << error.toStdString();
+    const std::unique_ptr<frmCalcSetDb> form = newForm();
+    // Records fetched 100 at a time, so that the server is asked again and again.
+    login(*form, "qelpgchunks", source->user(), source->password());
+    fields(*form, "large", {"x", "y"});
+    bool ended = false;
+    QObject::connect(&control<QLineEdit>(*form, "txtResults", 1), &QLineEdit::textChanged, [&] {
+        if (std::exchange(ended, true))
+            return;
+        QString why;
+        EXPECT_TRUE(server->execute({"SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = "
+                                     "'postgres' AND pid <> pg_backend_pid()"},
+                                    &why))
+            << why.toStdString();
+    });
+    start(*form);
+    ASSERT_TRUE(ended);
+    const int written = control<QLineEdit>(*form, "txtResults", 1).text().toInt();
+    EXPECT_GT(written, 0);
+    EXPECT_LT(written, 100'000);
+    EXPECT_TRUE(wholeRecords(written));
+    EXPECT_TRUE(idle(*form));
+    ASSERT_EQ(shell.errors().reports.size(), 1u);
+    const shelltest::ErrorReport& report = shell.errors().reports[0];
+    EXPECT_EQ(report.source, "DOVRegressionTool_frmCalcSetDb_ApplyModelToRecordset");
+    EXPECT_TRUE(report.description.contains("terminat") || report.description.contains("closed the connection"))
+        << report.description.toStdString();
+    EXPECT_FALSE(report.description.contains(source->password()));
+}
+
+// The application quits while the server runs the query: the run stops, and neither its thread
+// nor its connection is left.
+TEST_F(ServerScoring, QuittingDuringARunLeavesNoThreadOrConnection)
+{
+    TEST_SOURCE_OR_SKIP(source, std::string("PostgreSQL"));
+    QString error;
+    ASSERT_TRUE(source->reset(sleepingView(*source), &error)) << error.toStdString();
+    const std::unique_ptr<frmCalcSetDb> form = newForm();
+    login(*form, source->dataSource(), source->user(), source->password());
+    fields(*form, "slow", {"x", "y"});
+    const platform::odbc::Connection watcher = platform::odbc::Connection::open(source->connectionString());
+    const auto sessions = [&] {
+        platform::odbc::Cursor others = watcher.query(
+            "SELECT count(*) FROM pg_stat_activity WHERE datname = 'qelcases' AND pid <> pg_backend_pid()");
+        return others.next() ? others.value(0).toInt() : -1;
+    };
+    const int threads = threadCount();
+    int during = 0;
+    QTimer::singleShot(1000, [&] {
+        during = sessions();
+        QCoreApplication::exit(0);
+    });
+    QElapsedTimer clock;
+    clock.start();
+    start(*form);
+    EXPECT_LT(clock.elapsed(), 2500);
+    EXPECT_EQ(during, 1);
+    EXPECT_TRUE(idle(*form));
+    EXPECT_EQ(read("out.txt"), "<missing>");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return threadCount() <= threads; }, 10000))
+        << threadNames().join(u',').toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sessions() == 0; }, 10000)) << sessions();
+    // The application runs on for the tests after this one.
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+}
 
 // Scoring a table and a table of crafted names through each server's driver: the records in the
 // chosen order, and nothing changed.

@@ -91,6 +91,15 @@ OdbcSandbox* OdbcSandbox::get()
             sources +=
                 source.arg(QStringLiteral("qelpgclosed")).arg(ports.postgresClosed).arg(QStringLiteral("postgres"));
             sources += source.arg(QStringLiteral("qelpgcases")).arg(ports.postgres).arg(QStringLiteral("qelcases"));
+            sources +=
+                QStringLiteral("[qelpgchunks]\nDriver=PostgreSQL\nServername=127.0.0.1\nPort=%1\nDatabase=postgres\n"
+                               "UseDeclareFetch=1\nFetch=100\n\n")
+                    .arg(ports.postgres);
+            sources +=
+                QStringLiteral("[qelpgstored]\nDriver=PostgreSQL\nServername=127.0.0.1\nPort=%1\nDatabase=qelcases\n"
+                               "Username=%2\nPassword=%3\n\n")
+                    .arg(ports.postgres)
+                    .arg(PgServer::User, PgServer::Password);
         }
         if (const QString maria = detail::mariaDriverLibrary(); !maria.isEmpty()) {
             ports.maria = detail::freePort();
@@ -98,6 +107,10 @@ OdbcSandbox* OdbcSandbox::get()
             const QString source = QStringLiteral("[%1]\nDriver=MariaDB\nServer=127.0.0.1\nPort=%2\nDatabase=%3\n\n");
             sources += source.arg(QStringLiteral("qelma")).arg(ports.maria).arg(QStringLiteral("qel"));
             sources += source.arg(QStringLiteral("qelmacases")).arg(ports.maria).arg(QStringLiteral("qelcases"));
+            sources += QStringLiteral("[qelmastored]\nDriver=MariaDB\nServer=127.0.0.1\nPort=%1\nDatabase=qelcases\n"
+                                      "UID=%2\nPWD=%3\n\n")
+                           .arg(ports.maria)
+                           .arg(MariaServer::User, MariaServer::Password);
         }
         writeFile(folder + QStringLiteral("/odbcinst.ini"), drivers);
         writeFile(folder + QStringLiteral("/odbc.ini"), QString());

@@ -67,6 +67,7 @@ public:
     explicit PostgresSource(const PgServer& server) : server_(server) {}
     QString name() const override { return QStringLiteral("PostgreSQL"); }
     QString dataSource() const override { return QStringLiteral("qelpgcases"); }
+    QString storedLoginSource() const override { return QStringLiteral("qelpgstored"); }
     QString user() const override { return PgServer::User; }
     QString password() const override { return PgServer::Password; }
     bool reset(const QStringList& statements, QString* pError) const override
@@ -104,6 +105,7 @@ public:
     explicit MariaSource(const MariaServer& server) : server_(server) {}
     QString name() const override { return QStringLiteral("MariaDB"); }
     QString dataSource() const override { return QStringLiteral("qelmacases"); }
+    QString storedLoginSource() const override { return QStringLiteral("qelmastored"); }
     QString user() const override { return MariaServer::User; }
     QString password() const override { return MariaServer::Password; }
     bool reset(const QStringList& statements, QString* pError) const override

@@ -43,7 +43,8 @@ QStringList LoadDsnList();
 bool IsDsnChosen(const QString& pDsn);
 
 // The connection string by the driver text: "SQL Server" first, then "Microsoft Access", else the
-// data-source-name form. Every value goes through the ODBC layer's quoting.
+// data-source-name form. Every value goes through the ODBC layer's quoting. The user and the
+// password go in ("UID", "PWD") only when not empty: left empty, a data source's own apply.
 QString GetConnectionString(const QString& pDsn, const QString& pDriver, const QString& pDatabase,
                             const QString& pUserId, const QString& pPassword);
 

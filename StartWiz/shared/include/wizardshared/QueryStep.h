@@ -62,9 +62,9 @@ public:
     // The chosen table's fields, dependent-variable and sort lists and its record count, as read.
     void LoadTableFields(const FieldList& pFields);
     void UpdateQueryControls();
-    // The chosen table's fields read, then clear, load and update. A driver failure shows "Error
-    // accessing database." and its text, with the fields cleared; a cancelled read leaves the page
-    // as it was before, its table choice included.
+    // The chosen table's fields read, then clear, load and update. A cancelled or failed read
+    // leaves the page as it was before, its table choice included; a failure then shows "Error
+    // accessing database." and the driver's text.
     void LoadQueryFields();
     // The testing page's lists and Refresh enabled or not; sort and DESC keep their state.
     void EnableTestingQuery(bool pEnabled);

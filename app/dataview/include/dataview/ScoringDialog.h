@@ -63,6 +63,9 @@ protected:
                      const std::function<bool(SharedScoring::SampleBlock&)>& pReadRow);
     // The data source's own controls, disabled while a run goes on.
     virtual void SetInputEnabled(bool pEnabled) = 0;
+    // Told each time the run is asked to stop (Stop, Close, closing the window), once the stop
+    // flag is set.
+    virtual void OnStop() {}
 
     void closeEvent(QCloseEvent* pEvent) override;
     void reject() override;
@@ -87,6 +90,8 @@ private:
     // Shows the last row given to ShowRow, unless it shows already.
     void DrawLastRow();
     void chkUseLabels_Click();
+    // Sets the stop flag and tells OnStop.
+    void Stop();
 
     QString sourcePrefix_;
     QElapsedTimer shown_;

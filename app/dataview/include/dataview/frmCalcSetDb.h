@@ -17,8 +17,13 @@ class QPushButton;
 
 namespace dataview {
 
+class RecordFeed;
+
 // "Scoring - Database": scores every record of a table or view of an ODBC data source with the
-// run's current model; the chosen fields feed the model's terminals in list order.
+// run's current model; the chosen fields feed the model's terminals in list order. The server's
+// run of the query and the reading of the records go on off the window's thread (RecordFeed), so
+// the window stays alive; Stop cancels a query that the server still runs, and during the records
+// ends the run after the record being written.
 class frmCalcSetDb final : public ScoringDialog {
     Q_OBJECT
 
@@ -37,12 +42,15 @@ private:
     void cmdStart_Click();
     void ApplyModelToRecordset();
     void SetInputEnabled(bool pEnabled) override;
+    void OnStop() override;
     QString ConnectionString() const;
 
     // The connection string of the data source chosen last; the table and field lists come from it.
     QString connectionString_;
     std::vector<platform::odbc::TableName> tables_;
     bool loading_ = true;
+    // The read of the run going on; null between runs.
+    RecordFeed* feed_ = nullptr;
 
     QGroupBox* frDb_;
     QComboBox* cmbDSN_;

@@ -9,9 +9,11 @@
 // on three database files, and "qelnodriver" whose driver library (MissingDriverLibrary) does not
 // exist. Tests fill the files with plain SQL. Where the PostgreSQL ODBC driver
 // is installed the sandbox also names the sources "qelpg" (the server of PgServer, its database
-// "postgres"), "qelpgcases" (its database "qelcases") and "qelpgclosed" (a port where nothing
-// listens); where the MariaDB ODBC driver is, "qelma" and "qelmacases" (the databases "qel" and
-// "qelcases" of MariaServer).
+// "postgres"), "qelpgcases" (its database "qelcases"), "qelpgstored" (the same database, with the
+// user and password stored in the source), "qelpgchunks" (the database "postgres", its records
+// fetched from the server 100 at a time) and "qelpgclosed" (a port where nothing listens); where
+// the MariaDB ODBC driver is, "qelma" and "qelmacases" (the databases "qel" and "qelcases" of
+// MariaServer) and "qelmastored" ("qelcases", the user and password stored in the source).
 namespace odbctest {
 
 class OdbcSandbox {

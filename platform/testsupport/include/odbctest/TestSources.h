@@ -25,6 +25,9 @@ public:
     virtual QString password() const { return {}; }
     // "DSN=...;UID=...;PWD=...;" of those.
     QString connectionString() const;
+    // A data source of the cases database that stores its user and password itself; "" for a
+    // server without a login.
+    virtual QString storedLoginSource() const { return {}; }
     // Empties the cases database, then runs the statements; false with the reason in *pError.
     virtual bool reset(const QStringList& statements, QString* pError) const = 0;
     // Runs the statements on the cases database as it is.
