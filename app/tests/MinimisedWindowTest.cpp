@@ -225,7 +225,14 @@ protected:
         return copy;
     }
 
-    QString runFile() { return smallRun("Sum.dov"); }
+    // x + y, a little off: an evolution of it runs to its stop condition, never ending early at a
+    // model that hits the maximum fitness, which the random first population may hold.
+    QString runFile()
+    {
+        testruns::SmallRunOptions options;
+        options.inexactTarget = true;
+        return smallRun("Sum.dov", options);
+    }
     QString runWithTestingSet()
     {
         testruns::SmallRunOptions options;

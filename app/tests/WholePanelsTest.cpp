@@ -4,6 +4,7 @@
 
 #include "shelltest/Reachability.h"
 
+#include "shell/ScrolledSurface.h"
 #include "shell/SharedUIFunctions.h"
 
 #include "testruns/RunFixtures.h"
@@ -15,6 +16,7 @@
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTextBrowser>
 
@@ -67,17 +69,46 @@ protected:
 
 }  // namespace
 
-TEST_F(WholePanelsTest, EveryControlOfEveryPanelIsReachableAtTheFirstStartAndTheNarrowestSplitter)
+TEST_F(WholePanelsTest, TheFirstWindowShowsEveryPanelWholeAsFarAsTheScreenHasRoom)
 {
-    // No placement stored: 9000 x 7000 twips, the splitter at 2310.
-    EXPECT_EQ(window->size(), QSize(twips::toPixels(9000), twips::toPixels(7000)));
-    // A time series with a ready model: every landed panel shows.
+    // No placement stored. A time series with a ready model: every landed panel shows.
     openModelledRun(true);
     ASSERT_TRUE(window->currentRun());
-    for (const double x : {2310.0, 1e9}) {
-        SCOPED_TRACE(x);
-        splitAt(x);
-        EXPECT_EQ(unreachableOnEveryNode(), QStringList());
+    const QRect room = window->screen()->availableGeometry();
+    const bool roomWide = window->width() < room.width() - 40;
+    const bool roomHigh = window->height() < room.height() - 60;
+    QStringList cut;
+    for (QTreeWidgetItem* node : nodes()) {
+        click(node);
+        QWidget* panel = shownPanel();
+        if (panel == nullptr)
+            continue;
+        const QSize whole = shell::WholeSize(*panel);
+        if ((roomWide && panel->width() < whole.width()) || (roomHigh && panel->height() < whole.height()))
+            cut << QStringLiteral("%1: %2x%3 of %4x%5")
+                       .arg(node->text(0))
+                       .arg(panel->width())
+                       .arg(panel->height())
+                       .arg(whole.width())
+                       .arg(whole.height());
+    }
+    EXPECT_EQ(cut, QStringList());
+    screenshot("first-window");
+}
+
+TEST_F(WholePanelsTest, EveryControlOfEveryPanelIsReachableAtTheFirstStartAndTheNarrowestSplitter)
+{
+    openModelledRun(true);
+    ASSERT_TRUE(window->currentRun());
+    // The first start's size and the design's 9000 x 7000 twips, the splitter at 2310 and at its
+    // rightmost.
+    for (const QSize size : {window->size(), QSize(twips::toPixels(9000), twips::toPixels(7000))}) {
+        window->resize(size);
+        for (const double x : {2310.0, 1e9}) {
+            SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height() << " splitter " << x);
+            splitAt(x);
+            EXPECT_EQ(unreachableOnEveryNode(), QStringList());
+        }
     }
     EXPECT_TRUE(shell.errors().reports.empty());
 }

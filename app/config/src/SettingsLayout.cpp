@@ -224,6 +224,11 @@ void ctlSettings::BuildControls()
     auto* layout = new QVBoxLayout(&shell::MakeScrolledSurface(*this));
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(sstSettings);
+    // A tab chosen shows from its left edge, wherever the focus had scrolled the surface; queued,
+    // so that it comes after the tab's own handling, which may move the focus.
+    connect(
+        sstSettings, &QTabWidget::currentChanged, this, [this] { shell::ShowSurfaceFromLeft(*this); },
+        Qt::QueuedConnection);
 
     tmrUpdateTS = new QTimer(this);
     tmrUpdateTS->setObjectName(QStringLiteral("tmrUpdateTS"));

@@ -6,7 +6,10 @@
 #include "objectmodel/Model.h"
 #include "utilities/NumberedError.h"
 
+#include <QCoreApplication>
+#include <QScrollArea>
 #include <QStringList>
+#include <QTest>
 
 using namespace config;
 
@@ -150,6 +153,38 @@ TEST_F(SettingsPanelTest, TabsReportTheirIndexAndShowTheDefaultsButtonWhereRates
         EXPECT_EQ(panel->Status(), QString::number(c.tab));
         EXPECT_EQ(!defaults.isHidden(), c.shown);
         EXPECT_EQ(defaults.isEnabled(), c.enabled);
+    }
+}
+
+TEST_F(SettingsPanelTest, TabbingScrollsOnlyAsFarAsTheFocusedBoxAndEachTabShowsFromItsLeftEdge)
+{
+    loadRun();
+    QTabWidget& tabs = *panel->findChild<QTabWidget*>(QStringLiteral("sstSettings"));
+    tabs.setCurrentIndex(GeneticOperatorsTab);
+    // Smaller than the tabs need: the surface scrolls both ways.
+    panel->resize(260, 180);
+    panel->show();
+    QCoreApplication::processEvents();
+    auto* scroller = panel->findChild<QScrollArea*>(QStringLiteral("surfaceScroller"));
+    ASSERT_NE(scroller, nullptr);
+    QScrollBar& across = *scroller->horizontalScrollBar();
+    ASSERT_GT(across.maximum(), 0);
+
+    QPushButton& defaults = *find<QPushButton>("cmdDefaults");
+    find<QLineEdit>("txtGeneOps", 0)->setFocus();
+    for (int i = 0; i < 40 && panel->focusWidget() != &defaults; ++i)
+        QTest::keyClick(panel->focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(panel->focusWidget(), &defaults);
+    // The button's right edge meets the view's: scrolled that far and no further.
+    const int right = defaults.mapTo(scroller->widget(), QPoint(defaults.width() - 1, 0)).x();
+    EXPECT_EQ(across.value(), right + 1 - scroller->viewport()->width());
+
+    for (const int tab : {NumericalConstantsTab, GeneralTab}) {
+        SCOPED_TRACE(tab);
+        tabs.setCurrentIndex(tab);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(across.value(), 0);
+        across.setValue(across.maximum());
     }
 }
 

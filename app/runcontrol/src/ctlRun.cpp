@@ -6,6 +6,7 @@
 #include "runcontrol/RunParameters.h"
 #include "runcontrol/RunTexts.h"
 #include "runcontrol/StopCondition.h"
+#include "runcontrol/StoredFigures.h"
 
 #include "StatusBanner.h"
 
@@ -273,7 +274,7 @@ void ctlRun::buildControls()
     connect(chkShowGraph_, &QCheckBox::toggled, this, [this] { chkShowGraph_Click(); });
     connect(chkBackupOnChange_, &QCheckBox::toggled, this, [this] { chkBackupOnChange_Click(); });
 
-    surface_->setMinimumSize(twips::toPixels(RunFrameDesignWidth + 3000), twips::toPixels(ReportDesignHeight + 4500));
+    layOut();
 }
 
 // The controls whose values the run keeps in its parameters.
@@ -331,6 +332,11 @@ void ctlRun::layOut()
     // The frames take at least their design sizes, more when the font needs it.
     const double reportHeight = std::max(ReportDesignHeight, double(twips::fromPixels(frReport_->sizeHint().height())));
     const double runWidth = std::max(RunFrameDesignWidth, double(twips::fromPixels(frRunRepInt_->sizeHint().width())));
+    // The surface keeps room for the chart at its minimum: a smaller panel scrolls.
+    const RunPanelSize least = RunPanelMinimum(reportHeight, runWidth);
+    const QSize minimum(twips::toPixels(least.width), twips::toPixels(least.height));
+    if (surface_->minimumSize() != minimum)
+        surface_->setMinimumSize(minimum);
     const RunPanelLayout layout = LayOutRunPanel(twips::fromPixels(surface_->width()),
                                                  twips::fromPixels(surface_->height()), reportHeight, runWidth);
     auto place = [](QWidget& widget, const shell::TwipsRect& r) {
@@ -432,6 +438,10 @@ void ctlRun::ShowRunValues(const std::shared_ptr<IDictionary>& pParameters)
 {
     if (pParameters)
         shell::LoadControls(*pParameters, *this);
+    // The kept figures are texts of the locale that saved the run: shown in the user's.
+    for (QLabel* label : findChildren<QLabel*>())
+        if (!label->property(shell::DataMemberProperty).toString().isEmpty())
+            label->setText(label == lblVal_[5] ? LocalDateText(label->text()) : LocalFigureText(label->text()));
     UpdateStopValueField();
     Run& run = *boundRun_;
     if (run.RunModels()->count() == 0)

@@ -14,7 +14,11 @@ namespace {
 
 QString kindName(const testruns::SmallRunOptions& options)
 {
-    return QStringLiteral("base-%1%2%3.dov").arg(options.constants).arg(options.testingSet).arg(options.timeSeries);
+    return QStringLiteral("base-%1%2%3%4.dov")
+        .arg(options.constants)
+        .arg(options.testingSet)
+        .arg(options.timeSeries)
+        .arg(options.inexactTarget);
 }
 
 // The base files, made once for the process.

@@ -26,7 +26,8 @@ protected:
 TEST_P(RunPanelEngineTest, EvolveThenOptimizeFromTheBestModel)
 {
     const bool constants = GetParam();
-    bind({.constants = constants, .testingSet = true});
+    // No model hits the target exactly: an evolution that found one would end before generation 30.
+    bind({.constants = constants, .testingSet = true, .inexactTarget = true});
     setStop(0, QStringLiteral("30"));
 
     evolve()->click();

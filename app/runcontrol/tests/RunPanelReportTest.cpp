@@ -3,6 +3,8 @@
 #include "RunPanelFixture.h"
 
 #include "runcontrol/RunPanelLayout.h"
+#include "runcontrol/RunTexts.h"
+#include "runcontrol/StoredFigures.h"
 
 #include "objectmodel/Model.h"
 #include "objectmodel/Models.h"
@@ -21,10 +23,14 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPrinter>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
+#include <optional>
 
 using shell::MsgAnswer;
 using shell::MsgIcon;
@@ -228,6 +234,41 @@ TEST_F(RunPanelReportTest, DecimalCommasSurviveSaveAndReopen)
     EXPECT_EQ(stored(*reopened, QStringLiteral("run_status#StopValue")).Value.toDouble(), 0.95);
 }
 
+TEST_F(RunPanelReportTest, FiguresSavedUnderOneLocaleShowInTheUsersFormat)
+{
+    bind();
+    std::shared_ptr<::Run> reopened;
+    {
+        const ScopedLocale arabic(QLocale(QLocale::Arabic, QLocale::Egypt));
+        panel.Init(run);
+        setStop(0, QStringLiteral("10"));
+        engine.generationReports = generations(0, {6.5, 7057.40953721936});
+        evolve()->click();
+        ASSERT_EQ(val(7), QStringLiteral(" 3528\u066B70476860968"));
+        reopened = savedAndReopened();
+    }
+    const ScopedLocale plain(QLocale::c());
+    runcontrol::ctlRun again(shell.context(), host);
+    std::shared_ptr<::Run> shown = reopened;
+    again.Restore(shown, {});
+    const auto shownVal = [&](int index) {
+        for (QLabel* label : again.findChildren<QLabel*>(QStringLiteral("lblVal")))
+            if (label->property("index").toInt() == index)
+                return label->text();
+        return QString();
+    };
+    EXPECT_EQ(shownVal(7), QStringLiteral(" 3528.70476860968"));
+    EXPECT_EQ(shownVal(0), QStringLiteral(" 1"));
+    EXPECT_EQ(shownVal(4), QStringLiteral(" 1"));
+    const std::optional<QDateTime> changed = runcontrol::ReadGeneralDate(shownVal(5), QLocale::c());
+    ASSERT_TRUE(changed.has_value()) << shownVal(5).toStdString();
+    EXPECT_EQ(shownVal(5), QLatin1Char(' ') + runcontrol::GeneralDateText(*changed, QLocale::c()));
+    EXPECT_LT(std::abs(changed->secsTo(QDateTime::currentDateTime())), 3600);
+    // The run keeps the texts as they were saved.
+    EXPECT_EQ(stored(*reopened, QStringLiteral("run_status#AverageFitness")).Value.toString(),
+              QStringLiteral(" 3528\u066B70476860968"));
+}
+
 TEST_F(RunPanelReportTest, PrintsTheChartOrSaysThePrinterFailed)
 {
     bind();
@@ -288,6 +329,17 @@ TEST_F(RunPanelReportTest, LayoutFollowsThePanelsSize)
         EXPECT_GT(plot.left(), frame.right());
         EXPECT_GE(plot.top(), report.bottom());
     }
+
+    // A panel too small for the chart's least size scrolls instead of squeezing the chart.
+    panel.resize(300, 200);
+    QCoreApplication::processEvents();
+    EXPECT_NEAR(chart()->width(), twips::toPixels(runcontrol::ChartMinimumWidth), 1);
+    EXPECT_NEAR(chart()->height(), twips::toPixels(runcontrol::ChartMinimumHeight), 1);
+    EXPECT_GT(chart()->geometry().left(), control<QGroupBox>("frRunRepInt")->geometry().right());
+    const auto* scroller = panel.findChild<QScrollArea*>(QStringLiteral("surfaceScroller"));
+    ASSERT_NE(scroller, nullptr);
+    EXPECT_GE(scroller->horizontalScrollBar()->maximum(), chart()->geometry().right() + 1 - 300);
+    EXPECT_GT(scroller->verticalScrollBar()->maximum(), 0);
 }
 
 TEST_F(RunPanelReportTest, HidingLetsTheRunGoUnlessItRuns)

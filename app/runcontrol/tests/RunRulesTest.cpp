@@ -4,6 +4,7 @@
 #include "runcontrol/RunResults.h"
 #include "runcontrol/RunTexts.h"
 #include "runcontrol/StopCondition.h"
+#include "runcontrol/StoredFigures.h"
 
 #include "shelltest/ScopedLocale.h"
 
@@ -323,4 +324,40 @@ TEST(RunTextsTest, NumbersInTheUsersFormat)
     const QDateTime when(QDate(2024, 3, 5), QTime(14, 7, 9));
     EXPECT_EQ(GeneralDateText(when), QStringLiteral("05.03.24 14:07:09"));
     EXPECT_EQ(GeneralDateText(when, pointLocale()), QStringLiteral("3/5/24 2:07:09 PM"));
+}
+
+TEST(RunTextsTest, KeptFiguresShowInTheUsersFormatWhateverLocaleWroteThem)
+{
+    const QLocale arabic(QLocale::Arabic, QLocale::Egypt);
+    const struct {
+        const char* kept;
+        QLocale user;
+        const char* shown;
+    } cases[] = {
+        {" 7057\u066B40953721936", QLocale::c(), " 7057.40953721936"},
+        {" \u0667\u0660\u0665\u0667\u066B\u0664", QLocale::c(), " 7057.4"},
+        {"\u061C-0\u066B5", QLocale::c(), "-0.5"},
+        {" 1234,5", QLocale::c(), " 1234.5"},
+        {" 0.25", commaLocale(), " 0,25"},
+        {" 1E-05", arabic, " 1E-05"},
+        {" 0.5", arabic, " 0\u066B5"},
+        {"20", QLocale::c(), "20"},
+        {" --", QLocale::c(), " --"},
+        {" UNDEFINED", commaLocale(), " UNDEFINED"},
+        {"", QLocale::c(), ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LocalFigureText(QString::fromUtf8(c.kept), c.user), QString::fromUtf8(c.shown)) << c.kept;
+
+    // The time of a change, written by one locale and shown in another.
+    const QDateTime when(QDate(2024, 3, 5), QTime(14, 7, 9));
+    const QLocale locales[] = {arabic, commaLocale(), pointLocale(), QLocale::c(), QLocale(QLocale::Persian)};
+    for (const QLocale& writer : locales)
+        for (const QLocale& user : {QLocale::c(), commaLocale(), arabic}) {
+            const QString kept = QLatin1Char(' ') + GeneralDateText(when, writer);
+            EXPECT_EQ(LocalDateText(kept, user), QLatin1Char(' ') + GeneralDateText(when, user))
+                << writer.name().toStdString() << " " << user.name().toStdString();
+        }
+    EXPECT_EQ(LocalDateText(QStringLiteral("--"), arabic), QStringLiteral("--"));
+    EXPECT_EQ(LocalDateText(QStringLiteral("no time 12"), arabic), QStringLiteral("no time 12"));
 }

@@ -6,6 +6,7 @@
 #include "shell/IPanel.h"
 #include "shell/LoadResStrings.h"
 #include "shell/PlaceholderPanel.h"
+#include "shell/ScrolledSurface.h"
 #include "shell/SharedUIFunctions.h"
 #include "shell/TreeView.h"
 
@@ -36,18 +37,23 @@
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QListView>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPrinter>
+#include <QScreen>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTextDocument>
 #include <QTime>
 #include <QTimer>
 #include <QToolBar>
 
+#include <algorithm>
 #include <optional>
 
 namespace shell {
@@ -100,7 +106,6 @@ frmMain::frmMain(ShellContext& pContext, const Components& pComponents, QWidget*
     buildPanels(pComponents);
     // The splitter's handle lies over the panel's edge, so that all of its width can be grasped.
     imgSplitter_->raise();
-    loadPlacement();
 
     const SettingsStore& store = context_.settings();
     splitterLeft_ = store.readNumber(settings::Splitter)
@@ -112,6 +117,8 @@ frmMain::frmMain(ShellContext& pContext, const Components& pComponents, QWidget*
     helpFile_ = platform::programFile(QStringLiteral("help"));
     sbStatusBar_->setVisible(store.readBool(settings::StatusBar).value_or(true));
     tbToolBar_->setVisible(store.readBool(settings::ToolBar).value_or(true));
+    // The placement comes after the bars and the splitter: a first size makes room for them.
+    loadPlacement();
     evolving_ = false;
     context_.mru().LinkToMenu(this, true);
     LoadGrammarMenus();
@@ -263,15 +270,69 @@ void frmMain::loadPlacement()
 {
     const SettingsStore& store = context_.settings();
     const SettingKey keys[] = {settings::MainLeft, settings::MainTop, settings::MainWidth, settings::MainHeight};
+    std::optional<double> stored[4];
     for (int i = 0; i < 4; ++i) {
         // A stored value that is not a number gives way to the default.
-        placementTwips_[i] =
-            store.readNumber(keys[i]).value_or(*SettingsStore::parseNumber(QString::fromLatin1(keys[i].defaultValue)));
+        if (store.contains(keys[i]))
+            stored[i] = store.readNumber(keys[i]);
+        placementTwips_[i] = stored[i].value_or(*SettingsStore::parseNumber(QString::fromLatin1(keys[i].defaultValue)));
+    }
+    // A size stored is used as stored; without one the window opens with every panel whole, as
+    // far as the screen it opens on has room.
+    if (!stored[2] || !stored[3]) {
+        const QPoint at(twips::toPixels(placementTwips_[0]), twips::toPixels(placementTwips_[1]));
+        QScreen* screen = QGuiApplication::screenAt(at);
+        if (screen == nullptr)
+            screen = QGuiApplication::primaryScreen();
+        const QRect room = screen != nullptr ? screen->availableGeometry() : QRect();
+        // The window manager's frame around the window: a title bar and a border.
+        const int border = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
+        const QSize frame(2 * border, style()->pixelMetric(QStyle::PM_TitleBarHeight) + 2 * border);
+        const WindowSize first = firstWindowSize(room.size() - frame);
+        if (!stored[2])
+            placementTwips_[2] = first.width;
+        if (!stored[3])
+            placementTwips_[3] = first.height;
+        // A default corner that would put the window beyond the screen's edge moves it back in.
+        const QSize outer = QSize(twips::toPixels(placementTwips_[2]), twips::toPixels(placementTwips_[3])) + frame;
+        if (!stored[0] && !room.isEmpty() && at.x() + outer.width() > room.right() + 1)
+            placementTwips_[0] = twips::fromPixels(std::max(room.left(), room.right() + 1 - outer.width()));
+        if (!stored[1] && !room.isEmpty() && at.y() + outer.height() > room.bottom() + 1)
+            placementTwips_[1] = twips::fromPixels(std::max(room.top(), room.bottom() + 1 - outer.height()));
     }
     placementPixels_ = QRect(twips::toPixels(placementTwips_[0]), twips::toPixels(placementTwips_[1]),
                              twips::toPixels(placementTwips_[2]), twips::toPixels(placementTwips_[3]));
     move(placementPixels_.topLeft());
     resize(placementPixels_.size());
+}
+
+WindowSize frmMain::firstWindowSize(const QSize& pRoom) const
+{
+    // The design's font, Tahoma of 8 points, takes 13 pixels a line at 96 dots per inch.
+    constexpr double designLineHeight = 13;
+    FirstWindowInput in;
+    in.designWidth = *SettingsStore::parseNumber(QString::fromLatin1(settings::MainWidth.defaultValue));
+    in.designHeight = *SettingsStore::parseNumber(QString::fromLatin1(settings::MainHeight.defaultValue));
+    in.fontScale = QFontMetricsF(font()).height() / designLineHeight;
+    in.splitter = splitterLeft_;
+    for (const Hosted& h : panels_) {
+        const QSize whole = WholeSize(*h.widget);
+        in.panelWidth = std::max(in.panelWidth, double(twips::fromPixels(whole.width())));
+        in.panelHeight = std::max(in.panelHeight, double(twips::fromPixels(whole.height())));
+    }
+    int chrome = twips::toPixels(kTitleStripHeight);
+    if (!menuBar()->isHidden())
+        chrome += menuBar()->sizeHint().height();
+    if (!tbToolBar_->isHidden())
+        chrome += tbToolBar_->sizeHint().height();
+    if (!sbStatusBar_->isHidden())
+        chrome += sbStatusBar_->sizeHint().height();
+    in.chromeHeight = twips::fromPixels(chrome);
+    if (pRoom.isValid()) {
+        in.roomWidth = twips::fromPixels(pRoom.width());
+        in.roomHeight = twips::fromPixels(pRoom.height());
+    }
+    return FirstWindowSize(in);
 }
 
 void frmMain::Init()

@@ -18,9 +18,13 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QTextDocument>
+
+#include <algorithm>
 
 namespace settings = shell::settings;
 using shell::MsgAnswer;
@@ -40,10 +44,20 @@ using shelltest::workFiles;
 
 TEST_F(MainWindowTest, AnEmptyStoreGivesTheDefaultPlacement)
 {
-    EXPECT_NEAR(twips::fromPixels(window->x()), 1000, 15);
-    EXPECT_NEAR(twips::fromPixels(window->y()), 1000, 15);
-    EXPECT_NEAR(twips::fromPixels(window->width()), 9000, 15);
-    EXPECT_NEAR(twips::fromPixels(window->height()), 7000, 15);
+    // The design's 9000 x 7000 drawn for this platform's font, on the screen.
+    const QRect room = window->screen()->availableGeometry();
+    const double scale = QFontMetricsF(window->font()).height() / 13;
+    const QSize scaled(twips::toPixels(9000 * scale), twips::toPixels(7000 * scale));
+    EXPECT_TRUE(room.contains(window->geometry())) << room.width() << "x" << room.height();
+    EXPECT_GE(window->width(), std::min(scaled.width(), room.width() - 40));
+    EXPECT_GE(window->height(), std::min(scaled.height(), room.height() - 60));
+    // The default corner, unless the screen has no room for the window there.
+    if (window->width() + twips::toPixels(1000) + 40 < room.right()) {
+        EXPECT_NEAR(twips::fromPixels(window->x()), 1000, 15);
+    }
+    if (window->height() + twips::toPixels(1000) + 60 < room.bottom()) {
+        EXPECT_NEAR(twips::fromPixels(window->y()), 1000, 15);
+    }
     EXPECT_EQ(window->splitterLeft(), 2310);
     EXPECT_EQ(window->findChild<QWidget*>("tvTreeView")->width(), twips::toPixels(2310));
     EXPECT_TRUE(window->findChild<QStatusBar*>("sbStatusBar")->isVisible());
@@ -55,9 +69,9 @@ TEST_F(MainWindowTest, AnEmptyStoreGivesTheDefaultPlacement)
     // Closing with nothing open asks nothing and keeps the placement as it was read.
     window->close();
     const shell::SettingsStore& store = shell.context().settings();
-    EXPECT_EQ(store.read(settings::MainLeft), "1000");
-    EXPECT_EQ(store.read(settings::MainWidth), "9000");
-    EXPECT_EQ(store.read(settings::MainHeight), "7000");
+    EXPECT_NEAR(store.readNumber(settings::MainLeft).value_or(-1), twips::fromPixels(window->x()), 15);
+    EXPECT_NEAR(store.readNumber(settings::MainWidth).value_or(-1), twips::fromPixels(window->width()), 15);
+    EXPECT_NEAR(store.readNumber(settings::MainHeight).value_or(-1), twips::fromPixels(window->height()), 15);
     EXPECT_EQ(store.read(settings::Splitter), "2310");
 }
 

@@ -123,6 +123,35 @@ TEST(MainLayoutTest, ThePanelGetsWholeTwipsRoundedHalfToEven)
     EXPECT_EQ(out.panel.height, 5700);
 }
 
+TEST(MainLayoutTest, TheFirstWindowScalesToTheFontGrowsToThePanelsAndFitsTheScreen)
+{
+    const struct {
+        const char* what;
+        double fontScale, splitter, panelWidth, panelHeight, roomWidth, roomHeight;
+        double width, height;
+    } cases[] = {
+        {"the design size", 1, 2310, 0, 0, 0, 0, 9000, 7000},
+        {"a larger font", 1.25, 2310, 0, 0, 0, 0, 11250, 8750},
+        {"a panel wider and higher than that", 1, 2310, 10000, 9000, 0, 0, 12470, 10500},
+        {"the splitter counts at least 1500", 1, 600, 10000, 0, 0, 0, 11660, 7000},
+        {"bounded by the screen", 1.25, 2310, 10000, 9000, 12000, 8000, 12000, 8000},
+        {"a screen with room to spare", 1, 2310, 0, 0, 20000, 15000, 9000, 7000},
+    };
+    for (const auto& c : cases) {
+        shell::FirstWindowInput in;
+        in.fontScale = c.fontScale;
+        in.splitter = c.splitter;
+        in.panelWidth = c.panelWidth;
+        in.panelHeight = c.panelHeight;
+        in.chromeHeight = 1500;
+        in.roomWidth = c.roomWidth;
+        in.roomHeight = c.roomHeight;
+        const shell::WindowSize size = shell::FirstWindowSize(in);
+        EXPECT_EQ(size.width, c.width) << c.what;
+        EXPECT_EQ(size.height, c.height) << c.what;
+    }
+}
+
 TEST(MainLayoutTest, TheDraggedBarFollowsThePointerInsideTheWindow)
 {
     const shell::TwipsRect bar = shell::SplitterBar({2310, 300, 151, 5000});

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <iterator>
+
 namespace testruns {
 
 namespace {
@@ -56,23 +58,27 @@ QByteArray seriesText(int values)
     return bytes;
 }
 
-// x = 1, 2, 3, ..., y = (x - 1) / 2 and their sum, as the test data's training file lays them out.
-QByteArray regressionText(int samples)
+// x = 1, 2, 3, ..., y = (x - 1) / 2 and their sum, as the test data's training file lays them out;
+// inexact, the sum off by an irregular tenth or so.
+QByteArray regressionText(int samples, bool inexact)
 {
+    static const double offsets[] = {0.13, -0.07, 0.21, 0.02, -0.17, 0.11, -0.03, 0.19, -0.12, 0.05};
     QByteArray bytes = "x y target\r\n";
     for (int i = 0; i < samples; ++i) {
         const double x = i + 1;
         const double y = i * 0.5;
+        const double target = x + y + (inexact ? offsets[i % std::size(offsets)] : 0);
         bytes += QByteArray::number(x, 'g', 15) + ' ' + QByteArray::number(y, 'g', 15) + ' ' +
-                 QByteArray::number(x + y, 'g', 15) + "\r\n";
+                 QByteArray::number(target, 'g', 15) + "\r\n";
     }
     return bytes;
 }
 
-void addRegressionSets(Run& run, bool testingSet, int trainingSamples)
+void addRegressionSets(Run& run, bool testingSet, int trainingSamples, bool inexact)
 {
-    if (trainingSamples > 0) {
-        const DataFile training(run.Path(), ".training.txt", regressionText(trainingSamples));
+    if (trainingSamples > 0 || inexact) {
+        const DataFile training(run.Path(), ".training.txt",
+                                regressionText(trainingSamples > 0 ? trainingSamples : 10, inexact));
         runsources::addDataSet(run, dsTrainingSet, training.path());
     } else {
         runsources::addDataSet(run, dsTrainingSet, testDataFile("training.txt"));
@@ -107,7 +113,7 @@ std::shared_ptr<Run> createSmallRun(const QString& path, const SmallRunOptions& 
     if (options.timeSeries)
         addSeries(*run, options.testingSet, options.seriesValues);
     else
-        addRegressionSets(*run, options.testingSet, options.trainingSamples);
+        addRegressionSets(*run, options.testingSet, options.trainingSamples, options.inexactTarget);
     runsources::saveWhole(*run);
     return run;
 }

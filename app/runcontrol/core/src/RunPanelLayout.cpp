@@ -17,14 +17,22 @@ constexpr double FrameAboveChart = 70;
 RunPanelLayout LayOutRunPanel(double pWidth, double pHeight, double pReportHeight, double pRunFrameWidth)
 {
     RunPanelLayout layout;
-    layout.frReport = {0, 0, std::max(pWidth, 0.0), pReportHeight};
+    const RunPanelSize least = RunPanelMinimum(pReportHeight, pRunFrameWidth);
+    pWidth = std::max(pWidth, least.width);
+    pHeight = std::max(pHeight, least.height);
+    layout.frReport = {0, 0, pWidth, pReportHeight};
 
-    const double chartWidth = std::max(pWidth - pRunFrameWidth - 200, 0.0);
-    const double chartHeight = std::max(pHeight - pReportHeight - 250, 0.0);
+    const double chartWidth = pWidth - pRunFrameWidth - 200;
+    const double chartHeight = pHeight - pReportHeight - 250;
     const double runTop = pReportHeight + Margin;
     layout.frRunRepInt = {Margin, runTop, pRunFrameWidth, chartHeight + FrameAboveChart};
     layout.rtChart = {pWidth - Margin - chartWidth, runTop + FrameAboveChart, chartWidth, chartHeight};
     return layout;
+}
+
+RunPanelSize RunPanelMinimum(double pReportHeight, double pRunFrameWidth)
+{
+    return {pRunFrameWidth + 200 + ChartMinimumWidth, pReportHeight + 250 + ChartMinimumHeight};
 }
 
 }  // namespace runcontrol

@@ -32,13 +32,17 @@ QString LiveText(double pValue)
     return QLatin1Char(' ') + NumberText(pValue);
 }
 
-QString GeneralDateText(const QDateTime& pWhen, const QLocale& pLocale)
+QString GeneralDateFormat(const QLocale& pLocale)
 {
     QString time = pLocale.timeFormat(QLocale::ShortFormat);
     if (!time.contains(QLatin1Char('s')))
         time.replace(QLatin1String("mm"), QLatin1String("mm:ss"));
-    return pLocale.toString(pWhen.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
-           pLocale.toString(pWhen.time(), time);
+    return pLocale.dateFormat(QLocale::ShortFormat) + QLatin1Char(' ') + time;
+}
+
+QString GeneralDateText(const QDateTime& pWhen, const QLocale& pLocale)
+{
+    return pLocale.toString(pWhen, GeneralDateFormat(pLocale));
 }
 
 TimeSeriesTestingTexts TimeSeriesTestingLabels(double pFitness, double pRSquare, double pMaxFitness,

@@ -1,5 +1,6 @@
 #include "shell/core/MainLayout.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace shell {
@@ -34,6 +35,19 @@ MainLayout SizeControls(const MainLayoutInput& in)
     out.panel = TwipsRect{std::nearbyint(out.placeholder.left), std::nearbyint(out.placeholder.top),
                           std::nearbyint(out.placeholder.width), std::nearbyint(out.placeholder.height)};
     return out;
+}
+
+WindowSize FirstWindowSize(const FirstWindowInput& pInput)
+{
+    // The placeholder is the window's width less the splitter's left edge and 160.
+    const double treeWidth = std::max(pInput.splitter, 1500.0);
+    WindowSize size{std::max(pInput.designWidth * pInput.fontScale, treeWidth + 160 + pInput.panelWidth),
+                    std::max(pInput.designHeight * pInput.fontScale, pInput.chromeHeight + pInput.panelHeight)};
+    if (pInput.roomWidth > 0)
+        size.width = std::min(size.width, pInput.roomWidth);
+    if (pInput.roomHeight > 0)
+        size.height = std::min(size.height, pInput.roomHeight);
+    return size;
 }
 
 TwipsRect SplitterBar(const TwipsRect& pHandle)

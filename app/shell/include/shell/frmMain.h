@@ -298,6 +298,8 @@ private:
     // 40001.
     void showResultsMode(std::optional<int> pStatus, const QString& pEvent);
     void loadPlacement();
+    // The size of a window opened without a stored size, within pRoom (pixels; invalid: no bound).
+    WindowSize firstWindowSize(const QSize& pRoom) const;
     void savePlacement();
     void updateDateAndTime();
     // Runs the steps in order; a file error offers the retry prompt, which names pRun's file and

@@ -26,6 +26,10 @@ struct SmallRunOptions {
     // Above 0 (not a time series): that many training samples x = 1, 2, 3, ..., y = (x - 1) / 2 in
     // place of the ten of the test data.
     int trainingSamples = 0;
+    // Not a time series: the target off x + y by an irregular tenth or so in each sample, so that
+    // no model reaches the maximum fitness and an evolution runs to its stop condition (one that
+    // hits it ends at once, at any generation, the first included).
+    bool inexactTarget = false;
 };
 
 // Creates the run file at `path` (which must not exist yet) and saves the run into it whole. The

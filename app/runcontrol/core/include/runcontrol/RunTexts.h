@@ -19,6 +19,8 @@ QString NumberText(double pValue);
 std::optional<double> NumberIn(const QString& pText);
 // " " followed by the number's text.
 QString LiveText(double pValue);
+// The format of a short date and a time with seconds in the locale.
+QString GeneralDateFormat(const QLocale& pLocale = QLocale());
 // The date and time as the user's locale writes a short date and a time with seconds.
 QString GeneralDateText(const QDateTime& pWhen, const QLocale& pLocale = QLocale());
 

@@ -46,6 +46,34 @@ struct MainLayout {
 // when shown) to the status bar (when shown); the splitter is 50 shorter than the tree.
 MainLayout SizeControls(const MainLayoutInput& pInput);
 
+// What the size of the first window depends on, in twips.
+struct FirstWindowInput {
+    // The designed default size, drawn for the designed font.
+    double designWidth = 9000;
+    double designHeight = 7000;
+    // This platform's font over the designed one (the height of a line of text).
+    double fontScale = 1;
+    // The splitter's left edge, and the largest width and height that a panel needs to be whole.
+    double splitter = 2310;
+    double panelWidth = 0;
+    double panelHeight = 0;
+    // The window's height that is not the panel's: menu bar, toolbar, title strip, status bar.
+    double chromeHeight = 0;
+    // The room the screen has for the window (0: no bound).
+    double roomWidth = 0;
+    double roomHeight = 0;
+};
+
+struct WindowSize {
+    double width = 0;
+    double height = 0;
+};
+
+// The size of a window opened without a stored one: the designed size scaled to the font, made
+// larger where a panel beside the tree (SizeControls' bounds) needs more to be whole, and no larger
+// than the screen's room.
+WindowSize FirstWindowSize(const FirstWindowInput& pInput);
+
 // The bar that follows the pointer while the splitter is dragged: at the splitter handle's left
 // and top, half its width (whole twips, divided without remainder) and 20 shorter.
 TwipsRect SplitterBar(const TwipsRect& pHandle);
