@@ -457,8 +457,9 @@ TEST_F(NumberFieldsTest, WholeNumbersWithASpinnerWaitBelowTheMinimumAndAreKeptIn
                 }
                 if (edit.meant == AboveMaximum) {
                     QTest::keyClicks(&box, nines);
-                    // Above the maximum no digit can bring the number back: it is kept in range at once.
-                    EXPECT_EQ(box.text(), QString::number(largest));
+                    // Typed, a number stays as it is, above the maximum too, until it is committed.
+                    EXPECT_EQ(box.text(), nines);
+                    EXPECT_EQ(field.stored(), 30);
                 }
                 QTest::keyClick(&box, Qt::Key_Tab);
                 QCoreApplication::processEvents();
