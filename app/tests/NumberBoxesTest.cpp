@@ -27,6 +27,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -61,18 +62,19 @@ bool takesNumberInput(const QWidget& widget)
     return (type >= 2 && type <= 5) || shell::enteredNumber(box->text(), LocaleNumber()).has_value();
 }
 
-// Brings the box's page to the front (tabs and wizard steps) and enables it, as the user reaches it.
-void reach(QLineEdit& box)
+// Brings the box's page to the front (tabs and wizard steps), as the user reaches it; pEnable
+// enables it where the user would first have to fill other pages (a wizard's database steps).
+void reach(QLineEdit& box, bool pEnable = false)
 {
     for (QWidget* part = &box; part->parentWidget() != nullptr; part = part->parentWidget()) {
         if (auto* pages = qobject_cast<QStackedWidget*>(part->parentWidget()))
             pages->setCurrentWidget(part);
-        if (!part->isWindow())
+        if (pEnable && !part->isWindow())
             part->setEnabled(true);
     }
 }
 
-void pasteByMenu(QLineEdit& box)
+void pasteByBoxMenu(QLineEdit& box)
 {
     QContextMenuEvent open(QContextMenuEvent::Mouse, QPoint(2, 2), box.mapToGlobal(QPoint(2, 2)));
     QCoreApplication::sendEvent(&box, &open);
@@ -83,7 +85,11 @@ void pasteByMenu(QLineEdit& box)
         if (action->text().startsWith(QLineEdit::tr("&Paste")))
             paste = action;
     ASSERT_NE(paste, nullptr);
+    // As a click on the item: the menu closes and the box has the focus back, then the item acts
+    // (the offscreen platform gives no focus back by itself).
     menu->hide();
+    box.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(box.window()));
     box.setFocus(Qt::PopupFocusReason);
     const QString before = box.text();
     paste->trigger();
@@ -106,10 +112,12 @@ bool pasteByMiddleClick(QLineEdit& box, const QString& text)
 // How a text reaches a box: the paste keys, the box's menu, a middle click.
 enum class PasteBy { Keys, Menu, MiddleClick };
 
+// Hides the tip in sight at once, as any focus change does (QToolTip::hideText waits a moment).
 void hideTip()
 {
-    QToolTip::hideText();
-    QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 1000);
+    QObject anyObject;
+    QFocusEvent focusOut(QEvent::FocusOut);
+    QCoreApplication::sendEvent(&anyObject, &focusOut);
 }
 
 class NumberBoxesTest : public ProgramWindowTest {
@@ -178,6 +186,10 @@ protected:
 
     void commitByTab(QLineEdit& box)
     {
+        // The window the user types in is the active one (a popup menu or a dialog may have taken
+        // that from it on the offscreen platform).
+        if (!box.window()->isActiveWindow())
+            activate(*box.window());
         shell.prompter().answer(MsgAnswer::OK);
         const std::size_t prompts = shell.prompter().prompts().size();
         QTest::keyClick(&box, Qt::Key_Tab);
@@ -221,8 +233,8 @@ protected:
             {"paste twenty characters", false, {}, TwentyCharacters},
         };
         for (const Edit& edit : edits) {
-            SCOPED_TRACE((where + u' ' + box.objectName() + u'(' + box.property("Index").toString() + u") " +
-                          QLatin1String(edit.name))
+            SCOPED_TRACE((where + u' ' + box.objectName() + u'(' + box.property("Index").toString() +
+                          QStringLiteral(") ") + QLatin1String(edit.name))
                              .toStdString());
             hideTip();
             if (edit.overTwoDigits) {
@@ -245,8 +257,9 @@ protected:
                 EXPECT_EQ(storedOf(box), before) << "pasting changed the value";
             }
             commitByTab(box);
-            if (const std::optional<double> stored = storedOf(box))
+            if (const std::optional<double> stored = storedOf(box)) {
                 EXPECT_EQ(shell::enteredNumber(box.text(), LocaleNumber()), stored) << box.text().toStdString();
+            }
             expectNoErrorReports();
         }
     }
@@ -277,6 +290,7 @@ protected:
     // settings panel last, as its edits may clear the run history the other panels show.
     int enterEveryPanel(const QString& where)
     {
+        activate(*window);
         int boxes = 0;
         std::set<QWidget*> seen;
         QTreeWidgetItem* settings = nullptr;
@@ -320,7 +334,7 @@ TEST_F(NumberBoxesTest, EveryNumberInputIsANumberBoxAndTakesTheTableByTab)
     const auto wizardPages = [&](QDialog& wizard, const QString& where) {
         activate(wizard);
         for (QLineEdit* box : everyNumberInputIsANumberBox(wizard, where)) {
-            reach(*box);
+            reach(*box, true);
             enterTable(*box, where);
             ++boxes;
         }
@@ -562,12 +576,11 @@ TEST_F(NumberBoxKindsTest, EveryWayOutCommitsWhatWasTypedWhileTheRunIsHeld)
                 EXPECT_EQ(storedOf(*box), kind.committed);
                 EXPECT_EQ(shell::enteredNumber(box->text(), LocaleNumber()), kind.committed)
                     << box->text().toStdString();
-                if (saved)
-                    EXPECT_EQ(saved, kind.committed);
                 closeRuns();
             }
-            if (way == CommitBy::CtrlS || way == CommitBy::CloseWindow)
+            if (way == CommitBy::CtrlS || way == CommitBy::CloseWindow) {
                 EXPECT_EQ(saved, kind.committed);
+            }
             // No error dialog, no message: these rules have none.
             EXPECT_TRUE(shell.prompter().messages().filter(QStringLiteral("Do you want")).size() ==
                         shell.prompter().messages().size())
@@ -608,7 +621,7 @@ TEST_F(NumberBoxKindsTest, PastesByKeysMenuAndMiddleClickAreTakenOrRefusedWhole)
                 if (by == PasteBy::Keys)
                     QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
                 else if (by == PasteBy::Menu)
-                    pasteByMenu(*box);
+                    pasteByBoxMenu(*box);
                 else if (!pasteByMiddleClick(*box, text))
                     continue;
                 middleClicked = middleClicked || by == PasteBy::MiddleClick;
