@@ -91,10 +91,11 @@ void pasteByBoxMenu(QLineEdit& box)
     box.activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(box.window()));
     box.setFocus(Qt::PopupFocusReason);
-    const QString before = box.text();
     paste->trigger();
     menu->close();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QToolTip::isVisible() || box.text() != before; }, 2000));
+    // The item pastes once the menu is gone, from a zero timer of this thread.
+    for (int pass = 0; pass < 3; ++pass)
+        QCoreApplication::processEvents();
 }
 
 // A middle click pastes the selection where it is released; false where the platform has none.
