@@ -31,6 +31,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSet>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
@@ -50,13 +51,13 @@ namespace {
 const char TwentyCharacters[] = "1.23456789012345E-05";
 
 // Whether the widget takes number input: a spin box, or an editable line edit bound to a number
-// parameter (types 2 to 5) or showing a number.
+// parameter (types 2 to 5) or showing a number that its panel does not keep hidden.
 bool takesNumberInput(const QWidget& widget)
 {
     if (qobject_cast<const QAbstractSpinBox*>(&widget))
         return true;
     const auto* box = qobject_cast<const QLineEdit*>(&widget);
-    if (box == nullptr || box->isReadOnly() || qobject_cast<const QComboBox*>(box->parentWidget()))
+    if (box == nullptr || box->isReadOnly() || box->isHidden() || qobject_cast<const QComboBox*>(box->parentWidget()))
         return false;
     const int type = box->property(shell::DataFieldProperty).toString().toInt();
     return (type >= 2 && type <= 5) || shell::enteredNumber(box->text(), LocaleNumber()).has_value();
@@ -203,10 +204,11 @@ protected:
     }
 
     // The table of one box, each edit committed by Tab: what was typed or pasted changes nothing
-    // before the commit; a paste is taken whole or refused whole with its tip; after the commit a
-    // bound box's run parameter holds what the box shows; at most one message; no error reported.
+    // before the commit; a paste is taken whole or refused whole with its tip; a commit that changes
+    // a bound box's run parameter stores what the box shows; at most one message; no error reported.
     void enterTable(QLineEdit& box, const QString& where)
     {
+        entered.insert(box.objectName());
         struct Edit {
             const char* name;
             bool overTwoDigits;  // the box first holds what its rule makes of 30, the cursor in it
@@ -258,7 +260,10 @@ protected:
                 EXPECT_EQ(storedOf(box), before) << "pasting changed the value";
             }
             commitByTab(box);
-            if (const std::optional<double> stored = storedOf(box)) {
+            // The run holds what the box shows, or still what it held where the panel writes the
+            // box on a command of its own (Predict).
+            const std::optional<double> stored = storedOf(box);
+            if (stored && stored != before) {
                 EXPECT_EQ(shell::enteredNumber(box.text(), LocaleNumber()), stored) << box.text().toStdString();
             }
             expectNoErrorReports();
@@ -287,11 +292,28 @@ protected:
         shell.errors().reports.clear();
     }
 
+    // The names of the boxes that took the table.
+    QSet<QString> entered;
+
     // Every panel of the run's tree: its number boxes found and each given the table; the
     // settings panel last, as its edits may clear the run history the other panels show.
+    // The run evolved for a few generations, so that the panels of its models are shown too.
+    void evolve()
+    {
+        click(nodeOf("RUN"));
+        QWidget& panel = *shownPanel();
+        panel.findChild<QComboBox*>(QStringLiteral("cmbStopCondition"))->setCurrentIndex(0);
+        typeOver(*panel.findChild<QLineEdit*>(QStringLiteral("txtStopValue")), QStringLiteral("20"));
+        for (QPushButton* button : panel.findChildren<QPushButton*>(QStringLiteral("cmdResAction")))
+            if (button->property("Index").toInt() == 0)
+                button->click();
+        ASSERT_GT(window->currentRun()->RunModels()->count(), 0);
+    }
+
     int enterEveryPanel(const QString& where)
     {
         activate(*window);
+        evolve();
         int boxes = 0;
         std::set<QWidget*> seen;
         QTreeWidgetItem* settings = nullptr;
@@ -342,8 +364,18 @@ TEST_F(NumberBoxesTest, EveryNumberInputIsANumberBoxAndTakesTheTableByTab)
         return static_cast<int>(QDialog::Rejected);
     };
 
-    for (const char* sample : {"Var1_01", "Sunspots_01"}) {
-        window->OpenRunCommand(sampleCopy(QLatin1String(sample)));
+    // Two sample runs, and a time series whose predictions are asked for (not tested).
+    const auto seriesToPredict = [this] {
+        testruns::SmallRunOptions options;
+        options.timeSeries = true;
+        options.seriesValues = 60;
+        const QString path = dir.filePath("Predicted.dov");
+        testruns::createSmallRun(path, options)->Dispose(true);
+        return path;
+    };
+    for (const char* sample : {"Var1_01", "Sunspots_01", "Predicted"}) {
+        window->OpenRunCommand(QLatin1String(sample) == u"Predicted" ? seriesToPredict()
+                                                                     : sampleCopy(QLatin1String(sample)));
         ASSERT_TRUE(window->currentRun());
         boxes += enterEveryPanel(QLatin1String(sample));
         if (QLatin1String(sample) == u"Var1_01") {
@@ -384,7 +416,11 @@ TEST_F(NumberBoxesTest, EveryNumberInputIsANumberBoxAndTakesTheTableByTab)
     }
     // Settings (general, operators, constants, time series), stop value, samples, predictions,
     // arity, the new-run wizard's five digit boxes and the change-set wizard's one.
-    EXPECT_GE(boxes, 40);
+    EXPECT_GE(boxes, 50);
+    for (const char* name :
+         {"txtOpVals", "txtGeneOps", "txtNCncs", "txtNCVals", "txtNCGeneOps", "txtStopValue", "txtSamples",
+          "txtPrediction", "txtArity", "txtDelayTime", "txtEmbeddDim", "txtTestingSamples"})
+        EXPECT_TRUE(entered.contains(QLatin1String(name))) << name;
     expectNoErrorReports();
 }
 
