@@ -99,16 +99,11 @@ void pasteByBoxMenu(QLineEdit& box)
         QCoreApplication::processEvents();
 }
 
-// A middle click pastes the selection where it is released; false where the platform has none.
-bool pasteByMiddleClick(QLineEdit& box, const QString& text)
+// A middle click pastes the selection where it is released, at the end of the box's text.
+void pasteByMiddleClick(QLineEdit& box, const QString& text)
 {
-    QClipboard& clipboard = *QGuiApplication::clipboard();
-    if (!clipboard.supportsSelection())
-        return false;
-    clipboard.setText(text, QClipboard::Selection);
-    box.selectAll();
+    QGuiApplication::clipboard()->setText(text, QClipboard::Selection);
     QTest::mouseClick(&box, Qt::MiddleButton, {}, QPoint(box.width() - 4, box.height() / 2));
-    return true;
 }
 
 // How a text reaches a box: the paste keys, the box's menu, a middle click.
@@ -651,6 +646,13 @@ TEST_F(NumberBoxKindsTest, PastesByKeysMenuAndMiddleClickAreTakenOrRefusedWhole)
                 hideTip();
                 box->setFocus(Qt::MouseFocusReason);
                 box->selectAll();
+                if (by == PasteBy::MiddleClick) {
+                    // The platform may have no selection (offscreen); a middle click inserts where
+                    // it is released, so into an emptied box.
+                    if (!QGuiApplication::clipboard()->supportsSelection())
+                        continue;
+                    QTest::keyClick(box, Qt::Key_Delete);
+                }
                 const QString shown = box->text();
                 const std::optional<double> held = storedOf(*box);
                 const QString text = QString::fromLatin1(paste.text);
@@ -659,8 +661,8 @@ TEST_F(NumberBoxKindsTest, PastesByKeysMenuAndMiddleClickAreTakenOrRefusedWhole)
                     QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
                 else if (by == PasteBy::Menu)
                     pasteByBoxMenu(*box);
-                else if (!pasteByMiddleClick(*box, text))
-                    continue;
+                else
+                    pasteByMiddleClick(*box, text);
                 middleClicked = middleClicked || by == PasteBy::MiddleClick;
                 const bool fits = text.trimmed().size() <= box->maxLength();
                 const bool taken = !kind.whole && paste.decimal && fits;
