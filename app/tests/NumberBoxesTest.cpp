@@ -1,6 +1,7 @@
 // Every box of the program that takes a number, found by itself on every panel, dialog and wizard
 // page: typing and pasting never change a value, and a value is settled once, at its commit (Tab,
 // Enter, a save, a panel switch, Evolve, the close of the window), with the box's own rule.
+#include "BoxInput.h"
 #include "ProgramWindowFixture.h"
 
 #include "config/core/SettingsFields.h"
@@ -26,10 +27,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
-#include <QContextMenuEvent>
-#include <QFocusEvent>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QSet>
 #include <QStackedWidget>
@@ -75,30 +73,6 @@ void reach(QLineEdit& box, bool pEnable = false)
     }
 }
 
-void pasteByBoxMenu(QLineEdit& box)
-{
-    QContextMenuEvent open(QContextMenuEvent::Mouse, QPoint(2, 2), box.mapToGlobal(QPoint(2, 2)));
-    QCoreApplication::sendEvent(&box, &open);
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    ASSERT_NE(menu, nullptr);
-    QAction* paste = nullptr;
-    for (QAction* action : menu->actions())
-        if (action->text().startsWith(QLineEdit::tr("&Paste")))
-            paste = action;
-    ASSERT_NE(paste, nullptr);
-    // As a click on the item: the menu closes and the box has the focus back, then the item acts
-    // (the offscreen platform gives no focus back by itself).
-    menu->hide();
-    box.activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(box.window()));
-    box.setFocus(Qt::PopupFocusReason);
-    paste->trigger();
-    menu->close();
-    // The item pastes once the menu is gone, from a zero timer of this thread.
-    for (int pass = 0; pass < 3; ++pass)
-        QCoreApplication::processEvents();
-}
-
 // A middle click pastes the selection where it is released, at the end of the box's text.
 void pasteByMiddleClick(QLineEdit& box, const QString& text)
 {
@@ -108,14 +82,6 @@ void pasteByMiddleClick(QLineEdit& box, const QString& text)
 
 // How a text reaches a box: the paste keys, the box's menu, a middle click.
 enum class PasteBy { Keys, Menu, MiddleClick };
-
-// Hides the tip in sight at once, as any focus change does (QToolTip::hideText waits a moment).
-void hideTip()
-{
-    QObject anyObject;
-    QFocusEvent focusOut(QEvent::FocusOut);
-    QCoreApplication::sendEvent(&anyObject, &focusOut);
-}
 
 class NumberBoxesTest : public ProgramWindowTest {
 protected:
@@ -234,7 +200,7 @@ protected:
             SCOPED_TRACE((where + u' ' + box.objectName() + u'(' + box.property("Index").toString() +
                           QStringLiteral(") ") + QLatin1String(edit.name))
                              .toStdString());
-            hideTip();
+            boxinput::hideTipNow();
             if (edit.overTwoDigits) {
                 typeOver(box, QStringLiteral("30"));
                 commitByTab(box);
@@ -643,7 +609,7 @@ TEST_F(NumberBoxKindsTest, PastesByKeysMenuAndMiddleClickAreTakenOrRefusedWhole)
                                  .arg(QLatin1String(kind.name), QLatin1String(paste.text))
                                  .arg(int(by))
                                  .toStdString());
-                hideTip();
+                boxinput::hideTipNow();
                 box->setFocus(Qt::MouseFocusReason);
                 box->selectAll();
                 if (by == PasteBy::MiddleClick) {
@@ -660,7 +626,7 @@ TEST_F(NumberBoxKindsTest, PastesByKeysMenuAndMiddleClickAreTakenOrRefusedWhole)
                 if (by == PasteBy::Keys)
                     QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
                 else if (by == PasteBy::Menu)
-                    pasteByBoxMenu(*box);
+                    boxinput::pasteByMenu(*box);
                 else
                     pasteByMiddleClick(*box, text);
                 middleClicked = middleClicked || by == PasteBy::MiddleClick;
