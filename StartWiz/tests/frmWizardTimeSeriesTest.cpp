@@ -127,7 +127,10 @@ TEST_F(frmWizardTimeSeriesTest, TheStepTakesDigitsOnlyAndTheModeSetsTheTestingSa
     EXPECT_EQ(samples->text(), "0");
     EXPECT_FALSE(samples->isEnabled());
     mode->setCurrentIndex(1);
+    // Typed, 0 stays until the box is left; then it becomes 1.
     window.type("txtTestingSamples", "0");
+    EXPECT_EQ(samples->text(), "0");
+    QTest::keyClick(samples, Qt::Key_Tab);
     EXPECT_EQ(samples->text(), "1");
 
     // Typed letters and blanks are dropped; a sign or a decimal mark refuses the number whole (the

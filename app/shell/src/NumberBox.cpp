@@ -48,6 +48,7 @@ public:
         box.installEventFilter(this);
         connect(&box, &QLineEdit::textEdited, this, [this] { edited_ = true; });
         connect(&box, &QLineEdit::textChanged, this, [this] { textChanged(); });
+        lastText_ = box.text();
     }
 
     static NumberBox* find(const QWidget& widget)
@@ -80,11 +81,7 @@ public:
         pending_ = false;
         entryEnded_ = true;
         refused_.clear();
-        struct Committing {
-            bool& flag;
-            explicit Committing(bool& f) : flag(f) { flag = true; }
-            ~Committing() { flag = false; }
-        } committing(committing_);
+        const FlagScope committing(committing_);
         runChangeHandlers();
         for (const std::function<void()>& handler : std::vector(commitHandlers_))
             handler();
@@ -153,16 +150,55 @@ private:
     // A text typed or pasted waits for its commit; one given by code is taken at once.
     void textChanged()
     {
+        if (reverting_)
+            return;
         if (!typing_)
             entryStart_.reset();
         if (edited_) {
             edited_ = false;
-            pending_ = true;
+            if (!refuseEditedText()) {
+                lastText_ = box_.text();
+                pending_ = true;
+            }
             return;
         }
+        lastText_ = box_.text();
         pending_ = false;
         runChangeHandlers();
     }
+
+    // A text the user brought in by a way the keys and pastes above do not see (a paste called by
+    // code, an undo) that leaves no number nor the beginning of one is refused whole: the box takes
+    // its text back, as it stood, with the tip. Deleting is never refused. True when refused.
+    bool refuseEditedText()
+    {
+        if (!takesNumber() || PastedNumberText(u"", 0, 0, box_.text(), filter_, decimalPoint()))
+            return false;
+        const QString now = box_.text();
+        qsizetype head = 0;
+        while (head < now.size() && head < lastText_.size() && now[head] == lastText_[head])
+            ++head;
+        qsizetype tail = 0;
+        while (tail < now.size() - head && tail < lastText_.size() - head &&
+               now[now.size() - 1 - tail] == lastText_[lastText_.size() - 1 - tail])
+            ++tail;
+        const QString brought = now.mid(head, now.size() - head - tail).trimmed();
+        if (brought.isEmpty())
+            return false;
+        {
+            const FlagScope reverting(reverting_);
+            box_.setText(lastText_);
+            box_.selectAll();
+        }
+        ShowBoxTip(box_, RefusedNumberText(brought, takesWholeNumbers(), QStringLiteral("the field"), lastText_));
+        return true;
+    }
+
+    struct FlagScope {
+        bool& flag;
+        explicit FlagScope(bool& f) : flag(f) { flag = true; }
+        ~FlagScope() { flag = false; }
+    };
 
     void runChangeHandlers()
     {
@@ -338,6 +374,9 @@ private:
     bool edited_ = false;
     // A text typed or pasted that no commit has settled yet.
     bool pending_ = false;
+    // The box's text as last accepted, which a refused text gives back; set while it is given back.
+    QString lastText_;
+    bool reverting_ = false;
     bool committing_ = false;
     // A key is down in the box: the text changes now are the typing's, and its handlers'.
     bool typing_ = false;
