@@ -7,6 +7,7 @@
 #include "startwiz/ctLWiz.h"
 
 #include "shell/Hourglass.h"
+#include "shell/NumberBox.h"
 #include "wizardshared/DatabaseStep.h"
 #include "wizardshared/modWizard.h"
 
@@ -83,12 +84,15 @@ void frmWizard::stepBack()
 
 void frmWizard::stepNext()
 {
+    // A number typed into a box of the step is settled before the step is checked.
+    shell::CommitNumberBoxes(*this);
     if (const std::optional<int> step = NextStep(CurrentStep(), route()))
         SetStep(*step, Direction::Next);
 }
 
 void frmWizard::finish()
 {
+    shell::CommitNumberBoxes(*this);
     SetDataPath(1, DataPath(1));
     if (UseTestSet())
         SetDataPath(2, DataPath(2));

@@ -3,6 +3,7 @@
 
 #include "DigitBoxes.h"
 
+#include "shell/NumberBox.h"
 #include "wizardshared/DatabaseStep.h"
 #include "wizardshared/PageControls.h"
 #include "wizardshared/PreviewGrid.h"
@@ -245,10 +246,10 @@ void frmWizard::connectControls()
     connect(slrTemplates_, &QSlider::valueChanged, this, [this] { slrTemplates_Change(); });
     followSourceChoice([this] { optDataSource_Click(); });
     connect(cmbTimeSeriesMode_, &QComboBox::currentIndexChanged, this, [this] { cmbTimeSeriesMode_Click(); });
-    connect(txtTestingSamples_, &QLineEdit::textChanged, this, [this] { txtTestingSamples_Change(); });
     for (QLineEdit* box :
          {txtDelayTime_, txtEmbeddDim_, txtTestingSamples_, queryStep_[1]->txtSamples, queryStep_[2]->txtSamples})
         AcceptDigitsOnly(*box);
+    shell::OnNumberChange(*txtTestingSamples_, [this] { txtTestingSamples_Change(); });
     connect(chkTxtUseTestSet_, &QCheckBox::toggled, this, [this] { chkTxtUseTestSet_Click(); });
     for (int set = 1; set <= 2; ++set)
         connect(cmdGetPath_.at(static_cast<std::size_t>(set)), &QPushButton::clicked, this,

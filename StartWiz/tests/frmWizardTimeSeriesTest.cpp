@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -127,7 +128,11 @@ TEST_F(frmWizardTimeSeriesTest, TheStepTakesDigitsOnlyAndTheModeSetsTheTestingSa
     EXPECT_EQ(samples->text(), "0");
     EXPECT_FALSE(samples->isEnabled());
     mode->setCurrentIndex(1);
+    // Typed, 0 stays until the box is left; then it becomes 1.
     window.type("txtTestingSamples", "0");
+    EXPECT_EQ(samples->text(), "0");
+    QFocusEvent left(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(samples, &left);
     EXPECT_EQ(samples->text(), "1");
 
     // Typed letters and blanks are dropped; a sign or a decimal mark refuses the number whole (the

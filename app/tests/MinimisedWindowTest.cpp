@@ -194,6 +194,7 @@ protected:
     {
         box.selectAll();
         QTest::keyClicks(&box, text);
+        QTest::keyClick(&box, Qt::Key_Return);
     }
 
     // The run evolved for twenty generations in the window, with the models it found.

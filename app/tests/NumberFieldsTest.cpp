@@ -2,6 +2,8 @@
 // the settings panel, the run panel's stop value, a number column of the editable grid and the
 // new-run wizard's digit boxes, under the C, German, French, Arabic and Persian locales: each
 // field stores what was typed, or says why not and keeps the value it held.
+#include "BoxInput.h"
+
 #include "config/core/SettingsFields.h"
 #include "config/ctlSettings.h"
 #include "dataview/WdGrid.h"
@@ -27,12 +29,9 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
-#include <QContextMenuEvent>
 #include <QDialog>
-#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -90,42 +89,6 @@ const Entry Entries[] = {
     {nullptr, "1.23456789012345E-05", 1.23456789012345E-05},
     {nullptr, "1.23456789012345E-05", 1.23456789012345E-05, false, true},
 };
-
-// Pastes the clipboard through the Paste of the box's own menu, as the right mouse button opens it.
-void pasteByMenu(QLineEdit& box)
-{
-    QContextMenuEvent open(QContextMenuEvent::Mouse, QPoint(2, 2), box.mapToGlobal(QPoint(2, 2)));
-    QCoreApplication::sendEvent(&box, &open);
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    ASSERT_NE(menu, nullptr);
-    QAction* paste = nullptr;
-    for (QAction* action : menu->actions())
-        if (action->text().startsWith(QLineEdit::tr("&Paste")))
-            paste = action;
-    ASSERT_NE(paste, nullptr);
-    ASSERT_TRUE(paste->isEnabled());
-    // As a click on the item: the menu closes and the box has the focus back, then the item acts
-    // (the offscreen platform gives no focus back by itself).
-    menu->hide();
-    box.activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(box.window()));
-    box.setFocus(Qt::PopupFocusReason);
-    QCoreApplication::processEvents();
-    const QString before = box.text();
-    paste->trigger();
-    menu->close();
-    // The item pastes once the menu is gone.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QToolTip::isVisible() || box.text() != before; }, 1000));
-}
-
-// Hides the tip in sight at once, as any focus change does (QToolTip::hideText waits a moment).
-void hideTipNow()
-{
-    QObject anyObject;
-    QFocusEvent focusOut(QEvent::FocusOut);
-    QCoreApplication::sendEvent(&anyObject, &focusOut);
-    EXPECT_FALSE(QToolTip::isVisible());
-}
 
 // The locales of the tables: a point, a comma, and the Arabic separator U+066B (Arabic and
 // Persian, whose digits are not ASCII: the boxes take and show ASCII digits).
@@ -284,7 +247,7 @@ protected:
     QString enter(const NumberField& field, const Entry& entry)
     {
         QCoreApplication::processEvents();
-        hideTipNow();
+        boxinput::hideTipNow();
         QString tip = NoTip;
         const bool isGrid = field.typedInto == grid->grid();
         if (isGrid) {
@@ -311,7 +274,7 @@ protected:
             QGuiApplication::clipboard()->setText(QString::fromLatin1(entry.pasted));
             if (entry.byMenu && box) {
                 // Seen as the menu closes: leaving the box next hides it.
-                pasteByMenu(*box);
+                boxinput::pasteByMenu(*box);
                 tip = QToolTip::isVisible() ? QToolTip::text() : NoTip;
             } else {
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
@@ -457,8 +420,9 @@ TEST_F(NumberFieldsTest, WholeNumbersWithASpinnerWaitBelowTheMinimumAndAreKeptIn
                 }
                 if (edit.meant == AboveMaximum) {
                     QTest::keyClicks(&box, nines);
-                    // Above the maximum no digit can bring the number back: it is kept in range at once.
-                    EXPECT_EQ(box.text(), QString::number(largest));
+                    // Typed, a number stays as it is, above the maximum too, until it is committed.
+                    EXPECT_EQ(box.text(), nines);
+                    EXPECT_EQ(field.stored(), 30);
                 }
                 QTest::keyClick(&box, Qt::Key_Tab);
                 QCoreApplication::processEvents();
@@ -518,10 +482,10 @@ TEST_F(NumberFieldsTest, TheWizardsDigitBoxesTakeAPasteOnlyWhenItIsAWholeNumber)
                     box->setFocus();
                     box->selectAll();
                     QCoreApplication::processEvents();
-                    hideTipNow();
+                    boxinput::hideTipNow();
                     QGuiApplication::clipboard()->setText(QString::fromLatin1(paste.pasted));
                     if (byMenu)
-                        pasteByMenu(*box);
+                        boxinput::pasteByMenu(*box);
                     else
                         QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
                     const QString trimmed = QString::fromLatin1(paste.pasted).trimmed();

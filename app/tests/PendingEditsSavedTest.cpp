@@ -1,6 +1,6 @@
-// What is saved is what the settings panel shows: a time-series edit still waiting for its timer
-// reaches the run, with the data laid out for it, before Save, Save As, Close and Exit write the
-// file; and an empty drop-down choice invents no key.
+// What is saved is what the settings panel shows: a time-series value still being typed, and so
+// still waiting for its commit and its timer, reaches the run, with the data laid out for it,
+// before Save, Save As, Close and Exit write the file; and an empty drop-down choice invents no key.
 #include "ProgramWindowFixture.h"
 
 #include "config/core/SharedTimeSeries.h"
@@ -111,7 +111,9 @@ TEST_F(PendingEditsSavedTest, ATimeSeriesEditSavedAtOnceIsSavedWithTheDataLaidOu
         ASSERT_NE(dimension, nullptr);
         dimension->selectAll();
         QTest::keyClicks(dimension, "4");
-        ASSERT_TRUE(panel.findChild<QTimer*>("tmrUpdateTS")->isActive());
+        // Typed, the value waits for its commit, which the save makes first.
+        EXPECT_FALSE(panel.findChild<QTimer*>("tmrUpdateTS")->isActive());
+        EXPECT_EQ(valueOf(*window->currentRun(), "set_gen#tsEmbeddDim").toInt(), 3);
         c.save(path);
 
         const std::shared_ptr<::Run> saved = reread(path);

@@ -86,6 +86,7 @@ TEST_F(ProgramWindowTest, WhatTheUserChangesBringsTheSaveQuestion)
              ASSERT_NE(box, nullptr);
              box->selectAll();
              QTest::keyClicks(box, "77");
+             QTest::keyClick(box, Qt::Key_Return);
          }},
         {"the run panel's chart switch", "RUN",
          [](QWidget& panel) { panel.findChild<QCheckBox*>("chkShowGraph")->click(); }},

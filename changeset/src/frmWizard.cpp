@@ -6,6 +6,7 @@
 #include "CuldaneStrings.h"
 
 #include "shell/Hourglass.h"
+#include "shell/NumberBox.h"
 #include "wizardshared/DatabaseStep.h"
 #include "wizardshared/QueryStep.h"
 #include "wizardshared/modWizard.h"
@@ -86,6 +87,8 @@ void frmWizard::stepBack()
 
 void frmWizard::stepNext()
 {
+    // A number typed into a box of the step is settled before the step is checked.
+    shell::CommitNumberBoxes(*this);
     if (CurrentStep() == StepDataSource)
         SetStep(IsTextSource() ? StepTextFile : StepDatabase, Direction::Next);
     else if (CurrentStep() == StepTextFile || CurrentStep() == StepQuery)

@@ -7,6 +7,9 @@
 #include "wizardshared/QueryStep.h"
 #include "wizardshared/modWizard.h"
 
+#include "shell/NumberBox.h"
+#include "shell/core/InputFilters.h"
+
 #include "utilities/Twips.h"
 
 #include <QButtonGroup>
@@ -96,6 +99,7 @@ QWidget* frmWizard::buildQueryStep()
 {
     queryStep_ = new wizardshared::QueryStep({1, false}, messages(),
                                              [this] { return databaseStep().GetDatabaseConnectionString(); });
+    shell::InstallKeyFilter(*queryStep_->txtSamples, [](int key) { return shell::FilterIntegerKey(key); });
     return queryStep_;
 }
 

@@ -1,10 +1,11 @@
-// The number boxes of every tab as the user types, pastes and leaves them: a number still being
-// typed waits for its next key (one below its spinner's minimum too), a text that is no number is
-// refused with a tip, and a box left shows the value the run holds.
+// The number boxes of every tab as their typed text is committed: a text that is no number is
+// refused with a tip, one below its spinner's minimum takes the minimum, and a box left shows the
+// value the run holds.
 #include "SettingsPanel.h"
 
 #include "config/core/SettingsFields.h"
 
+#include "shell/NumberBox.h"
 #include "shell/TextBoxes.h"
 #include "shell/core/NumberEntry.h"
 #include "shell/core/VariantNumbers.h"
@@ -51,8 +52,7 @@ ctlSettings::BoxText ctlSettings::CheckBoxText(QLineEdit& pBox, const SettingsFi
 {
     if (loading_)
         return BoxText::Waiting;
-    // Below its spinner's minimum a number may still grow with the next digit ("0" on the way to
-    // "05" or "50"): the spinner rule waits until the box is left.
+    // Below its spinner's minimum a number takes the minimum in NumberBoxLeft.
     if (TakesNumber(pBox.text(), pField))
         return BelowSpinner(pBox.text(), pField) ? BoxText::Waiting : BoxText::Number;
     if (shell::isUnfinishedNumber(pBox.text(), LocaleNumber()))
@@ -120,7 +120,7 @@ void ctlSettings::NumberBoxLeft(QLineEdit& pBox, const SettingsField& pField, co
 
 void ctlSettings::OnNumberBoxLeft(QLineEdit& pBox, const SettingsField& pField, const QString& pFill)
 {
-    shell::OnBoxLeft(pBox, [this, box = &pBox, field = &pField, pFill] { NumberBoxLeft(*box, *field, pFill); });
+    shell::OnNumberCommit(pBox, [this, box = &pBox, field = &pField, pFill] { NumberBoxLeft(*box, *field, pFill); });
 }
 
 }  // namespace config

@@ -76,7 +76,7 @@ void ctlSettings::txtOpVals_Change(int pIndex)
         QLineEdit& box = *OpVal(pIndex);
         const QString text = box.text();
         const SettingsField& field = *FindSettingsField(u"txtOpVals", pIndex);
-        // A number still being typed waits for its next key (NumberBoxLeft settles it).
+        // A text left unfinished, or below the spinner, is settled by NumberBoxLeft after this.
         if (CheckBoxText(box, field) != BoxText::Number)
             return;
 

@@ -67,7 +67,7 @@ void ctlSettings::txtGeneOps_Change(int pIndex)
 {
     Handle("txtGeneOps_Change", [&] {
         QLineEdit& rate = *txtGeneOps.at(static_cast<std::size_t>(pIndex));
-        // A rate still being typed waits for its next key (NumberBoxLeft settles it).
+        // A rate left unfinished ("", ".") is settled by NumberBoxLeft, which runs after this.
         if (CheckBoxText(rate, *FindSettingsField(u"txtGeneOps", pIndex)) != BoxText::Number)
             return;
         if (initialised_ && !loading_)
@@ -155,8 +155,7 @@ void ctlSettings::txtNCVals_Change(int pIndex)
 void ctlSettings::txtNCncs_Change()
 {
     Handle("txtNCncs_Change", [&] {
-        // An emptied box, or a minus with no digit yet, waits for the next key (NumberBoxLeft
-        // settles it): made the minimum now, the next digit would extend it ("-5" would become 15).
+        // An emptied box or a lone minus is settled by NumberBoxLeft, which runs after this.
         if (loading_)
             return;
         const SettingsField& field = *FindSettingsField(u"txtNCncs");
@@ -187,7 +186,7 @@ void ctlSettings::vsNCnsc_Change()
 void ctlSettings::txtNCGeneOps_Change(int pIndex)
 {
     Handle("txtNCGeneOps_Change", [&] {
-        // Kept above 1 until the box is left (txtNCGeneOps_Left): cut now, "5e-3" would be 1e-3.
+        // A rate above 1 is cut at its commit (txtNCGeneOps_Left).
         QLineEdit& rate = *txtNCGeneOps.at(static_cast<std::size_t>(pIndex));
         if (CheckBoxText(rate, *FindSettingsField(u"txtNCGeneOps", pIndex)) != BoxText::Number)
             return;

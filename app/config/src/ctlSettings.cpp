@@ -10,6 +10,7 @@
 #include "shell/ComboBinding.h"
 #include "shell/ControlBinding.h"
 #include "shell/IPanelHost.h"
+#include "shell/NumberBox.h"
 #include "shell/TextBoxes.h"
 #include "shell/core/NumberEntry.h"
 #include "shell/core/RunSharedFunctions.h"
@@ -68,11 +69,13 @@ void ctlSettings::ConnectHandlers()
 {
     const QString zero = QStringLiteral("0");
     for (const auto& [index, box] : txtOpVals) {
-        connect(box, &QLineEdit::textChanged, this, [this, index = index] { txtOpVals_Change(index); });
+        shell::OnNumberChange(*box, [this, index = index] { txtOpVals_Change(index); });
         OnNumberBoxLeft(*box, *FindSettingsField(u"txtOpVals", index), zero);
     }
-    for (const auto& [index, bar] : vsOpVals)
+    for (const auto& [index, bar] : vsOpVals) {
         connect(bar, &QScrollBar::valueChanged, this, [this, index = index] { vsOpVals_Change(index); });
+        shell::CommitBeforeUse(*OpVal(index), *bar);
+    }
     for (const auto& [index, button] : cmdSamplesReset)
         connect(button, &QPushButton::clicked, this, [this, index = index] { cmdSamplesReset_Click(index); });
     connect(tmrUpdateTS, &QTimer::timeout, this, &ctlSettings::tmrUpdateTS_Timer);
@@ -89,23 +92,24 @@ void ctlSettings::ConnectHandlers()
     connect(cmdTestFunction, &QPushButton::clicked, this, &ctlSettings::cmdTestFunction_Click);
 
     for (int index = 0; index < static_cast<int>(txtGeneOps.size()); ++index) {
-        connect(txtGeneOps[index], &QLineEdit::textChanged, this, [this, index] { txtGeneOps_Change(index); });
+        shell::OnNumberChange(*txtGeneOps[index], [this, index] { txtGeneOps_Change(index); });
         OnNumberBoxLeft(*txtGeneOps[index], *FindSettingsField(u"txtGeneOps", index), zero);
-        connect(txtGeneOps[index], &QLineEdit::editingFinished, this, &ctlSettings::txtGeneOps_Validate);
+        shell::OnNumberCommit(*txtGeneOps[index], [this] { txtGeneOps_Validate(); });
     }
     connect(chkUseNCs, &QCheckBox::toggled, this, &ctlSettings::chkUseNCs_Click);
     connect(cmbNCType, &QComboBox::currentIndexChanged, this, &ctlSettings::cmbNCType_Click);
-    connect(txtNCncs, &QLineEdit::textChanged, this, &ctlSettings::txtNCncs_Change);
+    shell::OnNumberChange(*txtNCncs, [this] { txtNCncs_Change(); });
     OnNumberBoxLeft(*txtNCncs, *FindSettingsField(u"txtNCncs"), QString::number(vsNCnsc->minimum()));
     connect(vsNCnsc, &QScrollBar::valueChanged, this, &ctlSettings::vsNCnsc_Change);
+    shell::CommitBeforeUse(*txtNCncs, *vsNCnsc);
     for (int index = 0; index < static_cast<int>(txtNCVals.size()); ++index) {
-        connect(txtNCVals[index], &QLineEdit::textChanged, this, [this, index] { txtNCVals_Change(index); });
+        shell::OnNumberChange(*txtNCVals[index], [this, index] { txtNCVals_Change(index); });
         OnNumberBoxLeft(*txtNCVals[index], *FindSettingsField(u"txtNCVals", index), zero);
     }
     for (int index = 0; index < static_cast<int>(txtNCGeneOps.size()); ++index) {
-        connect(txtNCGeneOps[index], &QLineEdit::textChanged, this, [this, index] { txtNCGeneOps_Change(index); });
+        shell::OnNumberChange(*txtNCGeneOps[index], [this, index] { txtNCGeneOps_Change(index); });
         OnNumberBoxLeft(*txtNCGeneOps[index], *FindSettingsField(u"txtNCGeneOps", index), zero);
-        shell::OnBoxLeft(*txtNCGeneOps[index], [this, index] { txtNCGeneOps_Left(index); });
+        shell::OnNumberCommit(*txtNCGeneOps[index], [this, index] { txtNCGeneOps_Left(index); });
     }
 }
 
@@ -203,13 +207,17 @@ void ctlSettings::hideEvent(QHideEvent* pEvent)
     // A window minimised is no panel hidden.
     if (pEvent->spontaneous())
         return;
-    // A time-series edit still waiting is applied now, while the panel still holds its run.
+    // A number typed and a time-series edit still waiting are applied now, while the panel still
+    // holds its run.
     CommitPendingEdits();
     run_.reset();
 }
 
 void ctlSettings::CommitPendingEdits()
 {
+    // A number typed into a box is settled first: it may start the time-series timer.
+    if (run_)
+        shell::CommitNumberBoxes(*this);
     if (tmrUpdateTS->isActive())
         tmrUpdateTS_Timer();
 }

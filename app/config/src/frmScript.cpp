@@ -1,11 +1,14 @@
 // The script editor: its controls, the header and the arity box, the buttons and the output.
 #include "config/frmScript.h"
 
-#include "shell/TextBoxes.h"
+#include "shell/NumberBox.h"
 #include "shell/core/ErrorReport.h"
 #include "shell/core/InputFilters.h"
+#include "shell/core/NumberEntry.h"
 #include "shell/core/ShellContext.h"
 #include "shell/core/VariantNumbers.h"
+
+#include "datasets/LocaleNumber.h"
 
 #include "utilities/Templates.h"
 
@@ -14,7 +17,6 @@
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -123,7 +125,7 @@ void frmScript::BuildControls()
     resize(640, 520);
 
     shell::InstallKeyFilter(*txtArity, [](int key) { return shell::FilterSignedIntegerKey(key); });
-    txtArity->installEventFilter(this);
+    shell::OnNumberCommit(*txtArity, [this] { txtArity_KeyUp(); });
 }
 
 QString frmScript::Code() const
@@ -246,18 +248,14 @@ void frmScript::ReadControls()
     function_.ShortDefinition = txtTitle->text();
 }
 
-bool frmScript::eventFilter(QObject* pWatched, QEvent* pEvent)
-{
-    if (pWatched == txtArity && pEvent->type() == QEvent::KeyRelease &&
-        !static_cast<QKeyEvent*>(pEvent)->isAutoRepeat())
-        txtArity_KeyUp();
-    return QDialog::eventFilter(pWatched, pEvent);
-}
-
 void frmScript::txtArity_KeyUp()
 {
     shell::runReported(context_.errObj(), Source("txtArity_KeyUp"), shell::OnFailure::Clear, [&] {
-        const std::int32_t arity = shell::toLong(txtArity->text());
+        // An emptied box is no error: the test and the save say what is missing.
+        if (txtArity->text().trimmed().isEmpty())
+            return;
+        // The box takes whole numbers only; a lone sign reads as below 1.
+        const std::int32_t arity = shell::enteredWholeNumber(txtArity->text(), LocaleNumber()).value_or(0);
         if (arity > 4)
             txtArity->setText(QStringLiteral("4"));
         else if (arity < 1)
@@ -269,6 +267,8 @@ void frmScript::txtArity_KeyUp()
 void frmScript::cmdControl_Click(int pIndex)
 {
     shell::runReported(context_.errObj(), Source("cmdControl_Click"), shell::OnFailure::Clear, [&] {
+        // A button pressed by its access key leaves the arity box as it is: its text is settled first.
+        shell::CommitNumberBox(*txtArity);
         stop_ = false;
         switch (pIndex) {
         case 0:

@@ -5,6 +5,7 @@
 
 #include <QGroupBox>
 #include <QPlainTextEdit>
+#include <QTest>
 
 using namespace config;
 using shell::MsgAnswer;
@@ -65,14 +66,17 @@ TEST_F(SettingsPanelTest, ARunWithATestingSetShowsItsMaximumTestingFitness)
 {
     testruns::SmallRunOptions options;
     options.testingSet = true;
-    loadRun(options);
+    run = createRun(options);
+    // A custom fitness function, whose maximum fitness boxes take numbers.
+    putValue(*run, "set_ff", "ErrorType", static_cast<int16_t>(Custom), vbInteger);
+    panel->Init(run);
     EXPECT_FALSE(opVal(opvals::TestMaxFitness)->isHidden());
     EXPECT_TRUE(opVal(opvals::TestingSamples)->isEnabled());
     EXPECT_EQ(opLabel(opvals::TestingSamples)->text(), "Testing &Samples:");
-    // Emptied, a maximum fitness holds 0 once the box is left.
+    // Emptied, a maximum fitness holds 0 once the box is committed.
     QLineEdit& maximum = *opVal(opvals::TrainMaxFitness);
-    maximum.clear();
-    emit maximum.editingFinished();
+    typeOver(maximum, "");
+    QTest::keyClick(&maximum, Qt::Key_Return);
     EXPECT_EQ(maximum.text(), "0");
     EXPECT_EQ(stored("set_ff#CFFTrainMaxFitness").toDouble(), 0.0);
 }

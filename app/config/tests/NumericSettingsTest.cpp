@@ -23,19 +23,21 @@ using shell::MsgAnswer;
 
 namespace {
 
-// Types the text over the box's, as the user does after selecting it.
+// Types the text over the box's, as the user does after selecting it, and commits it by Enter.
 void retype(QLineEdit& pBox, const QString& pText)
 {
     pBox.selectAll();
     QTest::keyClicks(&pBox, pText);
+    QTest::keyClick(&pBox, Qt::Key_Return);
 }
 
-// Empties the box first, then types the text.
+// Empties the box first, then types the text and commits it by Enter.
 void clearAndType(QLineEdit& pBox, const QString& pText)
 {
     pBox.selectAll();
     QTest::keyClick(&pBox, Qt::Key_Backspace);
     QTest::keyClicks(&pBox, pText);
+    QTest::keyClick(&pBox, Qt::Key_Return);
 }
 
 }  // namespace
@@ -172,8 +174,7 @@ TEST_F(SettingsPanelTest, SampleCountsStayWithinTheRowsOfTheirSet)
     } cases[] = {{"0", "1"}, {"50", "10"}, {"7", "7"}, {"", "1"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
-        training.setText(QString::fromLatin1(c.typed));
-        emit training.editingFinished();
+        clearAndType(training, QString::fromLatin1(c.typed));
         EXPECT_EQ(training.text(), c.shown);
         EXPECT_EQ(stored("data#train_Samples").toString(), c.shown);
     }
@@ -225,7 +226,8 @@ TEST_F(SettingsPanelTest, NumbersAreTypedAndShownInTheUsersLocale)
 
 // What typed keys show and store under a comma and a point locale: a point, a comma and the
 // keypad's decimal key (a point or a comma by keyboard layout) type the user's decimal separator;
-// a letter is refused in sight; a minus alone waits for its digit, and "-5" ends as the minimum.
+// a letter is refused in sight; nothing is stored before Enter commits the text; a minus alone is
+// refused at the commit, and "-5" ends as the minimum.
 TEST_F(SettingsPanelTest, NumberKeysUnderCommaAndPointLocales)
 {
     // "K" is the keypad's decimal key typing a point, "C" the same key typing a comma. The typing
@@ -248,9 +250,10 @@ TEST_F(SettingsPanelTest, NumberKeysUnderCommaAndPointLocales)
         const char* control;
         int index;
         const char* typed;
-        const char* shown;  // "#" stands for the user's decimal separator
+        const char* shown;  // as typed, and once committed; "#" stands for the user's decimal separator
         const char* key;
         double value;
+        const char* committed = nullptr;  // when the commit shows another text
     };
     const Case cases[] = {
         {"txtGeneOps", 0, "0.05", "0#05", "set_gop#Mutation", 0.05},
@@ -261,8 +264,8 @@ TEST_F(SettingsPanelTest, NumberKeysUnderCommaAndPointLocales)
         {"txtOpVals", opvals::SelectionRange, "0.5", "0#5", "set_ff#SelectionRange", 0.5},
         {"txtOpVals", opvals::Precision, "0,5", "0#5", "set_ff#Precision", 0.5},
         {"txtNCVals", 0, "-0K25", "-0#25", "set_ncs#NClbound", -0.25},
-        // Below the spinner's minimum a number waits for the box to be left.
-        {"txtNCncs", -1, "-5", "-5", "set_ncs#NCnumconsts", 3},
+        // Below the spinner's minimum a number waits for its commit, which takes the minimum.
+        {"txtNCncs", -1, "-5", "-5", "set_ncs#NCnumconsts", 1, "1"},
         {"txtNCncs", -1, "a7", "7", "set_ncs#NCnumconsts", 7},
     };
     for (const QLocale& locale : {commaLocale(), pointLocale()}) {
@@ -275,8 +278,13 @@ TEST_F(SettingsPanelTest, NumberKeysUnderCommaAndPointLocales)
         for (const Case& c : cases) {
             SCOPED_TRACE(locale.name().toStdString() + " " + c.typed);
             QLineEdit& box = *find<QLineEdit>(c.control, c.index);
+            const double before = stored(c.key).toDouble();
             typeKeys(box, QString::fromLatin1(c.typed));
             EXPECT_EQ(box.text(), QString::fromLatin1(c.shown).replace(u'#', locale.decimalPoint()));
+            EXPECT_DOUBLE_EQ(stored(c.key).toDouble(), before);
+            QTest::keyClick(&box, Qt::Key_Return);
+            EXPECT_EQ(box.text(),
+                      QString::fromLatin1(c.committed ? c.committed : c.shown).replace(u'#', locale.decimalPoint()));
             EXPECT_DOUBLE_EQ(stored(c.key).toDouble(), c.value);
         }
         EXPECT_EQ(QToolTip::text(), "\u201Ca\u201D cannot be typed here.");
@@ -286,7 +294,7 @@ TEST_F(SettingsPanelTest, NumberKeysUnderCommaAndPointLocales)
         typeKeys(perGene, QStringLiteral("-"));
         EXPECT_EQ(perGene.text(), "-");
         EXPECT_EQ(stored("set_ncs#NCnumconsts").toInt(), 7);
-        emit perGene.editingFinished();
+        QTest::keyClick(&perGene, Qt::Key_Return);
         EXPECT_EQ(perGene.text(), "7");
         EXPECT_EQ(stored("set_ncs#NCnumconsts").toInt(), 7);
         EXPECT_EQ(QToolTip::text(), "\u201C-\u201D is not a number: the field keeps 7.");

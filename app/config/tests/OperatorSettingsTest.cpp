@@ -17,14 +17,17 @@ TEST_F(SettingsPanelTest, RatesStayBetweenZeroAndOne)
     loadRun();
     QLineEdit& mutation = *find<QLineEdit>("txtGeneOps", 0);
     QLineEdit& inversion = *find<QLineEdit>("txtGeneOps", 1);
-    mutation.setText(QStringLiteral("5"));
+    const double mutationBefore = stored("set_gop#Mutation").toDouble();
+    typeOver(mutation, "5");
     inversion.setText(QStringLiteral("abc"));
+    // Typed, a rate stays as it is and the run keeps its value until the rate is committed.
     EXPECT_EQ(mutation.text(), "5");
+    EXPECT_EQ(stored("set_gop#Mutation").toDouble(), mutationBefore);
     // A text that is no number is refused with a tip: the rate keeps its value.
     EXPECT_EQ(inversion.text(), "0.1");
     EXPECT_EQ(QToolTip::text(), "\u201Cabc\u201D is not a number: the field keeps 0.1.");
-    // Leaving any rate corrects them all.
-    emit inversion.editingFinished();
+    // The commit corrects every rate.
+    EXPECT_TRUE(shell::CommitNumberBox(mutation));
     EXPECT_EQ(mutation.text(), "1");
     EXPECT_EQ(stored("set_gop#Mutation").toDouble(), 1.0);
     EXPECT_EQ(stored("set_gop#Inversion").toDouble(), 0.1);
@@ -35,13 +38,12 @@ TEST_F(SettingsPanelTest, RatesStayBetweenZeroAndOne)
         const char* typed;
         const char* shown;
     } cases[] = {{"1.5", "1"}, {"0.25", "0.25"}, {"", "0"}};
-    // As the operator rates, a constants rate above 1 is corrected when the box is left.
+    // As the operator rates, a constants rate above 1 is corrected when it is committed.
     for (const auto& c : cases) {
-        constantRate.setText(QString::fromLatin1(c.typed));
-        if (QByteArray(c.typed) == "1.5") {
-            EXPECT_EQ(stored("set_ncs#NCmutation").toDouble(), 1.5);
-        }
-        emit constantRate.editingFinished();
+        const QVariant before = stored("set_ncs#NCmutation");
+        typeOver(constantRate, c.typed);
+        EXPECT_EQ(stored("set_ncs#NCmutation"), before) << c.typed;
+        EXPECT_TRUE(shell::CommitNumberBox(constantRate));
         EXPECT_EQ(constantRate.text(), c.shown) << c.typed;
         EXPECT_EQ(stored("set_ncs#NCmutation").toString(), c.shown) << c.typed;
     }
@@ -52,10 +54,10 @@ TEST_F(SettingsPanelTest, ConstantsPerGeneAndTheirBounds)
     loadRun();
     find<QCheckBox>("chkUseNCs")->setChecked(true);
     QLineEdit& perGene = *find<QLineEdit>("txtNCncs");
-    // Below the spinner's minimum the number waits until the box is left.
+    // Below the spinner's minimum the number waits for its commit.
     for (const auto& [typed, shown] : {std::pair{"0", "1"}, {"-5", "1"}, {"250", "100"}, {"7", "7"}}) {
-        perGene.setText(QString::fromLatin1(typed));
-        emit perGene.editingFinished();
+        typeOver(perGene, typed);
+        shell::CommitNumberBox(perGene);
         EXPECT_EQ(perGene.text(), shown) << typed;
         EXPECT_EQ(stored("set_ncs#NCnumconsts").toString(), shown) << typed;
     }

@@ -139,9 +139,11 @@ TEST_F(ScriptEditorTest, DdfIsEvaluatedOnceWithTheWholeNumbers)
     EXPECT_EQ(shell.prompter().messages(), QStringList({"Arity is invalid. Please provide a value between 1 and 4"}));
 
     QTest::keyClicks(arity(), "9");
+    QTest::keyClick(arity(), Qt::Key_Return);
     EXPECT_EQ(arity()->text(), "4");
     arity()->clear();
     QTest::keyClicks(arity(), "2");
+    QTest::keyClick(arity(), Qt::Key_Return);
     EXPECT_EQ(editor.findChild<QLineEdit*>("txtFunctionHeader")->text(), "function DDF0(x0,x1)");
     button(SaveButton)->click();
     EXPECT_EQ(output(), QStringList({"Testing DDF...", "The DDF is valid."}));
@@ -153,6 +155,44 @@ TEST_F(ScriptEditorTest, DdfIsEvaluatedOnceWithTheWholeNumbers)
     editor.findChild<QPlainTextEdit*>("txtCode")->setPlainText("{ return 1/0; }");
     button(TestButton)->click();
     EXPECT_EQ(output(), QStringList({"Testing DDF...", "Division by zero or infinite result.", "Invalid DDF."}));
+}
+
+// The arity is kept between 1 and 4 when it is committed, never at a key: a key the box refuses
+// gives a tip and no message, and neither does an emptied box; Enter and its release, again and
+// again, bring nothing back.
+TEST_F(ScriptEditorTest, AnArityIsSettledAtItsCommitWithoutAMessage)
+{
+    FunctionItem ddf;
+    ddf.Name = ddf.Symbol = QStringLiteral("DDF0");
+    const struct {
+        const char* typed;
+        const char* whileTyping;
+        const char* committed;
+        const char* header;
+    } cases[] = {
+        {"2.", "", "", ""},
+        {"9", "9", "4", "function DDF0(x0,x1,x2,x3)"},
+        {"-2", "-2", "1", "function DDF0(x0)"},
+        {"0", "0", "1", "function DDF0(x0)"},
+        {"3", "3", "3", "function DDF0(x0,x1,x2)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        editor.Init(2, run, ddf, true);
+        QTest::keyClicks(arity(), QString::fromLatin1(c.typed));
+        EXPECT_EQ(arity()->text(), c.whileTyping);
+        for (int press = 0; press < 3; ++press)
+            QTest::keyClick(arity(), Qt::Key_Return);
+        EXPECT_EQ(arity()->text(), c.committed);
+        EXPECT_EQ(editor.findChild<QLineEdit*>("txtFunctionHeader")->text(), c.header);
+    }
+    // Emptied, the box stays so: the test says what is missing.
+    arity()->selectAll();
+    QTest::keyClick(arity(), Qt::Key_Delete);
+    QTest::keyClick(arity(), Qt::Key_Return);
+    EXPECT_TRUE(arity()->text().isEmpty());
+    EXPECT_TRUE(shell.prompter().prompts().empty());
+    EXPECT_TRUE(shell.errors().reports.empty());
 }
 
 TEST_F(ScriptEditorTest, ANewUdfShowsItsHeaderAndAFixedArity)

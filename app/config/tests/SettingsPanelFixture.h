@@ -3,6 +3,7 @@
 #include "config/core/SharedTimeSeries.h"
 #include "config/ctlSettings.h"
 
+#include "shell/NumberBox.h"
 #include "shelltest/RecordingPanelHost.h"
 #include "shelltest/ShellTestContext.h"
 
@@ -23,6 +24,7 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <memory>
@@ -106,6 +108,13 @@ protected:
         IDictionary& parameters = *run->Parameters();
         ASSERT_TRUE(parameters.FindOrdinal(QString::fromLatin1(pKey)));
         parameters.Remove();
+    }
+    // Types the text over the box's whole text, as the user does; an empty text empties the box.
+    static void typeOver(QLineEdit& pBox, const char* pText)
+    {
+        pBox.selectAll();
+        QTest::keyClick(&pBox, Qt::Key_Delete);
+        QTest::keyClicks(&pBox, QString::fromLatin1(pText));
     }
     // Selects the item whose item data is pData, as a click in the list does.
     void select(QComboBox& pList, int pData) { pList.setCurrentIndex(pList.findData(pData)); }

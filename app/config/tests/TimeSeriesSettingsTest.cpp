@@ -127,12 +127,12 @@ TEST_F(SettingsPanelTest, ValuesThatLeaveNoSeriesAreRefusedAtOnce)
         EXPECT_EQ(stored("set_gen#tsDelayTime").toInt(), 1);
         EXPECT_FALSE(timer()->isActive());
     }
-    // A delay of 0 is below the spinner: it waits for more digits, and left it becomes 1.
+    // A delay of 0 typed is below the spinner: it waits for its commit, which makes it 1.
     shell.prompter().clearPrompts();
     QLineEdit& delay = *opVal(opvals::DelayTime);
-    delay.setText(QStringLiteral("0"));
+    typeOver(delay, "0");
     EXPECT_EQ(stored("set_gen#tsDelayTime").toInt(), 1);
-    emit delay.editingFinished();
+    QTest::keyClick(&delay, Qt::Key_Return);
     EXPECT_EQ(delay.text(), "1");
     EXPECT_TRUE(shell.prompter().prompts().empty());
     EXPECT_TRUE(shell.errors().reports.empty());

@@ -10,6 +10,7 @@
 #include "shell/ControlBinding.h"
 #include "shell/Hourglass.h"
 #include "shell/IPanelHost.h"
+#include "shell/NumberBox.h"
 #include "shell/ScrolledSurface.h"
 #include "shell/core/ErrorReport.h"
 #include "shell/core/InputFilters.h"
@@ -24,7 +25,6 @@
 #include <utilities/IDictionary.h>
 
 #include <QFrame>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -87,7 +87,6 @@ ctlData::ctlData(shell::ShellContext& pContext, shell::IPanelHost& pHost,
     txtSamples = new QLineEdit(frGeneral);
     txtSamples->setObjectName(QStringLiteral("txtSamples"));
     shell::SetBinding(*txtSamples, QStringLiteral("data"), QStringLiteral("train_Samples"), QStringLiteral("3"));
-    txtSamples->installEventFilter(this);
     lblData[0]->setBuddy(txtSamples);
     lblData[1] = new QLabel(QStringLiteral("Independent Variables:"), frGeneral);
     lblData[1]->setObjectName(QStringLiteral("lblData_1"));
@@ -116,7 +115,8 @@ ctlData::ctlData(shell::ShellContext& pContext, shell::IPanelHost& pHost,
 
     createCharts();
 
-    connect(txtSamples, &QLineEdit::textChanged, this, [this] { txtSamples_Change(); });
+    shell::InstallKeyFilter(*txtSamples, [](int key) { return shell::FilterIntegerKey(key); });
+    shell::OnNumberChange(*txtSamples, [this] { txtSamples_Change(); });
     connect(tsData, &QTabBar::currentChanged, this, [this] { tsData_Click(); });
     connect(cmdReset, &QPushButton::clicked, this, [this] { cmdReset_Click(); });
     connect(cmdRefresh, &QPushButton::clicked, this, [this] { cmdRefresh_Click(); });
@@ -485,10 +485,6 @@ bool ctlData::eventFilter(QObject* watched, QEvent* event)
                 !tsData_BeforeClick())
                 return true;
         }
-    } else if (watched == txtSamples && event->type() == QEvent::KeyPress) {
-        const QString text = static_cast<QKeyEvent*>(event)->text();
-        if (text.size() == 1 && text.at(0).unicode() < 128 && shell::FilterIntegerKey(text.at(0).unicode()) == 0)
-            return true;
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -497,6 +493,9 @@ bool ctlData::eventFilter(QObject* watched, QEvent* event)
 void ctlData::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
-    if (!event->spontaneous())
-        run_.reset();
+    if (event->spontaneous())
+        return;
+    // A sample count typed is settled while the panel still holds its run.
+    shell::CommitNumberBoxes(*this);
+    run_.reset();
 }

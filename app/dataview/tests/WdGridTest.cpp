@@ -155,15 +155,16 @@ TEST_F(WdGridTest, TypingFilteringCorrectingAndCommitting)
         {"a blank is typed into a text column", 0, Typing, nullptr, " x", Enter, " x", " x"},
         {"a refused letter in the editor is dropped", 4, Typing, nullptr, "2x5", Enter, "25", "25"},
         {"a refused decimal mark refuses the number whole", 4, Typing, nullptr, "2.5", Enter, "1", "1"},
-        {"a pasted negative number is corrected", 2, Click, "-3", "", Enter, "3", "3"},
+        // A paste the column's keys could not type is refused whole: the cell keeps its value.
+        {"a pasted negative number is refused, the cell keeps its value", 2, Click, "-3", "", Enter, "1", "1"},
         {"a number pasted with blanks and a comma is read", 3, Click, " 0,5 ", "", Enter, "0.5", "0.5"},
-        {"a pasted word is refused, the cell keeps its value", 3, Click, "abc", "", Enter, "1", nullptr},
+        {"a pasted word is refused, the cell keeps its value", 3, Click, "abc", "", Enter, "1", "1"},
         {"a lone sign left is refused", 3, Click, nullptr, "-", Enter, "1", nullptr},
         {"an emptied cell becomes 0", 3, Click, nullptr, "\b", Enter, "0", "0"},
         {"a click selects the text, typing replaces it", 0, Click, nullptr, "new", Enter, "new", "new"},
         {"Escape commits nothing", 0, Typing, nullptr, "xyz", Escape, "v1", nullptr},
         {"Tab commits", 4, Typing, nullptr, "-12", Tab, "-12", "-12"},
-        {"leaving for another control commits", 1, Click, "-7", "", OtherControl, "7", "7"},
+        {"leaving for another control commits", 1, Click, " 7 ", "", OtherControl, "7", "7"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -12,6 +12,7 @@
 
 #include "shell/ControlBinding.h"
 #include "shell/IPanelHost.h"
+#include "shell/NumberBox.h"
 #include "shell/ScrolledSurface.h"
 #include "shell/SharedPrintFunctions.h"
 #include "shell/TextBoxes.h"
@@ -267,10 +268,10 @@ void ctlRun::buildControls()
     bindControls();
 
     connect(cmbStopCondition_, &QComboBox::currentIndexChanged, this, [this] { cmbStopCondition_Click(); });
-    connect(txtStopValue_, &QLineEdit::textChanged, this, [this] { txtStopValue_Change(); });
     shell::InstallKeyFilter(*txtStopValue_,
                             [this](int key) { return shell::FilterFloatKey(key, context_.decimalSeparator()); });
-    shell::OnBoxLeft(*txtStopValue_, [this] { txtStopValue_Left(); });
+    shell::OnNumberChange(*txtStopValue_, [this] { txtStopValue_Change(); });
+    shell::OnNumberCommit(*txtStopValue_, [this] { txtStopValue_Left(); });
     connect(chkShowGraph_, &QCheckBox::toggled, this, [this] { chkShowGraph_Click(); });
     connect(chkBackupOnChange_, &QCheckBox::toggled, this, [this] { chkBackupOnChange_Click(); });
 

@@ -11,6 +11,7 @@
 #include "StatusBanner.h"
 
 #include "shell/IPanelHost.h"
+#include "shell/NumberBox.h"
 #include "shell/TextBoxes.h"
 #include "shell/core/ErrorReport.h"
 #include "shell/core/LoadingScope.h"
@@ -102,7 +103,7 @@ void ctlRun::txtStopValue_Change()
         return;
     shell::runReported(context_.errObj(), QStringLiteral("DOVRegressionTool_ctlRunner_txtStopValue_Change"),
                        shell::OnFailure::Clear, [&] {
-                           // A number still being typed waits for its next key (txtStopValue_Left).
+                           // A text left unfinished is settled by txtStopValue_Left, which runs after this.
                            if (!NumberIn(txtStopValue_->text())) {
                                if (!shell::isUnfinishedNumber(txtStopValue_->text(), LocaleNumber()))
                                    RefuseStopValue();
@@ -171,6 +172,8 @@ void ctlRun::cmdResAction_Click(std::int32_t pIndex)
 {
     if (running_ || !boundRun_)
         return;
+    // A number typed into a box (the stop value) is settled before the run reads its settings.
+    shell::CommitNumberBoxes(*window());
     stopPressed_ = false;
     std::exception_ptr failure;
     bool ended = false;

@@ -122,6 +122,8 @@ void frmMain::mnuChangeSeed_Click()
 {
     if (!m_CurrentRun)
         return;
+    passOver("committing the shown panel's held edits: the seed is changed on what is stored",
+             [&] { commitPendingEdits(); });
     if (!createSeedDialog_) {
         MsgBox(context_.prompter(), QStringLiteral("The Change Seed dialog is not built yet."), MsgButtons::OK,
                MsgIcon::Information);
@@ -187,6 +189,8 @@ void frmMain::mnuChangeSeed_Click()
 
 void frmMain::mnuEditChangeData_Click(int pIndex)
 {
+    passOver("committing the shown panel's held edits: the data set is changed on what is stored",
+             [&] { commitPendingEdits(); });
     runReported(context_.errObj(), QStringLiteral("DOVRegressionTool_frmMain_mnuEditChangeData_Click"), OnFailure::End,
                 [&] {
                     QTreeWidgetItem* selected = tvTreeView_->currentItem();

@@ -6,6 +6,7 @@
 
 #include "shell/Hourglass.h"
 #include "shell/IPanel.h"
+#include "shell/NumberBox.h"
 #include "shell/PlaceholderPanel.h"
 #include "shell/SharedUIFunctions.h"
 #include "shell/TreeView.h"
@@ -140,6 +141,8 @@ void frmMain::HideAllUserControls()
 
 void frmMain::commitPendingEdits()
 {
+    // A number typed into any box of the window is settled first, while its panel holds the run.
+    CommitNumberBoxes(*this);
     IPanel* shown = nullptr;
     passOver("finding the shown panel: a panel that cannot say commits nothing", [&] { shown = GetActivePanel(); });
     if (auto* pending = dynamic_cast<IPendingEdits*>(shown))

@@ -11,6 +11,7 @@
 
 #include "objectmodel/Models.h"
 #include "objectmodel/Run.h"
+#include "utilities/PassOver.h"
 
 #include <QAction>
 #include <QMenu>
@@ -56,6 +57,8 @@ void frmMain::mnuCalc_Click(int pIndex)
 {
     if (!m_CurrentRun)
         return;
+    passOver("committing the shown panel's held edits: scoring goes on with what is stored",
+             [&] { commitPendingEdits(); });
     std::unique_ptr<IScoringDialog> dialog;
     if (createScoringDialog_)
         dialog = createScoringDialog_(pIndex, context_.prompter(), this);

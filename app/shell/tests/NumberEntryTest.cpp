@@ -1,10 +1,15 @@
 #include "shell/core/NumberEntry.h"
 
+#include "shell/core/InputFilters.h"
+
 #include <datasets/LocaleNumber.h>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <optional>
+#include <string>
 
 using namespace shell;
 
@@ -78,4 +83,41 @@ TEST(NumberEntryTest, TheBeginningsOfANumberWait)
     EXPECT_EQ(RefusedNumberText("0,5", true, "c0", "3"), "\u201C0,5\u201D is not a whole number: c0 keeps 3.");
     EXPECT_EQ(RefusedNumberText("-3", true, "the field", ""),
               "\u201C-3\u201D is not a whole number: the field stays empty.");
+}
+
+// A paste is taken whole, typed as the box's keys would type it, or refused whole.
+TEST(NumberEntryTest, APasteIsTakenAsTheKeysTypeItOrRefusedWhole)
+{
+    const auto digits = [](int key) { return FilterIntegerKey(key); };
+    const auto signedNumber = [](int key) { return FilterSignedFloatKey(key, QStringLiteral(".")); };
+    const auto number = [](int key) { return FilterFloatKey(key, QStringLiteral(",")); };
+    const struct {
+        const char* box;
+        int start;
+        int length;
+        const char* pasted;
+        std::function<int(int)> filter;
+        QChar mark;
+        std::optional<QString> typed;
+    } cases[] = {
+        {"30", 0, 2, " 12 ", digits, u'.', QStringLiteral("12")},
+        {"30", 0, 2, "1e3", digits, u'.', std::nullopt},
+        {"30", 0, 2, " 0,5 ", digits, u'.', std::nullopt},
+        {"30", 0, 2, "-7", digits, u'.', std::nullopt},
+        {"30", 1, 0, "12345678901234567890", digits, u'.', QStringLiteral("12345678901234567890")},
+        {"0", 0, 1, " 0,5 ", signedNumber, u'.', QStringLiteral("0.5")},
+        {"0", 0, 1, "-7", signedNumber, u'.', QStringLiteral("-7")},
+        {"0", 0, 1, "1e-3", signedNumber, u'.', QStringLiteral("1e-3")},
+        {"0", 0, 1, "1.23456789012345E-05", number, u',', QStringLiteral("1,23456789012345E-05")},
+        {"1e", 2, 0, "-5", number, u',', QStringLiteral("-5")},
+        {"0", 0, 1, "-7", number, u',', std::nullopt},
+        {"0,5", 3, 0, ",5", number, u',', std::nullopt},
+        {"0", 0, 1, "abc", signedNumber, u'.', std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.box) + " <- \"" + c.pasted + "\"");
+        EXPECT_EQ(PastedNumberText(QString::fromLatin1(c.box), c.start, c.length, QString::fromLatin1(c.pasted),
+                                   c.filter, c.mark),
+                  c.typed);
+    }
 }

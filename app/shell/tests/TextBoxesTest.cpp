@@ -6,12 +6,16 @@
 
 #include "TestText.h"
 
+#include <QCoreApplication>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolTip>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace shell;
 
@@ -100,6 +104,69 @@ TEST(TextBoxesTest, KeysThatTypeNothingPass)
     EXPECT_EQ(box.text(), "39");
     QTest::keyClick(&box, Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(box.selectedText(), "39");
+}
+
+// A text given by code is taken at once; one typed or pasted waits for its commit (Enter, the box
+// left for another control, a press on its spinner, the window's commit), which settles it once:
+// the focus coming back after a message of the commit, or a second commit, runs nothing again.
+TEST(TextBoxesTest, ANumberBoxSettlesATypedTextOnceAtItsCommit)
+{
+    QWidget window;
+    auto* box = new QLineEdit(&window);
+    auto* other = new QLineEdit(&window);
+    auto* spinner = new QScrollBar(&window);
+    other->move(0, 40);
+    spinner->move(200, 0);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    InstallKeyFilter(*box, FilterIntegerKey);
+    CommitBeforeUse(*box, *spinner);
+    QStringList changes;
+    int commits = 0;
+    OnNumberChange(*box, [&] {
+        changes << box->text();
+        // As a message box would: the focus goes to another window and comes back.
+        QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+        QCoreApplication::sendEvent(box, &out);
+        QFocusEvent in(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+        QCoreApplication::sendEvent(box, &in);
+        EXPECT_FALSE(CommitNumberBox(*box));
+    });
+    OnNumberCommit(*box, [&] { ++commits; });
+
+    box->setText("5");
+    EXPECT_EQ(changes, QStringList{"5"});
+    EXPECT_EQ(commits, 0);
+
+    const struct {
+        const char* typed;
+        std::function<void()> commit;
+    } ways[] = {
+        {"12", [&] { QTest::keyClick(box, Qt::Key_Return); }},
+        {"13", [&] { other->setFocus(Qt::TabFocusReason); }},
+        {"14", [&] { QTest::mouseClick(spinner, Qt::LeftButton); }},
+        {"15", [&] { CommitNumberBoxes(window); }},
+    };
+    QStringList expected{"5"};
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.typed);
+        box->setFocus(Qt::MouseFocusReason);
+        box->selectAll();
+        QTest::keyClicks(box, way.typed);
+        EXPECT_EQ(changes, expected);
+        way.commit();
+        expected << way.typed;
+        EXPECT_EQ(changes, expected);
+        EXPECT_FALSE(CommitNumberBox(*box));
+    }
+    EXPECT_EQ(commits, 4);
+    // Left without a typed text, the box commits nothing.
+    box->setFocus(Qt::MouseFocusReason);
+    other->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(commits, 4);
+    EXPECT_TRUE(IsNumberBox(*box));
+    EXPECT_FALSE(IsNumberBox(*other));
 }
 
 TEST(TextBoxesTest, FixersRepairTheBoxAndSelectAllSelects)

@@ -106,7 +106,7 @@ private:
     void InstallKeyFilters();
     void ConnectHandlers();
 
-    // The number boxes as the user types, pastes and leaves them.
+    // The number boxes as a typed text is committed (shell/NumberBox.h) or code gives them a text.
     enum class BoxText {
         Number,   // a number the box takes
         Waiting,  // the beginning of a number ("-", ",", "1e-"), an emptied box, or a number below the
@@ -127,11 +127,11 @@ private:
     QScrollBar* FieldSpinner(const SettingsField& pField) const;
     // Whether the text is empty or a whole number below the minimum of the field's spinner.
     bool BelowSpinner(const QString& pText, const SettingsField& pField) const;
-    // The box left: emptied, it takes pFill, which its change handling checks like any number (a
+    // A typed text committed: emptied, the box takes pFill, which its change handling checks like any number (a
     // box with a spinner takes its minimum, as it does below it); a number still unfinished is
     // refused; a number shows as the run holds it.
     void NumberBoxLeft(QLineEdit& pBox, const SettingsField& pField, const QString& pFill);
-    // Calls NumberBoxLeft whenever the box is left (Enter or the focus moving on).
+    // Calls NumberBoxLeft at every commit of a typed text (the box left, Enter, the window's commit).
     void OnNumberBoxLeft(QLineEdit& pBox, const SettingsField& pField, const QString& pFill);
 
     // The frame: loading a run and writing edits back.

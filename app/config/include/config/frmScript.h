@@ -64,7 +64,6 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* pEvent) override;
-    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
 private:
     void BuildControls();
@@ -72,6 +71,7 @@ private:
     void WriteControls();
     void ReadControls();
     void cmdControl_Click(int pIndex);
+    // The arity box's range (1 to 4), run when a typed arity is committed rather than at every key.
     void txtArity_KeyUp();
     bool TestUdf();
     bool TestDdf();

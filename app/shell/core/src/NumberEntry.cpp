@@ -100,6 +100,29 @@ bool isNumberSyntaxKey(int KeyAscii, QChar pDecimalPoint)
            (KeyAscii > 0 && KeyAscii <= 0xFFFF && isDecimalMark(QChar(static_cast<char16_t>(KeyAscii)), pDecimalPoint));
 }
 
+std::optional<QString> PastedNumberText(QStringView pBoxText, qsizetype pStart, qsizetype pLength, QStringView pPasted,
+                                        const std::function<int(int)>& pFilter, QChar pDecimalPoint)
+{
+    const QStringView pasted = pPasted.trimmed();
+    QString typed;
+    typed.reserve(pasted.size());
+    for (const QChar c : pasted) {
+        int passed = pFilter(c.unicode());
+        const QChar before = !typed.isEmpty() ? typed.back() : pStart > 0 ? pBoxText[pStart - 1] : QChar();
+        const bool exponentSign = isSign(c) && (before == u'e' || before == u'E');
+        if (passed == 0 && exponentSign && pFilter('e') != 0)
+            passed = c.unicode();
+        if (passed <= 0 || passed > 0xFFFF)
+            return std::nullopt;
+        typed += QChar(static_cast<char16_t>(passed));
+    }
+    QString after = pBoxText.toString();
+    after.replace(pStart, pLength, typed);
+    if (!isNumberBeginning(after, pDecimalPoint))
+        return std::nullopt;
+    return typed;
+}
+
 QString RefusedNumberText(const QString& pText, bool pWhole, const QString& pHolder, const QString& pKept)
 {
     const QString refused =

@@ -305,8 +305,9 @@ private:
     // Runs the steps in order; a file error offers the retry prompt, which names pRun's file and
     // the cause: Yes repeats the step, No ends with Declined. Other failures go to the caller.
     Outcome runWithRetry(const std::vector<std::function<void()>>& pSteps, const Run& pRun, Hourglass* pHourglass);
-    // The shown panel writes the edits it holds back into its run (IPendingEdits), before a
-    // command saves, closes or leaves it.
+    // The one commit before a command saves, closes, leaves or reads a run: a number typed into any
+    // box of the window is settled (CommitNumberBoxes), then the shown panel writes the edits it
+    // holds back into its run (IPendingEdits).
     void commitPendingEdits();
     // The Save command; false when the run was not written.
     bool saveCurrentRun();

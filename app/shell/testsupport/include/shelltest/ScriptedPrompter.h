@@ -52,6 +52,8 @@ public:
     QStringList messages() const;
     // Forgets the prompts shown so far (queued answers stay).
     void clearPrompts() { prompts_.clear(); }
+    // Forgets the message answers not used yet: one queued for a message that may or may not come.
+    void dropMessageAnswers() { messageAnswers_.clear(); }
     // Answers not used yet.
     std::size_t pendingAnswers() const
     {

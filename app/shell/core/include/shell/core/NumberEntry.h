@@ -4,6 +4,7 @@
 #include <QStringView>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 class LocaleNumber;
@@ -29,6 +30,14 @@ bool isUnfinishedNumber(QStringView text, const LocaleNumber& number);
 // A key that makes up a number beside its digits: a sign, a decimal mark (as isNumberBeginning) or
 // an exponent letter.
 bool isNumberSyntaxKey(int KeyAscii, QChar pDecimalPoint);
+
+// What a paste or a drop types into a number box over pLength characters at pStart of its text:
+// the pasted text without the blanks around it, each character as the box's key filter pFilter
+// types it (a sign right after an exponent letter is the exponent's where the filter takes
+// exponent letters). nullopt when the filter refuses a character, or when the box's text with it
+// is no number nor the beginning of one: the paste is refused whole.
+std::optional<QString> PastedNumberText(QStringView pBoxText, qsizetype pStart, qsizetype pLength, QStringView pPasted,
+                                        const std::function<int(int)>& pFilter, QChar pDecimalPoint);
 
 // The message for a text that a number box refuses and the value it keeps:
 // "“abc” is not a number: the field keeps 0,1." (pHolder "the field"); with pWhole "a whole number";
