@@ -1,6 +1,7 @@
 // The last two tabs: the rates of the genetic operators and the random numerical constants.
 #include "SettingsPanel.h"
 
+#include "config/core/SettingRanges.h"
 #include "config/core/SettingsFields.h"
 
 #include "shell/TextBoxes.h"
@@ -17,6 +18,9 @@
 #include <QLineEdit>
 #include <QScrollBar>
 
+#include <cstddef>
+#include <optional>
+
 namespace config {
 
 namespace {
@@ -25,6 +29,19 @@ namespace {
 std::optional<double> Rate(const QLineEdit& pBox)
 {
     return shell::enteredNumber(pBox.text(), LocaleNumber());
+}
+
+// Brings a rate the user entered back into the field's range, to its nearer end.
+void KeepRateInRange(QLineEdit& pBox, const SettingsField& pField)
+{
+    const std::optional<double> value = Rate(pBox);
+    const std::optional<SettingRange> range = FieldRange(pField);
+    if (!value || !range)
+        return;
+    if (*value > range->Max)
+        pBox.setText(QString::number(range->Max));
+    else if (*value < range->Min)
+        pBox.setText(QString::number(range->Min));
 }
 
 }  // namespace
@@ -78,13 +95,8 @@ void ctlSettings::txtGeneOps_Change(int pIndex)
 void ctlSettings::txtGeneOps_Validate()
 {
     Handle("txtGeneOps_Validate", [&] {
-        for (QLineEdit* rate : txtGeneOps) {
-            const std::optional<double> value = Rate(*rate);
-            if (value && *value > 1)
-                rate->setText(QStringLiteral("1"));
-            else if (value && *value < 0)
-                rate->setText(QStringLiteral("0"));
-        }
+        for (std::size_t index = 0; index < txtGeneOps.size(); ++index)
+            KeepRateInRange(*txtGeneOps[index], *FindSettingsField(u"txtGeneOps", static_cast<int>(index)));
     });
 }
 
@@ -198,10 +210,9 @@ void ctlSettings::txtNCGeneOps_Change(int pIndex)
 void ctlSettings::txtNCGeneOps_Left(int pIndex)
 {
     Handle("txtNCGeneOps_Left", [&] {
-        QLineEdit& rate = *txtNCGeneOps.at(static_cast<std::size_t>(pIndex));
-        const std::optional<double> value = Rate(rate);
-        if (!loading_ && run_ && value && *value > 1)
-            rate.setText(QStringLiteral("1"));
+        if (!loading_ && run_)
+            KeepRateInRange(*txtNCGeneOps.at(static_cast<std::size_t>(pIndex)),
+                            *FindSettingsField(u"txtNCGeneOps", pIndex));
     });
 }
 
