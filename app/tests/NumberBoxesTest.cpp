@@ -17,6 +17,7 @@
 #include "shell/core/SettingsKeys.h"
 #include "shell/core/VariantNumbers.h"
 
+#include "testruns/RunFixtures.h"
 #include "testruns/SmallRun.h"
 
 #include "datasets/LocaleNumber.h"
