@@ -1,5 +1,7 @@
 #pragma once
 
+#include <utilities/FlagScope.h>
+
 #include <QString>
 
 #include <optional>
@@ -17,19 +19,7 @@ class ShellContext;
 // What the results panel's sources share: error sources, its status texts, its flags.
 namespace results::panel {
 
-// A flag of the panel set for the life of the object and put back as it was afterwards, also when
-// a failure leaves early.
-class FlagScope {
-public:
-    explicit FlagScope(bool& pFlag) : flag_(pFlag), previous_(pFlag) { flag_ = true; }
-    ~FlagScope() { flag_ = previous_; }
-    FlagScope(const FlagScope&) = delete;
-    FlagScope& operator=(const FlagScope&) = delete;
-
-private:
-    bool& flag_;
-    bool previous_;
-};
+using ::FlagScope;
 
 // "DOVRegressionTool_ctlResults_" + the member's name.
 QString source(const char* pMember);

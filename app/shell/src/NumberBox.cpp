@@ -4,6 +4,7 @@
 #include "shell/core/NumberEntry.h"
 
 #include <datasets/LocaleNumber.h>
+#include <utilities/FlagScope.h>
 
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -193,12 +194,6 @@ private:
         ShowBoxTip(box_, RefusedNumberText(brought, takesWholeNumbers(), QStringLiteral("the field"), lastText_));
         return true;
     }
-
-    struct FlagScope {
-        bool& flag;
-        explicit FlagScope(bool& f) : flag(f) { flag = true; }
-        ~FlagScope() { flag = false; }
-    };
 
     void runChangeHandlers()
     {
