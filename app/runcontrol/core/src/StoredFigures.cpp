@@ -51,9 +51,9 @@ std::optional<QDateTime> readIn(const QString& text, const QLocale& locale)
     return when;
 }
 
-// The locales a kept time is tried in: the user's, then American English, the program's own
-// language, then each language's main locale, then every other.
-QList<QLocale> candidateLocales(const QLocale& user)
+// The locales a kept time is tried in when neither the user's nor American English reads it: each
+// language's main locale, then every other.
+QList<QLocale> otherLocales()
 {
     const QList<QLocale> all =
         QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory);
@@ -61,7 +61,7 @@ QList<QLocale> candidateLocales(const QLocale& user)
     QList<QLocale> others;
     for (const QLocale& locale : all)
         (locale == QLocale(locale.language()) ? main : others).append(locale);
-    return QList<QLocale>{user, QLocale(QLocale::English, QLocale::UnitedStates)} + main + others;
+    return main + others;
 }
 
 }  // namespace
@@ -84,10 +84,16 @@ std::optional<QDateTime> ReadGeneralDate(const QString& pText, const QLocale& pL
     // No digit, no date: " --" is not looked for in every locale.
     if (std::none_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); }))
         return std::nullopt;
-    for (const QLocale& locale : candidateLocales(pLocale))
-        if (const std::optional<QDateTime> when = readIn(text, locale))
-            return when;
-    return std::nullopt;
+    const auto firstReading = [&text](const QList<QLocale>& locales) -> std::optional<QDateTime> {
+        for (const QLocale& locale : locales)
+            if (const std::optional<QDateTime> when = readIn(text, locale))
+                return when;
+        return std::nullopt;
+    };
+    // The whole list of locales is made only for a text that the two first do not read.
+    if (const std::optional<QDateTime> when = firstReading({pLocale, QLocale(QLocale::English, QLocale::UnitedStates)}))
+        return when;
+    return firstReading(otherLocales());
 }
 
 QString LocalDateText(const QString& pKept, const QLocale& pLocale)
