@@ -13,9 +13,6 @@
 
 #include <sqlcipher/sqlite3.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cctype>
 #include <chrono>
 #include <cstdio>
@@ -525,13 +522,8 @@ void Database::compactTo(const QString& target, const std::function<void(WorkFil
             }
             throw;
         }
-        if (keeping) {
-            const int written = ::open(QFile::encodeName(temp).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-            if (written < 0)
-                throw DatabaseError("Cannot open '" + temp.toStdString() + "'.");
-            keepPermissionsOf(written, permissionsFrom);
-            static_cast<void>(::close(written));  // only read
-        }
+        if (keeping)
+            inUse.keepPermissionsOf(permissionsFrom);
         if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(info.absoluteFilePath()).constData()) !=
             0)
             throw DatabaseError("Cannot replace '" + target.toStdString() + "'.");

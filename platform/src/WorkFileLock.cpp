@@ -84,6 +84,12 @@ void keepPermissionsOf(int fd, const QString& original)
     static_cast<void>(::fchmod(fd, kept.st_mode & 0777));
 }
 
+void WorkFileLock::keepPermissionsOf(const QString& original) const
+{
+    if (held())
+        platform::keepPermissionsOf(fd_, original);
+}
+
 WorkFileLock createLockedWorkFile(const QString& path, bool ownerOnly)
 {
     const QByteArray stagingName = QFile::encodeName(path + QStringLiteral(".new"));

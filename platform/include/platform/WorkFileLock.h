@@ -20,6 +20,8 @@ public:
     WorkFileLock& operator=(WorkFileLock&& other) noexcept;
 
     bool held() const { return fd_ >= 0; }
+    // Gives the locked file the group and permission bits of original, as the free function below.
+    void keepPermissionsOf(const QString& original) const;
 
 private:
     friend WorkFileLock createLockedWorkFile(const QString& path, bool ownerOnly);
