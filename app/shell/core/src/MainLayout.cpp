@@ -5,14 +5,21 @@
 
 namespace shell {
 
+namespace {
+
+// The least distance of the splitter from either edge of the window.
+constexpr double SplitterMargin = 1500;
+
+}  // namespace
+
 MainLayout SizeControls(const MainLayoutInput& in)
 {
     MainLayout out;
     double x = in.x;
-    if (x < 1500)
-        x = 1500;
-    if (in.outerWidth - 1500 < x)
-        x = in.outerWidth - 1500;
+    if (x < SplitterMargin)
+        x = SplitterMargin;
+    if (in.outerWidth - SplitterMargin < x)
+        x = in.outerWidth - SplitterMargin;
     out.x = x;
 
     out.tree.width = x;
@@ -40,7 +47,7 @@ MainLayout SizeControls(const MainLayoutInput& in)
 WindowSize FirstWindowSize(const FirstWindowInput& pInput)
 {
     // The placeholder is the window's width less the splitter's left edge and 160.
-    const double treeWidth = std::max(pInput.splitter, 1500.0);
+    const double treeWidth = std::max(pInput.splitter, SplitterMargin);
     WindowSize size{std::max(pInput.designWidth * pInput.fontScale, treeWidth + 160 + pInput.panelWidth),
                     std::max(pInput.designHeight * pInput.fontScale, pInput.chromeHeight + pInput.panelHeight)};
     if (pInput.roomWidth > 0)
