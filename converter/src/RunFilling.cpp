@@ -5,6 +5,7 @@
 #include "clsRun.h"
 
 #include "objectmodel/FunctionSet.h"
+#include "objectmodel/KarvaTree.h"
 #include "objectmodel/Model.h"
 #include "objectmodel/Models.h"
 #include "objectmodel/Run.h"
@@ -156,19 +157,6 @@ std::int32_t checkedChromosomeLength(const clsRun& oldRun)
     return oldRun.TamanhoCromossoma();
 }
 
-// The positions of a gene's expressed part: its tree read in Karva order, each function taking as
-// many of the following positions as its arity.
-std::size_t expressedLength(std::span<const std::int32_t> gene, const std::unordered_map<std::int32_t, int>& arities)
-{
-    std::size_t needed = 1;
-    for (std::size_t offset = 0; offset < needed && offset < gene.size(); ++offset)
-        if (SymbolCode::typeOf(gene[offset]) == 0) {
-            const auto arity = arities.find(gene[offset]);
-            needed += arity == arities.end() ? 0 : static_cast<std::size_t>(std::max(arity->second, 0));
-        }
-    return needed;
-}
-
 // The old chromosome laid out in the run's genes. An old gene has the positions of
 // TamanhoCromossoma / Genes (2 x head + 1 for any function set) and ends in a tail of terminals as
 // long as the run's tail, from the set's largest arity. The run's gene keeps the old gene's
@@ -176,7 +164,7 @@ std::size_t expressedLength(std::span<const std::int32_t> gene, const std::unord
 // tail, never expressed, becomes the first input. Raises 5003 for a function in an old tail and for
 // an expressed part that the run's gene cannot hold.
 std::vector<std::int32_t> inRunLayout(const std::vector<std::int32_t>& oldCodes, const clsRun& oldRun,
-                                      const Model& model, const std::unordered_map<std::int32_t, int>& arities)
+                                      const Model& model, const std::unordered_map<std::int32_t, std::int32_t>& arities)
 {
     const std::size_t genes = static_cast<std::size_t>(oldRun.Genes());
     const std::size_t oldGeneLength = oldCodes.size() / genes;
@@ -195,9 +183,10 @@ std::vector<std::int32_t> inRunLayout(const std::vector<std::int32_t>& oldCodes,
         for (std::size_t offset = oldHead; offset < oldGeneLength; ++offset)
             if (SymbolCode::typeOf(oldGene[offset]) == 0)
                 hollowmere::raiseV2Error(v2InvalidFile);
-        const std::size_t expressed = expressedLength(oldGene, arities);
-        if (expressed > coding)
+        const objectmodel::KarvaTree tree = objectmodel::ReadKarvaTree(oldGene, arities);
+        if (tree.unknownFunction || tree.positions > static_cast<std::int64_t>(coding))
             hollowmere::raiseV2Error(v2InvalidFile);
+        const auto expressed = static_cast<std::size_t>(tree.positions);
         const auto newGene = codes.begin() + static_cast<std::ptrdiff_t>(gene) * geneLength;
         for (std::size_t offset = 0; offset < coding; ++offset) {
             const std::int32_t code = offset < oldGeneLength ? oldGene[offset] : -1;
@@ -347,10 +336,8 @@ void ConvertBestModel(const clsRun& pOldRun, const std::shared_ptr<Run>& pRun, s
     const std::vector<std::int32_t> oldChromosome = BuildChromosome(pOldRun, pTerminalCount);
     auto model = std::make_shared<Model>();
     model->Init(pRun);
-    std::unordered_map<std::int32_t, int> arities;
-    for (const FunctionItem& item : pRun->FunctionSet()->FunctionItems())
-        arities.emplace(item.Index, item.Arity);
-    const std::vector<std::int32_t> chromosome = inRunLayout(oldChromosome, pOldRun, *model, arities);
+    const std::vector<std::int32_t> chromosome =
+        inRunLayout(oldChromosome, pOldRun, *model, objectmodel::FunctionArities(*pRun->FunctionSet()));
     // A best model whose genes do not read as K-expressions is a damaged one.
     if (model->KExpressionFault(chromosome))
         hollowmere::raiseV2Error(v2InvalidFile);

@@ -1,11 +1,11 @@
 // Whether a chromosome reads as K-expressions in the run's layout.
 #include "objectmodel/FunctionSet.h"
+#include "objectmodel/KarvaTree.h"
 #include "objectmodel/Model.h"
 #include "objectmodel/Run.h"
 
 #include "Raise.h"
 
-#include <algorithm>
 #include <span>
 #include <unordered_map>
 
@@ -16,25 +16,18 @@ std::optional<QString> Model::KExpressionFault(const std::vector<int32_t>& pMode
     const Layout shape = layout();
     if (shape.length() < 0 || pModel.size() < static_cast<size_t>(shape.length()))
         raiseSubscriptOutOfRange();
-    std::unordered_map<int32_t, int32_t> arities;
-    for (const FunctionItem& item : parent()->FunctionSet()->FunctionItems())
-        arities.emplace(item.Index, std::max(item.Arity, 0));
+    const std::unordered_map<int32_t, int32_t> arities = FunctionArities(*parent()->FunctionSet());
 
     const int32_t positions = shape.head + shape.tail;
     for (int32_t gene = 0; gene < shape.genes; ++gene) {
         const std::span<const int32_t> codes = std::span<const int32_t>(pModel).subspan(
             static_cast<size_t>(gene) * static_cast<size_t>(shape.geneLength), static_cast<size_t>(positions));
-        // Karva order: each function's arguments follow the positions read so far.
-        int64_t needed = 1;
-        for (int64_t offset = 0; offset < needed && offset < positions; ++offset) {
-            const int32_t code = codes[static_cast<size_t>(offset)];
-            if (SymbolCode::typeOf(code) != 0)
-                continue;
-            const auto arity = arities.find(code);
-            if (arity == arities.end())
-                return QStringLiteral("its gene %1 names function %2, which the run lacks.").arg(gene + 1).arg(code);
-            needed += arity->second;
-        }
+        const KarvaTree tree = ReadKarvaTree(codes, arities);
+        if (tree.unknownFunction)
+            return QStringLiteral("its gene %1 names function %2, which the run lacks.")
+                .arg(gene + 1)
+                .arg(*tree.unknownFunction);
+        const int64_t needed = tree.positions;
         if (needed > positions)
             return QStringLiteral("the tree of its gene %1 needs %2 positions of the gene's %3.")
                 .arg(gene + 1)
