@@ -88,11 +88,19 @@ void SyncSpinnerFromText(QLineEdit& pTextBox, QScrollBar& pBar)
 
 void ShowSpinnerNumber(QLineEdit& pTextBox, QScrollBar& pBar)
 {
-    const int number = std::max(std::min(pBar.maximum() - pBar.value(), pBar.maximum() - 1), pBar.minimum());
-    if (enteredNumber(pTextBox.text(), LocaleNumber()) != number)
+    const LocaleNumber locale;
+    const auto inRange = [&](int pNumber) { return std::max(std::min(pNumber, pBar.maximum() - 1), pBar.minimum()); };
+    const int number = inRange(pBar.maximum() - pBar.value());
+    if (enteredNumber(pTextBox.text(), locale) != number)
         pTextBox.setText(QString::number(number));
-    if (pBar.maximum() - pBar.value() != number)
-        pBar.setValue(pBar.maximum() - number);
+    // The text's change handling may have put another number back (a question answered No): the
+    // bar stands at the number the box shows now, never again at the one of its step.
+    const std::optional<double> shown = enteredNumber(pTextBox.text(), locale);
+    if (!shown || *shown != std::trunc(*shown))
+        return;
+    const int kept = inRange(static_cast<int>(std::clamp<double>(*shown, pBar.minimum(), pBar.maximum())));
+    if (pBar.maximum() - pBar.value() != kept)
+        pBar.setValue(pBar.maximum() - kept);
 }
 
 bool ControlExists(std::int32_t pIndex, const std::vector<QWidget*>& pArray)

@@ -32,7 +32,8 @@ bool FixPositiveDoubleText(QLineEdit& pTextBox, double pDefault);
 // text that is no number raises 13 "Type mismatch" and changes neither the box nor the bar.
 void SyncSpinnerFromText(QLineEdit& pTextBox, QScrollBar& pBar);
 // The bar moved: the box shows its number (its maximum less its value) kept within the range of
-// SyncSpinnerFromText, and the bar stands at that number. A box whose text reads as the number
+// SyncSpinnerFromText, and the bar stands at the number the box shows then, which the text's change
+// handling may have put back (a question answered No). A box whose text reads as the number
 // already keeps it: "05" typed on the way to 5 stays, with the cursor where it is.
 void ShowSpinnerNumber(QLineEdit& pTextBox, QScrollBar& pBar);
 
