@@ -1,5 +1,7 @@
 #include "shell/WidgetPrompter.h"
 
+#include "PressWatch.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
@@ -84,20 +86,29 @@ QWidget* owner()
     return nullptr;
 }
 
-// The normal pointer while a prompt is up, also inside a command that shows the wait cursor.
-class NormalPointer {
+// While a prompt is up: the press under way ended, and the normal pointer, also inside a command
+// that shows the wait cursor.
+class Prompting {
 public:
-    NormalPointer() { QApplication::setOverrideCursor(Qt::ArrowCursor); }
-    ~NormalPointer() { QApplication::restoreOverrideCursor(); }
-    NormalPointer(const NormalPointer&) = delete;
-    NormalPointer& operator=(const NormalPointer&) = delete;
+    explicit Prompting(PressWatch& pPress)
+    {
+        pPress.endPress();
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
+    }
+    ~Prompting() { QApplication::restoreOverrideCursor(); }
+    Prompting(const Prompting&) = delete;
+    Prompting& operator=(const Prompting&) = delete;
 };
 
 }  // namespace
 
+WidgetPrompter::WidgetPrompter() : pressWatch_(std::make_unique<PressWatch>()) {}
+
+WidgetPrompter::~WidgetPrompter() = default;
+
 MsgAnswer WidgetPrompter::ShowMessage(const MessageBoxRequest& pRequest)
 {
-    const NormalPointer pointer;
+    const Prompting prompting(*pressWatch_);
     QMessageBox box(iconOf(pRequest.icon), pRequest.title,
                     QString(pRequest.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
                     buttonsOf(pRequest.buttons), owner());
@@ -108,7 +119,7 @@ MsgAnswer WidgetPrompter::ShowMessage(const MessageBoxRequest& pRequest)
 
 std::optional<QString> WidgetPrompter::ShowFileDialog(const FileDialogRequest& pRequest)
 {
-    const NormalPointer pointer;
+    const Prompting prompting(*pressWatch_);
     QFileDialog dialog(owner(), pRequest.title);
     dialog.setNameFilters(nameFiltersOf(pRequest.filter));
     dialog.setDefaultSuffix(pRequest.defaultSuffix);
@@ -136,13 +147,13 @@ std::optional<QString> WidgetPrompter::ShowFileDialog(const FileDialogRequest& p
 
 int WidgetPrompter::ShowModal(QDialog& pDialog)
 {
-    const NormalPointer pointer;
+    const Prompting prompting(*pressWatch_);
     return pDialog.exec();
 }
 
 bool WidgetPrompter::ShowPrintDialog(QPrinter& pPrinter)
 {
-    const NormalPointer pointer;
+    const Prompting prompting(*pressWatch_);
     QPrintDialog dialog(&pPrinter, owner());
     dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
     return dialog.exec() == QDialog::Accepted;
