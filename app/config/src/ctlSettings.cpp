@@ -278,11 +278,14 @@ void ctlSettings::SaveSettings()
     const std::shared_ptr<Models> models = run_->RunModels();
     if (!models || models->count() < 1)
         return;
-    // The current model takes the structure on screen; without a linking function or whole numbers
-    // of genes and head it stays as it is.
+    // The current model takes the structure the run now holds (not a number still being typed);
+    // without a linking function or whole numbers of genes and head it stays as it is.
+    const auto stored = [this](int pIndex) {
+        return WholeNumber(StoredText(FieldKey(*FindSettingsField(u"txtOpVals", pIndex))));
+    };
     const std::int32_t linking = SelectedData(*cmbLinkFunction);
-    const std::optional<std::int32_t> genes = WholeNumber(OpVal(opvals::Genes)->text());
-    const std::optional<std::int32_t> head = WholeNumber(OpVal(opvals::Head)->text());
+    const std::optional<std::int32_t> genes = stored(opvals::Genes);
+    const std::optional<std::int32_t> head = stored(opvals::Head);
     if (linking < 0 || !genes || !head)
         return;
     if (const std::shared_ptr<Model> model = models->CurrentModel())

@@ -5,11 +5,13 @@
 #include "ControlValues.h"
 
 #include "shell/ComboBinding.h"
+#include "shell/NumberBox.h"
 
 #include "utilities/IDictionary.h"
 #include "utilities/NumberedError.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
@@ -137,6 +139,9 @@ void SaveControls(const QList<QWidget*>& controls, IDictionary& parameters)
 {
     for (const QPointer<QWidget>& control : guarded(controls)) {
         if (!control || !IsBoundControl(*control))
+            continue;
+        // What the user is still typing is stored by its commit, with the box's rule.
+        if (auto* box = qobject_cast<QLineEdit*>(control.data()); box != nullptr && HoldsUncommittedText(*box))
             continue;
         const ::Key key = GetBindingKey(*control);
         std::optional<QString> text;

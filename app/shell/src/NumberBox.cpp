@@ -89,6 +89,8 @@ public:
         return true;
     }
 
+    bool pending() const { return pending_; }
+
     void setEntryStart(const QString& text)
     {
         entryStart_ = text;
@@ -384,7 +386,10 @@ private:
     BoxState refusedState_;
 };
 
-// Commits the box before its control acts.
+// Commits the box before its control acts. The press, wheel turn or key is spent on the commit
+// when its rule settled another number than the one typed (a question answered No, a value brought
+// into range) or when a prompt of the commit ended the press (the control got its release): one
+// action, at most one question.
 class CommitWatch final : public QObject {
 public:
     CommitWatch(QLineEdit& box, QWidget& control) : QObject(&control), box_(&box) { control.installEventFilter(this); }
@@ -393,13 +398,22 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         const QEvent::Type type = event->type();
-        if (box_ && (type == QEvent::MouseButtonPress || type == QEvent::Wheel || type == QEvent::KeyPress))
-            CommitNumberBox(*box_);
-        return QObject::eventFilter(watched, event);
+        if (type == QEvent::MouseButtonRelease)
+            released_ = true;
+        if (!box_ || (type != QEvent::MouseButtonPress && type != QEvent::Wheel && type != QEvent::KeyPress))
+            return QObject::eventFilter(watched, event);
+        const QString typed = box_->text();
+        released_ = false;
+        if (!CommitNumberBox(*box_) || !box_)
+            return QObject::eventFilter(watched, event);
+        const LocaleNumber number;
+        const std::optional<double> settled = enteredNumber(box_->text(), number);
+        return released_ || settled != enteredNumber(typed, number) || (!settled && box_->text() != typed);
     }
 
 private:
     QPointer<QLineEdit> box_;
+    bool released_ = false;
 };
 
 }  // namespace
@@ -428,6 +442,12 @@ bool CommitNumberBox(QLineEdit& pTextBox)
 {
     NumberBox* numberBox = NumberBox::find(pTextBox);
     return numberBox != nullptr && numberBox->commit();
+}
+
+bool HoldsUncommittedText(const QLineEdit& pTextBox)
+{
+    const NumberBox* numberBox = NumberBox::find(pTextBox);
+    return numberBox != nullptr && numberBox->pending();
 }
 
 void CommitNumberBoxes(QWidget& pRoot)

@@ -50,6 +50,9 @@ void OnNumberCommit(QLineEdit& pTextBox, std::function<void()> pHandler);
 // no typed text since its last commit, so that the focus coming back after a message of the
 // commit never runs the rule again. True when a text was committed.
 bool CommitNumberBox(QLineEdit& pTextBox);
+// Whether the box holds a text typed or pasted that no commit has settled yet: a write-back of its
+// panel leaves it out, and its commit stores it.
+bool HoldsUncommittedText(const QLineEdit& pTextBox);
 // Commits every number box under pRoot (pRoot included): the one call that settles what was typed
 // before anything reads the run.
 void CommitNumberBoxes(QWidget& pRoot);
