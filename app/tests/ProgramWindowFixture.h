@@ -16,8 +16,11 @@
 
 #include "platform/ProgramFolder.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTreeWidgetItemIterator>
 
 // The main window with the program's own components, at the size of the first start (no stored
@@ -112,6 +115,20 @@ protected:
                 marking << fieldOf(node);
         }
         return marking;
+    }
+
+    // The current run evolved on its run panel for pGenerations generations, started as the user
+    // starts it; its history then holds models.
+    void evolveCurrentRun(int pGenerations)
+    {
+        click(nodeOf(QStringLiteral("RUN")));
+        QWidget& panel = *shownPanel();
+        panel.findChild<QComboBox*>(QStringLiteral("cmbStopCondition"))->setCurrentIndex(0);
+        panel.findChild<QLineEdit*>(QStringLiteral("txtStopValue"))->setText(QString::number(pGenerations));
+        for (QPushButton* button : panel.findChildren<QPushButton*>(QStringLiteral("cmdResAction")))
+            if (button->property("Index").toInt() == 0)
+                button->click();
+        ASSERT_GT(window->currentRun()->RunModels()->count(), 0);
     }
 
     // The shown panel's widget.

@@ -104,6 +104,8 @@ MsgAnswer ScriptedPrompter::ShowMessage(const shell::MessageBoxRequest& pRequest
     Prompt prompt;
     prompt.message = pRequest;
     prompts_.push_back(prompt);
+    if (realMessages_ != nullptr)
+        return realMessages_->ShowMessage(pRequest);
     if (messageAnswers_.empty()) {
         ADD_FAILURE() << "unexpected message box: " << pRequest.text.toStdString();
         return wayOut(pRequest.buttons);

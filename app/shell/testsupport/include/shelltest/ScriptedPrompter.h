@@ -47,6 +47,14 @@ public:
     // The next printer dialog is cancelled.
     ScriptedPrompter& cancelPrint();
 
+    // While pReal is set, every message box is recorded and then shown by pReal: a real box that the
+    // test answers as a user does (BoxUser); null goes back to the scripted answers.
+    ScriptedPrompter& showMessagesBy(shell::Prompter* pReal)
+    {
+        realMessages_ = pReal;
+        return *this;
+    }
+
     const std::vector<Prompt>& prompts() const { return prompts_; }
     // The texts of the message boxes shown, in order.
     QStringList messages() const;
@@ -66,6 +74,7 @@ public:
     bool ShowPrintDialog(QPrinter& pPrinter) override;
 
 private:
+    shell::Prompter* realMessages_ = nullptr;
     std::vector<Prompt> prompts_;
     std::deque<std::pair<shell::MsgAnswer, std::function<void()>>> messageAnswers_;
     std::deque<std::optional<QString>> fileAnswers_;

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "shell/core/Prompter.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
+
+#include <chrono>
+#include <deque>
+#include <functional>
+
+class QMessageBox;
+
+namespace shelltest {
+
+// A user at the screen who answers every real message box as it opens: lets go of the mouse
+// button over it (the press that opened it ends there), reads it for a while, then clicks the
+// button of the next queued answer with the mouse, or the box's way out (No, Cancel, OK) when
+// none is queued. Boxes opened on top of others are answered too, top first.
+class BoxUser final : public QObject {
+public:
+    explicit BoxUser(std::chrono::milliseconds pReading);
+
+    BoxUser& answer(shell::MsgAnswer pAnswer);
+    // pSeen runs as each box opens, with the number seen so far: where a test ends what runs away.
+    void onBox(std::function<void(qsizetype pSeen)> pSeen) { onBox_ = std::move(pSeen); }
+    // The texts of the boxes answered, in order; forgotten by clear.
+    const QStringList& seen() const { return seen_; }
+    void clear() { seen_.clear(); }
+
+private:
+    void look();
+    void click(QMessageBox& pBox);
+
+    std::chrono::milliseconds reading_;
+    QTimer look_;
+    std::deque<shell::MsgAnswer> answers_;
+    QPointer<QMessageBox> box_;
+    std::chrono::steady_clock::time_point shown_;
+    QStringList seen_;
+    std::function<void(qsizetype)> onBox_;
+};
+
+}  // namespace shelltest
