@@ -79,9 +79,14 @@ void keepPermissionsOf(int fd, const QString& original)
     if (original.isEmpty() || ::stat(QFile::encodeName(original).constData(), &kept) != 0)
         return;
     // The group first: a change of group may clear mode bits. A group this process may not give
-    // and a file system without permissions leave the file as it is: no failure of the save.
+    // leaves the file the group it was made with, which may hold other users: then it gets no
+    // group bits. A file system without permissions refuses both, which is no failure of the save.
     static_cast<void>(::fchown(fd, static_cast<uid_t>(-1), kept.st_gid));
-    static_cast<void>(::fchmod(fd, kept.st_mode & 0777));
+    mode_t mode = kept.st_mode & 0777;
+    struct stat now {};
+    if (::fstat(fd, &now) != 0 || now.st_gid != kept.st_gid)
+        mode &= ~mode_t{S_IRWXG};
+    static_cast<void>(::fchmod(fd, mode));
 }
 
 void WorkFileLock::keepPermissionsOf(const QString& original) const

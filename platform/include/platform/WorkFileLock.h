@@ -36,9 +36,10 @@ private:
 // once it is written). The lock is not held (`held()` false) when the file could not be made.
 WorkFileLock createLockedWorkFile(const QString& path, bool ownerOnly = false);
 
-// Gives the open file fd the group, where this process may give it, and then the permission bits
-// of the file original; nothing when original does not exist. A file system without permissions
-// refuses them, which is no failure.
+// Gives the open file fd the group and then the permission bits of the file original; nothing when
+// original does not exist. Where this process may not give that group, the file keeps its own and
+// gets no group bits: those of original are meant for other users. A file system without
+// permissions refuses them, which is no failure.
 void keepPermissionsOf(int fd, const QString& original);
 
 // True when some open file, of this process or another, holds a WorkFileLock on path.
