@@ -98,24 +98,33 @@ void WorkFileLock::keepPermissionsOf(const QString& original) const
 WorkFileLock createLockedWorkFile(const QString& path, bool ownerOnly)
 {
     const QByteArray stagingName = QFile::encodeName(path + QStringLiteral(".new"));
+    // Why the file was not made, for errno at the end: the clean-up must not overwrite it.
+    int cause = 0;
     // A search for leftovers removes an unlocked staging file, holding its lock while it does: a
     // file removed before this took its lock is made again.
     for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
-        WorkFileLock lock(QString{});
+        WorkFileLock lock;
         lock.fd_ = ::open(stagingName.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
                           ownerOnly ? 0600 : 0666);
-        if (lock.fd_ < 0)
-            return WorkFileLock(QString());
-        if (!lockWaiting(lock.fd_))
+        if (!lock.held())
+            return lock;
+        if (!lockWaiting(lock.fd_)) {
+            cause = errno;
             break;
-        if (!sameFile(lock.fd_, stagingName))
+        }
+        if (!sameFile(lock.fd_, stagingName)) {
+            cause = EBUSY;  // the name was taken from it every time
             continue;
-        if (std::rename(stagingName.constData(), QFile::encodeName(path).constData()) != 0)
+        }
+        if (std::rename(stagingName.constData(), QFile::encodeName(path).constData()) != 0) {
+            cause = errno;
             break;
+        }
         return lock;
     }
     static_cast<void>(::unlink(stagingName.constData()));
-    return WorkFileLock(QString());
+    errno = cause;
+    return WorkFileLock();
 }
 
 bool removeUnlockedWorkFile(const QString& path)
