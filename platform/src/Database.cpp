@@ -14,10 +14,13 @@
 #include <sqlcipher/sqlite3.h>
 
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
 
 namespace platform {
 
@@ -85,6 +88,13 @@ QVariant columnValue(sqlite3_stmt* stmt, int column)
     default:
         return {};
     }
+}
+
+// A file step of a compaction that failed, with the system's cause (errno) for the caller to name.
+[[noreturn]] void throwCompactionFileFailure(const char* what, const QString& path)
+{
+    throw std::filesystem::filesystem_error(what, std::filesystem::path(QFile::encodeName(path).toStdString()),
+                                            std::error_code(errno, std::generic_category()));
 }
 
 }  // namespace
@@ -507,7 +517,7 @@ void Database::compactTo(const QString& target, const std::function<void(WorkFil
         const bool keeping = !permissionsFrom.isEmpty() && QFileInfo::exists(permissionsFrom);
         WorkFileLock inUse = createLockedWorkFile(temp, keeping);
         if (!inUse.held())
-            throw DatabaseError("Cannot create '" + temp.toStdString() + "'.");
+            throwCompactionFileFailure("Cannot create", temp);
         QByteArray key = runfilekey::rawKey(password_, runfilekey::newSalt(), true);
         const QVariantList attach{temp, key};
         runfilekey::wipe(key);
@@ -526,7 +536,7 @@ void Database::compactTo(const QString& target, const std::function<void(WorkFil
             inUse.keepPermissionsOf(permissionsFrom);
         if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(info.absoluteFilePath()).constData()) !=
             0)
-            throw DatabaseError("Cannot replace '" + target.toStdString() + "'.");
+            throwCompactionFileFailure("Cannot replace", target);
         if (renamed)
             renamed(inUse);
     } catch (...) {

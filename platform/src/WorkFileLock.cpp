@@ -79,9 +79,14 @@ void keepPermissionsOf(int fd, const QString& original)
     if (original.isEmpty() || ::stat(QFile::encodeName(original).constData(), &kept) != 0)
         return;
     // The group first: a change of group may clear mode bits. A group this process may not give
-    // and a file system without permissions leave the file as it is: no failure of the save.
+    // leaves the file the group it was made with, which may hold other users: then it gets no
+    // group bits. A file system without permissions refuses both, which is no failure of the save.
     static_cast<void>(::fchown(fd, static_cast<uid_t>(-1), kept.st_gid));
-    static_cast<void>(::fchmod(fd, kept.st_mode & 0777));
+    mode_t mode = kept.st_mode & 0777;
+    struct stat now {};
+    if (::fstat(fd, &now) != 0 || now.st_gid != kept.st_gid)
+        mode &= ~mode_t{S_IRWXG};
+    static_cast<void>(::fchmod(fd, mode));
 }
 
 void WorkFileLock::keepPermissionsOf(const QString& original) const
@@ -93,24 +98,33 @@ void WorkFileLock::keepPermissionsOf(const QString& original) const
 WorkFileLock createLockedWorkFile(const QString& path, bool ownerOnly)
 {
     const QByteArray stagingName = QFile::encodeName(path + QStringLiteral(".new"));
+    // Why the file was not made, for errno at the end: the clean-up must not overwrite it.
+    int cause = 0;
     // A search for leftovers removes an unlocked staging file, holding its lock while it does: a
     // file removed before this took its lock is made again.
     for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
-        WorkFileLock lock(QString{});
+        WorkFileLock lock;
         lock.fd_ = ::open(stagingName.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
                           ownerOnly ? 0600 : 0666);
-        if (lock.fd_ < 0)
-            return WorkFileLock(QString());
-        if (!lockWaiting(lock.fd_))
+        if (!lock.held())
+            return lock;
+        if (!lockWaiting(lock.fd_)) {
+            cause = errno;
             break;
-        if (!sameFile(lock.fd_, stagingName))
+        }
+        if (!sameFile(lock.fd_, stagingName)) {
+            cause = EBUSY;  // the name was taken from it every time
             continue;
-        if (std::rename(stagingName.constData(), QFile::encodeName(path).constData()) != 0)
+        }
+        if (std::rename(stagingName.constData(), QFile::encodeName(path).constData()) != 0) {
+            cause = errno;
             break;
+        }
         return lock;
     }
     static_cast<void>(::unlink(stagingName.constData()));
-    return WorkFileLock(QString());
+    errno = cause;
+    return WorkFileLock();
 }
 
 bool removeUnlockedWorkFile(const QString& path)

@@ -3,6 +3,7 @@
 #include "shell/core/PathFunctions.h"
 #include "shell/core/SettingsKeys.h"
 
+#include "shelltest/UserWithoutRoot.h"
 #include "shelltest/WorkFiles.h"
 
 #include "objectmodel/Runs.h"
@@ -21,15 +22,24 @@
 #include <QFontMetricsF>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QScreen>
+#include <QTest>
 #include <QTextDocument>
 
 #include <algorithm>
+#include <functional>
 
 namespace settings = shell::settings;
 using shell::MsgAnswer;
 
 namespace {
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 QString storedName(const QString& path)
 {
@@ -429,6 +439,90 @@ TEST_F(MainWindowTest, AFailedSaveAtExitIsReportedAndKeepsTheProgramOpen)
     EXPECT_EQ(window->openRuns().count(), 1);
     EXPECT_EQ(window->currentRun(), run);
     EXPECT_NE(run->Connection(), nullptr);
+}
+
+// Where the user may not write, every kind of save names the cause and the run's file, never the
+// hidden files that it makes beside it, and changes nothing: the run stays open and changed, its
+// file as it was, and the folder holds no new file.
+TEST_F(MainWindowTest, ASaveWhereTheUserMayNotWriteSaysPermissionDeniedForTheRunFile)
+{
+    if (shelltest::ranAsUserWithoutRoot())
+        return;
+    const QString path = runFile("Sums.dov");
+    window->OpenRunCommand(path);
+    changeCurrentRun("changed");
+    const QByteArray bytes = fileBytes(path);
+    const QStringList files = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    const QFileDevice::Permissions writable = QFileInfo(dir.path()).permissions();
+    const QFileDevice::Permissions readOnly = QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                                              QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), readOnly));
+    const auto writableAgain = qScopeGuard([&] { QFile::setPermissions(dir.path(), writable); });
+    const QString copy = dir.filePath("copy.dov");
+    const auto retry = [](const QString& file) {
+        return "You are trying to save this Run to an invalid drive or a drive without enough space.\r\n" + file +
+               ": Permission denied\r\n\r\nDo you want to try again?";
+    };
+    const auto entry = [&](const char* name) { return window->findChild<QAction*>(name); };
+    const struct {
+        const char* save;
+        std::function<void()> run;
+        QStringList messages;
+        QString reported;  // the report of a save that offers no retry
+    } cases[] = {
+        {"Ctrl+S",
+         [&] {
+             prompter().answer(MsgAnswer::No);
+             window->activateWindow();
+             QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
+         },
+         {retry(path)},
+         {}},
+        {"Save As",
+         [&] {
+             prompter().chooseFile(copy).answer(MsgAnswer::No);
+             entry("mnuFileSaveAs")->trigger();
+         },
+         {retry(copy)},
+         {}},
+        {"the save of Close",
+         [&] {
+             prompter().answer(MsgAnswer::Yes).answer(MsgAnswer::No);
+             entry("mnuFileClose")->trigger();
+         },
+         {"Do you want to save the run changed before closing it?", retry(path)},
+         {}},
+        {"the save of the end",
+         [&] {
+             prompter().answer(MsgAnswer::Yes);
+             EXPECT_FALSE(window->close());
+         },
+         {"Do you want to save the run changed?"},
+         "Permission denied: " + path},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.save);
+        prompter().clearPrompts();
+        shell.errors().reports.clear();
+
+        c.run();
+
+        EXPECT_EQ(prompter().messages(), c.messages);
+        if (c.reported.isEmpty()) {
+            EXPECT_TRUE(shell.errors().reports.empty());
+        } else {
+            ASSERT_EQ(shell.errors().reports.size(), 1u);
+            EXPECT_EQ(shell.errors().reports[0].number, 70);
+            EXPECT_EQ(shell.errors().reports[0].description, c.reported);
+        }
+        EXPECT_TRUE(window->isVisible());
+        ASSERT_EQ(window->openRuns().count(), 1);
+        EXPECT_EQ(window->currentRun()->OriginalPath(), path);
+        EXPECT_TRUE(window->currentRun()->IsDirty());
+        EXPECT_EQ(fileBytes(path), bytes);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), files);
+    }
+    window->currentRun()->SetIsDirty(false);
 }
 
 TEST_F(MainWindowTest, ARunningEvolutionKeepsTheWindowOpen)

@@ -1,5 +1,6 @@
 #include "shell/core/RunFiles.h"
 
+#include "shelltest/UserWithoutRoot.h"
 #include "shelltest/WorkFiles.h"
 #include "testruns/RunFixtures.h"
 #include "testruns/SmallRun.h"
@@ -21,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -250,14 +252,20 @@ TEST_F(RunFilesTest, ASaveOverAFileThatAnotherSaveChangedIsRefused)
 
 namespace {
 
+// The supplementary groups of this process.
+std::vector<gid_t> ownGroups()
+{
+    std::vector<gid_t> groups(static_cast<size_t>(std::max(::getgroups(0, nullptr), 0)));
+    groups.resize(static_cast<size_t>(std::max(::getgroups(static_cast<int>(groups.size()), groups.data()), 0)));
+    return groups;
+}
+
 // A group other than the one new files of this process get that it may give a file, if any.
 std::optional<gid_t> anotherGroup(gid_t usual)
 {
     if (::geteuid() == 0)
         return usual == 65534 ? 65533 : 65534;
-    std::vector<gid_t> groups(static_cast<size_t>(std::max(::getgroups(0, nullptr), 0)));
-    groups.resize(static_cast<size_t>(std::max(::getgroups(static_cast<int>(groups.size()), groups.data()), 0)));
-    for (const gid_t group : groups)
+    for (const gid_t group : ownGroups())
         if (group != usual)
             return group;
     return std::nullopt;
@@ -309,6 +317,74 @@ TEST_F(RunFilesTest, AReplacedFileKeepsItsPermissionsAndGroup)
             run->Dispose(true);
             QFile::remove(work);
         }
+}
+
+namespace {
+
+// Whether this process may give a file the group.
+bool isOwnGroup(gid_t group)
+{
+    const std::vector<gid_t> groups = ownGroups();
+    return group == ::getegid() || std::find(groups.begin(), groups.end(), group) != groups.end();
+}
+
+struct ForeignGroupCase {
+    bool compact;
+    mode_t mode;  // the user's file
+    mode_t kept;  // its replacement
+};
+constexpr ForeignGroupCase kForeignGroupCases[] = {
+    {false, 0640, 0600}, {true, 0640, 0600}, {false, 0664, 0604}, {true, 0664, 0604}, {true, 0444, 0404}};
+
+QString foreignGroupFile(const QString& folder, const ForeignGroupCase& c)
+{
+    return QDir(folder).filePath(QStringLiteral("foreign-%1-%2.dov").arg(c.compact).arg(c.mode, 0, 8));
+}
+
+}  // namespace
+
+// A save that may not give the replacement the group of the user's file gives it no group bits:
+// the replacement has the user's own group, whose members the file's bits were not meant for. The
+// others' bits stay. Root makes the files, of its own group, for a user without root, who saves them.
+TEST_F(RunFilesTest, AFileOfAGroupTheUserIsNotInKeepsNoGroupBits)
+{
+    const QString given = QStringLiteral("SOLVENAR_TEST_FOREIGN_GROUP_FILES");
+    const shelltest::UserWithoutRoot user;
+    if (!user.isThisProcess()) {
+        const QString folder = QDir(user.folder()).filePath("given");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), user.uid(), static_cast<gid_t>(-1)), 0);
+        for (const ForeignGroupCase& c : kForeignGroupCases) {
+            const QString path = foreignGroupFile(folder, c);
+            testruns::createSmallRun(path)->Dispose(true);
+            const QByteArray name = QFile::encodeName(path);
+            ASSERT_EQ(::chown(name.constData(), user.uid(), 0), 0);
+            ASSERT_EQ(::chmod(name.constData(), c.mode), 0);
+        }
+        QProcessEnvironment extra;
+        extra.insert(given, folder);
+        user.rerunCurrentTest(extra);
+        return;
+    }
+    const QString folder = qEnvironmentVariable(given.toLatin1().constData());
+    if (folder.isEmpty())
+        GTEST_SKIP() << "only root can give a file a group that its user is not in";
+    for (const ForeignGroupCase& c : kForeignGroupCases) {
+        const QString path = foreignGroupFile(folder, c);
+        SCOPED_TRACE(path.toStdString());
+        const gid_t foreign = statOf(path).st_gid;
+        ASSERT_FALSE(isOwnGroup(foreign));
+        const std::shared_ptr<::Run> run = shell::OpenRunFile(FileShared(), path);
+        ASSERT_TRUE(shell::SavePersistable(run.get(), run->Path(), 6));
+
+        shell::SaveRunFile(*run, run->Path(), path, c.compact);
+
+        EXPECT_NE(statOf(path).st_gid, foreign);
+        EXPECT_EQ(statOf(path).st_mode & 0777, c.kept);
+        const QString work = run->Path();
+        run->Dispose(true);
+        QFile::remove(work);
+    }
 }
 
 // The next open takes what saves killed at any step left beside the run, the files under the

@@ -10,6 +10,8 @@ namespace platform {
 // file across renames and ends with the process, however it ends.
 class WorkFileLock {
 public:
+    // Holds no lock.
+    WorkFileLock() = default;
     explicit WorkFileLock(const QString& path);
     ~WorkFileLock();
     WorkFileLock(const WorkFileLock&) = delete;
@@ -33,12 +35,14 @@ private:
 // Creates path as a new, empty file that is locked from the moment it has that name: it is made
 // and locked under the name path + ".new", and then renamed. It has the permissions the umask
 // leaves or, ownerOnly, none but its owner's until the caller gives it others (keepPermissionsOf
-// once it is written). The lock is not held (`held()` false) when the file could not be made.
+// once it is written). The lock is not held (`held()` false) when the file could not be made; errno
+// then says why.
 WorkFileLock createLockedWorkFile(const QString& path, bool ownerOnly = false);
 
-// Gives the open file fd the group, where this process may give it, and then the permission bits
-// of the file original; nothing when original does not exist. A file system without permissions
-// refuses them, which is no failure.
+// Gives the open file fd the group and then the permission bits of the file original; nothing when
+// original does not exist. Where this process may not give that group, the file keeps its own and
+// gets no group bits: those of original are meant for other users. A file system without
+// permissions refuses them, which is no failure.
 void keepPermissionsOf(int fd, const QString& original);
 
 // True when some open file, of this process or another, holds a WorkFileLock on path.

@@ -82,7 +82,7 @@ void copyFile(const QString& source, const QString& target, const QString& permi
     // Without permissions to keep, those the umask leaves; with them, none for others until the
     // copy is written and takes them.
     const bool keeping = !permissionsFrom.isEmpty() && QFileInfo::exists(permissionsFrom);
-    platform::WorkFileLock lock(QString{});
+    platform::WorkFileLock lock;
     if (created) {
         lock = platform::createLockedWorkFile(target, keeping);
         if (!lock.held())

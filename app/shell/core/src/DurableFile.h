@@ -29,8 +29,8 @@ private:
 
 // Copies source to a new file at target (which must not exist) and flushes it to the disk. When
 // the file permissionsFrom exists, the copy is its owner's alone while it is written and then
-// takes that file's group, where this process may give it, and permission bits
-// (platform::keepPermissionsOf); else it has the permissions the umask leaves. With `created`, the
+// takes that file's group and permission bits, none of the group's where this process may not give
+// it that group (platform::keepPermissionsOf); else it has the permissions the umask leaves. With `created`, the
 // new file is locked from the moment it exists (platform::createLockedWorkFile), and `created` is
 // called with the lock before a byte is written; it moves the lock out to keep the file locked
 // after the copy.

@@ -1,5 +1,7 @@
 #include "shell/core/RunFiles.h"
 
+#include "shell/core/ErrorReport.h"
+
 #include "DurableFile.h"
 
 #include "objectmodel/Run.h"
@@ -145,6 +147,17 @@ RunFileStamp replaceChecked(const QString& replacement, const QString& target, c
     return RunFileStamp::of(target);
 }
 
+// Raises the failure being handled again; one of a file names the user's file, pTarget, whatever
+// file of the save failed: the work files beside it and the run's work copy are the save's own.
+[[noreturn]] void rethrowNamingRunFile(const QString& pTarget)
+{
+    const NumberedError error = currentError();
+    const QString cause = fileErrorDescription(error.number());
+    if (!isFileError(error.number()) || cause.isEmpty())
+        throw;
+    throw NumberedError(error.number(), kSaveSource, cause + QStringLiteral(": ") + pTarget);
+}
+
 }  // namespace
 
 RunFileStamp SaveRunFile(Run& pRun, const QString& pWork, const QString& pTarget, bool pCompact,
@@ -167,7 +180,7 @@ RunFileStamp SaveRunFile(Run& pRun, const QString& pWork, const QString& pTarget
         static_cast<void>(QFile::remove(replacement));  // a leftover goes at the next save
         passOver("reconnecting the run after a failed save: the save's own failure says more",
                  [&] { pRun.Connect(QVariant(), pWork); });
-        throw;
+        rethrowNamingRunFile(pTarget);
     }
     pRun.Connect(QVariant(), pWork);
     return written;

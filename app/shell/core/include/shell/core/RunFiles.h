@@ -54,7 +54,8 @@ inline constexpr long RunFileChangedError = 42050;
 //  4. connects the run to its work file again, and returns the target as written.
 // A target that is a symbolic link is written through: its file is replaced, the link stays.
 // On any failure the copy is removed, the run is connected again and the failure goes to the
-// caller; the target is never deleted.
+// caller; the target is never deleted. A file failure (isFileError) names the cause and pTarget,
+// not the hidden file where it happened.
 RunFileStamp SaveRunFile(Run& pRun, const QString& pWork, const QString& pTarget, bool pCompact,
                          const RunFileStamp* pExpected = nullptr);
 

@@ -1,0 +1,100 @@
+#include "shelltest/UserWithoutRoot.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace shelltest {
+
+namespace {
+
+constexpr char kUserName[] = "nobody";
+constexpr int kRerunTimeoutMs = 180000;
+
+}  // namespace
+
+UserWithoutRoot::UserWithoutRoot() : root_(::geteuid() == 0), uid_(::geteuid()), gid_(::getegid())
+{
+    if (!root_)
+        return;
+    const passwd* account = ::getpwnam(kUserName);
+    if (account == nullptr)
+        return;
+    name_ = QString::fromLatin1(kUserName);
+    uid_ = account->pw_uid;
+    gid_ = account->pw_gid;
+    // Under /tmp, which every user reaches whatever folders lie above the tests' own.
+    QByteArray folder = QByteArrayLiteral("/tmp/solvenar-without-root-XXXXXX");
+    if (::mkdtemp(folder.data()) == nullptr)
+        return;
+    folder_ = QFile::decodeName(folder);
+    if (::chown(folder.constData(), uid_, gid_) != 0) {
+        QDir(folder_).removeRecursively();
+        folder_.clear();
+    }
+}
+
+UserWithoutRoot::~UserWithoutRoot()
+{
+    if (!folder_.isEmpty())
+        QDir(folder_).removeRecursively();
+}
+
+void UserWithoutRoot::rerunCurrentTest(const QProcessEnvironment& extra) const
+{
+    if (name_.isEmpty())
+        GTEST_SKIP() << "the test needs a user without root, and root has no user \"" << kUserName << '"';
+    ASSERT_FALSE(folder_.isEmpty()) << "no folder could be made for the user " << kUserName;
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    ASSERT_NE(test, nullptr);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const QString& key : extra.keys())
+        environment.insert(key, extra.value(key));
+    environment.insert(QStringLiteral("TMPDIR"), folder_);
+    environment.insert(QStringLiteral("HOME"), folder_);
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), QDir(folder_).filePath(QStringLiteral(".config")));
+    for (const char* rootsOwn : {"XDG_RUNTIME_DIR", "GTEST_OUTPUT"})
+        environment.remove(QString::fromLatin1(rootsOwn));
+
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    // -m keeps the environment given here, the folders of the user's included.
+    process.start(QStringLiteral("runuser"),
+                  {QStringLiteral("-m"), QStringLiteral("-u"), name_, QStringLiteral("--"),
+                   QCoreApplication::applicationFilePath(), QStringLiteral("--gtest_color=no"),
+                   QStringLiteral("--gtest_filter=%1.%2").arg(test->test_suite_name(), test->name())});
+    const bool finished = process.waitForStarted() && process.waitForFinished(kRerunTimeoutMs);
+    if (!finished)
+        process.kill();
+    const std::string output = QString::fromLocal8Bit(process.readAll()).toStdString();
+    ASSERT_TRUE(finished) << "the test as " << kUserName << " did not end: " << process.errorString().toStdString()
+                          << '\n'
+                          << output;
+    ASSERT_TRUE(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
+        << "the test as " << kUserName << " failed:\n"
+        << output;
+    if (output.find("[  SKIPPED ] 1 test") != std::string::npos)
+        GTEST_SKIP() << "as " << kUserName << ":\n" << output;
+    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << "as " << kUserName << ":\n" << output;
+}
+
+bool ranAsUserWithoutRoot()
+{
+    const UserWithoutRoot user;
+    if (user.isThisProcess())
+        return false;
+    user.rerunCurrentTest();
+    return true;
+}
+
+}  // namespace shelltest
