@@ -6,6 +6,7 @@
 #include "testruns/RunFixtures.h"
 #include "testruns/SmallRun.h"
 
+#include "datasets/LocaleNumber.h"
 #include "objectmodel/Models.h"
 #include "utilities/DictionaryRecords.h"
 
@@ -87,6 +88,10 @@ TEST_F(OutOfRangeSettingsTest, EvolveNamesEachWithItsRangeAndRunsOnceTheyAreChan
     QLineEdit* rncMutation = indexed<QLineEdit>("txtNCGeneOps", "Index", 0);
     ASSERT_NE(head, nullptr);
     ASSERT_NE(rncMutation, nullptr);
+    // The boxes show what the run stores, as Evolve named it, and opening the panel stores nothing.
+    EXPECT_EQ(head->text(), QStringLiteral("0"));
+    EXPECT_EQ(rncMutation->text(), LocaleNumber().write(1.5));
+    EXPECT_EQ(valueOf(*run, QStringLiteral("set_gen#Head")).toInt(), 0);
     typeOver(*head, QStringLiteral("6"));
     typeOver(*rncMutation, QStringLiteral("0.01"));
     click(nodeOf("RUN"));

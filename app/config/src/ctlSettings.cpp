@@ -248,10 +248,20 @@ void ctlSettings::RefreshAll()
     LoadSettings();
     EnableRandomConstantFields(chkUseNCs->isChecked());
 
+    // The spinners follow their boxes. A box shows what the run stores, also a value outside the
+    // range, which Evolve then names and the user's edit settles; a box whose value the run lacks
+    // is brought into the range.
     loading_ = true;
+    const auto follow = [this](QLineEdit& pBox, QScrollBar& pBar, const SettingsField& pField) {
+        if (StoredValue(FieldKey(pField)).isValid())
+            shell::SyncSpinnerToText(pBox, pBar);
+        else
+            shell::SyncSpinnerFromText(pBox, pBar);
+    };
     for (const int index : {1, 0, 2, 13, 14, 3, 4, 16, 14, 13, 15})
-        SyncSpinner(index);
-    shell::SyncSpinnerFromText(*txtNCncs, *vsNCnsc);
+        if (QScrollBar* bar = OpSpinner(index))
+            follow(*OpVal(index), *bar, *FindSettingsField(u"txtOpVals", index));
+    follow(*txtNCncs, *vsNCnsc, *FindSettingsField(u"txtNCncs"));
 
     loading_ = false;
     if (!wasLoading)

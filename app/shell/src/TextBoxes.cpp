@@ -18,6 +18,7 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <utility>
 
 namespace shell {
 
@@ -62,11 +63,14 @@ bool FixPositiveDoubleText(QLineEdit& pTextBox, double pDefault)
     });
 }
 
-void SyncSpinnerFromText(QLineEdit& pTextBox, QScrollBar& pBar)
+namespace {
+
+// The box's number brought into the bar's range as SyncSpinnerFromText brings it: its text, and
+// the bar's position for it. A text that is no number raises 13 "Type mismatch".
+std::pair<QString, int> spinnerNumber(const QLineEdit& pTextBox, const QScrollBar& pBar)
 {
-    const LocaleNumber number;
     QString text = pTextBox.text().isEmpty() ? QStringLiteral("0") : pTextBox.text();
-    std::optional<double> value = enteredNumber(text, number);
+    std::optional<double> value = enteredNumber(text, LocaleNumber());
     if (!value)
         throw NumberedError(13, QString(), QStringLiteral("Type mismatch"));
     if (*value >= pBar.maximum()) {
@@ -80,10 +84,23 @@ void SyncSpinnerFromText(QLineEdit& pTextBox, QScrollBar& pBar)
     const double position = roundHalfEven(pBar.maximum() - *value);
     if (position < std::numeric_limits<std::int16_t>::min() || position > std::numeric_limits<std::int16_t>::max())
         throw NumberedError(6, QString(), QStringLiteral("Overflow"));
-    pBar.setValue(static_cast<int>(position));
+    return {text, static_cast<int>(position)};
+}
+
+}  // namespace
+
+void SyncSpinnerFromText(QLineEdit& pTextBox, QScrollBar& pBar)
+{
+    const auto [text, position] = spinnerNumber(pTextBox, pBar);
+    pBar.setValue(position);
     // The same text again would only move the cursor to its end, before the digit typed next.
     if (pTextBox.text() != text)
         pTextBox.setText(text);
+}
+
+void SyncSpinnerToText(const QLineEdit& pTextBox, QScrollBar& pBar)
+{
+    pBar.setValue(spinnerNumber(pTextBox, pBar).second);
 }
 
 void ShowSpinnerNumber(QLineEdit& pTextBox, QScrollBar& pBar)

@@ -31,6 +31,9 @@ bool FixPositiveDoubleText(QLineEdit& pTextBox, double pDefault);
 // at or below the minimum the minimum; the bar then stands at the maximum less that number. A
 // text that is no number raises 13 "Type mismatch" and changes neither the box nor the bar.
 void SyncSpinnerFromText(QLineEdit& pTextBox, QScrollBar& pBar);
+// As SyncSpinnerFromText, but the box keeps its text: the bar stands at its number brought into the
+// range. A box loaded with a stored value outside the range shows it as stored.
+void SyncSpinnerToText(const QLineEdit& pTextBox, QScrollBar& pBar);
 // The bar moved: the box shows its number (its maximum less its value) kept within the range of
 // SyncSpinnerFromText, and the bar stands at the number the box shows then, which the text's change
 // handling may have put back (a question answered No). A box whose text reads as the number
