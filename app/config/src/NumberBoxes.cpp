@@ -16,6 +16,10 @@
 #include <QLineEdit>
 #include <QScrollBar>
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
 namespace config {
 
 bool ctlSettings::TakesWholeNumbers(const SettingsField& pField) const
@@ -25,11 +29,25 @@ bool ctlSettings::TakesWholeNumbers(const SettingsField& pField) const
     return pField.keys == KeyFilterKind::Digits || pField.keys == KeyFilterKind::SignedDigits;
 }
 
+namespace {
+
+// A whole number of any size: one beyond 32 bits is no fraction.
+bool IsWholeNumber(const QString& pText)
+{
+    const std::optional<double> value = shell::enteredNumber(pText, LocaleNumber());
+    return value && std::trunc(*value) == *value;
+}
+
+}  // namespace
+
 bool ctlSettings::TakesNumber(const QString& pText, const SettingsField& pField) const
 {
-    const LocaleNumber number;
-    return TakesWholeNumbers(pField) ? shell::enteredWholeNumber(pText, number).has_value()
-                                     : shell::enteredNumber(pText, number).has_value();
+    if (!TakesWholeNumbers(pField))
+        return shell::enteredNumber(pText, LocaleNumber()).has_value();
+    // Beyond 32 bits a whole number lies above a spinner's range, which the spinner rule brings it
+    // back into; a box without a spinner refuses it, naming its range.
+    return FieldSpinner(pField) != nullptr ? IsWholeNumber(pText)
+                                           : shell::enteredWholeNumber(pText, LocaleNumber()).has_value();
 }
 
 QScrollBar* ctlSettings::FieldSpinner(const SettingsField& pField) const
@@ -44,7 +62,7 @@ bool ctlSettings::BelowSpinner(const QString& pText, const SettingsField& pField
     const QScrollBar* spinner = FieldSpinner(pField);
     if (spinner == nullptr)
         return false;
-    const std::optional<std::int32_t> value = shell::enteredWholeNumber(pText, LocaleNumber());
+    const std::optional<double> value = shell::enteredNumber(pText, LocaleNumber());
     return pText.trimmed().isEmpty() || (value && *value < spinner->minimum());
 }
 
@@ -68,9 +86,17 @@ void ctlSettings::RefuseBoxText(QLineEdit& pBox, const SettingsField& pField)
     const std::optional<QString> before = shell::EntryStart(pBox);
     const bool typedOver = before && *before != pBox.text() && TakesNumber(*before, pField);
     const QString kept = typedOver ? *before : StoredText(FieldKey(pField));
-    // A number refused is a fraction where whole numbers go.
+    // A number refused is a fraction where whole numbers go, or a whole number beyond 32 bits.
     const bool fraction = shell::enteredNumber(pBox.text(), LocaleNumber()).has_value();
-    shell::ShowBoxTip(pBox, shell::RefusedNumberText(pBox.text(), fraction, QStringLiteral("the field"), kept));
+    const QString holder = QStringLiteral("the field");
+    if (IsWholeNumber(pBox.text())) {
+        const double least =
+            pField.keys == KeyFilterKind::Digits ? 0.0 : double(std::numeric_limits<std::int32_t>::min());
+        shell::ShowBoxTip(pBox, shell::OutOfRangeNumberText(pBox.text(), least,
+                                                            std::numeric_limits<std::int32_t>::max(), holder, kept));
+    } else {
+        shell::ShowBoxTip(pBox, shell::RefusedNumberText(pBox.text(), fraction, holder, kept));
+    }
     if (typedOver) {
         pBox.setText(kept);
         return;

@@ -254,8 +254,8 @@ void frmScript::txtArity_KeyUp()
         // An emptied box is no error: the test and the save say what is missing.
         if (txtArity->text().trimmed().isEmpty())
             return;
-        // The box takes whole numbers only; a lone sign reads as below 1.
-        const std::int32_t arity = shell::enteredWholeNumber(txtArity->text(), LocaleNumber()).value_or(0);
+        // The box takes whole numbers only, of any size; a lone sign reads as below 1.
+        const double arity = shell::enteredNumber(txtArity->text(), LocaleNumber()).value_or(0);
         if (arity > 4)
             txtArity->setText(QStringLiteral("4"));
         else if (arity < 1)

@@ -66,6 +66,33 @@ TEST_F(SettingsPanelTest, SpinnersKeepTheirNumbersInRange)
     EXPECT_TRUE(shell.errors().reports.empty());
 }
 
+// A whole number beyond 32 bits is one above the range like any other: a spinner's box takes its
+// largest value, a box without a spinner refuses it with a tip that names its range.
+TEST_F(SettingsPanelTest, WholeNumbersBeyondThirtyTwoBitsAreAboveTheRange)
+{
+    loadRun();
+    QLineEdit& generations = *opVal(opvals::ACIGenerations);
+    generations.setEnabled(true);
+    for (const char* typed : {"2147483647", "2147483648", "12345678901234567890"}) {
+        SCOPED_TRACE(typed);
+        retype(generations, QString::fromLatin1(typed));
+        EXPECT_EQ(generations.text(), "32766");
+        EXPECT_EQ(stored("set_gen#ACIGenerations").toInt(), 32766);
+    }
+
+    // The time-out of the custom fitness function, in its block enabled.
+    QLineEdit& timeout = *opVal(opvals::Timeout);
+    for (QWidget* part = &timeout; !part->isWindow(); part = part->parentWidget())
+        part->setEnabled(true);
+    retype(timeout, QStringLiteral("2000"));
+    retype(timeout, QStringLiteral("2147483648"));
+    EXPECT_EQ(timeout.text(), "2000");
+    EXPECT_EQ(stored("set_ff#CFFTimeout").toInt(), 2000);
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("\u201C2147483648\u201D is out of range: the field takes 0 to "
+                                               "2147483647 and keeps 2000."));
+    EXPECT_TRUE(shell.errors().reports.empty());
+}
+
 TEST_F(SettingsPanelTest, TheChromosomeKeepsWithinItsLimit)
 {
     // Head 100 with a function of three arguments: a gene of 301 positions, or 502 with constants.

@@ -175,6 +175,7 @@ TEST_F(ScriptEditorTest, AnArityIsSettledAtItsCommitWithoutAMessage)
         {"-2", "-2", "1", "function DDF0(x0)"},
         {"0", "0", "1", "function DDF0(x0)"},
         {"3", "3", "3", "function DDF0(x0,x1,x2)"},
+        {"12345678901234567890", "12345678901234567890", "4", "function DDF0(x0,x1,x2,x3)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);

@@ -132,4 +132,13 @@ QString RefusedNumberText(const QString& pText, bool pWhole, const QString& pHol
     return refused + QStringLiteral("%1 keeps %2.").arg(pHolder, pKept);
 }
 
+QString OutOfRangeNumberText(const QString& pText, double pMinimum, double pMaximum, const QString& pHolder,
+                             const QString& pKept)
+{
+    const LocaleNumber number;
+    const QString range = QStringLiteral("\u201C%1\u201D is out of range: %2 takes %3 to %4 and ")
+                              .arg(pText, pHolder, number.write(pMinimum), number.write(pMaximum));
+    return range + (pKept.isEmpty() ? QStringLiteral("stays empty.") : QStringLiteral("keeps %1.").arg(pKept));
+}
+
 }  // namespace shell

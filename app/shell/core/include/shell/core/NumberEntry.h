@@ -43,5 +43,10 @@ std::optional<QString> PastedNumberText(QStringView pBoxText, qsizetype pStart, 
 // "“abc” is not a number: the field keeps 0,1." (pHolder "the field"); with pWhole "a whole number";
 // with pKept empty "the field stays empty".
 QString RefusedNumberText(const QString& pText, bool pWhole, const QString& pHolder, const QString& pKept);
+// The message for a number beyond what a box can hold, with its range in the user's locale:
+// "“2147483648” is out of range: the field takes 0 to 2147483647 and keeps 2000." (with pKept empty,
+// "... and stays empty.")
+QString OutOfRangeNumberText(const QString& pText, double pMinimum, double pMaximum, const QString& pHolder,
+                             const QString& pKept);
 
 }  // namespace shell
