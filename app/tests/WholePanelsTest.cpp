@@ -14,9 +14,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QTabWidget>
 #include <QTest>
 #include <QTextBrowser>
 
@@ -150,4 +153,56 @@ TEST_F(WholePanelsTest, TheCodePanelsStripWrapsAndItsButtonsActAtTheFirstStart)
     ASSERT_FALSE(prompter().prompts().empty());
     EXPECT_EQ(prompter().prompts().back().kind, shelltest::Prompt::Kind::FileDialog);
     screenshot("first-start-code-panel-text");
+}
+
+// At a window of 600 x 467, Tab through the settings panel and Shift+Tab back: the scrolled
+// surface shows each box that takes the focus whole, and its label with it where both fit.
+TEST_F(WholePanelsTest, TabAndShiftTabShowTheFocusedBoxWholeWithItsLabel)
+{
+    openModelledRun(false);
+    ASSERT_TRUE(window->currentRun());
+    window->resize(600, 467);
+    splitAt(2310);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    click(nodeOf("SETTINGS"));
+    QWidget& panel = *shownPanel();
+    auto* scroller = panel.findChild<QScrollArea*>(QStringLiteral("surfaceScroller"));
+    ASSERT_NE(scroller, nullptr);
+    auto* tabs = panel.findChild<QTabWidget*>(QStringLiteral("sstSettings"));
+    QLineEdit* first = nullptr;
+    for (QLineEdit* box : panel.findChildren<QLineEdit*>(QStringLiteral("txtGeneOps")))
+        if (box->property("Index").toInt() == 0)
+            first = box;
+    ASSERT_NE(first, nullptr);
+    tabs->setCurrentIndex(2);
+    first->setFocus(Qt::TabFocusReason);
+    QWidget& viewport = *scroller->viewport();
+    const auto seen = [&viewport](const QWidget& control) {
+        return QRect(control.mapTo(&viewport, QPoint(0, 0)), control.size());
+    };
+    const auto expectWhole = [&](const char* way, int step) {
+        QWidget* focused = QApplication::focusWidget();
+        if (focused == nullptr || !panel.isAncestorOf(focused) || !qobject_cast<QLineEdit*>(focused))
+            return;
+        SCOPED_TRACE(testing::Message() << way << " " << step << " " << focused->objectName().toStdString() << "("
+                                        << focused->property("Index").toInt() << ")");
+        EXPECT_TRUE(viewport.rect().contains(seen(*focused))) << "the box is cut";
+        for (const QLabel* label : panel.findChildren<QLabel*>())
+            if (label->buddy() == focused && label->isVisible() &&
+                seen(*label).united(seen(*focused)).width() <= viewport.width()) {
+                EXPECT_TRUE(viewport.rect().contains(seen(*label))) << "the label is cut";
+            }
+    };
+    // Past the last rate to the Defaults button and back.
+    for (int step = 0; step < 9; ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        expectWhole("Tab", step);
+    }
+    for (int step = 0; step < 9; ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        expectWhole("Shift+Tab", step);
+    }
+    EXPECT_EQ(QApplication::focusWidget(), first);
+    screenshot("settings-shift-tab");
 }

@@ -1,5 +1,6 @@
 #include "shell/ScrolledSurface.h"
 
+#include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -29,8 +30,18 @@ private:
     std::function<void()> resized_;
 };
 
+// The scroll value that shows [pStart, pEnd) in a view of pView from pValue, moving as little as
+// it can; a span wider than the view shows its start.
+int revealing(int pValue, int pView, int pStart, int pEnd)
+{
+    if (pEnd - pStart > pView || pStart < pValue)
+        return pStart;
+    return pEnd > pValue + pView ? pEnd - pView : pValue;
+}
+
 // Moving the focus with the keyboard scrolls only as far as the focused control needs to be
-// seen, not the wide margin a scroll area keeps by default.
+// seen whole with its label, both ways, not the wide margin a scroll area keeps by default nor
+// only the text cursor of a box, which is all that the scroll area's own rule shows of it.
 class SurfaceScroller final : public QScrollArea {
 public:
     using QScrollArea::QScrollArea;
@@ -42,8 +53,27 @@ protected:
             return false;
         if (QWidget* focused = focusWidget();
             focused != nullptr && widget() != nullptr && widget()->isAncestorOf(focused))
-            ensureWidgetVisible(focused, 0, 0);
+            reveal(*focused);
         return true;
+    }
+
+private:
+    QRect onSurface(const QWidget& pControl) const { return {pControl.mapTo(widget(), QPoint(0, 0)), pControl.size()}; }
+
+    void reveal(const QWidget& pControl)
+    {
+        const QRect control = onSurface(pControl);
+        QRect wanted = control;
+        for (const QLabel* label : widget()->findChildren<QLabel*>())
+            if (label->buddy() == &pControl && label->isVisible())
+                wanted = wanted.united(onSurface(*label));
+        const QSize view = viewport()->size();
+        if (wanted.width() > view.width() || wanted.height() > view.height())
+            wanted = control;
+        QScrollBar& across = *horizontalScrollBar();
+        QScrollBar& down = *verticalScrollBar();
+        across.setValue(revealing(across.value(), view.width(), wanted.left(), wanted.right() + 1));
+        down.setValue(revealing(down.value(), view.height(), wanted.top(), wanted.bottom() + 1));
     }
 };
 
