@@ -123,7 +123,7 @@ void ctlSettings::cmbLinkFunction_Click()
             return;
         if (HasModels() &&
             !shell::ConfirmModelInvalidation(context_, FieldPhrase(*FindSettingsField(u"cmbLinkFunction")))) {
-            const Loading loading(*this);
+            const FlagScope loading(loading_);
             SelectData(*cmbLinkFunction, StoredValue(QStringLiteral("set_gen#LinkingFunction")));
             return;
         }
@@ -145,12 +145,12 @@ void ctlSettings::cmbTimeSeriesMode_Click()
         const QString modeKey = QStringLiteral("set_gen#tsIsTesting");
         if (HasModels() &&
             !shell::ConfirmModelInvalidation(context_, FieldPhrase(*FindSettingsField(u"cmbTimeSeriesMode")))) {
-            const Loading loading(*this);
+            const FlagScope loading(loading_);
             SelectData(*cmbTimeSeriesMode, StoredValue(modeKey));
             return;
         }
         {
-            const Loading loading(*this);
+            const FlagScope loading(loading_);
             QScrollBar& spinner = *OpSpinner(opvals::TestingPredictions);
             QLineEdit& predictions = *OpVal(opvals::TestingPredictions);
             if (SelectedData(*cmbTimeSeriesMode) == 0) {
@@ -176,7 +176,7 @@ void ctlSettings::cmbTimeSeriesMode_Click()
             // take it again before anything is written back.
             run.ReadSetsInformation();
             {
-                const Loading loading(*this);
+                const FlagScope loading(loading_);
                 SelectData(*cmbTimeSeriesMode, StoredValue(modeKey));
                 OpSpinner(opvals::TestingPredictions)->setMinimum(SelectedData(*cmbTimeSeriesMode) == 0 ? 0 : 1);
             }

@@ -86,7 +86,7 @@ void ctlSettings::txtOpVals_Change(int pIndex)
                 return;
             if (shell::SettingInvalidatesModels(pIndex)) {
                 if (!shell::ConfirmModelInvalidation(context_, shell::SettingPhrase(pIndex))) {
-                    const Loading loading(*this);
+                    const FlagScope loading(loading_);
                     box.setText(StoredText(key));
                     SyncSpinner(pIndex);
                     return;
@@ -100,7 +100,7 @@ void ctlSettings::txtOpVals_Change(int pIndex)
             const std::optional<std::int32_t> rows =
                 SetRows(pIndex == opvals::TrainingSamples ? dsTrainingSet : dsTestingSet);
             if (const std::optional<QString> clamped = ClampedSampleCount(text, rows)) {
-                const Loading loading(*this);
+                const FlagScope loading(loading_);
                 box.setText(*clamped);
             }
             if (initialised_)
@@ -174,7 +174,7 @@ void ctlSettings::tmrUpdateTS_Timer()
         if (cancel) {
             // The parameters again hold what the training set was laid out with; the fields follow.
             run.ReadSetsInformation();
-            const Loading loading(*this);
+            const FlagScope loading(loading_);
             RestoreTimeSeriesFields();
             return;
         }
@@ -201,7 +201,7 @@ void ctlSettings::sstSettings_Click()
 
 void ctlSettings::RestoreTimeSeriesFields()
 {
-    const Loading loading(*this);
+    const FlagScope loading(loading_);
     for (const int index : {opvals::EmbeddingDimension, opvals::DelayTime, opvals::TestingPredictions}) {
         OpVal(index)->setText(StoredText(FieldKey(*FindSettingsField(u"txtOpVals", index))));
         SyncSpinner(index);
@@ -219,7 +219,7 @@ void ctlSettings::CheckChromosomeSize()
         return;
     shell::ReduceChromosome(genes, head, maxArity, true, algorithm);
     {
-        const Loading loading(*this);
+        const FlagScope loading(loading_);
         OpVal(opvals::Genes)->setText(QString::number(genes));
         OpVal(opvals::Head)->setText(QString::number(head));
         SyncSpinner(opvals::Genes);
@@ -230,7 +230,7 @@ void ctlSettings::CheckChromosomeSize()
 
 void ctlSettings::ResetFields()
 {
-    const Loading loading(*this);
+    const FlagScope loading(loading_);
     for (const SettingsField& field : SettingsFields()) {
         if (field.spinner && QLatin1String(field.control) == u"txtOpVals" && field.index != opvals::DelayTime &&
             field.index != opvals::TestingPredictions)
@@ -269,7 +269,7 @@ void ctlSettings::LoadSettings()
 {
     if (const std::shared_ptr<IDictionary> parameters = BoundRun().Parameters())
         shell::LoadControls(*parameters, *this);
-    const Loading loading(*this);
+    const FlagScope loading(loading_);
     QScrollBar& spinner = *OpSpinner(opvals::TestingPredictions);
     if (SelectedData(*cmbTimeSeriesMode) == 0) {
         spinner.setMinimum(0);

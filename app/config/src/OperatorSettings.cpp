@@ -48,14 +48,14 @@ void KeepRateInRange(QLineEdit& pBox, const SettingsField& pField)
 
 void ctlSettings::ResetGeneOperatorFields()
 {
-    const Loading loading(*this);
+    const FlagScope loading(loading_);
     for (QLineEdit* rate : txtGeneOps)
         rate->setText(QStringLiteral("0"));
 }
 
 void ctlSettings::ResetRandomConstantFields()
 {
-    const Loading loading(*this);
+    const FlagScope loading(loading_);
     txtNCncs->setText(QString::number(vsNCnsc->minimum()));
     for (QLineEdit* bound : txtNCVals)
         bound->setText(QStringLiteral("0"));
@@ -110,7 +110,7 @@ void ctlSettings::chkUseNCs_Click()
                 QStringLiteral("Changing this setting will invalidate all the Models in the Run History.\r\n\r\n"
                                "Are you sure you want to proceed?");
             if (!shell::ConfirmWarning(context_, question)) {
-                const Loading loading(*this);
+                const FlagScope loading(loading_);
                 chkUseNCs->setChecked(!chkUseNCs->isChecked());
                 return;
             }
@@ -175,7 +175,7 @@ void ctlSettings::txtNCncs_Change()
             return;
         if (HasModels()) {
             if (!shell::ConfirmModelInvalidation(context_, FieldPhrase(field))) {
-                const Loading loading(*this);
+                const FlagScope loading(loading_);
                 txtNCncs->setText(StoredText(QStringLiteral("set_ncs#NCnumconsts")));
                 return;
             }

@@ -54,7 +54,7 @@ std::optional<std::int32_t> WholeNumber(const QString& pText)
 ctlSettings::ctlSettings(shell::ShellContext& pContext, shell::IPanelHost& pHost, QWidget* pParent)
     : QWidget(pParent), context_(pContext), host_(pHost)
 {
-    const Loading loading(*this);
+    const FlagScope loading(loading_);
     BuildControls();
     InstallKeyFilters();
     ConnectHandlers();
@@ -174,7 +174,7 @@ void ctlSettings::Restore(std::shared_ptr<Run>& pData, const QString& pStatus)
 {
     std::optional<NumberedError> failure;
     try {
-        const Loading loading(*this);
+        const FlagScope loading(loading_);
         const std::int32_t tab = shell::toLong(pStatus);
         if (tab < 0 || tab >= TabCount)
             throw NumberedError(380, QString(), QStringLiteral("Invalid property value"));
@@ -361,7 +361,7 @@ void ctlSettings::KeepMaxComplexityInRange()
     QLineEdit& maxComplexity = *OpVal(opvals::MaxComplexity);
     const QString before = maxComplexity.text();
     {
-        const Loading loading(*this);
+        const FlagScope loading(loading_);
         if (OpValue(opvals::MaxComplexity) < OpValue(opvals::Genes)) {
             maxComplexity.setText(OpVal(opvals::Genes)->text());
             SyncSpinner(opvals::MaxComplexity);

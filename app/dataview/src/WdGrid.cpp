@@ -3,9 +3,11 @@
 #include "dataview/WdGridColumnTypes.h"
 
 #include <grid/FlexGridView.h>
-#include <shell/TextBoxes.h>
+#include <shell/BoxTip.h>
+#include <shell/NumberBox.h>
 #include <shell/core/NumberEntry.h>
 
+#include <utilities/FlagScope.h>
 #include <utilities/NumberedError.h>
 #include <utilities/Twips.h>
 
@@ -25,23 +27,10 @@ constexpr int MarginTwips = 65;
 
 }  // namespace
 
-// Holds the control's events back for its lifetime (CommittedValue excepted).
-class WdGrid::Suppression {
-public:
-    explicit Suppression(WdGrid& grid) : grid_(grid), previous_(grid.suppressEvents_) { grid_.suppressEvents_ = true; }
-    ~Suppression() { grid_.suppressEvents_ = previous_; }
-    Suppression(const Suppression&) = delete;
-    Suppression& operator=(const Suppression&) = delete;
-
-private:
-    WdGrid& grid_;
-    bool previous_;
-};
-
 WdGrid::WdGrid(QWidget* parent)
     : QWidget(parent), flxGrid_(new FlexGridView(this)), txtGrid_(new QLineEdit(flxGrid_->viewport())), number_(locale_)
 {
-    Suppression suppress(*this);
+    const FlagScope suppress(suppressEvents_);
     flxGrid_->setObjectName(QStringLiteral("flxGrid"));
     txtGrid_->setObjectName(QStringLiteral("txtGrid"));
     txtGrid_->setFont(flxGrid_->font());
@@ -138,7 +127,7 @@ QString WdGrid::Text() const
 
 void WdGrid::SetText(const QString& value)
 {
-    Suppression suppress(*this);
+    const FlagScope suppress(suppressEvents_);
     flxGrid_->SetText(value);
 }
 
@@ -159,7 +148,7 @@ int WdGrid::Row() const
 
 void WdGrid::SetRow(int value)
 {
-    Suppression suppress(*this);
+    const FlagScope suppress(suppressEvents_);
     flxGrid_->SetRow(value);
 }
 
@@ -295,7 +284,7 @@ void WdGrid::Revert()
 
 void WdGrid::GridEdit(short& KeyAscii)
 {
-    Suppression suppress(*this);
+    const FlagScope suppress(suppressEvents_);
     const QChar typed(static_cast<char16_t>(KeyAscii));
     const QString cell = flxGrid_->Text();
     if (!typed.isPrint()) {

@@ -84,9 +84,6 @@ protected:
     void hideEvent(QHideEvent* pEvent) override;
 
 private:
-    // While it lives the panel is loading: change handlers write nothing back.
-    class Loading;
-
     // Building the controls from the field table.
     void BuildControls();
     QWidget* BuildGeneralTab();

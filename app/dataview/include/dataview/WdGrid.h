@@ -97,8 +97,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    class Suppression;
-
     bool ready() const { return ready_; }
     void requireReady() const;
     void checkColumn(int column) const;
