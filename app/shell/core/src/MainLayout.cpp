@@ -9,6 +9,9 @@ namespace {
 
 // The least distance of the splitter from either edge of the window.
 constexpr double SplitterMargin = 1500;
+// What the window's width holds beside the tree and the placeholder: the splitter's gap of 140
+// and the right margin of 20.
+constexpr double PlaceholderSpare = 140 + 20;
 
 }  // namespace
 
@@ -25,7 +28,7 @@ MainLayout SizeControls(const MainLayoutInput& in)
     out.tree.width = x;
     out.splitter.left = x;
     out.placeholder.left = x + 40;
-    out.placeholder.width = in.outerWidth - (out.tree.width + 140) - 20;
+    out.placeholder.width = in.outerWidth - out.tree.width - PlaceholderSpare;
     out.title0Width = out.tree.width;
     out.title1Left = out.placeholder.left + 20;
     out.title1Width = out.placeholder.width - 40;
@@ -46,9 +49,9 @@ MainLayout SizeControls(const MainLayoutInput& in)
 
 WindowSize FirstWindowSize(const FirstWindowInput& pInput)
 {
-    // The placeholder is the window's width less the splitter's left edge and 160.
+    // The placeholder is the window's width less the splitter's left edge and the spare.
     const double treeWidth = std::max(pInput.splitter, SplitterMargin);
-    WindowSize size{std::max(pInput.designWidth * pInput.fontScale, treeWidth + 160 + pInput.panelWidth),
+    WindowSize size{std::max(pInput.designWidth * pInput.fontScale, treeWidth + PlaceholderSpare + pInput.panelWidth),
                     std::max(pInput.designHeight * pInput.fontScale, pInput.chromeHeight + pInput.panelHeight)};
     if (pInput.roomWidth > 0)
         size.width = std::min(size.width, pInput.roomWidth);
