@@ -1,7 +1,7 @@
 // The wizard's controls and their layout: one frame per step, the navigation row below.
 #include "frmWizard.h"
 
-#include "DigitBoxes.h"
+#include "shell/NumberBox.h"
 
 #include "shell/NumberBox.h"
 #include "wizardshared/DatabaseStep.h"
@@ -248,7 +248,7 @@ void frmWizard::connectControls()
     connect(cmbTimeSeriesMode_, &QComboBox::currentIndexChanged, this, [this] { cmbTimeSeriesMode_Click(); });
     for (QLineEdit* box :
          {txtDelayTime_, txtEmbeddDim_, txtTestingSamples_, queryStep_[1]->txtSamples, queryStep_[2]->txtSamples})
-        AcceptDigitsOnly(*box);
+        shell::AcceptDigitsOnly(*box);
     shell::OnNumberChange(*txtTestingSamples_, [this] { txtTestingSamples_Change(); });
     connect(chkTxtUseTestSet_, &QCheckBox::toggled, this, [this] { chkTxtUseTestSet_Click(); });
     for (int set = 1; set <= 2; ++set)

@@ -8,7 +8,6 @@
 #include "wizardshared/modWizard.h"
 
 #include "shell/NumberBox.h"
-#include "shell/core/InputFilters.h"
 
 #include "utilities/Twips.h"
 
@@ -99,7 +98,7 @@ QWidget* frmWizard::buildQueryStep()
 {
     queryStep_ = new wizardshared::QueryStep({1, false}, messages(),
                                              [this] { return databaseStep().GetDatabaseConnectionString(); });
-    shell::InstallKeyFilter(*queryStep_->txtSamples, [](int key) { return shell::FilterIntegerKey(key); });
+    shell::AcceptDigitsOnly(*queryStep_->txtSamples);
     return queryStep_;
 }
 

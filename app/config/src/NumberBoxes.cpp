@@ -83,32 +83,29 @@ void ctlSettings::RefuseBoxText(QLineEdit& pBox, const SettingsField& pField)
 {
     // The box goes back to what it held before the refused number was typed; the digits typed
     // before the refused part were written back on the way, so that value is written back again.
-    const std::optional<QString> before = shell::EntryStart(pBox);
-    const bool typedOver = before && *before != pBox.text() && TakesNumber(*before, pField);
-    const QString kept = typedOver ? *before : StoredText(FieldKey(pField));
-    // A number refused is a fraction where whole numbers go, or a whole number beyond 32 bits.
-    const bool fraction = shell::enteredNumber(pBox.text(), LocaleNumber()).has_value();
-    const QString holder = QStringLiteral("the field");
-    if (IsWholeNumber(pBox.text())) {
+    const auto tip = [&](const QString& pKept) {
+        const QString holder = QStringLiteral("the field");
+        // A number refused is a fraction where whole numbers go, or a whole number beyond 32 bits.
+        if (!IsWholeNumber(pBox.text())) {
+            const bool fraction = shell::enteredNumber(pBox.text(), LocaleNumber()).has_value();
+            return shell::RefusedNumberText(pBox.text(), fraction, holder, pKept);
+        }
         const double least =
             pField.keys == KeyFilterKind::Digits ? 0.0 : double(std::numeric_limits<std::int32_t>::min());
-        shell::ShowBoxTip(pBox, shell::OutOfRangeNumberText(pBox.text(), least,
-                                                            std::numeric_limits<std::int32_t>::max(), holder, kept));
-    } else {
-        shell::ShowBoxTip(pBox, shell::RefusedNumberText(pBox.text(), fraction, holder, kept));
-    }
-    if (typedOver) {
-        pBox.setText(kept);
-        return;
-    }
-    const Loading loading(*this);
-    pBox.setText(kept);
-    if (!pField.spinner || kept.isEmpty())
-        return;
-    if (QLatin1String(pField.control) == u"txtOpVals")
-        SyncSpinner(pField.index);
-    else
-        shell::SyncSpinnerFromText(pBox, *vsNCnsc);
+        return shell::OutOfRangeNumberText(pBox.text(), least, std::numeric_limits<std::int32_t>::max(), holder, pKept);
+    };
+    shell::RefuseCommittedText(
+        pBox, [&](const QString& pText) { return TakesNumber(pText, pField); }, StoredText(FieldKey(pField)), tip,
+        [&](const QString& pStored) {
+            const FlagScope loading(loading_);
+            pBox.setText(pStored);
+            if (!pField.spinner || pStored.isEmpty())
+                return;
+            if (QLatin1String(pField.control) == u"txtOpVals")
+                SyncSpinner(pField.index);
+            else
+                shell::SyncSpinnerFromText(pBox, *vsNCnsc);
+        });
 }
 
 void ctlSettings::NumberBoxLeft(QLineEdit& pBox, const SettingsField& pField, const QString& pFill)
@@ -138,7 +135,7 @@ void ctlSettings::NumberBoxLeft(QLineEdit& pBox, const SettingsField& pField, co
         const std::optional<double> shown = shell::enteredNumber(pBox.text(), LocaleNumber());
         const std::optional<double> held = shell::numberOf(StoredValue(key));
         if (pBox.text() != stored && shown && held && *shown == *held) {
-            const Loading loading(*this);
+            const FlagScope loading(loading_);
             pBox.setText(stored);
         }
     });

@@ -13,7 +13,6 @@
 #include "shell/NumberBox.h"
 #include "shell/ScrolledSurface.h"
 #include "shell/core/ErrorReport.h"
-#include "shell/core/InputFilters.h"
 #include "shell/core/Prompter.h"
 #include "shell/core/RunFiles.h"
 #include "shell/core/ShellContext.h"
@@ -115,7 +114,7 @@ ctlData::ctlData(shell::ShellContext& pContext, shell::IPanelHost& pHost,
 
     createCharts();
 
-    shell::InstallKeyFilter(*txtSamples, [](int key) { return shell::FilterIntegerKey(key); });
+    shell::AcceptDigitsOnly(*txtSamples);
     shell::OnNumberChange(*txtSamples, [this] { txtSamples_Change(); });
     connect(tsData, &QTabBar::currentChanged, this, [this] { tsData_Click(); });
     connect(cmdReset, &QPushButton::clicked, this, [this] { cmdReset_Click(); });

@@ -9,10 +9,10 @@
 #include "shell/DisplayFunctions.h"
 #include "shell/Hourglass.h"
 #include "shell/IPanelHost.h"
+#include "shell/NumberBox.h"
 #include "shell/ScrolledSurface.h"
 #include "shell/TextBoxes.h"
 #include "shell/core/ErrorReport.h"
-#include "shell/core/InputFilters.h"
 #include "shell/core/RunSharedFunctions.h"
 #include "shell/core/ShellContext.h"
 #include "shell/core/VariantNumbers.h"
@@ -179,7 +179,7 @@ void ctlTimeSeriesRes::buildControls()
     chrtChart = new ChartControl(surface_);
     chrtChart->setObjectName(QStringLiteral("chrtChart"));
 
-    shell::InstallKeyFilter(*txtPrediction, [](int key) { return shell::FilterIntegerKey(key); });
+    shell::AcceptDigitsOnly(*txtPrediction);
     txtPrediction->installEventFilter(this);
     connect(txtPrediction, &QLineEdit::returnPressed, this, &ctlTimeSeriesRes::cmdPredict_Click);
     connect(cmdPredict, &QPushButton::clicked, this, &ctlTimeSeriesRes::cmdPredict_Click);

@@ -12,7 +12,6 @@
 
 #include "shell/IPanelHost.h"
 #include "shell/NumberBox.h"
-#include "shell/TextBoxes.h"
 #include "shell/core/ErrorReport.h"
 #include "shell/core/LoadingScope.h"
 #include "shell/core/NumberEntry.h"
@@ -139,17 +138,15 @@ void ctlRun::RefuseStopValue()
 {
     // The box goes back to what it held before the refused number was typed (its change handling
     // writes that back), else to the stored value.
-    const std::optional<QString> before = shell::EntryStart(*txtStopValue_);
-    const bool typedOver = before && *before != txtStopValue_->text() && NumberIn(*before);
-    const QString kept = typedOver ? *before : StoredStopValueText();
-    shell::ShowBoxTip(*txtStopValue_,
-                      shell::RefusedNumberText(txtStopValue_->text(), false, QStringLiteral("the field"), kept));
-    if (typedOver) {
-        txtStopValue_->setText(kept);
-        return;
-    }
-    const shell::LoadingScope loading(loading_);
-    txtStopValue_->setText(kept);
+    shell::RefuseCommittedText(
+        *txtStopValue_, [](const QString& pText) { return NumberIn(pText).has_value(); }, StoredStopValueText(),
+        [this](const QString& pKept) {
+            return shell::RefusedNumberText(txtStopValue_->text(), false, QStringLiteral("the field"), pKept);
+        },
+        [this](const QString& pStored) {
+            const shell::LoadingScope loading(loading_);
+            txtStopValue_->setText(pStored);
+        });
 }
 
 QString ctlRun::StoredStopValueText() const

@@ -1,4 +1,5 @@
 #include "shell/TextBoxes.h"
+#include "shell/NumberBox.h"
 
 #include "shell/core/InputFilters.h"
 

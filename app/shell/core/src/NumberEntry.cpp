@@ -100,6 +100,14 @@ bool isNumberSyntaxKey(int KeyAscii, QChar pDecimalPoint)
            (KeyAscii > 0 && KeyAscii <= 0xFFFF && isDecimalMark(QChar(static_cast<char16_t>(KeyAscii)), pDecimalPoint));
 }
 
+int TypedNumberKey(const std::function<int(int)>& pFilter, int pKey, QChar pBefore)
+{
+    const int passed = pFilter(pKey);
+    const bool exponentSign = pKey > 0 && pKey <= 0xFFFF && isSign(QChar(static_cast<char16_t>(pKey))) &&
+                              (pBefore == u'e' || pBefore == u'E');
+    return passed == 0 && exponentSign && pFilter('e') != 0 ? pKey : passed;
+}
+
 std::optional<QString> PastedNumberText(QStringView pBoxText, qsizetype pStart, qsizetype pLength, QStringView pPasted,
                                         const std::function<int(int)>& pFilter, QChar pDecimalPoint)
 {
@@ -107,11 +115,8 @@ std::optional<QString> PastedNumberText(QStringView pBoxText, qsizetype pStart, 
     QString typed;
     typed.reserve(pasted.size());
     for (const QChar c : pasted) {
-        int passed = pFilter(c.unicode());
         const QChar before = !typed.isEmpty() ? typed.back() : pStart > 0 ? pBoxText[pStart - 1] : QChar();
-        const bool exponentSign = isSign(c) && (before == u'e' || before == u'E');
-        if (passed == 0 && exponentSign && pFilter('e') != 0)
-            passed = c.unicode();
+        const int passed = TypedNumberKey(pFilter, c.unicode(), before);
         if (passed <= 0 || passed > 0xFFFF)
             return std::nullopt;
         typed += QChar(static_cast<char16_t>(passed));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/NumberBox.h"
+#include "shell/BoxTip.h"
 
 #include <QRect>
 #include <QString>
@@ -42,12 +42,5 @@ void ShowSpinnerNumber(QLineEdit& pTextBox, QScrollBar& pBar);
 
 // Whether the control array holds an element of that index (a null element was never loaded).
 bool ControlExists(std::int32_t pIndex, const std::vector<QWidget*>& pArray);
-
-// The tip of refused characters: "“a” cannot be typed here."
-QString RefusedKeyText(const QString& pTyped);
-// Beeps and shows the text as the control's tip, under pArea of the control (under the whole
-// control when pArea is null); shown as the focus leaves the control, it stays once the focus has
-// arrived elsewhere.
-void ShowBoxTip(QWidget& pControl, const QString& pText, const QRect& pArea = {});
 
 }  // namespace shell

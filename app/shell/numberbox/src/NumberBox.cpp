@@ -1,6 +1,7 @@
 #include "shell/NumberBox.h"
 
-#include "shell/TextBoxes.h"
+#include "shell/BoxTip.h"
+#include "shell/core/InputFilters.h"
 #include "shell/core/NumberEntry.h"
 
 #include <datasets/LocaleNumber.h>
@@ -29,11 +30,6 @@ namespace {
 constexpr char NumberBoxProperty[] = "NumberBox";
 
 constexpr Qt::KeyboardModifiers CommandModifiers = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
-
-bool isExponentLetter(QChar c)
-{
-    return c == u'e' || c == u'E';
-}
 
 bool isEnterKey(int key)
 {
@@ -333,10 +329,7 @@ private:
         const int start = selected ? box_.selectionStart() : box_.cursorPosition();
         const int length = selected ? static_cast<int>(box_.selectedText().size()) : 0;
         const QChar mark = decimalPoint();
-        int passed = filter_(typed);
-        if (passed == 0 && (typed == '-' || typed == '+') && !selected && start > 0 &&
-            isExponentLetter(before[start - 1]) && filter_('e') != 0)
-            passed = typed;
+        const int passed = TypedNumberKey(filter_, typed, !selected && start > 0 ? before[start - 1] : QChar());
         if (passed != 0) {
             const QString after = QString(before).replace(start, length, QChar(static_cast<char16_t>(passed)));
             // A text that was no number already is left to the box's commit.
@@ -423,6 +416,11 @@ void InstallKeyFilter(QLineEdit& pTextBox, KeyFilter pFilter, std::function<bool
     NumberBox::of(pTextBox).setFilter(std::move(pFilter), std::move(pHoldsNumber));
 }
 
+void AcceptDigitsOnly(QLineEdit& pTextBox)
+{
+    InstallKeyFilter(pTextBox, [](int KeyAscii) { return FilterIntegerKey(KeyAscii); });
+}
+
 bool IsNumberBox(const QWidget& pWidget)
 {
     return pWidget.property(NumberBoxProperty).toBool();
@@ -461,6 +459,20 @@ void CommitNumberBoxes(QWidget& pRoot)
 void CommitBeforeUse(QLineEdit& pTextBox, QWidget& pControl)
 {
     new CommitWatch(pTextBox, pControl);
+}
+
+void RefuseCommittedText(QLineEdit& pTextBox, const std::function<bool(const QString&)>& pTakes, const QString& pStored,
+                         const std::function<QString(const QString& pKept)>& pTip,
+                         const std::function<void(const QString& pStored)>& pRestore)
+{
+    const std::optional<QString> before = EntryStart(pTextBox);
+    const bool typedOver = before && *before != pTextBox.text() && pTakes(*before);
+    const QString kept = typedOver ? *before : pStored;
+    ShowBoxTip(pTextBox, pTip(kept));
+    if (typedOver)
+        pTextBox.setText(kept);
+    else
+        pRestore(kept);
 }
 
 void SetEntryStart(QLineEdit& pTextBox, const QString& pText)

@@ -36,6 +36,9 @@ using KeyFilter = std::function<int(int KeyAscii)>;
 // pHoldsNumber, when given, tells whether the box takes a number now; while it does not, only the
 // filter applies.
 void InstallKeyFilter(QLineEdit& pTextBox, KeyFilter pFilter, std::function<bool()> pHoldsNumber = {});
+// Makes the box a number box of whole numbers without a sign: the shell's integer key filter
+// (digits and Backspace), so a paste or a drop is taken only when the box then holds digits alone.
+void AcceptDigitsOnly(QLineEdit& pTextBox);
 // Whether the widget is a box of InstallKeyFilter.
 bool IsNumberBox(const QWidget& pWidget);
 
@@ -58,6 +61,14 @@ bool HoldsUncommittedText(const QLineEdit& pTextBox);
 void CommitNumberBoxes(QWidget& pRoot);
 // A press, a wheel turn or a key on pControl (a spinner beside the box) commits the box first.
 void CommitBeforeUse(QLineEdit& pTextBox, QWidget& pControl);
+
+// Puts back a text that the box refuses at its commit, with pTip(kept) as its tip. Kept is the text
+// the box held when its entry began, where that is a number the box takes (pTakes), set as any
+// text given by code, so that its change handling writes it back; else pStored, the value the run
+// holds, which pRestore sets without the change handling.
+void RefuseCommittedText(QLineEdit& pTextBox, const std::function<bool(const QString&)>& pTakes, const QString& pStored,
+                         const std::function<QString(const QString& pKept)>& pTip,
+                         const std::function<void(const QString& pStored)>& pRestore);
 
 // Begins an entry of a number box: a number refused whole gives back pText.
 void SetEntryStart(QLineEdit& pTextBox, const QString& pText);

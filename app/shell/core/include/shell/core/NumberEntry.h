@@ -31,6 +31,11 @@ bool isUnfinishedNumber(QStringView text, const LocaleNumber& number);
 // an exponent letter.
 bool isNumberSyntaxKey(int KeyAscii, QChar pDecimalPoint);
 
+// The character a number box types for the key: what its key filter pFilter makes of it (0 drops
+// it), or the key itself for a sign right after an exponent letter (pBefore), where the filter
+// takes exponent letters.
+int TypedNumberKey(const std::function<int(int)>& pFilter, int pKey, QChar pBefore);
+
 // What a paste or a drop types into a number box over pLength characters at pStart of its text:
 // the pasted text without the blanks around it, each character as the box's key filter pFilter
 // types it (a sign right after an exponent letter is the exponent's where the filter takes
