@@ -206,9 +206,12 @@ end
 };
 
 // Excel VBA in LibreOffice Calc, headless, with its VBA-compatible Basic: each program a module of
-// the Standard library of a fresh user profile, and one hidden spreadsheet with a cell formula per
-// program and sample, =p<n>_qelModel(inputs); a macro of the profile fills the cells and prints
-// their results.
+// the Standard library of a user profile that the check writes whole, and one hidden spreadsheet
+// with a cell formula per program and sample, =p<n>_qelModel(inputs); a macro of the profile fills
+// the cells and prints their results. The office is called once (it sets the fresh profile up and
+// restarts itself within that call), with a home, a temporary folder and a shared-extensions folder
+// of its own: no office start hands the profile to another, and nothing the office writes is shared
+// with another office or another test.
 class ExcelVbaAdapter : public modelcheck::LanguageAdapter {
 public:
     // A single program can keep its names as the user gets it.
@@ -224,12 +227,6 @@ public:
     std::vector<QStringList> run(const std::vector<Program>& programs, QString* error) override
     {
         WorkFolder folder;
-        const QString profile =
-            QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(folder.path("profile")).toString();
-        const QString office = modelcheck::tool(QStringLiteral("soffice"));
-        // The first start makes the profile, with the default Basic libraries that the modules replace.
-        if (!folder.run(office, {"--headless", "--norestore", "--terminate_after_init", profile}, error).ok)
-            return {};
         QStringList modules;
         QString cells;
         for (size_t p = 0; p < programs.size(); ++p) {
@@ -261,13 +258,23 @@ public:
                 folder, modules.back(),
                 driver().arg(folder.path(QStringLiteral("cells.txt")), folder.path(QStringLiteral("outputs.txt"))),
                 error) ||
-            !writeLibrary(folder, modules, error))
+            !writeLibrary(folder, modules, error) || !writeProfileSetUp(folder, error) ||
+            !folder.makeFolder(QStringLiteral("home"), error) || !folder.makeFolder(QStringLiteral("tmp"), error))
             return {};
-        if (!folder.run(office, {"--headless", "--norestore", profile, "macro:///Standard.Check.Main"}, error).ok)
+        const ToolResult ran = folder.run(
+            modelcheck::tool(QStringLiteral("soffice")),
+            {QStringLiteral("--headless"), QStringLiteral("--norestore"),
+             QStringLiteral("-env:UserInstallation=") + url(folder, QStringLiteral("profile")),
+             QStringLiteral("-env:UNO_SHARED_PACKAGES_CACHE=") + url(folder, QStringLiteral("shared-extensions")),
+             QStringLiteral("macro:///Standard.Check.Main")},
+            error, ownEnvironment(folder));
+        if (!ran.ok)
             return {};
         QFile outputs(folder.path(QStringLiteral("outputs.txt")));
         if (!outputs.open(QIODevice::ReadOnly)) {
-            *error = QStringLiteral("LibreOffice ran no macro: ") + outputs.errorString();
+            *error = QStringLiteral("LibreOffice ended without running the macro (") + outputs.errorString() +
+                     QStringLiteral("): ") + QString::fromUtf8(ran.errors.left(4000)) +
+                     QString::fromUtf8(ran.output.left(2000));
             return {};
         }
         return modelcheck::printedOutputs(outputs.readAll(), programs.size());
@@ -279,12 +286,28 @@ private:
         return namesKeptApart_ ? modelcheck::keptApart(text, p) : text;
     }
 
-    static QString basicFolder() { return QStringLiteral("profile/user/basic/Standard/"); }
+    static QString url(const WorkFolder& folder, const QString& name)
+    {
+        return QUrl::fromLocalFile(folder.path(name)).toString();
+    }
+
+    // The office's home, temporary and run-time folders: its caches, its temporary files and the
+    // configuration it reads beside the profile stay in the work folder.
+    static QStringList ownEnvironment(const WorkFolder& folder)
+    {
+        const QString home = folder.path(QStringLiteral("home"));
+        return {QStringLiteral("HOME=") + home, QStringLiteral("TMPDIR=") + folder.path(QStringLiteral("tmp")),
+                QStringLiteral("XDG_CONFIG_HOME=") + home + QStringLiteral("/.config"),
+                QStringLiteral("XDG_CACHE_HOME=") + home + QStringLiteral("/.cache"),
+                QStringLiteral("XDG_RUNTIME_DIR=") + home};
+    }
+
+    static QString basicFolder() { return QStringLiteral("profile/user/basic/"); }
 
     static bool writeModule(const WorkFolder& folder, const QString& name, const QString& code, QString* error)
     {
         return folder.write(
-            basicFolder() + name + QStringLiteral(".xba"),
+            basicFolder() + QStringLiteral("Standard/") + name + QStringLiteral(".xba"),
             QStringLiteral(
                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                 "<!DOCTYPE script:module PUBLIC \"-//OpenOffice.org//DTD OfficeDocument 1.0//EN\" \"module.dtd\">\n"
@@ -294,20 +317,49 @@ private:
             error);
     }
 
+    // The Standard library's module list and its (empty) dialog list.
     static bool writeLibrary(const WorkFolder& folder, const QStringList& modules, QString* error)
     {
+        const QString library = QStringLiteral(
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<!DOCTYPE library:library PUBLIC \"-//OpenOffice.org//DTD OfficeDocument 1.0//EN\" \"library.dtd\">\n"
+            "<library:library xmlns:library=\"http://openoffice.org/2000/library\" library:name=\"Standard\" "
+            "library:readonly=\"false\" library:passwordprotected=\"false\"%1");
         QString elements;
         for (const QString& module : modules)
             elements += QStringLiteral(" <library:element library:name=\"%1\"/>\n").arg(module);
-        return folder.write(
-            basicFolder() + QStringLiteral("script.xlb"),
-            QStringLiteral(
-                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                "<!DOCTYPE library:library PUBLIC \"-//OpenOffice.org//DTD OfficeDocument 1.0//EN\" \"library.dtd\">\n"
-                "<library:library xmlns:library=\"http://openoffice.org/2000/library\" library:name=\"Standard\" "
-                "library:readonly=\"false\" library:passwordprotected=\"false\">\n%1</library:library>\n")
-                .arg(elements),
-            error);
+        return folder.write(basicFolder() + QStringLiteral("Standard/script.xlb"),
+                            library.arg(QStringLiteral(">\n") + elements + QStringLiteral("</library:library>\n")),
+                            error) &&
+               folder.write(basicFolder() + QStringLiteral("Standard/dialog.xlb"), library.arg(QStringLiteral("/>\n")),
+                            error);
+    }
+
+    // The rest of a set-up profile: the library lists naming Standard, and the setting that the
+    // user installation is complete, without which the office would fill the profile from its
+    // presets and replace the Standard library.
+    static bool writeProfileSetUp(const WorkFolder& folder, QString* error)
+    {
+        const QString libraries = QStringLiteral(
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<!DOCTYPE library:libraries PUBLIC \"-//OpenOffice.org//DTD OfficeDocument 1.0//EN\" \"libraries.dtd\">\n"
+            "<library:libraries xmlns:library=\"http://openoffice.org/2000/library\" "
+            "xmlns:xlink=\"http://www.w3.org/1999/xlink\">\n"
+            " <library:library library:name=\"Standard\" library:link=\"false\"/>\n"
+            "</library:libraries>\n");
+        return folder.write(basicFolder() + QStringLiteral("script.xlc"), libraries, error) &&
+               folder.write(basicFolder() + QStringLiteral("dialog.xlc"), libraries, error) &&
+               folder.write(
+                   QStringLiteral("profile/user/registrymodifications.xcu"),
+                   QStringLiteral(
+                       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                       "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" "
+                       "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" "
+                       "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n"
+                       "<item oor:path=\"/org.openoffice.Setup/Office\"><prop oor:name=\"ooSetupInstCompleted\" "
+                       "oor:op=\"fuse\"><value>true</value></prop></item>\n"
+                       "</oor:items>\n"),
+                   error);
     }
 
     // Reads "program sample formula" lines into column A of a hidden spreadsheet, recalculates and

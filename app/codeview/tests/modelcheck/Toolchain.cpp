@@ -2,6 +2,7 @@
 
 #include "FixtureRuns.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -16,6 +17,19 @@ namespace modelcheck {
 namespace {
 
 constexpr int kToolTimeout = 240000;
+
+// How a tool's process ended, for the failure message: a crash and an error code call for
+// different mends.
+QString howItEnded(const QProcess& process, bool finished)
+{
+    if (process.error() == QProcess::FailedToStart)
+        return QStringLiteral("it could not start: ") + process.errorString();
+    if (!finished)
+        return QStringLiteral("it did not end within %1 s").arg(kToolTimeout / 1000);
+    if (process.exitStatus() == QProcess::CrashExit)
+        return QStringLiteral("it was ended by signal %1").arg(process.exitCode());
+    return QStringLiteral("it ended with code %1").arg(process.exitCode());
+}
 
 }  // namespace
 
@@ -83,8 +97,21 @@ QString samplesText(const std::vector<Program>& programs)
 bool WorkFolder::write(const QString& name, const QString& text, QString* error) const
 {
     QFile file(path(name));
+    if (!QDir().mkpath(QFileInfo(file).path())) {
+        *error = name + QStringLiteral(": its folder cannot be made");
+        return false;
+    }
     if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0) {
         *error = name + QStringLiteral(": ") + file.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool WorkFolder::makeFolder(const QString& name, QString* error) const
+{
+    if (!QDir(dir_.path()).mkdir(name, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
+        *error = name + QStringLiteral(": the folder cannot be made");
         return false;
     }
     return true;
@@ -114,8 +141,9 @@ ToolResult WorkFolder::run(const QString& program, const QStringList& arguments,
         result.errors.prepend("a program ran a command: " + kCommandMarker.toUtf8() + " appeared\n");
     }
     if (!result.ok)
-        *error = QFileInfo(program).fileName() + QStringLiteral(" failed: ") +
-                 QString::fromUtf8(result.errors.left(4000)) + QString::fromUtf8(result.output.left(2000));
+        *error = QFileInfo(program).fileName() + QStringLiteral(" failed (") + howItEnded(process, finished) +
+                 QStringLiteral("): ") + QString::fromUtf8(result.errors.left(4000)) +
+                 QString::fromUtf8(result.output.left(2000));
     return result;
 }
 

@@ -61,10 +61,13 @@ inline const QString kCommandMarker = QStringLiteral("MARKER");
 class WorkFolder {
 public:
     QString path(const QString& name) const { return dir_.filePath(name); }
+    // Writes the file, making the folders of its name ("profile/user/x.xcu") first.
     bool write(const QString& name, const QString& text, QString* error) const;
+    // A folder that only the user may enter.
+    bool makeFolder(const QString& name, QString* error) const;
     // Runs the tool in the folder, with the variables of `environment` ("NAME=value") set; on
-    // failure (it cannot start, times out, ends with an error code or leaves the command marker in
-    // the folder) the command and what it printed are in *error.
+    // failure (it cannot start, times out, ends with an error code or a signal, or leaves the
+    // command marker in the folder) *error names the tool, how it ended and what it printed.
     ToolResult run(const QString& program, const QStringList& arguments, QString* error,
                    const QStringList& environment = {}) const;
 
