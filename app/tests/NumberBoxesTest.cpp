@@ -2,13 +2,9 @@
 // page: typing and pasting never change a value, and a value is settled once, at its commit (Tab,
 // Enter, a save, a panel switch, Evolve, the close of the window), with the box's own rule.
 #include "BoxInput.h"
-#include "ProgramWindowFixture.h"
+#include "WindowWalk.h"
 
 #include "config/core/SettingsFields.h"
-#include "config/frmScript.h"
-#include "startwiz/ctLWiz.h"
-
-#include "WizardFixtures.h"
 
 #include "shell/ControlBinding.h"
 #include "shell/NumberBox.h"
@@ -21,17 +17,18 @@
 #include "testruns/SmallRun.h"
 
 #include "datasets/LocaleNumber.h"
-#include "objectmodel/FunctionItem.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDoubleValidator>
+#include <QIntValidator>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QSet>
-#include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
@@ -39,7 +36,6 @@
 #include <cstdio>
 #include <functional>
 #include <optional>
-#include <set>
 #include <variant>
 #include <vector>
 
@@ -49,8 +45,23 @@ namespace {
 
 const char TwentyCharacters[] = "1.23456789012345E-05";
 
+// Whether the box's validator takes numbers only: a digit passes it, a letter does not.
+bool validatesNumbers(const QLineEdit& box)
+{
+    const QValidator* validator = box.validator();
+    if (validator == nullptr)
+        return false;
+    const auto judge = [validator](const char* text) {
+        QString input = QString::fromLatin1(text);
+        int position = static_cast<int>(input.size());
+        return validator->validate(input, position);
+    };
+    return judge("1") != QValidator::Invalid && judge("x") == QValidator::Invalid;
+}
+
 // Whether the widget takes number input: a spin box, or an editable line edit bound to a number
-// parameter (types 2 to 5) or showing a number that its panel does not keep hidden.
+// parameter (types 2 to 5), with a validator of numbers or an input mask, or showing a number that
+// its panel does not keep hidden.
 bool takesNumberInput(const QWidget& widget)
 {
     if (qobject_cast<const QAbstractSpinBox*>(&widget))
@@ -59,19 +70,8 @@ bool takesNumberInput(const QWidget& widget)
     if (box == nullptr || box->isReadOnly() || box->isHidden() || qobject_cast<const QComboBox*>(box->parentWidget()))
         return false;
     const int type = box->property(shell::DataFieldProperty).toString().toInt();
-    return (type >= 2 && type <= 5) || shell::enteredNumber(box->text(), LocaleNumber()).has_value();
-}
-
-// Brings the box's page to the front (tabs and wizard steps), as the user reaches it; pEnable
-// enables it where the user would first have to fill other pages (a wizard's database steps).
-void reach(QLineEdit& box, bool pEnable = false)
-{
-    for (QWidget* part = &box; part->parentWidget() != nullptr; part = part->parentWidget()) {
-        if (auto* pages = qobject_cast<QStackedWidget*>(part->parentWidget()))
-            pages->setCurrentWidget(part);
-        if (pEnable && !part->isWindow())
-            part->setEnabled(true);
-    }
+    return (type >= 2 && type <= 5) || validatesNumbers(*box) || !box->inputMask().isEmpty() ||
+           shell::enteredNumber(box->text(), LocaleNumber()).has_value();
 }
 
 // A middle click pastes the selection where it is released, at the end of the box's text.
@@ -84,11 +84,11 @@ void pasteByMiddleClick(QLineEdit& box, const QString& text)
 // How a text reaches a box: the paste keys, the box's menu, a middle click.
 enum class PasteBy { Keys, Menu, MiddleClick };
 
-class NumberBoxesTest : public ProgramWindowTest {
+class NumberBoxesTest : public WindowWalkTest {
 protected:
     void SetUp() override
     {
-        ProgramWindowTest::SetUp();
+        WindowWalkTest::SetUp();
         // No question before a change that clears the run history.
         shell.context().settings().write(shell::settings::Warnings, QStringLiteral("0"));
         activate(*window);
@@ -98,14 +98,7 @@ protected:
     {
         for (QTimer* timer : timers())
             timer->stop();
-        ProgramWindowTest::TearDown();
-    }
-
-    static void activate(QWidget& top)
-    {
-        top.show();
-        top.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&top));
+        WindowWalkTest::TearDown();
     }
 
     QList<QTimer*> timers() const
@@ -171,6 +164,7 @@ protected:
     void enterTable(QLineEdit& box, const QString& where)
     {
         entered.insert(box.objectName());
+        enteredIn.insert(where);
         struct Edit {
             const char* name;
             bool overTwoDigits;  // the box first holds what its rule makes of 30, the cursor in it
@@ -254,56 +248,24 @@ protected:
         shell.errors().reports.clear();
     }
 
-    // The names of the boxes that took the table.
+    // The names of the boxes that took the table, and the windows they are in.
     QSet<QString> entered;
+    QSet<QString> enteredIn;
 
-    // Every panel of the run's tree: its number boxes found and each given the table; the
-    // settings panel last, as its edits may clear the run history the other panels show.
-    // The run evolved for a few generations, so that the panels of its models are shown too.
-    void evolve()
+    // The number boxes of the window, each given the table where the user can type into it once
+    // its page is reached; the random constants' boxes take numbers once the run uses them.
+    // Answers how many took it.
+    int enterEveryBox(QWidget& pRoot, const QString& pWhere)
     {
-        click(nodeOf("RUN"));
-        QWidget& panel = *shownPanel();
-        panel.findChild<QComboBox*>(QStringLiteral("cmbStopCondition"))->setCurrentIndex(0);
-        typeOver(*panel.findChild<QLineEdit*>(QStringLiteral("txtStopValue")), QStringLiteral("20"));
-        for (QPushButton* button : panel.findChildren<QPushButton*>(QStringLiteral("cmdResAction")))
-            if (button->property("Index").toInt() == 0)
-                button->click();
-        ASSERT_GT(window->currentRun()->RunModels()->count(), 0);
-    }
-
-    int enterEveryPanel(const QString& where)
-    {
-        activate(*window);
-        evolve();
+        if (auto* constants = pRoot.findChild<QCheckBox*>(QStringLiteral("chkUseNCs")))
+            constants->setChecked(true);
         int boxes = 0;
-        std::set<QWidget*> seen;
-        QTreeWidgetItem* settings = nullptr;
-        const auto enter = [&](QTreeWidgetItem* node) {
-            click(node);
-            QWidget* panel = shownPanel();
-            if (panel == nullptr || !seen.insert(panel).second)
-                return;
-            for (QLineEdit* box : everyNumberInputIsANumberBox(*panel, where + u' ' + fieldOf(node))) {
-                reach(*box);
-                if (!box->isVisibleTo(window.get()) || !box->isEnabled() || box->isReadOnly())
-                    continue;
-                enterTable(*box, where + u' ' + fieldOf(node));
-                ++boxes;
-            }
-        };
-        for (QTreeWidgetItem* node : nodes()) {
-            if (fieldOf(node) == u"SETTINGS")
-                settings = node;
-            else if (!fieldOf(node).isEmpty() && !refuses(node))
-                enter(node);
-        }
-        if (settings != nullptr) {
-            click(settings);
-            // The random constants' boxes take numbers once the run uses them.
-            if (auto* constants = shownPanel()->findChild<QCheckBox*>(QStringLiteral("chkUseNCs")))
-                constants->setChecked(true);
-            enter(settings);
+        for (QLineEdit* box : everyNumberInputIsANumberBox(pRoot, pWhere)) {
+            reach(*box);
+            if (!box->isVisibleTo(box->window()) || !box->isEnabled() || box->isReadOnly())
+                continue;
+            enterTable(*box, pWhere);
+            ++boxes;
         }
         return boxes;
     }
@@ -311,71 +273,11 @@ protected:
 
 }  // namespace
 
+// Every window of the walk: its number inputs are number boxes, and each takes the table.
 TEST_F(NumberBoxesTest, EveryNumberInputIsANumberBoxAndTakesTheTableByTab)
 {
     int boxes = 0;
-    const QString data = writeFile("data.txt", culdanetest::numberRows(12, 3));
-    // A wizard's pages, every one reached; the wizard is cancelled.
-    const auto wizardPages = [&](QDialog& wizard, const QString& where) {
-        activate(wizard);
-        for (QLineEdit* box : everyNumberInputIsANumberBox(wizard, where)) {
-            reach(*box, true);
-            enterTable(*box, where);
-            ++boxes;
-        }
-        return static_cast<int>(QDialog::Rejected);
-    };
-
-    // Two sample runs, and a time series whose predictions are asked for (not tested).
-    const auto seriesToPredict = [this] {
-        testruns::SmallRunOptions options;
-        options.timeSeries = true;
-        options.seriesValues = 60;
-        const QString path = dir.filePath("Predicted.dov");
-        testruns::createSmallRun(path, options)->Dispose(true);
-        return path;
-    };
-    for (const char* sample : {"Var1_01", "Sunspots_01", "Predicted"}) {
-        window->OpenRunCommand(QLatin1String(sample) == u"Predicted" ? seriesToPredict()
-                                                                     : sampleCopy(QLatin1String(sample)));
-        ASSERT_TRUE(window->currentRun());
-        boxes += enterEveryPanel(QLatin1String(sample));
-        if (QLatin1String(sample) == u"Var1_01") {
-            // The change-data-set wizard of the data panel, on a text file.
-            click(nodeOf("DATA"));
-            prompter().onModal([&](QDialog& form) {
-                culdanetest::WindowView(form).toTextFilePage(data);
-                return wizardPages(form, QStringLiteral("change-data-set wizard"));
-            });
-            shownPanel()->findChild<QPushButton*>(QStringLiteral("cmdChangeSet"))->click();
-        }
-        prompter().answer(MsgAnswer::No);
-        window->mnuFileClose_Click();
-        prompter().dropMessageAnswers();
-    }
-
-    // The script editor of a new function defined on the data set.
-    {
-        const std::shared_ptr<::Run> run = testruns::createSmallRun(dir.filePath("Script.dov"));
-        config::frmScript editor(shell.context());
-        editor.Init(2, run, FunctionItem{}, true);
-        activate(editor);
-        for (QLineEdit* box : everyNumberInputIsANumberBox(editor, QStringLiteral("script editor"))) {
-            enterTable(*box, QStringLiteral("script editor"));
-            ++boxes;
-        }
-        editor.close();
-        run->Dispose(true);
-    }
-
-    // The new-run wizard on a text file.
-    prompter().onModal([&](QDialog& wizard) { return wizardPages(wizard, QStringLiteral("new-run wizard")); });
-    {
-        Brevant::ctLWiz wizard;
-        wizard.SetErrObj(&shell.context().errObj());
-        wizard.SetPrompter(&shell.prompter());
-        wizard.Start();
-    }
+    walkWindows([&](QWidget& root, const QString& where) { boxes += enterEveryBox(root, where); });
     // Settings (general, operators, constants, time series), stop value, samples, predictions,
     // arity, the new-run wizard's five digit boxes and the change-set wizard's one.
     EXPECT_GE(boxes, 50);
@@ -383,7 +285,50 @@ TEST_F(NumberBoxesTest, EveryNumberInputIsANumberBoxAndTakesTheTableByTab)
          {"txtOpVals", "txtGeneOps", "txtNCncs", "txtNCVals", "txtNCGeneOps", "txtStopValue", "txtSamples",
           "txtPrediction", "txtArity", "txtDelayTime", "txtEmbeddDim", "txtTestingSamples"})
         EXPECT_TRUE(entered.contains(QLatin1String(name))) << name;
+    // The query pages' sample boxes, on the data source of the test set-up.
+    if (!IsSkipped()) {
+        for (const char* where :
+             {"Var1_01 change-data-set wizard query", "new-run wizard query training", "new-run wizard query testing"})
+            EXPECT_TRUE(enteredIn.contains(QLatin1String(where))) << where;
+    }
     expectNoErrorReports();
+}
+
+// What the walk counts as number input, on boxes bound to nothing and empty: a validator that takes
+// numbers only, or an input mask, makes a box one; a box of text does not.
+TEST(NumberInputCheck, AnUnboundEmptyBoxWithANumericValidatorOrMaskTakesNumbers)
+{
+    const auto pattern = [](const char* expression) {
+        return [expression](QLineEdit& box) {
+            box.setValidator(new QRegularExpressionValidator(QRegularExpression(QLatin1String(expression)), &box));
+        };
+    };
+    const struct {
+        const char* name;
+        std::function<void(QLineEdit&)> setUp;
+        bool takesNumbers;
+    } cases[] = {
+        {"whole numbers", [](QLineEdit& box) { box.setValidator(new QIntValidator(&box)); }, true},
+        {"decimal numbers", [](QLineEdit& box) { box.setValidator(new QDoubleValidator(&box)); }, true},
+        {"digits only", pattern("\\d*"), true},
+        {"signed decimals", pattern("[-+]?[0-9]+([.,][0-9]*)?"), true},
+        {"input mask", [](QLineEdit& box) { box.setInputMask(QStringLiteral("999")); }, true},
+        {"letters", pattern("[A-Za-z]*"), false},
+        {"any text", pattern(".*"), false},
+        {"no validator", [](QLineEdit&) {}, false},
+        {"digits, read-only",
+         [](QLineEdit& box) {
+             box.setValidator(new QIntValidator(&box));
+             box.setReadOnly(true);
+         },
+         false},
+    };
+    for (const auto& check : cases) {
+        QWidget form;
+        auto& box = *new QLineEdit(&form);
+        check.setUp(box);
+        EXPECT_EQ(takesNumberInput(box), check.takesNumbers) << check.name;
+    }
 }
 
 namespace {

@@ -313,27 +313,12 @@ protected:
 
 }  // namespace
 
-// Every spinner of the settings panel of a regression, a classification and two time series, and
-// every repeating control of every other window: a click is one step, asking at most once.
+// Every spinner of the settings panel of each walked run, and every repeating control of every
+// window of the walk: a click is one step, asking at most once.
 TEST_F(SpinnerPressTest, OneClickIsOneStepAskingAtMostOnceOnEveryRepeatingControl)
 {
-    for (const char* run : WalkedRuns) {
-        const QString name = QLatin1String(run);
-        openWalkedRun(name);
-        clickEverySpinner(name);
-        // The panels of models are shown again.
-        evolveCurrentRun(10);
-        visitPanels(name, [this](QWidget& root, const QString& where) { checkRepeatingControls(root, where); });
-        if (name == u"Var1_01")
-            visitChangeSetWizard([this](QWidget& root, const QString& where) { checkRepeatingControls(root, where); });
-        closeCurrentRun();
-    }
-    visitScriptEditor([this](QWidget& root, const QString& where) { checkRepeatingControls(root, where); });
-    visitNewRunWizard([this](QWidget& root, const QString& where) {
-        for (QWidget* page : root.findChildren<QWidget*>())
-            reach(*page, true);
-        checkRepeatingControls(root, where);
-    });
+    walkWindows([this](QWidget& root, const QString& where) { checkRepeatingControls(root, where); },
+                [this](const QString& run) { clickEverySpinner(run); });
 }
 
 // A number typed into one box and not yet committed stays out of the run while another spinner
