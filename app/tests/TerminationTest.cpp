@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -65,6 +66,53 @@ TEST(TerminationTest, TheProgramEndedBySignalLeavesNoWorkFolderAndTheUsersFileAs
         EXPECT_EQ(QDir(temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
         EXPECT_EQ(bytesOf(path), before);
     }
+}
+
+// Whether the process has a handler of its own for the signal (/proc's mask of caught signals).
+bool catches(qint64 pid, int signal)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("SigCgt:"))
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signal - 1) & 1U) != 0;
+    return false;
+}
+
+// Without a private temporary folder (TMPDIR names a folder where nobody may make one, root
+// neither), the end by a signal removes nothing: the folder the program was started from keeps
+// its files.
+TEST(TerminationTest, WithoutAPrivateFolderTheEndBySignalRemovesNothing)
+{
+    QTemporaryDir home;
+    QTemporaryDir started;
+    const QString kept = started.filePath(QStringLiteral("kept.txt"));
+    QFile file(kept);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("kept");
+    file.close();
+
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TMPDIR"), QStringLiteral("/proc"));
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+    program.setProcessEnvironment(environment);
+    program.setWorkingDirectory(started.path());
+    program.start(QStringLiteral(SOLVENAR_PROGRAM), {});
+    ASSERT_TRUE(program.waitForStarted(20000));
+    QElapsedTimer waited;
+    waited.start();
+    while (!catches(program.processId(), SIGTERM) && waited.elapsed() < 60000 && program.state() == QProcess::Running)
+        QThread::msleep(50);
+    ASSERT_TRUE(catches(program.processId(), SIGTERM)) << "the program did not come up";
+
+    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+    ASSERT_TRUE(program.waitForFinished(30000));
+    EXPECT_TRUE(QFileInfo::exists(kept));
+    EXPECT_EQ(bytesOf(kept), "kept");
 }
 
 }  // namespace

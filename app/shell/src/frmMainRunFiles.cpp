@@ -71,7 +71,10 @@ void frmMain::EndWithoutQuestions()
     // it holds must not go under it: the work files go with the whole private folder and the
     // process ends here. The settings are written as they change; the user's files are written
     // only by renames, which a save left half done never reached.
-    QDir(context_.fileShared().GetTemporaryPath()).removeRecursively();
+    // Without a private folder there is none to remove: an empty path would name the folder the
+    // program was started from.
+    if (const QString folder = context_.fileShared().GetTemporaryPath(); !folder.isEmpty())
+        QDir(folder).removeRecursively();
     std::_Exit(0);
 }
 
