@@ -40,7 +40,7 @@ ScoringDialog::ScoringDialog(const ScoringServices& pContext, const QString& pFo
       frOutFile_(
           new ScoringOutputFrame(pContext, QStringLiteral("DOVRegressionTool_") + pFormName + u'_', pChooserHandler)),
       cmdStart_(new QPushButton(QStringLiteral("&Start"))),
-      cmdStop_(new QPushButton(QStringLiteral("St&op"))),
+      cmdStop_(new QPushButton(StopText)),
       cmdClose_(new QPushButton(QStringLiteral("&Close"))),
       results_(new ScoringResults),
       sourcePrefix_(QStringLiteral("DOVRegressionTool_") + pFormName + u'_')
@@ -53,6 +53,11 @@ ScoringDialog::ScoringDialog(const ScoringServices& pContext, const QString& pFo
     cmdStart_->setDefault(true);
     cmdStop_->setAutoDefault(false);
     cmdClose_->setAutoDefault(false);
+    // The column of buttons is as wide as Stop while the run stops, so that nothing moves then.
+    cmdStop_->setText(StoppingText);
+    const int buttonWidth = cmdStop_->sizeHint().width();
+    for (QPushButton* button : {cmdStart_, cmdStop_, cmdClose_})
+        button->setMinimumWidth(buttonWidth);
     chkUseLabels_->setChecked(context_.settings().read(keys::CalculationUseLabels).trimmed() == u"1");
     SetIdleState();
 
@@ -193,6 +198,7 @@ void ScoringDialog::SetIdleState()
     results_->setUpdatesEnabled(true);
     cmdStart_->setEnabled(true);
     cmdStop_->setEnabled(false);
+    cmdStop_->setText(StopText);
     cmdClose_->setEnabled(true);
     frOutFile_->setEnabled(true);
 }
@@ -213,6 +219,12 @@ void ScoringDialog::Stop()
 {
     stop_ = true;
     OnStop();
+    // The run ends once its source lets go, which a server that does not answer may delay: the
+    // form says that it stops.
+    if (running_) {
+        cmdStop_->setEnabled(false);
+        cmdStop_->setText(StoppingText);
+    }
 }
 
 void ScoringDialog::reject()

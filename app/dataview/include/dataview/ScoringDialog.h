@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QString>
 
 #include <functional>
 #include <memory>
@@ -84,13 +85,15 @@ protected:
 
 private:
     static constexpr int ShowInterval = 50;
+    static inline const QString StopText = QStringLiteral("St&op");
+    static inline const QString StoppingText = QStringLiteral("Stopping...");
 
     void SetIdleState();
     void SetRunningState();
     // Shows the last row given to ShowRow, unless it shows already.
     void DrawLastRow();
     void chkUseLabels_Click();
-    // Sets the stop flag and tells OnStop.
+    // Sets the stop flag and tells OnStop; a running form shows that it stops.
     void Stop();
 
     QString sourcePrefix_;
