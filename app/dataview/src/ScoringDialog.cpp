@@ -186,7 +186,14 @@ void ScoringDialog::RunScoring(const std::function<void()>& pRun)
         }
     };
     stop_ = false;
+    // The boxes show only this run's rows: none until its first.
+    lastRow_ = 0;
+    lastResult_ = QVariant();
     rowShown_ = true;
+    for (int box : {1, 2}) {
+        results_->txtResults(box).clear();
+        results_->txtResults(box).repaint();
+    }
     SetRunningState();
     Idle idle{*this};
     pRun();

@@ -784,5 +784,62 @@ TEST_P(DbScoringOnServer, ScoresTablesAndCraftedNames)
     EXPECT_TRUE(tables.contains("U")) << tables.join(',').toStdString();
 }
 
+// A run that scores nothing shows no Sample No or Output, not those of the run before it: a login
+// that fails (a wrong password typed after a run that scored), and a run stopped before its first
+// record.
+class DbScoringWithLogin : public ServerScoring, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(DbScoringWithLogin, ARunThatScoresNothingShowsNoRow)
+{
+    TEST_SOURCE_OR_SKIP(source, GetParam());
+    QString error;
+    ASSERT_TRUE(source->reset(sleepingView(*source), &error)) << error.toStdString();
+    const std::unique_ptr<frmCalcSetDb> form = newForm();
+    login(*form, source->dataSource(), source->user(), source->password());
+    QLineEdit& sampleNo = control<QLineEdit>(*form, "txtResults", 1);
+    QLineEdit& output = control<QLineEdit>(*form, "txtResults", 2);
+    const auto startAfresh = [&] {
+        QFile::remove(path("out.txt"));
+        start(*form);
+    };
+    // Table n (of one record) chosen afresh and scored.
+    const auto scoreOnce = [&] {
+        fields(*form, "slow", {});
+        fields(*form, "n", {"x", "y"});
+        startAfresh();
+        ASSERT_EQ(sampleNo.text(), "1");
+        ASSERT_FALSE(output.text().isEmpty());
+    };
+    {
+        SCOPED_TRACE("a failed login");
+        ASSERT_NO_FATAL_FAILURE(scoreOnce());
+        control<QLineEdit>(*form, "txtPassword").setText("wrong-pw");
+        startAfresh();
+        ASSERT_EQ(shell.errors().reports.size(), 1u);
+        const QString message = shell.errors().reports[0].description;
+        EXPECT_TRUE(message.contains("password authentication failed") || message.contains("Access denied"))
+            << message.toStdString();
+        EXPECT_EQ(sampleNo.text(), "");
+        EXPECT_EQ(output.text(), "");
+        EXPECT_EQ(read("out.txt"), "<missing>");
+        EXPECT_TRUE(idle(*form));
+    }
+    {
+        SCOPED_TRACE("a stop before the first record");
+        control<QLineEdit>(*form, "txtPassword").setText(source->password());
+        ASSERT_NO_FATAL_FAILURE(scoreOnce());
+        fields(*form, "slow", {"x", "y"});
+        QTimer::singleShot(300, [&] { QTest::mouseClick(&control<QPushButton>(*form, "cmdStop"), Qt::LeftButton); });
+        startAfresh();
+        EXPECT_EQ(sampleNo.text(), "");
+        EXPECT_EQ(output.text(), "");
+        EXPECT_TRUE(idle(*form));
+    }
+    EXPECT_EQ(shell.errors().reports.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, DbScoringWithLogin, ::testing::Values("PostgreSQL", "MariaDB"),
+                         odbctest::SourceCaseName());
+
 INSTANTIATE_TEST_SUITE_P(Each, DbScoringOnServer, ::testing::ValuesIn(odbctest::testSourceNames()),
                          odbctest::SourceCaseName());
