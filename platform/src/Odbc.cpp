@@ -2,12 +2,15 @@
 
 #include "platform/OdbcMessage.h"
 
+#include <pthread.h>
 #include <sql.h>
 #include <sqlext.h>
 
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <system_error>
+#include <thread>
 
 namespace platform::odbc {
 
@@ -17,31 +20,6 @@ Error::Error(QString sqlState, const QString& message)
 }
 
 Cancelled::Cancelled() : Error(QStringLiteral("HY008"), QStringLiteral("The read was cancelled.")) {}
-
-void Interrupt::trigger()
-{
-    triggered_ = true;
-    const std::lock_guard lock(mutex_);
-    // A cancel that fails found the call already over: the reader sees the trigger at its next
-    // call all the same.
-    for (void* statement : running_)
-        (void)SQLCancel(statement);
-}
-
-bool Interrupt::enter(void* statement)
-{
-    const std::lock_guard lock(mutex_);
-    if (triggered_)
-        return false;
-    running_.push_back(statement);
-    return true;
-}
-
-void Interrupt::leave(void* statement)
-{
-    const std::lock_guard lock(mutex_);
-    running_.erase(std::remove(running_.begin(), running_.end(), statement), running_.end());
-}
 
 namespace detail {
 
@@ -91,23 +69,96 @@ struct Handles {
         if (interrupt && interrupt->triggered())
             throw Cancelled();
     }
+};
+
+// A statement handle with its connection and the buffers bound to its parameters, which go after
+// it (members go in reverse). A cursor holds it, and so does a cancel under way.
+struct Statement : std::enable_shared_from_this<Statement> {
+    std::shared_ptr<Handles> connection;
+    std::vector<QByteArray> parameters;
+    std::vector<SQLLEN> parameterLengths;
+    std::vector<SQLBIGINT> integers;
+    std::vector<double> doubles;
+    OdbcHandle<SQL_HANDLE_STMT> handle;
+    // A cancel of this statement is under way on a thread of its own.
+    std::atomic<bool> cancelling = false;
+
+    explicit Statement(std::shared_ptr<Handles> pConnection) : connection(std::move(pConnection)) {}
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    ~Statement()
+    {
+        // Closing fails only when the statement has no open cursor (one that gave no rows, or
+        // none yet); the handle frees itself.
+        if (handle)
+            (void)SQLCloseCursor(handle.get());
+    }
+
     // A call that the server runs on the statement (SQLExecDirect, a catalog function): the
     // interrupt cancels it while it runs, and once triggered the call ends as Cancelled.
     template <class Call>
-    SQLRETURN executing(SQLHSTMT statement, Call call) const
+    SQLRETURN executing(Call call)
     {
+        const std::shared_ptr<Interrupt>& interrupt = connection->interrupt;
         if (!interrupt)
             return call();
-        if (!interrupt->enter(statement))
+        const std::shared_ptr<Statement> self = shared_from_this();
+        if (!interrupt->enter(self))
             throw Cancelled();
         const SQLRETURN rc = call();
-        interrupt->leave(statement);
-        throwIfInterrupted();
+        interrupt->leave(self);
+        connection->throwIfInterrupted();
         return rc;
+    }
+
+    // Sends SQLCancel on a thread of its own, which holds the statement until the driver returns;
+    // nothing when a cancel of it is still under way.
+    static void cancel(const std::shared_ptr<Statement>& statement)
+    {
+        if (statement->cancelling.exchange(true))
+            return;
+        try {
+            std::thread([statement] {
+                // Named for the lists of threads (top -H, a debugger, /proc); a name too long is
+                // refused, and this one is not.
+                (void)pthread_setname_np(pthread_self(), "odbc cancel");
+                // A cancel that fails found the call already over: the reader sees the trigger at
+                // its next call all the same.
+                (void)SQLCancel(statement->handle.get());
+                statement->cancelling = false;
+            }).detach();
+        } catch (const std::system_error&) {
+            // No thread to be had: the reader stops at its next call all the same, and the next
+            // trigger tries again.
+            statement->cancelling = false;
+        }
     }
 };
 
 }  // namespace detail
+
+void Interrupt::trigger()
+{
+    triggered_ = true;
+    const std::lock_guard lock(mutex_);
+    for (const std::shared_ptr<detail::Statement>& statement : running_)
+        detail::Statement::cancel(statement);
+}
+
+bool Interrupt::enter(const std::shared_ptr<detail::Statement>& statement)
+{
+    const std::lock_guard lock(mutex_);
+    if (triggered_)
+        return false;
+    running_.push_back(statement);
+    return true;
+}
+
+void Interrupt::leave(const std::shared_ptr<detail::Statement>& statement)
+{
+    const std::lock_guard lock(mutex_);
+    running_.erase(std::remove(running_.begin(), running_.end(), statement), running_.end());
+}
 
 namespace {
 
@@ -214,31 +265,33 @@ detail::OdbcHandle<SQL_HANDLE_ENV> newEnvironment()
 
 std::optional<QString> textColumn(SQLHSTMT stmt, SQLUSMALLINT column, const detail::Handles& handles);
 
-// A statement handle of a connection, freed at scope end unless released to a cursor.
+// A new statement of a connection, freed at scope end unless handed to a cursor.
 class OdbcStatement {
 public:
-    explicit OdbcStatement(const detail::Handles& connection) : handles_(connection)
+    explicit OdbcStatement(const std::shared_ptr<detail::Handles>& connection)
+        : statement_(std::make_shared<detail::Statement>(connection))
     {
-        handles_.throwIfInterrupted();
+        connection->throwIfInterrupted();
         SQLRETURN rc = SQL_SUCCESS;
-        owned_ = detail::allocateHandle<SQL_HANDLE_STMT>(handles_.dbc.get(), rc);
+        statement_->handle = detail::allocateHandle<SQL_HANDLE_STMT>(connection->dbc.get(), rc);
         if (!succeeded(rc)) {
-            handles_.throwIfInterrupted();
-            throw diagnostic(SQL_HANDLE_DBC, handles_.dbc.get(), "SQLAllocHandle", handles_.secrets);
+            connection->throwIfInterrupted();
+            throw diagnostic(SQL_HANDLE_DBC, connection->dbc.get(), "SQLAllocHandle", connection->secrets);
         }
     }
-    SQLHSTMT handle() const { return owned_.get(); }
-    SQLHSTMT release() { return owned_.release(); }
-    void check(SQLRETURN rc, const char* what) const { checkStatement(rc, handle(), what, handles_); }
+    SQLHSTMT handle() const { return statement_->handle.get(); }
+    detail::Statement& statement() const { return *statement_; }
+    std::shared_ptr<detail::Statement> release() { return std::move(statement_); }
+    void check(SQLRETURN rc, const char* what) const { checkStatement(rc, handle(), what, *statement_->connection); }
     template <class Call>
     SQLRETURN executing(Call call) const
     {
-        return handles_.executing(handle(), call);
+        return statement_->executing(call);
     }
     // The next row: between rows the interrupt only stops the reader.
     SQLRETURN fetch() const
     {
-        handles_.throwIfInterrupted();
+        statement_->connection->throwIfInterrupted();
         return SQLFetch(handle());
     }
     SQLRETURN execute(QByteArray& sql) const
@@ -246,11 +299,13 @@ public:
         return executing([&] { return SQLExecDirect(handle(), sqlChars(sql), SQL_NTS); });
     }
     // A text column of the current row, "" for Null.
-    QString text(SQLUSMALLINT column) const { return textColumn(handle(), column, handles_).value_or(QString()); }
+    QString text(SQLUSMALLINT column) const
+    {
+        return textColumn(handle(), column, *statement_->connection).value_or(QString());
+    }
 
 private:
-    const detail::Handles& handles_;
-    detail::OdbcHandle<SQL_HANDLE_STMT> owned_;
+    std::shared_ptr<detail::Statement> statement_;
 };
 
 // A text column of the current row; nullopt for Null.
@@ -402,25 +457,14 @@ QString connectionString(const std::vector<std::pair<QString, QString>>& pairs)
 
 // ---- Cursor -----------------------------------------------------------------------------------
 
-Cursor::Cursor(std::shared_ptr<detail::Handles> connection)
-    : statement_(nullptr, detail::CursorStatementFree{std::move(connection)})
-{
-}
-
-void detail::CursorStatementFree::operator()(void* statement) const noexcept
-{
-    // Closing fails only when the statement has no open cursor (one that gave no rows), and
-    // freeing a statement fails only for a handle that is not one: there is nothing to undo.
-    (void)SQLCloseCursor(statement);
-    (void)SQLFreeHandle(SQL_HANDLE_STMT, statement);
-}
+Cursor::Cursor(std::shared_ptr<detail::Statement> statement) : statement_(std::move(statement)) {}
 
 bool Cursor::next()
 {
-    SQLHSTMT statement = statement_.get();
-    if (statement == nullptr)
+    if (!statement_)
         return false;
-    const detail::Handles& connection = *statement_.get_deleter().connection;
+    SQLHSTMT statement = statement_->handle.get();
+    const detail::Handles& connection = *statement_->connection;
     // Between rows the interrupt only stops the reader; an end of rows after the trigger is no
     // end of the result.
     connection.throwIfInterrupted();
@@ -517,7 +561,7 @@ Connection Connection::open(const QString& connectionString, int loginTimeoutSec
     // The SQLite driver takes neither the access mode nor the key: the database's own switch
     // refuses every write.
     if (connection.dbms_.contains(QStringLiteral("SQLite"), Qt::CaseInsensitive)) {
-        OdbcStatement stmt(*connection.handles_);
+        OdbcStatement stmt(connection.handles_);
         QByteArray pragma("PRAGMA query_only = 1");
         stmt.check(stmt.execute(pragma), "SQLExecDirect");
     }
@@ -558,7 +602,7 @@ std::vector<TableName> Connection::tables() const
     QByteArray catalogPattern = sqlText(searchPattern(catalog));
     std::vector<TableName> names;
     for (const char* type : {"TABLE", "VIEW"}) {
-        OdbcStatement stmt(*handles_);
+        OdbcStatement stmt(handles_);
         QByteArray typeText(type);
         stmt.check(stmt.executing([&] {
             return SQLTables(stmt.handle(), catalog.isEmpty() ? nullptr : sqlChars(catalogPattern),
@@ -585,7 +629,7 @@ std::vector<TableName> Connection::tables() const
 
 QStringList Connection::columns(const TableName& table) const
 {
-    OdbcStatement stmt(*handles_);
+    OdbcStatement stmt(handles_);
     QByteArray catalog = sqlText(table.catalog);
     QByteArray schema = sqlText(searchPattern(table.schema));
     QByteArray name = sqlText(searchPattern(table.name));
@@ -652,7 +696,7 @@ qint64 Connection::recordCount(const TableName& table) const
         throw;
     } catch (const Error&) {
         // Drivers without aggregates: count while reading.
-        OdbcStatement stmt(*handles_);
+        OdbcStatement stmt(handles_);
         QByteArray sql = sqlText(QStringLiteral("SELECT * FROM ") + name);
         stmt.check(stmt.execute(sql), "SQLExecDirect");
         qint64 count = 0;
@@ -687,7 +731,7 @@ Cursor Connection::select(const QStringList& fields, const TableName& table, qin
 
 Cursor Connection::query(const QString& sql, const QVariantList& parameters, qint64 maxRows) const
 {
-    OdbcStatement stmt(*handles_);
+    OdbcStatement stmt(handles_);
     // Forward-only and read-only are every driver's defaults, asked for only to be sure; a driver
     // without a row limit reads on, and the readers that ask for one stop at their count.
     (void)SQLSetStmtAttr(stmt.handle(), SQL_ATTR_CURSOR_TYPE, reinterpret_cast<SQLPOINTER>(SQL_CURSOR_FORWARD_ONLY), 0);
@@ -695,38 +739,38 @@ Cursor Connection::query(const QString& sql, const QVariantList& parameters, qin
     if (maxRows > 0)
         (void)SQLSetStmtAttr(stmt.handle(), SQL_ATTR_MAX_ROWS,
                              reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(maxRows)), 0);
-    Cursor cursor(handles_);
-    // Bound buffers must stay where they are until the statement has run.
-    cursor.parameters_.reserve(parameters.size());
-    cursor.parameterLengths_.reserve(parameters.size());
-    cursor.integers_.reserve(parameters.size());
-    cursor.doubles_.reserve(parameters.size());
+    // Bound buffers must stay where they are until the statement has run; they go with it.
+    detail::Statement& bound = stmt.statement();
+    bound.parameters.reserve(parameters.size());
+    bound.parameterLengths.reserve(parameters.size());
+    bound.integers.reserve(parameters.size());
+    bound.doubles.reserve(parameters.size());
     for (qsizetype i = 0; i < parameters.size(); ++i) {
         const QVariant& value = parameters[i];
         const auto number = static_cast<SQLUSMALLINT>(i + 1);
         SQLRETURN rc;
         if (value.isNull()) {
-            cursor.parameterLengths_.push_back(SQL_NULL_DATA);
+            bound.parameterLengths.push_back(SQL_NULL_DATA);
             rc = SQLBindParameter(stmt.handle(), number, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 1, 0, nullptr, 0,
-                                  reinterpret_cast<SQLLEN*>(&cursor.parameterLengths_.back()));
+                                  &bound.parameterLengths.back());
         } else if (value.typeId() == QMetaType::Double) {
-            cursor.doubles_.push_back(value.toDouble());
-            cursor.parameterLengths_.push_back(0);
+            bound.doubles.push_back(value.toDouble());
+            bound.parameterLengths.push_back(0);
             rc = SQLBindParameter(stmt.handle(), number, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 15, 0,
-                                  &cursor.doubles_.back(), 0, nullptr);
+                                  &bound.doubles.back(), 0, nullptr);
         } else if (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong ||
                    value.typeId() == QMetaType::UInt || value.typeId() == QMetaType::Bool) {
-            cursor.integers_.push_back(value.toLongLong());
-            cursor.parameterLengths_.push_back(0);
+            bound.integers.push_back(value.toLongLong());
+            bound.parameterLengths.push_back(0);
             rc = SQLBindParameter(stmt.handle(), number, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 19, 0,
-                                  &cursor.integers_.back(), 0, nullptr);
+                                  &bound.integers.back(), 0, nullptr);
         } else {
-            cursor.parameters_.push_back(value.toString().toUtf8());
-            QByteArray& bytes = cursor.parameters_.back();
-            cursor.parameterLengths_.push_back(bytes.size());
+            bound.parameters.push_back(value.toString().toUtf8());
+            QByteArray& bytes = bound.parameters.back();
+            bound.parameterLengths.push_back(bytes.size());
             rc = SQLBindParameter(stmt.handle(), number, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR,
                                   std::max<SQLULEN>(1, bytes.size()), 0, bytes.data(), bytes.size(),
-                                  reinterpret_cast<SQLLEN*>(&cursor.parameterLengths_.back()));
+                                  &bound.parameterLengths.back());
         }
         stmt.check(rc, "SQLBindParameter");
     }
@@ -735,6 +779,7 @@ Cursor Connection::query(const QString& sql, const QVariantList& parameters, qin
     if (rc != SQL_NO_DATA)
         stmt.check(rc, "SQLExecDirect");
     SQLSMALLINT count = 0;
+    Cursor cursor(nullptr);
     stmt.check(SQLNumResultCols(stmt.handle(), &count), "SQLNumResultCols");
     for (SQLSMALLINT c = 1; c <= count; ++c) {
         std::vector<SQLCHAR> name(512);
@@ -760,7 +805,7 @@ Cursor Connection::query(const QString& sql, const QVariantList& parameters, qin
         cursor.types_.push_back({type, scale});
     }
     cursor.row_ = QVariantList(count);
-    cursor.statement_.reset(stmt.release());
+    cursor.statement_ = stmt.release();
     return cursor;
 }
 

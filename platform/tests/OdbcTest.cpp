@@ -3,16 +3,20 @@
 
 #include "odbctest/OdbcSandbox.h"
 #include "odbctest/TestSources.h"
+#include "odbctest/Threads.h"
 
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <thread>
 
 using namespace platform::odbc;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -367,6 +371,58 @@ TEST_P(OdbcServers, InterruptCancelsARunningStatement)
     EXPECT_GE(triggeredAt, 0);
     EXPECT_LT(stoppedAt - triggeredAt, 1000);
     EXPECT_THROW(db.tables(), Cancelled);
+}
+
+// The server stops answering while it runs a statement (its postmaster stopped: a cancel request,
+// a connection of its own, gets no answer). A trigger returns at once however often it is
+// repeated, with one cancel under way at a time; the read ends as its own call returns, as
+// cancelled; the cancel holds the statement and its connection after their owner has let go, and
+// lets go of them once the server answers.
+TEST(OdbcStoppedServer, TriggerNeverWaitsForTheServer)
+{
+    TEST_SOURCE_OR_SKIP(source, std::string("PostgreSQL"));
+    PG_SERVER_OR_SKIP(server);
+    const auto interrupt = std::make_shared<Interrupt>();
+    std::optional<Connection> db = Connection::open(source->connectionString(), 5, interrupt);
+    QElapsedTimer clock;
+    clock.start();
+    std::atomic<qint64> endedAt = -1;
+    std::atomic<bool> cancelled = false;
+    std::thread reader([&] {
+        try {
+            (void)db->query("SELECT pg_sleep(2)");
+        } catch (const Cancelled&) {
+            cancelled = true;
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+        }
+        endedAt = clock.elapsed();
+    });
+    std::this_thread::sleep_for(500ms);
+    auto stopped = server->stopPostmaster();
+    ASSERT_TRUE(stopped->stopped());
+    qint64 longest = 0;
+    int most = 0;
+    while (endedAt < 0 && clock.elapsed() < 10000) {
+        QElapsedTimer call;
+        call.start();
+        interrupt->trigger();
+        longest = std::max(longest, call.elapsed());
+        most = std::max(most, odbctest::threadsNamed("odbc cancel"));
+        std::this_thread::sleep_for(20ms);
+    }
+    reader.join();
+    EXPECT_TRUE(cancelled);
+    EXPECT_LT(longest, 100);
+    EXPECT_GE(endedAt, 1900);
+    EXPECT_LT(endedAt, 4000);
+    // One cancel at a time.
+    EXPECT_LE(most, 1);
+    db.reset();
+    EXPECT_TRUE(stopped->stopped());
+    EXPECT_EQ(odbctest::threadsNamed("odbc cancel"), 1) << "the cancel waits";
+    stopped.reset();
+    EXPECT_TRUE(odbctest::noThreadNamed("odbc cancel"));
 }
 
 // On a read-only connection a statement that writes is refused in the server's own words, and

@@ -5,10 +5,9 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QEventLoop>
 #include <QLocale>
 #include <QProgressDialog>
-#include <QTimer>
+#include <QPushButton>
 
 #include <atomic>
 #include <exception>
@@ -16,8 +15,6 @@
 namespace wizardshared {
 
 namespace {
-
-constexpr int RedrawInterval = 50;  // milliseconds
 
 QString countText(int32_t pWritten)
 {
@@ -82,6 +79,17 @@ void ExportWait::showCount(int32_t pWritten)
         dialog_->setValue(std::min(pWritten, dialog_->maximum()));
 }
 
+void ExportWait::showCancelling()
+{
+    if (dialog_ == nullptr || dialog_->labelText() == CancellingText)
+        return;
+    dialog_->setLabelText(CancellingText);
+    if (auto* button = dialog_->findChild<QPushButton*>())
+        button->setEnabled(false);
+    // A cancel of the dialog's own hides it.
+    dialog_->show();
+}
+
 void ExportWait::run(const Read& pRead)
 {
     std::atomic<int32_t> written = 0;
@@ -91,31 +99,31 @@ void ExportWait::run(const Read& pRead)
         return !interrupt->triggered();
     };
     // The thread uses nothing of the windows; all it touches lives longer than the reader.
-    platform::odbc::ReaderThread reader(interrupt, [&] { pRead(interrupt, progress); });
-
-    QEventLoop loop;
-    QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
-        // Cancel again on every tick: a statement that had not reached its driver at the first
-        // cancel is stopped by the next.
-        if (cancelled())
-            interrupt->trigger();
-        showCount(written.load(std::memory_order_relaxed));
-        if (reader.done())
-            loop.quit();
-    });
+    platform::odbc::ReaderThread reader(interrupt,
+                                        [&](platform::odbc::ReaderThread::Link&) { pRead(interrupt, progress); });
     const QPointer<QWidget> owner =
         dialog_ != nullptr && dialog_->parentWidget() != nullptr ? dialog_->parentWidget()->window() : nullptr;
     const QPointer<QWidget> focus = QApplication::focusWidget();
-    const CloseGuard guard(owner, [interrupt] { interrupt->trigger(); });
+    // A cancel keeps the window up, saying so, until the read has ended: a server that does not
+    // answer may hold the read's last call a while, and the owner is not to go on meanwhile.
+    const auto cancel = [&reader, this] {
+        reader.stop();
+        showCancelling();
+    };
+    const CloseGuard guard(owner, cancel);
+    QObject context;
     if (dialog_ != nullptr) {
-        QObject::connect(dialog_, &QProgressDialog::canceled, &loop, [interrupt] { interrupt->trigger(); });
+        QObject::connect(dialog_, &QProgressDialog::canceled, &context, cancel);
         dialog_->show();
     }
-    tick.start(RedrawInterval);
-    if (!reader.done())
-        loop.exec();
-    // The loop can also end because the application quits: the read is stopped then.
+    (void)reader.wait({}, [&] {
+        if (cancelled())
+            cancel();
+        else
+            showCount(written.load(std::memory_order_relaxed));
+    });
+    // The wait also ends when the application quits: the read, which uses the caller's objects,
+    // is stopped and waited for then.
     const std::exception_ptr failure = reader.join();
     if (dialog_ != nullptr)
         dialog_->hide();

@@ -1,8 +1,10 @@
-// Cancel pressed at any moment of a read, on every server: the read ends either complete with
-// exactly its records or cancelled with no file and no message, and the program goes on.
+// Cancel pressed at any moment of a read, on every server, through the wait that the wizards and
+// the scoring form share: the read ends either complete with exactly its records or cancelled with
+// no file and no message, and the program goes on.
 #include "DriverCases.h"
 
 #include "odbctest/TestSources.h"
+#include "platform/OdbcReaderThread.h"
 
 #include <QElapsedTimer>
 
@@ -16,6 +18,7 @@
 
 using namespace wizardshared;
 using platform::odbc::Interrupt;
+using platform::odbc::ReaderThread;
 
 namespace {
 
@@ -47,7 +50,8 @@ public:
     {
     }
 
-    // One read, as the wait window runs it, cancelled from another thread at pMoment.
+    // One read, as the wait window runs it: on a reader thread, waited for by this thread with its
+    // events going on; stopped from another thread at pMoment.
     void round(Moment pMoment)
     {
         const auto interrupt = std::make_shared<Interrupt>();
@@ -57,18 +61,20 @@ public:
             written.notify_one();
             return !interrupt->triggered();
         };
-        const auto trigger = [&] { interrupt->trigger(); };
+        QueryExport result;
+        if (pMoment == Moment::BeforeTheRead)
+            std::jthread([&] { interrupt->trigger(); }).join();
+        ReaderThread reader(interrupt, [&](ReaderThread::Link&) {
+            result = ExportQueryToFile(connection_, choice_, files_, progress, interrupt);
+        });
         const auto after = [&](qint64 pMicroseconds) {
             return std::jthread([&, delay = std::chrono::microseconds(pMicroseconds)] {
                 std::this_thread::sleep_for(delay);
-                trigger();
+                reader.stop();
             });
         };
         std::jthread canceller;
         switch (pMoment) {
-        case Moment::BeforeTheRead:
-            std::jthread(trigger).join();
-            break;
         case Moment::WhileOpening:
             canceller = after(uniform(0, opening_));
             break;
@@ -79,24 +85,27 @@ public:
             canceller = std::jthread([&, records = static_cast<int32_t>(uniform(1, Samples - 1))] {
                 for (int32_t seen = written; seen < records; seen = written)
                     written.wait(seen);
-                trigger();
+                reader.stop();
             });
             break;
+        case Moment::BeforeTheRead:
         case Moment::AfterTheRead:
             break;
         }
-        QueryExport result;
-        try {
-            result = ExportQueryToFile(connection_, choice_, files_, progress, interrupt);
-        } catch (const std::exception& e) {
-            ADD_FAILURE() << "the read failed: " << e.what();
-        }
+        EXPECT_TRUE(reader.wait());
         written = INT32_MAX;
         written.notify_one();
         if (canceller.joinable())
             canceller.join();
         if (pMoment == Moment::AfterTheRead)
-            std::jthread(trigger).join();
+            std::jthread([&] { reader.stop(); }).join();
+        if (const std::exception_ptr failure = reader.join()) {
+            try {
+                std::rethrow_exception(failure);
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << "the read failed: " << e.what();
+            }
+        }
 
         const auto moment = static_cast<std::size_t>(pMoment);
         EXPECT_TRUE(result.message.isEmpty()) << result.message.toStdString();

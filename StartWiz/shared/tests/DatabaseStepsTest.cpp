@@ -7,6 +7,7 @@
 #include "QueryPageActions.h"
 
 #include "odbctest/OdbcSandbox.h"
+#include "odbctest/SilentServerStop.h"
 #include "odbctest/TestSources.h"
 #include "shelltest/ShellTestContext.h"
 
@@ -353,6 +354,48 @@ TEST(ServerDelay, WaitWindowAndCancelOnASlowPostgresView)
     EXPECT_EQ(choices(page), filled);
     EXPECT_TRUE(page.lstFields->isEnabled());
     EXPECT_TRUE(on.shell.prompter().messages().isEmpty());
+    files.DeleteTempFiles();
+}
+
+// The server stops answering while it runs the export's query (its postmaster stopped: the cancel,
+// a connection of its own, gets no answer). Cancel returns at once, the wait window stays up saying
+// that it cancels, the window's events go on (a 20 ms timer keeps firing), and the export ends,
+// cancelled with no file and no message, when the driver returns.
+TEST(ServerDelay, CancelWhileTheServerDoesNotAnswer)
+{
+    TEST_SOURCE_OR_SKIP(source, std::string("PostgreSQL"));
+    PG_SERVER_OR_SKIP(server);
+    QString error;
+    ASSERT_TRUE(source->reset(source->numberTable("n", 50) + quickView("n"), &error)) << error.toStdString();
+    SourcePage on(source->connectionString());
+    QueryStep& page = on.page;
+    ASSERT_TRUE(page.PrepareQueryPage());
+    fillPage(page, "slow", "50");
+    ASSERT_TRUE(
+        source->execute({"CREATE OR REPLACE VIEW slow AS SELECT n.x, n.y, n.z FROM n, (SELECT pg_sleep(3)) s"}, &error))
+        << error.toStdString();
+
+    SharedFileFunctions files;
+    const QStringList before = exportFiles();
+    const auto dialog = [&] { return page.window()->findChild<QProgressDialog*>("frmExportWait"); };
+    bool cancellingShown = true;
+    odbctest::SilentServerStop watch(
+        *server, [&] { return dialog() != nullptr && dialog()->isVisible(); },
+        [&] { dialog()->findChild<QPushButton*>()->click(); },
+        [&] {
+            cancellingShown = cancellingShown && dialog() != nullptr && dialog()->isVisible() &&
+                              dialog()->labelText() == "Cancelling...";
+        });
+    EXPECT_TRUE(page.ValidateAndExportQuery(files).isEmpty());
+    watch.end();
+    ASSERT_TRUE(watch.postmaster && watch.postmaster->stopped());
+    watch.postmaster.reset();
+    EXPECT_TRUE(watch.windowStayedFree());
+    EXPECT_TRUE(cancellingShown);
+    EXPECT_GE(watch.endedAt, 2900);
+    EXPECT_LT(watch.endedAt, 4500);
+    EXPECT_EQ(exportFiles(), before);
+    EXPECT_TRUE(on.shell.prompter().messages().isEmpty()) << on.shell.prompter().messages().join('|').toStdString();
     files.DeleteTempFiles();
 }
 

@@ -40,7 +40,7 @@ ScoringDialog::ScoringDialog(const ScoringServices& pContext, const QString& pFo
       frOutFile_(
           new ScoringOutputFrame(pContext, QStringLiteral("DOVRegressionTool_") + pFormName + u'_', pChooserHandler)),
       cmdStart_(new QPushButton(QStringLiteral("&Start"))),
-      cmdStop_(new QPushButton(QStringLiteral("St&op"))),
+      cmdStop_(new QPushButton(StopText)),
       cmdClose_(new QPushButton(QStringLiteral("&Close"))),
       results_(new ScoringResults),
       sourcePrefix_(QStringLiteral("DOVRegressionTool_") + pFormName + u'_')
@@ -53,6 +53,11 @@ ScoringDialog::ScoringDialog(const ScoringServices& pContext, const QString& pFo
     cmdStart_->setDefault(true);
     cmdStop_->setAutoDefault(false);
     cmdClose_->setAutoDefault(false);
+    // The column of buttons is as wide as Stop while the run stops, so that nothing moves then.
+    cmdStop_->setText(StoppingText);
+    const int buttonWidth = cmdStop_->sizeHint().width();
+    for (QPushButton* button : {cmdStart_, cmdStop_, cmdClose_})
+        button->setMinimumWidth(buttonWidth);
     chkUseLabels_->setChecked(context_.settings().read(keys::CalculationUseLabels).trimmed() == u"1");
     SetIdleState();
 
@@ -181,7 +186,14 @@ void ScoringDialog::RunScoring(const std::function<void()>& pRun)
         }
     };
     stop_ = false;
+    // The boxes show only this run's rows: none until its first.
+    lastRow_ = 0;
+    lastResult_ = QVariant();
     rowShown_ = true;
+    for (int box : {1, 2}) {
+        results_->txtResults(box).clear();
+        results_->txtResults(box).repaint();
+    }
     SetRunningState();
     Idle idle{*this};
     pRun();
@@ -193,6 +205,7 @@ void ScoringDialog::SetIdleState()
     results_->setUpdatesEnabled(true);
     cmdStart_->setEnabled(true);
     cmdStop_->setEnabled(false);
+    cmdStop_->setText(StopText);
     cmdClose_->setEnabled(true);
     frOutFile_->setEnabled(true);
 }
@@ -213,6 +226,12 @@ void ScoringDialog::Stop()
 {
     stop_ = true;
     OnStop();
+    // The run ends once its source lets go, which a server that does not answer may delay: the
+    // form says that it stops.
+    if (running_) {
+        cmdStop_->setEnabled(false);
+        cmdStop_->setText(StoppingText);
+    }
 }
 
 void ScoringDialog::reject()

@@ -52,6 +52,9 @@ void ScoringTest::onEachShownRow(QWidget& form, std::function<void(const QString
 {
     QObject::connect(&control<QLineEdit>(form, "txtResults", 1), &QLineEdit::textChanged,
                      [action = std::move(pAction)](const QString& text) {
+                         // The box emptied at a run's start shows no row.
+                         if (text.isEmpty())
+                             return;
                          QTest::qSleep(60);
                          action(text);
                      });

@@ -5,7 +5,9 @@
 
 #include "datasets/LocaleNumber.h"
 #include "odbctest/OdbcSandbox.h"
+#include "odbctest/SilentServerStop.h"
 #include "odbctest/TestSources.h"
+#include "odbctest/Threads.h"
 #include "platform/Odbc.h"
 #include "shell/core/SettingsStore.h"
 #include "shelltest/ScopedLocale.h"
@@ -24,6 +26,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest/QTest>
+
+#include <memory>
 
 using namespace dataview;
 
@@ -345,19 +349,8 @@ TEST_F(DbScoringTest, StopAndCloseDuringARun)
 
 namespace {
 
-// The names of this process's threads, but those of Qt's shared thread pool (which the script
-// engine may start and keeps for a while).
-QStringList threadNames()
-{
-    QStringList names;
-    for (const QString& task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
-        const QString name = comm.open(QIODevice::ReadOnly) ? QString::fromUtf8(comm.readAll()).trimmed() : task;
-        if (name != u"Thread (pooled)")
-            names << name;
-    }
-    return names;
-}
+using odbctest::threadNames;
+using odbctest::threadsNamed;
 
 int threadCount()
 {
@@ -406,6 +399,15 @@ protected:
         choose(form, "cmbTable", table);
         for (const QString& name : names)
             add(form, name);
+    }
+    // A shown form on the source's cases database with its login, pTable and its fields x and y
+    // chosen.
+    std::unique_ptr<frmCalcSetDb> formOn(const odbctest::TestSource& pSource, const QString& pTable)
+    {
+        std::unique_ptr<frmCalcSetDb> form = newForm();
+        login(*form, pSource.dataSource(), pSource.user(), pSource.password());
+        fields(*form, pTable, {"x", "y"});
+        return form;
     }
     void start(frmCalcSetDb& form) { QTest::mouseClick(&control<QPushButton>(form, "cmdStart"), Qt::LeftButton); }
     // Whether the form is idle: Start and the source's controls enabled, Stop not.
@@ -470,9 +472,7 @@ TEST_P(DbScoringOnServer, StopAndCloseWhileTheServerRunsTheQuery)
     ASSERT_TRUE(source->reset(sleepingView(*source), &error)) << error.toStdString();
     for (const bool closing : {false, true}) {
         SCOPED_TRACE(closing ? "Close" : "Stop");
-        const std::unique_ptr<frmCalcSetDb> form = newForm();
-        login(*form, source->dataSource(), source->user(), source->password());
-        fields(*form, "slow", {"x", "y"});
+        const std::unique_ptr<frmCalcSetDb> form = formOn(*source, "slow");
         const int threads = threadCount();
         int ticks = 0;
         bool running = false;
@@ -606,9 +606,7 @@ TEST_F(ServerScoring, QuittingDuringARunLeavesNoThreadOrConnection)
     TEST_SOURCE_OR_SKIP(source, std::string("PostgreSQL"));
     QString error;
     ASSERT_TRUE(source->reset(sleepingView(*source), &error)) << error.toStdString();
-    const std::unique_ptr<frmCalcSetDb> form = newForm();
-    login(*form, source->dataSource(), source->user(), source->password());
-    fields(*form, "slow", {"x", "y"});
+    const std::unique_ptr<frmCalcSetDb> form = formOn(*source, "slow");
     const platform::odbc::Connection watcher = platform::odbc::Connection::open(source->connectionString());
     const auto sessions = [&] {
         platform::odbc::Cursor others = watcher.query(
@@ -631,6 +629,93 @@ TEST_F(ServerScoring, QuittingDuringARunLeavesNoThreadOrConnection)
     EXPECT_TRUE(QTest::qWaitFor([&] { return threadCount() <= threads; }, 10000))
         << threadNames().join(u',').toStdString();
     EXPECT_TRUE(QTest::qWaitFor([&] { return sessions() == 0; }, 10000)) << sessions();
+    // The application runs on for the tests after this one.
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+}
+
+// The server stops answering while it runs the query (its postmaster stopped, as a host that has
+// gone quiet: the cancel, a connection of its own, gets no answer). Stop and Close return at once
+// and the form says that it stops; the window's thread stays free (a 20 ms timer keeps firing),
+// and the run ends when the driver returns, with no output file, while the cancel still waits.
+TEST_F(ServerScoring, StopAndCloseWhileTheServerDoesNotAnswer)
+{
+    TEST_SOURCE_OR_SKIP(source, std::string("PostgreSQL"));
+    PG_SERVER_OR_SKIP(server);
+    QString error;
+    ASSERT_TRUE(source->reset(sleepingView(*source), &error)) << error.toStdString();
+    for (const bool closing : {false, true}) {
+        SCOPED_TRACE(closing ? "Close" : "Stop");
+        const std::unique_ptr<frmCalcSetDb> form = formOn(*source, "slow");
+        QString stopText;
+        odbctest::SilentServerStop watch(
+            *server, [] { return true; },
+            [&] {
+                if (closing)
+                    form->close();
+                else
+                    QTest::mouseClick(&control<QPushButton>(*form, "cmdStop"), Qt::LeftButton);
+                const QPushButton& stop = control<QPushButton>(*form, "cmdStop");
+                stopText = stop.isEnabled() ? "enabled" : stop.text();
+            });
+        start(*form);
+        watch.end();
+        const int reads = threadsNamed("odbc read");
+        const int cancels = threadsNamed("odbc cancel");
+        // Ended with the server still stopped: the cancel has had no answer.
+        ASSERT_TRUE(watch.postmaster && watch.postmaster->stopped());
+        watch.postmaster.reset();
+        EXPECT_TRUE(watch.windowStayedFree());
+        EXPECT_EQ(stopText, "Stopping...");
+        // The view's three seconds: the driver returns then, not before.
+        EXPECT_GE(watch.endedAt, 2900);
+        EXPECT_LT(watch.endedAt, 4500);
+        EXPECT_EQ(reads, 0);
+        EXPECT_EQ(cancels, 1);
+        EXPECT_EQ(read("out.txt"), "<missing>");
+        EXPECT_TRUE(idle(*form));
+        EXPECT_EQ(control<QPushButton>(*form, "cmdStop").text(), "St&op");
+        EXPECT_EQ(form->isVisible(), !closing);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return threadsNamed("odbc cancel") == 0; }, 10000));
+    }
+    EXPECT_TRUE(shell.errors().reports.empty());
+}
+
+// The application quits while the cancel waits for a server that does not answer: the run ends at
+// once with no output file. The read, left to end on its own, ends when its driver returns, and
+// the cancel once the server answers; nothing crashes, nothing is written, no thread is left.
+TEST_F(ServerScoring, QuittingWhileTheCancelWaitsLeavesTheReadSafely)
+{
+    TEST_SOURCE_OR_SKIP(source, std::string("PostgreSQL"));
+    PG_SERVER_OR_SKIP(server);
+    QString error;
+    ASSERT_TRUE(source->reset(sleepingView(*source), &error)) << error.toStdString();
+    std::unique_ptr<frmCalcSetDb> form = formOn(*source, "slow");
+    std::unique_ptr<odbctest::PgServer::StoppedPostmaster> stopped;
+    QTimer::singleShot(1000, [&] {
+        stopped = server->stopPostmaster();
+        QTest::mouseClick(&control<QPushButton>(*form, "cmdStop"), Qt::LeftButton);
+        QTimer::singleShot(100, [] { QCoreApplication::exit(0); });
+    });
+    QElapsedTimer clock;
+    clock.start();
+    start(*form);
+    EXPECT_LT(clock.elapsed(), 2000);
+    ASSERT_TRUE(stopped && stopped->stopped());
+    EXPECT_TRUE(idle(*form));
+    EXPECT_EQ(read("out.txt"), "<missing>");
+    // The read and its cancel go on without the form.
+    EXPECT_EQ(threadsNamed("odbc read"), 1);
+    EXPECT_EQ(threadsNamed("odbc cancel"), 1);
+    form.reset();
+    // The read ends with its driver's call, the cancel waits on.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return threadsNamed("odbc read") == 0; }, 10000));
+    EXPECT_GE(clock.elapsed(), 2900);
+    EXPECT_EQ(threadsNamed("odbc cancel"), 1);
+    stopped.reset();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return threadsNamed("odbc cancel") == 0; }, 10000));
+    EXPECT_EQ(read("out.txt"), "<missing>");
+    EXPECT_TRUE(shell.errors().reports.empty());
     // The application runs on for the tests after this one.
     QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
     QCoreApplication::exec();
@@ -698,6 +783,63 @@ TEST_P(DbScoringOnServer, ScoresTablesAndCraftedNames)
     }();
     EXPECT_TRUE(tables.contains("U")) << tables.join(',').toStdString();
 }
+
+// A run that scores nothing shows no Sample No or Output, not those of the run before it: a login
+// that fails (a wrong password typed after a run that scored), and a run stopped before its first
+// record.
+class DbScoringWithLogin : public ServerScoring, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(DbScoringWithLogin, ARunThatScoresNothingShowsNoRow)
+{
+    TEST_SOURCE_OR_SKIP(source, GetParam());
+    QString error;
+    ASSERT_TRUE(source->reset(sleepingView(*source), &error)) << error.toStdString();
+    const std::unique_ptr<frmCalcSetDb> form = newForm();
+    login(*form, source->dataSource(), source->user(), source->password());
+    QLineEdit& sampleNo = control<QLineEdit>(*form, "txtResults", 1);
+    QLineEdit& output = control<QLineEdit>(*form, "txtResults", 2);
+    const auto startAfresh = [&] {
+        QFile::remove(path("out.txt"));
+        start(*form);
+    };
+    // Table n (of one record) chosen afresh and scored.
+    const auto scoreOnce = [&] {
+        fields(*form, "slow", {});
+        fields(*form, "n", {"x", "y"});
+        startAfresh();
+        ASSERT_EQ(sampleNo.text(), "1");
+        ASSERT_FALSE(output.text().isEmpty());
+    };
+    {
+        SCOPED_TRACE("a failed login");
+        ASSERT_NO_FATAL_FAILURE(scoreOnce());
+        control<QLineEdit>(*form, "txtPassword").setText("wrong-pw");
+        startAfresh();
+        ASSERT_EQ(shell.errors().reports.size(), 1u);
+        const QString message = shell.errors().reports[0].description;
+        EXPECT_TRUE(message.contains("password authentication failed") || message.contains("Access denied"))
+            << message.toStdString();
+        EXPECT_EQ(sampleNo.text(), "");
+        EXPECT_EQ(output.text(), "");
+        EXPECT_EQ(read("out.txt"), "<missing>");
+        EXPECT_TRUE(idle(*form));
+    }
+    {
+        SCOPED_TRACE("a stop before the first record");
+        control<QLineEdit>(*form, "txtPassword").setText(source->password());
+        ASSERT_NO_FATAL_FAILURE(scoreOnce());
+        fields(*form, "slow", {"x", "y"});
+        QTimer::singleShot(300, [&] { QTest::mouseClick(&control<QPushButton>(*form, "cmdStop"), Qt::LeftButton); });
+        startAfresh();
+        EXPECT_EQ(sampleNo.text(), "");
+        EXPECT_EQ(output.text(), "");
+        EXPECT_TRUE(idle(*form));
+    }
+    EXPECT_EQ(shell.errors().reports.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, DbScoringWithLogin, ::testing::Values("PostgreSQL", "MariaDB"),
+                         odbctest::SourceCaseName());
 
 INSTANTIATE_TEST_SUITE_P(Each, DbScoringOnServer, ::testing::ValuesIn(odbctest::testSourceNames()),
                          odbctest::SourceCaseName());

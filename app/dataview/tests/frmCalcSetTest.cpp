@@ -268,9 +268,11 @@ TEST_F(TextScoringTest, ALongRunShowsSomeRowsAndStopsAtAShownOne)
     EXPECT_EQ(output.text(), QString::number(Rows + 1));
 
     // Stop at the second row shown, some 10 ms after the first: the file ends at that row, which
-    // the boxes keep.
+    // the boxes keep. (The boxes are emptied at the start.)
     int shown = 0;
     QObject::connect(&row, &QLineEdit::textChanged, [&] {
+        if (row.text().isEmpty())
+            return;
         if (++shown == 1)
             QTest::qSleep(40);
         else if (shown == 2)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -42,14 +41,7 @@ public:
 
 namespace detail {
 struct Handles;
-
-// Lets go of a cursor's statement: closes its cursor and frees it while the connection that it
-// belongs to is still held, whatever order the cursor's members go in.
-struct CursorStatementFree {
-    std::shared_ptr<Handles> connection;
-    void operator()(void* statement) const noexcept;
-};
-using CursorStatement = std::unique_ptr<void, CursorStatementFree>;
+struct Statement;
 }  // namespace detail
 
 // Stops the reads of the connections opened with it, from any thread. A statement that its server
@@ -59,6 +51,14 @@ using CursorStatement = std::unique_ptr<void, CursorStatementFree>;
 // as Cancelled, whatever its driver returned: a cancel may have closed the statement under it, so
 // an end of rows or a failure then says nothing about the result. Triggering again cancels again:
 // a statement that had not reached its driver the first time is stopped then.
+//
+// The trigger never waits for a server: the cancel goes on a thread of its own, which holds the
+// statement, and with it its connection, until the driver returns from the cancel. psqlODBC's
+// cancel connects to the server and waits for its answer, so a server that does not answer (a
+// host gone, a stopped server) holds the cancel for as long, while the read ends as soon as its own
+// call returns. A statement whose cancel is still under way is not cancelled again, and its
+// handles go with the last of the read and the cancel; a cancel still waiting when the process
+// ends touches nothing but what it holds. Its thread is named "odbc cancel".
 //
 // Why a fetch is never cancelled: SQLCancel from another thread while the reader is in the
 // SQLFetch/SQLGetData loop of an executed SELECT, 200 tries each on 5,000 rows (cancel 0-20 ms
@@ -85,14 +85,14 @@ public:
     bool triggered() const { return triggered_; }
 
 private:
-    friend struct detail::Handles;
+    friend struct detail::Statement;
     // Around a call that the server runs: enter is false once triggered; while a statement is
     // between enter and leave, a trigger cancels it. Nothing else ever cancels a statement.
-    bool enter(void* statement);
-    void leave(void* statement);
+    bool enter(const std::shared_ptr<detail::Statement>& statement);
+    void leave(const std::shared_ptr<detail::Statement>& statement);
 
     std::mutex mutex_;
-    std::vector<void*> running_;
+    std::vector<std::shared_ptr<detail::Statement>> running_;
     std::atomic<bool> triggered_ = false;
 };
 
@@ -133,17 +133,12 @@ private:
         short type;
         short scale;
     };
-    explicit Cursor(std::shared_ptr<detail::Handles> connection);
+    explicit Cursor(std::shared_ptr<detail::Statement> statement);
     QStringList columns_;
     std::vector<Column> types_;
     QVariantList row_;
-    std::vector<QByteArray> parameters_;
-    std::vector<long> parameterLengths_;
-    std::vector<qint64> integers_;
-    std::vector<double> doubles_;
-    // Null until the statement has run; its deleter holds the connection. Declared last, so that
-    // it goes before the buffers bound to it.
-    detail::CursorStatement statement_;
+    // Null until the statement has run; it holds its connection and the buffers bound to it.
+    std::shared_ptr<detail::Statement> statement_;
 };
 
 class Connection {

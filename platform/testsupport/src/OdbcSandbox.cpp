@@ -14,11 +14,14 @@
 
 #include <QProcessEnvironment>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 
 namespace odbctest {
 
@@ -241,6 +244,41 @@ PgServer::~PgServer()
                 QStringLiteral("immediate"), QStringLiteral("stop")},
                user, nullptr);
     QDir(folder_).removeRecursively();
+}
+
+PgServer::StoppedPostmaster::StoppedPostmaster(qint64 pPid, std::chrono::milliseconds pLimit) : pid_(pPid)
+{
+    if (pid_ <= 0 || ::kill(static_cast<pid_t>(pid_.load()), SIGSTOP) != 0) {
+        pid_ = 0;
+        return;
+    }
+    limit_ = std::jthread([this, pLimit](std::stop_token pStop) {
+        std::mutex mutex;
+        std::condition_variable_any ended;
+        std::unique_lock lock(mutex);
+        ended.wait_for(lock, pStop, pLimit, [] { return false; });
+        resume();
+    });
+}
+
+PgServer::StoppedPostmaster::~StoppedPostmaster()
+{
+    resume();
+}
+
+void PgServer::StoppedPostmaster::resume()
+{
+    // Continuing a process that has ended meanwhile has nothing to undo.
+    if (const qint64 pid = pid_.exchange(0); pid > 0)
+        (void)::kill(static_cast<pid_t>(pid), SIGCONT);
+}
+
+std::unique_ptr<PgServer::StoppedPostmaster> PgServer::stopPostmaster(std::chrono::milliseconds pLimit) const
+{
+    // The first line of the data folder's postmaster.pid is the postmaster's process id.
+    QFile file(folder_ + QStringLiteral("/data/postmaster.pid"));
+    const qint64 pid = file.open(QIODevice::ReadOnly) ? file.readLine().trimmed().toLongLong() : 0;
+    return std::make_unique<StoppedPostmaster>(pid, pLimit);
 }
 
 QString PgServer::connectionString(const QString& pPassword)

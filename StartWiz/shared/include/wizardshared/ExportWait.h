@@ -19,7 +19,9 @@ namespace wizardshared {
 // The wait window of a read that may take long (a query's export, a table's record count). The
 // read runs on a thread of its own; meanwhile this window is up from the start, shows the records
 // read so far where rows are coming, and every window repaints. Cancel interrupts the read: a
-// statement that the server is still running is cancelled and the fetch stops.
+// statement that the server is still running is cancelled and the fetch stops; the window stays,
+// saying that it cancels, until the read has ended, which never waits for the server's answer to
+// the cancel.
 class ExportWait {
 public:
     // pExpected: the records to come (0 when unknown); pText: the window's text instead of the
@@ -41,7 +43,10 @@ public:
     QProgressDialog* dialog() const { return dialog_.data(); }
 
 private:
+    static inline const QString CancellingText = QStringLiteral("Cancelling...");
+
     void showCount(int32_t pWritten);
+    void showCancelling();
 
     QPointer<QProgressDialog> dialog_;
     QString text_;

@@ -1,9 +1,8 @@
 #include "dataview/RecordFeed.h"
 
-#include <QEventLoop>
-#include <QTimer>
-
 #include <chrono>
+#include <deque>
+#include <exception>
 
 namespace dataview {
 
@@ -13,140 +12,122 @@ namespace {
 
 // A block goes to the taker once it is full or this old, so that slowly coming records show.
 constexpr std::chrono::milliseconds BlockAge(50);
-// How often a waiting taker looks again without being woken.
-constexpr int WaitRound = 50;  // milliseconds
+constexpr std::size_t BlockRows = 256;
+// How many blocks the reader reads ahead of the taker.
+constexpr std::size_t AheadBlocks = 16;
 
 }  // namespace
 
-RecordFeed::RecordFeed(const QString& pConnectionString, Query pQuery, Convert pConvert)
-    : query_(std::move(pQuery)), convert_(std::move(pConvert)), interrupt_(std::make_shared<odbc::Interrupt>())
-{
-    reader_.emplace(interrupt_, [this, pConnectionString] {
-        std::exception_ptr failure;
-        try {
-            read(pConnectionString);
-        } catch (...) {
-            failure = std::current_exception();
-        }
+struct RecordFeed::Shelf {
+    std::deque<std::vector<QStringList>> blocks;
+    bool opened = false;
+    bool ended = false;
+    std::exception_ptr failure;
+
+    // Hands a block to the taker, waiting while the reader is far enough ahead.
+    void hand(odbc::ReaderThread::Link& pLink, std::vector<QStringList>& pBlock)
+    {
+        if (pBlock.empty())
+            return;
         {
-            const std::lock_guard lock(mutex_);
-            failure_ = failure;
-            ended_ = true;
+            std::unique_lock lock = pLink.lock();
+            if (!pLink.waitUntil(lock, [this] { return blocks.size() < AheadBlocks; }))
+                throw odbc::Cancelled();
+            blocks.push_back(std::move(pBlock));
+            pLink.wakeOwner(lock);
         }
-        emit arrived();
-    });
+        pBlock.clear();
+        pBlock.reserve(BlockRows);
+    }
+
+    // On the reader's thread: connects, has the server run the query and hands the records over.
+    void read(odbc::ReaderThread::Link& pLink, const QString& pConnectionString, const Query& pQuery,
+              const Convert& pConvert)
+    {
+        // The connection goes before the read ends.
+        const odbc::Connection db = odbc::Connection::open(pConnectionString, 15, pLink.interrupt());
+        odbc::Cursor cursor = pQuery(db);
+        {
+            const std::unique_lock lock = pLink.lock();
+            opened = true;
+            pLink.wakeOwner(lock);
+        }
+        std::vector<QStringList> block;
+        block.reserve(BlockRows);
+        auto started = std::chrono::steady_clock::now();
+        int64_t record = 0;
+        try {
+            while (cursor.next()) {
+                block.push_back(pConvert(++record, cursor.row()));
+                const auto now = std::chrono::steady_clock::now();
+                if (block.size() >= BlockRows || now - started >= BlockAge) {
+                    hand(pLink, block);
+                    started = now;
+                }
+            }
+        } catch (...) {
+            // The records before a failure are the taker's all the same.
+            hand(pLink, block);
+            throw;
+        }
+        hand(pLink, block);
+    }
+};
+
+RecordFeed::RecordFeed(const QString& pConnectionString, Query pQuery, Convert pConvert)
+    : shelf_(std::make_shared<Shelf>()),
+      reader_(std::make_shared<odbc::Interrupt>(),
+              // The read holds what it uses, so that it can be left to end on its own.
+              [shelf = shelf_, pConnectionString, query = std::move(pQuery),
+               convert = std::move(pConvert)](odbc::ReaderThread::Link& pLink) {
+                  std::exception_ptr failure;
+                  try {
+                      shelf->read(pLink, pConnectionString, query, convert);
+                  } catch (...) {
+                      failure = std::current_exception();
+                  }
+                  const std::unique_lock lock = pLink.lock();
+                  shelf->failure = failure;
+                  shelf->ended = true;
+                  pLink.wakeOwner(lock);
+              })
+{
 }
 
 RecordFeed::~RecordFeed()
 {
     stop();
-    // A fetch under way is never cancelled: the window's events go on until it returns, unless the
-    // application quits, which waits for it as it is.
-    (void)waitFor([this] { return ended_; });
-    reader_.reset();
+    // A fetch under way is never cancelled: the window's events go on until it returns. At the
+    // application's quit no one waits for it, nor for a server that does not answer.
+    if (!reader_.wait())
+        reader_.abandon();
 }
 
 void RecordFeed::stop()
 {
-    interrupt_->trigger();
-    room_.notify_all();
+    reader_.stop();
 }
 
 bool RecordFeed::stopped() const
 {
-    return interrupt_->triggered();
-}
-
-void RecordFeed::read(const QString& pConnectionString)
-{
-    // The connection goes before the read ends.
-    const odbc::Connection db = odbc::Connection::open(pConnectionString, 15, interrupt_);
-    odbc::Cursor cursor = query_(db);
-    {
-        const std::lock_guard lock(mutex_);
-        opened_ = true;
-    }
-    emit arrived();
-    std::vector<QStringList> block;
-    block.reserve(BlockRows);
-    auto started = std::chrono::steady_clock::now();
-    int64_t record = 0;
-    try {
-        while (cursor.next()) {
-            block.push_back(convert_(++record, cursor.row()));
-            const auto now = std::chrono::steady_clock::now();
-            if (block.size() >= BlockRows || now - started >= BlockAge) {
-                hand(block);
-                started = now;
-            }
-        }
-    } catch (...) {
-        // The records before a failure are the taker's all the same.
-        hand(block);
-        throw;
-    }
-    hand(block);
-}
-
-void RecordFeed::hand(std::vector<QStringList>& pBlock)
-{
-    if (pBlock.empty())
-        return;
-    {
-        std::unique_lock lock(mutex_);
-        room_.wait(lock, [this] { return blocks_.size() < AheadBlocks || interrupt_->triggered(); });
-        if (interrupt_->triggered())
-            throw odbc::Cancelled();
-        blocks_.push_back(std::move(pBlock));
-    }
-    pBlock.clear();
-    pBlock.reserve(BlockRows);
-    emit arrived();
-}
-
-bool RecordFeed::waitFor(const std::function<bool()>& pReady)
-{
-    for (;;) {
-        QEventLoop loop;
-        bool woken = false;
-        const auto wake = [&] {
-            woken = true;
-            loop.quit();
-        };
-        // Connected before the look, so that a block handed in between wakes the loop.
-        connect(this, &RecordFeed::arrived, &loop, wake);
-        QTimer round;
-        connect(&round, &QTimer::timeout, &loop, wake);
-        {
-            const std::lock_guard lock(mutex_);
-            if (pReady())
-                return true;
-        }
-        round.start(WaitRound);
-        loop.exec();
-        if (!woken) {
-            // The loop ended by the application's quit: the read stops with it.
-            stop();
-            return false;
-        }
-    }
+    return reader_.stopped();
 }
 
 bool RecordFeed::opened()
 {
-    if (!waitFor([this] { return opened_ || ended_ || interrupt_->triggered(); }))
+    if (!reader_.wait([this] { return shelf_->opened || shelf_->ended || reader_.stopped(); }))
         return false;
-    const std::lock_guard lock(mutex_);
-    if (opened_)
-        return !interrupt_->triggered();
-    if (failure_ && !interrupt_->triggered())
-        std::rethrow_exception(failure_);
+    const std::unique_lock lock = reader_.lock();
+    if (shelf_->opened)
+        return !reader_.stopped();
+    if (shelf_->failure && !reader_.stopped())
+        std::rethrow_exception(shelf_->failure);
     return false;
 }
 
 bool RecordFeed::next(QStringList& pRecord)
 {
-    if (interrupt_->triggered())
+    if (reader_.stopped())
         return false;
     if (taken_ < taking_.size()) {
         pRecord = std::move(taking_[taken_++]);
@@ -154,21 +135,21 @@ bool RecordFeed::next(QStringList& pRecord)
     }
     taking_.clear();
     taken_ = 0;
-    if (!waitFor([this] { return !blocks_.empty() || ended_ || interrupt_->triggered(); }))
+    if (!reader_.wait([this] { return !shelf_->blocks.empty() || shelf_->ended || reader_.stopped(); }))
         return false;
     std::exception_ptr failure;
     {
-        const std::lock_guard lock(mutex_);
-        if (interrupt_->triggered())
+        const std::unique_lock lock = reader_.lock();
+        if (reader_.stopped())
             return false;
-        if (!blocks_.empty()) {
-            taking_ = std::move(blocks_.front());
-            blocks_.pop_front();
+        if (!shelf_->blocks.empty()) {
+            taking_ = std::move(shelf_->blocks.front());
+            shelf_->blocks.pop_front();
+            reader_.wakeRead(lock);
         } else {
-            failure = failure_;
+            failure = shelf_->failure;
         }
     }
-    room_.notify_one();
     if (taking_.empty()) {
         if (failure)
             std::rethrow_exception(failure);

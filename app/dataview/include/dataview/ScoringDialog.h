@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QString>
 
 #include <functional>
 #include <memory>
@@ -48,8 +49,8 @@ protected:
     void Arrange(QBoxLayout* pFrames, QWidget* pBelow = nullptr);
     // A Start refusal: the message with the critical icon, then the focus.
     void Refuse(const QString& pMessage, QWidget* pFocus);
-    // Clears the stop flag and runs pRun in the running state, then returns to idle, also when pRun
-    // fails (the failure goes on to the caller).
+    // Clears the stop flag and the row boxes (Sample No and Output) and runs pRun in the running
+    // state, then returns to idle, also when pRun fails (the failure goes on to the caller).
     void RunScoring(const std::function<void()>& pRun);
     // The row number and the output of a row just written. The window takes its messages and shows
     // the row at once or, during a run, at most every ShowInterval ms; the last row written shows
@@ -84,13 +85,15 @@ protected:
 
 private:
     static constexpr int ShowInterval = 50;
+    static inline const QString StopText = QStringLiteral("St&op");
+    static inline const QString StoppingText = QStringLiteral("Stopping...");
 
     void SetIdleState();
     void SetRunningState();
     // Shows the last row given to ShowRow, unless it shows already.
     void DrawLastRow();
     void chkUseLabels_Click();
-    // Sets the stop flag and tells OnStop.
+    // Sets the stop flag and tells OnStop; a running form shows that it stops.
     void Stop();
 
     QString sourcePrefix_;

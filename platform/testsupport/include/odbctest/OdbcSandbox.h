@@ -3,6 +3,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+
 // The data sources of a test process. The driver manager keeps the folders of its files once it
 // has read them, so the process has one sandbox: its own ODBCSYSINI, ODBCINI and HOME, the SQLite
 // ODBC driver under the name "SQLite3", and the data sources "qeltest", "qelother" and "qelcases"
@@ -49,6 +54,28 @@ public:
     // The server; nullptr with the reason in *pWhy when it cannot be had.
     static PgServer* get(QString* pWhy = nullptr);
     ~PgServer();
+
+    // The server's postmaster stopped (SIGSTOP) until resume, the end of the value or pLimit: the
+    // sessions' own processes run on, while a new connection or a cancel request (a connection of
+    // its own) gets no answer, as from a host that has stopped answering. The limit keeps a test
+    // that waits for the server from hanging.
+    class StoppedPostmaster {
+    public:
+        StoppedPostmaster(qint64 pPid, std::chrono::milliseconds pLimit);
+        StoppedPostmaster(const StoppedPostmaster&) = delete;
+        StoppedPostmaster& operator=(const StoppedPostmaster&) = delete;
+        ~StoppedPostmaster();
+        // Whether the postmaster was found and is stopped still.
+        bool stopped() const { return pid_ > 0; }
+        // From any thread.
+        void resume();
+
+    private:
+        std::atomic<qint64> pid_;
+        std::jthread limit_;
+    };
+    [[nodiscard]] std::unique_ptr<StoppedPostmaster>
+    stopPostmaster(std::chrono::milliseconds pLimit = std::chrono::seconds(20)) const;
 
     // The connection string of "qelpg" with the user and pPassword.
     static QString connectionString(const QString& pPassword = Password);

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+
+namespace odbctest {
+
+// The names of this process's threads, but those of Qt's shared thread pool (which the script
+// engine may start and keeps for a while).
+QStringList threadNames();
+// How many threads of this process carry the name (an ODBC read, "odbc read"; a cancel under way,
+// "odbc cancel").
+int threadsNamed(const QString& pName);
+// Waits up to pLimit, the thread's events left waiting, until no thread carries the name: true;
+// false when one still does.
+bool noThreadNamed(const QString& pName, std::chrono::milliseconds pLimit = std::chrono::seconds(10));
+
+}  // namespace odbctest
