@@ -227,28 +227,35 @@ void ScoringDialog::Stop()
     stop_ = true;
     OnStop();
     // The run ends once its source lets go, which a server that does not answer may delay: the
-    // form says that it stops.
+    // form says that it stops, and Close is the way out that does not wait.
     if (running_) {
         cmdStop_->setEnabled(false);
         cmdStop_->setText(StoppingText);
+        cmdClose_->setEnabled(true);
     }
+}
+
+void ScoringDialog::CloseWhileRunning()
+{
+    // A run that stops already is let go; the first close stops it as Stop does.
+    if (stop_)
+        OnLetGo();
+    else
+        Stop();
+    closeAfterRun_ = true;
 }
 
 void ScoringDialog::reject()
 {
-    if (running_) {
-        Stop();
-        closeAfterRun_ = true;
-        return;
-    }
+    if (running_)
+        return CloseWhileRunning();
     QDialog::reject();
 }
 
 void ScoringDialog::closeEvent(QCloseEvent* pEvent)
 {
     if (running_) {
-        Stop();
-        closeAfterRun_ = true;
+        CloseWhileRunning();
         pEvent->ignore();
         return;
     }

@@ -230,6 +230,8 @@ void frmCalcSetDb::ApplyModelToRecordset()
         for (int i = 0; i < lstFields_[1]->count(); ++i)
             names << FieldName(*lstFields_[1]->item(i));
         const QString nullSource = source("ApplyModelToRecordset");
+        // Forgotten after the feed's end, during which a close may still let go of the read.
+        const auto forget = qScopeGuard([this] { feed_ = nullptr; });
         RecordFeed feed(
             ConnectionString(),
             [names, table](const odbc::Connection& pDb) {
@@ -253,7 +255,6 @@ void frmCalcSetDb::ApplyModelToRecordset()
                 return texts;
             });
         feed_ = &feed;
-        const auto forget = qScopeGuard([this] { feed_ = nullptr; });
         if (stop_)
             feed.stop();
         // A run stopped while the server ran the query writes no file.
@@ -291,6 +292,12 @@ void frmCalcSetDb::OnStop()
 {
     if (feed_ != nullptr)
         feed_->stop();
+}
+
+void frmCalcSetDb::OnLetGo()
+{
+    if (feed_ != nullptr)
+        feed_->letGo();
 }
 
 void frmCalcSetDb::SetInputEnabled(bool pEnabled)

@@ -417,6 +417,25 @@ protected:
                !control<QPushButton>(form, "cmdStop").isEnabled() && control<QWidget>(form, "frDb").isEnabled() &&
                form.cursor().shape() != Qt::WaitCursor;
     }
+    // A run that ended while the server does not answer, its read left to end on its own: the read
+    // and its cancel go on without the form; the read ends with its driver's call (after the three
+    // seconds of the view "slow", counted by pClock), the cancel once the server answers
+    // (pPostmaster resumed); nothing is written and nothing reported.
+    void expectLeftReadEndsSafely(std::unique_ptr<frmCalcSetDb>& pForm, const QElapsedTimer& pClock,
+                                  std::unique_ptr<odbctest::PgServer::StoppedPostmaster>& pPostmaster)
+    {
+        EXPECT_EQ(read("out.txt"), "<missing>");
+        EXPECT_EQ(threadsNamed("odbc read"), 1);
+        EXPECT_EQ(threadsNamed("odbc cancel"), 1);
+        pForm.reset();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return threadsNamed("odbc read") == 0; }, 10000));
+        EXPECT_GE(pClock.elapsed(), 2900);
+        EXPECT_EQ(threadsNamed("odbc cancel"), 1);
+        pPostmaster.reset();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return threadsNamed("odbc cancel") == 0; }, 10000));
+        EXPECT_EQ(read("out.txt"), "<missing>");
+        EXPECT_TRUE(shell.errors().reports.empty());
+    }
     // Whether every line of the output is a whole record "n;2n;5n" of x and y of
     // odbctest::numberTable, and there are pLines of them.
     ::testing::AssertionResult wholeRecords(int pLines)
@@ -681,6 +700,47 @@ TEST_F(ServerScoring, StopAndCloseWhileTheServerDoesNotAnswer)
     EXPECT_TRUE(shell.errors().reports.empty());
 }
 
+// Stop, then Close while the form says that it stops and the server does not answer: the form
+// lets go of the read and closes within a second, with no output file, the server still stopped.
+// The read, left to end on its own, ends when its driver returns, and the cancel once the server
+// answers; nothing crashes, nothing is written, no thread is left.
+TEST_F(ServerScoring, CloseWhileStoppingLetsGoOfTheRead)
+{
+    TEST_SOURCE_OR_SKIP(source, std::string("PostgreSQL"));
+    PG_SERVER_OR_SKIP(server);
+    QString error;
+    ASSERT_TRUE(source->reset(sleepingView(*source), &error)) << error.toStdString();
+    std::unique_ptr<frmCalcSetDb> form = formOn(*source, "slow");
+    QElapsedTimer clock;
+    qint64 closedAt = -1;
+    bool closeEnabled = false;
+    odbctest::SilentServerStop watch(
+        *server, [] { return true; },
+        [&] {
+            QTest::mouseClick(&control<QPushButton>(*form, "cmdStop"), Qt::LeftButton);
+            QTimer::singleShot(300, [&] {
+                QPushButton& close = control<QPushButton>(*form, "cmdClose");
+                closeEnabled = close.isEnabled();
+                closedAt = clock.elapsed();
+                QTest::mouseClick(&close, Qt::LeftButton);
+            });
+        });
+    clock.start();
+    start(*form);
+    watch.end();
+    const qint64 endedAt = clock.elapsed();
+    ASSERT_TRUE(watch.postmaster && watch.postmaster->stopped());
+    EXPECT_TRUE(watch.windowStayedFree());
+    EXPECT_TRUE(closeEnabled);
+    ASSERT_GE(closedAt, 0);
+    EXPECT_LT(endedAt - closedAt, 1000);
+    // Before the view's three seconds: the driver has not returned.
+    EXPECT_LT(endedAt, 2900);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(idle(*form));
+    expectLeftReadEndsSafely(form, clock, watch.postmaster);
+}
+
 // The application quits while the cancel waits for a server that does not answer: the run ends at
 // once with no output file. The read, left to end on its own, ends when its driver returns, and
 // the cancel once the server answers; nothing crashes, nothing is written, no thread is left.
@@ -703,19 +763,7 @@ TEST_F(ServerScoring, QuittingWhileTheCancelWaitsLeavesTheReadSafely)
     EXPECT_LT(clock.elapsed(), 2000);
     ASSERT_TRUE(stopped && stopped->stopped());
     EXPECT_TRUE(idle(*form));
-    EXPECT_EQ(read("out.txt"), "<missing>");
-    // The read and its cancel go on without the form.
-    EXPECT_EQ(threadsNamed("odbc read"), 1);
-    EXPECT_EQ(threadsNamed("odbc cancel"), 1);
-    form.reset();
-    // The read ends with its driver's call, the cancel waits on.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return threadsNamed("odbc read") == 0; }, 10000));
-    EXPECT_GE(clock.elapsed(), 2900);
-    EXPECT_EQ(threadsNamed("odbc cancel"), 1);
-    stopped.reset();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return threadsNamed("odbc cancel") == 0; }, 10000));
-    EXPECT_EQ(read("out.txt"), "<missing>");
-    EXPECT_TRUE(shell.errors().reports.empty());
+    expectLeftReadEndsSafely(form, clock, stopped);
     // The application runs on for the tests after this one.
     QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
     QCoreApplication::exec();

@@ -98,14 +98,20 @@ RecordFeed::~RecordFeed()
 {
     stop();
     // A fetch under way is never cancelled: the window's events go on until it returns. At the
-    // application's quit no one waits for it, nor for a server that does not answer.
-    if (!reader_.wait())
+    // application's quit, or once let go, no one waits for it, nor for a server that does not answer.
+    if (!reader_.wait([this] { return letGo_; }) || letGo_)
         reader_.abandon();
 }
 
 void RecordFeed::stop()
 {
     reader_.stop();
+}
+
+void RecordFeed::letGo()
+{
+    letGo_ = true;
+    stop();
 }
 
 bool RecordFeed::stopped() const

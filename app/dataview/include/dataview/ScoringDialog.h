@@ -24,8 +24,9 @@ class ScoringResults;
 
 // What both scoring forms share: the run and its script engine, chkUseLabels, the output frame,
 // Start, Stop and Close, the result boxes, the stop flag, the running and idle states, and closing.
-// Closing the window (or Escape, or Close) during a run stops it at the row then shown; the dialog
-// closes once the run has ended, never under the running loop.
+// Closing the window (or Escape, or Close) during a run stops it at the row then shown; closing it
+// while the run stops lets go of the run's source (OnLetGo). The dialog closes once the run has
+// ended, never under the running loop.
 class ScoringDialog : public QDialog {
     Q_OBJECT
 
@@ -67,6 +68,9 @@ protected:
     // Told each time the run is asked to stop (Stop, Close, closing the window), once the stop
     // flag is set.
     virtual void OnStop() {}
+    // Told when the form is closed while its run stops: the run's source is left to end on its own,
+    // so that the run ends at once, whenever the source would.
+    virtual void OnLetGo() {}
 
     void closeEvent(QCloseEvent* pEvent) override;
     void reject() override;
@@ -95,6 +99,9 @@ private:
     void chkUseLabels_Click();
     // Sets the stop flag and tells OnStop; a running form shows that it stops.
     void Stop();
+    // A close of the running form: the first stops the run, one while it stops lets go of it; the
+    // form closes at the run's end.
+    void CloseWhileRunning();
 
     QString sourcePrefix_;
     QElapsedTimer shown_;

@@ -23,7 +23,8 @@ class RecordFeed;
 // run's current model; the chosen fields feed the model's terminals in list order. The server's
 // run of the query and the reading of the records go on off the window's thread (RecordFeed), so
 // the window stays alive; Stop cancels a query that the server still runs, and during the records
-// ends the run after the record being written.
+// ends the run after the record being written. Close while the run stops lets go of the read, which
+// ends on its own whenever its driver returns.
 class frmCalcSetDb final : public ScoringDialog {
     Q_OBJECT
 
@@ -43,13 +44,14 @@ private:
     void ApplyModelToRecordset();
     void SetInputEnabled(bool pEnabled) override;
     void OnStop() override;
+    void OnLetGo() override;
     QString ConnectionString() const;
 
     // The connection string of the data source chosen last; the table and field lists come from it.
     QString connectionString_;
     std::vector<platform::odbc::TableName> tables_;
     bool loading_ = true;
-    // The read of the run going on; null between runs.
+    // The read of the run going on, until its end; null between runs.
     RecordFeed* feed_ = nullptr;
 
     QGroupBox* frDb_;

@@ -19,8 +19,8 @@ namespace dataview {
 // connects, runs the query and fetches ahead by a few blocks. Stop cancels a statement that the
 // server still runs, without waiting for the server; a fetch is never cancelled: the reader stops
 // between records. The connection and the thread are gone once the feed is: its end stops the read
-// and waits for the reader, the window's events going on; at the application's quit the read is
-// left to end on its own, holding all it uses.
+// and waits for the reader, the window's events going on; at the application's quit, or once the
+// owner has let go of it, the read is left to end on its own, holding all it uses.
 class RecordFeed final {
 public:
     // The statement on the reader's connection (which quotes the names).
@@ -36,6 +36,9 @@ public:
 
     // Stops the read at once; from any thread.
     void stop();
+    // On the window's thread: stops the read and lets go of it, also while the feed's end waits for
+    // it, which then ends at once; the read ends on its own whenever its driver returns.
+    void letGo();
     bool stopped() const;
     // Waits until the server has run the query: true; false when the read was stopped first. A
     // read that failed first (no connection, a failed statement) passes its failure on.
@@ -52,6 +55,8 @@ private:
     // The block being taken, on the window's thread alone.
     std::vector<QStringList> taking_;
     std::size_t taken_ = 0;
+    // On the window's thread alone.
+    bool letGo_ = false;
     // Last: the reader starts once everything it uses is there, and goes first.
     platform::odbc::ReaderThread reader_;
 };

@@ -1,0 +1,233 @@
+// The program quit after a database scoring run was stopped and closed while its server does not
+// answer (the postmaster stopped, as a host that has gone quiet). The program runs in a process of
+// its own (this test program again, with the main window of the program's components), so that its
+// end is seen: Stop, then Close, closes the form within a second; Run > Exit asks about the changed
+// run and ends the process with code 0 while the read still waits; once the server answers again,
+// nothing is written.
+#include "Components.h"
+
+#include "shell/SharedUIFunctions.h"
+#include "shell/frmMain.h"
+
+#include "shelltest/ShellTestContext.h"
+
+#include "objectmodel/Models.h"
+#include "objectmodel/Run.h"
+#include "odbctest/OdbcSandbox.h"
+#include "odbctest/TestSources.h"
+#include "odbctest/Threads.h"
+#include "testruns/RunFixtures.h"
+#include "testruns/SmallRun.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <QtTest/QTest>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+// Set in the environment of the program's process: the folder of its files, and the login.
+constexpr char kQuitFolder[] = "SOLVENAR_SCORING_QUIT_FOLDER";
+constexpr char kQuitLogin[] = "SOLVENAR_SCORING_QUIT_LOGIN";
+// How long the server takes over the query's records: longer than the program's whole end.
+constexpr int kViewSeconds = 6;
+
+void tellParent(const QString& pLine)
+{
+    std::printf("%s\n", qPrintable(pLine));
+    std::fflush(stdout);
+}
+
+template <class T>
+T* formControl(QWidget& pParent, const char* pName, int pIndex = -1)
+{
+    for (T* found : pParent.findChildren<T*>(QLatin1String(pName)))
+        if (pIndex < 0 || found->property("Index").toInt() == pIndex)
+            return found;
+    ADD_FAILURE() << "no " << pName;
+    return nullptr;
+}
+
+// The program's side: the main window with a changed run whose model is ready; the Scoring menu's
+// database form on the view "slow", started. Once the file "frozen" is in the folder (the server
+// stopped), Stop, then Close 300 ms later; then Run > Exit, answering No to the save question.
+// Tells what it saw on standard output and ends the process as the program does.
+[[noreturn]] void runTheProgram(const QString& pFolder)
+{
+    const QStringList login = qEnvironmentVariable(kQuitLogin).split(u';');
+    const QDir folder(pFolder);
+    auto shell = std::make_unique<shelltest::ShellTestContext>();
+    auto window = std::make_unique<shell::frmMain>(shell->context(), programComponents());
+    window->Init();
+    window->PostInitResise();
+    window->show();
+    const QString path = folder.filePath(QStringLiteral("Modelled.dov"));
+    testruns::createSmallRun(path)->Dispose(true);
+    window->OpenRunCommand(path);
+    const std::shared_ptr<::Run> run = window->currentRun();
+    if (!run) {
+        tellParent(QStringLiteral("no run"));
+        std::exit(2);
+    }
+    run->RunModels()->Add(makeModel(run, std::vector<int32_t>(39, -1)));
+    run->RunModels()->SetModelCurrent(run->RunModels()->count());
+    run->SetIsDirty(true);
+    shell::RefreshRunTree(run, window->openRuns(), *window);
+
+    QElapsedTimer clock;
+    qint64 closedAt = -1;
+    shell->prompter().onModal([&](QDialog& pForm) {
+        formControl<QLineEdit>(pForm, "txtUserId")->setText(login.value(1));
+        formControl<QLineEdit>(pForm, "txtPassword")->setText(login.value(2));
+        for (const auto& [name, text] : {std::pair{"cmbDSN", login.value(0)}, std::pair{"cmbTable", QString("slow")}}) {
+            QComboBox* box = formControl<QComboBox>(pForm, name);
+            box->setCurrentIndex(box->findText(text));
+        }
+        QListWidget* fields = formControl<QListWidget>(pForm, "lstFields", 0);
+        while (fields->count() > 0) {
+            fields->setCurrentRow(0);
+            QTest::mouseClick(formControl<QPushButton>(pForm, "cmdMoveFields", 0), Qt::LeftButton);
+        }
+        formControl<QLineEdit>(pForm, "txtOutputPath")->setText(folder.filePath(QStringLiteral("out.txt")));
+        auto* frozen = new QTimer(&pForm);
+        QObject::connect(frozen, &QTimer::timeout, &pForm, [&, frozen] {
+            if (!folder.exists(QStringLiteral("frozen")))
+                return;
+            frozen->stop();
+            QTest::mouseClick(formControl<QPushButton>(pForm, "cmdStop"), Qt::LeftButton);
+            QTimer::singleShot(300, &pForm, [&] {
+                closedAt = clock.elapsed();
+                QTest::mouseClick(formControl<QPushButton>(pForm, "cmdClose"), Qt::LeftButton);
+            });
+        });
+        QTimer::singleShot(0, &pForm, [&, frozen] {
+            tellParent(QStringLiteral("running"));
+            frozen->start(20);
+            QTest::mouseClick(formControl<QPushButton>(pForm, "cmdStart"), Qt::LeftButton);
+        });
+        clock.start();
+        const int result = pForm.exec();
+        tellParent(QStringLiteral("closed %1").arg(closedAt < 0 ? -1 : clock.elapsed() - closedAt));
+        tellParent(QStringLiteral("reads %1").arg(odbctest::threadsNamed(QStringLiteral("odbc read"))));
+        return result;
+    });
+    shell->prompter().answer(shell::MsgAnswer::No);
+    // A menu's entries as the user finds them: the menu opened, then the entry chosen.
+    const auto choose = [&](const char* pMenu, const char* pEntry, int pIndex) {
+        emit formControl<QMenu>(*window, pMenu)->aboutToShow();
+        formControl<QAction>(*window, pEntry, pIndex)->trigger();
+    };
+    QTimer::singleShot(0, window.get(), [&] {
+        choose("mnuCalcSet", "mnuCalc", 0);
+        QTimer::singleShot(0, window.get(), [&] { choose("mnuFile", "mnuFileExit", -1); });
+    });
+    const int code = QCoreApplication::exec();
+    tellParent(QStringLiteral("asked ") + shell->prompter().messages().join(u'|'));
+    tellParent(QStringLiteral("errors %1").arg(shell->errors().reports.size()));
+    tellParent(QStringLiteral("failed %1").arg(::testing::Test::HasFailure() ? 1 : 0));
+    // As the program ends: its window and context go, then the process.
+    window.reset();
+    shell.reset();
+    std::exit(code);
+}
+
+// A line of the program's output that starts with pKey, without the key.
+QString toldByProgram(const QString& pOutput, const QString& pKey)
+{
+    for (const QString& line : pOutput.split(u'\n'))
+        if (line.startsWith(pKey + u' '))
+            return line.mid(pKey.size() + 1).trimmed();
+    return QStringLiteral("<none>");
+}
+
+}  // namespace
+
+TEST(ScoringQuitTest, QuitAfterClosingARunThatStopsEndsTheProgramAndLeavesTheReadSafely)
+{
+    if (const QString folder = qEnvironmentVariable(kQuitFolder); !folder.isEmpty())
+        runTheProgram(folder);
+    TEST_SOURCE_OR_SKIP(source, std::string("PostgreSQL"));
+    PG_SERVER_OR_SKIP(server);
+    QString error;
+    ASSERT_TRUE(source->reset(source->numberTable("n", 1) +
+                                  QStringList{QStringLiteral("CREATE VIEW slow AS SELECT n.x, n.y FROM n, (SELECT "
+                                                             "pg_sleep(%1)) s")
+                                                  .arg(kViewSeconds)},
+                              &error))
+        << error.toStdString();
+    QTemporaryDir folder;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kQuitFolder), folder.path());
+    environment.insert(QString::fromLatin1(kQuitLogin),
+                       QStringList{source->dataSource(), source->user(), source->password()}.join(u';'));
+    environment.remove(QStringLiteral("GTEST_OUTPUT"));
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    program.start(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("--gtest_filter=%1.%2").arg(test->test_suite_name(), test->name())});
+    ASSERT_TRUE(program.waitForStarted(20000));
+    QString output;
+    QElapsedTimer waited;
+    waited.start();
+    while (!output.contains(QStringLiteral("running\n")) && waited.elapsed() < 60000 &&
+           program.state() == QProcess::Running) {
+        program.waitForReadyRead(100);
+        output += QString::fromLocal8Bit(program.readAllStandardOutput());
+    }
+    ASSERT_TRUE(output.contains(QStringLiteral("running\n")))
+        << output.toStdString() << program.readAllStandardError().toStdString();
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    // The server runs the query by now; then it stops answering.
+    QThread::msleep(1000);
+    std::unique_ptr<odbctest::PgServer::StoppedPostmaster> stopped = server->stopPostmaster(std::chrono::seconds(60));
+    ASSERT_TRUE(stopped->stopped());
+    QFile marker(QDir(folder.path()).filePath(QStringLiteral("frozen")));
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    marker.close();
+
+    ASSERT_TRUE(program.waitForFinished(20000));
+    output += QString::fromLocal8Bit(program.readAllStandardOutput());
+    const std::string errors = program.readAllStandardError().toStdString();
+    // Ended while the server was still stopped and before the query's time was over.
+    EXPECT_TRUE(stopped->stopped());
+    EXPECT_LT(sinceStart.elapsed(), kViewSeconds * 1000);
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << errors;
+    EXPECT_EQ(program.exitCode(), 0) << output.toStdString() << errors;
+    const qint64 closing = toldByProgram(output, QStringLiteral("closed")).toLongLong();
+    EXPECT_GE(closing, 0) << output.toStdString();
+    EXPECT_LT(closing, 1000) << output.toStdString();
+    // The read was let go, not ended: it waited on when the program quit.
+    EXPECT_EQ(toldByProgram(output, QStringLiteral("reads")), "1") << output.toStdString();
+    EXPECT_TRUE(
+        toldByProgram(output, QStringLiteral("asked")).startsWith(QStringLiteral("Do you want to save the run ")))
+        << output.toStdString();
+    EXPECT_EQ(toldByProgram(output, QStringLiteral("errors")), "0") << output.toStdString();
+    EXPECT_EQ(toldByProgram(output, QStringLiteral("failed")), "0") << output.toStdString() << errors;
+
+    // The server answers again; the query's records would have come by the end of this wait.
+    stopped.reset();
+    QThread::msleep(static_cast<unsigned long>(std::max<qint64>(0, kViewSeconds * 1000 + 1000 - sinceStart.elapsed())));
+    EXPECT_FALSE(QFile::exists(QDir(folder.path()).filePath(QStringLiteral("out.txt"))));
+}
