@@ -194,9 +194,9 @@ protected:
         const Edit edits[] = {
             {"Home, Delete, a digit over a two-digit value", true, keys({Qt::Key_Home, Qt::Key_Delete, "4"}), nullptr},
             {"a digit before the value, past its maximum", true, keys({Qt::Key_Home, "9"}), nullptr},
+            {"paste 400 digits", false, {}, fourHundredDigits(), true},
             {"05", false, [](QLineEdit& b) { typeOver(b, QStringLiteral("05")); }, nullptr},
             {"emptied, then a digit", false, [](QLineEdit& b) { typeOver(b, QStringLiteral("7")); }, nullptr},
-            {"paste 400 digits", false, {}, fourHundredDigits(), true},
             {"paste 1e3", false, {}, "1e3"},
             {"paste ' 0,5 '", false, {}, " 0,5 "},
             {"paste -7", false, {}, "-7"},

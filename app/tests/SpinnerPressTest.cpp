@@ -411,13 +411,14 @@ TEST_F(SpinnerPressTest, ATypedNumberAndItsSpinnerOrTheWheelAskAtMostOnce)
     prompter().showMessagesBy(&real);
 
     // No: the stored number comes back; Yes: the typed one is stored. Either way the action is
-    // spent on it. Each round types a number that the run does not hold yet.
-    int typed = 4;
+    // spent on it. Each round types a number that the run does not hold then (it holds 3).
+    const int typedNumbers[] = {5, 4, 5, 2};
+    const int* typedNumber = typedNumbers;
     for (const bool wheel : {false, true}) {
         for (const MsgAnswer answer : {MsgAnswer::No, MsgAnswer::Yes}) {
             SCOPED_TRACE(std::string(wheel ? "wheel " : "click ") + (answer == MsgAnswer::No ? "No" : "Yes"));
             const std::optional<double> stored = storedOf(genes);
-            ++typed;
+            const int typed = *typedNumber++;
             activate(*window);
             genes.setFocus(Qt::MouseFocusReason);
             genes.selectAll();
