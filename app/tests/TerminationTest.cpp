@@ -24,6 +24,17 @@ QByteArray bytesOf(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The program's environment with the test's folders for its temporary files and its home.
+QProcessEnvironment environmentWith(const QString& temp, const QTemporaryDir& home)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TMPDIR"), temp);
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+    return environment;
+}
+
 // The work copies in the private folders under temp.
 QStringList workCopies(const QDir& temp)
 {
@@ -45,12 +56,7 @@ TEST(TerminationTest, TheProgramEndedBySignalLeavesNoWorkFolderAndTheUsersFileAs
         const QByteArray before = bytesOf(path);
 
         QProcess program;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("TMPDIR"), temp.path());
-        environment.insert(QStringLiteral("HOME"), home.path());
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
-        program.setProcessEnvironment(environment);
+        program.setProcessEnvironment(environmentWith(temp.path(), home));
         program.start(QStringLiteral(SOLVENAR_PROGRAM), {path});
         ASSERT_TRUE(program.waitForStarted(20000));
         QElapsedTimer waited;
@@ -93,12 +99,7 @@ TEST(TerminationTest, SignalsThatTheProgramWasStartedWithIgnoredStayIgnored)
     QTemporaryDir temp;
     QTemporaryDir home;
     QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("TMPDIR"), temp.path());
-    environment.insert(QStringLiteral("HOME"), home.path());
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
-    program.setProcessEnvironment(environment);
+    program.setProcessEnvironment(environmentWith(temp.path(), home));
     program.setWorkingDirectory(home.path());
     // The shell ignores SIGINT as in a background job and becomes nohup, which becomes the program.
     program.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("trap '' INT; exec nohup \"$0\""),
@@ -137,12 +138,7 @@ TEST(TerminationTest, WithoutAPrivateFolderTheEndBySignalRemovesNothing)
     file.close();
 
     QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("TMPDIR"), QStringLiteral("/proc"));
-    environment.insert(QStringLiteral("HOME"), home.path());
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
-    program.setProcessEnvironment(environment);
+    program.setProcessEnvironment(environmentWith(QStringLiteral("/proc"), home));
     program.setWorkingDirectory(started.path());
     program.start(QStringLiteral(SOLVENAR_PROGRAM), {});
     ASSERT_TRUE(program.waitForStarted(20000));
