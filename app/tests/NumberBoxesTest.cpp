@@ -36,6 +36,7 @@
 #include <cstdio>
 #include <functional>
 #include <optional>
+#include <string>
 #include <variant>
 #include <vector>
 
@@ -44,6 +45,13 @@ using shell::MsgAnswer;
 namespace {
 
 const char TwentyCharacters[] = "1.23456789012345E-05";
+
+// A whole number above the range of every box, more than a double holds.
+const char* fourHundredDigits()
+{
+    static const std::string digits(400, '9');
+    return digits.c_str();
+}
 
 // Whether the box's validator takes numbers only: a digit passes it, a letter does not.
 bool validatesNumbers(const QLineEdit& box)
@@ -170,6 +178,8 @@ protected:
             bool overTwoDigits;  // the box first holds what its rule makes of 30, the cursor in it
             std::function<void(QLineEdit&)> keys;
             const char* pasted;
+            // Above the box's range: clamped to its maximum or refused naming the range.
+            bool aboveRange = false;
         };
         const auto keys = [](std::vector<std::variant<Qt::Key, const char*>> pKeys) {
             return [pKeys](QLineEdit& b) {
@@ -184,6 +194,7 @@ protected:
         const Edit edits[] = {
             {"Home, Delete, a digit over a two-digit value", true, keys({Qt::Key_Home, Qt::Key_Delete, "4"}), nullptr},
             {"a digit before the value, past its maximum", true, keys({Qt::Key_Home, "9"}), nullptr},
+            {"paste 400 digits", false, {}, fourHundredDigits(), true},
             {"05", false, [](QLineEdit& b) { typeOver(b, QStringLiteral("05")); }, nullptr},
             {"emptied, then a digit", false, [](QLineEdit& b) { typeOver(b, QStringLiteral("7")); }, nullptr},
             {"paste 1e3", false, {}, "1e3"},
@@ -203,6 +214,8 @@ protected:
                 box.deselect();
             }
             const std::optional<double> before = storedOf(box);
+            const std::optional<double> shownBefore = shell::enteredNumber(box.text(), LocaleNumber());
+            const qsizetype messages = shell.prompter().messages().size();
             if (edit.keys) {
                 edit.keys(box);
                 EXPECT_EQ(storedOf(box), before) << "typing changed the value";
@@ -216,6 +229,15 @@ protected:
                 EXPECT_EQ(storedOf(box), before) << "pasting changed the value";
             }
             commitByTab(box);
+            if (edit.aboveRange) {
+                const QStringList said = shell.prompter().messages().mid(messages)
+                                         << (QToolTip::isVisible() ? QToolTip::text() : QString());
+                EXPECT_TRUE(said.filter(QStringLiteral("is not a")).isEmpty()) << said.join(u'|').toStdString();
+                const std::optional<double> shown = shell::enteredNumber(box.text(), LocaleNumber());
+                if (shownBefore) {
+                    EXPECT_GE(shown.value_or(-1), *shownBefore) << box.text().toStdString();
+                }
+            }
             // The run holds what the box shows, or still what it held where the panel writes the
             // box on a command of its own (Predict).
             const std::optional<double> stored = storedOf(box);

@@ -1,9 +1,17 @@
-// The Panels menu's data entries bring up the real data panel on the set they name.
+// The Panels menu's data entries and Edit > Change Training Data bring up the real data panel on
+// the set they name.
 #include "ProgramWindowFixture.h"
+
+#include "WizardFixtures.h"
 
 #include "dataview/ctlData.h"
 
+#include "datasets/IDataSet3.h"
+#include "objectmodel/Run.h"
+#include "testruns/SmallRun.h"
+
 #include <QAction>
+#include <QDialog>
 #include <QLineEdit>
 #include <QTabBar>
 
@@ -38,4 +46,42 @@ TEST_F(ProgramWindowTest, PanelsTrainingAndTestingDataOpenTheirSets)
     }
     EXPECT_TRUE(shell.errors().reports.empty());
     EXPECT_FALSE(window->currentRun()->IsDirty());
+}
+
+// Edit > Change Training Data with the run's own node selected: the data panel shows, titled after
+// its node, whether the wizard is cancelled or finished with a new set.
+TEST_F(ProgramWindowTest, ChangeTrainingDataTitlesTheDataPanelAfterCancelAndFinish)
+{
+    window->OpenRunCommand(sampleCopy(QStringLiteral("Var1_01")));
+    ASSERT_TRUE(window->currentRun());
+    QTreeWidgetItem* samples = nodeOf(QStringLiteral("DATA"));
+    ASSERT_NE(samples, nullptr);
+    QTreeWidgetItem* runNode = samples->parent();
+    const QString replacement = writeFile("twelve.txt", culdanetest::numberRows(12, 2));
+
+    for (const bool finish : {false, true}) {
+        SCOPED_TRACE(finish ? "Finish" : "Cancel");
+        click(runNode);
+        ASSERT_EQ(panelTitle(), u' ' + runNode->text(0) + QStringLiteral(" - Report"));
+        prompter().onModal([&](QDialog& dialog) {
+            if (!finish)
+                return int(QDialog::Rejected);
+            culdanetest::WindowView wizard(dialog);
+            wizard.toTextFilePage(replacement);
+            wizard.nav(3);
+            wizard.nav(4);
+            return dialog.result();
+        });
+        window->mnuEditChangeData_Click(1);
+        QCoreApplication::processEvents();
+
+        EXPECT_NE(dynamic_cast<ctlData*>(shownPanel()), nullptr);
+        EXPECT_EQ(window->tvTreeView().currentItem(), samples);
+        EXPECT_EQ(panelTitle(), u' ' + runNode->text(0) + QStringLiteral(" - ") + samples->text(0));
+        if (finish) {
+            EXPECT_EQ(window->currentRun()->GetDataSet(dsTrainingSet)->Rows(), 12);
+        }
+    }
+    for (const shelltest::ErrorReport& report : shell.errors().reports)
+        ADD_FAILURE() << report.number << " " << report.source.toStdString() << " " << report.description.toStdString();
 }

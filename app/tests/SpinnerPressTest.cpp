@@ -384,7 +384,7 @@ TEST_F(SpinnerPressTest, AWriteBackLeavesOutANumberStillBeingTyped)
 }
 
 // A number typed into a spinner's own box and a click on its arrow, or a wheel turn over it: the
-// typed number is settled first, and the action asks at most once.
+// typed number is settled first, the action asks at most once and takes no step of its own.
 TEST_F(SpinnerPressTest, ATypedNumberAndItsSpinnerOrTheWheelAskAtMostOnce)
 {
     openWalkedRun(QStringLiteral("Var1_01"));
@@ -397,42 +397,53 @@ TEST_F(SpinnerPressTest, ATypedNumberAndItsSpinnerOrTheWheelAskAtMostOnce)
                 return widget;
         return static_cast<QWidget*>(nullptr);
     };
+    // One turn of the wheel up over the control, as the user turns it once: answers the boxes seen.
+    const auto turnWheel = [this](QWidget& pControl) {
+        user.clear();
+        const QPoint at = pControl.rect().center();
+        QWheelEvent turn(at, pControl.mapToGlobal(at), {}, {0, 120}, Qt::NoButton, {}, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(&pControl, &turn);
+        QCoreApplication::processEvents();
+        return user.seen();
+    };
     auto& genes = *qobject_cast<QLineEdit*>(indexed("txtOpVals", config::opvals::Genes));
     QWidget& genesArrow = *indexed("vsOpVals", config::opvals::Genes);
-    const std::optional<double> stored = storedOf(genes);
     prompter().showMessagesBy(&real);
 
-    // No: the stored number comes back, and the press is spent on it.
-    for (const MsgAnswer answer : {MsgAnswer::No, MsgAnswer::Yes}) {
-        SCOPED_TRACE(answer == MsgAnswer::No ? "No" : "Yes");
-        activate(*window);
-        genes.setFocus(Qt::MouseFocusReason);
-        genes.selectAll();
-        QTest::keyClicks(&genes, QStringLiteral("5"));
-        user.answer(answer);
-        EXPECT_EQ(clickOnce(genesArrow).size(), 1);
-        const double settled = answer == MsgAnswer::No ? *stored : 5;
-        EXPECT_EQ(storedOf(genes), settled);
-        EXPECT_EQ(shownNumber(genes), settled);
-        if (!hasModels()) {
-            prompter().showMessagesBy(nullptr);
-            evolveCurrentRun(10);
-            click(nodeOf(QStringLiteral("SETTINGS")));
-            prompter().showMessagesBy(&real);
+    // No: the stored number comes back; Yes: the typed one is stored. Either way the action is
+    // spent on it. Each round types a number that the run does not hold then (it holds 3).
+    const int typedNumbers[] = {5, 4, 5, 2};
+    const int* typedNumber = typedNumbers;
+    for (const bool wheel : {false, true}) {
+        for (const MsgAnswer answer : {MsgAnswer::No, MsgAnswer::Yes}) {
+            SCOPED_TRACE(std::string(wheel ? "wheel " : "click ") + (answer == MsgAnswer::No ? "No" : "Yes"));
+            const std::optional<double> stored = storedOf(genes);
+            const int typed = *typedNumber++;
+            activate(*window);
+            genes.setFocus(Qt::MouseFocusReason);
+            genes.selectAll();
+            QTest::keyClicks(&genes, QString::number(typed));
+            user.answer(answer);
+            EXPECT_EQ((wheel ? turnWheel(genesArrow) : clickOnce(genesArrow)).size(), 1);
+            const double settled = answer == MsgAnswer::No ? *stored : typed;
+            EXPECT_EQ(storedOf(genes), settled);
+            EXPECT_EQ(shownNumber(genes), settled);
+            if (!hasModels()) {
+                prompter().showMessagesBy(nullptr);
+                evolveCurrentRun(10);
+                click(nodeOf(QStringLiteral("SETTINGS")));
+                prompter().showMessagesBy(&real);
+            }
         }
     }
 
-    // One turn of the wheel over the head size's spinner: one question, one step.
+    // One turn of the wheel over the head size's spinner, its box as stored: one question, one step.
     auto& head = *qobject_cast<QLineEdit*>(indexed("txtOpVals", config::opvals::Head));
     QWidget& headArrow = *indexed("vsOpVals", config::opvals::Head);
     WindowWalkTest::reach(headArrow);
     const std::optional<double> headBefore = storedOf(head);
-    user.clear();
     user.answer(MsgAnswer::Yes);
-    const QPoint at = headArrow.rect().center();
-    QWheelEvent turn(at, headArrow.mapToGlobal(at), {}, {0, 120}, Qt::NoButton, {}, Qt::NoScrollPhase, false);
-    QCoreApplication::sendEvent(&headArrow, &turn);
-    EXPECT_EQ(user.seen().size(), 1);
+    EXPECT_EQ(turnWheel(headArrow).size(), 1);
     EXPECT_EQ(storedOf(head), *headBefore + 1);
     EXPECT_EQ(shownNumber(head), *headBefore + 1);
     prompter().showMessagesBy(nullptr);

@@ -24,6 +24,17 @@ QByteArray bytesOf(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The program's environment with the test's folders for its temporary files and its home.
+QProcessEnvironment environmentWith(const QString& temp, const QTemporaryDir& home)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TMPDIR"), temp);
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+    return environment;
+}
+
 // The work copies in the private folders under temp.
 QStringList workCopies(const QDir& temp)
 {
@@ -45,12 +56,7 @@ TEST(TerminationTest, TheProgramEndedBySignalLeavesNoWorkFolderAndTheUsersFileAs
         const QByteArray before = bytesOf(path);
 
         QProcess program;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("TMPDIR"), temp.path());
-        environment.insert(QStringLiteral("HOME"), home.path());
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
-        program.setProcessEnvironment(environment);
+        program.setProcessEnvironment(environmentWith(temp.path(), home));
         program.start(QStringLiteral(SOLVENAR_PROGRAM), {path});
         ASSERT_TRUE(program.waitForStarted(20000));
         QElapsedTimer waited;
@@ -68,16 +74,54 @@ TEST(TerminationTest, TheProgramEndedBySignalLeavesNoWorkFolderAndTheUsersFileAs
     }
 }
 
-// Whether the process has a handler of its own for the signal (/proc's mask of caught signals).
-bool catches(qint64 pid, int signal)
+// Whether the signal is in one of the process's masks of /proc ("SigCgt:" caught by a handler of
+// its own, "SigIgn:" ignored).
+bool inMask(qint64 pid, const char* mask, int signal)
 {
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
     if (!status.open(QIODevice::ReadOnly))
         return false;
     for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("SigCgt:"))
+        if (line.startsWith(mask))
             return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signal - 1) & 1U) != 0;
     return false;
+}
+
+bool catches(qint64 pid, int signal)
+{
+    return inMask(pid, "SigCgt:", signal);
+}
+
+// Started under nohup, in a background job of a shell (SIGINT ignored as well), the program keeps
+// both signals ignored: neither ends it; SIGTERM still does.
+TEST(TerminationTest, SignalsThatTheProgramWasStartedWithIgnoredStayIgnored)
+{
+    QTemporaryDir temp;
+    QTemporaryDir home;
+    QProcess program;
+    program.setProcessEnvironment(environmentWith(temp.path(), home));
+    program.setWorkingDirectory(home.path());
+    // The shell ignores SIGINT as in a background job and becomes nohup, which becomes the program.
+    program.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("trap '' INT; exec nohup \"$0\""),
+                                         QStringLiteral(SOLVENAR_PROGRAM)});
+    ASSERT_TRUE(program.waitForStarted(20000));
+    const qint64 pid = program.processId();
+    QElapsedTimer waited;
+    waited.start();
+    while (!catches(pid, SIGTERM) && waited.elapsed() < 60000 && program.state() == QProcess::Running)
+        QThread::msleep(50);
+    ASSERT_TRUE(catches(pid, SIGTERM)) << "the program did not come up";
+    for (const int signal : {SIGHUP, SIGINT}) {
+        SCOPED_TRACE(signal);
+        EXPECT_TRUE(inMask(pid, "SigIgn:", signal));
+        EXPECT_FALSE(catches(pid, signal));
+        ::kill(static_cast<pid_t>(pid), signal);
+    }
+    EXPECT_FALSE(program.waitForFinished(2000)) << "a signal the program was started with ignored ended it";
+
+    ::kill(static_cast<pid_t>(pid), SIGTERM);
+    ASSERT_TRUE(program.waitForFinished(30000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << program.readAllStandardError().toStdString();
 }
 
 // Without a private temporary folder (TMPDIR names a folder where nobody may make one, root
@@ -94,12 +138,7 @@ TEST(TerminationTest, WithoutAPrivateFolderTheEndBySignalRemovesNothing)
     file.close();
 
     QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("TMPDIR"), QStringLiteral("/proc"));
-    environment.insert(QStringLiteral("HOME"), home.path());
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
-    program.setProcessEnvironment(environment);
+    program.setProcessEnvironment(environmentWith(QStringLiteral("/proc"), home));
     program.setWorkingDirectory(started.path());
     program.start(QStringLiteral(SOLVENAR_PROGRAM), {});
     ASSERT_TRUE(program.waitForStarted(20000));

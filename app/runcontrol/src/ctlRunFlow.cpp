@@ -32,6 +32,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <limits>
 #include <optional>
 
 namespace runcontrol {
@@ -141,7 +142,12 @@ void ctlRun::RefuseStopValue()
     shell::RefuseCommittedText(
         *txtStopValue_, [](const QString& pText) { return NumberIn(pText).has_value(); }, StoredStopValueText(),
         [this](const QString& pKept) {
-            return shell::RefusedNumberText(txtStopValue_->text(), false, QStringLiteral("the field"), pKept);
+            const QString text = txtStopValue_->text();
+            // A whole number beyond a double lies above the range of any stop value.
+            if (shell::enteredNumber(text, LocaleNumber()))
+                return shell::OutOfRangeNumberText(text, 0, std::numeric_limits<double>::max(),
+                                                   QStringLiteral("the field"), pKept);
+            return shell::RefusedNumberText(text, false, QStringLiteral("the field"), pKept);
         },
         [this](const QString& pStored) {
             const shell::LoadingScope loading(loading_);

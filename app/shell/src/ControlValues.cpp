@@ -197,7 +197,7 @@ QVariant storedValue(BindKind kind, int type, const QString& text)
         return text;
     // As the user enters numbers: either decimal mark, blanks around.
     const std::optional<double> number = enteredNumber(text, LocaleNumber());
-    if (!number)
+    if (!number || !std::isfinite(*number))
         return text;
     const bool whole = type == vbInteger || type == vbLong;
     if (whole && std::trunc(*number) == *number && std::abs(*number) <= std::numeric_limits<int32_t>::max())

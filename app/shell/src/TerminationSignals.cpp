@@ -24,15 +24,23 @@ extern "C" void onTerminationSignal(int pSignal)
     }
 }
 
-void setHandler(void (*pHandler)(int))
+constexpr int kEndingSignals[] = {SIGTERM, SIGHUP};
+
+// Whether the program was started with the signal ignored (SIGHUP under nohup): it stays ignored.
+bool inheritedIgnored(int pSignal)
+{
+    struct sigaction current {};
+    return ::sigaction(pSignal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+}
+
+void setHandler(int pSignal, void (*pHandler)(int))
 {
     struct sigaction action {};
     action.sa_handler = pHandler;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    // Fails only for a signal number that is not valid; these two always are.
-    static_cast<void>(::sigaction(SIGTERM, &action, nullptr));
-    static_cast<void>(::sigaction(SIGHUP, &action, nullptr));
+    // Fails only for a signal number that is not valid; these always are.
+    static_cast<void>(::sigaction(pSignal, &action, nullptr));
 }
 
 }  // namespace
@@ -44,7 +52,12 @@ TerminationSignals::TerminationSignals(std::function<void()> pEnd) : end_(std::m
     notifier_ = new QSocketNotifier(fds_[1], QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, &TerminationSignals::arrived);
     signalWriteFd = fds_[0];
-    setHandler(onTerminationSignal);
+    for (const int signal : kEndingSignals) {
+        if (inheritedIgnored(signal))
+            continue;
+        setHandler(signal, onTerminationSignal);
+        handled_.push_back(signal);
+    }
 }
 
 TerminationSignals::~TerminationSignals()
@@ -52,7 +65,8 @@ TerminationSignals::~TerminationSignals()
     if (fds_[0] < 0)
         return;
     if (signalWriteFd == fds_[0]) {
-        setHandler(SIG_DFL);
+        for (const int signal : handled_)
+            setHandler(signal, SIG_DFL);
         signalWriteFd = -1;
     }
     // A socket pair holds no data worth a close error.

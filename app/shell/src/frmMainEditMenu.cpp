@@ -210,6 +210,9 @@ void frmMain::mnuEditChangeData_Click(int pIndex)
                     if (shown) {
                         data.widget->setVisible(true);
                         SelectRunNode(QStringLiteral("Samples"), *run, *tvTreeView_);
+                        // The title names the data panel, whatever the wizard's end.
+                        if (const QTreeWidgetItem* samples = tvTreeView_->currentItem())
+                            setNodeTitle(*samples);
                     }
                     QCoreApplication::processEvents();
                     if (auto* changer = dynamic_cast<IDataPanel*>(data.panel))

@@ -219,12 +219,7 @@ void frmMain::tvTreeView_NodeClick(QTreeWidgetItem* pNode)
     }
 
     if (!refused && key != QLatin1String(RootKey)) {
-        passOver("titling the shown panel: the title keeps what it showed", [&] {
-            QTreeWidgetItem* parent = pNode->parent();
-            const bool runNode = parent != nullptr && TreeView::key(parent) == QLatin1String(RootKey);
-            lblTitle_[1]->setText(runNode ? u' ' + pNode->text(0) + QStringLiteral(" - Report")
-                                          : u' ' + parent->text(0) + QStringLiteral(" - ") + pNode->text(0));
-        });
+        passOver("titling the shown panel: the title keeps what it showed", [&] { setNodeTitle(*pNode); });
         UpdateStatusBar();
         if (tag.contains(QLatin1String("MAIN")))
             passOver("marking the run's main node: the mark is only a help", [&] { BoldNode(pNode, *tvTreeView_); });
@@ -252,6 +247,16 @@ void frmMain::tvTreeView_NodeClick(QTreeWidgetItem* pNode)
     passOver("enabling the tree again: the tree keeps its state", [&] { EnableTree(*tvTreeView_, treeFocused); });
     // Menu shortcuts act without the menu being opened: their states follow the shown panel.
     UpdateMenuStates();
+}
+
+void frmMain::setNodeTitle(const QTreeWidgetItem& pNode)
+{
+    const QTreeWidgetItem* parent = pNode.parent();
+    if (parent == nullptr)
+        return;
+    const bool runNode = TreeView::key(parent) == QLatin1String(RootKey);
+    lblTitle_[1]->setText(runNode ? u' ' + pNode.text(0) + QStringLiteral(" - Report")
+                                  : u' ' + parent->text(0) + QStringLiteral(" - ") + pNode.text(0));
 }
 
 void frmMain::ShowPanelForNode(QTreeWidgetItem* pNode)

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -47,6 +48,14 @@ TEST(NumberEntryTest, NumbersReadWithEitherDecimalMark)
     EXPECT_EQ(enteredWholeNumber(u"1e2", number), 100);
     EXPECT_FALSE(enteredWholeNumber(u"0,5", number));
     EXPECT_FALSE(enteredWholeNumber(u"3e9", number));
+
+    // A whole number of more digits than a double holds lies above every range, with its sign.
+    const QString beyond = QStringLiteral("1") + QString(399, u'0');
+    EXPECT_EQ(enteredNumber(beyond, number), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(enteredNumber(QStringLiteral(" +") + beyond, number), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(enteredNumber(u'-' + beyond, number), -std::numeric_limits<double>::infinity());
+    EXPECT_FALSE(enteredWholeNumber(beyond, number));
+    EXPECT_FALSE(enteredNumber(beyond + u'-', number));
 }
 
 // Typed key by key, a number passes through texts that are none yet; those wait, the others are

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 using namespace shell;
 
@@ -192,6 +193,7 @@ TEST(TextBoxesTest, FixersRepairTheBoxAndSelectAllSelects)
 
 TEST(TextBoxesTest, SpinnersFollowTheirBoxes)
 {
+    const std::string beyondDouble(400, '9');
     const struct {
         const char* text;
         int minimum, maximum;
@@ -202,6 +204,7 @@ TEST(TextBoxesTest, SpinnersFollowTheirBoxes)
         {"250", 0, 100, "99", 1},
         {"40", 0, 100, "40", 60},
         {"-5", 0, 100, "0", 100},
+        {beyondDouble.c_str(), 0, 100, "99", 1},
     };
     for (const auto& c : cases) {
         QLineEdit box;

@@ -6,6 +6,7 @@
 #include <datasets/LocaleNumber.h>
 #include <datasets/RoundHalfEven.h>
 
+#include <cmath>
 #include <cstdlib>
 
 namespace wdgrid {
@@ -37,7 +38,7 @@ std::optional<QString> CorrectColumnText(int columnType, QString text, const Loc
     switch (columnType) {
     case 1: {
         const std::optional<double> value = enteredNumber(text, number);
-        if (!value)
+        if (!value || !std::isfinite(*value))
             return std::nullopt;
         // A negative whole number is corrected, to its absolute value.
         if (const auto whole = roundToLong(*value); whole && *whole < 0)

@@ -24,7 +24,10 @@ QString NumberText(double pValue)
 
 std::optional<double> NumberIn(const QString& pText)
 {
-    return shell::enteredNumber(pText, LocaleNumber());
+    const std::optional<double> number = shell::enteredNumber(pText, LocaleNumber());
+    if (number && !std::isfinite(*number))
+        return std::nullopt;
+    return number;
 }
 
 QString LiveText(double pValue)

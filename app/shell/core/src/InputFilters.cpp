@@ -35,10 +35,13 @@ int decimalKey(int key, const QString& decimalSeparator)
 }
 
 // The number of a text as the user enters it. A number pasted with the other decimal mark or with
-// blanks around it takes the form the user writes; a text that is none takes the default's text.
+// blanks around it takes the form the user writes; a text that is none, or a number beyond a double,
+// takes the default's text.
 std::optional<double> readFixedNumber(QString& text, const LocaleNumber& number, double pDefault)
 {
-    const std::optional<double> value = enteredNumber(text, number);
+    std::optional<double> value = enteredNumber(text, number);
+    if (value && !std::isfinite(*value))
+        value.reset();
     if (!value)
         text = number.write(pDefault);
     else if (!number.read(text))

@@ -2,6 +2,7 @@
 
 #include <datasets/LocaleNumber.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -30,6 +31,16 @@ bool isDigit(QChar c)
     return c >= u'0' && c <= u'9';
 }
 
+// A whole number, an optional sign and digits, that no double holds: an infinity of its sign.
+std::optional<double> wholeNumberBeyondDouble(QStringView text)
+{
+    const bool negative = text.startsWith(u'-');
+    const QStringView digits = negative || text.startsWith(u'+') ? text.mid(1) : text;
+    if (digits.isEmpty() || !std::all_of(digits.begin(), digits.end(), [](QChar c) { return isDigit(c); }))
+        return std::nullopt;
+    return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+}
+
 }  // namespace
 
 std::optional<double> enteredNumber(QStringView text, const LocaleNumber& number)
@@ -37,6 +48,9 @@ std::optional<double> enteredNumber(QStringView text, const LocaleNumber& number
     const QStringView trimmed = text.trimmed();
     if (const std::optional<double> value = number.read(trimmed))
         return value;
+    // Digits alone fail to read only beyond a double's range.
+    if (const std::optional<double> beyond = wholeNumberBeyondDouble(trimmed))
+        return beyond;
     // The other decimal mark: one point or one comma, read as the user's separator.
     qsizetype marks = 0;
     for (const QChar c : trimmed)

@@ -225,6 +225,9 @@ public:
     TreeView& tvTreeView() { return *tvTreeView_; }
     // The title above the panel (lblTitle 1).
     void setPanelTitle(const QString& pTitle);
+    // The title of the panel of a node below the root: "<run> - Report" for a run's own node,
+    // "<run> - <node>" for one of its parts.
+    void setNodeTitle(const QTreeWidgetItem& pNode);
     // The splitter's left edge in twips.
     double splitterLeft() const { return splitterLeft_; }
 

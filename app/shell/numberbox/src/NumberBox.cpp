@@ -9,6 +9,7 @@
 
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QDropEvent>
 #include <QFocusEvent>
 #include <QGuiApplication>
@@ -379,10 +380,34 @@ private:
     BoxState refusedState_;
 };
 
+// Sees whether a question (a modal window) was shown while it lives.
+class ModalWatch final : public QObject {
+public:
+    ModalWatch() { QCoreApplication::instance()->installEventFilter(this); }
+    ~ModalWatch() override { QCoreApplication::instance()->removeEventFilter(this); }
+    ModalWatch(const ModalWatch&) = delete;
+    ModalWatch& operator=(const ModalWatch&) = delete;
+
+    bool seen() const { return seen_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show) {
+            const auto* widget = qobject_cast<const QWidget*>(watched);
+            seen_ = seen_ || (widget != nullptr && widget->isWindow() && widget->isModal());
+        }
+        return false;
+    }
+
+private:
+    bool seen_ = false;
+};
+
 // Commits the box before its control acts. The press, wheel turn or key is spent on the commit
 // when its rule settled another number than the one typed (a question answered No, a value brought
-// into range) or when a prompt of the commit ended the press (the control got its release): one
-// action, at most one question.
+// into range) or when the commit asked a question (the press or the turn came before the answer,
+// and a press got its release then): one action, at most one question.
 class CommitWatch final : public QObject {
 public:
     CommitWatch(QLineEdit& box, QWidget& control) : QObject(&control), box_(&box) { control.installEventFilter(this); }
@@ -397,11 +422,16 @@ protected:
             return QObject::eventFilter(watched, event);
         const QString typed = box_->text();
         released_ = false;
-        if (!CommitNumberBox(*box_) || !box_)
-            return QObject::eventFilter(watched, event);
+        bool asked = false;
+        {
+            const ModalWatch questions;
+            if (!CommitNumberBox(*box_) || !box_)
+                return QObject::eventFilter(watched, event);
+            asked = questions.seen();
+        }
         const LocaleNumber number;
         const std::optional<double> settled = enteredNumber(box_->text(), number);
-        return released_ || settled != enteredNumber(typed, number) || (!settled && box_->text() != typed);
+        return released_ || asked || settled != enteredNumber(typed, number) || (!settled && box_->text() != typed);
     }
 
 private:

@@ -19,6 +19,20 @@ namespace {
 
 constexpr char kUserName[] = "nobody";
 constexpr int kRerunTimeoutMs = 180000;
+constexpr int kCheckTimeoutMs = 30000;
+
+// Whether the user may execute the program: every folder above it searchable by the user, the
+// program executable. A clone below a folder of mode 0700 (root's home) is out of its reach.
+bool userMayRun(const QString& user, const QString& program)
+{
+    QProcess check;
+    check.start(QStringLiteral("runuser"), {QStringLiteral("-u"), user, QStringLiteral("--"), QStringLiteral("test"),
+                                            QStringLiteral("-x"), program});
+    const bool finished = check.waitForStarted() && check.waitForFinished(kCheckTimeoutMs);
+    if (!finished)
+        check.kill();
+    return finished && check.exitStatus() == QProcess::NormalExit && check.exitCode() == 0;
+}
 
 }  // namespace
 
@@ -56,6 +70,11 @@ void UserWithoutRoot::rerunCurrentTest(const QProcessEnvironment& extra) const
     ASSERT_FALSE(folder_.isEmpty()) << "no folder could be made for the user " << kUserName;
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
     ASSERT_NE(test, nullptr);
+    const QString program = QCoreApplication::applicationFilePath();
+    if (!userMayRun(name_, program))
+        GTEST_SKIP() << "the test runs again as the user \"" << kUserName << "\", who may not execute "
+                     << program.toStdString() << ": run the tests from a clone where " << kUserName
+                     << " may enter (not below a folder that only root may enter, such as root's home)";
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const QString& key : extra.keys())
         environment.insert(key, extra.value(key));
@@ -70,8 +89,8 @@ void UserWithoutRoot::rerunCurrentTest(const QProcessEnvironment& extra) const
     process.setProcessChannelMode(QProcess::MergedChannels);
     // -m keeps the environment given here, the folders of the user's included.
     process.start(QStringLiteral("runuser"),
-                  {QStringLiteral("-m"), QStringLiteral("-u"), name_, QStringLiteral("--"),
-                   QCoreApplication::applicationFilePath(), QStringLiteral("--gtest_color=no"),
+                  {QStringLiteral("-m"), QStringLiteral("-u"), name_, QStringLiteral("--"), program,
+                   QStringLiteral("--gtest_color=no"),
                    QStringLiteral("--gtest_filter=%1.%2").arg(test->test_suite_name(), test->name())});
     const bool finished = process.waitForStarted() && process.waitForFinished(kRerunTimeoutMs);
     if (!finished)

@@ -15,7 +15,8 @@ namespace runcontrol {
 // The default text of a number: "1000", "0,25", "1E-05".
 QString NumberText(double pValue);
 // The number a text shows, read as the user enters numbers (blanks around it, a point or a comma
-// as the decimal mark); nullopt for an empty text or one that is no number.
+// as the decimal mark); nullopt for an empty text, one that is no number, or a whole number beyond
+// a double.
 std::optional<double> NumberIn(const QString& pText);
 // " " followed by the number's text.
 QString LiveText(double pValue);

@@ -59,7 +59,8 @@ bool HoldsUncommittedText(const QLineEdit& pTextBox);
 // Commits every number box under pRoot (pRoot included): the one call that settles what was typed
 // before anything reads the run.
 void CommitNumberBoxes(QWidget& pRoot);
-// A press, a wheel turn or a key on pControl (a spinner beside the box) commits the box first.
+// A press, a wheel turn or a key on pControl (a spinner beside the box) commits the box first; when
+// the commit asked a question or settled another number than the one typed, the action ends there.
 void CommitBeforeUse(QLineEdit& pTextBox, QWidget& pControl);
 
 // Puts back a text that the box refuses at its commit, with pTip(kept) as its tip. Kept is the text

@@ -26,7 +26,9 @@ public:
     // Run by root: a folder of the user's, where root may make files for the test run again.
     QString folder() const { return folder_; }
     // Run by root: runs the current test again as the user, with extra added to its environment.
-    // Its failures fail the test here, and its skip skips it; so does a root without the user.
+    // Its failures fail the test here, and its skip skips it; so does a root without the user, and
+    // a test program that the user may not execute (a clone below a folder only root may enter),
+    // with a reason that says where to run the tests from.
     void rerunCurrentTest(const QProcessEnvironment& extra = {}) const;
 
 private:

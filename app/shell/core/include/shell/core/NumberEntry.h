@@ -14,7 +14,9 @@ namespace shell {
 
 // The number the text stands for, read as the user writes numbers. Blanks around it are passed
 // over, and a point or a comma serves as the decimal mark as well as the user's separator (number
-// boxes have no digit grouping); nullopt for any other text.
+// boxes have no digit grouping); nullopt for any other text. A whole number of more digits than a
+// double holds (309 and more) reads as an infinity of its sign, above every range, so that a rule
+// clamps or refuses it as it does a shorter one.
 std::optional<double> enteredNumber(QStringView text, const LocaleNumber& number);
 // As enteredNumber, for a 32-bit whole number: nullopt for a fraction or a number beyond the range.
 std::optional<std::int32_t> enteredWholeNumber(QStringView text, const LocaleNumber& number);
