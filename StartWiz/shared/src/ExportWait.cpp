@@ -71,6 +71,8 @@ ExportWait::ExportWait(QWidget* pOwner, const QString& pTitle, int32_t pExpected
     dialog_->setMinimumDuration(0);
     dialog_->setAutoReset(false);
     dialog_->setAutoClose(false);
+    // Wide enough for its title: the window managers cut a title at the window's width.
+    dialog_->setMinimumWidth(dialog_->fontMetrics().horizontalAdvance(pTitle) + 160);
     // A cancel keeps the window up: what it does is this class's (see wait).
     QObject::disconnect(dialog_, SIGNAL(canceled()), dialog_, SLOT(cancel()));
 }
