@@ -11,6 +11,7 @@
 
 #include "datasets/IDataSet3.h"
 #include "odbctest/OdbcSandbox.h"
+#include "odbctest/SilentServers.h"
 #include "odbctest/TestSources.h"
 #include "utilities/IDictionary.h"
 
@@ -454,3 +455,38 @@ TEST_P(StoredLogin, TheQueryStepConnectsWithEmptyBoxes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, StoredLogin, ::testing::Values("PostgreSQL", "MariaDB"), odbctest::SourceCaseName());
+
+namespace {
+
+class SilentSourceNext : public ::testing::TestWithParam<std::string> {};
+
+}  // namespace
+
+// Next on the database step while the source's server never answers: the window's thread stays
+// free, the connect is given up at the login timeout with one message naming the source, and the
+// wizard stays on the database step as it was.
+TEST_P(SilentSourceNext, KeepsTheDatabaseStepWithOneMessage)
+{
+    const QString silent = QString::fromStdString(GetParam());
+    SILENT_SOURCE_OR_SKIP(silent);
+    WizardWindow window;
+    toDatabaseStep(window);
+    choose(*window.control<QComboBox>("cmbDSN"), silent);
+    window.type("txtUserId", "qel");
+    window.shell.prompter().answer(MsgAnswer::OK);
+    const odbctest::TickWatch watch;
+    window.nav(3);
+    EXPECT_GE(watch.elapsed(), 14900);
+    EXPECT_LT(watch.elapsed(), 17000);
+    EXPECT_TRUE(watch.stayedFree());
+    EXPECT_EQ(window.shell.prompter().messages(),
+              QStringList{QStringLiteral("The data source '%1' did not answer within 15 seconds.").arg(silent)});
+    EXPECT_EQ(window.form->CurrentStep(), StepDatabase);
+    EXPECT_EQ(window.control<QComboBox>("cmbDSN")->currentText(), silent);
+    EXPECT_EQ(window.control<QLineEdit>("txtUserId")->text(), "qel");
+    odbctest::SilentServers::hangUp();
+}
+
+INSTANTIATE_TEST_SUITE_P(StandIns, SilentSourceNext,
+                         ::testing::Values("qelmahung", "qelmadeaf", "qelpghung", "qelpgdeaf"),
+                         [](const ::testing::TestParamInfo<std::string>& pInfo) { return pInfo.param; });

@@ -7,6 +7,8 @@
 #include <sqlext.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <optional>
 #include <system_error>
@@ -20,6 +22,14 @@ Error::Error(QString sqlState, const QString& message)
 }
 
 Cancelled::Cancelled() : Error(QStringLiteral("HY008"), QStringLiteral("The read was cancelled.")) {}
+
+TimedOut::TimedOut(const QString& pDataSource, int pSeconds)
+    : Error(QStringLiteral("HYT00"), QStringLiteral("The data source '%1' did not answer within %2 %3.")
+                                         .arg(pDataSource)
+                                         .arg(pSeconds)
+                                         .arg(pSeconds == 1 ? QStringLiteral("second") : QStringLiteral("seconds")))
+{
+}
 
 namespace detail {
 
@@ -404,6 +414,67 @@ QString readOnlyString(const QString& connectionString, const std::vector<std::p
     return text + QStringLiteral("ReadOnly=1;");
 }
 
+// What a connection string names as its data source: the data source name, else the server, else
+// the database file, else the driver.
+QString dataSourceOf(const std::vector<std::pair<QString, QString>>& pairs)
+{
+    for (const char* key : {"DSN", "SERVER", "SERVERNAME", "DBQ", "DATABASE", "DRIVER"})
+        for (const auto& [pairKey, value] : pairs)
+            if (pairKey == QLatin1String(key) && !value.trimmed().isEmpty())
+                return value.trimmed();
+    return {};
+}
+
+// A connect under way on a thread of its own, which holds the connection's handles: a connect
+// that its owner gave up on disconnects and frees them when the driver returns.
+struct PendingConnect {
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;
+    SQLRETURN rc = SQL_ERROR;
+};
+
+// Connects the handles with text on a thread of its own and waits until the driver returns, the
+// interrupt is triggered (Cancelled) or the login timeout is over (TimedOut), whatever the driver
+// does with its own timeout; a timeout of 0 waits as long as the driver does. The thread is named
+// "odbc connect".
+SQLRETURN connectBounded(const std::shared_ptr<detail::Handles>& handles, QByteArray text, int loginTimeoutSeconds,
+                         const QString& dataSource)
+{
+    const auto pending = std::make_shared<PendingConnect>();
+    auto connect = [handles, pending, text = std::move(text)]() mutable {
+        SQLSMALLINT outLength = 0;
+        const SQLRETURN rc = SQLDriverConnect(handles->dbc.get(), nullptr, sqlChars(text), SQL_NTS, nullptr, 0,
+                                              &outLength, SQL_DRIVER_NOPROMPT);
+        const std::lock_guard lock(pending->mutex);
+        // Connected, the handles disconnect when they go, here or with the connection.
+        handles->connected = succeeded(rc);
+        pending->rc = rc;
+        pending->done = true;
+        pending->ended.notify_all();
+    };
+    try {
+        std::thread([connect]() mutable {
+            // Named for the lists of threads (top -H, a debugger, /proc); a name too long is
+            // refused, and this one is not.
+            (void)pthread_setname_np(pthread_self(), "odbc connect");
+            connect();
+        }).detach();
+    } catch (const std::system_error&) {
+        // No thread to be had: the connect waits as long as its driver does.
+        connect();
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(loginTimeoutSeconds);
+    std::unique_lock lock(pending->mutex);
+    // The interrupt has no way to wake this wait: it looks again every round.
+    while (!pending->ended.wait_for(lock, std::chrono::milliseconds(50), [&] { return pending->done; })) {
+        handles->throwIfInterrupted();
+        if (loginTimeoutSeconds > 0 && std::chrono::steady_clock::now() >= deadline)
+            throw TimedOut(dataSource, loginTimeoutSeconds);
+    }
+    return pending->rc;
+}
+
 // Schemas that hold the servers' own tables and views.
 bool isSystemSchema(const QString& schema)
 {
@@ -538,19 +609,19 @@ Connection Connection::open(const QString& connectionString, int loginTimeoutSec
     handles->dbc = detail::allocateHandle<SQL_HANDLE_DBC>(handles->env.get(), rc);
     check(rc, SQL_HANDLE_ENV, handles->env.get(), "SQLAllocHandle", handles->secrets);
     SQLHDBC dbc = handles->dbc.get();
-    // A driver without a login timeout waits as long as it waits; one that refuses the read-only
+    // A driver that does not bound its connect by the login timeout is given up on all the same
+    // (connectBounded). A driver that does is given a second more, so that a server that does not
+    // answer always gets the one message that names the source. One that refuses the read-only
     // mode is kept from writing by the connection string's key or the database's own switch.
+    const int timeout = std::max(0, loginTimeoutSeconds);
     (void)SQLSetConnectAttr(dbc, SQL_ATTR_LOGIN_TIMEOUT,
-                            reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(std::max(0, loginTimeoutSeconds))), 0);
+                            reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(timeout > 0 ? timeout + 1 : 0)), 0);
     (void)SQLSetConnectAttr(dbc, SQL_ATTR_ACCESS_MODE, reinterpret_cast<SQLPOINTER>(SQL_MODE_READ_ONLY), 0);
-    QByteArray text = sqlText(readOnlyString(connectionString, pairs));
-    SQLSMALLINT outLength = 0;
     if (!succeeded(
-            SQLDriverConnect(dbc, nullptr, sqlChars(text), SQL_NTS, nullptr, 0, &outLength, SQL_DRIVER_NOPROMPT))) {
+            connectBounded(handles, sqlText(readOnlyString(connectionString, pairs)), timeout, dataSourceOf(pairs)))) {
         handles->throwIfInterrupted();
         throw diagnostic(SQL_HANDLE_DBC, dbc, "SQLDriverConnect", handles->secrets, Records::Every);
     }
-    handles->connected = true;
     // Some drivers take the access mode only once connected.
     (void)SQLSetConnectAttr(dbc, SQL_ATTR_ACCESS_MODE, reinterpret_cast<SQLPOINTER>(SQL_MODE_READ_ONLY), 0);
 

@@ -127,13 +127,17 @@ std::optional<Refusal> CheckConnectionFields(const DatabasePage& pPage)
     return std::nullopt;
 }
 
-ConnectionTest TestConnection(const DatabasePage& pPage)
+ConnectionTest TestConnection(const DatabasePage& pPage, std::shared_ptr<odbc::Interrupt> pInterrupt)
 {
     if (const std::optional<Refusal> refusal = CheckConnectionFields(pPage))
         return {false, refusal->message, refusal->focus};
     const QString failed = QStringLiteral("Error connecting to database.");
     try {
-        odbc::Connection::open(pPage.connectionString());
+        odbc::Connection::open(pPage.connectionString(), 15, std::move(pInterrupt));
+    } catch (const odbc::Cancelled&) {
+        throw;
+    } catch (const odbc::TimedOut& e) {
+        return {false, QString::fromUtf8(e.what()), {}};
     } catch (const std::exception& e) {
         const QString reason = QString::fromUtf8(e.what()).trimmed();
         return {false, reason.isEmpty() ? failed : failed + QStringLiteral("\n\n") + reason, {}};
@@ -143,12 +147,17 @@ ConnectionTest TestConnection(const DatabasePage& pPage)
     return {true, QStringLiteral("Test completed successfully."), {}};
 }
 
-TableList LoadTableList(const QString& pConnectionString, const QString& pPasswordMessage)
+TableList LoadTableList(const QString& pConnectionString, const QString& pPasswordMessage,
+                        std::shared_ptr<odbc::Interrupt> pInterrupt)
 {
     TableList list;
     try {
-        list.tables = odbc::Connection::open(pConnectionString).tables();
+        list.tables = odbc::Connection::open(pConnectionString, 15, std::move(pInterrupt)).tables();
         list.ok = true;
+    } catch (const odbc::Cancelled&) {
+        throw;
+    } catch (const odbc::TimedOut&) {
+        throw;
     } catch (const std::exception& e) {
         list.message = QString::fromUtf8(e.what());
         if (list.message == QStringLiteral("Not a valid password."))

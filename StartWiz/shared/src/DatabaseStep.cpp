@@ -1,6 +1,7 @@
 #include "wizardshared/DatabaseStep.h"
 
 #include "shell/Hourglass.h"
+#include "wizardshared/ExportWait.h"
 #include "wizardshared/PageControls.h"
 
 #include "shell/core/Prompter.h"
@@ -161,7 +162,22 @@ QString DatabaseStep::GetDatabaseConnectionString() const
 
 bool DatabaseStep::TestConnection(bool pQuietOnSuccess, bool pQuietOnError)
 {
-    const ConnectionTest test = wizardshared::TestConnection(values());
+    const DatabasePage page = values();
+    ConnectionTest test;
+    if (const std::optional<Refusal> refusal = CheckConnectionFields(page)) {
+        test = {false, refusal->message, refusal->focus};
+    } else {
+        // The connect may wait for a server: off this thread, with the wait window and its Cancel.
+        try {
+            ExportWait wait(window(), messages_.title, 0, QStringLiteral("Connecting to the database."));
+            test = wait.read<ConnectionTest>([page](const std::shared_ptr<platform::odbc::Interrupt>& pInterrupt) {
+                return wizardshared::TestConnection(page, pInterrupt);
+            });
+        } catch (const platform::odbc::Cancelled&) {
+            // Cancelled by the user: the page stays as it was, with nothing to say.
+            return false;
+        }
+    }
     if (test.ok) {
         ShowInfoMessage(messages_, test.message, pQuietOnSuccess);
         return true;

@@ -178,10 +178,24 @@ void QueryStep::ClearQueryFields()
 
 bool QueryStep::LoadTableList()
 {
+    // The connect may wait for a server: off this thread, with the wait window and its Cancel. A
+    // cancel or a connect that timed out leaves the page as it was.
+    TableList list;
+    try {
+        ExportWait wait(window(), messages_.title, 0, QStringLiteral("Reading the list of tables."));
+        list = wait.read<TableList>(
+            [connection = connectionString_()](const std::shared_ptr<platform::odbc::Interrupt>& pInterrupt) {
+                return wizardshared::LoadTableList(connection, SecureDatabasesMessage, pInterrupt);
+            });
+    } catch (const platform::odbc::Cancelled&) {
+        return false;
+    } catch (const platform::odbc::TimedOut& timedOut) {
+        ShowErrorMessage(messages_, QString::fromUtf8(timedOut.what()));
+        return false;
+    }
     cmbTables->clear();
     tables_.clear();
     settleTable();
-    const TableList list = wizardshared::LoadTableList(connectionString_());
     if (!list.ok) {
         ShowErrorMessage(messages_, list.message);
         return false;
@@ -205,12 +219,10 @@ FieldList QueryStep::readTableFields()
     // Counting the records can take long: off this thread, with the wait window and its Cancel.
     const QString connection = connectionString_();
     const platform::odbc::TableName table = chosenTable();
-    FieldList fields;
     ExportWait wait(window(), messages_.title, 0, QStringLiteral("Counting records."));
-    wait.run([&](const std::shared_ptr<platform::odbc::Interrupt>& pInterrupt, const auto&) {
-        fields = LoadFieldList(connection, table, pInterrupt);
+    return wait.read<FieldList>([connection, table](const std::shared_ptr<platform::odbc::Interrupt>& pInterrupt) {
+        return LoadFieldList(connection, table, pInterrupt);
     });
-    return fields;
 }
 
 void QueryStep::LoadTableFields(const FieldList& pFields)
@@ -256,6 +268,10 @@ void QueryStep::LoadQueryFields()
     } catch (const platform::odbc::Cancelled&) {
         // Cancelled by the user: back to the table shown before, with nothing to say.
         cmbTables->setCurrentIndex(shownTable_);
+        return;
+    } catch (const platform::odbc::TimedOut& timedOut) {
+        cmbTables->setCurrentIndex(shownTable_);
+        ShowErrorMessage(messages_, QString::fromUtf8(timedOut.what()));
         return;
     } catch (const platform::odbc::Error& error) {
         cmbTables->setCurrentIndex(shownTable_);

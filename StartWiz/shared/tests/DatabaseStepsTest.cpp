@@ -8,7 +8,9 @@
 
 #include "odbctest/OdbcSandbox.h"
 #include "odbctest/SilentServerStop.h"
+#include "odbctest/SilentServers.h"
 #include "odbctest/TestSources.h"
+#include "odbctest/Threads.h"
 #include "shelltest/ShellTestContext.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +28,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <atomic>
 #include <functional>
 
 using namespace wizardshared;
@@ -477,4 +480,113 @@ TEST(ServerGone, AFailedTableChoiceKeepsThePage)
     EXPECT_EQ(choices(page), filled);
     EXPECT_TRUE(page.lstFields->isEnabled());
     EXPECT_EQ(page.TableRecordCount(), 50);
+}
+
+namespace {
+
+class SilentTableChoice : public ::testing::TestWithParam<std::string> {};
+
+}  // namespace
+
+// A table chosen while the source's server never answers: the window's thread stays free, the
+// connect is given up at the login timeout with one message naming the source, and the page stays
+// as it was.
+TEST_P(SilentTableChoice, KeepsThePageWithOneMessage)
+{
+    const QString silent = QString::fromStdString(GetParam());
+    SILENT_SOURCE_OR_SKIP(silent);
+    ASSERT_NE(TrainAndTestSource(), nullptr);
+    SourcePage on(Dsn);
+    QueryStep& page = on.page;
+    ASSERT_TRUE(page.PrepareQueryPage());
+    const QStringList filled = fillPage(page, "train", "40");
+    on.connection = QStringLiteral("DSN=%1;UID=qel;PWD=never-sent;").arg(silent);
+    on.shell.prompter().answer(MsgAnswer::OK);
+    const odbctest::TickWatch watch;
+    choose(*page.cmbTables, "test");
+    EXPECT_GE(watch.elapsed(), 14900);
+    EXPECT_LT(watch.elapsed(), 17000);
+    EXPECT_TRUE(watch.stayedFree());
+    EXPECT_EQ(on.shell.prompter().messages(),
+              QStringList{QStringLiteral("The data source '%1' did not answer within 15 seconds.").arg(silent)});
+    EXPECT_EQ(choices(page), filled);
+    EXPECT_TRUE(page.lstFields->isEnabled());
+    odbctest::SilentServers::hangUp();
+}
+
+INSTANTIATE_TEST_SUITE_P(StandIns, SilentTableChoice, ::testing::Values("qelmahung", "qelmadeaf", "qelpghung"),
+                         [](const ::testing::TestParamInfo<std::string>& pInfo) { return pInfo.param; });
+
+namespace {
+
+// Presses Escape where the user's key goes: the focused control of the window, else the window.
+void pressEscape(QWidget& pWindow)
+{
+    QWidget* focus = pWindow.focusWidget();
+    QTest::keyClick(focus != nullptr ? focus : &pWindow, Qt::Key_Escape);
+}
+
+}  // namespace
+
+// Escape and the close of the wait window are Cancel and never hide it while its read runs: a read
+// that uses the caller's objects is waited for, the window up saying that it cancels; one that
+// holds what it uses is let go by the second, its result never used, and its thread ends when its
+// call returns.
+TEST(ExportWaitWindow, EscapeNeverHidesAWaitingRead)
+{
+    QWidget owner;
+    owner.show();
+    {
+        ExportWait wait(&owner, "Varnoke Solvenar 3.0", 0, "Counting records.");
+        QStringList seen;
+        const auto look = [&] {
+            seen << (wait.dialog()->isVisible() ? wait.dialog()->labelText() : QStringLiteral("hidden"));
+        };
+        QTimer::singleShot(200, [&] {
+            pressEscape(*wait.dialog());
+            look();
+            pressEscape(*wait.dialog());
+            wait.dialog()->close();
+            look();
+        });
+        QElapsedTimer clock;
+        clock.start();
+        wait.run([](const std::shared_ptr<platform::odbc::Interrupt>& pInterrupt, const auto&) {
+            while (!pInterrupt->triggered())
+                QThread::msleep(5);
+            // A driver's call that ends a while after the cancel.
+            QThread::msleep(600);
+        });
+        EXPECT_GE(clock.elapsed(), 750);
+        EXPECT_EQ(seen, (QStringList{"Cancelling...", "Cancelling..."}));
+        EXPECT_FALSE(wait.dialog()->isVisible());
+    }
+
+    ExportWait wait(&owner, "Varnoke Solvenar 3.0", 0, "Counting records.");
+    const auto release = std::make_shared<std::atomic<bool>>(false);
+    const auto used = std::make_shared<std::atomic<bool>>(false);
+    QStringList seen;
+    QTimer::singleShot(200, [&] {
+        pressEscape(*wait.dialog());
+        seen << (wait.dialog()->isVisible() ? wait.dialog()->labelText() : QStringLiteral("hidden"));
+        seen << (wait.dialog()->findChild<QPushButton*>()->isEnabled() ? "Cancel" : "-");
+    });
+    QTimer::singleShot(400, [&] { pressEscape(*wait.dialog()); });
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_THROW(wait.read<int>([release, used](const std::shared_ptr<platform::odbc::Interrupt>&) {
+        // A driver's call that takes no notice of the cancel.
+        while (!*release)
+            QThread::msleep(5);
+        *used = true;
+        return 1;
+    }),
+                 platform::odbc::Cancelled);
+    EXPECT_LT(clock.elapsed(), 700);
+    EXPECT_EQ(seen, (QStringList{"Cancelling...", "Cancel"}));
+    EXPECT_FALSE(wait.dialog()->isVisible());
+    EXPECT_TRUE(owner.isVisible());
+    *release = true;
+    EXPECT_TRUE(odbctest::noThreadNamed(QStringLiteral("odbc read")));
+    EXPECT_TRUE(*used);
 }

@@ -13,13 +13,13 @@
 #include "objectmodel/Model.h"
 #include "objectmodel/Models.h"
 #include "objectmodel/Run.h"
-#include "shell/Hourglass.h"
 #include "shell/core/ErrorReport.h"
 #include "shell/core/Prompter.h"
 #include "shell/core/SettingsKeys.h"
 #include "shell/core/SettingsStore.h"
 #include "utilities/FileErrors.h"
 #include "wizardshared/DatabaseFunctions.h"
+#include "wizardshared/ExportWait.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -152,23 +152,34 @@ void frmCalcSetDb::cmbDSN_Click()
 {
     if (loading_)
         return;
-    if (!wizardshared::IsDsnChosen(cmbDSN_->currentText()))
+    if (!wizardshared::IsDsnChosen(cmbDSN_->currentText())) {
+        dsnShown_ = cmbDSN_->currentIndex();
         return;
-    shell::Hourglass hourglass;
-    connectionString_ = ConnectionString();
-    const wizardshared::TableList list =
-        wizardshared::LoadTableList(connectionString_, QStringLiteral("Use ODBC to access secured databases."));
+    }
+    const QString connection = ConnectionString();
+    wizardshared::TableList list;
+    try {
+        list = readWaiting<wizardshared::TableList>(
+            QStringLiteral("Reading the list of tables."), [connection](const auto& pInterrupt) {
+                return wizardshared::LoadTableList(connection, QStringLiteral("Use ODBC to access secured databases."),
+                                                   pInterrupt);
+            });
+    } catch (const odbc::Error& error) {
+        // Cancelled or timed out: the form stays as it was.
+        return keepChoice(*cmbDSN_, dsnShown_, error);
+    }
+    dsnShown_ = cmbDSN_->currentIndex();
+    connectionString_ = connection;
     loading_ = true;
     cmbTable_->clear();
     tables_ = list.tables;
     for (const odbc::TableName& table : tables_)
         cmbTable_->addItem(table.name);
     cmbTable_->setCurrentIndex(-1);
+    tableShown_ = -1;
     loading_ = false;
-    if (!list.ok) {
-        hourglass.Default();
+    if (!list.ok)
         shell::MsgBox(context_.prompter(), list.message, shell::MsgButtons::OK, shell::MsgIcon::Critical);
-    }
 }
 
 void frmCalcSetDb::cmbTable_Click()
@@ -176,14 +187,49 @@ void frmCalcSetDb::cmbTable_Click()
     if (loading_)
         return;
     shell::runReported(context_.errObj(), source("cmbTable_Click"), shell::OnFailure::Clear, [&] {
-        shell::Hourglass hourglass;
         const int index = cmbTable_->currentIndex();
         if (index >= 0 && !cmbTable_->currentText().isEmpty()) {
+            QStringList fields;
+            try {
+                fields = readWaiting<QStringList>(
+                    QStringLiteral("Reading the list of fields."),
+                    [connection = connectionString_, table = tables_.at(index)](const auto& pInterrupt) {
+                        return odbc::Connection::open(connection, 15, pInterrupt).columns(table);
+                    });
+            } catch (const odbc::Cancelled& error) {
+                return keepChoice(*cmbTable_, tableShown_, error);
+            } catch (const odbc::TimedOut& error) {
+                return keepChoice(*cmbTable_, tableShown_, error);
+            } catch (...) {
+                tableShown_ = index;
+                lstFields_[0]->clear();
+                throw;
+            }
             lstFields_[0]->clear();
-            lstFields_[0]->addItems(odbc::Connection::open(connectionString_).columns(tables_.at(index)));
+            lstFields_[0]->addItems(fields);
         }
+        tableShown_ = index;
         lstFields_[1]->clear();
     });
+}
+
+template <class Result>
+Result frmCalcSetDb::readWaiting(const QString& pText,
+                                 std::function<Result(const std::shared_ptr<odbc::Interrupt>&)> pRead)
+{
+    wizardshared::ExportWait wait(this, windowTitle(), 0, pText);
+    return wait.read<Result>(std::move(pRead));
+}
+
+void frmCalcSetDb::keepChoice(QComboBox& pBox, int pShown, const odbc::Error& pWhy)
+{
+    loading_ = true;
+    pBox.setCurrentIndex(pShown);
+    loading_ = false;
+    // A cancel has nothing to say.
+    if (dynamic_cast<const odbc::Cancelled*>(&pWhy) == nullptr)
+        shell::MsgBox(context_.prompter(), QString::fromUtf8(pWhy.what()), shell::MsgButtons::OK,
+                      shell::MsgIcon::Critical);
 }
 
 void frmCalcSetDb::cmdMoveFields_Click(int pIndex)

@@ -6,6 +6,7 @@
 #include "datasets/LocaleNumber.h"
 #include "odbctest/OdbcSandbox.h"
 #include "odbctest/SilentServerStop.h"
+#include "odbctest/SilentServers.h"
 #include "odbctest/TestSources.h"
 #include "odbctest/Threads.h"
 #include "platform/Odbc.h"
@@ -891,3 +892,43 @@ INSTANTIATE_TEST_SUITE_P(Each, DbScoringWithLogin, ::testing::Values("PostgreSQL
 
 INSTANTIATE_TEST_SUITE_P(Each, DbScoringOnServer, ::testing::ValuesIn(odbctest::testSourceNames()),
                          odbctest::SourceCaseName());
+
+namespace {
+
+class SilentSourceScoring : public DbScoringTest, public ::testing::WithParamInterface<std::string> {};
+
+}  // namespace
+
+// A data source chosen whose server never answers: the window's thread stays free, the connect is
+// given up at the login timeout with one message naming the source, and the form stays as it was:
+// the source chosen before, its tables and the chosen fields.
+TEST_P(SilentSourceScoring, KeepsTheFormWithOneMessage)
+{
+    const QString silent = QString::fromStdString(GetParam());
+    SILENT_SOURCE_OR_SKIP(silent);
+    choose("cmbDSN", "qeltest");
+    choose("cmbTable", "Scores");
+    move(0, "A");
+    control<QLineEdit>("txtUserId").setText("qel");
+    shell.prompter().answer(shell::MsgAnswer::OK);
+    const odbctest::TickWatch watch;
+    choose("cmbDSN", silent);
+    EXPECT_GE(watch.elapsed(), 14900);
+    EXPECT_LT(watch.elapsed(), 17000);
+    EXPECT_TRUE(watch.stayedFree());
+    EXPECT_EQ(shell.prompter().messages(),
+              QStringList{QStringLiteral("The data source '%1' did not answer within 15 seconds.").arg(silent)});
+    EXPECT_EQ(control<QComboBox>("cmbDSN").currentText(), "qeltest");
+    EXPECT_EQ(items("cmbTable").size(), 6);
+    EXPECT_EQ(control<QComboBox>("cmbTable").currentText(), "Scores");
+    EXPECT_EQ(items("lstFields", 1), QStringList{"A"});
+    EXPECT_TRUE(shell.errors().reports.empty());
+    odbctest::SilentServers::hangUp();
+
+    // The form goes on from there.
+    choose("cmbTable", "Holes");
+    EXPECT_EQ(items("lstFields", 0), (QStringList{"A", "C"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(StandIns, SilentSourceScoring, ::testing::Values("qelmahung", "qelmadeaf", "qelpghung"),
+                         [](const ::testing::TestParamInfo<std::string>& pInfo) { return pInfo.param; });

@@ -39,6 +39,14 @@ public:
     Cancelled();
 };
 
+// A connect that had not ended when its login timeout was over: "The data source '<name>' did not
+// answer within <n> seconds." (SQLSTATE HYT00), the name that of the connection string's data
+// source (its DSN, else its server, else its database file).
+class TimedOut : public Error {
+public:
+    TimedOut(const QString& pDataSource, int pSeconds);
+};
+
 namespace detail {
 struct Handles;
 struct Statement;
@@ -147,6 +155,12 @@ public:
     // for, "ReadOnly=1" is added to a string that has no such key, and an SQLite database is
     // switched to query-only, so that it refuses every write with its own message. The reads of
     // the connection stop when pInterrupt is triggered.
+    //
+    // The driver connects on a thread of its own ("odbc connect"), and the call returns once the
+    // driver has, once pInterrupt is triggered (Cancelled) or once loginTimeoutSeconds (above 0)
+    // are over (TimedOut), whatever the driver does with the login timeout that it is given: some
+    // do not bound the wait for a server that accepts and never answers. A connect given up on
+    // holds its handles until its driver returns, then disconnects and frees them.
     static Connection open(const QString& connectionString, int loginTimeoutSeconds = 15,
                            std::shared_ptr<Interrupt> pInterrupt = {});
 

@@ -2,6 +2,8 @@
 
 #include "Programs.h"
 
+#include "odbctest/SilentServers.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -84,6 +86,17 @@ OdbcSandbox* OdbcSandbox::get()
             sources += QStringLiteral("[%1]\nDriver=SQLite3\nDatabase=%2/%1.db\n\n").arg(name, folder);
         sources += QStringLiteral("[qelnodriver]\nDriver=%1\n\n").arg(MissingDriverLibrary);
         detail::ServerPorts& ports = detail::serverPorts();
+        if (!detail::postgresDriverLibrary().isEmpty() || !detail::mariaDriverLibrary().isEmpty())
+            SilentServers::start();
+        // The stand-ins of a server that never answers, by driver: one that takes the connection,
+        // one that never does.
+        const auto silentSources = [](const QString& pPrefix, const QString& pLines) {
+            QString text;
+            for (const auto& [suffix, port] : {std::pair(QStringLiteral("hung"), SilentServers::acceptingPort()),
+                                               std::pair(QStringLiteral("deaf"), SilentServers::deafPort())})
+                text += QStringLiteral("[%1%2]\n").arg(pPrefix, suffix) + pLines.arg(port) + u'\n';
+            return text;
+        };
         if (const QString postgres = detail::postgresDriverLibrary(); !postgres.isEmpty()) {
             ports.postgres = detail::freePort();
             ports.postgresClosed = detail::freePort();
@@ -103,6 +116,9 @@ OdbcSandbox* OdbcSandbox::get()
                                "Username=%2\nPassword=%3\n\n")
                     .arg(ports.postgres)
                     .arg(PgServer::User, PgServer::Password);
+            sources +=
+                silentSources(QStringLiteral("qelpg"),
+                              QStringLiteral("Driver=PostgreSQL\nServername=127.0.0.1\nPort=%1\nDatabase=postgres\n"));
         }
         if (const QString maria = detail::mariaDriverLibrary(); !maria.isEmpty()) {
             ports.maria = detail::freePort();
@@ -114,6 +130,8 @@ OdbcSandbox* OdbcSandbox::get()
                                       "UID=%2\nPWD=%3\n\n")
                            .arg(ports.maria)
                            .arg(MariaServer::User, MariaServer::Password);
+            sources += silentSources(QStringLiteral("qelma"),
+                                     QStringLiteral("Driver=MariaDB\nServer=127.0.0.1\nPort=%1\nDatabase=qel\n"));
         }
         writeFile(folder + QStringLiteral("/odbcinst.ini"), drivers);
         writeFile(folder + QStringLiteral("/odbc.ini"), QString());

@@ -72,22 +72,27 @@ std::optional<Refusal> CheckConnectionFields(const DatabasePage& pPage);
 struct ConnectionTest {
     bool ok = false;
     // "Test completed successfully.", a field check's message or "Error connecting to database."
-    // followed by a blank line and the driver's reason (which never holds the password).
+    // followed by a blank line and the driver's reason (which never holds the password); a connect
+    // that timed out gives the timeout's text alone (platform::odbc::TimedOut).
     QString message;
     QString focus;
 };
-// The field checks, then an opened and closed connection.
-ConnectionTest TestConnection(const DatabasePage& pPage);
+// The field checks, then an opened and closed connection. Once pInterrupt was triggered it throws
+// platform::odbc::Cancelled.
+ConnectionTest TestConnection(const DatabasePage& pPage, std::shared_ptr<platform::odbc::Interrupt> pInterrupt = {});
 
 struct TableList {
     bool ok = false;
     std::vector<platform::odbc::TableName> tables;  // tables, then views
     QString message;                                // the failure's text when not ok
 };
+// The wizards' text in place of the driver's "Not a valid password.".
+inline const QString SecureDatabasesMessage = QStringLiteral("Use ODBC to access secure databases.");
 // The tables and views of the source. The driver's "Not a valid password." is shown as
-// pPasswordMessage.
-TableList LoadTableList(const QString& pConnectionString,
-                        const QString& pPasswordMessage = QStringLiteral("Use ODBC to access secure databases."));
+// pPasswordMessage. A connect that timed out throws platform::odbc::TimedOut, and once pInterrupt
+// was triggered it throws platform::odbc::Cancelled: the caller keeps what it showed.
+TableList LoadTableList(const QString& pConnectionString, const QString& pPasswordMessage = SecureDatabasesMessage,
+                        std::shared_ptr<platform::odbc::Interrupt> pInterrupt = {});
 
 struct FieldList {
     QStringList fields;

@@ -6,6 +6,7 @@
 
 #include "platform/Odbc.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -46,11 +47,22 @@ private:
     void OnStop() override;
     void OnLetGo() override;
     QString ConnectionString() const;
+    // pRead's result, read off the window's thread with the wait window and its Cancel up; throws
+    // platform::odbc::Cancelled when cancelled and platform::odbc::TimedOut when the connect timed out.
+    template <class Result>
+    Result readWaiting(const QString& pText,
+                       std::function<Result(const std::shared_ptr<platform::odbc::Interrupt>&)> pRead);
+    // A choice of pBox cancelled or failed: back to pShown, the failure shown unless it was a cancel.
+    void keepChoice(QComboBox& pBox, int pShown, const platform::odbc::Error& pWhy);
 
     // The connection string of the data source chosen last; the table and field lists come from it.
     QString connectionString_;
     std::vector<platform::odbc::TableName> tables_;
     bool loading_ = true;
+    // The data source and the table that the lists show, which a cancelled or timed-out choice
+    // goes back to.
+    int dsnShown_ = 0;
+    int tableShown_ = -1;
     // The read of the run going on, until its end; null between runs.
     RecordFeed* feed_ = nullptr;
 
