@@ -2,7 +2,7 @@
 #include "datasets/DataSet3.h"
 
 #include "DataSet3UndoPoint.h"
-#include "SeriesLayout.h"
+#include "datasets/SeriesLayout.h"
 #include "TableEx.h"
 #include "TableNames.h"
 
