@@ -87,6 +87,8 @@ inline constexpr int TestMaxFitness = 17;
 inline constexpr int TestingSamples = 18;
 // The label of the fitness-function list.
 inline constexpr int FitnessFunctionLabel = 150;
+// The time-series fields, in the order of their values in TimeSeriesValuesChanged.
+inline constexpr int TimeSeries[] = {EmbeddingDimension, DelayTime, TestingPredictions};
 }  // namespace opvals
 
 // Every field, tab by tab, in the order they are laid out.
