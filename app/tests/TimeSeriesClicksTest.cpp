@@ -187,18 +187,21 @@ protected:
         QTest::keyClick(&field, Qt::Key_Tab);
     }
 
-    // The values typed and applied, each field a value that the check accepts on the way.
+    // The values typed and applied where a field shows another, each field a value that the check
+    // accepts on the way.
     void reach(const SeriesValues& pValues)
     {
         user->clear();
-        type(config::opvals::EmbeddingDimension, pValues.dimension);
-        settle();
-        type(config::opvals::DelayTime, pValues.delay);
-        settle();
-        if (box(config::opvals::TestingPredictions).isEnabled()) {
-            type(config::opvals::TestingPredictions, pValues.testing);
+        const auto typeNew = [this](int pIndex, int pValue) {
+            if (box(pIndex).text() == QString::number(pValue))
+                return;
+            type(pIndex, pValue);
             settle();
-        }
+        };
+        typeNew(config::opvals::EmbeddingDimension, pValues.dimension);
+        typeNew(config::opvals::DelayTime, pValues.delay);
+        if (box(config::opvals::TestingPredictions).isEnabled())
+            typeNew(config::opvals::TestingPredictions, pValues.testing);
         ASSERT_EQ(user->seen(), QStringList()) << user->seen().join(u'|').toStdString();
         ASSERT_EQ(stored().delay, pValues.delay);
     }
@@ -223,23 +226,6 @@ TEST_F(TimeSeriesClicksTest, QuickStepsOfEachFieldShowOneMessageAndTheRunKeepsIt
     openSettings(QStringLiteral("Sunspots_01"));
     ASSERT_EQ(trainingRows(), 279);
     expectAgreement("opened");
-
-    // 6 typed: 309 / 6 - 30 = 21.5 asks for 22 windows, 21 fit.
-    type(config::opvals::DelayTime, 6);
-    settle();
-    EXPECT_EQ(user->seen(), QStringList());
-    EXPECT_EQ(stored().delay, 6);
-    EXPECT_EQ(trainingRows(), 21);
-    expectAgreement("6 typed");
-    // 11 leaves no window: one message, nothing stored.
-    type(config::opvals::DelayTime, 11);
-    settle();
-    EXPECT_EQ(user->seen(), QStringList{"Invalid Delay Time."});
-    EXPECT_EQ(stored().delay, 6);
-    EXPECT_EQ(trainingRows(), 21);
-    expectFieldsShowStored("11 typed");
-    expectAgreement("11 typed");
-    user->clear();
 
     // Ten steps up to the refusal, 0.35 s apart; the same with the arrow held. The Testing
     // Predictions field takes edits in testing mode.
@@ -290,18 +276,42 @@ TEST_F(TimeSeriesClicksTest, QuickStepsOfEachFieldShowOneMessageAndTheRunKeepsIt
         }
     }
 
+    // Back to the values of the sample, each step one that the check accepts.
+    type(config::opvals::TestingPredictions, 20);
+    settle();
+    type(config::opvals::DelayTime, 1);
+    settle();
+    type(config::opvals::EmbeddingDimension, 10);
+    settle();
+    user->clear();
+    // 6 typed: 309 / 6 - 30 = 21.5 asks for 22 windows, 21 fit.
+    type(config::opvals::DelayTime, 6);
+    settle();
+    EXPECT_EQ(user->seen(), QStringList());
+    EXPECT_EQ(stored().delay, 6);
+    EXPECT_EQ(trainingRows(), 21);
+    expectAgreement("6 typed");
+    // 11 leaves no window: one message, nothing stored.
+    type(config::opvals::DelayTime, 11);
+    settle();
+    EXPECT_EQ(user->seen(), QStringList{"Invalid Delay Time."});
+    EXPECT_EQ(stored().delay, 6);
+    EXPECT_EQ(trainingRows(), 21);
+    expectFieldsShowStored("11 typed");
+    expectAgreement("11 typed");
+
     // A step still waiting when the user switches the panel, or evolves: it is laid out first.
     user->clear();
     clickArrow(config::opvals::DelayTime, false);
     ASSERT_TRUE(timer->isActive());
     click(nodeOf(QStringLiteral("RUN")));
-    EXPECT_EQ(stored().delay, 9);
+    EXPECT_EQ(stored().delay, 5);
     expectAgreement("panel switched");
     showSettings();
     clickArrow(config::opvals::DelayTime, false);
     prompter().showMessagesBy(nullptr);
     evolveCurrentRun(3);
-    EXPECT_EQ(stored().delay, 8);
+    EXPECT_EQ(stored().delay, 4);
     expectAgreement("evolved");
     EXPECT_EQ(user->seen(), QStringList());
 }
@@ -320,10 +330,13 @@ protected:
         const QStringList expected{"Invalid Embedding Dimension.", "Invalid Delay Time.",
                                    "Invalid number of Testing Predictions."};
         QStringList unexpected;
+        int refusals = 0;
         user->onBox([&](qsizetype) {
             boxOpened();
             const QString text = user->seen().back();
-            if (!expected.contains(text) && !text.startsWith(QLatin1String("If you change ")))
+            if (expected.contains(text))
+                ++refusals;
+            else if (!text.startsWith(QLatin1String("If you change ")))
                 unexpected << text;
         });
         randomAnswers = true;
@@ -371,6 +384,8 @@ protected:
         expectFieldsShowStored("settled");
         EXPECT_LE(mostOpen, 1);
         EXPECT_EQ(unexpected, QStringList());
+        // The walk reached the refusals.
+        EXPECT_GT(refusals, 0);
         randomAnswers = false;
         user->onBox([this](qsizetype) { boxOpened(); });
     }
