@@ -31,17 +31,9 @@
 #include <QTabWidget>
 #include <QTimer>
 
-#include <algorithm>
-#include <iterator>
-
 namespace config {
 
 namespace {
-
-bool IsTimeSeriesField(int pIndex)
-{
-    return std::ranges::find(opvals::TimeSeries, pIndex) != std::end(opvals::TimeSeries);
-}
 
 bool IsSampleCount(int pIndex)
 {
@@ -117,7 +109,7 @@ void ctlSettings::txtOpVals_Change(int pIndex)
         }
 
         if (QScrollBar* spinner = OpSpinner(pIndex)) {
-            if (IsTimeSeriesField(pIndex)) {
+            if (opvals::IsTimeSeries(pIndex)) {
                 const std::int32_t dimension = OpValue(opvals::EmbeddingDimension);
                 const std::int32_t delay = OpValue(opvals::DelayTime);
                 const std::int32_t predictions = OpValue(opvals::TestingPredictions);
@@ -251,8 +243,7 @@ void ctlSettings::RestoreTimeSeriesFields()
 {
     const FlagScope loading(loading_);
     // A step still waiting for the timer stays: the fields show it, else what the run stores.
-    const std::optional<PendingTimeSeries> pending =
-        tmrUpdateTS->isActive() ? pendingTimeSeries_ : std::optional<PendingTimeSeries>();
+    const PendingTimeSeries* pending = pendingTimeSeries_ && tmrUpdateTS->isActive() ? &*pendingTimeSeries_ : nullptr;
     for (const int index : opvals::TimeSeries) {
         QString text = StoredText(FieldKey(*FindSettingsField(u"txtOpVals", index)));
         if (pending)
