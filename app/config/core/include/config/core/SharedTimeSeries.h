@@ -20,8 +20,8 @@ bool IsValidTimeSeries(Run& pRun, std::int32_t pEmbeddingDimension, std::int32_t
 
 // Rebuilds the run's training set from its series with the three values and copies the new sizes
 // and values into the run's parameters. False, with the training set and the parameters as they
-// were, when IsValidTimeSeries refuses the values, the run has no run-file training set, or any step fails. Never
-// raises.
+// were, when IsValidTimeSeries refuses the values, the run has no run-file training set, or any
+// step fails. Never raises.
 bool ApplyTimeSeriesSettings(Run& pRun, std::int32_t pEmbeddingDimension, std::int32_t pDelayTime,
                              std::int32_t pTestingPredictions);
 
