@@ -176,6 +176,22 @@ protected:
         return nullptr;
     }
 
+    // A time-series value is stored once the run's data are laid out with it, after the settings
+    // panel's timer: the value last handed over for that (the host lays nothing out), else the run's.
+    std::optional<double> appliedTimeSeries(int index, ::Run& run, const QString& key)
+    {
+        QTimer& timer = *find<QTimer>(*settings, "tmrUpdateTS");
+        timer.setInterval(0);
+        EXPECT_TRUE(QTest::qWaitFor([&timer] { return !timer.isActive(); }, 3000));
+        const std::vector<shelltest::PanelEvent>& events = host.events();
+        for (auto event = events.rbegin(); event != events.rend(); ++event)
+            if (event->name == u"TimeSeriesValuesChanged")
+                return index == config::opvals::EmbeddingDimension ? event->embeddingDimension
+                       : index == config::opvals::DelayTime        ? event->delayTime
+                                                                   : event->testingSamples;
+        return shell::numberOf(valueOf(run, key));
+    }
+
     // The settings panel's number fields of the run, each on its tab, enabled and shown.
     std::vector<NumberField> settingsFields(const std::shared_ptr<::Run>& run, bool timeSeries)
     {
@@ -199,7 +215,10 @@ protected:
                                    ? find<QComboBox>(*settings, "cmbNCType")->currentData().toInt() == 0
                                    : field.keys == KeyFilterKind::Digits || field.keys == KeyFilterKind::SignedDigits;
             fields.push_back({control + (field.index >= 0 ? QString("(%1)").arg(field.index) : QString()), box,
-                              [run, key] { return shell::numberOf(valueOf(*run, key)); },
+                              [run, key, seriesField, index = field.index, this] {
+                                  return seriesField ? appliedTimeSeries(index, *run, key)
+                                                     : shell::numberOf(valueOf(*run, key));
+                              },
                               [box, tab = field.tab, this](double value) {
                                   // On its tab, enabled whatever the enable rules of the run say.
                                   find<QTabWidget>(*settings, "sstSettings")->setCurrentIndex(tab);

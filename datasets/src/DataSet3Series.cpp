@@ -2,11 +2,11 @@
 #include "datasets/DataSet3.h"
 
 #include "DataSet3UndoPoint.h"
-#include "SeriesLayout.h"
 #include "TableEx.h"
 #include "TableNames.h"
 
 #include "datasets/DataSetErrors.h"
+#include "datasets/SeriesLayout.h"
 
 #include "utilities/PassOver.h"
 

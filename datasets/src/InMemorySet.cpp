@@ -6,7 +6,7 @@
 #include "datasets/SharedFunctions.h"
 
 #include "SampleValue.h"
-#include "SeriesLayout.h"
+#include "datasets/SeriesLayout.h"
 
 #include <platform/TextFile.h>
 

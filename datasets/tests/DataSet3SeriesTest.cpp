@@ -174,7 +174,7 @@ TEST_F(DataSet3Series, SettingsThatDoNotFitAreRefusedBeforeAnyChange)
         int values;
         const char *dimension, *delay, *testing;
     };
-    for (const Case& c : {Case{11, "2", "2", "0"}, Case{5, "4", "1", "1"}, Case{10, "2", "0", "1"},
+    for (const Case& c : {Case{5, "4", "1", "1"}, Case{11, "5", "2", "0"}, Case{10, "2", "0", "1"},
                           Case{10, "-1", "1", "1"}, Case{10, "2", "1", "x"}}) {
         std::unique_ptr<DataSet3> set = parsedSet(seriesFile(c.values), dsTrainingSet);
         set->SetProperty(c.dimension, "EmbeddingDimension");

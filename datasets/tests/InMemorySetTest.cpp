@@ -231,7 +231,15 @@ TEST_F(InMemorySetTest, EmbedsWithADelay)
     parseSeries(9);
     ASSERT_TRUE(set.FormatDataAs(dtTimeSeries));
     EXPECT_EQ(rowTexts(set), QStringList({"3 5", "5 7"}));
-    EXPECT_EQ(extraTexts(extra), QStringList({"9"}));
+    EXPECT_EQ(
+        extraTexts(extra),
+        QStringList(
+            {"9"}));  // 7 samples, delay 2, dimension 2: 3.5 - 2 = 1.5 asks for 2 windows, the delayed series of 3
+    // (2.5 - 1 -> 2, + 1) holds 1.
+    parseSeries(7);
+    setEmbedding("0", "2", "2");
+    ASSERT_TRUE(set.FormatDataAs(dtTimeSeries));
+    EXPECT_EQ(rowTexts(set), QStringList({"3 5 7"}));
 }
 
 TEST_F(InMemorySetTest, WindowsThatDoNotFitChangeNothing)
@@ -240,9 +248,9 @@ TEST_F(InMemorySetTest, WindowsThatDoNotFitChangeNothing)
         int samples;
         const char *testing, *dimension, *delay;
     };
-    // Fewer than one window; one window starting before the first sample.
+    // Fewer than one window; a delay below 0.
     for (const Case& c :
-         {Case{5, "1", "4", "1"}, Case{3, "0", "3", "1"}, Case{7, "0", "2", "2"}, Case{5, "0", "1", "-1"}}) {
+         {Case{5, "1", "4", "1"}, Case{3, "0", "3", "1"}, Case{6, "0", "2", "3"}, Case{5, "0", "1", "-1"}}) {
         parseSeries(c.samples);
         setEmbedding(c.testing, c.dimension, c.delay);
         dirty.SetIsDirty(false);

@@ -141,7 +141,6 @@ void ctlSettings::cmbTimeSeriesMode_Click()
         if (loading_)
             return;
         const shell::Hourglass hourglass;
-        Run& run = BoundRun();
         const QString modeKey = QStringLiteral("set_gen#tsIsTesting");
         if (HasModels() &&
             !shell::ConfirmModelInvalidation(context_, FieldPhrase(*FindSettingsField(u"cmbTimeSeriesMode")))) {
@@ -163,24 +162,20 @@ void ctlSettings::cmbTimeSeriesMode_Click()
                 predictions.setText(!stored || *stored == 0 ? QStringLiteral("10") : StoredText(key));
             }
         }
-        bool cancel = false;
-        host_.TimeSeriesValuesChanged(*this, OpValue(opvals::EmbeddingDimension), OpValue(opvals::DelayTime),
-                                      OpValue(opvals::TestingPredictions), cancel);
-        if (!cancel) {
+        if (RaiseTimeSeriesValuesChanged()) {
             if (const std::optional<std::int32_t> rows = SetRows(dsTrainingSet))
                 OpVal(opvals::TrainingSamples)->setText(QString::number(*rows));
             if (const std::optional<std::int32_t> rows = SetRows(dsTestingSet))
                 OpVal(opvals::TestingSamples)->setText(QString::number(*rows));
         } else {
-            // The run's data keeps its layout: the parameters and the fields, the mode included,
-            // take it again before anything is written back.
-            run.ReadSetsInformation();
+            // The run's data keeps its layout: the fields, the mode included, show it again before
+            // anything is written back.
             {
                 const FlagScope loading(loading_);
                 SelectData(*cmbTimeSeriesMode, StoredValue(modeKey));
                 OpSpinner(opvals::TestingPredictions)->setMinimum(SelectedData(*cmbTimeSeriesMode) == 0 ? 0 : 1);
             }
-            RestoreTimeSeriesFields();
+            ReportRefusedTimeSeries(opvals::TestingPredictions);
         }
         RaiseConsistencyBroken();
         SettingsEdited();

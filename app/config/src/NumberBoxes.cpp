@@ -129,11 +129,13 @@ void ctlSettings::NumberBoxLeft(QLineEdit& pBox, const SettingsField& pField, co
             RefuseBoxText(pBox, pField);
         if (state != BoxText::Number)
             return;
-        // ".5", "5." or a pasted " 0,5 " shows as the run holds it.
+        // ".5", "5." or a pasted " 0,5 " shows as the run holds it; a time-series value, which the
+        // run holds once its data are laid out with it, as the run will hold it.
         const QString key = FieldKey(pField);
-        const QString stored = StoredText(key);
         const std::optional<double> shown = shell::enteredNumber(pBox.text(), LocaleNumber());
-        const std::optional<double> held = shell::numberOf(StoredValue(key));
+        const bool timeSeries = QLatin1String(pField.control) == u"txtOpVals" && opvals::IsTimeSeries(pField.index);
+        const QString stored = timeSeries && shown ? LocaleNumber().write(*shown) : StoredText(key);
+        const std::optional<double> held = timeSeries ? shown : shell::numberOf(StoredValue(key));
         if (pBox.text() != stored && shown && held && *shown == *held) {
             const FlagScope loading(loading_);
             pBox.setText(stored);

@@ -21,6 +21,7 @@
 #include "objectmodel/Run.h"
 #include "utilities/IDictionary.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -33,11 +34,6 @@
 namespace config {
 
 namespace {
-
-bool IsTimeSeriesField(int pIndex)
-{
-    return pIndex == opvals::EmbeddingDimension || pIndex == opvals::DelayTime || pIndex == opvals::TestingPredictions;
-}
 
 bool IsSampleCount(int pIndex)
 {
@@ -113,10 +109,14 @@ void ctlSettings::txtOpVals_Change(int pIndex)
         }
 
         if (QScrollBar* spinner = OpSpinner(pIndex)) {
-            if (IsTimeSeriesField(pIndex)) {
+            if (opvals::IsTimeSeries(pIndex)) {
+                const std::int32_t dimension = OpValue(opvals::EmbeddingDimension);
                 const std::int32_t delay = OpValue(opvals::DelayTime);
-                if (IsValidTimeSeries(BoundRun(), OpValue(opvals::EmbeddingDimension), delay,
-                                      OpValue(opvals::TestingPredictions))) {
+                const std::int32_t predictions = OpValue(opvals::TestingPredictions);
+                if (IsValidTimeSeries(BoundRun(), dimension, delay, predictions)) {
+                    // The timer applies the values shown at its tick, once: a step still waiting
+                    // is replaced.
+                    pendingTimeSeries_ = PendingTimeSeries{dimension, delay, predictions, pIndex};
                     tmrUpdateTS->start();
                 } else {
                     // A delay of 0 or less leaves no series to lay out, whichever field was typed.
@@ -163,19 +163,27 @@ void ctlSettings::tmrUpdateTS_Timer()
 {
     tmrUpdateTS->stop();
     // A run already let go (closed) takes nothing.
-    if (!run_ || !run_->Parameters())
+    if (!run_ || !run_->Parameters()) {
+        pendingTimeSeries_.reset();
         return;
+    }
+    // Never inside a message or question, whose answer may still change the fields, nor inside an
+    // application under way (the window pumps events while it applies): the step waits.
+    if (applyingTimeSeries_ || QApplication::activeModalWidget() != nullptr) {
+        tmrUpdateTS->start();
+        return;
+    }
+    ApplyPendingTimeSeries();
+}
+
+void ctlSettings::ApplyPendingTimeSeries()
+{
+    tmrUpdateTS->stop();
+    const int field = pendingTimeSeries_ ? pendingTimeSeries_->field : -1;
     Handle("tmrUpdateTS_Timer", [&] {
         const shell::Hourglass hourglass;
-        Run& run = BoundRun();
-        bool cancel = false;
-        host_.TimeSeriesValuesChanged(*this, OpValue(opvals::EmbeddingDimension), OpValue(opvals::DelayTime),
-                                      OpValue(opvals::TestingPredictions), cancel);
-        if (cancel) {
-            // The parameters again hold what the training set was laid out with; the fields follow.
-            run.ReadSetsInformation();
-            const FlagScope loading(loading_);
-            RestoreTimeSeriesFields();
+        if (!RaiseTimeSeriesValuesChanged()) {
+            ReportRefusedTimeSeries(field);
             return;
         }
         const std::optional<std::int32_t> trainingRows = SetRows(dsTrainingSet);
@@ -199,11 +207,50 @@ void ctlSettings::sstSettings_Click()
     });
 }
 
+bool ctlSettings::RaiseTimeSeriesValuesChanged()
+{
+    // The values shown now are applied: a step waiting for the timer goes with them.
+    tmrUpdateTS->stop();
+    pendingTimeSeries_.reset();
+    const FlagScope applying(applyingTimeSeries_);
+    Run& run = BoundRun();
+    std::vector<std::pair<QString, QVariant>> laidOut;
+    for (const int index : opvals::TimeSeries) {
+        const QString key = FieldKey(*FindSettingsField(u"txtOpVals", index));
+        laidOut.emplace_back(key, StoredValue(key));
+    }
+    bool cancel = false;
+    host_.TimeSeriesValuesChanged(*this, OpValue(opvals::EmbeddingDimension), OpValue(opvals::DelayTime),
+                                  OpValue(opvals::TestingPredictions), cancel);
+    if (!cancel)
+        return true;
+    // The data keep their layout; so do the values the run stores, whatever the refused
+    // application left in them.
+    for (const auto& [key, value] : laidOut)
+        if (value.isValid())
+            shell::SetParameter(key, value, run);
+    return false;
+}
+
+void ctlSettings::ReportRefusedTimeSeries(int pIndex)
+{
+    RestoreTimeSeriesFields();
+    shell::MsgBox(context_.prompter(), TimeSeriesErrorMessage(static_cast<std::int16_t>(pIndex)), shell::MsgButtons::OK,
+                  shell::MsgIcon::Critical);
+}
+
 void ctlSettings::RestoreTimeSeriesFields()
 {
     const FlagScope loading(loading_);
-    for (const int index : {opvals::EmbeddingDimension, opvals::DelayTime, opvals::TestingPredictions}) {
-        OpVal(index)->setText(StoredText(FieldKey(*FindSettingsField(u"txtOpVals", index))));
+    // A step still waiting for the timer stays: the fields show it, else what the run stores.
+    const PendingTimeSeries* pending = pendingTimeSeries_ && tmrUpdateTS->isActive() ? &*pendingTimeSeries_ : nullptr;
+    for (const int index : opvals::TimeSeries) {
+        QString text = StoredText(FieldKey(*FindSettingsField(u"txtOpVals", index)));
+        if (pending)
+            text = QString::number(index == opvals::EmbeddingDimension ? pending->embeddingDimension
+                                   : index == opvals::DelayTime        ? pending->delayTime
+                                                                       : pending->testingPredictions);
+        OpVal(index)->setText(text);
         SyncSpinner(index);
     }
 }
@@ -283,7 +330,7 @@ void ctlSettings::LoadSettings()
 
 void ctlSettings::ShowTimeSeriesFields(bool pVisible)
 {
-    for (const int index : {opvals::EmbeddingDimension, opvals::DelayTime, opvals::TestingPredictions}) {
+    for (const int index : opvals::TimeSeries) {
         OpLabel(index)->setVisible(pVisible);
         OpVal(index)->setVisible(pVisible);
         OpSpinner(index)->setVisible(pVisible);

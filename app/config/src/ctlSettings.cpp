@@ -218,8 +218,9 @@ void ctlSettings::CommitPendingEdits()
     // A number typed into a box is settled first: it may start the time-series timer.
     if (run_)
         shell::CommitNumberBoxes(*this);
-    if (tmrUpdateTS->isActive())
-        tmrUpdateTS_Timer();
+    // Not inside an application under way, which the window's pump reached.
+    if (tmrUpdateTS->isActive() && !applyingTimeSeries_ && run_ && run_->Parameters())
+        ApplyPendingTimeSeries();
 }
 
 // ---- loading and writing back ----
@@ -282,7 +283,13 @@ void ctlSettings::SaveSettings()
     if (!run_)
         return;
     if (const std::shared_ptr<IDictionary> parameters = run_->Parameters()) {
-        shell::SaveControls(*this, *parameters);
+        QList<QWidget*> controls = Controls();
+        // A time series stores its three values when its data are laid out with them
+        // (TimeSeriesValuesChanged), never before.
+        if (run_->ProblemCategory() == TimeSeries)
+            for (const int index : opvals::TimeSeries)
+                controls.removeOne(OpVal(index));
+        shell::SaveControls(controls, *parameters);
         run_->SetIsDirty(true);
     }
     const std::shared_ptr<Models> models = run_->RunModels();

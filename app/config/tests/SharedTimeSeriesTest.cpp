@@ -73,8 +73,8 @@ TEST_F(SharedTimeSeriesTest, ChecksAndAppliesByTheSamplesLeft)
     } cases[] = {
         {100, 1, 10, 5, true, true},    // 85
         {16, 1, 10, 6, false, false},   // 0
-        {10, 3, 2, 1, true, false},     // 0.33 rounds to 0
-        {11, 2, 3, 2, true, false},     // 0.5 rounds to 0
+        {10, 3, 2, 1, false, false},    // 0.33 rounds to 0: the check refuses what is not laid out
+        {11, 2, 3, 2, false, false},    // 0.5 rounds to 0
         {13, 2, 3, 2, true, true},      // 1.5 rounds to 2
         {100, 0, 10, 5, false, false},  // no delay
         {100, -1, 0, 0, false, false},

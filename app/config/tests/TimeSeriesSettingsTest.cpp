@@ -42,8 +42,8 @@ TEST_F(SettingsPanelTest, AValidTimeSeriesEditIsAppliedASecondAfterTheLastOne)
     EXPECT_TRUE(pending.isSingleShot());
     EXPECT_EQ(pending.interval(), 1000);
     EXPECT_EQ(count("TimeSeriesValuesChanged"), 0);
-    // The edit is in the run before the data takes it.
-    EXPECT_EQ(stored("set_gen#tsDelayTime").toInt(), 2);
+    // The run keeps the values its data are laid out with until the data take the edit.
+    EXPECT_EQ(stored("set_gen#tsDelayTime").toInt(), 1);
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return count("TimeSeriesValuesChanged") > 0; }, 3000));
     QTest::qWait(50);
@@ -52,6 +52,8 @@ TEST_F(SettingsPanelTest, AValidTimeSeriesEditIsAppliedASecondAfterTheLastOne)
     EXPECT_EQ(applied.embeddingDimension, 4);
     EXPECT_EQ(applied.delayTime, 2);
     EXPECT_EQ(applied.testingSamples, 0);
+    EXPECT_EQ(stored("set_gen#tsDelayTime").toInt(), 2);
+    EXPECT_EQ(stored("set_gen#tsEmbeddDim").toInt(), 4);
     // The new layout's rows are shown and stored; the history goes.
     const QString rows = QString::number(run->GetDataSet(dsTrainingSet)->Rows());
     EXPECT_NE(rows, "21");
@@ -65,11 +67,14 @@ TEST_F(SettingsPanelTest, RefusedTimeSeriesValuesComeBackFromTheData)
 {
     loadRun(seriesRun());
     opVal(opvals::EmbeddingDimension)->setText(QStringLiteral("5"));
-    ASSERT_EQ(stored("set_gen#tsEmbeddDim").toInt(), 5);
+    ASSERT_EQ(stored("set_gen#tsEmbeddDim").toInt(), 3);
     events.cancelTimeSeries = true;
-    // Hidden with the edit pending, the panel applies it at once, before it lets the run go.
+    // Hidden with the edit pending, the panel applies it at once, before it lets the run go; the
+    // refusal names the field.
+    shell.prompter().answer(MsgAnswer::OK);
     panel->show();
     panel->hide();
+    EXPECT_EQ(shell.prompter().messages(), QStringList{"Invalid Embedding Dimension."});
     EXPECT_EQ(count("TimeSeriesValuesChanged"), 1);
     EXPECT_FALSE(timer()->isActive());
     EXPECT_EQ(panel->CurrentRun(), nullptr);
@@ -82,7 +87,9 @@ TEST_F(SettingsPanelTest, ARefusedModeChangeSelectsTheAppliedModeAgain)
 {
     loadRun(seriesRun());
     events.cancelTimeSeries = true;
+    shell.prompter().answer(MsgAnswer::OK);
     select(*list("cmbTimeSeriesMode"), 1);
+    EXPECT_EQ(shell.prompter().messages(), QStringList{"Invalid number of Testing Predictions."});
     ASSERT_EQ(count("TimeSeriesValuesChanged"), 1);
     EXPECT_EQ(events.last("TimeSeriesValuesChanged").testingSamples, 10);
     EXPECT_EQ(list("cmbTimeSeriesMode")->currentData().toInt(), 0);

@@ -24,6 +24,7 @@
 #include "objectmodel/Run.h"
 #include "objectmodel/RunEnums.h"
 
+#include "utilities/FlagScope.h"
 #include "utilities/NumberedError.h"
 
 #include <QAction>
@@ -467,8 +468,15 @@ void frmMain::TimeSeriesValuesChanged(IPanel& pSender, std::int32_t pEmbeddingDi
 {
     if (!isHosted(pSender, PanelKind::ctlSettings))
         return;
+    // One application at a time: one asked for while another runs is refused.
+    if (applyingTimeSeries_) {
+        pCancel = true;
+        return;
+    }
+    const FlagScope applying(applyingTimeSeries_);
     passOver("disabling the run menus while settings apply: applying goes on", [&] { EnableRunMenus(false); });
-    QCoreApplication::processEvents();
+    // The menus show as off; what the user does meanwhile waits until the values are applied.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     try {
         // Without the apply step, or when it fails, the values are refused: the panel must not
         // keep settings that the run's data do not follow.

@@ -7,6 +7,7 @@
 
 #include "datasets/DataSet3.h"
 #include "datasets/RoundHalfEven.h"
+#include "datasets/SeriesLayout.h"
 #include "objectmodel/Run.h"
 #include "utilities/NumberedError.h"
 #include "utilities/PassOver.h"
@@ -27,10 +28,14 @@ double Records(Run& pRun)
     return *number;
 }
 
-double SamplesLeft(Run& pRun, std::int32_t pEmbeddingDimension, std::int32_t pDelayTime,
-                   std::int32_t pTestingPredictions)
+// The windows that the layout makes of the series; 0 or less where not one fits.
+std::int64_t WindowCount(Run& pRun, std::int32_t pEmbeddingDimension, std::int32_t pDelayTime,
+                         std::int32_t pTestingPredictions)
 {
-    return Records(pRun) / pDelayTime - pTestingPredictions - pEmbeddingDimension;
+    const std::optional<std::int32_t> records = roundToLong(Records(pRun));
+    if (!records)
+        return 0;
+    return seriesWindowCount(*records, pEmbeddingDimension, pDelayTime, pTestingPredictions);
 }
 
 }  // namespace
@@ -38,9 +43,7 @@ double SamplesLeft(Run& pRun, std::int32_t pEmbeddingDimension, std::int32_t pDe
 bool IsValidTimeSeries(Run& pRun, std::int32_t pEmbeddingDimension, std::int32_t pDelayTime,
                        std::int32_t pTestingPredictions)
 {
-    if (pDelayTime <= 0)
-        return false;
-    return SamplesLeft(pRun, pEmbeddingDimension, pDelayTime, pTestingPredictions) > 0;
+    return WindowCount(pRun, pEmbeddingDimension, pDelayTime, pTestingPredictions) >= 1;
 }
 
 bool ApplyTimeSeriesSettings(Run& pRun, std::int32_t pEmbeddingDimension, std::int32_t pDelayTime,
@@ -48,9 +51,7 @@ bool ApplyTimeSeriesSettings(Run& pRun, std::int32_t pEmbeddingDimension, std::i
 {
     std::shared_ptr<DataSet3> training;
     try {
-        if (pDelayTime <= 0)
-            return false;
-        if (roundHalfEven(SamplesLeft(pRun, pEmbeddingDimension, pDelayTime, pTestingPredictions)) <= 0)
+        if (WindowCount(pRun, pEmbeddingDimension, pDelayTime, pTestingPredictions) < 1)
             return false;
         training = std::dynamic_pointer_cast<DataSet3>(pRun.GetDataSet(dsTrainingSet));
         if (!training || !training->CopyTimeSeries())

@@ -45,7 +45,8 @@ struct SettingsField;
 // bound to a run parameter and every edit is written into the run at once; a change that would
 // invalidate the models of the run history is confirmed first and reported to the window with
 // ConsistencyBroken. Time-series edits reach the run's data through TimeSeriesValuesChanged one
-// second after the last of them.
+// second after the last of them, never while a message or question is open; the run stores them
+// once its data are laid out with them.
 //
 // Controls keep the names of their control arrays (txtOpVals, vsOpVals, lblOpVals, txtGeneOps,
 // txtNCGeneOps, txtNCVals, lblNC...) as objectName with the index in the property "Index".
@@ -148,6 +149,15 @@ private:
     void vsOpVals_Change(int pIndex);
     void cmdSamplesReset_Click(int pIndex);
     void tmrUpdateTS_Timer();
+    // Applies the time-series step that waits for the timer, at once.
+    void ApplyPendingTimeSeries();
+    // Raises TimeSeriesValuesChanged with the three time-series fields; true when the window
+    // applied them. A refusal stores nothing new: the run keeps the values its data are laid out
+    // with.
+    bool RaiseTimeSeriesValuesChanged();
+    // After a refused application: the fields show the laid-out values, and one message names the
+    // field pIndex.
+    void ReportRefusedTimeSeries(int pIndex);
     void sstSettings_Click();
     void ResetFields();
     void LoadSettings();
@@ -214,6 +224,17 @@ private:
     std::shared_ptr<Run> run_;
     bool loading_ = false;
     bool initialised_ = false;
+    // The values of the last time-series step the check accepted, waiting for tmrUpdateTS, and the
+    // field stepped; a later step replaces it. The run stores them only once they are laid out.
+    struct PendingTimeSeries {
+        std::int32_t embeddingDimension;
+        std::int32_t delayTime;
+        std::int32_t testingPredictions;
+        int field;
+    };
+    std::optional<PendingTimeSeries> pendingTimeSeries_;
+    // TimeSeriesValuesChanged under way: the window pumps events meanwhile.
+    bool applyingTimeSeries_ = false;
     bool active_ = false;
 
     QTabWidget* sstSettings = nullptr;

@@ -357,6 +357,8 @@ private:
     QString m_LastNode;
     bool evolving_ = false;
     bool loading_ = false;
+    // TimeSeriesValuesChanged under way.
+    bool applyingTimeSeries_ = false;
 
     TreeView* tvTreeView_ = nullptr;
     QWidget* imgSplitter_ = nullptr;

@@ -2,7 +2,9 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <span>
 
 // The editing fields of the settings panel, one row each: which control shows the value, its
@@ -87,6 +89,12 @@ inline constexpr int TestMaxFitness = 17;
 inline constexpr int TestingSamples = 18;
 // The label of the fitness-function list.
 inline constexpr int FitnessFunctionLabel = 150;
+// The time-series fields, in the order of their values in TimeSeriesValuesChanged.
+inline constexpr int TimeSeries[] = {EmbeddingDimension, DelayTime, TestingPredictions};
+inline bool IsTimeSeries(int pIndex)
+{
+    return std::ranges::find(TimeSeries, pIndex) != std::end(TimeSeries);
+}
 }  // namespace opvals
 
 // Every field, tab by tab, in the order they are laid out.

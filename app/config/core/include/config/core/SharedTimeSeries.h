@@ -11,16 +11,17 @@ class Run;
 // with it, and the message for a refused field.
 namespace config {
 
-// True when records / delay - testing predictions - embedding dimension, in real numbers, is above
-// 0, the records being data#test_Samples (missing: 0). A delay of 0 or less is never valid.
-// Records that are no number raise 13.
+// True when the time-series layout of the series makes at least one window with these values
+// (seriesWindowCount), the records being data#test_Samples (missing: 0): exactly what
+// ApplyTimeSeriesSettings lays out. A delay of 0 or less is never valid. Records that are no number
+// raise 13.
 bool IsValidTimeSeries(Run& pRun, std::int32_t pEmbeddingDimension, std::int32_t pDelayTime,
                        std::int32_t pTestingPredictions);
 
 // Rebuilds the run's training set from its series with the three values and copies the new sizes
 // and values into the run's parameters. False, with the training set and the parameters as they
-// were, when the values leave no whole sample (the difference above rounded halves to even), the
-// delay is 0 or less, the run has no run-file training set, or any step fails. Never raises.
+// were, when IsValidTimeSeries refuses the values, the run has no run-file training set, or any
+// step fails. Never raises.
 bool ApplyTimeSeriesSettings(Run& pRun, std::int32_t pEmbeddingDimension, std::int32_t pDelayTime,
                              std::int32_t pTestingPredictions);
 
