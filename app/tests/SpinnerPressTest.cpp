@@ -278,6 +278,9 @@ protected:
             if (asks)
                 user.answer(MsgAnswer::Yes);
             asked = clickOnce(*spinner);
+            // A time-series value is stored once the run's data are laid out with it.
+            auto* timeSeries = panel->findChild<QTimer*>(QStringLiteral("tmrUpdateTS"));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !timeSeries->isActive(); }, 3000));
             EXPECT_EQ(asked.size(), asks ? 1 : 0) << asked.join(u'|').toStdString();
             EXPECT_EQ(storedOf(*box), afterNo + 1);
             EXPECT_EQ(shownNumber(*box), afterNo + 1) << box->text().toStdString();
