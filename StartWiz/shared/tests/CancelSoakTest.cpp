@@ -38,9 +38,8 @@ struct Tally {
 // The reads of a soak: SOLVENAR_CANCEL_SOAK_ROUNDS when set, else a number that keeps the case short.
 int soakRounds()
 {
-    bool ok = false;
-    const int rounds = qEnvironmentVariableIntValue("SOLVENAR_CANCEL_SOAK_ROUNDS", &ok);
-    return ok && rounds > 0 ? rounds : 300;
+    const int rounds = drivertest::askedSoakRounds();
+    return rounds > 0 ? rounds : 300;
 }
 
 class CancelSoak {

@@ -13,6 +13,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 
 #include <string>
 
@@ -27,6 +28,14 @@ protected:
 };
 
 namespace drivertest {
+
+// The rounds that SOLVENAR_CANCEL_SOAK_ROUNDS asks of a cancel soak; 0 when it is not set.
+inline int askedSoakRounds()
+{
+    bool ok = false;
+    const int rounds = qEnvironmentVariableIntValue("SOLVENAR_CANCEL_SOAK_ROUNDS", &ok);
+    return ok && rounds > 0 ? rounds : 0;
+}
 
 inline QByteArray contents(const QString& pPath)
 {
