@@ -105,13 +105,20 @@ struct Statement : std::enable_shared_from_this<Statement> {
     }
 
     // A call that the server runs on the statement (SQLExecDirect, a catalog function): the
-    // interrupt cancels it while it runs, and once triggered the call ends as Cancelled.
+    // interrupt cancels it while it runs (unless not pCancellable), and once triggered the call
+    // ends as Cancelled.
     template <class Call>
-    SQLRETURN executing(Call call)
+    SQLRETURN executing(Call call, bool pCancellable = true)
     {
         const std::shared_ptr<Interrupt>& interrupt = connection->interrupt;
         if (!interrupt)
             return call();
+        if (!pCancellable) {
+            connection->throwIfInterrupted();
+            const SQLRETURN rc = call();
+            connection->throwIfInterrupted();
+            return rc;
+        }
         const std::shared_ptr<Statement> self = shared_from_this();
         if (!interrupt->enter(self))
             throw Cancelled();
@@ -294,9 +301,9 @@ public:
     std::shared_ptr<detail::Statement> release() { return std::move(statement_); }
     void check(SQLRETURN rc, const char* what) const { checkStatement(rc, handle(), what, *statement_->connection); }
     template <class Call>
-    SQLRETURN executing(Call call) const
+    SQLRETURN executing(Call call, bool pCancellable = true) const
     {
-        return statement_->executing(call);
+        return statement_->executing(call, pCancellable);
     }
     // The next row: between rows the interrupt only stops the reader.
     SQLRETURN fetch() const
@@ -662,6 +669,18 @@ QString Connection::searchPattern(const QString& text) const
     return pattern;
 }
 
+namespace {
+
+// Whether a catalog call of the server may be cancelled while it runs. The SQLite driver's cancel
+// frees the result that its catalog call is filling on the reader's thread; those calls read the
+// local file and end at once, and the read stops at its next call.
+bool cancelsCatalogCalls(const QString& dbms)
+{
+    return !dbms.contains(QStringLiteral("SQLite"), Qt::CaseInsensitive);
+}
+
+}  // namespace
+
 std::vector<TableName> Connection::tables() const
 {
     SQLCHAR current[1024] = {0};
@@ -675,10 +694,13 @@ std::vector<TableName> Connection::tables() const
     for (const char* type : {"TABLE", "VIEW"}) {
         OdbcStatement stmt(handles_);
         QByteArray typeText(type);
-        stmt.check(stmt.executing([&] {
-            return SQLTables(stmt.handle(), catalog.isEmpty() ? nullptr : sqlChars(catalogPattern),
-                             catalog.isEmpty() ? 0 : SQL_NTS, nullptr, 0, nullptr, 0, sqlChars(typeText), SQL_NTS);
-        }),
+        stmt.check(stmt.executing(
+                       [&] {
+                           return SQLTables(stmt.handle(), catalog.isEmpty() ? nullptr : sqlChars(catalogPattern),
+                                            catalog.isEmpty() ? 0 : SQL_NTS, nullptr, 0, nullptr, 0, sqlChars(typeText),
+                                            SQL_NTS);
+                       },
+                       cancelsCatalogCalls(dbms_)),
                    "SQLTables");
         for (;;) {
             const SQLRETURN rc = stmt.fetch();
@@ -704,11 +726,13 @@ QStringList Connection::columns(const TableName& table) const
     QByteArray catalog = sqlText(table.catalog);
     QByteArray schema = sqlText(searchPattern(table.schema));
     QByteArray name = sqlText(searchPattern(table.name));
-    stmt.check(stmt.executing([&] {
-        return SQLColumns(stmt.handle(), table.catalog.isEmpty() ? nullptr : sqlChars(catalog), SQL_NTS,
-                          table.schema.isEmpty() ? nullptr : sqlChars(schema), SQL_NTS, sqlChars(name), SQL_NTS,
-                          nullptr, 0);
-    }),
+    stmt.check(stmt.executing(
+                   [&] {
+                       return SQLColumns(stmt.handle(), table.catalog.isEmpty() ? nullptr : sqlChars(catalog), SQL_NTS,
+                                         table.schema.isEmpty() ? nullptr : sqlChars(schema), SQL_NTS, sqlChars(name),
+                                         SQL_NTS, nullptr, 0);
+                   },
+                   cancelsCatalogCalls(dbms_)),
                "SQLColumns");
     std::vector<std::pair<qint64, QString>> found;
     for (;;) {
