@@ -2,6 +2,8 @@
 
 #include "platform/OdbcMessage.h"
 
+#include "ThreadCalls.h"
+
 #include <pthread.h>
 #include <sql.h>
 #include <sqlext.h>
@@ -461,11 +463,13 @@ SQLRETURN connectBounded(const std::shared_ptr<detail::Handles>& handles, QByteA
         pending->ended.notify_all();
     };
     try {
-        std::thread([connect]() mutable {
+        std::thread([connect, running = detail::ThreadCall()]() mutable {
             // Named for the lists of threads (top -H, a debugger, /proc); a name too long is
             // refused, and this one is not.
             (void)pthread_setname_np(pthread_self(), "odbc connect");
-            connect();
+            // The handles go with the call, before it stops counting as running.
+            auto call = std::move(connect);
+            call();
         }).detach();
     } catch (const std::system_error&) {
         // No thread to be had: the connect waits as long as its driver does.

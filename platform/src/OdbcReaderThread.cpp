@@ -2,6 +2,8 @@
 
 #include "platform/Odbc.h"
 
+#include "ThreadCalls.h"
+
 #include <QEventLoop>
 #include <QMetaObject>
 #include <QTimer>
@@ -47,13 +49,15 @@ void ReaderThread::Link::wakeOwner(const std::unique_lock<std::mutex>& pLock)
 }
 
 ReaderThread::ReaderThread(std::shared_ptr<Interrupt> pInterrupt, std::function<void(Link&)> pRead)
-    : link_(std::make_shared<Link>(std::move(pInterrupt))), thread_([link = link_, read = std::move(pRead)] {
+    : link_(std::make_shared<Link>(std::move(pInterrupt))),
+      thread_([link = link_, read = std::move(pRead), running = detail::ThreadCall()]() mutable {
           // Named for the lists of threads (top -H, a debugger, /proc); a name too long is refused,
           // and this one is not.
           (void)pthread_setname_np(pthread_self(), "odbc read");
           std::exception_ptr failure;
           try {
-              read(*link);
+              // What the read holds goes with it, before it stops counting as running.
+              std::exchange(read, {})(*link);
           } catch (...) {
               failure = std::current_exception();
           }

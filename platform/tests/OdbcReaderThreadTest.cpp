@@ -70,9 +70,11 @@ TEST(OdbcReaderThread, QuitLeavesTheReadToEndOnItsOwn)
 {
     const auto gate = std::make_shared<std::atomic<bool>>(false);
     const auto ended = std::make_shared<std::atomic<bool>>(false);
+    // What the read holds, as a driver's handles.
+    const auto held = std::make_shared<int>(0);
     QElapsedTimer clock;
     {
-        ReaderThread reader(std::make_shared<Interrupt>(), [gate, ended](ReaderThread::Link& pLink) {
+        ReaderThread reader(std::make_shared<Interrupt>(), [gate, ended, held](ReaderThread::Link& pLink) {
             // A driver's call that returns only when the gate opens.
             while (!*gate)
                 std::this_thread::sleep_for(5ms);
@@ -88,8 +90,13 @@ TEST(OdbcReaderThread, QuitLeavesTheReadToEndOnItsOwn)
     }
     EXPECT_LT(clock.elapsed(), 1000);
     EXPECT_EQ(threadsNamed("odbc read"), 1);
+    // Until the read has let go of what it holds, a process that ends skips the libraries'
+    // exit-time clean-up.
+    EXPECT_EQ(threadCallsRunning(), 1);
     *gate = true;
     EXPECT_TRUE(odbctest::noThreadNamed("odbc read"));
     EXPECT_TRUE(*ended);
+    EXPECT_EQ(threadCallsRunning(), 0);
+    EXPECT_EQ(held.use_count(), 1);
     restartApplication();
 }

@@ -72,6 +72,9 @@ TEST(SilentConnectGivenUp, EndsWhenItsDriverReturns)
     EXPECT_THROW(odbc::Connection::open(silentConnection(QStringLiteral("qelmahung")), 1), odbc::TimedOut);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     EXPECT_EQ(odbctest::threadsNamed(QStringLiteral("odbc connect")), 1);
+    // Until then a process that ends skips the libraries' exit-time clean-up.
+    EXPECT_EQ(odbc::threadCallsRunning(), 1);
     odbctest::SilentServers::hangUp();
     EXPECT_TRUE(odbctest::noThreadNamed(QStringLiteral("odbc connect"), std::chrono::seconds(5)));
+    EXPECT_EQ(odbc::threadCallsRunning(), 0);
 }

@@ -47,6 +47,12 @@ public:
     TimedOut(const QString& pDataSource, int pSeconds);
 };
 
+// The connects and reads on threads of their own (Connection::open's connect, ReaderThread) that
+// have not yet let go of what they hold, also those given up on or abandoned. A process that ends
+// while one runs ends without the libraries' exit-time clean-up, which would pull what its driver
+// uses from under it.
+int threadCallsRunning();
+
 namespace detail {
 struct Handles;
 struct Statement;
