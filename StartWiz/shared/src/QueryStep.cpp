@@ -355,13 +355,21 @@ QString QueryStep::ValidateAndExportQuery(SharedFileFunctions& pFiles, const QSt
     if (!ValidateQueryPage())
         return {};
     const QueryChoice query = choice();
-    const QString connection = connectionString_();
     QueryExport exported;
     {
+        // The export holds what it uses: a server that does not answer the cancel is let go.
         ExportWait wait(window(), messages_.title, query.samples);
-        wait.run([&](const std::shared_ptr<platform::odbc::Interrupt>& pInterrupt, const ExportProgress& pProgress) {
-            exported = ExportQueryToFile(connection, query, pFiles, pProgress, pInterrupt);
-        });
+        try {
+            exported = wait.readCounted<QueryExport>(
+                [connection = connectionString_(), query, path = pFiles.GetTempFilePath()](
+                    const std::shared_ptr<platform::odbc::Interrupt>& pInterrupt, const ExportProgress& pProgress) {
+                    return ExportQueryToFile(connection, query, path, pProgress, pInterrupt);
+                });
+        } catch (const platform::odbc::Cancelled&) {
+            if (wait.letGoByUser())
+                ShowInfoMessage(messages_, ExportLetGoMessage);
+            return {};
+        }
     }
     if (!exported.message.isEmpty()) {
         const QString set = !pSetName.isEmpty()   ? pSetName
