@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -355,17 +356,20 @@ QString QueryStep::ValidateAndExportQuery(SharedFileFunctions& pFiles, const QSt
     if (!ValidateQueryPage())
         return {};
     const QueryChoice query = choice();
+    const QString path = pFiles.GetTempFilePath();
     QueryExport exported;
     {
         // The export holds what it uses: a server that does not answer the cancel is let go.
         ExportWait wait(window(), messages_.title, query.samples);
         try {
             exported = wait.readCounted<QueryExport>(
-                [connection = connectionString_(), query, path = pFiles.GetTempFilePath()](
-                    const std::shared_ptr<platform::odbc::Interrupt>& pInterrupt, const ExportProgress& pProgress) {
+                [connection = connectionString_(), query,
+                 path](const std::shared_ptr<platform::odbc::Interrupt>& pInterrupt, const ExportProgress& pProgress) {
                     return ExportQueryToFile(connection, query, path, pProgress, pInterrupt);
                 });
         } catch (const platform::odbc::Cancelled&) {
+            // What the export made goes now, as a cancelled export's does.
+            QFile::remove(path);
             if (wait.letGoByUser())
                 ShowInfoMessage(messages_, ExportLetGoMessage);
             return {};

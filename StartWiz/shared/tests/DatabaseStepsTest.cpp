@@ -464,6 +464,7 @@ TEST(ServerDelay, ASecondCancelLetsGoOfTheExport)
     EXPECT_EQ(looked, (QStringList{"Cancelling...", "Cancel"}));
     EXPECT_EQ(on.shell.prompter().messages(), QStringList{ExportLetGoMessage});
     EXPECT_EQ(choices(page), filled);
+    EXPECT_EQ(exportFiles(), before);
 
     postmaster->resume();
     EXPECT_TRUE(odbctest::noThreadNamed(QStringLiteral("odbc read"), std::chrono::minutes(2)));
