@@ -3,6 +3,7 @@
 #include "shell/Hourglass.h"
 #include "wizardshared/ExportWait.h"
 #include "wizardshared/PageControls.h"
+#include "wizardshared/SharedFileFunctions.h"
 
 #include "utilities/PassOver.h"
 
