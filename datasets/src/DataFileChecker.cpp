@@ -96,7 +96,7 @@ std::optional<QString> DataFileChecker::check(const QString& path, bool hasLabel
                                   "and the dependent variable).")
                 .arg(kMaxColumns)
                 .arg(kMaxVariables);
-        if (hasLabels && lines[0].count(separatorText) + 1 != columns)
+        if (hasLabels && datafile::labelCount(lines[0], separatorText) != columns)
             return QStringLiteral("The number of labels is different from the number of data columns.");
         const qsizetype firstEnd = dataLine.indexOf(separatorText);
         const QStringView firstValue = QStringView(dataLine).left(firstEnd < 0 ? dataLine.size() : firstEnd);

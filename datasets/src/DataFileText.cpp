@@ -17,6 +17,64 @@ void separatorsToSpaces(QString& text, const QString& separatorText)
         text.replace(separatorText, kSpace);
 }
 
+// One label of a labels line: its text, without the quotes of a quoted one.
+struct LabelField {
+    QString text;
+    bool quoted = false;
+};
+
+// The closing quote of the quoted label that opens at `open`, a doubled quote inside it standing
+// for one; -1 when the line has none.
+qsizetype closingQuote(QStringView line, qsizetype open)
+{
+    for (qsizetype i = open + 1; i < line.size(); ++i) {
+        if (line[i] != u'"')
+            continue;
+        if (i + 1 < line.size() && line[i + 1] == u'"')
+            ++i;
+        else
+            return i;
+    }
+    return -1;
+}
+
+// The labels of a line cut at every separator outside double quotes. A label whose first character
+// but blanks is a quote that closes on the line is quoted: its text is what the quotes hold, each
+// doubled quote read as one, followed by what stands between the closing quote and the next
+// separator, trimmed. With `collapse` a run of separators cuts once; an empty separator cuts
+// nowhere.
+QList<LabelField> labelFields(QStringView line, QStringView separator, bool collapse)
+{
+    const auto separatorAt = [&](qsizetype i) { return !separator.isEmpty() && line.sliced(i).startsWith(separator); };
+    QList<LabelField> fields;
+    qsizetype i = 0;
+    for (;;) {
+        LabelField field;
+        qsizetype open = i;
+        while (open < line.size() && (line[open] == u' ' || line[open] == u'\t') && !separatorAt(open))
+            ++open;
+        const qsizetype close = open < line.size() && line[open] == u'"' ? closingQuote(line, open) : -1;
+        if (close >= 0) {
+            field.quoted = true;
+            field.text = line.sliced(open + 1, close - open - 1)
+                             .toString()
+                             .replace(QStringLiteral("\"\""), QStringLiteral("\""));
+            i = close + 1;
+        }
+        qsizetype end = separator.isEmpty() ? -1 : line.indexOf(separator, i);
+        if (end < 0)
+            end = line.size();
+        const QStringView rest = line.sliced(i, end - i);
+        field.text += field.quoted ? rest.trimmed() : rest;
+        fields << field;
+        if (end == line.size())
+            return fields;
+        i = end + separator.size();
+        while (collapse && separatorAt(i))
+            i += separator.size();
+    }
+}
+
 }  // namespace
 
 std::optional<QString> readText(const QString& path)
@@ -73,20 +131,23 @@ QList<QStringView> lineValues(QStringView line)
     return trimSpaces(line).split(u' ');
 }
 
-QStringList labels(QString line, const QString& separatorText, bool trim)
+QStringList labels(const QString& line, const QString& separatorText, bool trim)
 {
-    if (separatorText.isEmpty())
-        return {line.trimmed()};
-    if (separatorText != kSpace) {
-        QStringList cut = line.split(separatorText);
-        for (QString& label : cut)
-            label = label.trimmed();
+    if (separatorText == kSpace) {
+        QStringList cut;
+        for (const LabelField& field : labelFields(trim ? trimSpaces(line) : QStringView(line), kSpace, true))
+            cut << field.text;
         return cut;
     }
-    CollapseRepeats(kSpace, line);
-    if (trim)
-        line = trimSpaces(line).toString();
-    return line.split(kSpace);
+    QStringList cut;
+    for (const LabelField& field : labelFields(line, separatorText, false))
+        cut << (field.quoted ? field.text : field.text.trimmed());
+    return cut;
+}
+
+qsizetype labelCount(const QString& line, const QString& separatorText)
+{
+    return labelFields(line, separatorText, false).size();
 }
 
 }  // namespace datafile

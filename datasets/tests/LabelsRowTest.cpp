@@ -37,6 +37,12 @@ TEST_F(LabelsRowTest, TheSeparatorCutsTheLabelsRowAlikeEverywhere)
         {"comma, empty label", "x,,y\r\n1,2,3\r\n", seComma, {"x", "", "y"}},
         {"space", "body_mass height y\r\n70 1.8 3\r\n", seSpace, {"body_mass", "height", "y"}},
         {"space, a label with a blank", "body mass height y\r\n70 1.8 3\r\n", seSpace, {}},
+        {"comma, labels in quotes as R writes them",
+         "\"x\",\"body, mass\",\"say \"\"hi\"\"\"\r\n1,2,3\r\n",
+         seComma,
+         {"x", "body, mass", "say \"hi\""}},
+        {"space, labels in quotes", "\"body mass\" \"\" y\r\n70 1.8 3\r\n", seSpace, {"body mass", "", "y"}},
+        {"comma, a quote never closed", "\"x,y\r\n1,2\r\n", seComma, {"\"x", "y"}},
         {"Tab, one label too many", "body mass\theight\tage\ty\r\n70\t1.8\t3\r\n", seTab, {}},
     };
     for (const auto& c : cases) {
@@ -65,4 +71,11 @@ TEST_F(LabelsRowTest, TheSeparatorCutsTheLabelsRowAlikeEverywhere)
         ASSERT_TRUE(stored->Save(stream(), dsTrainingSet));
         EXPECT_EQ(labelsOf(*loadedSet(dsTrainingSet)), c.labels);
     }
+
+    // Labels stored before keep their quotes: only a text file's reading drops them.
+    std::unique_ptr<DataSet3> stored = newSet();
+    stored->Parse(writeFile("labels.txt", "x,y\r\n1,2\r\n"), seComma, true, dsTrainingSet);
+    ASSERT_TRUE(stored->Save(stream(), dsTrainingSet));
+    db->execute("UPDATE DataSetLabels SET label = '\"' || label || '\"' WHERE SetId = 1");
+    EXPECT_EQ(labelsOf(*loadedSet(dsTrainingSet)), QStringList({"\"x\"", "\"y\""}));
 }

@@ -65,3 +65,36 @@ TEST(SharedFunctionsTest, LabelsRow)
     EXPECT_EQ(datafile::labels(" x  y ", " ", false), QStringList({"", "x", "y", ""}));
     EXPECT_EQ(datafile::labels(" x  y ", " ", true), QStringList({"x", "y"}));
 }
+
+// Labels in double quotes, as R's write.csv writes them: read without the quotes, whatever the
+// separator; a doubled quote inside is one, a separator inside is part of the label, and a quote
+// that the line never closes is a character like any other.
+TEST(SharedFunctionsTest, QuotedLabels)
+{
+    struct Case {
+        const char* line;
+        const char* separator;
+        bool trim;
+        QStringList labels;
+    };
+    const Case cases[] = {
+        {R"("","x","y")", ",", false, {"", "x", "y"}},
+        {R"("body, mass" ; "say ""hi""";y)", ";", false, {"body, mass", R"(say "hi")", "y"}},
+        {R"( " padded " ,"a"b)", ",", false, {" padded ", "ab"}},
+        {"\"x\"\t\"y z\"", "\t", false, {"x", "y z"}},
+        {R"( "body  mass"  "x"  )", " ", true, {"body  mass", "x"}},
+        {R"("sun activity")", "", false, {"sun activity"}},
+        {R"(it's"q" "open,x)", ",", false, {R"(it's"q" "open)", "x"}},
+        {R"(5" "a)", " ", false, {R"(5")", R"("a)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const QStringList read = datafile::labels(c.line, c.separator, c.trim);
+        EXPECT_EQ(read, c.labels);
+        if (!c.trim && QString(c.separator) != " ") {
+            EXPECT_EQ(datafile::labelCount(c.line, c.separator), c.labels.size());
+        }
+    }
+    // The count collapses no run of separators.
+    EXPECT_EQ(datafile::labelCount(R"(x  "y z")", " "), 3);
+}

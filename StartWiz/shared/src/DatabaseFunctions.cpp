@@ -199,10 +199,21 @@ QString LabelText(const QString& pName)
     return QString(pName).replace(separators, QStringLiteral("_"));
 }
 
-QueryExport ExportQueryToFile(const QString& pConnectionString, const QueryChoice& pChoice, SharedFileFunctions& pFiles,
+QueryExport ExportQueryToFile(const QString& pConnectionString, const QueryChoice& pChoice, const QString& pPath,
                               const ExportProgress& pProgress, std::shared_ptr<odbc::Interrupt> pInterrupt)
 {
     const QStringList names = pChoice.checkedFields + QStringList{pChoice.dependent};
+    // The file first: whatever the export has made, an end before the last record takes with it.
+    QFile file(pPath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw fileError(errno, QStringLiteral("ExportQueryToFile"), pPath);
+    bool complete = false;
+    const auto removeFile = qScopeGuard([&] {
+        if (complete)
+            return;
+        file.close();
+        QFile::remove(pPath);
+    });
     std::optional<odbc::Cursor> cursor;
     try {
         const odbc::Connection db = odbc::Connection::open(pConnectionString, 15, std::move(pInterrupt));
@@ -211,22 +222,10 @@ QueryExport ExportQueryToFile(const QString& pConnectionString, const QueryChoic
         return {};
     }
 
-    const QString path = pFiles.GetTempFilePath();
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw fileError(errno, QStringLiteral("ExportQueryToFile"), path);
-    // An export that does not run to its end takes its file with it.
-    bool complete = false;
-    const auto removeFile = qScopeGuard([&] {
-        if (complete)
-            return;
-        file.close();
-        QFile::remove(path);
-    });
     QByteArray buffer;
     const auto flush = [&] {
         if (file.write(buffer) != buffer.size())
-            throw fileError(errno, QStringLiteral("ExportQueryToFile"), path);
+            throw fileError(errno, QStringLiteral("ExportQueryToFile"), pPath);
         buffer.clear();
     };
     if (pChoice.useLabels) {
@@ -265,7 +264,13 @@ QueryExport ExportQueryToFile(const QString& pConnectionString, const QueryChoic
     flush();
     file.close();
     complete = true;
-    return {path, QString()};
+    return {pPath, QString()};
+}
+
+QueryExport ExportQueryToFile(const QString& pConnectionString, const QueryChoice& pChoice, SharedFileFunctions& pFiles,
+                              const ExportProgress& pProgress, std::shared_ptr<odbc::Interrupt> pInterrupt)
+{
+    return ExportQueryToFile(pConnectionString, pChoice, pFiles.GetTempFilePath(), pProgress, std::move(pInterrupt));
 }
 
 std::optional<Refusal> ValidateQueryPage(const QueryPageState& pPage, int32_t pTableRecordCount)

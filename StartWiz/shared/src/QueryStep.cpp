@@ -3,11 +3,13 @@
 #include "shell/Hourglass.h"
 #include "wizardshared/ExportWait.h"
 #include "wizardshared/PageControls.h"
+#include "wizardshared/SharedFileFunctions.h"
 
 #include "utilities/PassOver.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -355,13 +357,24 @@ QString QueryStep::ValidateAndExportQuery(SharedFileFunctions& pFiles, const QSt
     if (!ValidateQueryPage())
         return {};
     const QueryChoice query = choice();
-    const QString connection = connectionString_();
+    const QString path = pFiles.GetTempFilePath();
     QueryExport exported;
     {
+        // The export holds what it uses: a server that does not answer the cancel is let go.
         ExportWait wait(window(), messages_.title, query.samples);
-        wait.run([&](const std::shared_ptr<platform::odbc::Interrupt>& pInterrupt, const ExportProgress& pProgress) {
-            exported = ExportQueryToFile(connection, query, pFiles, pProgress, pInterrupt);
-        });
+        try {
+            exported = wait.readCounted<QueryExport>(
+                [connection = connectionString_(), query,
+                 path](const std::shared_ptr<platform::odbc::Interrupt>& pInterrupt, const ExportProgress& pProgress) {
+                    return ExportQueryToFile(connection, query, path, pProgress, pInterrupt);
+                });
+        } catch (const platform::odbc::Cancelled&) {
+            // What the export made goes now, as a cancelled export's does.
+            QFile::remove(path);
+            if (wait.letGoByUser())
+                ShowInfoMessage(messages_, ExportLetGoMessage);
+            return {};
+        }
     }
     if (!exported.message.isEmpty()) {
         const QString set = !pSetName.isEmpty()   ? pSetName

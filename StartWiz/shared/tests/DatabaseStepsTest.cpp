@@ -17,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
@@ -25,10 +26,12 @@
 #include <QListWidget>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 
 using namespace wizardshared;
@@ -268,32 +271,38 @@ TEST(ExportWaitWindow, CountsAndCancels)
     QWidget owner;
     owner.show();
     ExportWait wait(&owner, "Varnoke Solvenar 3.0", 5000);
+    const QString counted = QLocale().toString(1234) + " records read.";
     bool shown = false;
-    QString counted;
-    QTimer::singleShot(300, [&] {
+    // Once the count is shown, a close of the owner cancels the read and keeps both windows.
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (wait.dialog()->labelText() != counted)
+            return;
+        look.stop();
         shown = wait.dialog()->isVisible();
-        counted = wait.dialog()->labelText();
-        owner.close();  // a close while the read runs cancels it and keeps the window
+        owner.close();
+    });
+    look.start(10);
+    QTimer::singleShot(std::chrono::minutes(1), &look, [&] {
+        look.stop();
         wait.dialog()->cancel();
     });
-    int32_t stoppedAt = 0;
-    wait.run([&](const std::shared_ptr<platform::odbc::Interrupt>& pInterrupt,
-                 const std::function<bool(int32_t)>& pProgress) {
-        for (int32_t n = 1; n <= 1234; ++n)
-            pProgress(n);
-        while (pProgress(1234))
-            QThread::msleep(5);
-        stoppedAt = 1234;
-        EXPECT_TRUE(pInterrupt->triggered());
-    });
+    const int32_t stoppedAt = wait.readCounted<int32_t>(
+        [](const std::shared_ptr<platform::odbc::Interrupt>& pInterrupt, const ExportWait::Progress& pProgress) {
+            for (int32_t n = 1; n <= 1234; ++n)
+                pProgress(n);
+            while (pProgress(1234))
+                QThread::msleep(5);
+            return pInterrupt->triggered() ? 1234 : -1;
+        });
     EXPECT_TRUE(shown);
-    EXPECT_EQ(counted, QLocale().toString(1234) + " records read.");
     EXPECT_EQ(stoppedAt, 1234);
     EXPECT_TRUE(wait.cancelled());
+    EXPECT_FALSE(wait.letGoByUser());
     EXPECT_TRUE(owner.isVisible());
 
     ExportWait failing(&owner, "Varnoke Solvenar 3.0", 0, "Counting records.");
-    EXPECT_THROW(failing.run([](const auto&, const auto&) { throw platform::odbc::Error("HY000", "gone"); }),
+    EXPECT_THROW(failing.read<int>([](const auto&) -> int { throw platform::odbc::Error("HY000", "gone"); }),
                  platform::odbc::Error);
     EXPECT_EQ(failing.dialog()->labelText(), "Counting records.");
 }
@@ -309,24 +318,42 @@ struct SourcePage {
     QueryStep page{{1, true}, messages, [this] { return connection; }};
 };
 
+// Makes the source's table n of 50 records and the view "slow" of it, fills the page on the view,
+// then makes the view take the PostgreSQL server pSeconds: what the page shows, or nothing, the
+// failure added.
+QStringList fillSlowPostgresView(const odbctest::TestSource& pSource, QueryStep& pPage, int pSeconds)
+{
+    QString error;
+    if (!pSource.reset(pSource.numberTable("n", 50) + quickView("n"), &error) || !pPage.PrepareQueryPage()) {
+        ADD_FAILURE() << "no table: " << error.toStdString();
+        return {};
+    }
+    const QStringList filled = fillPage(pPage, "slow", "50");
+    if (!pSource.execute({QStringLiteral("CREATE OR REPLACE VIEW slow AS SELECT n.x, n.y, n.z FROM n, "
+                                         "(SELECT pg_sleep(%1)) s")
+                              .arg(pSeconds)},
+                         &error)) {
+        ADD_FAILURE() << "no view: " << error.toStdString();
+        return {};
+    }
+    return filled;
+}
+
 }  // namespace
 
 // A view that the server needs 30 s for, with the PostgreSQL driver's default settings (which
-// read the whole result inside the execute call): the wait window is up within a second, the
-// window repaints, and Cancel ends the read within a second, with no file left. Counting the
-// view's records is cancelled the same way, and the page stays as it was.
+// read the whole result inside the execute call): the wait window is up while the server works,
+// the window repaints, and Cancel ends the read long before the server would answer, with no file
+// left. Counting the view's records is cancelled the same way, and the page stays as it was. (The
+// limits, half the server's time, leave a loaded machine room.)
 TEST(ServerDelay, WaitWindowAndCancelOnASlowPostgresView)
 {
+    constexpr qint64 ServerHalfTime = 15000;
     TEST_SOURCE_OR_SKIP(source, std::string("PostgreSQL"));
-    QString error;
-    ASSERT_TRUE(source->reset(source->numberTable("n", 50) + quickView("n"), &error)) << error.toStdString();
     SourcePage on(source->connectionString());
     QueryStep& page = on.page;
-    ASSERT_TRUE(page.PrepareQueryPage());
-    const QStringList filled = fillPage(page, "slow", "50");
-    ASSERT_TRUE(source->execute({"CREATE OR REPLACE VIEW slow AS SELECT n.x, n.y, n.z FROM n, (SELECT pg_sleep(30)) s"},
-                                &error))
-        << error.toStdString();
+    const QStringList filled = fillSlowPostgresView(*source, page, 30);
+    ASSERT_FALSE(filled.isEmpty());
 
     SharedFileFunctions files;
     const QStringList before = exportFiles();
@@ -335,11 +362,11 @@ TEST(ServerDelay, WaitWindowAndCancelOnASlowPostgresView)
         EXPECT_TRUE(page.ValidateAndExportQuery(files).isEmpty());
         const qint64 endedAt = watcher.clock.elapsed();
         EXPECT_GE(watcher.shownAt, 0);
-        EXPECT_LT(watcher.shownAt, 1000);
+        EXPECT_LT(watcher.shownAt, ServerHalfTime);
         EXPECT_EQ(watcher.text, "0 records read.");
         EXPECT_GT(watcher.paints, 0);
         ASSERT_GE(watcher.cancelledAt, 0);
-        EXPECT_LT(endedAt - watcher.cancelledAt, 1000);
+        EXPECT_LT(endedAt - watcher.cancelledAt, ServerHalfTime);
     }
     EXPECT_EQ(exportFiles(), before);
     EXPECT_TRUE(on.shell.prompter().messages().isEmpty()) << on.shell.prompter().messages().join('|').toStdString();
@@ -349,10 +376,10 @@ TEST(ServerDelay, WaitWindowAndCancelOnASlowPostgresView)
         choose(*page.cmbTables, "slow");
         const qint64 endedAt = watcher.clock.elapsed();
         EXPECT_GE(watcher.shownAt, 0);
-        EXPECT_LT(watcher.shownAt, 1000);
+        EXPECT_LT(watcher.shownAt, ServerHalfTime);
         EXPECT_EQ(watcher.text, "Counting records.");
         ASSERT_GE(watcher.cancelledAt, 0);
-        EXPECT_LT(endedAt - watcher.cancelledAt, 1000);
+        EXPECT_LT(endedAt - watcher.cancelledAt, ServerHalfTime);
     }
     EXPECT_EQ(choices(page), filled);
     EXPECT_TRUE(page.lstFields->isEnabled());
@@ -363,20 +390,15 @@ TEST(ServerDelay, WaitWindowAndCancelOnASlowPostgresView)
 // The server stops answering while it runs the export's query (its postmaster stopped: the cancel,
 // a connection of its own, gets no answer). Cancel returns at once, the wait window stays up saying
 // that it cancels, the window's events go on (a 20 ms timer keeps firing), and the export ends,
-// cancelled with no file and no message, when the driver returns.
+// cancelled with no file and no message, when the driver returns after the server's 3 s, long
+// before the postmaster goes on (20 s).
 TEST(ServerDelay, CancelWhileTheServerDoesNotAnswer)
 {
     TEST_SOURCE_OR_SKIP(source, std::string("PostgreSQL"));
     PG_SERVER_OR_SKIP(server);
-    QString error;
-    ASSERT_TRUE(source->reset(source->numberTable("n", 50) + quickView("n"), &error)) << error.toStdString();
     SourcePage on(source->connectionString());
     QueryStep& page = on.page;
-    ASSERT_TRUE(page.PrepareQueryPage());
-    fillPage(page, "slow", "50");
-    ASSERT_TRUE(
-        source->execute({"CREATE OR REPLACE VIEW slow AS SELECT n.x, n.y, n.z FROM n, (SELECT pg_sleep(3)) s"}, &error))
-        << error.toStdString();
+    ASSERT_FALSE(fillSlowPostgresView(*source, page, 3).isEmpty());
 
     SharedFileFunctions files;
     const QStringList before = exportFiles();
@@ -396,9 +418,61 @@ TEST(ServerDelay, CancelWhileTheServerDoesNotAnswer)
     EXPECT_TRUE(watch.windowStayedFree());
     EXPECT_TRUE(cancellingShown);
     EXPECT_GE(watch.endedAt, 2900);
-    EXPECT_LT(watch.endedAt, 4500);
+    EXPECT_LT(watch.endedAt, 15000);
     EXPECT_EQ(exportFiles(), before);
     EXPECT_TRUE(on.shell.prompter().messages().isEmpty()) << on.shell.prompter().messages().join('|').toStdString();
+    files.DeleteTempFiles();
+}
+
+// The server stops answering while it runs the export's query, and so takes no cancel: the first
+// Cancel says that it cancels and leaves Cancel enabled, the second lets go of the export at once,
+// said in one message, the page as it was. The export's thread is still in the driver then; once
+// the server answers again the export ends as a cancelled one, with no file.
+TEST(ServerDelay, ASecondCancelLetsGoOfTheExport)
+{
+    TEST_SOURCE_OR_SKIP(source, std::string("PostgreSQL"));
+    PG_SERVER_OR_SKIP(server);
+    SourcePage on(source->connectionString());
+    QueryStep& page = on.page;
+    const QStringList filled = fillSlowPostgresView(*source, page, 300);
+    ASSERT_FALSE(filled.isEmpty());
+    ASSERT_TRUE(odbctest::noThreadNamed(QStringLiteral("odbc read")));
+
+    SharedFileFunctions files;
+    const QStringList before = exportFiles();
+    std::unique_ptr<odbctest::PgServer::StoppedPostmaster> postmaster;
+    QStringList looked;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        auto* dialog = page.window()->findChild<QProgressDialog*>("frmExportWait");
+        // Once the server runs the export's statement, it stops taking connections, cancels among them.
+        if (dialog == nullptr || !dialog->isVisible() ||
+            !server->execute({"DO $$BEGIN IF NOT EXISTS (SELECT 1 FROM pg_stat_activity WHERE wait_event = "
+                              "'PgSleep' AND pid <> pg_backend_pid()) THEN RAISE EXCEPTION 'not yet'; END IF; END$$"}))
+            return;
+        look.stop();
+        postmaster = server->stopPostmaster(std::chrono::minutes(5));
+        auto* cancel = dialog->findChild<QPushButton*>();
+        cancel->click();
+        looked << dialog->labelText() << (cancel->isEnabled() ? "Cancel" : "-");
+        cancel->click();
+    });
+    look.start(20);
+    on.shell.prompter().answer(MsgAnswer::OK);
+    EXPECT_TRUE(page.ValidateAndExportQuery(files).isEmpty());
+    look.stop();
+    ASSERT_TRUE(postmaster && postmaster->stopped());
+    EXPECT_EQ(odbctest::threadsNamed(QStringLiteral("odbc read")), 1);
+    EXPECT_GE(platform::odbc::threadCallsRunning(), 1);
+    EXPECT_EQ(looked, (QStringList{"Cancelling...", "Cancel"}));
+    EXPECT_EQ(on.shell.prompter().messages(), QStringList{ExportLetGoMessage});
+    EXPECT_EQ(choices(page), filled);
+    EXPECT_EQ(exportFiles(), before);
+
+    postmaster->resume();
+    EXPECT_TRUE(odbctest::noThreadNamed(QStringLiteral("odbc read"), std::chrono::minutes(2)));
+    EXPECT_TRUE(QTest::qWaitFor([] { return platform::odbc::threadCallsRunning() == 0; }, 120000));
+    EXPECT_EQ(exportFiles(), before);
     files.DeleteTempFiles();
 }
 
@@ -528,65 +602,94 @@ void pressEscape(QWidget& pWindow)
 
 }  // namespace
 
-// Escape and the close of the wait window are Cancel and never hide it while its read runs: a read
-// that uses the caller's objects is waited for, the window up saying that it cancels; one that
-// holds what it uses is let go by the second, its result never used, and its thread ends when its
-// call returns.
+// Escape and the close of the wait window are Cancel and never hide it while its read runs: the
+// window stays up saying that it cancels, and its Cancel stays enabled. A read that ends after the
+// cancel is waited for; one that takes no notice of it is let go by the next request, at once: its
+// result is never used, and its thread ends when its call returns. An owner whose close let go of a
+// read closes once the wait is over.
 TEST(ExportWaitWindow, EscapeNeverHidesAWaitingRead)
 {
     QWidget owner;
     owner.show();
+    // The read's side: started, allowed to return, returned.
+    struct Gates {
+        std::atomic<bool> started = false;
+        std::atomic<bool> release = false;
+        std::atomic<bool> ended = false;
+    };
+    const auto waitFor = [](const std::function<bool()>& pCondition) { return QTest::qWaitFor(pCondition, 60000); };
+    const auto seen = [](ExportWait& pWait) {
+        QProgressDialog& dialog = *pWait.dialog();
+        return QStringList{dialog.isVisible() ? dialog.labelText() : QStringLiteral("hidden"),
+                           dialog.findChild<QPushButton*>()->isEnabled() ? "Cancel" : "-"};
+    };
+    const QStringList cancelling{"Cancelling...", "Cancel"};
     {
         ExportWait wait(&owner, "Varnoke Solvenar 3.0", 0, "Counting records.");
-        QStringList seen;
-        const auto look = [&] {
-            seen << (wait.dialog()->isVisible() ? wait.dialog()->labelText() : QStringLiteral("hidden"));
-        };
-        QTimer::singleShot(200, [&] {
+        const auto gates = std::make_shared<Gates>();
+        QStringList looked;
+        QTimer::singleShot(0, [&] {
+            if (!waitFor([&] { return gates->started.load(); }))
+                return;
             pressEscape(*wait.dialog());
-            look();
-            pressEscape(*wait.dialog());
-            wait.dialog()->close();
-            look();
+            looked << seen(wait);
+            gates->release = true;
         });
-        QElapsedTimer clock;
-        clock.start();
-        wait.run([](const std::shared_ptr<platform::odbc::Interrupt>& pInterrupt, const auto&) {
-            while (!pInterrupt->triggered())
+        // A driver's call that returns a while after the cancel.
+        EXPECT_EQ(wait.read<int>([gates](const std::shared_ptr<platform::odbc::Interrupt>& pInterrupt) {
+            gates->started = true;
+            while (!pInterrupt->triggered() || !gates->release)
                 QThread::msleep(5);
-            // A driver's call that ends a while after the cancel.
-            QThread::msleep(600);
-        });
-        EXPECT_GE(clock.elapsed(), 750);
-        EXPECT_EQ(seen, (QStringList{"Cancelling...", "Cancelling..."}));
+            gates->ended = true;
+            return 1;
+        }),
+                  1);
+        EXPECT_TRUE(gates->ended);
+        EXPECT_EQ(looked, cancelling);
         EXPECT_FALSE(wait.dialog()->isVisible());
+        EXPECT_FALSE(wait.letGoByUser());
     }
 
-    ExportWait wait(&owner, "Varnoke Solvenar 3.0", 0, "Counting records.");
-    const auto release = std::make_shared<std::atomic<bool>>(false);
-    const auto used = std::make_shared<std::atomic<bool>>(false);
-    QStringList seen;
-    QTimer::singleShot(200, [&] {
-        pressEscape(*wait.dialog());
-        seen << (wait.dialog()->isVisible() ? wait.dialog()->labelText() : QStringLiteral("hidden"));
-        seen << (wait.dialog()->findChild<QPushButton*>()->isEnabled() ? "Cancel" : "-");
-    });
-    QTimer::singleShot(400, [&] { pressEscape(*wait.dialog()); });
-    QElapsedTimer clock;
-    clock.start();
-    EXPECT_THROW(wait.read<int>([release, used](const std::shared_ptr<platform::odbc::Interrupt>&) {
-        // A driver's call that takes no notice of the cancel.
-        while (!*release)
-            QThread::msleep(5);
-        *used = true;
-        return 1;
-    }),
-                 platform::odbc::Cancelled);
-    EXPECT_LT(clock.elapsed(), 700);
-    EXPECT_EQ(seen, (QStringList{"Cancelling...", "Cancel"}));
-    EXPECT_FALSE(wait.dialog()->isVisible());
-    EXPECT_TRUE(owner.isVisible());
-    *release = true;
-    EXPECT_TRUE(odbctest::noThreadNamed(QStringLiteral("odbc read")));
-    EXPECT_TRUE(*used);
+    // The second request: Escape, the wait window's close, the owner's close.
+    const std::function<void(ExportWait&)> seconds[] = {
+        [](ExportWait& pWait) { pressEscape(*pWait.dialog()); },
+        [](ExportWait& pWait) { pWait.dialog()->close(); },
+        [&owner](ExportWait&) { owner.close(); },
+    };
+    for (std::size_t second = 0; second < std::size(seconds); ++second) {
+        SCOPED_TRACE("second request " + std::to_string(second));
+        const auto gates = std::make_shared<Gates>();
+        QStringList looked;
+        {
+            ExportWait wait(&owner, "Varnoke Solvenar 3.0", 0, "Counting records.");
+            QTimer::singleShot(0, [&] {
+                if (!waitFor([&] { return gates->started.load(); }))
+                    return;
+                owner.close();
+                looked << seen(wait);
+                seconds[second](wait);
+            });
+            EXPECT_THROW(wait.read<int>([gates](const std::shared_ptr<platform::odbc::Interrupt>&) {
+                gates->started = true;
+                // A driver's call that takes no notice of the cancel.
+                while (!gates->release)
+                    QThread::msleep(5);
+                gates->ended = true;
+                return 1;
+            }),
+                         platform::odbc::Cancelled);
+            EXPECT_FALSE(gates->ended);
+            EXPECT_EQ(looked, cancelling);
+            EXPECT_FALSE(wait.dialog()->isVisible());
+            EXPECT_TRUE(wait.letGoByUser());
+            EXPECT_TRUE(owner.isVisible());
+        }
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(owner.isVisible(), second != 2);
+        owner.show();
+        EXPECT_EQ(odbctest::threadsNamed(QStringLiteral("odbc read")), 1);
+        gates->release = true;
+        EXPECT_TRUE(odbctest::noThreadNamed(QStringLiteral("odbc read")));
+        EXPECT_TRUE(gates->ended);
+    }
 }

@@ -292,6 +292,13 @@ TEST_F(GrammarTest, LabelsBecomeNamesAndNeverCode)
         EXPECT_EQ(grammar.FunctionName(true), c.function);
     }
 
+    // Labels in double quotes, as R's write.csv writes them, are named after what the quotes hold.
+    setTraining("\"body mass\" \"a \"\"b\"\"\" c\r\n1 2 3\r\n4 5 6\r\n", true);
+    setThreeGenes();
+    const QString quoted = load(parts).GenerateCode(true);
+    EXPECT_TRUE(quoted.contains("\tvar body_mass = 0; # body mass\r\n\tvar a_b = 1; # a \"b\"\r\n"))
+        << quoted.toStdString();
+
     // Where the language ignores case, so do the names.
     parts.language = "Pascal";
     setTraining("Y y c\r\n1 2 3\r\n4 5 6\r\n", true);

@@ -32,7 +32,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include <limits>
 #include <optional>
 
 namespace runcontrol {
@@ -104,7 +103,7 @@ void ctlRun::txtStopValue_Change()
     shell::runReported(context_.errObj(), QStringLiteral("DOVRegressionTool_ctlRunner_txtStopValue_Change"),
                        shell::OnFailure::Clear, [&] {
                            // A text left unfinished is settled by txtStopValue_Left, which runs after this.
-                           if (!NumberIn(txtStopValue_->text())) {
+                           if (!TypedStopValue(txtStopValue_->text(), StopCondition())) {
                                if (!shell::isUnfinishedNumber(txtStopValue_->text(), LocaleNumber()))
                                    RefuseStopValue();
                                return;
@@ -123,7 +122,7 @@ void ctlRun::txtStopValue_Left()
     const QString stored = StoredStopValueText();
     if (txtStopValue_->text() == stored)
         return;
-    const std::optional<double> shown = NumberIn(txtStopValue_->text());
+    const std::optional<double> shown = TypedStopValue(txtStopValue_->text(), StopCondition());
     if (!shown) {
         RefuseStopValue();
         return;
@@ -139,14 +138,18 @@ void ctlRun::RefuseStopValue()
 {
     // The box goes back to what it held before the refused number was typed (its change handling
     // writes that back), else to the stored value.
+    const std::int32_t condition = StopCondition();
     shell::RefuseCommittedText(
-        *txtStopValue_, [](const QString& pText) { return NumberIn(pText).has_value(); }, StoredStopValueText(),
-        [this](const QString& pKept) {
+        *txtStopValue_, [condition](const QString& pText) { return TypedStopValue(pText, condition).has_value(); },
+        StoredStopValueText(),
+        [this, condition](const QString& pKept) {
             const QString text = txtStopValue_->text();
-            // A whole number beyond a double lies above the range of any stop value.
-            if (shell::enteredNumber(text, LocaleNumber()))
-                return shell::OutOfRangeNumberText(text, 0, std::numeric_limits<double>::max(),
-                                                   QStringLiteral("the field"), pKept);
+            // A number refused lies above the range of the condition shown.
+            if (shell::enteredNumber(text, LocaleNumber())) {
+                const StopValueRange range = StopValueRangeOf(condition, lblVal_[6]->text());
+                return shell::OutOfRangeNumberText(text, range.Minimum, range.Maximum, QStringLiteral("the field"),
+                                                   pKept);
+            }
             return shell::RefusedNumberText(text, false, QStringLiteral("the field"), pKept);
         },
         [this](const QString& pStored) {

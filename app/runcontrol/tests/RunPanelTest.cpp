@@ -13,6 +13,7 @@
 
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -96,6 +97,45 @@ TEST_F(RunPanelTest, UnusableStopValuesStartNothing)
     EXPECT_TRUE(engine.evolveCalls.empty());
     EXPECT_TRUE(host.events().empty());
     EXPECT_TRUE(evolve()->isEnabled());
+}
+
+// A number that the stop value cannot take, typed, is refused with a tip naming the range of the
+// condition shown, and the box keeps its value: a number beyond a double under every condition, a
+// generation number beyond the largest generation.
+TEST_F(RunPanelTest, AStopValueOutOfRangeNamesTheRangeOfTheCondition)
+{
+    bind();
+    engine.generationReports = generations(0, {500});
+    // After a run the panel shows the run's maximum fitness, 1000.
+    setStop(0, QStringLiteral("5"));
+    evolve()->click();
+    const QString beyondADouble(400, u'9');
+    const struct {
+        int condition;
+        const char* kept;
+        QString typed;
+        const char* range;
+    } cases[] = {
+        {0, "20", beyondADouble, "0 to 2147483647"},
+        {0, "20", QStringLiteral("2147483648"), "0 to 2147483647"},
+        {1, "900", beyondADouble, "0 to 1000"},
+        {2, "0.5", beyondADouble, "0 to 1"},
+    };
+    auto* box = control<QLineEdit>("txtStopValue");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.left(12).toStdString());
+        setStop(c.condition, QString::fromLatin1(c.kept));
+        QToolTip::hideText();
+        box->setText(c.typed);
+        EXPECT_EQ(box->text(), QString::fromLatin1(c.kept));
+        ASSERT_TRUE(QToolTip::isVisible());
+        EXPECT_EQ(QToolTip::text(), QStringLiteral("\u201C%1\u201D is out of range: the field takes %2 and keeps %3.")
+                                        .arg(c.typed, QString::fromLatin1(c.range), QString::fromLatin1(c.kept)));
+    }
+    // The largest generation is taken.
+    setStop(0, QStringLiteral("2147483647"));
+    EXPECT_EQ(box->text(), QStringLiteral("2147483647"));
+    EXPECT_TRUE(messages().empty());
 }
 
 TEST_F(RunPanelTest, ANegativeStopValueTypedBecomesZero)

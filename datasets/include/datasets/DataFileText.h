@@ -35,7 +35,13 @@ TABBREN_EXPORT QStringView trimSpaces(QStringView line);
 // The labels of a labels line, one per column. A separator other than a space cuts the line, and
 // each label loses its leading and trailing blanks (inner blanks stay); with no separator text the
 // line is one label. A space-separated line has its runs of spaces collapsed and is cut at every
-// space; with `trim` it loses its leading and trailing spaces first.
-TABBREN_EXPORT QStringList labels(QString line, const QString& separatorText, bool trim);
+// space; with `trim` it loses its leading and trailing spaces first. A label in double quotes (the
+// CSV convention) is read without them, separators inside it included and a doubled quote inside
+// it read as one; an opening quote that the line never closes is a character like any other.
+TABBREN_EXPORT QStringList labels(const QString& line, const QString& separatorText, bool trim);
+
+// The number of labels of a labels line with no run of separators collapsed: one more than its
+// separators outside double-quoted labels.
+TABBREN_EXPORT qsizetype labelCount(const QString& line, const QString& separatorText);
 
 }  // namespace datafile

@@ -128,14 +128,22 @@ struct QueryExport {
     QString path;
     QString message;
 };
+// What a query page says of an export let go by the user: the export is cancelled, its file gone.
+inline const QString ExportLetGoMessage =
+    QStringLiteral("The export was cancelled without waiting for the database server to answer. Nothing of it "
+                   "was kept.");
 // Told the number of records written so far, after each record; false stops the export.
 using ExportProgress = std::function<bool(int32_t)>;
-// Writes the query's records to a new temporary file of pFiles: an optional label line, then one
-// line per record, values separated by one blank, CR LF line ends. Numbers are written in the
-// user's locale. At most pChoice.samples records are read. A Null value refuses the export; the
-// export is cancelled by pProgress or by triggering pInterrupt (which also stops a statement that
-// the server is still running). Driver and file failures throw. An export that does not run to
-// its end leaves no file.
+// Writes the query's records to the file pPath (replaced): an optional label line, then one line
+// per record, values separated by one blank, CR LF line ends. Numbers are written in the user's
+// locale. At most pChoice.samples records are read. A Null value refuses the export; the export is
+// cancelled by pProgress or by triggering pInterrupt (which also stops a statement that the server
+// is still running). Driver and file failures throw. An export that does not run to its end leaves
+// no file. It uses nothing but its arguments: it may run on a thread that no one waits for.
+QueryExport ExportQueryToFile(const QString& pConnectionString, const QueryChoice& pChoice, const QString& pPath,
+                              const ExportProgress& pProgress = {},
+                              std::shared_ptr<platform::odbc::Interrupt> pInterrupt = {});
+// The same into a new temporary file of pFiles.
 QueryExport ExportQueryToFile(const QString& pConnectionString, const QueryChoice& pChoice, SharedFileFunctions& pFiles,
                               const ExportProgress& pProgress = {},
                               std::shared_ptr<platform::odbc::Interrupt> pInterrupt = {});

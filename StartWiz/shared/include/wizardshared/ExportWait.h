@@ -25,9 +25,10 @@ namespace wizardshared {
 // is given up, a statement that the server is still running is cancelled and the fetch stops; the
 // window stays, saying that it cancels, until the read has ended, which never waits for the
 // server's answer to the cancel. Escape and the close of the wait window or of its owner are
-// Cancel; the window is never hidden while its read runs. A read that holds whatever it uses
-// (read) is let go by a second Cancel: it ends on its own thread, freeing what it holds, and what
-// it reads is never used.
+// Cancel; the window is never hidden while its read runs. A read holds whatever it uses (captured
+// by value) and hands over nothing but its result, so that a second Cancel, or the application's
+// quit, lets go of it: it ends on its own thread, freeing what it holds, and its result is never
+// used. An owner whose close let go of a read is closed once the wait is over.
 class ExportWait {
 public:
     // pExpected: the records to come (0 when unknown); pText: the window's text instead of the
@@ -37,43 +38,56 @@ public:
     ExportWait(const ExportWait&) = delete;
     ExportWait& operator=(const ExportWait&) = delete;
 
-    // What a read is given: the interrupt of its connection, and the progress call of
-    // ExportQueryToFile, which counts the records and is false once Cancel was pressed.
-    using Read =
-        std::function<void(const std::shared_ptr<platform::odbc::Interrupt>&, const std::function<bool(int32_t)>&)>;
-    // Runs pRead on a thread of its own and returns when it has ended, the window's thread
-    // running events meanwhile; an exception of the read passes on. Nothing of pRead may touch a
+    // The progress call of a counted read (ExportQueryToFile's): told the records read so far, and
+    // false once Cancel was pressed.
+    using Progress = std::function<bool(int32_t)>;
+
+    // Runs pRead on a thread of its own and returns its result when it has ended, the window's
+    // thread running events meanwhile; an exception of the read passes on. A read let go throws
+    // platform::odbc::Cancelled, as a cancelled read may at its end. Nothing of pRead may touch a
     // window.
-    void run(const Read& pRead);
-    // Runs pRead like run and gives its result. pRead holds whatever it uses (captured by value)
-    // and hands over nothing but its result: a second Cancel, or the application's quit, lets go
-    // of it, and platform::odbc::Cancelled is thrown then, as on a cancelled read's end.
     template <class Result>
     Result read(std::function<Result(const std::shared_ptr<platform::odbc::Interrupt>&)> pRead)
     {
         const auto result = std::make_shared<std::optional<Result>>();
-        runOwned([result, read = std::move(pRead)](const std::shared_ptr<platform::odbc::Interrupt>& pInterrupt) {
-            *result = read(pInterrupt);
-        });
+        runOwned([result, read = std::move(pRead)](const std::shared_ptr<platform::odbc::Interrupt>& pInterrupt,
+                                                   const Progress&) { *result = read(pInterrupt); });
+        return std::move(**result);
+    }
+    // As read, for a read that reports its records: the window counts them.
+    template <class Result>
+    Result readCounted(std::function<Result(const std::shared_ptr<platform::odbc::Interrupt>&, const Progress&)> pRead)
+    {
+        const auto result = std::make_shared<std::optional<Result>>();
+        runOwned(
+            [result, read = std::move(pRead)](const std::shared_ptr<platform::odbc::Interrupt>& pInterrupt,
+                                              const Progress& pProgress) { *result = read(pInterrupt, pProgress); });
         return std::move(**result);
     }
     bool cancelled() const;
+    // Whether the last read was let go by the user (a second Cancel or close), not by the
+    // application's quit.
+    bool letGoByUser() const { return letGo_ == LetGo::ByUser; }
     QProgressDialog* dialog() const { return dialog_.data(); }
 
 private:
     static inline const QString CancellingText = QStringLiteral("Cancelling...");
+    enum class LetGo { No, ByUser, ByQuit };
 
     void showCount(int32_t pWritten);
-    void showCancelling(bool pMayLetGo);
-    void runOwned(std::function<void(const std::shared_ptr<platform::odbc::Interrupt>&)> pRead);
-    // Waits for pReader with the window up, pRound at every round until a cancel; with pMayLetGo a
-    // second cancel or the application's quit abandons the read: false then. The read's failure
-    // passes on.
-    bool wait(platform::odbc::ReaderThread& pReader, bool pMayLetGo, const std::function<void()>& pRound);
+    void showCancelling();
+    void runOwned(std::function<void(const std::shared_ptr<platform::odbc::Interrupt>&, const Progress&)> pRead);
+    // Waits for pReader with the window up, pRound at every round until a cancel; a second cancel
+    // or the application's quit abandons the read: false then. The read's failure passes on.
+    bool wait(platform::odbc::ReaderThread& pReader, const std::function<void()>& pRound);
 
     QPointer<QProgressDialog> dialog_;
+    QPointer<QWidget> owner_;
     QString text_;
     std::shared_ptr<platform::odbc::Interrupt> interrupt_;
+    LetGo letGo_ = LetGo::No;
+    // The owner's close asked for the let-go: it closes once the wait is over.
+    bool closeOwner_ = false;
 };
 
 }  // namespace wizardshared

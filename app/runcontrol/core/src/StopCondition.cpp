@@ -3,6 +3,7 @@
 #include "runcontrol/RunTexts.h"
 
 #include <cmath>
+#include <limits>
 #include <optional>
 
 namespace runcontrol {
@@ -56,6 +57,31 @@ StopValueCheck CheckStopValue(const QString& pText, std::int32_t pCondition, con
         break;
     }
     return check;
+}
+
+StopValueRange StopValueRangeOf(std::int32_t pCondition, const QString& pMaxFitnessCaption)
+{
+    switch (pCondition) {
+    case scGenerationNumber:
+        return {0, MaxGenerationNumber};
+    case scRSquare:
+        return {0, 1};
+    case scFitness:
+        if (const std::optional<double> maximum = NumberIn(pMaxFitnessCaption.trimmed()))
+            return {0, *maximum};
+        break;
+    default:
+        break;
+    }
+    return {0, std::numeric_limits<double>::max()};
+}
+
+std::optional<double> TypedStopValue(const QString& pText, std::int32_t pCondition)
+{
+    const std::optional<double> value = NumberIn(pText);
+    if (value && pCondition == scGenerationNumber && std::nearbyint(*value) > MaxGenerationNumber)
+        return std::nullopt;
+    return value;
 }
 
 QString StopValueFieldText(const QString& pText, std::int32_t pCondition)

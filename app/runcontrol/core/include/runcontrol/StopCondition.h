@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 // The stop condition of an evolution: the index of the run panel's list, which is the engine's
 // stop type, and the rules of its value. Numbers are read as the user writes them (or with a
@@ -39,6 +40,24 @@ struct StopValueCheck {
 // even; "Max. Fitness" gives 1.0 whatever the text; no condition selected gives 0. A negative
 // number passes unchanged (the run start refuses it without a message).
 StopValueCheck CheckStopValue(const QString& pText, std::int32_t pCondition, const QString& pMaxFitnessCaption);
+
+// The largest generation number an evolution counts to: the largest stop value of that condition.
+inline constexpr double MaxGenerationNumber = 2147483647.0;
+
+struct StopValueRange {
+    double Minimum = 0;
+    double Maximum = 0;
+};
+
+// The range of the condition's stop value, as a refusal names it: the generation number up to the
+// largest generation, the R-square up to 1, the fitness up to the run's maximum (pMaxFitnessCaption
+// when it shows a number; a larger value is taken as the maximum), any other condition up to the
+// largest number.
+StopValueRange StopValueRangeOf(std::int32_t pCondition, const QString& pMaxFitnessCaption);
+
+// The number of a stop value typed for the condition: nullopt for no number, a number beyond a
+// double, and a generation number (rounded) beyond the largest generation.
+std::optional<double> TypedStopValue(const QString& pText, std::int32_t pCondition);
 
 // The stop value's text when the condition is chosen or the panel is filled: for the R-square
 // condition an empty text or a value above 1 becomes "1"; other conditions keep the text.
