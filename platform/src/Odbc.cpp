@@ -23,13 +23,20 @@ Error::Error(QString sqlState, const QString& message)
 {
 }
 
-Cancelled::Cancelled() : Error(QStringLiteral("HY008"), QStringLiteral("The read was cancelled.")) {}
+GivenUp::GivenUp(QString sqlState, const QString& message, bool pTold)
+    : Error(std::move(sqlState), message), told_(pTold)
+{
+}
+
+Cancelled::Cancelled() : GivenUp(QStringLiteral("HY008"), QStringLiteral("The read was cancelled."), false) {}
 
 TimedOut::TimedOut(const QString& pDataSource, int pSeconds)
-    : Error(QStringLiteral("HYT00"), QStringLiteral("The data source '%1' did not answer within %2 %3.")
-                                         .arg(pDataSource)
-                                         .arg(pSeconds)
-                                         .arg(pSeconds == 1 ? QStringLiteral("second") : QStringLiteral("seconds")))
+    : GivenUp(QStringLiteral("HYT00"),
+              QStringLiteral("The data source '%1' did not answer within %2 %3.")
+                  .arg(pDataSource)
+                  .arg(pSeconds)
+                  .arg(pSeconds == 1 ? QStringLiteral("second") : QStringLiteral("seconds")),
+              true)
 {
 }
 
@@ -137,14 +144,17 @@ struct Statement : std::enable_shared_from_this<Statement> {
         if (statement->cancelling.exchange(true))
             return;
         try {
-            std::thread([statement] {
+            std::thread([held = statement, running = ThreadCall()]() mutable {
                 // Named for the lists of threads (top -H, a debugger, /proc); a name too long is
                 // refused, and this one is not.
                 (void)pthread_setname_np(pthread_self(), "odbc cancel");
+                // The statement, and with it maybe its connection, goes here, before the cancel
+                // stops counting as running.
+                const std::shared_ptr<Statement> cancelled = std::move(held);
                 // A cancel that fails found the call already over: the reader sees the trigger at
                 // its next call all the same.
-                (void)SQLCancel(statement->handle.get());
-                statement->cancelling = false;
+                (void)SQLCancel(cancelled->handle.get());
+                cancelled->cancelling = false;
             }).detach();
         } catch (const std::system_error&) {
             // No thread to be had: the reader stops at its next call all the same, and the next
