@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <system_error>
 #include <thread>
 
@@ -457,14 +458,16 @@ struct PendingConnect {
 // interrupt is triggered (Cancelled) or the login timeout is over (TimedOut), whatever the driver
 // does with its own timeout; a timeout of 0 waits as long as the driver does. The thread is named
 // "odbc connect".
-SQLRETURN connectBounded(const std::shared_ptr<detail::Handles>& handles, QByteArray text, int loginTimeoutSeconds,
-                         const QString& dataSource)
+SQLRETURN connectBounded(const std::shared_ptr<detail::Handles>& handles, const QByteArray& text,
+                         int loginTimeoutSeconds, const QString& dataSource)
 {
     const auto pending = std::make_shared<PendingConnect>();
-    auto connect = [handles, pending, text = std::move(text)]() mutable {
+    // The text as a standard string: each copy of the call has its own, where copies of a QByteArray
+    // would share one between the threads.
+    auto connect = [handles, pending, text = text.toStdString()]() mutable {
         SQLSMALLINT outLength = 0;
-        const SQLRETURN rc = SQLDriverConnect(handles->dbc.get(), nullptr, sqlChars(text), SQL_NTS, nullptr, 0,
-                                              &outLength, SQL_DRIVER_NOPROMPT);
+        const SQLRETURN rc = SQLDriverConnect(handles->dbc.get(), nullptr, reinterpret_cast<SQLCHAR*>(text.data()),
+                                              SQL_NTS, nullptr, 0, &outLength, SQL_DRIVER_NOPROMPT);
         const std::lock_guard lock(pending->mutex);
         // Connected, the handles disconnect when they go, here or with the connection.
         handles->connected = succeeded(rc);
