@@ -1,15 +1,11 @@
 // The program solvenar: starts the shell and runs its windows.
 #include "Components.h"
+#include "ProgramEnd.h"
 
 #include "shell/StartUp.h"
 #include "shell/WidgetPrompter.h"
 
-#include "platform/Odbc.h"
-
 #include <QApplication>
-
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 
@@ -31,13 +27,6 @@ int runProgram(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    // The program and its windows are gone here, the run saved or left as the user chose.
-    const int exitCode = runProgram(argc, argv);
-    // A connect or read left to a server that does not answer may still be in its driver: the
-    // libraries' exit-time clean-up would pull what it uses from under it whenever it returns.
-    if (platform::odbc::threadCallsRunning() > 0) {
-        (void)std::fflush(nullptr);
-        std::_Exit(exitCode);
-    }
-    return exitCode;
+    // The program and its windows are gone once it returns, the run saved or left as the user chose.
+    endProgram(runProgram(argc, argv));
 }

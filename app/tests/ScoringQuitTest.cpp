@@ -1,10 +1,12 @@
 // The program quit after a database scoring run was stopped and closed while its server does not
 // answer (the postmaster stopped, as a host that has gone quiet). The program runs in a process of
-// its own (this test program again, with the main window of the program's components), so that its
-// end is seen: Stop, then Close, closes the form within a second; Run > Exit asks about the changed
-// run and ends the process with code 0 while the read still waits; once the server answers again,
-// nothing is written.
+// its own (this test program again, with the main window of the program's components, ended as the
+// program ends), so that its end is seen: Stop, then Close, closes the form within a second; Run >
+// Exit asks about the changed run, saves it when told to and ends the process with code 0 while the
+// read still waits, leaving no private temporary folder; once the server answers again, nothing is
+// written.
 #include "Components.h"
+#include "ProgramEnd.h"
 
 #include "shell/SharedUIFunctions.h"
 #include "shell/frmMain.h"
@@ -70,7 +72,7 @@ T* formControl(QWidget& pParent, const char* pName, int pIndex = -1)
 
 // The program's side: the main window with a changed run whose model is ready; the Scoring menu's
 // database form on the view "slow", started. Once the file "frozen" is in the folder (the server
-// stopped), Stop, then Close 300 ms later; then Run > Exit, answering No to the save question.
+// stopped), Stop, then Close 300 ms later; then Run > Exit, answering Yes to the save question.
 // Tells what it saw on standard output and ends the process as the program does.
 [[noreturn]] void runTheProgram(const QString& pFolder)
 {
@@ -131,7 +133,7 @@ T* formControl(QWidget& pParent, const char* pName, int pIndex = -1)
         tellParent(QStringLiteral("reads %1").arg(odbctest::threadsNamed(QStringLiteral("odbc read"))));
         return result;
     });
-    shell->prompter().answer(shell::MsgAnswer::No);
+    shell->prompter().answer(shell::MsgAnswer::Yes);
     // A menu's entries as the user finds them: the menu opened, then the entry chosen.
     const auto choose = [&](const char* pMenu, const char* pEntry, int pIndex) {
         emit formControl<QMenu>(*window, pMenu)->aboutToShow();
@@ -148,7 +150,7 @@ T* formControl(QWidget& pParent, const char* pName, int pIndex = -1)
     // As the program ends: its window and context go, then the process.
     window.reset();
     shell.reset();
-    std::exit(code);
+    endProgram(code);
 }
 
 // A line of the program's output that starts with pKey, without the key.
@@ -176,7 +178,10 @@ TEST(ScoringQuitTest, QuitAfterClosingARunThatStopsEndsTheProgramAndLeavesTheRea
                               &error))
         << error.toStdString();
     QTemporaryDir folder;
+    // The program's temporary folder, where it keeps its private one.
+    QTemporaryDir temp;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TMPDIR"), temp.path());
     environment.insert(QString::fromLatin1(kQuitFolder), folder.path());
     environment.insert(QString::fromLatin1(kQuitLogin),
                        QStringList{source->dataSource(), source->user(), source->password()}.join(u';'));
@@ -225,6 +230,14 @@ TEST(ScoringQuitTest, QuitAfterClosingARunThatStopsEndsTheProgramAndLeavesTheRea
         << output.toStdString();
     EXPECT_EQ(toldByProgram(output, QStringLiteral("errors")), "0") << output.toStdString();
     EXPECT_EQ(toldByProgram(output, QStringLiteral("failed")), "0") << output.toStdString() << errors;
+    // Saved as told, its private folder gone with the program.
+    auto saved = std::make_shared<::Run>();
+    ASSERT_TRUE(saved->Load(QDir(folder.path()).filePath(QStringLiteral("Modelled.dov")), false));
+    EXPECT_EQ(saved->RunModels()->count(), 1);
+    saved->Dispose(true);
+    EXPECT_EQ(
+        QDir(temp.path()).entryList({QStringLiteral("QEL*")}, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+        QStringList());
 
     // The server answers again; the query's records would have come by the end of this wait.
     stopped.reset();

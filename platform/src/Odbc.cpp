@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <system_error>
 #include <thread>
 
@@ -23,13 +24,20 @@ Error::Error(QString sqlState, const QString& message)
 {
 }
 
-Cancelled::Cancelled() : Error(QStringLiteral("HY008"), QStringLiteral("The read was cancelled.")) {}
+GivenUp::GivenUp(QString sqlState, const QString& message, bool pTold)
+    : Error(std::move(sqlState), message), told_(pTold)
+{
+}
+
+Cancelled::Cancelled() : GivenUp(QStringLiteral("HY008"), QStringLiteral("The read was cancelled."), false) {}
 
 TimedOut::TimedOut(const QString& pDataSource, int pSeconds)
-    : Error(QStringLiteral("HYT00"), QStringLiteral("The data source '%1' did not answer within %2 %3.")
-                                         .arg(pDataSource)
-                                         .arg(pSeconds)
-                                         .arg(pSeconds == 1 ? QStringLiteral("second") : QStringLiteral("seconds")))
+    : GivenUp(QStringLiteral("HYT00"),
+              QStringLiteral("The data source '%1' did not answer within %2 %3.")
+                  .arg(pDataSource)
+                  .arg(pSeconds)
+                  .arg(pSeconds == 1 ? QStringLiteral("second") : QStringLiteral("seconds")),
+              true)
 {
 }
 
@@ -137,14 +145,17 @@ struct Statement : std::enable_shared_from_this<Statement> {
         if (statement->cancelling.exchange(true))
             return;
         try {
-            std::thread([statement] {
+            std::thread([held = statement, running = ThreadCall()]() mutable {
                 // Named for the lists of threads (top -H, a debugger, /proc); a name too long is
                 // refused, and this one is not.
                 (void)pthread_setname_np(pthread_self(), "odbc cancel");
+                // The statement, and with it maybe its connection, goes here, before the cancel
+                // stops counting as running.
+                const std::shared_ptr<Statement> cancelled = std::move(held);
                 // A cancel that fails found the call already over: the reader sees the trigger at
                 // its next call all the same.
-                (void)SQLCancel(statement->handle.get());
-                statement->cancelling = false;
+                (void)SQLCancel(cancelled->handle.get());
+                cancelled->cancelling = false;
             }).detach();
         } catch (const std::system_error&) {
             // No thread to be had: the reader stops at its next call all the same, and the next
@@ -447,14 +458,16 @@ struct PendingConnect {
 // interrupt is triggered (Cancelled) or the login timeout is over (TimedOut), whatever the driver
 // does with its own timeout; a timeout of 0 waits as long as the driver does. The thread is named
 // "odbc connect".
-SQLRETURN connectBounded(const std::shared_ptr<detail::Handles>& handles, QByteArray text, int loginTimeoutSeconds,
-                         const QString& dataSource)
+SQLRETURN connectBounded(const std::shared_ptr<detail::Handles>& handles, const QByteArray& text,
+                         int loginTimeoutSeconds, const QString& dataSource)
 {
     const auto pending = std::make_shared<PendingConnect>();
-    auto connect = [handles, pending, text = std::move(text)]() mutable {
+    // The text as a standard string: each copy of the call has its own, where copies of a QByteArray
+    // would share one between the threads.
+    auto connect = [handles, pending, text = text.toStdString()]() mutable {
         SQLSMALLINT outLength = 0;
-        const SQLRETURN rc = SQLDriverConnect(handles->dbc.get(), nullptr, sqlChars(text), SQL_NTS, nullptr, 0,
-                                              &outLength, SQL_DRIVER_NOPROMPT);
+        const SQLRETURN rc = SQLDriverConnect(handles->dbc.get(), nullptr, reinterpret_cast<SQLCHAR*>(text.data()),
+                                              SQL_NTS, nullptr, 0, &outLength, SQL_DRIVER_NOPROMPT);
         const std::lock_guard lock(pending->mutex);
         // Connected, the handles disconnect when they go, here or with the connection.
         handles->connected = succeeded(rc);

@@ -50,13 +50,15 @@ void ReaderThread::Link::wakeOwner(const std::unique_lock<std::mutex>& pLock)
 
 ReaderThread::ReaderThread(std::shared_ptr<Interrupt> pInterrupt, std::function<void(Link&)> pRead)
     : link_(std::make_shared<Link>(std::move(pInterrupt))),
-      thread_([link = link_, read = std::move(pRead), running = detail::ThreadCall()]() mutable {
+      thread_([shared = link_, read = std::move(pRead), running = detail::ThreadCall()]() mutable {
           // Named for the lists of threads (top -H, a debugger, /proc); a name too long is refused,
           // and this one is not.
           (void)pthread_setname_np(pthread_self(), "odbc read");
+          // What the read holds goes with it, and the link after its last use here: all before the
+          // read stops counting as running.
+          const std::shared_ptr<Link> link = std::move(shared);
           std::exception_ptr failure;
           try {
-              // What the read holds goes with it, before it stops counting as running.
               std::exchange(read, {})(*link);
           } catch (...) {
               failure = std::current_exception();

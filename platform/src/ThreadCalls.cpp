@@ -1,32 +1,40 @@
 #include "ThreadCalls.h"
 
-#include "platform/Odbc.h"
-
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 namespace platform::odbc {
 
 namespace {
 
-std::atomic<int>& runningCalls()
-{
-    static std::atomic<int> calls = 0;
-    return calls;
-}
+// Constant-initialised: no constructor or destructor runs for it, so that it counts from the
+// first library's start to the process's very end.
+constinit std::atomic<int> runningCalls = 0;
 
 }  // namespace
 
 int threadCallsRunning()
 {
-    return runningCalls().load();
+    return runningCalls.load();
+}
+
+void endProcess(int exitCode)
+{
+    if (threadCallsRunning() > 0) {
+        // Failures to flush are nobody's to hear of any more.
+        (void)std::fflush(nullptr);
+        std::_Exit(exitCode);
+    }
+    std::exit(exitCode);
 }
 
 namespace detail {
 
 ThreadCall::ThreadCall()
 {
-    ++runningCalls();
+    ++runningCalls;
 }
 
 ThreadCall::ThreadCall(ThreadCall&& pOther) noexcept : counted_(std::exchange(pOther.counted_, false)) {}
@@ -34,7 +42,7 @@ ThreadCall::ThreadCall(ThreadCall&& pOther) noexcept : counted_(std::exchange(pO
 ThreadCall::~ThreadCall()
 {
     if (counted_)
-        --runningCalls();
+        --runningCalls;
 }
 
 }  // namespace detail

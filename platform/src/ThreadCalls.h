@@ -1,10 +1,12 @@
 #pragma once
 
+#include "platform/ThreadCalls.h"
+
 namespace platform::odbc::detail {
 
-// Counts a connect or read on a thread of its own from before the thread starts until the call has
-// let go of everything it holds (threadCallsRunning).
-class ThreadCall {
+// Counts a call on a thread of its own (threadCallsRunning) for as long as it lives: the thread's
+// function holds it, and lets go of everything else it holds first.
+class THREADCALLS_EXPORT ThreadCall {
 public:
     ThreadCall();
     ThreadCall(ThreadCall&& pOther) noexcept;

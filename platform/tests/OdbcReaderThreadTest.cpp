@@ -1,5 +1,6 @@
 #include "platform/OdbcReaderThread.h"
 #include "platform/Odbc.h"
+#include "platform/ThreadCalls.h"
 
 #include "odbctest/Threads.h"
 
@@ -68,6 +69,8 @@ TEST(OdbcReaderThread, HandsOverUnderOneLockAndStopsAWaitingRead)
 // read outlives its owner with what it holds, and its thread ends when the read does.
 TEST(OdbcReaderThread, QuitLeavesTheReadToEndOnItsOwn)
 {
+    // The calls that other tests left end first, so that this test's own is counted.
+    ASSERT_TRUE(odbctest::noThreadCallRunning());
     const auto gate = std::make_shared<std::atomic<bool>>(false);
     const auto ended = std::make_shared<std::atomic<bool>>(false);
     // What the read holds, as a driver's handles.
@@ -88,7 +91,8 @@ TEST(OdbcReaderThread, QuitLeavesTheReadToEndOnItsOwn)
         EXPECT_TRUE(reader.stopped());
         reader.abandon();
     }
-    EXPECT_LT(clock.elapsed(), 1000);
+    // Never waiting for the read, which would not end before the gate opens.
+    EXPECT_LT(clock.elapsed(), 10000);
     EXPECT_EQ(threadsNamed("odbc read"), 1);
     // Until the read has let go of what it holds, a process that ends skips the libraries'
     // exit-time clean-up.

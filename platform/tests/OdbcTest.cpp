@@ -1,5 +1,6 @@
 #include "platform/Odbc.h"
 #include "platform/OdbcMessage.h"
+#include "platform/ThreadCalls.h"
 
 #include "odbctest/OdbcSandbox.h"
 #include "odbctest/TestSources.h"
@@ -382,6 +383,8 @@ TEST(OdbcStoppedServer, TriggerNeverWaitsForTheServer)
 {
     TEST_SOURCE_OR_SKIP(source, std::string("PostgreSQL"));
     PG_SERVER_OR_SKIP(server);
+    // The calls that other tests left end first, so that this test's own are counted.
+    ASSERT_TRUE(odbctest::noThreadCallRunning());
     const auto interrupt = std::make_shared<Interrupt>();
     std::optional<Connection> db = Connection::open(source->connectionString(), 5, interrupt);
     QElapsedTimer clock;
@@ -421,8 +424,11 @@ TEST(OdbcStoppedServer, TriggerNeverWaitsForTheServer)
     db.reset();
     EXPECT_TRUE(stopped->stopped());
     EXPECT_EQ(odbctest::threadsNamed("odbc cancel"), 1) << "the cancel waits";
+    // A process that ends meanwhile ends without the libraries' exit-time clean-up.
+    EXPECT_EQ(threadCallsRunning(), 1);
     stopped.reset();
     EXPECT_TRUE(odbctest::noThreadNamed("odbc cancel"));
+    EXPECT_EQ(threadCallsRunning(), 0);
 }
 
 // On a read-only connection a statement that writes is refused in the server's own words, and

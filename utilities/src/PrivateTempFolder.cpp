@@ -41,7 +41,18 @@ PrivateTempFolder& PrivateTempFolder::ofProcess()
 
 QString PrivateTempFolder::path() const
 {
-    return dir_.isValid() ? dir_.path() : QString();
+    return isValid() ? dir_.path() : QString();
+}
+
+void PrivateTempFolder::remove()
+{
+    if (!dir_.isValid() || removed_.exchange(true))
+        return;
+    // A file left that cannot be removed keeps the folder; with its lock free, the next start
+    // sweeps it.
+    static_cast<void>(dir_.remove());
+    dir_.setAutoRemove(false);
+    lock_.reset();
 }
 
 QString PrivateTempFolder::newFilePath()

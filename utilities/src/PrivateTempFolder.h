@@ -11,26 +11,32 @@
 // A folder for the process's temporary files, open to its user alone, made inside the system's
 // temporary folder and named "QEL", the process id and a random part. It holds a lock file for as
 // long as the object lives (sessionLockName), and is removed with everything in it when the
-// object goes.
+// object goes, or before by remove.
 class PrivateTempFolder {
 public:
     PrivateTempFolder();
 
-    // The folder of this process: made at first use, removed at exit.
+    // The folder of this process: made at first use, removed at the program's end
+    // (sessionfolders::RemoveOwnSessionFolder) or at exit.
     static PrivateTempFolder& ofProcess();
 
     // The lock file in every such folder; its lock is free once the folder's process has ended.
     static QString sessionLockName() { return QStringLiteral("session.lock"); }
 
-    bool isValid() const { return dir_.isValid(); }
-    // The folder's path, without a closing separator; empty when it could not be made.
+    bool isValid() const { return dir_.isValid() && !removed_; }
+    // The folder's path, without a closing separator; empty when it could not be made or was
+    // removed.
     QString path() const;
     // A path in the folder that no file has yet: "QEL", the process id, a hexadecimal serial
     // number and ".tmp".
     QString newFilePath();
+    // Removes the folder with everything in it and lets go of its lock; the object is then no
+    // longer valid. Once only.
+    void remove();
 
 private:
     QTemporaryDir dir_;
     std::optional<platform::WorkFileLock> lock_;
     std::atomic<quint32> serial_{0};
+    std::atomic<bool> removed_{false};
 };

@@ -108,6 +108,11 @@ int RemoveLeftSessionFolders()
     return removed;
 }
 
+void RemoveOwnSessionFolder()
+{
+    PrivateTempFolder::ofProcess().remove();
+}
+
 OpenFileMark::OpenFileMark(const QString& pPath)
 {
     const QString folder = PrivateTempFolder::ofProcess().path();

@@ -22,3 +22,17 @@ TEST(PrivateTempFolderTest, RemovedWithItsFilesWhenItGoes)
     }
     EXPECT_FALSE(QFileInfo::exists(folder));
 }
+
+// Removed before it goes, at the program's end, it hands out no folder any more.
+TEST(PrivateTempFolderTest, RemovedWithItsFilesAndLockWhenAsked)
+{
+    PrivateTempFolder temp;
+    ASSERT_TRUE(temp.isValid());
+    const QString folder = temp.path();
+    writeBytes(temp.newFilePath(), "data");
+    EXPECT_TRUE(QFileInfo::exists(QDir(folder).filePath(PrivateTempFolder::sessionLockName())));
+    temp.remove();
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_FALSE(temp.isValid());
+    EXPECT_EQ(temp.path(), QString());
+}

@@ -133,11 +133,9 @@ ConnectionTest TestConnection(const DatabasePage& pPage, std::shared_ptr<odbc::I
         return {false, refusal->message, refusal->focus};
     const QString failed = QStringLiteral("Error connecting to database.");
     try {
-        odbc::Connection::open(pPage.connectionString(), 15, std::move(pInterrupt));
-    } catch (const odbc::Cancelled&) {
+        odbc::Connection::open(pPage.connectionString(), odbc::LoginTimeoutSeconds, std::move(pInterrupt));
+    } catch (const odbc::GivenUp&) {
         throw;
-    } catch (const odbc::TimedOut& e) {
-        return {false, QString::fromUtf8(e.what()), {}};
     } catch (const std::exception& e) {
         const QString reason = QString::fromUtf8(e.what()).trimmed();
         return {false, reason.isEmpty() ? failed : failed + QStringLiteral("\n\n") + reason, {}};
@@ -152,11 +150,10 @@ TableList LoadTableList(const QString& pConnectionString, const QString& pPasswo
 {
     TableList list;
     try {
-        list.tables = odbc::Connection::open(pConnectionString, 15, std::move(pInterrupt)).tables();
+        list.tables =
+            odbc::Connection::open(pConnectionString, odbc::LoginTimeoutSeconds, std::move(pInterrupt)).tables();
         list.ok = true;
-    } catch (const odbc::Cancelled&) {
-        throw;
-    } catch (const odbc::TimedOut&) {
+    } catch (const odbc::GivenUp&) {
         throw;
     } catch (const std::exception& e) {
         list.message = QString::fromUtf8(e.what());
@@ -169,7 +166,8 @@ TableList LoadTableList(const QString& pConnectionString, const QString& pPasswo
 FieldList LoadFieldList(const QString& pConnectionString, const odbc::TableName& pTable,
                         std::shared_ptr<odbc::Interrupt> pInterrupt)
 {
-    const odbc::Connection db = odbc::Connection::open(pConnectionString, 15, std::move(pInterrupt));
+    const odbc::Connection db =
+        odbc::Connection::open(pConnectionString, odbc::LoginTimeoutSeconds, std::move(pInterrupt));
     return {db.columns(pTable), toInt32(db.recordCount(pTable))};
 }
 
@@ -216,7 +214,8 @@ QueryExport ExportQueryToFile(const QString& pConnectionString, const QueryChoic
     });
     std::optional<odbc::Cursor> cursor;
     try {
-        const odbc::Connection db = odbc::Connection::open(pConnectionString, 15, std::move(pInterrupt));
+        const odbc::Connection db =
+            odbc::Connection::open(pConnectionString, odbc::LoginTimeoutSeconds, std::move(pInterrupt));
         cursor.emplace(db.select(names, pChoice.table, std::max<int32_t>(pChoice.samples, 0)));
     } catch (const odbc::Cancelled&) {
         return {};

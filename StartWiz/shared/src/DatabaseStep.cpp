@@ -173,9 +173,12 @@ bool DatabaseStep::TestConnection(bool pQuietOnSuccess, bool pQuietOnError)
             test = wait.read<ConnectionTest>([page](const std::shared_ptr<platform::odbc::Interrupt>& pInterrupt) {
                 return wizardshared::TestConnection(page, pInterrupt);
             });
-        } catch (const platform::odbc::Cancelled&) {
-            // Cancelled by the user: the page stays as it was, with nothing to say.
-            return false;
+        } catch (const platform::odbc::GivenUp& givenUp) {
+            // Cancelled by the user: the page stays as it was, with nothing to say. Not answered in
+            // time: the test failed, saying so.
+            if (givenUp.notice().isEmpty())
+                return false;
+            test = {false, givenUp.notice(), {}};
         }
     }
     if (test.ok) {

@@ -189,10 +189,8 @@ bool QueryStep::LoadTableList()
             [connection = connectionString_()](const std::shared_ptr<platform::odbc::Interrupt>& pInterrupt) {
                 return wizardshared::LoadTableList(connection, SecureDatabasesMessage, pInterrupt);
             });
-    } catch (const platform::odbc::Cancelled&) {
-        return false;
-    } catch (const platform::odbc::TimedOut& timedOut) {
-        ShowErrorMessage(messages_, QString::fromUtf8(timedOut.what()));
+    } catch (const platform::odbc::GivenUp& givenUp) {
+        ShowGivenUp(messages_, givenUp);
         return false;
     }
     cmbTables->clear();
@@ -267,13 +265,10 @@ void QueryStep::LoadQueryFields()
     try {
         if (!cmbTables->currentText().isEmpty())
             fields = readTableFields();
-    } catch (const platform::odbc::Cancelled&) {
-        // Cancelled by the user: back to the table shown before, with nothing to say.
+    } catch (const platform::odbc::GivenUp& givenUp) {
+        // Back to the table shown before, saying why unless the user cancelled.
         cmbTables->setCurrentIndex(shownTable_);
-        return;
-    } catch (const platform::odbc::TimedOut& timedOut) {
-        cmbTables->setCurrentIndex(shownTable_);
-        ShowErrorMessage(messages_, QString::fromUtf8(timedOut.what()));
+        ShowGivenUp(messages_, givenUp);
         return;
     } catch (const platform::odbc::Error& error) {
         cmbTables->setCurrentIndex(shownTable_);

@@ -1,5 +1,6 @@
 #include "wizardshared/SharedFunctions.h"
 
+#include "platform/Odbc.h"
 #include "shell/core/Prompter.h"
 
 #include <exception>
@@ -36,6 +37,12 @@ void ShowErrorMessage(const MessageTarget& pTarget, const QString& pMessage, boo
     TrimBracketedText(text);
     if (!pQuiet)
         show(pTarget, text, shell::MsgIcon::Critical);
+}
+
+void ShowGivenUp(const MessageTarget& pTarget, const platform::odbc::GivenUp& pGivenUp)
+{
+    const QString notice = pGivenUp.notice();
+    ShowErrorMessage(pTarget, notice, notice.isEmpty());
 }
 
 void ShowInfoMessage(const MessageTarget& pTarget, const QString& pMessage, bool pQuiet)

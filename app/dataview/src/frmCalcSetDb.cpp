@@ -164,9 +164,8 @@ void frmCalcSetDb::cmbDSN_Click()
                 return wizardshared::LoadTableList(connection, QStringLiteral("Use ODBC to access secured databases."),
                                                    pInterrupt);
             });
-    } catch (const odbc::Error& error) {
-        // Cancelled or timed out: the form stays as it was.
-        return keepChoice(*cmbDSN_, dsnShown_, error);
+    } catch (const odbc::GivenUp& givenUp) {
+        return keepChoice(*cmbDSN_, dsnShown_, givenUp);
     }
     dsnShown_ = cmbDSN_->currentIndex();
     connectionString_ = connection;
@@ -194,12 +193,10 @@ void frmCalcSetDb::cmbTable_Click()
                 fields = readWaiting<QStringList>(
                     QStringLiteral("Reading the list of fields."),
                     [connection = connectionString_, table = tables_.at(index)](const auto& pInterrupt) {
-                        return odbc::Connection::open(connection, 15, pInterrupt).columns(table);
+                        return odbc::Connection::open(connection, odbc::LoginTimeoutSeconds, pInterrupt).columns(table);
                     });
-            } catch (const odbc::Cancelled& error) {
-                return keepChoice(*cmbTable_, tableShown_, error);
-            } catch (const odbc::TimedOut& error) {
-                return keepChoice(*cmbTable_, tableShown_, error);
+            } catch (const odbc::GivenUp& givenUp) {
+                return keepChoice(*cmbTable_, tableShown_, givenUp);
             } catch (...) {
                 tableShown_ = index;
                 lstFields_[0]->clear();
@@ -221,15 +218,13 @@ Result frmCalcSetDb::readWaiting(const QString& pText,
     return wait.read<Result>(std::move(pRead));
 }
 
-void frmCalcSetDb::keepChoice(QComboBox& pBox, int pShown, const odbc::Error& pWhy)
+void frmCalcSetDb::keepChoice(QComboBox& pBox, int pShown, const odbc::GivenUp& pWhy)
 {
     loading_ = true;
     pBox.setCurrentIndex(pShown);
     loading_ = false;
-    // A cancel has nothing to say.
-    if (dynamic_cast<const odbc::Cancelled*>(&pWhy) == nullptr)
-        shell::MsgBox(context_.prompter(), QString::fromUtf8(pWhy.what()), shell::MsgButtons::OK,
-                      shell::MsgIcon::Critical);
+    if (const QString notice = pWhy.notice(); !notice.isEmpty())
+        shell::MsgBox(context_.prompter(), notice, shell::MsgButtons::OK, shell::MsgIcon::Critical);
 }
 
 void frmCalcSetDb::cmdMoveFields_Click(int pIndex)

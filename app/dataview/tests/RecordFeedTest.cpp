@@ -3,6 +3,7 @@
 #include "dataview/RecordFeed.h"
 
 #include "odbctest/TestSources.h"
+#include "odbctest/Threads.h"
 #include "platform/Odbc.h"
 
 #include <QElapsedTimer>
@@ -97,6 +98,10 @@ TEST_P(FeedOnServer, StoppedAtRandomMoments)
             ++stopped;
         }
     }
+    // The reads and the cancels sent for them all end with the server's answers, and the count of
+    // calls left that the program's end reads falls back to none: the process is not to end under
+    // them.
+    EXPECT_TRUE(odbctest::noThreadCallRunning());
     std::cout << GetParam() << ": " << rounds << " reads of " << Records << " records (a whole read "
               << wholeRead / 1000.0 << " ms): " << complete << " complete, " << stopped << " stopped" << std::endl;
 }

@@ -33,8 +33,22 @@ private:
     QString sqlState_;
 };
 
+// A connect or read given up on before its driver ended it: cancelled (Cancelled) or not answered
+// in time (TimedOut). Its caller keeps what it showed and tells the user notice().
+class GivenUp : public Error {
+public:
+    // What the user is told: nothing after a cancel, which the user asked for; else the text.
+    QString notice() const { return told_ ? QString::fromUtf8(what()) : QString(); }
+
+protected:
+    GivenUp(QString sqlState, const QString& message, bool pTold);
+
+private:
+    bool told_;
+};
+
 // A read stopped by an Interrupt (SQLSTATE HY008).
-class Cancelled : public Error {
+class Cancelled : public GivenUp {
 public:
     Cancelled();
 };
@@ -42,16 +56,13 @@ public:
 // A connect that had not ended when its login timeout was over: "The data source '<name>' did not
 // answer within <n> seconds." (SQLSTATE HYT00), the name that of the connection string's data
 // source (its DSN, else its server, else its database file).
-class TimedOut : public Error {
+class TimedOut : public GivenUp {
 public:
     TimedOut(const QString& pDataSource, int pSeconds);
 };
 
-// The connects and reads on threads of their own (Connection::open's connect, ReaderThread) that
-// have not yet let go of what they hold, also those given up on or abandoned. A process that ends
-// while one runs ends without the libraries' exit-time clean-up, which would pull what its driver
-// uses from under it.
-int threadCallsRunning();
+// The login timeout of the connects that a user waits for.
+inline constexpr int LoginTimeoutSeconds = 15;
 
 namespace detail {
 struct Handles;
@@ -71,8 +82,8 @@ struct Statement;
 // cancel connects to the server and waits for its answer, so a server that does not answer (a
 // host gone, a stopped server) holds the cancel for as long, while the read ends as soon as its own
 // call returns. A statement whose cancel is still under way is not cancelled again, and its
-// handles go with the last of the read and the cancel; a cancel still waiting when the process
-// ends touches nothing but what it holds. Its thread is named "odbc cancel".
+// handles go with the last of the read and the cancel. Its thread is named "odbc cancel" and counts
+// among the calls running (platform/ThreadCalls.h) until it has let go of the statement.
 //
 // Why a fetch is never cancelled: SQLCancel from another thread while the reader is in the
 // SQLFetch/SQLGetData loop of an executed SELECT, 200 tries each on 5,000 rows (cancel 0-20 ms
@@ -166,8 +177,9 @@ public:
     // driver has, once pInterrupt is triggered (Cancelled) or once loginTimeoutSeconds (above 0)
     // are over (TimedOut), whatever the driver does with the login timeout that it is given: some
     // do not bound the wait for a server that accepts and never answers. A connect given up on
-    // holds its handles until its driver returns, then disconnects and frees them.
-    static Connection open(const QString& connectionString, int loginTimeoutSeconds = 15,
+    // holds its handles until its driver returns, then disconnects and frees them; until then it
+    // counts among the calls running (platform/ThreadCalls.h).
+    static Connection open(const QString& connectionString, int loginTimeoutSeconds = LoginTimeoutSeconds,
                            std::shared_ptr<Interrupt> pInterrupt = {});
 
     Connection(Connection&&) noexcept;

@@ -20,7 +20,8 @@ class Interrupt;
 // never waits for a server (the cancel goes on a thread of its own), and every round of a wait
 // triggers it again: a statement that had not reached its driver at the first cancel is stopped by
 // the next. However the owner's scope is left, the read is stopped and the thread joined, unless
-// the owner left the read to end on its own (abandon). The thread is named "odbc read".
+// the owner left the read to end on its own (abandon). The thread is named "odbc read"; it counts
+// among the calls running (platform/ThreadCalls.h) until the read has let go of what it holds.
 class ReaderThread {
 public:
     // The read's side of what it shares with its owner.

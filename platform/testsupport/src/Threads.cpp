@@ -1,22 +1,47 @@
 #include "odbctest/Threads.h"
 
+#include "platform/ThreadCalls.h"
+
 #include <QDir>
 #include <QFile>
 
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace odbctest {
+
+namespace {
+
+// The threads of this process, by id, with their names.
+std::vector<std::pair<QString, QString>> threads()
+{
+    std::vector<std::pair<QString, QString>> found;
+    for (const QString& task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+        found.emplace_back(task, comm.open(QIODevice::ReadOnly) ? QString::fromUtf8(comm.readAll()).trimmed() : task);
+    }
+    return found;
+}
+
+}  // namespace
 
 QStringList threadNames()
 {
     QStringList names;
-    for (const QString& task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
-        const QString name = comm.open(QIODevice::ReadOnly) ? QString::fromUtf8(comm.readAll()).trimmed() : task;
+    for (const auto& [id, name] : threads())
         if (name != u"Thread (pooled)")
             names << name;
-    }
     return names;
+}
+
+QStringList threadIdsNamed(const QString& pName)
+{
+    QStringList ids;
+    for (const auto& [id, name] : threads())
+        if (name == pName)
+            ids << id;
+    return ids;
 }
 
 int threadsNamed(const QString& pName)
@@ -24,15 +49,30 @@ int threadsNamed(const QString& pName)
     return static_cast<int>(threadNames().count(pName));
 }
 
-bool noThreadNamed(const QString& pName, std::chrono::milliseconds pLimit)
+namespace {
+
+template <class Running>
+bool noneRunningWithin(std::chrono::milliseconds pLimit, Running pRunning)
 {
     const auto end = std::chrono::steady_clock::now() + pLimit;
-    while (threadsNamed(pName) > 0) {
+    while (pRunning()) {
         if (std::chrono::steady_clock::now() > end)
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return true;
+}
+
+}  // namespace
+
+bool noThreadNamed(const QString& pName, std::chrono::milliseconds pLimit)
+{
+    return noneRunningWithin(pLimit, [&] { return threadsNamed(pName) > 0; });
+}
+
+bool noThreadCallRunning(std::chrono::milliseconds pLimit)
+{
+    return noneRunningWithin(pLimit, [] { return platform::odbc::threadCallsRunning() > 0; });
 }
 
 }  // namespace odbctest

@@ -18,6 +18,11 @@ QUESSLY_EXPORT QString SystemTempPath();
 // never followed). Returns how many went.
 QUESSLY_EXPORT int RemoveLeftSessionFolders();
 
+// Removes this program's own private folder with everything in it (the work copies of its runs, its
+// temporary files) and lets go of its lock: a step of the program's end, taken before the process
+// ends, however it then ends. Temporary files asked for later have no folder.
+QUESSLY_EXPORT void RemoveOwnSessionFolder();
+
 // Marks, while it lives, a user's file as open in this program, for other running instances to
 // see (IsOpenInAnotherSession).
 class QUESSLY_EXPORT OpenFileMark {

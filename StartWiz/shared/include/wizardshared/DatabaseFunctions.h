@@ -72,13 +72,12 @@ std::optional<Refusal> CheckConnectionFields(const DatabasePage& pPage);
 struct ConnectionTest {
     bool ok = false;
     // "Test completed successfully.", a field check's message or "Error connecting to database."
-    // followed by a blank line and the driver's reason (which never holds the password); a connect
-    // that timed out gives the timeout's text alone (platform::odbc::TimedOut).
+    // followed by a blank line and the driver's reason (which never holds the password).
     QString message;
     QString focus;
 };
-// The field checks, then an opened and closed connection. Once pInterrupt was triggered it throws
-// platform::odbc::Cancelled.
+// The field checks, then an opened and closed connection. A connect given up on throws
+// platform::odbc::GivenUp: Cancelled once pInterrupt was triggered, TimedOut at the login timeout.
 ConnectionTest TestConnection(const DatabasePage& pPage, std::shared_ptr<platform::odbc::Interrupt> pInterrupt = {});
 
 struct TableList {
@@ -89,8 +88,8 @@ struct TableList {
 // The wizards' text in place of the driver's "Not a valid password.".
 inline const QString SecureDatabasesMessage = QStringLiteral("Use ODBC to access secure databases.");
 // The tables and views of the source. The driver's "Not a valid password." is shown as
-// pPasswordMessage. A connect that timed out throws platform::odbc::TimedOut, and once pInterrupt
-// was triggered it throws platform::odbc::Cancelled: the caller keeps what it showed.
+// pPasswordMessage. A read given up on throws platform::odbc::GivenUp (TimedOut, or Cancelled once
+// pInterrupt was triggered): the caller keeps what it showed.
 TableList LoadTableList(const QString& pConnectionString, const QString& pPasswordMessage = SecureDatabasesMessage,
                         std::shared_ptr<platform::odbc::Interrupt> pInterrupt = {});
 
@@ -98,8 +97,8 @@ struct FieldList {
     QStringList fields;
     int32_t recordCount = 0;
 };
-// The table's field names and its record count. Failures throw platform::odbc::Error, and
-// platform::odbc::Cancelled once pInterrupt was triggered.
+// The table's field names and its record count. Failures throw platform::odbc::Error; a read given
+// up on platform::odbc::GivenUp (TimedOut, or Cancelled once pInterrupt was triggered).
 FieldList LoadFieldList(const QString& pConnectionString, const platform::odbc::TableName& pTable,
                         std::shared_ptr<platform::odbc::Interrupt> pInterrupt = {});
 // The samples a query page proposes for a table: its record count, at most the rows a data set

@@ -93,8 +93,8 @@ private:
     // The listed table at the list's position.
     const platform::odbc::TableName& chosenTable() const;
     // The chosen table's field names and record count, read off this thread with the wait window
-    // and its Cancel up. Driver failures throw platform::odbc::Error, a cancel
-    // platform::odbc::Cancelled.
+    // and its Cancel up. Driver failures throw platform::odbc::Error, a read given up on
+    // platform::odbc::GivenUp.
     FieldList readTableFields();
     // The table list's position as the page stands now is the one a cancelled read goes back to.
     void settleTable();

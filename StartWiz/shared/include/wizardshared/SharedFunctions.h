@@ -2,6 +2,10 @@
 
 #include <QString>
 
+namespace platform::odbc {
+class GivenUp;
+}
+
 namespace shell {
 class Prompter;
 }
@@ -18,6 +22,9 @@ struct MessageTarget {
 // Shows pMessage, cleaned by TrimBracketedText, in a box with the critical icon and OK; nothing
 // with pQuiet. Never fails.
 void ShowErrorMessage(const MessageTarget& pTarget, const QString& pMessage, bool pQuiet = false);
+// Tells why a read was given up on (platform::odbc::GivenUp::notice) as ShowErrorMessage does;
+// nothing after a cancel. Never fails.
+void ShowGivenUp(const MessageTarget& pTarget, const platform::odbc::GivenUp& pGivenUp);
 // Shows pMessage as it is with the information icon and OK; nothing with pQuiet. Never fails.
 void ShowInfoMessage(const MessageTarget& pTarget, const QString& pMessage, bool pQuiet = false);
 

@@ -45,7 +45,8 @@ struct RecordFeed::Shelf {
               const Convert& pConvert)
     {
         // The connection goes before the read ends.
-        const odbc::Connection db = odbc::Connection::open(pConnectionString, 15, pLink.interrupt());
+        const odbc::Connection db =
+            odbc::Connection::open(pConnectionString, odbc::LoginTimeoutSeconds, pLink.interrupt());
         odbc::Cursor cursor = pQuery(db);
         {
             const std::unique_lock lock = pLink.lock();

@@ -48,12 +48,12 @@ private:
     void OnLetGo() override;
     QString ConnectionString() const;
     // pRead's result, read off the window's thread with the wait window and its Cancel up; throws
-    // platform::odbc::Cancelled when cancelled and platform::odbc::TimedOut when the connect timed out.
+    // platform::odbc::GivenUp when cancelled or when the connect timed out.
     template <class Result>
     Result readWaiting(const QString& pText,
                        std::function<Result(const std::shared_ptr<platform::odbc::Interrupt>&)> pRead);
-    // A choice of pBox cancelled or failed: back to pShown, the failure shown unless it was a cancel.
-    void keepChoice(QComboBox& pBox, int pShown, const platform::odbc::Error& pWhy);
+    // A choice of pBox given up on: back to pShown, saying why unless the user cancelled.
+    void keepChoice(QComboBox& pBox, int pShown, const platform::odbc::GivenUp& pWhy);
 
     // The connection string of the data source chosen last; the table and field lists come from it.
     QString connectionString_;
