@@ -11,6 +11,7 @@
 #include "odbctest/SilentServers.h"
 #include "odbctest/TestSources.h"
 #include "odbctest/Threads.h"
+#include "platform/ThreadCalls.h"
 #include "shelltest/ShellTestContext.h"
 
 #include <gtest/gtest.h>
@@ -471,7 +472,7 @@ TEST(ServerDelay, ASecondCancelLetsGoOfTheExport)
 
     postmaster->resume();
     EXPECT_TRUE(odbctest::noThreadNamed(QStringLiteral("odbc read"), std::chrono::minutes(2)));
-    EXPECT_TRUE(QTest::qWaitFor([] { return platform::odbc::threadCallsRunning() == 0; }, 120000));
+    EXPECT_TRUE(odbctest::noThreadCallRunning(std::chrono::minutes(2)));
     EXPECT_EQ(exportFiles(), before);
     files.DeleteTempFiles();
 }
