@@ -27,7 +27,6 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -434,17 +433,20 @@ TEST_F(TimeSeriesClicksTest, OnAnEvolvedRunOnlyAnAcceptedValueAsksAndCostsTheHis
             expectAgreement(pWhere);
         };
 
-        // Refused: one message, no question.
-        user->clear();
-        clickArrow(c.field, true);
-        settle();
-        EXPECT_EQ(user->seen(), QStringList{QLatin1String(c.message)}) << user->seen().join(u'|').toStdString();
-        expectNothingChanged("one click at the limit");
-        user->clear();
-        type(c.field, c.typed);
-        settle();
-        EXPECT_EQ(user->seen(), QStringList{QLatin1String(c.message)}) << user->seen().join(u'|').toStdString();
-        expectNothingChanged("typed");
+        // Refused: one message, no question, whatever the user would answer to one.
+        for (const bool typed : {false, true}) {
+            const std::string where = typed ? "typed" : "one click at the limit";
+            user->clear();
+            user->answer(MsgAnswer::Yes);
+            if (typed)
+                type(c.field, c.typed);
+            else
+                clickArrow(c.field, true);
+            settle();
+            EXPECT_EQ(user->seen(), QStringList{QLatin1String(c.message)})
+                << where << ": " << user->seen().join(u'|').toStdString();
+            expectNothingChanged(where);
+        }
 
         // Accepted: one question; No keeps everything.
         user->clear();
@@ -476,8 +478,8 @@ TEST_F(TimeSeriesClicksTest, OnAnEvolvedRunOnlyAnAcceptedValueAsksAndCostsTheHis
 namespace {
 
 // The walks: random time-series edits (arrow clicks, held arrows, wheel turns, typed values, panel
-// switches and evolutions) with their gaps at a fifth of the user's (10 to 300 ms against the
-// timer's 200 ms, as 0.05 to 1.5 s against 1 s), and the history question answered at random.
+// switches and evolutions) with their gaps at a tenth of the user's (5 to 150 ms against the
+// timer's 100 ms, as 0.05 to 1.5 s against 1 s), and the history question answered at random.
 // Everything is drawn from the walk's seed, printed before its first edit. After every edit the
 // run's stored values agree with its data, and no box shows anything but one refusal or one
 // question (an evolution: only the engine's own refusals of a layout too small to evolve).
@@ -489,9 +491,9 @@ struct WalkedSeries {
 
 // Seeds chosen so that together the walks of a series reach every case of the coverage below.
 const WalkedSeries WalkedSeriesTable[] = {
-    {"Sunspots_01", {40, 16, 60}, {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u}},
+    {"Sunspots_01", {40, 16, 60}, {3u, 4u, 8u}},
     // A series of 60 values with random constants.
-    {"Predicted", {8, 8, 12}, {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u}},
+    {"Predicted", {8, 8, 12}, {3u, 5u, 8u}},
 };
 
 constexpr int WalkEdits = 100;
@@ -525,8 +527,9 @@ std::ostream& operator<<(std::ostream& pOut, const WalkCoverage& pCoverage)
 // The fresh seeds that SOLVENAR_TS_WALK_SEEDS asks for besides the table's.
 int FreshWalkSeeds()
 {
-    const char* asked = std::getenv("SOLVENAR_TS_WALK_SEEDS");
-    return asked == nullptr ? 0 : std::max(0, std::atoi(asked));
+    bool ok = false;
+    const int asked = qEnvironmentVariableIntValue("SOLVENAR_TS_WALK_SEEDS", &ok);
+    return ok ? std::max(0, asked) : 0;
 }
 
 bool IsEngineRefusal(const QString& pText)
@@ -570,7 +573,7 @@ protected:
         return coverage;
     }
 
-    std::chrono::milliseconds reading() const override { return 300ms; }
+    std::chrono::milliseconds reading() const override { return 150ms; }
 
 private:
     std::uint32_t draw(std::uint32_t pBelow)
@@ -582,7 +585,7 @@ private:
     // steps it holds, the answer to a question it may raise, and the user's pause after it.
     void walkEdit(const WalkedSeries& pSeries, WalkCoverage& pCoverage, const std::string& pWhere)
     {
-        timer->setInterval(200);
+        timer->setInterval(100);
         const int field = config::opvals::TimeSeries[draw(3)];
         const bool up = draw(2) == 0;
         const std::uint32_t kind = draw(100);
@@ -592,17 +595,17 @@ private:
         const int typed = static_cast<int>(draw(static_cast<std::uint32_t>(most) + 1));
         const int held = 2 + static_cast<int>(draw(11));
         // Mostly No, so that the history often stays for the edits that follow.
-        answer_ = draw(4) == 0 ? MsgAnswer::Yes : MsgAnswer::No;
-        const int pause = 10 + static_cast<int>(draw(291));
+        answer_ = draw(5) == 0 ? MsgAnswer::Yes : MsgAnswer::No;
+        const int pause = 5 + static_cast<int>(draw(146));
 
         const qsizetype seen = user->seen().size();
         int before = models();
         const bool evolving = kind >= 96;
-        if (kind < 45) {
+        if (kind < 40) {
             clickArrow(field, up);
-        } else if (kind < 55) {
+        } else if (kind < 50) {
             holdArrow(field, up, held);
-        } else if (kind < 75) {
+        } else if (kind < 64) {
             turnWheel(field, up);
         } else if (kind < 94) {
             type(field, typed);

@@ -8,6 +8,8 @@
 
 #include <QTest>
 
+#include <string>
+
 using namespace config;
 using shell::MsgAnswer;
 
@@ -160,12 +162,12 @@ TEST_F(SettingsPanelTest, OnARunWithModelsATimeSeriesValueIsCheckedBeforeTheQues
 {
     loadRun(seriesRun());
     addModel();
-    const QString question = HistoryQuestion("the Embedding Dimension");
-    // The prompts shown since the last call.
+    const std::string question = HistoryQuestion("the Embedding Dimension").toStdString();
+    // The texts of the prompts shown since the last call, joined by "|".
     const auto prompts = [this] {
         const QStringList shown = shell.prompter().messages();
         shell.prompter().clearPrompts();
-        return shown;
+        return shown.join(u'|').toStdString();
     };
     QLineEdit& dimension = *opVal(opvals::EmbeddingDimension);
     QLineEdit& delay = *opVal(opvals::DelayTime);
@@ -173,14 +175,14 @@ TEST_F(SettingsPanelTest, OnARunWithModelsATimeSeriesValueIsCheckedBeforeTheQues
     // Refused: its message alone; nothing waits, nothing is raised.
     shell.prompter().answer(MsgAnswer::OK);
     dimension.setText(QStringLiteral("30"));
-    EXPECT_EQ(prompts(), QStringList{"Invalid Embedding Dimension."});
+    EXPECT_EQ(prompts(), "Invalid Embedding Dimension.");
     EXPECT_EQ(dimension.text(), "3");
     EXPECT_FALSE(timer()->isActive());
 
     // Accepted: the question; No puts the stored value back.
     shell.prompter().answer(MsgAnswer::No);
     dimension.setText(QStringLiteral("4"));
-    EXPECT_EQ(prompts(), QStringList{question});
+    EXPECT_EQ(prompts(), question);
     EXPECT_EQ(dimension.text(), "3");
     EXPECT_FALSE(timer()->isActive());
 
@@ -188,13 +190,13 @@ TEST_F(SettingsPanelTest, OnARunWithModelsATimeSeriesValueIsCheckedBeforeTheQues
     // message and the step waiting. The history goes once, when the step is laid out.
     shell.prompter().answer(MsgAnswer::Yes);
     dimension.setText(QStringLiteral("4"));
-    EXPECT_EQ(prompts(), QStringList{question});
+    EXPECT_EQ(prompts(), question);
     EXPECT_TRUE(timer()->isActive());
     delay.setText(QStringLiteral("2"));
-    EXPECT_EQ(prompts(), QStringList());
+    EXPECT_EQ(prompts(), "");
     shell.prompter().answer(MsgAnswer::OK);
     delay.setText(QStringLiteral("9"));
-    EXPECT_EQ(prompts(), QStringList{"Invalid Delay Time."});
+    EXPECT_EQ(prompts(), "Invalid Delay Time.");
     EXPECT_EQ(delay.text(), "2");
     EXPECT_EQ(count("ConsistencyBroken"), 0);
     panel->CommitPendingEdits();
@@ -211,13 +213,13 @@ TEST_F(SettingsPanelTest, OnARunWithModelsATimeSeriesValueIsCheckedBeforeTheQues
     events.cancelTimeSeries = true;
     shell.prompter().answer(MsgAnswer::OK);
     panel->CommitPendingEdits();
-    EXPECT_EQ(prompts(), QStringList({question, "Invalid Embedding Dimension."}));
+    EXPECT_EQ(prompts(), question + "|Invalid Embedding Dimension.");
     EXPECT_EQ(count("ConsistencyBroken"), 0);
     EXPECT_EQ(dimension.text(), "4");
     events.cancelTimeSeries = false;
     shell.prompter().answer(MsgAnswer::Yes);
     dimension.setText(QStringLiteral("5"));
-    EXPECT_EQ(prompts(), QStringList{question});
+    EXPECT_EQ(prompts(), question);
 
     // Back at the stored values before the tick: nothing is left to lay out, the history stays,
     // and the next step asks again.
@@ -225,7 +227,7 @@ TEST_F(SettingsPanelTest, OnARunWithModelsATimeSeriesValueIsCheckedBeforeTheQues
     EXPECT_FALSE(timer()->isActive());
     shell.prompter().answer(MsgAnswer::No);
     dimension.setText(QStringLiteral("5"));
-    EXPECT_EQ(prompts(), QStringList({question}));
+    EXPECT_EQ(prompts(), question);
     EXPECT_EQ(count("TimeSeriesValuesChanged"), 1);
     EXPECT_EQ(count("ConsistencyBroken"), 0);
     EXPECT_TRUE(shell.errors().reports.empty());
@@ -244,7 +246,7 @@ TEST_F(SettingsPanelTest, OnARunWithModelsAModeSwitchIsCheckedBeforeTheQuestion)
 
     shell.prompter().answer(MsgAnswer::OK);
     select(mode, 1);
-    EXPECT_EQ(shell.prompter().messages(), QStringList{"Invalid number of Testing Predictions."});
+    EXPECT_EQ(shell.prompter().messages().join(u'|').toStdString(), "Invalid number of Testing Predictions.");
     EXPECT_EQ(mode.currentData().toInt(), 0);
     EXPECT_EQ(opVal(opvals::TestingPredictions)->text(), "0");
     EXPECT_EQ(stored("set_gen#tsIsTesting").toInt(), 0);
@@ -259,7 +261,8 @@ TEST_F(SettingsPanelTest, OnARunWithModelsAModeSwitchIsCheckedBeforeTheQuestion)
     for (const MsgAnswer answer : {MsgAnswer::No, MsgAnswer::Yes}) {
         shell.prompter().answer(answer);
         select(mode, 1);
-        EXPECT_EQ(shell.prompter().messages(), QStringList{HistoryQuestion("the Prediction Mode")});
+        EXPECT_EQ(shell.prompter().messages().join(u'|').toStdString(),
+                  HistoryQuestion("the Prediction Mode").toStdString());
         shell.prompter().clearPrompts();
     }
     EXPECT_EQ(count("TimeSeriesValuesChanged"), 1);
