@@ -489,7 +489,8 @@ struct WalkedSeries {
     std::vector<std::uint32_t> seeds;
 };
 
-// Seeds chosen so that together the walks of a series reach every case of the coverage below.
+// Seeds chosen so that together the walks of a series reach every case of the coverage below (each
+// walk prints what it reached). A seed that a failure names walks the same edits again from here.
 const WalkedSeries WalkedSeriesTable[] = {
     {"Sunspots_01", {40, 16, 60}, {3u, 4u, 8u}},
     // A series of 60 values with random constants.
