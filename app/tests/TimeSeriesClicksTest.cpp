@@ -14,18 +14,27 @@
 #include "datasets/IDataSet3.h"
 #include "datasets/SeriesLayout.h"
 
+#include "objectmodel/Models.h"
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QRandomGenerator>
 #include <QScrollBar>
 #include <QTimer>
 #include <QWheelEvent>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <memory>
+#include <optional>
+#include <ostream>
+#include <random>
 #include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
 
 using shell::MsgAnswer;
 using namespace std::chrono_literals;
@@ -37,7 +46,21 @@ struct SeriesValues {
     int dimension;
     int delay;
     int testing;
+    bool operator==(const SeriesValues&) const = default;
 };
+
+std::ostream& operator<<(std::ostream& pOut, const SeriesValues& pValues)
+{
+    return pOut << pValues.dimension << ' ' << pValues.delay << ' ' << pValues.testing;
+}
+
+// The messages of a refused time-series value, and the start of the history question.
+const QStringList RefusalMessages{"Invalid Embedding Dimension.", "Invalid Delay Time.",
+                                  "Invalid number of Testing Predictions."};
+bool IsHistoryQuestion(const QString& pText)
+{
+    return pText.startsWith(QLatin1String("If you change "));
+}
 
 class TimeSeriesClicksTest : public WindowWalkTest {
 protected:
@@ -55,8 +78,7 @@ protected:
         WindowWalkTest::TearDown();
     }
 
-    // A box opened: how many are up, what it says; a question gets a random answer when the walk
-    // asks for one.
+    // A box opened: how many are up at once.
     void boxOpened()
     {
         int open = 0;
@@ -64,8 +86,6 @@ protected:
             if (qobject_cast<QMessageBox*>(top) != nullptr && top->isVisible())
                 ++open;
         mostOpen = std::max(mostOpen, open);
-        if (randomAnswers)
-            user->answer(QRandomGenerator::global()->bounded(2) == 0 ? MsgAnswer::Yes : MsgAnswer::No);
     }
 
     void openSettings(const QString& pRun)
@@ -82,6 +102,14 @@ protected:
         timer = panel->findChild<QTimer*>(QStringLiteral("tmrUpdateTS"));
         ASSERT_NE(timer, nullptr);
         prompter().showMessagesBy(&real);
+    }
+
+    // The prediction mode with that item data (0 prediction, 1 testing), chosen in its list.
+    void chooseMode(int pMode)
+    {
+        auto* mode = panel->findChild<QComboBox*>(QStringLiteral("cmbTimeSeriesMode"));
+        mode->setCurrentIndex(mode->findData(pMode));
+        settle();
     }
 
     template <class Control>
@@ -111,6 +139,12 @@ protected:
 
     int trainingRows() { return run().GetDataSet(dsTrainingSet)->Rows(); }
 
+    int models()
+    {
+        const std::shared_ptr<Models> history = run().RunModels();
+        return history ? static_cast<int>(history->count()) : 0;
+    }
+
     // The training data are laid out with the values the run stores, and the run counts them.
     void expectAgreement(const std::string& pWhere)
     {
@@ -118,7 +152,7 @@ protected:
         IDataSet3& training = *run().GetDataSet(dsTrainingSet);
         const auto records = static_cast<std::int64_t>(parameter(QStringLiteral("data#test_Samples")));
         EXPECT_EQ(training.Rows(), seriesWindowCount(records, values.dimension, values.delay, values.testing))
-            << pWhere << ": " << values.dimension << ' ' << values.delay << ' ' << values.testing;
+            << pWhere << ": " << values;
         EXPECT_EQ(training.Columns(), values.dimension + 1) << pWhere;
         EXPECT_EQ(parameter(QStringLiteral("data#train_Samples")), training.Rows()) << pWhere;
     }
@@ -136,8 +170,7 @@ protected:
     void settle()
     {
         EXPECT_TRUE(QTest::qWaitFor(
-            [this] { return !timer->isActive() && QApplication::activeModalWidget() == nullptr; }, 15000));
-        QTest::qWait(20);
+            [this] { return !timer->isActive() && QApplication::activeModalWidget() == nullptr; }, 30000));
     }
 
     // The point of the upper arrow (a spinner stands upside down: it counts up) or the lower one.
@@ -153,16 +186,31 @@ protected:
             QTest::mouseRelease(&bar, Qt::LeftButton, {}, arrowPoint(bar, pUp));
     }
 
-    // An arrow held down for pHeld, or until a box opens.
-    void holdArrow(int pIndex, bool pUp, std::chrono::milliseconds pHeld)
+    // An arrow held down for pSteps steps (at least 2), let go as the last one is made, however
+    // slowly the machine repeats them; a box that opens ends the press, and so does the end of the
+    // spinner.
+    void holdArrow(int pIndex, bool pUp, int pSteps)
     {
         QScrollBar& bar = arrows(pIndex);
         const qsizetype seen = user->seen().size();
+        const auto boxShown = [&] { return user->seen().size() > seen; };
+        const auto atEnd = [&] { return bar.value() == (pUp ? bar.minimum() : bar.maximum()); };
+        int steps = 0;
+        bool released = false;
+        const auto release = [&] {
+            if (!released && !boxShown())
+                QTest::mouseRelease(&bar, Qt::LeftButton, {}, arrowPoint(bar, pUp));
+            released = true;
+        };
+        // After the panel's own handling of the step.
+        const QMetaObject::Connection counting = QObject::connect(&bar, &QScrollBar::valueChanged, &bar, [&] {
+            if (++steps >= pSteps)
+                release();
+        });
         QTest::mousePress(&bar, Qt::LeftButton, {}, arrowPoint(bar, pUp));
-        // The press ends by itself when a box opens.
-        (void)QTest::qWaitFor([&] { return user->seen().size() > seen; }, static_cast<int>(pHeld.count()));
-        if (user->seen().size() == seen)
-            QTest::mouseRelease(&bar, Qt::LeftButton, {}, arrowPoint(bar, pUp));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return released || boxShown() || atEnd(); }, 60000));
+        QObject::disconnect(counting);
+        release();
     }
 
     // One notch of the wheel over the spinner.
@@ -203,7 +251,25 @@ protected:
         if (box(config::opvals::TestingPredictions).isEnabled())
             typeNew(config::opvals::TestingPredictions, pValues.testing);
         ASSERT_EQ(user->seen(), QStringList()) << user->seen().join(u'|').toStdString();
-        ASSERT_EQ(stored().delay, pValues.delay);
+        ASSERT_EQ(stored(), pValues);
+    }
+
+    // The run evolved on its run panel for pGenerations generations, started as the user starts it
+    // (the switch to the run panel lays out a step still waiting); the settings panel is shown
+    // again. The texts of the boxes the evolution showed.
+    QStringList evolve(int pGenerations)
+    {
+        click(nodeOf(QStringLiteral("RUN")));
+        const qsizetype seen = user->seen().size();
+        QWidget& runPanel = *shownPanel();
+        runPanel.findChild<QComboBox*>(QStringLiteral("cmbStopCondition"))->setCurrentIndex(0);
+        runPanel.findChild<QLineEdit*>(QStringLiteral("txtStopValue"))->setText(QString::number(pGenerations));
+        for (QPushButton* button : runPanel.findChildren<QPushButton*>(QStringLiteral("cmdResAction")))
+            if (button->property("Index").toInt() == 0)
+                button->click();
+        const QStringList shown = user->seen().mid(seen);
+        showSettings();
+        return shown;
     }
 
     // How long the user reads a box: longer than the time-series timer waits, so that a step made
@@ -215,7 +281,6 @@ protected:
     shell::WidgetPrompter real;
     std::unique_ptr<shelltest::BoxUser> user;
     int mostOpen = 0;
-    bool randomAnswers = false;
 };
 
 }  // namespace
@@ -247,9 +312,7 @@ TEST_F(TimeSeriesClicksTest, QuickStepsOfEachFieldShowOneMessageAndTheRunKeepsIt
     };
     for (const Case& c : cases) {
         if (c.field == config::opvals::TestingPredictions) {
-            auto* mode = panel->findChild<QComboBox*>(QStringLiteral("cmbTimeSeriesMode"));
-            mode->setCurrentIndex(mode->findData(1));
-            settle();
+            chooseMode(1);
             ASSERT_TRUE(box(config::opvals::TestingPredictions).isEnabled());
         }
         for (const bool held : {false, true}) {
@@ -259,7 +322,8 @@ TEST_F(TimeSeriesClicksTest, QuickStepsOfEachFieldShowOneMessageAndTheRunKeepsIt
             user->clear();
             mostOpen = 0;
             if (held) {
-                holdArrow(c.field, true, 10s);
+                // Held past the limit: the refusal ends the press.
+                holdArrow(c.field, true, 100);
             } else {
                 for (int step = 0; step < 10; ++step) {
                     clickArrow(c.field);
@@ -316,92 +380,337 @@ TEST_F(TimeSeriesClicksTest, QuickStepsOfEachFieldShowOneMessageAndTheRunKeepsIt
     EXPECT_EQ(user->seen(), QStringList());
 }
 
+// Sunspots_01 evolved, on each time-series field: a value that leaves no window, reached by one
+// click at the limit or typed, shows its one message and asks nothing; the history, the stored
+// values and the laid-out data stay. A step the check accepts asks once: No keeps everything, Yes
+// lays the value out and the history goes.
+TEST_F(TimeSeriesClicksTest, OnAnEvolvedRunOnlyAnAcceptedValueAsksAndCostsTheHistory)
+{
+    openSettings(QStringLiteral("Sunspots_01"));
+    chooseMode(1);
+    struct Case {
+        const char* name;
+        int field;
+        SeriesValues limit;  // one step up leaves no window
+        int typed;           // leaves no window
+        const char* message;
+        const char* question;
+    };
+    const Case cases[] = {
+        // 309 / 2 - 110 leaves 44 windows, 309 / 3 - 110 none.
+        {"Delay Time",
+         config::opvals::DelayTime,
+         {90, 2, 20},
+         7,
+         "Invalid Delay Time.",
+         "If you change the Delay Time all the"},
+        // 309 / 2 - 153 leaves 2 windows (1.5 rounds to 2), 154 none.
+        {"Embedding Dimension",
+         config::opvals::EmbeddingDimension,
+         {133, 2, 20},
+         300,
+         "Invalid Embedding Dimension.",
+         "If you change the Embedding Dimension all the"},
+        {"Testing Predictions",
+         config::opvals::TestingPredictions,
+         {10, 2, 143},
+         400,
+         "Invalid number of Testing Predictions.",
+         "If you change the number of Testing Predictions all the"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reach(c.limit);
+        ASSERT_EQ(evolve(3), QStringList());
+        const int evolved = models();
+        ASSERT_GT(evolved, 0);
+        const int rows = trainingRows();
+        const auto expectNothingChanged = [&](const std::string& pWhere) {
+            EXPECT_EQ(models(), evolved) << pWhere;
+            EXPECT_EQ(stored(), c.limit) << pWhere;
+            EXPECT_EQ(trainingRows(), rows) << pWhere;
+            expectFieldsShowStored(pWhere);
+            expectAgreement(pWhere);
+        };
+
+        // Refused: one message, no question, whatever the user would answer to one.
+        for (const bool typed : {false, true}) {
+            const std::string where = typed ? "typed" : "one click at the limit";
+            user->clear();
+            user->answer(MsgAnswer::Yes);
+            if (typed)
+                type(c.field, c.typed);
+            else
+                clickArrow(c.field, true);
+            settle();
+            EXPECT_EQ(user->seen(), QStringList{QLatin1String(c.message)})
+                << where << ": " << user->seen().join(u'|').toStdString();
+            expectNothingChanged(where);
+        }
+
+        // Accepted: one question; No keeps everything.
+        user->clear();
+        user->answer(MsgAnswer::No);
+        clickArrow(c.field, false);
+        settle();
+        ASSERT_EQ(user->seen().size(), 1) << user->seen().join(u'|').toStdString();
+        EXPECT_TRUE(user->seen()[0].startsWith(QLatin1String(c.question))) << user->seen()[0].toStdString();
+        expectNothingChanged("No");
+
+        // Yes: laid out, and the history goes.
+        user->clear();
+        user->answer(MsgAnswer::Yes);
+        clickArrow(c.field, false);
+        settle();
+        ASSERT_EQ(user->seen().size(), 1) << user->seen().join(u'|').toStdString();
+        EXPECT_TRUE(user->seen()[0].startsWith(QLatin1String(c.question))) << user->seen()[0].toStdString();
+        EXPECT_EQ(models(), 0);
+        SeriesValues stepped = c.limit;
+        (c.field == config::opvals::DelayTime            ? stepped.delay
+         : c.field == config::opvals::EmbeddingDimension ? stepped.dimension
+                                                         : stepped.testing) -= 1;
+        EXPECT_EQ(stored(), stepped);
+        expectFieldsShowStored("Yes");
+        expectAgreement("Yes");
+    }
+}
+
 namespace {
 
-// Random time-series edits with their gaps at a fifth of the user's (10 to 300 ms against the
-// timer's 200 ms, as 0.05 to 1.5 s against 1 s): clicks, holds, wheel turns, typed values and panel
-// switches; questions of a run with models answered at random. After every edit the run's stored
-// values agree with its data; no box shows anything but a refusal or the history question.
+// The walks: random time-series edits (arrow clicks, held arrows, wheel turns, typed values, panel
+// switches and evolutions) with their gaps at a tenth of the user's (5 to 150 ms against the
+// timer's 100 ms, as 0.05 to 1.5 s against 1 s), and the history question answered at random.
+// Everything is drawn from the walk's seed, printed before its first edit. After every edit the
+// run's stored values agree with its data, and no box shows anything but one refusal or one
+// question (an evolution: only the engine's own refusals of a layout too small to evolve).
+struct WalkedSeries {
+    const char* run;
+    SeriesValues most;  // the largest values typed
+    std::vector<std::uint32_t> seeds;
+};
+
+// Seeds chosen so that together the walks of a series reach every case of the coverage below (each
+// walk prints what it reached). A seed that a failure names walks the same edits again from here.
+const WalkedSeries WalkedSeriesTable[] = {
+    {"Sunspots_01", {40, 16, 60}, {3u, 4u, 8u}},
+    // A series of 60 values with random constants.
+    {"Predicted", {8, 8, 12}, {3u, 5u, 8u}},
+};
+
+constexpr int WalkEdits = 100;
+
+// What a walk reached.
+struct WalkCoverage {
+    int refusals = 0;
+    int refusalsWithModels = 0;
+    int questions = 0;
+    int evolutions = 0;
+    int evolutionsRefused = 0;
+
+    WalkCoverage& operator+=(const WalkCoverage& pOther)
+    {
+        refusals += pOther.refusals;
+        refusalsWithModels += pOther.refusalsWithModels;
+        questions += pOther.questions;
+        evolutions += pOther.evolutions;
+        evolutionsRefused += pOther.evolutionsRefused;
+        return *this;
+    }
+};
+
+std::ostream& operator<<(std::ostream& pOut, const WalkCoverage& pCoverage)
+{
+    return pOut << pCoverage.refusals << " refusals (" << pCoverage.refusalsWithModels << " with models), "
+                << pCoverage.questions << " questions, " << pCoverage.evolutions << " evolutions ("
+                << pCoverage.evolutionsRefused << " refused by the engine)";
+}
+
+// The fresh seeds that SOLVENAR_TS_WALK_SEEDS asks for besides the table's.
+int FreshWalkSeeds()
+{
+    bool ok = false;
+    const int asked = qEnvironmentVariableIntValue("SOLVENAR_TS_WALK_SEEDS", &ok);
+    return ok ? std::max(0, asked) : 0;
+}
+
+bool IsEngineRefusal(const QString& pText)
+{
+    return pText.startsWith(QLatin1String("The seed has zero fitness.")) ||
+           pText.startsWith(QLatin1String("It wasn't possible to start the run after 1000 tries"));
+}
+
 class TimeSeriesWalkTest : public TimeSeriesClicksTest {
 protected:
-    void walk(const QString& pRun, int pEdits, int pMaxDelay, int pMaxDimension, int pMaxTesting)
+    // Walks the series with the seed: opens a copy, walks it and closes it.
+    WalkCoverage walk(const WalkedSeries& pSeries, std::uint32_t pSeed)
     {
-        openSettings(pRun);
-        const QStringList expected{"Invalid Embedding Dimension.", "Invalid Delay Time.",
-                                   "Invalid number of Testing Predictions."};
-        QStringList unexpected;
-        int refusals = 0;
-        user->onBox([&](qsizetype) {
-            boxOpened();
-            const QString text = user->seen().back();
-            if (expected.contains(text))
-                ++refusals;
-            else if (!text.startsWith(QLatin1String("If you change ")))
-                unexpected << text;
-        });
-        randomAnswers = true;
-        auto* mode = panel->findChild<QComboBox*>(QStringLiteral("cmbTimeSeriesMode"));
-        mode->setCurrentIndex(mode->findData(1));
-        settle();
-
-        QRandomGenerator random(QRandomGenerator::global()->generate());
-        const quint32 seed = random.generate();
-        random.seed(seed);
-        SCOPED_TRACE(::testing::Message() << pRun.toStdString() << " seed " << seed);
-        for (int edit = 0; edit < pEdits; ++edit) {
-            timer->setInterval(200);
-            const int field = config::opvals::TimeSeries[random.bounded(3)];
-            const bool up = random.bounded(2) == 0;
-            const int kind = random.bounded(100);
-            if (kind < 45) {
-                clickArrow(field, up);
-            } else if (kind < 55) {
-                holdArrow(field, up, std::chrono::milliseconds(random.bounded(100, 900)));
-            } else if (kind < 75) {
-                turnWheel(field, up);
-            } else if (kind < 97) {
-                const int most = field == config::opvals::DelayTime            ? pMaxDelay
-                                 : field == config::opvals::EmbeddingDimension ? pMaxDimension
-                                                                               : pMaxTesting;
-                type(field, random.bounded(0, most + 1));
-            } else {
-                // A panel switch applies a step still waiting; some switches evolve, so that the
-                // history question comes again.
-                prompter().showMessagesBy(nullptr);
-                if (random.bounded(2) == 0)
-                    evolveCurrentRun(2);
-                else
-                    click(nodeOf(QStringLiteral("RUN")));
-                showSettings();
-            }
-            QTest::qWait(random.bounded(10, 300));
-            expectAgreement("edit " + std::to_string(edit));
-            if (HasFailure())
-                break;
-        }
+        const QString name = QLatin1String(pSeries.run);
+        std::printf("time-series walk of %s, seed %u\n", pSeries.run, pSeed);
+        std::fflush(stdout);
+        SCOPED_TRACE(::testing::Message() << pSeries.run << " seed " << pSeed);
+        WalkCoverage coverage;
+        openSettings(name);
+        if (HasFatalFailure())
+            return coverage;
+        random_.seed(pSeed);
+        mostOpen = 0;
+        user->clear();
+        user->onBox([this, &coverage](qsizetype) { walkBoxOpened(coverage); });
+        chooseMode(1);
+        // Evolved first, so that the walk starts with a history.
+        evolveInWalk(coverage, "first evolution");
+        for (int edit = 0; edit < WalkEdits && !HasFailure(); ++edit)
+            walkEdit(pSeries, coverage, "edit " + std::to_string(edit));
         settle();
         expectAgreement("settled");
         expectFieldsShowStored("settled");
         EXPECT_LE(mostOpen, 1);
-        EXPECT_EQ(unexpected, QStringList());
-        // The walk reached the refusals.
-        EXPECT_GT(refusals, 0);
-        randomAnswers = false;
         user->onBox([this](qsizetype) { boxOpened(); });
+        prompter().showMessagesBy(nullptr);
+        closeCurrentRun();
+        std::printf("  %s seed %u reached %s\n", pSeries.run, pSeed,
+                    (::testing::Message() << coverage).GetString().c_str());
+        std::fflush(stdout);
+        return coverage;
     }
 
-    std::chrono::milliseconds reading() const override { return 300ms; }
+    std::chrono::milliseconds reading() const override { return 150ms; }
+
+private:
+    std::uint32_t draw(std::uint32_t pBelow)
+    {
+        return std::uniform_int_distribution<std::uint32_t>(0, pBelow - 1)(random_);
+    }
+
+    // One edit, its draws made whatever it does: the field, the way, what it types or how many
+    // steps it holds, the answer to a question it may raise, and the user's pause after it.
+    void walkEdit(const WalkedSeries& pSeries, WalkCoverage& pCoverage, const std::string& pWhere)
+    {
+        timer->setInterval(100);
+        const int field = config::opvals::TimeSeries[draw(3)];
+        const bool up = draw(2) == 0;
+        const std::uint32_t kind = draw(100);
+        const int most = field == config::opvals::DelayTime            ? pSeries.most.delay
+                         : field == config::opvals::EmbeddingDimension ? pSeries.most.dimension
+                                                                       : pSeries.most.testing;
+        const int typed = static_cast<int>(draw(static_cast<std::uint32_t>(most) + 1));
+        const int held = 2 + static_cast<int>(draw(11));
+        // Mostly No, so that the history often stays for the edits that follow.
+        answer_ = draw(5) == 0 ? MsgAnswer::Yes : MsgAnswer::No;
+        const int pause = 5 + static_cast<int>(draw(146));
+
+        const qsizetype seen = user->seen().size();
+        int before = models();
+        const bool evolving = kind >= 96;
+        if (kind < 40) {
+            clickArrow(field, up);
+        } else if (kind < 50) {
+            holdArrow(field, up, held);
+        } else if (kind < 64) {
+            turnWheel(field, up);
+        } else if (kind < 94) {
+            type(field, typed);
+        } else if (!evolving) {
+            // A panel switch lays out a step still waiting.
+            click(nodeOf(QStringLiteral("RUN")));
+            expectHistoryKept(before, pWhere + " panel switch");
+            showSettings();
+        } else {
+            evolveInWalk(pCoverage, pWhere + " evolution");
+        }
+        if (!evolving) {
+            const QStringList shown = user->seen().mid(seen);
+            EXPECT_LE(shown.size(), 1) << pWhere << ": " << shown.join(u'|').toStdString();
+        }
+        QTest::qWait(pause);
+        if (!evolving)
+            expectHistoryKept(before, pWhere);
+        expectAgreement(pWhere);
+    }
+
+    // The history falls only once a value the check accepted, agreed to with Yes, is laid out;
+    // pBefore, the count before, becomes the count now.
+    void expectHistoryKept(int& pBefore, const std::string& pWhere)
+    {
+        const int before = std::exchange(pBefore, models());
+        if (pBefore >= before)
+            return;
+        EXPECT_TRUE(agreedOn_.has_value()) << pWhere << ": the history went without a Yes";
+        if (agreedOn_) {
+            EXPECT_NE(stored(), *agreedOn_) << pWhere << ": the history went, no new value was laid out";
+        }
+        agreedOn_.reset();
+    }
+
+    // An evolution of two generations: it adds models, or the engine refuses the layout with its own
+    // message and nothing stored changes.
+    void evolveInWalk(WalkCoverage& pCoverage, const std::string& pWhere)
+    {
+        // The switch to the run panel lays out a step still waiting.
+        int before = models();
+        click(nodeOf(QStringLiteral("RUN")));
+        expectHistoryKept(before, pWhere + " switch");
+        agreedOn_.reset();
+        const SeriesValues values = stored();
+        const int rows = trainingRows();
+        const QStringList shown = evolve(2);
+        ++pCoverage.evolutions;
+        if (shown.isEmpty()) {
+            EXPECT_GT(models(), 0) << pWhere;
+            return;
+        }
+        ++pCoverage.evolutionsRefused;
+        for (const QString& text : shown)
+            EXPECT_TRUE(IsEngineRefusal(text)) << pWhere << ": " << text.toStdString();
+        EXPECT_EQ(stored(), values) << pWhere;
+        EXPECT_EQ(trainingRows(), rows) << pWhere;
+    }
+
+    // A box of the walk: a refusal, or the question, which takes the answer drawn for the edit;
+    // anything else is the engine's, which evolveInWalk judges.
+    void walkBoxOpened(WalkCoverage& pCoverage)
+    {
+        boxOpened();
+        const QString text = user->seen().back();
+        if (RefusalMessages.contains(text)) {
+            ++pCoverage.refusals;
+            if (models() > 0)
+                ++pCoverage.refusalsWithModels;
+        } else if (IsHistoryQuestion(text)) {
+            ++pCoverage.questions;
+            user->answer(answer_);
+            // The stored values the Yes is given on: the history may go once others are laid out.
+            if (answer_ == MsgAnswer::Yes && !agreedOn_)
+                agreedOn_ = stored();
+        } else {
+            EXPECT_TRUE(IsEngineRefusal(text)) << text.toStdString();
+        }
+    }
+
+    std::mt19937 random_;
+    MsgAnswer answer_ = MsgAnswer::No;
+    std::optional<SeriesValues> agreedOn_;
 };
 
 }  // namespace
 
-TEST_F(TimeSeriesWalkTest, RandomEditsOfTheSunspotsKeepTheRunAgreeingWithItsData)
+// The table's seeds of each series, and SOLVENAR_TS_WALK_SEEDS=N fresh ones besides, each printed.
+TEST_F(TimeSeriesWalkTest, RandomEditsKeepTheRunAgreeingWithItsData)
 {
-    walk(QStringLiteral("Sunspots_01"), 300, 14, 14, 35);
-}
-
-// A series of 60 values with random constants.
-TEST_F(TimeSeriesWalkTest, RandomEditsOfAShortSeriesKeepTheRunAgreeingWithItsData)
-{
-    walk(QStringLiteral("Predicted"), 300, 8, 8, 12);
+    std::random_device fresh;
+    for (const WalkedSeries& series : WalkedSeriesTable) {
+        WalkCoverage reached;
+        for (const std::uint32_t seed : series.seeds) {
+            reached += walk(series, seed);
+            if (HasFailure())
+                return;
+        }
+        // The table's walks reach every case.
+        EXPECT_GT(reached.refusals, 0) << series.run;
+        EXPECT_GT(reached.refusalsWithModels, 0) << series.run;
+        EXPECT_GT(reached.questions, 0) << series.run;
+        EXPECT_GT(reached.evolutions, 0) << series.run;
+        for (int i = 0; i < FreshWalkSeeds() && !HasFailure(); ++i)
+            walk(series, fresh());
+    }
 }

@@ -35,7 +35,10 @@ public:
     void Show(shell::IPanel&, std::optional<int>) override { say("Show"); }
     void Hide(shell::IPanel&, std::optional<int>) override { say("Hide"); }
     void MouseDown(shell::IPanel&, int, int, double, double) override {}
-    void TimeSeriesValuesChanged(shell::IPanel&, std::int32_t, std::int32_t, std::int32_t, bool&) override {}
+    void TimeSeriesValuesChanged(shell::IPanel&, const std::shared_ptr<Run>&, std::int32_t, std::int32_t, std::int32_t,
+                                 bool&) override
+    {
+    }
     void CreateNewRun(shell::IPanel&) override {}
     void OpenRun(shell::IPanel&, const QString&) override {}
 

@@ -4,6 +4,7 @@
 
 #include "config/core/SettingsFields.h"
 #include "config/core/SettingsRules.h"
+#include "config/core/SharedTimeSeries.h"
 
 #include "shell/Hourglass.h"
 #include "shell/IPanelHost.h"
@@ -140,43 +141,48 @@ void ctlSettings::cmbTimeSeriesMode_Click()
         // Loading selects the stored mode: no wait cursor then, whose pump could run user input.
         if (loading_)
             return;
+        // The wait cursor lets timers run: a time-series step waiting goes with the switch.
+        const FlagScope applying(applyingTimeSeries_);
         const shell::Hourglass hourglass;
         const QString modeKey = QStringLiteral("set_gen#tsIsTesting");
-        if (HasModels() &&
-            !shell::ConfirmModelInvalidation(context_, FieldPhrase(*FindSettingsField(u"cmbTimeSeriesMode")))) {
+        const bool prediction = SelectedData(*cmbTimeSeriesMode) == 0;
+        // Prediction lays the series out without testing predictions.
+        const std::int32_t predictions = prediction ? 0 : TestingModePredictions();
+        // The stored mode selected again, with the fields as the run's data are laid out.
+        const auto keepStoredMode = [&] {
             const FlagScope loading(loading_);
             SelectData(*cmbTimeSeriesMode, StoredValue(modeKey));
+            OpSpinner(opvals::TestingPredictions)->setMinimum(SelectedData(*cmbTimeSeriesMode) == 0 ? 0 : 1);
+        };
+        // A switch that cannot be laid out is refused before anything is asked.
+        if (!IsValidTimeSeries(BoundRun(), OpValue(opvals::EmbeddingDimension), OpValue(opvals::DelayTime),
+                               predictions)) {
+            keepStoredMode();
+            ReportRefusedTimeSeries(opvals::TestingPredictions);
+            return;
+        }
+        if (!ConfirmTimeSeriesChange(FieldPhrase(*FindSettingsField(u"cmbTimeSeriesMode")))) {
+            keepStoredMode();
+            RestoreTimeSeriesFields();
             return;
         }
         {
             const FlagScope loading(loading_);
-            QScrollBar& spinner = *OpSpinner(opvals::TestingPredictions);
-            QLineEdit& predictions = *OpVal(opvals::TestingPredictions);
-            if (SelectedData(*cmbTimeSeriesMode) == 0) {
-                predictions.setText(QStringLiteral("0"));
-                spinner.setMinimum(0);
-            } else {
-                const QString key = QStringLiteral("set_gen#tsTestSamples");
-                const std::optional<double> stored = shell::numberOf(StoredValue(key));
-                spinner.setMinimum(1);
-                predictions.setText(!stored || *stored == 0 ? QStringLiteral("10") : StoredText(key));
-            }
+            OpSpinner(opvals::TestingPredictions)->setMinimum(prediction ? 0 : 1);
+            OpVal(opvals::TestingPredictions)->setText(QString::number(predictions));
         }
-        if (RaiseTimeSeriesValuesChanged()) {
-            if (const std::optional<std::int32_t> rows = SetRows(dsTrainingSet))
-                OpVal(opvals::TrainingSamples)->setText(QString::number(*rows));
-            if (const std::optional<std::int32_t> rows = SetRows(dsTestingSet))
-                OpVal(opvals::TestingSamples)->setText(QString::number(*rows));
-        } else {
-            // The run's data keeps its layout: the fields, the mode included, show it again before
-            // anything is written back.
-            {
-                const FlagScope loading(loading_);
-                SelectData(*cmbTimeSeriesMode, StoredValue(modeKey));
-                OpSpinner(opvals::TestingPredictions)->setMinimum(SelectedData(*cmbTimeSeriesMode) == 0 ? 0 : 1);
-            }
+        if (!RaiseTimeSeriesValuesChanged()) {
+            // The run's data keep their layout: the fields, the mode included, show it again
+            // before anything is written back.
+            keepStoredMode();
             ReportRefusedTimeSeries(opvals::TestingPredictions);
+            return;
         }
+        if (const std::optional<std::int32_t> rows = SetRows(dsTrainingSet))
+            OpVal(opvals::TrainingSamples)->setText(QString::number(*rows));
+        if (const std::optional<std::int32_t> rows = SetRows(dsTestingSet))
+            OpVal(opvals::TestingSamples)->setText(QString::number(*rows));
+        // The data now follow the new mode: only now does the history go.
         RaiseConsistencyBroken();
         SettingsEdited();
         ShowTimeSeriesFields(true);

@@ -31,6 +31,9 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include <iterator>
+#include <optional>
+
 namespace config {
 
 namespace {
@@ -75,6 +78,10 @@ void ctlSettings::txtOpVals_Change(int pIndex)
         // A text left unfinished, or below the spinner, is settled by NumberBoxLeft after this.
         if (CheckBoxText(box, field) != BoxText::Number)
             return;
+        if (opvals::IsTimeSeries(pIndex)) {
+            TimeSeriesFieldChanged(pIndex);
+            return;
+        }
 
         if (HasModels()) {
             const QString key = FieldKey(field);
@@ -108,31 +115,76 @@ void ctlSettings::txtOpVals_Change(int pIndex)
             return;
         }
 
-        if (QScrollBar* spinner = OpSpinner(pIndex)) {
-            if (opvals::IsTimeSeries(pIndex)) {
-                const std::int32_t dimension = OpValue(opvals::EmbeddingDimension);
-                const std::int32_t delay = OpValue(opvals::DelayTime);
-                const std::int32_t predictions = OpValue(opvals::TestingPredictions);
-                if (IsValidTimeSeries(BoundRun(), dimension, delay, predictions)) {
-                    // The timer applies the values shown at its tick, once: a step still waiting
-                    // is replaced.
-                    pendingTimeSeries_ = PendingTimeSeries{dimension, delay, predictions, pIndex};
-                    tmrUpdateTS->start();
-                } else {
-                    // A delay of 0 or less leaves no series to lay out, whichever field was typed.
-                    const auto field = static_cast<std::int16_t>(delay <= 0 ? opvals::DelayTime : pIndex);
-                    shell::MsgBox(context_.prompter(), TimeSeriesErrorMessage(field), shell::MsgButtons::OK,
-                                  shell::MsgIcon::Critical);
-                    RestoreTimeSeriesFields();
-                }
-            }
+        if (QScrollBar* spinner = OpSpinner(pIndex))
             shell::SyncSpinnerFromText(box, *spinner);
-        }
         if (pIndex == opvals::Genes || pIndex == opvals::Head)
             CheckChromosomeSize();
         if (initialised_ && !loading_)
             SettingsEdited();
     });
+}
+
+void ctlSettings::TimeSeriesFieldChanged(int pIndex)
+{
+    const TimeSeriesValues shown = ShownTimeSeries();
+    // Back at what the run stores, nothing is left to lay out: a step waiting goes, and the
+    // history stays.
+    if (shown == StoredTimeSeries()) {
+        DropPendingTimeSeries();
+        SyncSpinner(pIndex);
+        return;
+    }
+    if (!IsValidTimeSeries(BoundRun(), shown.embeddingDimension, shown.delayTime, shown.testingPredictions)) {
+        // A delay of 0 or less leaves no series to lay out, whichever field was typed.
+        ReportRefusedTimeSeries(shown.delayTime <= 0 ? opvals::DelayTime : pIndex);
+        return;
+    }
+    if (!ConfirmTimeSeriesChange(shell::SettingPhrase(pIndex))) {
+        RestoreTimeSeriesFields();
+        return;
+    }
+    // The timer applies the values shown at its tick, once: a step still waiting is replaced.
+    pendingTimeSeries_ = PendingTimeSeries{shown, pIndex};
+    tmrUpdateTS->start();
+    SyncSpinner(pIndex);
+    if (initialised_ && !loading_)
+        SettingsEdited();
+}
+
+bool ctlSettings::ConfirmTimeSeriesChange(const QString& pPhrase)
+{
+    if (timeSeriesConfirmed_ || !HasModels())
+        return true;
+    if (!shell::ConfirmModelInvalidation(context_, pPhrase))
+        return false;
+    timeSeriesConfirmed_ = true;
+    return true;
+}
+
+void ctlSettings::DropPendingTimeSeries()
+{
+    tmrUpdateTS->stop();
+    pendingTimeSeries_.reset();
+    timeSeriesConfirmed_ = false;
+}
+
+ctlSettings::TimeSeriesValues ctlSettings::ShownTimeSeries() const
+{
+    return {OpValue(opvals::EmbeddingDimension), OpValue(opvals::DelayTime), OpValue(opvals::TestingPredictions)};
+}
+
+std::optional<ctlSettings::TimeSeriesValues> ctlSettings::StoredTimeSeries() const
+{
+    std::int32_t values[std::size(opvals::TimeSeries)] = {};
+    for (std::size_t i = 0; i < std::size(opvals::TimeSeries); ++i) {
+        const SettingsField& field = *FindSettingsField(u"txtOpVals", opvals::TimeSeries[i]);
+        const std::optional<std::int32_t> value =
+            shell::enteredWholeNumber(StoredText(FieldKey(field)), LocaleNumber());
+        if (!value)
+            return std::nullopt;
+        values[i] = *value;
+    }
+    return TimeSeriesValues{values[0], values[1], values[2]};
 }
 
 void ctlSettings::vsOpVals_Change(int pIndex)
@@ -164,11 +216,11 @@ void ctlSettings::tmrUpdateTS_Timer()
     tmrUpdateTS->stop();
     // A run already let go (closed) takes nothing.
     if (!run_ || !run_->Parameters()) {
-        pendingTimeSeries_.reset();
+        DropPendingTimeSeries();
         return;
     }
     // Never inside a message or question, whose answer may still change the fields, nor inside an
-    // application under way (the window pumps events while it applies): the step waits.
+    // application under way: the step waits.
     if (applyingTimeSeries_ || QApplication::activeModalWidget() != nullptr) {
         tmrUpdateTS->start();
         return;
@@ -179,9 +231,20 @@ void ctlSettings::tmrUpdateTS_Timer()
 void ctlSettings::ApplyPendingTimeSeries()
 {
     tmrUpdateTS->stop();
-    const int field = pendingTimeSeries_ ? pendingTimeSeries_->field : -1;
+    if (!pendingTimeSeries_)
+        return;
+    const int field = pendingTimeSeries_->field;
     Handle("tmrUpdateTS_Timer", [&] {
+        // The wait cursor lets timers run: none of them starts another application meanwhile.
+        const FlagScope applying(applyingTimeSeries_);
         const shell::Hourglass hourglass;
+        // A step that the user was not asked about yet (the history filled while it waited) is
+        // asked about now.
+        if (!ConfirmTimeSeriesChange(shell::SettingPhrase(field))) {
+            DropPendingTimeSeries();
+            RestoreTimeSeriesFields();
+            return;
+        }
         if (!RaiseTimeSeriesValuesChanged()) {
             ReportRefusedTimeSeries(field);
             return;
@@ -192,6 +255,7 @@ void ctlSettings::ApplyPendingTimeSeries()
             OpVal(opvals::TrainingSamples)->setText(QString::number(*trainingRows));
         if (testingRows)
             OpVal(opvals::TestingSamples)->setText(QString::number(*testingRows));
+        // The data now follow the new values: only now does the history go.
         RaiseConsistencyBroken();
         SettingsEdited();
     });
@@ -210,18 +274,20 @@ void ctlSettings::sstSettings_Click()
 bool ctlSettings::RaiseTimeSeriesValuesChanged()
 {
     // The values shown now are applied: a step waiting for the timer goes with them.
-    tmrUpdateTS->stop();
-    pendingTimeSeries_.reset();
+    DropPendingTimeSeries();
     const FlagScope applying(applyingTimeSeries_);
     Run& run = BoundRun();
+    // The values go to the run the panel is bound to, which the event keeps.
+    const std::shared_ptr<Run> bound = run_;
     std::vector<std::pair<QString, QVariant>> laidOut;
     for (const int index : opvals::TimeSeries) {
         const QString key = FieldKey(*FindSettingsField(u"txtOpVals", index));
         laidOut.emplace_back(key, StoredValue(key));
     }
     bool cancel = false;
-    host_.TimeSeriesValuesChanged(*this, OpValue(opvals::EmbeddingDimension), OpValue(opvals::DelayTime),
-                                  OpValue(opvals::TestingPredictions), cancel);
+    const TimeSeriesValues shown = ShownTimeSeries();
+    host_.TimeSeriesValuesChanged(*this, bound, shown.embeddingDimension, shown.delayTime, shown.testingPredictions,
+                                  cancel);
     if (!cancel)
         return true;
     // The data keep their layout; so do the values the run stores, whatever the refused
@@ -247,9 +313,9 @@ void ctlSettings::RestoreTimeSeriesFields()
     for (const int index : opvals::TimeSeries) {
         QString text = StoredText(FieldKey(*FindSettingsField(u"txtOpVals", index)));
         if (pending)
-            text = QString::number(index == opvals::EmbeddingDimension ? pending->embeddingDimension
-                                   : index == opvals::DelayTime        ? pending->delayTime
-                                                                       : pending->testingPredictions);
+            text = QString::number(index == opvals::EmbeddingDimension ? pending->values.embeddingDimension
+                                   : index == opvals::DelayTime        ? pending->values.delayTime
+                                                                       : pending->values.testingPredictions);
         OpVal(index)->setText(text);
         SyncSpinner(index);
     }
@@ -321,11 +387,16 @@ void ctlSettings::LoadSettings()
     if (SelectedData(*cmbTimeSeriesMode) == 0) {
         spinner.setMinimum(0);
     } else {
-        const QString key = QStringLiteral("set_gen#tsTestSamples");
-        const std::optional<double> stored = shell::numberOf(StoredValue(key));
         spinner.setMinimum(1);
-        OpVal(opvals::TestingPredictions)->setText(!stored || *stored == 0 ? QStringLiteral("10") : StoredText(key));
+        OpVal(opvals::TestingPredictions)->setText(QString::number(TestingModePredictions()));
     }
+}
+
+std::int32_t ctlSettings::TestingModePredictions() const
+{
+    const QVariant stored = StoredValue(QStringLiteral("set_gen#tsTestSamples"));
+    const std::optional<double> number = shell::numberOf(stored);
+    return !number || *number == 0 ? 10 : shell::toLong(stored);
 }
 
 void ctlSettings::ShowTimeSeriesFields(bool pVisible)

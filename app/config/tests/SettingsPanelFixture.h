@@ -48,12 +48,12 @@ public:
     void MouseDown(shell::IPanel& s, int b, int k, double x, double y) override { events_.MouseDown(s, b, k, x, y); }
     void CreateNewRun(shell::IPanel& s) override { events_.CreateNewRun(s); }
     void OpenRun(shell::IPanel& s, const QString& p) override { events_.OpenRun(s, p); }
-    void TimeSeriesValuesChanged(shell::IPanel& s, std::int32_t e, std::int32_t d, std::int32_t t,
-                                 bool& cancel) override
+    void TimeSeriesValuesChanged(shell::IPanel& s, const std::shared_ptr<Run>& r, std::int32_t e, std::int32_t d,
+                                 std::int32_t t, bool& cancel) override
     {
-        events_.TimeSeriesValuesChanged(s, e, d, t, cancel);
+        events_.TimeSeriesValuesChanged(s, r, e, d, t, cancel);
         if (!cancel)
-            cancel = !config::ApplyTimeSeriesSettings(*dynamic_cast<config::ctlSettings&>(s).CurrentRun(), e, d, t);
+            cancel = !config::ApplyTimeSeriesSettings(*r, e, d, t);
     }
 
 private:

@@ -8,6 +8,8 @@
 
 #include <QTest>
 
+#include <string>
+
 using namespace config;
 using shell::MsgAnswer;
 
@@ -142,5 +144,130 @@ TEST_F(SettingsPanelTest, ValuesThatLeaveNoSeriesAreRefusedAtOnce)
     QTest::keyClick(&delay, Qt::Key_Return);
     EXPECT_EQ(delay.text(), "1");
     EXPECT_TRUE(shell.prompter().prompts().empty());
+    EXPECT_TRUE(shell.errors().reports.empty());
+}
+
+namespace {
+
+QString HistoryQuestion(const char* pPhrase)
+{
+    return QStringLiteral("If you change ") + QLatin1String(pPhrase) +
+           QStringLiteral(" all the\r\nModels in the Run History will be invalidated.\r\n\r\n"
+                          "Are you sure you want to proceed?");
+}
+
+}  // namespace
+
+TEST_F(SettingsPanelTest, OnARunWithModelsATimeSeriesValueIsCheckedBeforeTheQuestion)
+{
+    loadRun(seriesRun());
+    addModel();
+    const std::string question = HistoryQuestion("the Embedding Dimension").toStdString();
+    // The texts of the prompts shown since the last call, joined by "|".
+    const auto prompts = [this] {
+        const QStringList shown = shell.prompter().messages();
+        shell.prompter().clearPrompts();
+        return shown.join(u'|').toStdString();
+    };
+    QLineEdit& dimension = *opVal(opvals::EmbeddingDimension);
+    QLineEdit& delay = *opVal(opvals::DelayTime);
+
+    // Refused: its message alone; nothing waits, nothing is raised.
+    shell.prompter().answer(MsgAnswer::OK);
+    dimension.setText(QStringLiteral("30"));
+    EXPECT_EQ(prompts(), "Invalid Embedding Dimension.");
+    EXPECT_EQ(dimension.text(), "3");
+    EXPECT_FALSE(timer()->isActive());
+
+    // Accepted: the question; No puts the stored value back.
+    shell.prompter().answer(MsgAnswer::No);
+    dimension.setText(QStringLiteral("4"));
+    EXPECT_EQ(prompts(), question);
+    EXPECT_EQ(dimension.text(), "3");
+    EXPECT_FALSE(timer()->isActive());
+
+    // Yes: the step waits, the steps after it ask nothing, a refused one among them shows its
+    // message and the step waiting. The history goes once, when the step is laid out.
+    shell.prompter().answer(MsgAnswer::Yes);
+    dimension.setText(QStringLiteral("4"));
+    EXPECT_EQ(prompts(), question);
+    EXPECT_TRUE(timer()->isActive());
+    delay.setText(QStringLiteral("2"));
+    EXPECT_EQ(prompts(), "");
+    shell.prompter().answer(MsgAnswer::OK);
+    delay.setText(QStringLiteral("9"));
+    EXPECT_EQ(prompts(), "Invalid Delay Time.");
+    EXPECT_EQ(delay.text(), "2");
+    EXPECT_EQ(count("ConsistencyBroken"), 0);
+    panel->CommitPendingEdits();
+    EXPECT_EQ(count("TimeSeriesValuesChanged"), 1);
+    EXPECT_EQ(count("ConsistencyBroken"), 1);
+    EXPECT_EQ(stored("set_gen#tsEmbeddDim").toInt(), 4);
+    EXPECT_EQ(stored("set_gen#tsDelayTime").toInt(), 2);
+
+    // Yes, and the data refuse the step: its message, and the history stays. The Yes went with
+    // the step: the next one asks again.
+    events.clear();
+    shell.prompter().answer(MsgAnswer::Yes);
+    dimension.setText(QStringLiteral("5"));
+    events.cancelTimeSeries = true;
+    shell.prompter().answer(MsgAnswer::OK);
+    panel->CommitPendingEdits();
+    EXPECT_EQ(prompts(), question + "|Invalid Embedding Dimension.");
+    EXPECT_EQ(count("ConsistencyBroken"), 0);
+    EXPECT_EQ(dimension.text(), "4");
+    events.cancelTimeSeries = false;
+    shell.prompter().answer(MsgAnswer::Yes);
+    dimension.setText(QStringLiteral("5"));
+    EXPECT_EQ(prompts(), question);
+
+    // Back at the stored values before the tick: nothing is left to lay out, the history stays,
+    // and the next step asks again.
+    dimension.setText(QStringLiteral("4"));
+    EXPECT_FALSE(timer()->isActive());
+    shell.prompter().answer(MsgAnswer::No);
+    dimension.setText(QStringLiteral("5"));
+    EXPECT_EQ(prompts(), question);
+    EXPECT_EQ(count("TimeSeriesValuesChanged"), 1);
+    EXPECT_EQ(count("ConsistencyBroken"), 0);
+    EXPECT_TRUE(shell.errors().reports.empty());
+}
+
+TEST_F(SettingsPanelTest, OnARunWithModelsAModeSwitchIsCheckedBeforeTheQuestion)
+{
+    loadRun(seriesRun());
+    // 24 - 14 leaves ten windows, none once ten testing predictions are held back.
+    opVal(opvals::EmbeddingDimension)->setText(QStringLiteral("14"));
+    panel->CommitPendingEdits();
+    ASSERT_EQ(stored("set_gen#tsEmbeddDim").toInt(), 14);
+    addModel();
+    events.clear();
+    QComboBox& mode = *list("cmbTimeSeriesMode");
+
+    shell.prompter().answer(MsgAnswer::OK);
+    select(mode, 1);
+    EXPECT_EQ(shell.prompter().messages().join(u'|').toStdString(), "Invalid number of Testing Predictions.");
+    EXPECT_EQ(mode.currentData().toInt(), 0);
+    EXPECT_EQ(opVal(opvals::TestingPredictions)->text(), "0");
+    EXPECT_EQ(stored("set_gen#tsIsTesting").toInt(), 0);
+    EXPECT_TRUE(events.names().isEmpty()) << events.names().join(u' ').toStdString();
+
+    // A switch that can be laid out asks; No keeps the mode, Yes lays it out and the history goes.
+    shell.prompter().answer(MsgAnswer::Yes);
+    opVal(opvals::EmbeddingDimension)->setText(QStringLiteral("3"));
+    panel->CommitPendingEdits();
+    events.clear();
+    shell.prompter().clearPrompts();
+    for (const MsgAnswer answer : {MsgAnswer::No, MsgAnswer::Yes}) {
+        shell.prompter().answer(answer);
+        select(mode, 1);
+        EXPECT_EQ(shell.prompter().messages().join(u'|').toStdString(),
+                  HistoryQuestion("the Prediction Mode").toStdString());
+        shell.prompter().clearPrompts();
+    }
+    EXPECT_EQ(count("TimeSeriesValuesChanged"), 1);
+    EXPECT_EQ(count("ConsistencyBroken"), 1);
+    EXPECT_EQ(stored("set_gen#tsIsTesting").toInt(), 1);
+    EXPECT_EQ(stored("set_gen#tsTestSamples").toInt(), 10);
     EXPECT_TRUE(shell.errors().reports.empty());
 }

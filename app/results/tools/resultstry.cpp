@@ -50,7 +50,10 @@ public:
         print(QStringLiteral("Hide %1").arg(pStatus.value_or(-1)));
     }
     void MouseDown(shell::IPanel&, int, int, double, double) override {}
-    void TimeSeriesValuesChanged(shell::IPanel&, std::int32_t, std::int32_t, std::int32_t, bool&) override {}
+    void TimeSeriesValuesChanged(shell::IPanel&, const std::shared_ptr<Run>&, std::int32_t, std::int32_t, std::int32_t,
+                                 bool&) override
+    {
+    }
     void CreateNewRun(shell::IPanel&) override {}
     void OpenRun(shell::IPanel&, const QString&) override {}
 

@@ -451,6 +451,15 @@ void frmMain::EnableRunMenus(bool pEnabled)
     SetMenusEnabled(pEnabled, *this);
 }
 
+void frmMain::repaintRunMenus()
+{
+    // Drawn at once, without the event loop, whose events could act on the window meanwhile.
+    for (QWidget* part :
+         {static_cast<QWidget*>(menuBar()), static_cast<QWidget*>(tbToolBar_), static_cast<QWidget*>(tvTreeView_)})
+        if (part != nullptr && part->isVisible())
+            part->repaint();
+}
+
 void frmMain::mnuFile_Click()
 {
     const bool runShown = m_CurrentRun != nullptr && tvTreeView_->currentItem() != nullptr;

@@ -24,7 +24,6 @@
 #include "objectmodel/Run.h"
 #include "objectmodel/RunEnums.h"
 
-#include "utilities/FlagScope.h"
 #include "utilities/NumberedError.h"
 
 #include <QAction>
@@ -463,25 +462,21 @@ void frmMain::MouseDown(IPanel& pSender, int pButton, int /*pShift*/, double pX,
     mnuFloat01_->popup(widget.mapToGlobal(QPoint(qRound(pX), qRound(pY))));
 }
 
-void frmMain::TimeSeriesValuesChanged(IPanel& pSender, std::int32_t pEmbeddingDimension, std::int32_t pDelayTime,
+void frmMain::TimeSeriesValuesChanged(IPanel& pSender, const std::shared_ptr<Run>& pRun,
+                                      std::int32_t pEmbeddingDimension, std::int32_t pDelayTime,
                                       std::int32_t pTestingSamples, bool& pCancel)
 {
     if (!isHosted(pSender, PanelKind::ctlSettings))
         return;
-    // One application at a time: one asked for while another runs is refused.
-    if (applyingTimeSeries_) {
-        pCancel = true;
-        return;
-    }
-    const FlagScope applying(applyingTimeSeries_);
     passOver("disabling the run menus while settings apply: applying goes on", [&] { EnableRunMenus(false); });
-    // The menus show as off; what the user does meanwhile waits until the values are applied.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // The menus, the toolbar and the tree show as off while the values apply; no event runs
+    // meanwhile, so the run of the panel that asked is the one laid out.
+    passOver("drawing the run menus as off: applying goes on", [&] { repaintRunMenus(); });
     try {
         // Without the apply step, or when it fails, the values are refused: the panel must not
         // keep settings that the run's data do not follow.
-        if (!applyTimeSeriesSettings_ || !m_CurrentRun ||
-            !applyTimeSeriesSettings_(*m_CurrentRun, pEmbeddingDimension, pDelayTime, pTestingSamples))
+        if (!applyTimeSeriesSettings_ || !pRun ||
+            !applyTimeSeriesSettings_(*pRun, pEmbeddingDimension, pDelayTime, pTestingSamples))
             pCancel = true;
     } catch (...) {
         pCancel = true;

@@ -251,7 +251,7 @@ TEST_F(HostedTestPanels, TimeSeriesValuesAreAppliedThroughTheHookOrRefused)
 
     // The window of this fixture has no hook: every change is refused.
     bool cancel = false;
-    window->TimeSeriesValuesChanged(settings, 3, 1, 4, cancel);
+    window->TimeSeriesValuesChanged(settings, run, 3, 1, 4, cancel);
     EXPECT_TRUE(cancel);
 }
 
@@ -335,7 +335,7 @@ TEST_F(TimeSeriesHook, TheHooksAnswerDecidesAndTheWindowIsLockedMeanwhile)
         answer = c.answer;
         failing = c.failing;
         bool cancel = false;
-        window->TimeSeriesValuesChanged(settings, 3, 2, 5, cancel);
+        window->TimeSeriesValuesChanged(settings, run, 3, 2, 5, cancel);
         EXPECT_EQ(cancel, c.cancel);
         EXPECT_FALSE(menusWhileApplying);
         EXPECT_TRUE(window->tvTreeView().isEnabled());
@@ -343,4 +343,19 @@ TEST_F(TimeSeriesHook, TheHooksAnswerDecidesAndTheWindowIsLockedMeanwhile)
     ASSERT_EQ(applied.size(), 3u);
     EXPECT_EQ(applied[0].run, run.get());
     EXPECT_EQ(std::make_tuple(applied[0].ed, applied[0].dt, applied[0].ts), std::make_tuple(3, 2, 5));
+
+    // The values go to the run the panel asked for, whichever run is current; without one they
+    // are refused.
+    answer = true;
+    failing = false;
+    const std::shared_ptr<::Run> other = openRun("Beta", {.timeSeries = true});
+    ASSERT_EQ(window->currentRun(), other);
+    bool cancel = false;
+    window->TimeSeriesValuesChanged(settings, run, 4, 1, 5, cancel);
+    EXPECT_FALSE(cancel);
+    ASSERT_EQ(applied.size(), 4u);
+    EXPECT_EQ(applied.back().run, run.get());
+    window->TimeSeriesValuesChanged(settings, nullptr, 4, 1, 5, cancel);
+    EXPECT_TRUE(cancel);
+    EXPECT_EQ(applied.size(), 4u);
 }

@@ -46,7 +46,8 @@ struct SettingsField;
 // invalidate the models of the run history is confirmed first and reported to the window with
 // ConsistencyBroken. Time-series edits reach the run's data through TimeSeriesValuesChanged one
 // second after the last of them, never while a message or question is open; the run stores them
-// once its data are laid out with them.
+// once its data are laid out with them. A time-series value is checked before the history
+// question: a refused one asks nothing, and the history goes only once an accepted one is laid out.
 //
 // Controls keep the names of their control arrays (txtOpVals, vsOpVals, lblOpVals, txtGeneOps,
 // txtNCGeneOps, txtNCVals, lblNC...) as objectName with the index in the property "Index".
@@ -149,18 +150,40 @@ private:
     void vsOpVals_Change(int pIndex);
     void cmdSamplesReset_Click(int pIndex);
     void tmrUpdateTS_Timer();
+    // The three time-series values: embedding dimension, delay time, testing predictions.
+    struct TimeSeriesValues {
+        std::int32_t embeddingDimension = 0;
+        std::int32_t delayTime = 0;
+        std::int32_t testingPredictions = 0;
+        bool operator==(const TimeSeriesValues&) const = default;
+    };
+    // As the fields show them.
+    TimeSeriesValues ShownTimeSeries() const;
+    // As the run stores them; nullopt when one of them is missing or no number.
+    std::optional<TimeSeriesValues> StoredTimeSeries() const;
+    // A time-series field took a number: the check first, then the history question, then the
+    // step waits for the timer. A refused value shows its message, asks nothing and changes nothing.
+    void TimeSeriesFieldChanged(int pIndex);
+    // Whether a time-series change may cost the run history: true for a run without models and for
+    // a change under way that the user already agreed to; otherwise the question with pPhrase is
+    // asked, and a Yes holds until the change is applied or dropped.
+    bool ConfirmTimeSeriesChange(const QString& pPhrase);
+    // No time-series step waits any longer, nor the user's agreement that came with it.
+    void DropPendingTimeSeries();
     // Applies the time-series step that waits for the timer, at once.
     void ApplyPendingTimeSeries();
     // Raises TimeSeriesValuesChanged with the three time-series fields; true when the window
     // applied them. A refusal stores nothing new: the run keeps the values its data are laid out
-    // with.
+    // with. Either way the step waiting and the agreement that came with it are done with.
     bool RaiseTimeSeriesValuesChanged();
-    // After a refused application: the fields show the laid-out values, and one message names the
-    // field pIndex.
+    // A refused value or application: the fields show the laid-out values (or a step still
+    // waiting), and one message names the field pIndex.
     void ReportRefusedTimeSeries(int pIndex);
     void sstSettings_Click();
     void ResetFields();
     void LoadSettings();
+    // The testing predictions of testing mode: the stored number, or 10 when that is 0 or missing.
+    std::int32_t TestingModePredictions() const;
     void CheckChromosomeSize();
     void RestoreTimeSeriesFields();
     void ShowTimeSeriesFields(bool pVisible);
@@ -227,13 +250,15 @@ private:
     // The values of the last time-series step the check accepted, waiting for tmrUpdateTS, and the
     // field stepped; a later step replaces it. The run stores them only once they are laid out.
     struct PendingTimeSeries {
-        std::int32_t embeddingDimension;
-        std::int32_t delayTime;
-        std::int32_t testingPredictions;
+        TimeSeriesValues values;
         int field;
     };
     std::optional<PendingTimeSeries> pendingTimeSeries_;
-    // TimeSeriesValuesChanged under way: the window pumps events meanwhile.
+    // The user agreed that the time-series change under way clears the run history: the history
+    // goes when the change is laid out, not before, and the steps that follow do not ask again.
+    bool timeSeriesConfirmed_ = false;
+    // A time-series change being applied: its wait cursor lets timers run, whose tick or commit
+    // must not start another one meanwhile.
     bool applyingTimeSeries_ = false;
     bool active_ = false;
 

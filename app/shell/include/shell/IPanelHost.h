@@ -39,8 +39,8 @@ class Run;
 //                        shown or hidden.
 //   MouseDown            ctlTimeSeriesRes, passed on from its chart: the right button pops up
 //                        the "&Copy chart" menu at (pX, pY), in the panel's pixels.
-//   TimeSeriesValuesChanged  ctlSettings: applies the three values to the run's data; pCancel
-//                        comes back True when they were refused.
+//   TimeSeriesValuesChanged  ctlSettings: applies the three values to the data of pRun, the run
+//                        the panel is bound to; pCancel comes back True when they were refused.
 //   CreateNewRun, OpenRun    WdWebBrowser (the start page's links): Run > New; the run file at
 //                        pPath, or Run > Open's dialog when pPath is empty.
 // An event that the window has no handler for (for example StatusChanged of ctlRun) does nothing.
@@ -75,10 +75,11 @@ public:
     // Shift, 2 Ctrl, 4 Alt, added; pX and pY in the panel's pixels.
     virtual void MouseDown(IPanel& pSender, int pButton, int pShift, double pX, double pY) = 0;
 
-    // New time-series values were typed: embedding dimension, delay time, testing predictions.
-    // pCancel comes back True when the run's data refused them; the panel then puts the old
-    // values back.
-    virtual void TimeSeriesValuesChanged(IPanel& pSender, std::int32_t pEmbeddingDimension, std::int32_t pDelayTime,
+    // New time-series values were typed for pRun: embedding dimension, delay time, testing
+    // predictions. pCancel comes back True when the run's data refused them; the panel then puts
+    // the old values back.
+    virtual void TimeSeriesValuesChanged(IPanel& pSender, const std::shared_ptr<Run>& pRun,
+                                         std::int32_t pEmbeddingDimension, std::int32_t pDelayTime,
                                          std::int32_t pTestingSamples, bool& pCancel) = 0;
 
     // The start page asks for a new run / for the run file at pPath ("" asks with the Open dialog).

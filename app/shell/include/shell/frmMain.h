@@ -257,8 +257,8 @@ public:
     void Show(IPanel& pSender, std::optional<int> pStatus) override;
     void Hide(IPanel& pSender, std::optional<int> pStatus) override;
     void MouseDown(IPanel& pSender, int pButton, int pShift, double pX, double pY) override;
-    void TimeSeriesValuesChanged(IPanel& pSender, std::int32_t pEmbeddingDimension, std::int32_t pDelayTime,
-                                 std::int32_t pTestingSamples, bool& pCancel) override;
+    void TimeSeriesValuesChanged(IPanel& pSender, const std::shared_ptr<Run>& pRun, std::int32_t pEmbeddingDimension,
+                                 std::int32_t pDelayTime, std::int32_t pTestingSamples, bool& pCancel) override;
     void CreateNewRun(IPanel& pSender) override;
     void OpenRun(IPanel& pSender, const QString& pPath) override;
 
@@ -297,6 +297,8 @@ private:
     const Hosted* panelForTag(const QString& pTag) const;
     // The results panel's CHART and TABLE: pressed by the mode, Print with CHART.
     void pressResultsButton(bool pChart);
+    // The menu bar, the toolbar and the tree drawn now as they stand (after EnableRunMenus).
+    void repaintRunMenus();
     // The results panel's Show or Hide (pEvent) with its mode: 0 table, 1 chart; any other raises
     // 40001.
     void showResultsMode(std::optional<int> pStatus, const QString& pEvent);
@@ -357,8 +359,6 @@ private:
     QString m_LastNode;
     bool evolving_ = false;
     bool loading_ = false;
-    // TimeSeriesValuesChanged under way.
-    bool applyingTimeSeries_ = false;
 
     TreeView* tvTreeView_ = nullptr;
     QWidget* imgSplitter_ = nullptr;

@@ -116,11 +116,13 @@ void RecordingPanelHost::MouseDown(shell::IPanel& pSender, int pButton, int pShi
     record(std::move(event));
 }
 
-void RecordingPanelHost::TimeSeriesValuesChanged(shell::IPanel& pSender, std::int32_t pEmbeddingDimension,
-                                                 std::int32_t pDelayTime, std::int32_t pTestingSamples, bool& pCancel)
+void RecordingPanelHost::TimeSeriesValuesChanged(shell::IPanel& pSender, const std::shared_ptr<Run>& pRun,
+                                                 std::int32_t pEmbeddingDimension, std::int32_t pDelayTime,
+                                                 std::int32_t pTestingSamples, bool& pCancel)
 {
     pCancel = cancelTimeSeries;
     PanelEvent event = eventOf(QStringLiteral("TimeSeriesValuesChanged"), pSender);
+    event.run = pRun;
     event.embeddingDimension = pEmbeddingDimension;
     event.delayTime = pDelayTime;
     event.testingSamples = pTestingSamples;

@@ -29,7 +29,7 @@ struct PanelEvent {
     shell::IPanel* sender = nullptr;
     // StatusChanged's status, ModelSelected's name, OpenRun's path.
     QString text;
-    // ConsistencyBroken's and RunFinished's run.
+    // ConsistencyBroken's, RunFinished's and TimeSeriesValuesChanged's run.
     std::shared_ptr<Run> run;
     // Show's and Hide's status.
     std::optional<int> status;
@@ -69,7 +69,8 @@ public:
     void Show(shell::IPanel& pSender, std::optional<int> pStatus) override;
     void Hide(shell::IPanel& pSender, std::optional<int> pStatus) override;
     void MouseDown(shell::IPanel& pSender, int pButton, int pShift, double pX, double pY) override;
-    void TimeSeriesValuesChanged(shell::IPanel& pSender, std::int32_t pEmbeddingDimension, std::int32_t pDelayTime,
+    void TimeSeriesValuesChanged(shell::IPanel& pSender, const std::shared_ptr<Run>& pRun,
+                                 std::int32_t pEmbeddingDimension, std::int32_t pDelayTime,
                                  std::int32_t pTestingSamples, bool& pCancel) override;
     void CreateNewRun(shell::IPanel& pSender) override;
     void OpenRun(shell::IPanel& pSender, const QString& pPath) override;
