@@ -1,7 +1,7 @@
 // The program quit after a database scoring run was stopped and closed while its server does not
 // answer (the postmaster stopped, as a host that has gone quiet). The program runs in a process of
 // its own (this test program again, with the main window of the program's components), so that its
-// end is seen: Stop, then Close, closes the form within a second; Run > Exit asks about the changed
+// end is seen: Stop, then Close, closes the form at once; Run > Exit asks about the changed
 // run and ends the process with code 0 while the read still waits; once the server answers again,
 // nothing is written.
 #include "Components.h"
@@ -16,6 +16,7 @@
 #include "odbctest/OdbcSandbox.h"
 #include "odbctest/TestSources.h"
 #include "odbctest/Threads.h"
+#include "platform/Odbc.h"
 #include "testruns/RunFixtures.h"
 #include "testruns/SmallRun.h"
 
@@ -34,11 +35,9 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTimer>
 #include <QtTest/QTest>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -49,8 +48,9 @@ namespace {
 // Set in the environment of the program's process: the folder of its files, and the login.
 constexpr char kQuitFolder[] = "SOLVENAR_SCORING_QUIT_FOLDER";
 constexpr char kQuitLogin[] = "SOLVENAR_SCORING_QUIT_LOGIN";
-// How long the server takes over the query's records: longer than the program's whole end.
-constexpr int kViewSeconds = 6;
+// How long the server takes over the query's records: far longer than the program's whole end,
+// however slowly a busy machine gets there.
+constexpr int kViewSeconds = 10;
 
 void tellParent(const QString& pLine)
 {
@@ -197,10 +197,18 @@ TEST(ScoringQuitTest, QuitAfterClosingARunThatStopsEndsTheProgramAndLeavesTheRea
     }
     ASSERT_TRUE(output.contains(QStringLiteral("running\n")))
         << output.toStdString() << program.readAllStandardError().toStdString();
+    // Whether the server runs the program's query, asked on a session that outlasts the stop.
+    const platform::odbc::Connection watcher = platform::odbc::Connection::open(source->connectionString());
+    const auto runsTheQuery = [&] {
+        platform::odbc::Cursor running =
+            watcher.query("SELECT count(*) FROM pg_stat_activity WHERE state = 'active' AND query LIKE '%slow%' AND "
+                          "pid <> pg_backend_pid()");
+        return running.next() && running.value(0).toInt() > 0;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(runsTheQuery, 60000)) << "the server never ran the query";
     QElapsedTimer sinceStart;
     sinceStart.start();
-    // The server runs the query by now; then it stops answering.
-    QThread::msleep(1000);
+    // Then the server stops answering.
     std::unique_ptr<odbctest::PgServer::StoppedPostmaster> stopped = server->stopPostmaster(std::chrono::seconds(60));
     ASSERT_TRUE(stopped->stopped());
     QFile marker(QDir(folder.path()).filePath(QStringLiteral("frozen")));
@@ -217,7 +225,8 @@ TEST(ScoringQuitTest, QuitAfterClosingARunThatStopsEndsTheProgramAndLeavesTheRea
     EXPECT_EQ(program.exitCode(), 0) << output.toStdString() << errors;
     const qint64 closing = toldByProgram(output, QStringLiteral("closed")).toLongLong();
     EXPECT_GE(closing, 0) << output.toStdString();
-    EXPECT_LT(closing, 1000) << output.toStdString();
+    // Long before the query's records would come, which a form waiting for the read would need.
+    EXPECT_LT(closing, kViewSeconds * 1000 / 3) << output.toStdString();
     // The read was let go, not ended: it waited on when the program quit.
     EXPECT_EQ(toldByProgram(output, QStringLiteral("reads")), "1") << output.toStdString();
     EXPECT_TRUE(
@@ -226,8 +235,8 @@ TEST(ScoringQuitTest, QuitAfterClosingARunThatStopsEndsTheProgramAndLeavesTheRea
     EXPECT_EQ(toldByProgram(output, QStringLiteral("errors")), "0") << output.toStdString();
     EXPECT_EQ(toldByProgram(output, QStringLiteral("failed")), "0") << output.toStdString() << errors;
 
-    // The server answers again; the query's records would have come by the end of this wait.
+    // The server answers again; once it has ended the query, its records would have come.
     stopped.reset();
-    QThread::msleep(static_cast<unsigned long>(std::max<qint64>(0, kViewSeconds * 1000 + 1000 - sinceStart.elapsed())));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !runsTheQuery(); }, kViewSeconds * 1000 + 60000));
     EXPECT_FALSE(QFile::exists(QDir(folder.path()).filePath(QStringLiteral("out.txt"))));
 }
