@@ -422,6 +422,13 @@ protected:
                !control<QPushButton>(form, "cmdStop").isEnabled() && control<QWidget>(form, "frDb").isEnabled() &&
                form.cursor().shape() != Qt::WaitCursor;
     }
+    // Whether the cancel that a stop sent waits for the server that does not answer: its thread is
+    // there. The thread takes its name once it runs, which a busy machine may put off a while;
+    // while the server does not answer, it cannot end.
+    static bool cancelWaits()
+    {
+        return QTest::qWaitFor([] { return threadsNamed("odbc cancel") == 1; }, ThreadsEndMs);
+    }
     // A run that ended while the server does not answer, its read left to end on its own: the read
     // and its cancel go on without the form; the read ends with its driver's call (after the
     // pViewSeconds of the view "slow", counted by pWatch), the cancel once the server answers
@@ -431,7 +438,7 @@ protected:
     {
         EXPECT_EQ(read("out.txt"), "<missing>");
         EXPECT_EQ(threadsNamed("odbc read"), 1);
-        EXPECT_EQ(threadsNamed("odbc cancel"), 1);
+        EXPECT_TRUE(cancelWaits());
         pForm.reset();
         EXPECT_TRUE(QTest::qWaitFor([&] { return threadsNamed("odbc read") == 0; }, ThreadsEndMs));
         EXPECT_GE(pWatch.elapsed(), pViewSeconds * 1000 - 100);
@@ -700,9 +707,9 @@ TEST_F(ServerScoring, StopAndCloseWhileTheServerDoesNotAnswer)
         start(*form);
         watch.end();
         const int reads = threadsNamed("odbc read");
-        const int cancels = threadsNamed("odbc cancel");
         // Ended with the server still stopped: the cancel has had no answer.
         ASSERT_TRUE(watch.postmaster && watch.postmaster->stopped());
+        EXPECT_TRUE(cancelWaits());
         watch.postmaster.reset();
         EXPECT_TRUE(watch.windowStayedFree());
         EXPECT_EQ(stopText, "Stopping...");
@@ -711,7 +718,6 @@ TEST_F(ServerScoring, StopAndCloseWhileTheServerDoesNotAnswer)
         EXPECT_GE(watch.endedAt, 2900);
         EXPECT_LT(watch.endedAt, 15000);
         EXPECT_EQ(reads, 0);
-        EXPECT_EQ(cancels, 1);
         EXPECT_EQ(read("out.txt"), "<missing>");
         EXPECT_TRUE(idle(*form));
         EXPECT_EQ(control<QPushButton>(*form, "cmdStop").text(), "St&op");
