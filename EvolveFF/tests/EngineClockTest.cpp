@@ -2,7 +2,7 @@
 #include "EngineState.h"
 #include "EngineTest.h"
 
-#include <set>
+#include <cstdint>
 #include <vector>
 
 using namespace engine;
@@ -18,12 +18,16 @@ std::vector<int> FirstDraws()
     return draws;
 }
 
+// Each seed against the one taken just before it: two equal ones somewhere among a thousand 32-bit
+// seeds come by chance in about one run in ten thousand, two equal ones in a row in one in millions.
 TEST(ENGINE_SUITE(EngineClockTest), SeedsTakenBackToBackDiffer)
 {
-    std::set<uint32_t> seeds;
-    for (int i = 0; i < 1000; ++i)
-        seeds.insert(ClockSeed());
-    EXPECT_EQ(seeds.size(), 1000u);
+    uint32_t before = ClockSeed();
+    for (int i = 0; i < 1000; ++i) {
+        const uint32_t seed = ClockSeed();
+        ASSERT_NE(seed, before) << "seed " << i;
+        before = seed;
+    }
     EXPECT_NE(FirstDraws(), FirstDraws());
 }
 

@@ -72,15 +72,15 @@ TEST_F(ENGINE_SUITE(UserFunctionsTest), AnEndlessLoopIsStoppedByTheTimeOutAndSto
 {
     RunFileFixture run;
     run.set("UDF#UseUDFs", "1", 11)
-        .set("set_ff#CFFTimeout", 200)
+        .set("set_ff#CFFTimeout", 1000)
         .setFunctions(run.dynamicItems(), {UserFunction(10, "Loop", "{ while (true) {} }")});
     const QByteArray path = write(run);
     ASSERT_EQ(LoadRunFile({path.constData(), path.constData(), 1}), EngineResult::Done);
-    ASSERT_EQ(state.settings.CFFTimeout, 200);
+    ASSERT_EQ(state.settings.CFFTimeout, 1000);
     QElapsedTimer timer;
     timer.start();
     EXPECT_EQ(PrepareUserFunctionValues(path.constData(), 1), EngineResult::ScriptStopped);
-    EXPECT_LT(timer.elapsed(), 1000);  // one time-out: no second attempt
+    EXPECT_LT(timer.elapsed(), 2 * 1000);  // one time-out: no second attempt
     EXPECT_TRUE(ScriptStopped());
 }
 

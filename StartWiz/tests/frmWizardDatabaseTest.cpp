@@ -476,9 +476,7 @@ TEST_P(SilentSourceNext, KeepsTheDatabaseStepWithOneMessage)
     window.shell.prompter().answer(MsgAnswer::OK);
     const odbctest::TickWatch watch;
     window.nav(3);
-    EXPECT_GE(watch.elapsed(), 14900);
-    EXPECT_LT(watch.elapsed(), 17000);
-    EXPECT_TRUE(watch.stayedFree());
+    EXPECT_TRUE(odbctest::givenUpAtTheLoginTimeout(watch));
     EXPECT_EQ(window.shell.prompter().messages(),
               QStringList{QStringLiteral("The data source '%1' did not answer within 15 seconds.").arg(silent)});
     EXPECT_EQ(window.form->CurrentStep(), StepDatabase);

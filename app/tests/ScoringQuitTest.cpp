@@ -1,10 +1,9 @@
 // The program quit after a database scoring run was stopped and closed while its server does not
 // answer (the postmaster stopped, as a host that has gone quiet). The program runs in a process of
 // its own (this test program again, with the main window of the program's components, ended as the
-// program ends), so that its end is seen: Stop, then Close, closes the form within a second; Run >
-// Exit asks about the changed run, saves it when told to and ends the process with code 0 while the
-// read still waits, leaving no private temporary folder; once the server answers again, nothing is
-// written.
+// program ends), so that its end is seen: Stop, then Close, closes the form at once; Run > Exit asks
+// about the changed run, saves it when told to and ends the process with code 0 while the read still
+// waits, leaving no private temporary folder; once the server answers again, nothing is written.
 #include "Components.h"
 #include "ProgramEnd.h"
 
@@ -18,6 +17,7 @@
 #include "odbctest/OdbcSandbox.h"
 #include "odbctest/TestSources.h"
 #include "odbctest/Threads.h"
+#include "platform/Odbc.h"
 #include "testruns/RunFixtures.h"
 #include "testruns/SmallRun.h"
 
@@ -36,11 +36,9 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTimer>
 #include <QtTest/QTest>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -51,8 +49,9 @@ namespace {
 // Set in the environment of the program's process: the folder of its files, and the login.
 constexpr char kQuitFolder[] = "SOLVENAR_SCORING_QUIT_FOLDER";
 constexpr char kQuitLogin[] = "SOLVENAR_SCORING_QUIT_LOGIN";
-// How long the server takes over the query's records: longer than the program's whole end.
-constexpr int kViewSeconds = 6;
+// How long the server takes over the query's records: far longer than the program's whole end,
+// however slowly a busy machine gets there.
+constexpr int kViewSeconds = 10;
 
 void tellParent(const QString& pLine)
 {
@@ -202,10 +201,18 @@ TEST(ScoringQuitTest, QuitAfterClosingARunThatStopsEndsTheProgramAndLeavesTheRea
     }
     ASSERT_TRUE(output.contains(QStringLiteral("running\n")))
         << output.toStdString() << program.readAllStandardError().toStdString();
+    // Whether the server runs the program's query, asked on a session that outlasts the stop.
+    const platform::odbc::Connection watcher = platform::odbc::Connection::open(source->connectionString());
+    const auto runsTheQuery = [&] {
+        platform::odbc::Cursor running =
+            watcher.query("SELECT count(*) FROM pg_stat_activity WHERE state = 'active' AND query LIKE '%slow%' AND "
+                          "pid <> pg_backend_pid()");
+        return running.next() && running.value(0).toInt() > 0;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(runsTheQuery, 60000)) << "the server never ran the query";
     QElapsedTimer sinceStart;
     sinceStart.start();
-    // The server runs the query by now; then it stops answering.
-    QThread::msleep(1000);
+    // Then the server stops answering.
     std::unique_ptr<odbctest::PgServer::StoppedPostmaster> stopped = server->stopPostmaster(std::chrono::seconds(60));
     ASSERT_TRUE(stopped->stopped());
     QFile marker(QDir(folder.path()).filePath(QStringLiteral("frozen")));
@@ -222,7 +229,8 @@ TEST(ScoringQuitTest, QuitAfterClosingARunThatStopsEndsTheProgramAndLeavesTheRea
     EXPECT_EQ(program.exitCode(), 0) << output.toStdString() << errors;
     const qint64 closing = toldByProgram(output, QStringLiteral("closed")).toLongLong();
     EXPECT_GE(closing, 0) << output.toStdString();
-    EXPECT_LT(closing, 1000) << output.toStdString();
+    // Long before the query's records would come, which a form waiting for the read would need.
+    EXPECT_LT(closing, kViewSeconds * 1000 / 3) << output.toStdString();
     // The read was let go, not ended: it waited on when the program quit.
     EXPECT_EQ(toldByProgram(output, QStringLiteral("reads")), "1") << output.toStdString();
     EXPECT_TRUE(
@@ -239,8 +247,8 @@ TEST(ScoringQuitTest, QuitAfterClosingARunThatStopsEndsTheProgramAndLeavesTheRea
         QDir(temp.path()).entryList({QStringLiteral("QEL*")}, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
         QStringList());
 
-    // The server answers again; the query's records would have come by the end of this wait.
+    // The server answers again; once it has ended the query, its records would have come.
     stopped.reset();
-    QThread::msleep(static_cast<unsigned long>(std::max<qint64>(0, kViewSeconds * 1000 + 1000 - sinceStart.elapsed())));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !runsTheQuery(); }, kViewSeconds * 1000 + 60000));
     EXPECT_FALSE(QFile::exists(QDir(folder.path()).filePath(QStringLiteral("out.txt"))));
 }

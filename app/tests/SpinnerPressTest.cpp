@@ -38,6 +38,9 @@ namespace {
 
 // Longer than a scroll bar waits before it repeats a step held down (500 ms), as a user reads.
 constexpr auto Reading = 600ms;
+// How long a test waits for the settings panel's time-series timer: it fires a second after the
+// last edit, later on a busy machine.
+constexpr int TimeSeriesTimerLimitMs = 30000;
 
 // Qt's controls that step again while held down: sliders and scroll bars, spin boxes, and buttons
 // that repeat.
@@ -280,7 +283,7 @@ protected:
             asked = clickOnce(*spinner);
             // A time-series value is stored once the run's data are laid out with it.
             auto* timeSeries = panel->findChild<QTimer*>(QStringLiteral("tmrUpdateTS"));
-            EXPECT_TRUE(QTest::qWaitFor([&] { return !timeSeries->isActive(); }, 3000));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !timeSeries->isActive(); }, TimeSeriesTimerLimitMs));
             EXPECT_EQ(asked.size(), asks ? 1 : 0) << asked.join(u'|').toStdString();
             EXPECT_EQ(storedOf(*box), afterNo + 1);
             EXPECT_EQ(shownNumber(*box), afterNo + 1) << box->text().toStdString();
@@ -378,7 +381,7 @@ TEST_F(SpinnerPressTest, AWriteBackLeavesOutANumberStillBeingTyped)
     typeInto(seriesGenes, QStringLiteral("99"));
     auto* timer = shownPanel()->findChild<QTimer*>(QStringLiteral("tmrUpdateTS"));
     ASSERT_TRUE(timer->isActive());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !timer->isActive(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !timer->isActive(); }, TimeSeriesTimerLimitMs));
     EXPECT_EQ(storedOf(seriesGenes), seriesGenesBefore);
     QTest::keyClick(&seriesGenes, Qt::Key_Tab);
     EXPECT_EQ(seriesGenes.text(), "64");

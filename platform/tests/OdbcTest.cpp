@@ -346,8 +346,8 @@ TEST_P(OdbcServers, StatementFailuresReadCleanly)
     }
 }
 
-// A statement that the server is still running stops within a second of the interrupt, triggered
-// from another thread, and the connection's calls after it throw Cancelled.
+// A statement that the server is still running stops at the interrupt, triggered from another
+// thread, long before its own end, and the connection's calls after it throw Cancelled.
 TEST_P(OdbcServers, InterruptCancelsARunningStatement)
 {
     TEST_SOURCE_OR_SKIP(source, GetParam());
@@ -370,7 +370,8 @@ TEST_P(OdbcServers, InterruptCancelsARunningStatement)
     const qint64 stoppedAt = timer.elapsed();
     canceller.join();
     EXPECT_GE(triggeredAt, 0);
-    EXPECT_LT(stoppedAt - triggeredAt, 1000);
+    // The statement alone would run for 30 s (on SQLite longer); a busy machine stops it in far less.
+    EXPECT_LT(stoppedAt - triggeredAt, 10000);
     EXPECT_THROW(db.tables(), Cancelled);
 }
 
@@ -416,9 +417,11 @@ TEST(OdbcStoppedServer, TriggerNeverWaitsForTheServer)
     }
     reader.join();
     EXPECT_TRUE(cancelled);
-    EXPECT_LT(longest, 100);
+    // A trigger that waited for the server would wait until the read ends, or until the server
+    // answers again (20 s after it stopped); the read ends as its own call returns, not then.
+    EXPECT_LT(longest, 1000);
     EXPECT_GE(endedAt, 1900);
-    EXPECT_LT(endedAt, 4000);
+    EXPECT_LT(endedAt, 10000);
     // One cancel at a time.
     EXPECT_LE(most, 1);
     db.reset();

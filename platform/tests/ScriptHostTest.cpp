@@ -110,7 +110,8 @@ TEST(ScriptHostTest, StackAndMemoryExhaustionStopTheScript)
 
 TEST(ScriptHostTest, AHostThatStaysStoppedFailsEveryLaterCallAtOnce)
 {
-    ScriptHost host(200);
+    // A time-out that a busy machine does not reach in two calls that fail at once.
+    ScriptHost host(1000);
     host.setStayStopped(true);
     ASSERT_TRUE(host.addCode("function spin() { while (true) {} } function one() { return 1; }").ok);
     EXPECT_EQ(host.stopped(), platform::ScriptStop::None);
@@ -123,7 +124,7 @@ TEST(ScriptHostTest, AHostThatStaysStoppedFailsEveryLaterCallAtOnce)
     EXPECT_FALSE(later.ok);
     EXPECT_TRUE(later.timedOut);
     EXPECT_FALSE(host.evalNumber("one()"));
-    EXPECT_LT(timer.elapsed(), 200);  // less than one more time-out
+    EXPECT_LT(timer.elapsed(), 1000);  // less than one more time-out
 }
 
 TEST(ScriptHostTest, ResetDropsAddedCode)

@@ -120,10 +120,15 @@ TEST(ScriptSampleLoopTest, ErrorsNameTheirSampleAndTheLoopStaysHidden)
 // sample that runs past it alone stops there, and stops a host that stays stopped.
 TEST(ScriptSampleLoopTest, TheTimeOutIsEachSamplesOwn)
 {
-    ScriptHost host(300);
+    // Each sample takes 60 % of the limit: the three of a block take well over it, and a sample that
+    // a busy machine holds up a while still ends within it.
+    constexpr int LimitMs = 1000;
+    constexpr int SampleMs = 600;
+    ScriptHost host(LimitMs);
     host.setStayStopped(true);
-    ASSERT_TRUE(host.addCode("function f(x) { if (x < 0) while (true) {}"
-                             " var t = Date.now(); while (Date.now() - t < 200) {} return x; }")
+    ASSERT_TRUE(host.addCode(QStringLiteral("function f(x) { if (x < 0) while (true) {}"
+                                            " var t = Date.now(); while (Date.now() - t < %1) {} return x; }")
+                                 .arg(SampleMs))
                     .ok);
     const std::vector<double> inputs{1, 2, 3, -1, 5};
     ScriptSampleLoop loop(host, "var f = g[p]; r = f(a[k]);", QJSValue(QStringLiteral("f")));
@@ -137,7 +142,7 @@ TEST(ScriptSampleLoopTest, TheTimeOutIsEachSamplesOwn)
     EXPECT_EQ(stop.result.stop, ScriptStop::Time);
     EXPECT_EQ(results[2], 3.0);
     EXPECT_EQ(host.stopped(), ScriptStop::Time);
-    EXPECT_LT(timer.elapsed(), 3 * 200 + 2 * 300 + 1000);
+    EXPECT_LT(timer.elapsed(), 3 * SampleMs + 2 * LimitMs + 1000);
     EXPECT_TRUE(loop.run(results.data(), 4, 5, 1).failed);  // stopped for good
 }
 

@@ -35,6 +35,9 @@ struct Tally {
     std::array<int, Moments> cancelled{};
 };
 
+// The seed of the moments of the cancels.
+constexpr std::uint32_t SoakSeed = 4711;
+
 // The reads of a soak: SOLVENAR_CANCEL_SOAK_ROUNDS when set, else a number that keeps the case short.
 int soakRounds()
 {
@@ -161,7 +164,7 @@ private:
     QStringList filesBefore_;
     qint64 opening_ = 0;
     qint64 executing_ = 0;
-    std::mt19937 random_{4711};
+    std::mt19937 random_{SoakSeed};
     Tally tally_;
 };
 
@@ -179,10 +182,10 @@ TEST_P(DriverCases, CancelSoak)
     ASSERT_NO_FATAL_FAILURE(soak.start());
     const int rounds = soakRounds();
     for (int round = 0; round < rounds && !HasFailure(); ++round) {
-        SCOPED_TRACE("round " + std::to_string(round));
+        SCOPED_TRACE(::testing::Message() << "seed " << SoakSeed << ", round " << round);
         soak.round(static_cast<Moment>(round % Moments));
     }
-    std::cout << GetParam() << ": " << rounds << " reads (" << soak.timing().toStdString()
+    std::cout << GetParam() << ": seed " << SoakSeed << ", " << rounds << " reads (" << soak.timing().toStdString()
               << "), complete / cancelled by the moment of the cancel:";
     for (int moment = 0; moment < Moments; ++moment)
         std::cout << (moment == 0 ? " " : "; ") << MomentNames.at(moment) << " " << soak.tally().complete.at(moment)

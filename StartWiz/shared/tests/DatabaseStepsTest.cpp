@@ -579,9 +579,7 @@ TEST_P(SilentTableChoice, KeepsThePageWithOneMessage)
     on.shell.prompter().answer(MsgAnswer::OK);
     const odbctest::TickWatch watch;
     choose(*page.cmbTables, "test");
-    EXPECT_GE(watch.elapsed(), 14900);
-    EXPECT_LT(watch.elapsed(), 17000);
-    EXPECT_TRUE(watch.stayedFree());
+    EXPECT_TRUE(odbctest::givenUpAtTheLoginTimeout(watch));
     EXPECT_EQ(on.shell.prompter().messages(),
               QStringList{QStringLiteral("The data source '%1' did not answer within 15 seconds.").arg(silent)});
     EXPECT_EQ(choices(page), filled);

@@ -102,7 +102,8 @@ inline int checkedCount(const QListWidget& pList)
 
 // Types pText into the editable source box pSource, the focus in it, and leaves the page with
 // Alt+N, Next's shortcut, still in the box; true once pMoved says the wizard moved on (the shortcut
-// presses the button and lets it go a moment later, as a click).
+// presses the button and lets it go a moment later, as a click), which takes a connect and a
+// table list: a minute at most, however busy the machine.
 inline bool typeSourceAndPressNext(QComboBox& pSource, const QString& pText, const std::function<bool()>& pMoved)
 {
     QLineEdit* box = pSource.lineEdit();
@@ -111,7 +112,7 @@ inline bool typeSourceAndPressNext(QComboBox& pSource, const QString& pText, con
     QTest::keyClicks(box, pText);
     EXPECT_EQ(box->text(), pText);
     QTest::keyClick(box, Qt::Key_N, Qt::AltModifier);
-    return QTest::qWaitFor(pMoved);
+    return QTest::qWaitFor(pMoved, 60000);
 }
 
 // Watches for the wait window of a read over pPage's window: when it is up, and presses its Cancel

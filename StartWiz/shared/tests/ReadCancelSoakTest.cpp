@@ -22,6 +22,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <iostream>
 #include <limits>
@@ -114,7 +115,8 @@ TEST_P(ReadCancelSoak, GivesTheWholeResultOrNone)
 
     QWidget owner;
     owner.show();
-    std::mt19937 random(4711);
+    constexpr std::uint32_t Seed = 4711;
+    std::mt19937 random(Seed);
     std::array<int, reads.size()> complete{};
     std::array<int, reads.size()> cancelled{};
     int letGo = 0;
@@ -126,7 +128,7 @@ TEST_P(ReadCancelSoak, GivesTheWholeResultOrNone)
     const int rounds = asked > 0 ? asked : 400;
     const qint64 limit = asked > 0 ? std::numeric_limits<qint64>::max() : 8000;
     for (; soak.elapsed() < limit && round < rounds && !HasFailure(); ++round) {
-        SCOPED_TRACE("round " + std::to_string(round));
+        SCOPED_TRACE(::testing::Message() << "seed " << Seed << ", round " << round);
         const std::size_t r = static_cast<std::size_t>(round) % reads.size();
         const bool twice = round % 4 == 3;
         // One in eight before the read has started; else timed from its start.
@@ -167,7 +169,8 @@ TEST_P(ReadCancelSoak, GivesTheWholeResultOrNone)
     // the process is not to end under them.
     for (const char* name : {"odbc read", "odbc connect", "odbc cancel"})
         EXPECT_TRUE(odbctest::noThreadNamed(QString::fromLatin1(name))) << name;
-    std::cout << GetParam() << ": " << round << " reads in " << soak.elapsed() << " ms, complete / cancelled:";
+    std::cout << GetParam() << ": seed " << Seed << ", " << round << " reads in " << soak.elapsed()
+              << " ms, complete / cancelled:";
     for (std::size_t r = 0; r < reads.size(); ++r)
         std::cout << (r == 0 ? " " : "; ") << reads.at(r).name << " (" << took.at(r) / 1000.0 << " ms) "
                   << complete.at(r) << " / " << cancelled.at(r);

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <iostream>
 #include <random>
 #include <thread>
@@ -69,12 +70,13 @@ TEST_P(FeedOnServer, StoppedAtRandomMoments)
         ASSERT_EQ(take(whole), Records);
     }
     const qint64 wholeRead = std::max<qint64>(clock.nsecsElapsed() / 1000, 1);
-    std::mt19937 random(4711);
+    constexpr std::uint32_t Seed = 4711;
+    std::mt19937 random(Seed);
     int complete = 0;
     int stopped = 0;
     const int rounds = feedRounds();
     for (int round = 0; round < rounds && !HasFailure(); ++round) {
-        SCOPED_TRACE("round " + std::to_string(round));
+        SCOPED_TRACE(::testing::Message() << "seed " << Seed << ", round " << round);
         const auto delay =
             std::chrono::microseconds(std::uniform_int_distribution<qint64>(0, wholeRead * 6 / 5)(random));
         int taken = 0;
@@ -102,8 +104,9 @@ TEST_P(FeedOnServer, StoppedAtRandomMoments)
     // calls left that the program's end reads falls back to none: the process is not to end under
     // them.
     EXPECT_TRUE(odbctest::noThreadCallRunning());
-    std::cout << GetParam() << ": " << rounds << " reads of " << Records << " records (a whole read "
-              << wholeRead / 1000.0 << " ms): " << complete << " complete, " << stopped << " stopped" << std::endl;
+    std::cout << GetParam() << ": seed " << Seed << ", " << rounds << " reads of " << Records
+              << " records (a whole read " << wholeRead / 1000.0 << " ms): " << complete << " complete, " << stopped
+              << " stopped" << std::endl;
 }
 
 INSTANTIATE_TEST_SUITE_P(Each, FeedOnServer, ::testing::ValuesIn(odbctest::testSourceNames()),

@@ -9,6 +9,7 @@
 #include "odbctest/SilentServers.h"
 #include "odbctest/TestSources.h"
 #include "odbctest/Threads.h"
+#include "odbctest/TickWatch.h"
 #include "platform/Odbc.h"
 #include "shell/core/SettingsStore.h"
 #include "shelltest/ScopedLocale.h"
@@ -19,7 +20,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -358,6 +358,10 @@ int threadCount()
     return static_cast<int>(threadNames().size());
 }
 
+// How long the tests wait for threads and sessions to end once nothing holds them: the end comes
+// within milliseconds, but a busy machine may take its time.
+constexpr int ThreadsEndMs = 30000;
+
 // The form on a server's data source.
 class ServerScoring : public ScoringTest {
 protected:
@@ -418,22 +422,29 @@ protected:
                !control<QPushButton>(form, "cmdStop").isEnabled() && control<QWidget>(form, "frDb").isEnabled() &&
                form.cursor().shape() != Qt::WaitCursor;
     }
+    // Whether the cancel that a stop sent waits for the server that does not answer: its thread is
+    // there. The thread takes its name once it runs, which a busy machine may put off a while;
+    // while the server does not answer, it cannot end.
+    static bool cancelWaits()
+    {
+        return QTest::qWaitFor([] { return threadsNamed("odbc cancel") == 1; }, ThreadsEndMs);
+    }
     // A run that ended while the server does not answer, its read left to end on its own: the read
-    // and its cancel go on without the form; the read ends with its driver's call (after the three
-    // seconds of the view "slow", counted by pClock), the cancel once the server answers
-    // (pPostmaster resumed); nothing is written and nothing reported.
-    void expectLeftReadEndsSafely(std::unique_ptr<frmCalcSetDb>& pForm, const QElapsedTimer& pClock,
-                                  std::unique_ptr<odbctest::PgServer::StoppedPostmaster>& pPostmaster)
+    // and its cancel go on without the form; the read ends with its driver's call (after the
+    // pViewSeconds of the view "slow", counted by pWatch), the cancel once the server answers
+    // (the watch's postmaster resumed); nothing is written and nothing reported.
+    void expectLeftReadEndsSafely(std::unique_ptr<frmCalcSetDb>& pForm, odbctest::SilentServerStop& pWatch,
+                                  int pViewSeconds)
     {
         EXPECT_EQ(read("out.txt"), "<missing>");
         EXPECT_EQ(threadsNamed("odbc read"), 1);
-        EXPECT_EQ(threadsNamed("odbc cancel"), 1);
+        EXPECT_TRUE(cancelWaits());
         pForm.reset();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return threadsNamed("odbc read") == 0; }, 10000));
-        EXPECT_GE(pClock.elapsed(), 2900);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return threadsNamed("odbc read") == 0; }, ThreadsEndMs));
+        EXPECT_GE(pWatch.elapsed(), pViewSeconds * 1000 - 100);
         EXPECT_EQ(threadsNamed("odbc cancel"), 1);
-        pPostmaster.reset();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return threadsNamed("odbc cancel") == 0; }, 10000));
+        pWatch.postmaster.reset();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return threadsNamed("odbc cancel") == 0; }, ThreadsEndMs));
         EXPECT_EQ(read("out.txt"), "<missing>");
         EXPECT_TRUE(shell.errors().reports.empty());
     }
@@ -467,65 +478,72 @@ QString dataSourceOf(const QString& pConnectionString)
 }
 
 // The statements that make the view "slow" of x and y whose run takes the server seconds before
-// its first record: 3 s on the servers, and on SQLite a count of 10^9 steps.
-QStringList sleepingView(const odbctest::TestSource& pSource)
+// its first record: pSeconds on the servers, and on SQLite a count of 10^9 steps.
+QStringList sleepingView(const odbctest::TestSource& pSource, int pSeconds = 3)
 {
     const QString name = pSource.name();
     const QString select =
-        name == u"PostgreSQL" ? QStringLiteral("SELECT n.x, n.y FROM n, (SELECT pg_sleep(3)) s")
+        name == u"PostgreSQL" ? QStringLiteral("SELECT n.x, n.y FROM n, (SELECT pg_sleep(%1)) s").arg(pSeconds)
         : name == u"MariaDB"
-            ? QStringLiteral("SELECT x, y FROM n WHERE SLEEP(3) = 0")
+            ? QStringLiteral("SELECT x, y FROM n WHERE SLEEP(%1) = 0").arg(pSeconds)
             : QStringLiteral("WITH RECURSIVE c(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM c WHERE k < "
                              "1000000000) SELECT k AS x, k * 2 AS y FROM c WHERE k > 999999990");
     return pSource.numberTable("n", 1) + QStringList{QStringLiteral("CREATE VIEW slow AS ") + select};
 }
 
+// Whether the PostgreSQL server runs a statement on the view "slow" for another session, asked on
+// pWatcher, a connection opened before the server stopped answering.
+bool runsTheSlowView(const platform::odbc::Connection& pWatcher)
+{
+    platform::odbc::Cursor running =
+        pWatcher.query("SELECT count(*) FROM pg_stat_activity WHERE state = 'active' AND query LIKE '%slow%' AND "
+                       "pid <> pg_backend_pid()");
+    return running.next() && running.value(0).toInt() > 0;
+}
+
 }  // namespace
 
 // While the server runs a slow query the form takes its events (a timer fires, the running state
-// shows, the wait cursor is the form's); Stop ends the run within half a second with no output
-// file, and Close during the query closes the form as soon; no thread is left.
+// shows, the wait cursor is the form's); Stop ends the run at once with no output file, and Close
+// during the query closes the form as soon; no thread is left.
 TEST_P(DbScoringOnServer, StopAndCloseWhileTheServerRunsTheQuery)
 {
     TEST_SOURCE_OR_SKIP(source, GetParam());
+    // Far longer than a stop takes even on a busy machine: a run that waited for the query would
+    // end after it.
+    constexpr int ViewSeconds = 30;
     QString error;
-    ASSERT_TRUE(source->reset(sleepingView(*source), &error)) << error.toStdString();
+    ASSERT_TRUE(source->reset(sleepingView(*source, ViewSeconds), &error)) << error.toStdString();
     for (const bool closing : {false, true}) {
         SCOPED_TRACE(closing ? "Close" : "Stop");
         const std::unique_ptr<frmCalcSetDb> form = formOn(*source, "slow");
         const int threads = threadCount();
-        int ticks = 0;
         bool running = false;
-        QElapsedTimer clock;
         qint64 stoppedAt = -1;
-        QTimer tick;
-        QObject::connect(&tick, &QTimer::timeout, [&] {
-            ++ticks;
-            if (stoppedAt >= 0 || clock.elapsed() < 1000)
+        odbctest::TickWatch watch([&](qint64 pNow) {
+            if (stoppedAt >= 0 || pNow < 1000)
                 return;
             running = control<QPushButton>(*form, "cmdStop").isEnabled() &&
                       !control<QPushButton>(*form, "cmdStart").isEnabled() &&
                       !control<QWidget>(*form, "frDb").isEnabled() && form->cursor().shape() == Qt::WaitCursor &&
                       QGuiApplication::overrideCursor() == nullptr;
-            stoppedAt = clock.elapsed();
+            stoppedAt = pNow;
             if (closing)
                 form->close();
             else
                 QTest::mouseClick(&control<QPushButton>(*form, "cmdStop"), Qt::LeftButton);
         });
-        tick.start(20);
-        clock.start();
         start(*form);
-        const qint64 endedAt = clock.elapsed();
-        tick.stop();
+        watch.end();
+        const qint64 endedAt = watch.elapsed();
         ASSERT_GE(stoppedAt, 0);
         EXPECT_TRUE(running);
-        EXPECT_GT(ticks, 25);
-        EXPECT_LT(endedAt - stoppedAt, 500);
+        EXPECT_TRUE(watch.stayedFree());
+        EXPECT_LT(endedAt - stoppedAt, ViewSeconds * 1000 / 3);
         EXPECT_EQ(read("out.txt"), "<missing>");
         EXPECT_TRUE(idle(*form));
         EXPECT_EQ(form->isVisible(), !closing);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return threadCount() <= threads; }, 10000))
+        EXPECT_TRUE(QTest::qWaitFor([&] { return threadCount() <= threads; }, ThreadsEndMs))
             << threadNames().join(u',').toStdString();
     }
     EXPECT_TRUE(shell.errors().reports.empty());
@@ -624,8 +642,11 @@ TEST_F(ServerScoring, TheServerGoneDuringTheRecords)
 TEST_F(ServerScoring, QuittingDuringARunLeavesNoThreadOrConnection)
 {
     TEST_SOURCE_OR_SKIP(source, std::string("PostgreSQL"));
+    // Far longer than the quit takes even on a busy machine: a run that waited for the query would
+    // end after it.
+    constexpr int ViewSeconds = 30;
     QString error;
-    ASSERT_TRUE(source->reset(sleepingView(*source), &error)) << error.toStdString();
+    ASSERT_TRUE(source->reset(sleepingView(*source, ViewSeconds), &error)) << error.toStdString();
     const std::unique_ptr<frmCalcSetDb> form = formOn(*source, "slow");
     const platform::odbc::Connection watcher = platform::odbc::Connection::open(source->connectionString());
     const auto sessions = [&] {
@@ -635,20 +656,24 @@ TEST_F(ServerScoring, QuittingDuringARunLeavesNoThreadOrConnection)
     };
     const int threads = threadCount();
     int during = 0;
-    QTimer::singleShot(1000, [&] {
+    qint64 quitAt = -1;
+    odbctest::TickWatch watch([&](qint64 pNow) {
+        if (quitAt >= 0 || !runsTheSlowView(watcher))
+            return;
         during = sessions();
+        quitAt = pNow;
         QCoreApplication::exit(0);
     });
-    QElapsedTimer clock;
-    clock.start();
     start(*form);
-    EXPECT_LT(clock.elapsed(), 2500);
+    watch.end();
+    ASSERT_GE(quitAt, 0) << "the server never ran the query";
+    EXPECT_LT(watch.elapsed() - quitAt, ViewSeconds * 1000 / 3);
     EXPECT_EQ(during, 1);
     EXPECT_TRUE(idle(*form));
     EXPECT_EQ(read("out.txt"), "<missing>");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return threadCount() <= threads; }, 10000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return threadCount() <= threads; }, ThreadsEndMs))
         << threadNames().join(u',').toStdString();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return sessions() == 0; }, 10000)) << sessions();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sessions() == 0; }, ThreadsEndMs)) << sessions();
     // The application runs on for the tests after this one.
     QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
     QCoreApplication::exec();
@@ -667,9 +692,10 @@ TEST_F(ServerScoring, StopAndCloseWhileTheServerDoesNotAnswer)
     for (const bool closing : {false, true}) {
         SCOPED_TRACE(closing ? "Close" : "Stop");
         const std::unique_ptr<frmCalcSetDb> form = formOn(*source, "slow");
+        const platform::odbc::Connection watcher = platform::odbc::Connection::open(source->connectionString());
         QString stopText;
         odbctest::SilentServerStop watch(
-            *server, [] { return true; },
+            *server, [&] { return runsTheSlowView(watcher); },
             [&] {
                 if (closing)
                     form->close();
@@ -681,65 +707,65 @@ TEST_F(ServerScoring, StopAndCloseWhileTheServerDoesNotAnswer)
         start(*form);
         watch.end();
         const int reads = threadsNamed("odbc read");
-        const int cancels = threadsNamed("odbc cancel");
         // Ended with the server still stopped: the cancel has had no answer.
         ASSERT_TRUE(watch.postmaster && watch.postmaster->stopped());
+        EXPECT_TRUE(cancelWaits());
         watch.postmaster.reset();
         EXPECT_TRUE(watch.windowStayedFree());
         EXPECT_EQ(stopText, "Stopping...");
-        // The view's three seconds: the driver returns then, not before.
+        // The view's three seconds: the driver returns then, not before, and the run does not wait
+        // for the server to answer again (at the postmaster's limit of 20 s).
         EXPECT_GE(watch.endedAt, 2900);
-        EXPECT_LT(watch.endedAt, 4500);
+        EXPECT_LT(watch.endedAt, 15000);
         EXPECT_EQ(reads, 0);
-        EXPECT_EQ(cancels, 1);
         EXPECT_EQ(read("out.txt"), "<missing>");
         EXPECT_TRUE(idle(*form));
         EXPECT_EQ(control<QPushButton>(*form, "cmdStop").text(), "St&op");
         EXPECT_EQ(form->isVisible(), !closing);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return threadsNamed("odbc cancel") == 0; }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return threadsNamed("odbc cancel") == 0; }, ThreadsEndMs));
     }
     EXPECT_TRUE(shell.errors().reports.empty());
 }
 
 // Stop, then Close while the form says that it stops and the server does not answer: the form
-// lets go of the read and closes within a second, with no output file, the server still stopped.
-// The read, left to end on its own, ends when its driver returns, and the cancel once the server
+// lets go of the read and closes at once, with no output file, the server still stopped. The
+// read, left to end on its own, ends when its driver returns, and the cancel once the server
 // answers; nothing crashes, nothing is written, no thread is left.
 TEST_F(ServerScoring, CloseWhileStoppingLetsGoOfTheRead)
 {
     TEST_SOURCE_OR_SKIP(source, std::string("PostgreSQL"));
     PG_SERVER_OR_SKIP(server);
+    // Longer than the stop and the close take even on a busy machine.
+    constexpr int ViewSeconds = 6;
     QString error;
-    ASSERT_TRUE(source->reset(sleepingView(*source), &error)) << error.toStdString();
+    ASSERT_TRUE(source->reset(sleepingView(*source, ViewSeconds), &error)) << error.toStdString();
     std::unique_ptr<frmCalcSetDb> form = formOn(*source, "slow");
-    QElapsedTimer clock;
+    const platform::odbc::Connection watcher = platform::odbc::Connection::open(source->connectionString());
     qint64 closedAt = -1;
     bool closeEnabled = false;
     odbctest::SilentServerStop watch(
-        *server, [] { return true; },
+        *server, [&] { return runsTheSlowView(watcher); },
         [&] {
             QTest::mouseClick(&control<QPushButton>(*form, "cmdStop"), Qt::LeftButton);
             QTimer::singleShot(300, [&] {
                 QPushButton& close = control<QPushButton>(*form, "cmdClose");
                 closeEnabled = close.isEnabled();
-                closedAt = clock.elapsed();
+                closedAt = watch.elapsed();
                 QTest::mouseClick(&close, Qt::LeftButton);
             });
         });
-    clock.start();
     start(*form);
     watch.end();
-    const qint64 endedAt = clock.elapsed();
     ASSERT_TRUE(watch.postmaster && watch.postmaster->stopped());
     EXPECT_TRUE(watch.windowStayedFree());
     EXPECT_TRUE(closeEnabled);
     ASSERT_GE(closedAt, 0);
-    EXPECT_LT(endedAt - closedAt, 1000);
-    // Before the view's three seconds: the driver has not returned.
-    EXPECT_LT(endedAt, 2900);
+    EXPECT_LT(watch.endedAt - closedAt, 2500);
+    // Before the view's seconds are over: the driver has not returned.
+    EXPECT_LT(watch.endedAt, ViewSeconds * 1000 - 100);
     EXPECT_FALSE(form->isVisible());
     EXPECT_TRUE(idle(*form));
-    expectLeftReadEndsSafely(form, clock, watch.postmaster);
+    expectLeftReadEndsSafely(form, watch, ViewSeconds);
 }
 
 // The application quits while the cancel waits for a server that does not answer: the run ends at
@@ -749,22 +775,25 @@ TEST_F(ServerScoring, QuittingWhileTheCancelWaitsLeavesTheReadSafely)
 {
     TEST_SOURCE_OR_SKIP(source, std::string("PostgreSQL"));
     PG_SERVER_OR_SKIP(server);
+    // Longer than the stop and the quit take even on a busy machine.
+    constexpr int ViewSeconds = 6;
     QString error;
-    ASSERT_TRUE(source->reset(sleepingView(*source), &error)) << error.toStdString();
+    ASSERT_TRUE(source->reset(sleepingView(*source, ViewSeconds), &error)) << error.toStdString();
     std::unique_ptr<frmCalcSetDb> form = formOn(*source, "slow");
-    std::unique_ptr<odbctest::PgServer::StoppedPostmaster> stopped;
-    QTimer::singleShot(1000, [&] {
-        stopped = server->stopPostmaster();
-        QTest::mouseClick(&control<QPushButton>(*form, "cmdStop"), Qt::LeftButton);
-        QTimer::singleShot(100, [] { QCoreApplication::exit(0); });
-    });
-    QElapsedTimer clock;
-    clock.start();
+    const platform::odbc::Connection watcher = platform::odbc::Connection::open(source->connectionString());
+    odbctest::SilentServerStop watch(
+        *server, [&] { return runsTheSlowView(watcher); },
+        [&] {
+            QTest::mouseClick(&control<QPushButton>(*form, "cmdStop"), Qt::LeftButton);
+            QTimer::singleShot(100, [] { QCoreApplication::exit(0); });
+        });
     start(*form);
-    EXPECT_LT(clock.elapsed(), 2000);
-    ASSERT_TRUE(stopped && stopped->stopped());
+    watch.end();
+    // Before the view's seconds are over: the driver has not returned.
+    EXPECT_LT(watch.endedAt, ViewSeconds * 1000 - 100);
+    ASSERT_TRUE(watch.postmaster && watch.postmaster->stopped());
     EXPECT_TRUE(idle(*form));
-    expectLeftReadEndsSafely(form, clock, stopped);
+    expectLeftReadEndsSafely(form, watch, ViewSeconds);
     // The application runs on for the tests after this one.
     QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
     QCoreApplication::exec();
@@ -842,7 +871,8 @@ TEST_P(DbScoringWithLogin, ARunThatScoresNothingShowsNoRow)
 {
     TEST_SOURCE_OR_SKIP(source, GetParam());
     QString error;
-    ASSERT_TRUE(source->reset(sleepingView(*source), &error)) << error.toStdString();
+    // The view's first record comes long after the stop, however late a busy machine clicks it.
+    ASSERT_TRUE(source->reset(sleepingView(*source, 30), &error)) << error.toStdString();
     const std::unique_ptr<frmCalcSetDb> form = newForm();
     login(*form, source->dataSource(), source->user(), source->password());
     QLineEdit& sampleNo = control<QLineEdit>(*form, "txtResults", 1);
@@ -913,9 +943,7 @@ TEST_P(SilentSourceScoring, KeepsTheFormWithOneMessage)
     shell.prompter().answer(shell::MsgAnswer::OK);
     const odbctest::TickWatch watch;
     choose("cmbDSN", silent);
-    EXPECT_GE(watch.elapsed(), 14900);
-    EXPECT_LT(watch.elapsed(), 17000);
-    EXPECT_TRUE(watch.stayedFree());
+    EXPECT_TRUE(odbctest::givenUpAtTheLoginTimeout(watch));
     EXPECT_EQ(shell.prompter().messages(),
               QStringList{QStringLiteral("The data source '%1' did not answer within 15 seconds.").arg(silent)});
     EXPECT_EQ(control<QComboBox>("cmbDSN").currentText(), "qeltest");

@@ -21,6 +21,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <numeric>
 #include <random>
@@ -52,10 +53,12 @@ TEST(SaveKillTest, ATargetSurvivesASaveKilledAtAnyPoint)
     const QString source = dir.filePath("source.dov");
     testruns::createSmallRun(source)->Dispose(true);
 
-    std::mt19937 random(21);
+    constexpr std::uint32_t kSeed = 21;
+    std::mt19937 random(kSeed);
     // One plain save and one compacted save take about this long.
     std::uniform_int_distribution<int> delay(0, 900);
     for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE(::testing::Message() << "seed " << kSeed << ", round " << round);
         // The children's temporary folders would outlive them: they use one of ours.
         QTemporaryDir childTemp;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -87,7 +90,7 @@ TEST(SaveKillTest, ATargetSurvivesASaveKilledAtAnyPoint)
         for (int c = 0; c < kChildren; ++c) {
             children[c]->waitForFinished(20000);
             QString name;
-            ASSERT_NO_THROW(name = storedName(targets[c])) << "round " << round << " child " << c;
+            ASSERT_NO_THROW(name = storedName(targets[c])) << "child " << c;
             EXPECT_TRUE(name == "sum of two" || QRegularExpression("^v[0-9]+$").match(name).hasMatch())
                 << name.toStdString();
         }
@@ -116,7 +119,9 @@ TEST(SaveKillTest, OpenAndSaveRemoveTheLeftoversOfKilledSavesOnly)
     QTemporaryDir childTemp;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("TMPDIR", childTemp.path());
-    std::mt19937 random(49);
+    constexpr std::uint32_t kSeed = 49;
+    SCOPED_TRACE(::testing::Message() << "seed " << kSeed);
+    std::mt19937 random(kSeed);
     std::uniform_int_distribution<int> delay(0, 900);
     for (int kill = 0; kill < 40 && saveLeftovers(folder).isEmpty(); ++kill) {
         QProcess child;

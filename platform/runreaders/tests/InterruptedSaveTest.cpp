@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <random>
 #include <thread>
 
@@ -25,7 +26,8 @@ namespace {
 
 using InterruptedSaveTest = TestRunFile;
 
-// Starts the saver on `path` and returns once its first save is done.
+// Starts the saver on `path` and returns once its first save is done, or -1 when it did not start
+// or did not save within a minute.
 pid_t StartSaver(const QByteArray& path, const QString& output)
 {
     posix_spawn_file_actions_t actions;
@@ -39,8 +41,15 @@ pid_t StartSaver(const QByteArray& path, const QString& output)
     if (spawned != 0)
         return -1;
     QFile started(output);
-    for (int wait = 0; wait < 1000 && started.size() == 0; ++wait)
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (started.size() == 0) {
+        if (std::chrono::steady_clock::now() > end) {
+            (void)kill(pid, SIGKILL);  // the test fails on -1 whatever the kill gives
+            (void)waitpid(pid, nullptr, 0);
+            return -1;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     return pid;
 }
 
@@ -53,10 +62,11 @@ TEST_F(InterruptedSaveTest, EveryKilledSaveLeavesAFileTheReadersReadAsBeforeOrAf
     db.reset();
     const QByteArray runPath = QFile::encodeName(path);
 
-    std::mt19937 random(20240611u);
+    constexpr std::uint32_t Seed = 20240611u;
+    std::mt19937 random(Seed);
     int hot = 0;
     for (int trial = 0; trial < 30; ++trial) {
-        SCOPED_TRACE(trial);
+        SCOPED_TRACE(::testing::Message() << "seed " << Seed << ", trial " << trial);
         const pid_t saver = StartSaver(runPath, dir.filePath("saver.out"));
         ASSERT_GT(saver, 0);
         std::this_thread::sleep_for(std::chrono::milliseconds(random() % 60));

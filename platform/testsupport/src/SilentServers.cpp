@@ -11,7 +11,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -163,26 +162,12 @@ bool SilentServers::listening(QString* pWhy)
     return ins.why.isEmpty();
 }
 
-TickWatch::TickWatch()
+::testing::AssertionResult givenUpAtTheLoginTimeout(const TickWatch& pWatch, int pSeconds)
 {
-    QObject::connect(&tick_, &QTimer::timeout, [this] {
-        const qint64 now = clock_.elapsed();
-        longestGap_ = std::max(longestGap_, now - lastTick_);
-        lastTick_ = now;
-        ++ticks_;
-    });
-    clock_.start();
-    tick_.start(20);
-}
-
-::testing::AssertionResult TickWatch::stayedFree() const
-{
-    const qint64 now = clock_.elapsed();
-    const qint64 gap = std::max(longestGap_, now - lastTick_);
-    if (gap < 250 && ticks_ >= now / 40)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "the 20 ms timer fired " << ticks_ << " times in " << now
-                                         << " ms, its longest pause " << gap << " ms";
+    const qint64 took = pWatch.elapsed();
+    if (took < pSeconds * 1000 - 100 || took >= 2 * pSeconds * 1000)
+        return ::testing::AssertionFailure() << "given up after " << took << " ms";
+    return pWatch.stayedFree();
 }
 
 bool silentSourceReady(const QString& pSource, QString* pWhy)

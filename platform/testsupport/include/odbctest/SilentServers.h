@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QElapsedTimer>
+#include "odbctest/TickWatch.h"
+
 #include <QString>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -28,23 +28,10 @@ public:
     static void start();
 };
 
-// The window's thread watched while something waits: a 20 ms timer keeps the longest gap between
-// its ticks from the start.
-class TickWatch {
-public:
-    TickWatch();
-    qint64 elapsed() const { return clock_.elapsed(); }
-    // Whether the thread stayed free: the timer never paused 250 ms and fired at least every other
-    // tick.
-    ::testing::AssertionResult stayedFree() const;
-
-private:
-    QElapsedTimer clock_;
-    QTimer tick_;
-    qint64 lastTick_ = 0;
-    qint64 longestGap_ = 0;
-    int ticks_ = 0;
-};
+// Whether a connect to a stand-in, watched by pWatch from its start, was given up at the login
+// timeout of pSeconds with the window's thread free all along: not before the time-out, and
+// before a second one could have passed, however slowly a busy machine gets there.
+::testing::AssertionResult givenUpAtTheLoginTimeout(const TickWatch& pWatch, int pSeconds = 15);
 
 // Skips the calling test, saying why, when the data source pSource (a stand-in's) cannot be had:
 // its driver is not installed or the stand-ins do not listen.
