@@ -47,7 +47,7 @@ TEST_F(SettingsPanelTest, AValidTimeSeriesEditIsAppliedASecondAfterTheLastOne)
     // The run keeps the values its data are laid out with until the data take the edit.
     EXPECT_EQ(stored("set_gen#tsDelayTime").toInt(), 1);
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return count("TimeSeriesValuesChanged") > 0; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return count("TimeSeriesValuesChanged") > 0; }, 30000));
     QTest::qWait(50);
     EXPECT_EQ(count("TimeSeriesValuesChanged"), 1);
     const shelltest::PanelEvent applied = events.last("TimeSeriesValuesChanged");

@@ -2,6 +2,7 @@
 
 #include "Programs.h"
 
+#include "odbctest/LeftCallsAtEnd.h"
 #include "odbctest/SilentServers.h"
 
 #include <gtest/gtest.h>
@@ -139,6 +140,7 @@ OdbcSandbox* OdbcSandbox::get()
         qputenv("ODBCSYSINI", folder.toUtf8());
         qputenv("ODBCINI", (folder + QStringLiteral("/user-odbc.ini")).toUtf8());
         qputenv("HOME", (folder + QStringLiteral("/home")).toUtf8());
+        waitForLeftCallsAtEnd();
         return new OdbcSandbox(folder);
     }();
     return sandbox;
