@@ -16,6 +16,7 @@
 #include "objectmodel/Run.h"
 #include "odbctest/OdbcSandbox.h"
 #include "odbctest/TestSources.h"
+#include "odbctest/ThisTestAgain.h"
 #include "odbctest/Threads.h"
 #include "platform/Odbc.h"
 #include "testruns/RunFixtures.h"
@@ -184,12 +185,8 @@ TEST(ScoringQuitTest, QuitAfterClosingARunThatStopsEndsTheProgramAndLeavesTheRea
     environment.insert(QString::fromLatin1(kQuitFolder), folder.path());
     environment.insert(QString::fromLatin1(kQuitLogin),
                        QStringList{source->dataSource(), source->user(), source->password()}.join(u';'));
-    environment.remove(QStringLiteral("GTEST_OUTPUT"));
     QProcess program;
-    program.setProcessEnvironment(environment);
-    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    program.start(QCoreApplication::applicationFilePath(),
-                  {QStringLiteral("--gtest_filter=%1.%2").arg(test->test_suite_name(), test->name())});
+    odbctest::startThisTestAgain(program, environment);
     ASSERT_TRUE(program.waitForStarted(20000));
     QString output;
     QElapsedTimer waited;

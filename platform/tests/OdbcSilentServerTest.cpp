@@ -5,11 +5,11 @@
 
 #include "odbctest/OdbcSandbox.h"
 #include "odbctest/SilentServers.h"
+#include "odbctest/ThisTestAgain.h"
 #include "odbctest/Threads.h"
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -154,12 +154,8 @@ TEST(SilentConnectGivenUp, TheProcessEndsWithoutTheExitTimeCleanUpWhileOneIsLeft
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QString::fromLatin1(kEndingProcess), QString::fromLatin1(left));
         environment.insert(QStringLiteral("TMPDIR"), temp.path());
-        environment.remove(QStringLiteral("GTEST_OUTPUT"));
         QProcess process;
-        process.setProcessEnvironment(environment);
-        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        process.start(QCoreApplication::applicationFilePath(),
-                      {QStringLiteral("--gtest_filter=%1.%2").arg(test->test_suite_name(), test->name())});
+        odbctest::startThisTestAgain(process, environment);
         ASSERT_TRUE(process.waitForFinished(60000));
         const QString output = QString::fromLocal8Bit(process.readAllStandardOutput());
         const std::string errors = process.readAllStandardError().toStdString();
