@@ -410,7 +410,7 @@ TEST(ServerDelay, CancelWhileTheServerDoesNotAnswer)
         [&] { dialog()->findChild<QPushButton*>()->click(); },
         [&] {
             cancellingShown = cancellingShown && dialog() != nullptr && dialog()->isVisible() &&
-                              dialog()->labelText() == "Cancelling...";
+                              dialog()->labelText() == ExportWait::CancellingText;
         });
     EXPECT_TRUE(page.ValidateAndExportQuery(files).isEmpty());
     watch.end();
@@ -465,7 +465,7 @@ TEST(ServerDelay, ASecondCancelLetsGoOfTheExport)
     ASSERT_TRUE(postmaster && postmaster->stopped());
     EXPECT_EQ(odbctest::threadsNamed(QStringLiteral("odbc read")), 1);
     EXPECT_GE(platform::odbc::threadCallsRunning(), 1);
-    EXPECT_EQ(looked, (QStringList{"Cancelling...", "Cancel"}));
+    EXPECT_EQ(looked, (QStringList{ExportWait::CancellingText, "Cancel"}));
     EXPECT_EQ(on.shell.prompter().messages(), QStringList{ExportLetGoMessage});
     EXPECT_EQ(choices(page), filled);
     EXPECT_EQ(exportFiles(), before);
@@ -622,7 +622,7 @@ TEST(ExportWaitWindow, EscapeNeverHidesAWaitingRead)
         return QStringList{dialog.isVisible() ? dialog.labelText() : QStringLiteral("hidden"),
                            dialog.findChild<QPushButton*>()->isEnabled() ? "Cancel" : "-"};
     };
-    const QStringList cancelling{"Cancelling...", "Cancel"};
+    const QStringList cancelling{ExportWait::CancellingText, "Cancel"};
     {
         ExportWait wait(&owner, "Varnoke Solvenar 3.0", 0, "Counting records.");
         const auto gates = std::make_shared<Gates>();

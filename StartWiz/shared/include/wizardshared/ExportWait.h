@@ -70,8 +70,12 @@ public:
     bool letGoByUser() const { return letGo_ == LetGo::ByUser; }
     QProgressDialog* dialog() const { return dialog_.data(); }
 
+    // The window's text from the first Cancel until the read ends: a server that does not answer
+    // holds the read, and the second Cancel is the way out.
+    static inline const QString CancellingText =
+        QStringLiteral("Cancelling...\nPress Cancel again to stop waiting for the database.");
+
 private:
-    static inline const QString CancellingText = QStringLiteral("Cancelling...");
     enum class LetGo { No, ByUser, ByQuit };
 
     void showCount(int32_t pWritten);
