@@ -28,14 +28,15 @@ QStringList leadingLines(const QString& text, int count)
     return lines;
 }
 
-// The refusal of a first data row whose first value is no number, with that value; a value in
-// double quotes is the row name that R's write.csv puts first.
+// The refusal of a first data row whose first value is no number, with that value as the later
+// rows' refusal shows one; a value in double quotes is the row name that R's write.csv puts first.
 QString firstRowRefusal(QStringView value)
 {
     QString message =
-        QStringLiteral("Either the separator is invalid or there are non-numeric values in the first data row. "
-                       "Value in row 1, column 1 is invalid: %1")
-            .arg(value.left(kShownValueLength));
+        QStringLiteral("Either the separator is invalid or there are non-numeric values in the first data row. ");
+    message += value.isEmpty()
+                   ? QStringLiteral("Value in row 1, column 1 is empty.")
+                   : QStringLiteral("Value in row 1, column 1 is invalid: %1").arg(value.left(kShownValueLength));
     if (value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"'))
         message += QStringLiteral("\r\n\r\nA first column of row names must be left out of the file "
                                   "(R: write.csv(..., row.names = FALSE)).");

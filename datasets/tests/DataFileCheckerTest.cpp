@@ -59,6 +59,9 @@ TEST_F(DataFileCheckerTest, EveryMessageInItsOrder)
          "The number of labels is different from the number of data columns."},
         {"comma file read as tabs", "1.5,2,3\r\n4,5,6\r\n7,8,9\r\n", seTab, false, badFirst.arg("1.5,2,3")},
         {"labels row read as data", "x,y\r\n1,2\r\n", seComma, false, badFirst.arg("x")},
+        {"first value empty", ",1,2\r\n", seComma, false,
+         "Either the separator is invalid or there are non-numeric values in the first data row. "
+         "Value in row 1, column 1 is empty."},
         {"first value cut to 15", "abcdefghijklmnopqrstuvwxyz 1\r\n", seSpace, false, badFirst.arg("abcdefghijklmno")},
         // R's write.csv writes the row names first, in quotes.
         {"row names first", "\"\",\"x\",\"y\"\r\n\"1\",1.5,2\r\n\"2\",3,4\r\n", seComma, true,
