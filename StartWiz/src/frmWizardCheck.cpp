@@ -151,9 +151,10 @@ void frmWizard::fillPreview(IDataSet3& pSet, int pSetIndex)
 {
     const int32_t rows = pSet.Rows();
     const int32_t shown = GetPreviewRowCount(rows, pSet.Columns());
-    const QString last =
-        IsTimeSeriesRun() && pSetIndex == 2 ? QStringLiteral("Time Series") : QStringLiteral("Dep. Var.");
-    showPreview(pSet, shown, last, false);
+    // The last column is the one the run models, except in the series as read.
+    const bool series = IsTimeSeriesRun() && pSetIndex == 2;
+    showPreview(pSet, shown, series ? QStringLiteral("Time Series") : QStringLiteral("Dep. Var."), false,
+                series ? QString() : QStringLiteral("D.V."));
 }
 
 void frmWizard::optSet_Click(int pSet)

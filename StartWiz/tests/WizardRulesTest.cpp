@@ -85,10 +85,14 @@ TEST(TerminalCountTest, FieldsAreCountedAsTheDataSetsReadTheLine)
         {"a\tb\tc\td", "\t", false, 3},
         {"42", " ", false, 0},
         {"", ",", false, 0},
-        // A labels row is cut by its separator: a label keeps its blanks, an empty one counts.
+        // A labels row is cut by its separator: a label keeps its blanks, an empty one counts; spaces
+        // cut as in a data row.
         {"body mass\t height \ty", "\t", true, 2},
         {"x;y;;target", ";", true, 3},
         {"x  y  target", " ", true, 2},
+        {" x y", " ", true, 1},
+        {"x y ", " ", true, 1},
+        {"\"body mass\" y", " ", true, 1},
         {"", ",", true, 0},
     };
     for (const Case& c : cases)

@@ -134,6 +134,7 @@ TEST_F(frmWizardCheckTest, AFileWiderThanARunTakesIsRefusedOnTheTextFileStep)
     }
 }
 
+// The last column, the one the run models, has its label marked as the dependent variable.
 TEST_F(frmWizardCheckTest, LabelsTitleThePreviewsColumns)
 {
     const QString training = files.write("training.csv", "speed,load,power\r\n1,2,3\r\n4,0.000123456789012345,6\r\n");
@@ -143,13 +144,14 @@ TEST_F(frmWizardCheckTest, LabelsTitleThePreviewsColumns)
     window.nav(3);
     ASSERT_EQ(window.form->CurrentStep(), StepCheckData);
     EXPECT_EQ(grid(window)->horizontalHeaderItem(0)->text(), "speed");
-    EXPECT_EQ(grid(window)->horizontalHeaderItem(2)->text(), "power");
+    EXPECT_EQ(grid(window)->horizontalHeaderItem(1)->text(), "load");
+    EXPECT_EQ(grid(window)->horizontalHeaderItem(2)->text(), "power (D.V.)");
     EXPECT_EQ(grid(window)->item(1, 2)->text(), "6");
     // Values and headings wider than their columns show whole in their tooltips.
     const QString value = grid(window)->item(1, 1)->text();
     EXPECT_GT(grid(window)->fontMetrics().horizontalAdvance(value), grid(window)->columnWidth(1));
     EXPECT_EQ(grid(window)->item(1, 1)->toolTip(), value);
-    EXPECT_EQ(grid(window)->horizontalHeaderItem(2)->toolTip(), "power");
+    EXPECT_EQ(grid(window)->horizontalHeaderItem(2)->toolTip(), "power (D.V.)");
 }
 
 TEST_F(frmWizardCheckTest, AClassificationSetNeedsZeroOrOneAsItsDependentVariable)

@@ -142,7 +142,7 @@ TEST_F(frmWizardDatabaseTest, ARunFromATrainingAndATestingQuery)
         const auto* grid = window.control<QTableWidget>("flxDataSet");
         EXPECT_EQ(grid->horizontalHeaderItem(0)->text(), "x");
         EXPECT_EQ(grid->horizontalHeaderItem(1)->text(), "y");
-        EXPECT_EQ(grid->horizontalHeaderItem(2)->text(), "z");
+        EXPECT_EQ(grid->horizontalHeaderItem(2)->text(), "z (D.V.)");
         EXPECT_EQ(window.control<QLabel>("lblOverMax")->text(), "Loaded 50 samples; showing 50 samples.");
         window.screenshot("wizard-query-check.png");
         window.nav(4);

@@ -28,6 +28,21 @@ QStringList leadingLines(const QString& text, int count)
     return lines;
 }
 
+// The refusal of a first data row whose first value is no number, with that value as the later
+// rows' refusal shows one; a value in double quotes is the row name that R's write.csv puts first.
+QString firstRowRefusal(QStringView value)
+{
+    QString message =
+        QStringLiteral("Either the separator is invalid or there are non-numeric values in the first data row. ");
+    message += value.isEmpty()
+                   ? QStringLiteral("Value in row 1, column 1 is empty.")
+                   : QStringLiteral("Value in row 1, column 1 is invalid: %1").arg(value.left(kShownValueLength));
+    if (value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"'))
+        message += QStringLiteral("\r\n\r\nA first column of row names must be left out of the file "
+                                  "(R: write.csv(..., row.names = FALSE)).");
+    return message;
+}
+
 }  // namespace
 
 bool DataFileChecker::IsValidDataSet(const QString& pPath, bool pHasLabels, SeparatorEnum& pSeparator,
@@ -96,13 +111,12 @@ std::optional<QString> DataFileChecker::check(const QString& path, bool hasLabel
                                   "and the dependent variable).")
                 .arg(kMaxColumns)
                 .arg(kMaxVariables);
-        if (hasLabels && datafile::labelCount(lines[0], separatorText) != columns)
+        if (hasLabels && datafile::labels(lines[0], separatorText).size() != columns)
             return QStringLiteral("The number of labels is different from the number of data columns.");
         const qsizetype firstEnd = dataLine.indexOf(separatorText);
-        const QStringView firstValue = QStringView(dataLine).left(firstEnd < 0 ? dataLine.size() : firstEnd);
-        if (!number.read(firstValue.trimmed()))
-            return QStringLiteral(
-                "Either the separator is invalid or there are non-numeric values in the first data row.");
+        const QStringView firstValue = QStringView(dataLine).left(firstEnd < 0 ? dataLine.size() : firstEnd).trimmed();
+        if (!number.read(firstValue))
+            return firstRowRefusal(firstValue);
     }
 
     const QString normalised = datafile::normalise(*text, separatorText, hasLabels);

@@ -10,6 +10,7 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kSpace = QStringLiteral(" ");
+const QString kQuote = QStringLiteral("\"");
 
 void separatorsToSpaces(QString& text, const QString& separatorText)
 {
@@ -131,23 +132,25 @@ QList<QStringView> lineValues(QStringView line)
     return trimSpaces(line).split(u' ');
 }
 
-QStringList labels(const QString& line, const QString& separatorText, bool trim)
+QStringList labels(const QString& line, const QString& separatorText)
 {
-    if (separatorText == kSpace) {
-        QStringList cut;
-        for (const LabelField& field : labelFields(trim ? trimSpaces(line) : QStringView(line), kSpace, true))
-            cut << field.text;
-        return cut;
-    }
+    const bool spaces = separatorText == kSpace;
     QStringList cut;
-    for (const LabelField& field : labelFields(line, separatorText, false))
-        cut << (field.quoted ? field.text : field.text.trimmed());
+    for (const LabelField& field : labelFields(spaces ? trimSpaces(line) : QStringView(line), separatorText, spaces))
+        cut << (field.quoted || spaces ? field.text : field.text.trimmed());
     return cut;
 }
 
-qsizetype labelCount(const QString& line, const QString& separatorText)
+QString labelsLine(const QStringList& names, const QString& separatorText)
 {
-    return labelFields(line, separatorText, false).size();
+    QStringList written;
+    for (const QString& name : names) {
+        const bool quoted = (!separatorText.isEmpty() && name.contains(separatorText)) || name.contains(u'"') ||
+                            (!name.isEmpty() && (name.front().isSpace() || name.back().isSpace())) ||
+                            (name.isEmpty() && separatorText == kSpace);
+        written << (quoted ? kQuote + QString(name).replace(kQuote, kQuote + kQuote) + kQuote : name);
+    }
+    return written.join(separatorText);
 }
 
 }  // namespace datafile

@@ -45,6 +45,8 @@ TEST_F(DataFileCheckerTest, EveryMessageInItsOrder)
 {
     const QString badValue = "Invalid <DATASET>. Value in row %1, column %2 is invalid: %3";
     const QString badColumns = "Invalid <DATASET>. The row %1 has an invalid number of columns (%2 instead of %3).";
+    const QString badFirst = "Either the separator is invalid or there are non-numeric values in the first data row. "
+                             "Value in row 1, column 1 is invalid: %1";
     const CheckCase cases[] = {
         {"empty file", "", seComma, false, "File is empty (the initial 100 lines are empty)."},
         {"100 empty lines", repeated("\r\n", 100) + "1,2\r\n", seComma, false,
@@ -55,10 +57,16 @@ TEST_F(DataFileCheckerTest, EveryMessageInItsOrder)
         {"bad separator", "1,2\r\n", static_cast<SeparatorEnum>(5), false, "Invalid separator."},
         {"one label too many", "a,b,c,d\r\n1,2,3\r\n", seComma, true,
          "The number of labels is different from the number of data columns."},
-        {"comma file read as tabs", "1.5,2,3\r\n4,5,6\r\n7,8,9\r\n", seTab, false,
-         "Either the separator is invalid or there are non-numeric values in the first data row."},
-        {"labels row read as data", "x,y\r\n1,2\r\n", seComma, false,
-         "Either the separator is invalid or there are non-numeric values in the first data row."},
+        {"comma file read as tabs", "1.5,2,3\r\n4,5,6\r\n7,8,9\r\n", seTab, false, badFirst.arg("1.5,2,3")},
+        {"labels row read as data", "x,y\r\n1,2\r\n", seComma, false, badFirst.arg("x")},
+        {"first value empty", ",1,2\r\n", seComma, false,
+         "Either the separator is invalid or there are non-numeric values in the first data row. "
+         "Value in row 1, column 1 is empty."},
+        {"first value cut to 15", "abcdefghijklmnopqrstuvwxyz 1\r\n", seSpace, false, badFirst.arg("abcdefghijklmno")},
+        // R's write.csv writes the row names first, in quotes.
+        {"row names first", "\"\",\"x\",\"y\"\r\n\"1\",1.5,2\r\n\"2\",3,4\r\n", seComma, true,
+         badFirst.arg("\"1\"") + "\r\n\r\nA first column of row names must be left out of the file "
+                                 "(R: write.csv(..., row.names = FALSE))."},
         {"line of TAB and ;", "1,2\r\n\t;\r\n3,4\r\n", seComma, false,
          "Invalid <DATASET>. The data contains empty rows."},
         {"missing value", "1,2,3\r\n4,,6\r\n", seComma, false, badColumns.arg(2).arg(2).arg(3)},
@@ -102,7 +110,8 @@ TEST_F(DataFileCheckerTest, DecimalCommaFollowsTheLocale)
 {
     const QString file = writeFile("comma.txt", "a;b\n1,5;2,25\n-3,5;4E2\n");
     EXPECT_EQ(check(file, seSemiColon, true),
-              "Either the separator is invalid or there are non-numeric values in the first data row.");
+              "Either the separator is invalid or there are non-numeric values in the first data row. "
+              "Value in row 1, column 1 is invalid: 1,5");
     useLocale(QLocale::German, QLocale::Germany);
     EXPECT_EQ(check(file, seSemiColon, true), "");
     // Under a decimal comma a point is no decimal separator, and no grouping character either.

@@ -56,14 +56,15 @@ TEST(SharedFunctionsTest, NormalisationKeepsTheOrderOfItsSteps)
 TEST(SharedFunctionsTest, LabelsRow)
 {
     // A separator other than a space cuts the line; each label loses its outer blanks only.
-    EXPECT_EQ(datafile::labels("x,,y\tz", ",", false), QStringList({"x", "", "y\tz"}));
-    EXPECT_EQ(datafile::labels(",x,y", ",", false), QStringList({"", "x", "y"}));
-    EXPECT_EQ(datafile::labels(" body  mass ;y ", ";", true), QStringList({"body  mass", "y"}));
+    EXPECT_EQ(datafile::labels("x,,y\tz", ","), QStringList({"x", "", "y\tz"}));
+    EXPECT_EQ(datafile::labels(",x,y", ","), QStringList({"", "x", "y"}));
+    EXPECT_EQ(datafile::labels(" body  mass ;y ", ";"), QStringList({"body  mass", "y"}));
+    EXPECT_EQ(datafile::labels("\tx\t", "\t"), QStringList({"", "x", ""}));
     // No separator: the line is one label.
-    EXPECT_EQ(datafile::labels(" sun activity ", "", false), QStringList({"sun activity"}));
-    // Spaces: runs collapse and every space cuts; `trim` drops the outer spaces first.
-    EXPECT_EQ(datafile::labels(" x  y ", " ", false), QStringList({"", "x", "y", ""}));
-    EXPECT_EQ(datafile::labels(" x  y ", " ", true), QStringList({"x", "y"}));
+    EXPECT_EQ(datafile::labels(" sun activity ", ""), QStringList({"sun activity"}));
+    // Spaces cut as in a data row: the outer ones go and a run cuts once.
+    EXPECT_EQ(datafile::labels(" x  y ", " "), QStringList({"x", "y"}));
+    EXPECT_EQ(datafile::labels("   ", " "), QStringList({""}));
 }
 
 // Labels in double quotes, as R's write.csv writes them: read without the quotes, whatever the
@@ -74,27 +75,36 @@ TEST(SharedFunctionsTest, QuotedLabels)
     struct Case {
         const char* line;
         const char* separator;
-        bool trim;
         QStringList labels;
     };
     const Case cases[] = {
-        {R"("","x","y")", ",", false, {"", "x", "y"}},
-        {R"("body, mass" ; "say ""hi""";y)", ";", false, {"body, mass", R"(say "hi")", "y"}},
-        {R"( " padded " ,"a"b)", ",", false, {" padded ", "ab"}},
-        {"\"x\"\t\"y z\"", "\t", false, {"x", "y z"}},
-        {R"( "body  mass"  "x"  )", " ", true, {"body  mass", "x"}},
-        {R"("sun activity")", "", false, {"sun activity"}},
-        {R"(it's"q" "open,x)", ",", false, {R"(it's"q" "open)", "x"}},
-        {R"(5" "a)", " ", false, {R"(5")", R"("a)"}},
+        {R"("","x","y")", ",", {"", "x", "y"}},
+        {R"("body, mass" ; "say ""hi""";y)", ";", {"body, mass", R"(say "hi")", "y"}},
+        {R"( " padded " ,"a"b)", ",", {" padded ", "ab"}},
+        {"\"x\"\t\"y z\"", "\t", {"x", "y z"}},
+        {R"( "body  mass"  "x"  )", " ", {"body  mass", "x"}},
+        {R"("" x "")", " ", {"", "x", ""}},
+        {R"("sun activity")", "", {"sun activity"}},
+        {R"(it's"q" "open,x)", ",", {R"(it's"q" "open)", "x"}},
+        {R"(5" "a)", " ", {R"(5")", R"("a)"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        const QStringList read = datafile::labels(c.line, c.separator, c.trim);
-        EXPECT_EQ(read, c.labels);
-        if (!c.trim && QString(c.separator) != " ") {
-            EXPECT_EQ(datafile::labelCount(c.line, c.separator), c.labels.size());
-        }
+        EXPECT_EQ(datafile::labels(c.line, c.separator), c.labels);
     }
-    // The count collapses no run of separators.
-    EXPECT_EQ(datafile::labelCount(R"(x  "y z")", " "), 3);
+}
+
+// A labels line written for names is read back as those names, whatever they hold, and stays
+// plain where no quote is needed.
+TEST(SharedFunctionsTest, LabelsLineReadsBack)
+{
+    const QStringList names = {"mass, kg", "a;b", "tab\there", R"(say "hi")", " outer", "inner ", "", "x y", "plain"};
+    for (const char* separator : {" ", "\t", ",", ";", ""}) {
+        SCOPED_TRACE(QString(separator).toStdString());
+        const QStringList written = QString(separator).isEmpty() ? QStringList(names.mid(0, 1)) : names;
+        EXPECT_EQ(datafile::labels(datafile::labelsLine(written, separator), separator), written);
+    }
+    EXPECT_EQ(datafile::labelsLine({"mass, kg", "y"}, ","), R"("mass, kg",y)");
+    EXPECT_EQ(datafile::labelsLine({"x", "", R"(a"b)"}, " "), R"(x "" "a""b")");
+    EXPECT_EQ(datafile::labelsLine({"x y", " z"}, ";"), R"(x y;" z")");
 }

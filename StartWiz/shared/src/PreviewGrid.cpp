@@ -28,7 +28,8 @@ QTableWidget* MakePreviewGrid(const QString& pName)
     return grid;
 }
 
-void FillPreviewGrid(QTableWidget& pGrid, IDataSet3& pSet, int32_t pShown, const QString& pLastHeading, bool pEmptyRow)
+void FillPreviewGrid(QTableWidget& pGrid, IDataSet3& pSet, int32_t pShown, const QString& pLastHeading, bool pEmptyRow,
+                     const QString& pDependentMark)
 {
     const int32_t columns = pSet.Columns();
     pGrid.setUpdatesEnabled(false);
@@ -43,8 +44,10 @@ void FillPreviewGrid(QTableWidget& pGrid, IDataSet3& pSet, int32_t pShown, const
 
     for (int32_t k = 0; k < columns; ++k) {
         QString heading = pSet.HasLabels() ? pSet.GetLabel(k) : QStringLiteral("d%1").arg(k);
-        if (!pSet.HasLabels() && k == columns - 1)
+        if (k == columns - 1 && !pSet.HasLabels())
             heading = pLastHeading;
+        else if (k == columns - 1 && !pDependentMark.isEmpty())
+            heading = QStringLiteral("%1 (%2)").arg(heading, pDependentMark);
         auto* item = new QTableWidgetItem(heading);
         item->setToolTip(heading);
         pGrid.setHorizontalHeaderItem(k, item);

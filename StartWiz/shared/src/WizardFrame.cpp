@@ -283,11 +283,12 @@ QWidget* WizardFrame::buildCheckStep(QHBoxLayout* pTop, std::function<void()> pC
     return page;
 }
 
-void WizardFrame::showPreview(IDataSet3& pSet, int32_t pShown, const QString& pLastHeading, bool pEmptyRow)
+void WizardFrame::showPreview(IDataSet3& pSet, int32_t pShown, const QString& pLastHeading, bool pEmptyRow,
+                              const QString& pDependentMark)
 {
     const int32_t rows = pSet.Rows();
     lblOverMax_->clear();
-    FillPreviewGrid(*flxDataSet_, pSet, pShown, pLastHeading, pEmptyRow);
+    FillPreviewGrid(*flxDataSet_, pSet, pShown, pLastHeading, pEmptyRow, pDependentMark);
     lblOverMax_->setText(PreviewCaption(rows, pShown));
 }
 

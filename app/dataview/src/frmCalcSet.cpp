@@ -218,9 +218,8 @@ void frmCalcSet::ScoreFile()
             const std::optional<QString> labels = input.next();
             if (!labels)
                 throw NumberedError(62, source("ScoreFile"), QStringLiteral("Input past end of file"));
-            const QString header = includeTerminals ? datafile::labels(*labels, inSeparator, true).join(outSeparator) +
-                                                          outSeparator + QStringLiteral("OUTPUT")
-                                                    : QStringLiteral("OUTPUT");
+            const QString header =
+                SharedScoring::HeaderLine(datafile::labels(*labels, inSeparator), includeTerminals, outSeparator);
             const QByteArray bytes = (header + QStringLiteral("\r\n")).toUtf8();
             if (output.write(bytes) != bytes.size())
                 throw fileError(errno, source("ScoreFile"), outputPath);

@@ -310,8 +310,7 @@ void frmCalcSetDb::ApplyModelToRecordset()
         QStringList values;
         bool more = feed.next(values);
         if (more && chkUseLabels_->isChecked()) {
-            const QString header = includeTerminals ? names.join(separator) + separator + QStringLiteral("OUTPUT")
-                                                    : QStringLiteral("OUTPUT");
+            const QString header = SharedScoring::HeaderLine(names, includeTerminals, separator);
             const QByteArray bytes = (header + QStringLiteral("\r\n")).toUtf8();
             if (output.write(bytes) != bytes.size())
                 throw fileError(errno, source("ApplyModelToRecordset"), outputPath);

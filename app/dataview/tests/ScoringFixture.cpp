@@ -60,7 +60,7 @@ void ScoringTest::onEachShownRow(QWidget& form, std::function<void(const QString
                      });
 }
 
-std::vector<std::vector<double>> ScoringTest::readBack(const QString& name, SeparatorEnum separator, bool labels) const
+std::shared_ptr<IDataSet3> ScoringTest::readBackSet(const QString& name, SeparatorEnum separator, bool labels) const
 {
     auto memory = std::make_shared<InMemorySet>();
     IDataSet3& set = *memory;
@@ -68,12 +68,29 @@ std::vector<std::vector<double>> ScoringTest::readBack(const QString& name, Sepa
     SeparatorEnum checked = separator;
     if (!set.IsValidDataSet(path(name), labels, checked, message)) {
         ADD_FAILURE() << name.toStdString() << ": " << message.toStdString();
-        return {};
+        return nullptr;
     }
     set.Parse(path(name), separator, labels, dsTrainingSet);
-    std::vector<std::vector<double>> rows(static_cast<size_t>(set.Rows()));
-    for (std::int32_t r = 0; r < set.Rows(); ++r)
-        for (std::int32_t c = 0; c < set.Columns(); ++c)
-            rows[static_cast<size_t>(r)].push_back(set.GetItem(c, r));
+    return memory;
+}
+
+std::vector<std::vector<double>> ScoringTest::readBack(const QString& name, SeparatorEnum separator, bool labels) const
+{
+    const std::shared_ptr<IDataSet3> set = readBackSet(name, separator, labels);
+    if (!set)
+        return {};
+    std::vector<std::vector<double>> rows(static_cast<size_t>(set->Rows()));
+    for (std::int32_t r = 0; r < set->Rows(); ++r)
+        for (std::int32_t c = 0; c < set->Columns(); ++c)
+            rows[static_cast<size_t>(r)].push_back(set->GetItem(c, r));
     return rows;
+}
+
+QStringList ScoringTest::readBackLabels(const QString& name, SeparatorEnum separator) const
+{
+    const std::shared_ptr<IDataSet3> set = readBackSet(name, separator, true);
+    QStringList labels;
+    for (std::int32_t c = 0; set && c < set->Columns(); ++c)
+        labels << set->GetLabel(c);
+    return labels;
 }

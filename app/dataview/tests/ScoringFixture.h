@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QLatin1String>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -16,6 +17,8 @@
 #include <functional>
 #include <memory>
 #include <vector>
+
+class IDataSet3;
 
 // A small run (training set x, y) whose current model is d0 + 2 d1, with a shell context of its own.
 class ScoringTest : public ::testing::Test {
@@ -30,6 +33,9 @@ protected:
     // The rows of a scoring output file as the program reads a data file, in the user's locale;
     // a failure naming the checker's reason when the file does not read.
     std::vector<std::vector<double>> readBack(const QString& name, SeparatorEnum separator, bool labels) const;
+    // The labels of a scoring output file as the program reads a data file with labels, one per
+    // column; a failure naming the checker's reason when the file does not read.
+    QStringList readBackLabels(const QString& name, SeparatorEnum separator) const;
     // The form's control of that name (and of that "Index", when one is given); a failure when the
     // form has none.
     template <class T>
@@ -50,4 +56,8 @@ protected:
     shelltest::ShellTestContext shell;
     QTemporaryDir dir;
     std::shared_ptr<::Run> run;
+
+private:
+    // The file checked and read as a data file; none after a failure naming the checker's reason.
+    std::shared_ptr<IDataSet3> readBackSet(const QString& name, SeparatorEnum separator, bool labels) const;
 };

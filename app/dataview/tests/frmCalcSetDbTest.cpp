@@ -234,7 +234,9 @@ TEST_F(DbScoringTest, CommaLocaleAndCraftedNames)
     }
     prepare("T; DROP TABLE U", {"x\"1", "y;2"}, true);
     start();
-    EXPECT_EQ(read("out.txt"), "x\"1;y;2;OUTPUT\r\n1;2;5\r\n");
+    // Names holding a quote or the separator go in quotes, so the header reads back name by name.
+    EXPECT_EQ(read("out.txt"), "\"x\"\"1\";\"y;2\";OUTPUT\r\n1;2;5\r\n");
+    EXPECT_EQ(readBackLabels("out.txt", seSemiColon), (QStringList{"x\"1", "y;2", "OUTPUT"}));
     EXPECT_TRUE(box->objectNames().contains("U"));
     EXPECT_TRUE(shell.errors().reports.empty());
 }
@@ -840,7 +842,7 @@ TEST_P(DbScoringOnServer, ScoresTablesAndCraftedNames)
         QByteArray file;
     } cases[] = {
         {"Scores", {"c", "a"}, "c;a;OUTPUT\r\n1;2;5\r\n0.5;1.5;3.5\r\n4;-1;2\r\n"},
-        {crafted, {"x\"1", "y;2"}, "x\"1;y;2;OUTPUT\r\n1;2;5\r\n"},
+        {crafted, {"x\"1", "y;2"}, "\"x\"\"1\";\"y;2\";OUTPUT\r\n1;2;5\r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.table.toStdString());

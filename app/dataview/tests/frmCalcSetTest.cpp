@@ -145,6 +145,32 @@ TEST_F(TextScoringTest, OutputLinesAndHeaders)
     }
 }
 
+// The header of a scored file with labels reads back, through the data-file check and reader, as
+// the source's labels and "OUTPUT", whatever separator, quote or blank a label holds.
+TEST_F(TextScoringTest, ScoredHeaderReadsBackWithItsLabels)
+{
+    const struct {
+        QByteArray labelsLine;  // comma separated
+        QStringList labels;
+    } sources[] = {
+        {R"("mass, kg",c;d)", {"mass, kg", "c;d"}},
+        {"\"tab\there\",\"say \"\"hi\"\"\"", {"tab\there", R"(say "hi")"}},
+        {R"(" outer","inner ")", {" outer", "inner "}},
+        {R"("x y","")", {"x y", ""}},
+    };
+    for (const auto& source : sources) {
+        for (const SeparatorEnum out : {seSpace, seTab, seComma, seSemiColon}) {
+            SCOPED_TRACE(source.labelsLine.toStdString() + " to " + std::to_string(out));
+            auto form = open();
+            setUp(*form, source.labelsLine + "\r\n1,2\r\n3,4\r\n", 2, out, true, true);
+            QFile::remove(path("out.txt"));
+            start(*form);
+            EXPECT_EQ(readBackLabels("out.txt", out), source.labels + QStringList{"OUTPUT"});
+            EXPECT_EQ(readBack("out.txt", out, true), (std::vector<std::vector<double>>{{1, 2, 5}, {3, 4, 11}}));
+        }
+    }
+}
+
 TEST_F(TextScoringTest, StartRefusals)
 {
     auto form = open();

@@ -32,16 +32,18 @@ TABBREN_EXPORT QList<QStringView> lineValues(QStringView line);
 // The line without leading and trailing spaces.
 TABBREN_EXPORT QStringView trimSpaces(QStringView line);
 
-// The labels of a labels line, one per column. A separator other than a space cuts the line, and
-// each label loses its leading and trailing blanks (inner blanks stay); with no separator text the
-// line is one label. A space-separated line has its runs of spaces collapsed and is cut at every
-// space; with `trim` it loses its leading and trailing spaces first. A label in double quotes (the
-// CSV convention) is read without them, separators inside it included and a doubled quote inside
-// it read as one; an opening quote that the line never closes is a character like any other.
-TABBREN_EXPORT QStringList labels(const QString& line, const QString& separatorText, bool trim);
+// The labels of a labels line, one per column: how the check counts them and every data set,
+// preview and scoring reads them. A separator other than a space cuts the line, and each label
+// loses its leading and trailing blanks (inner blanks stay); with no separator text the line is one
+// label. A space-separated line is cut as a data row is: without its leading and trailing spaces,
+// a run of spaces cutting once. A label in double quotes (the CSV convention) is read without them,
+// separators inside it included and a doubled quote inside it read as one; an opening quote that
+// the line never closes is a character like any other.
+TABBREN_EXPORT QStringList labels(const QString& line, const QString& separatorText);
 
-// The number of labels of a labels line with no run of separators collapsed: one more than its
-// separators outside double-quoted labels.
-TABBREN_EXPORT qsizetype labelCount(const QString& line, const QString& separatorText);
+// A labels line that `labels` reads back as `names`: the names joined by the separator text, each
+// in double quotes with its quotes doubled where it holds the separator or a double quote, starts
+// or ends with a blank, or is empty under the space separator.
+TABBREN_EXPORT QString labelsLine(const QStringList& names, const QString& separatorText);
 
 }  // namespace datafile

@@ -15,11 +15,12 @@ namespace wizardshared {
 QTableWidget* MakePreviewGrid(const QString& pName);
 
 // Fills pGrid with the first pShown samples of pSet: the rows numbered from 1 in a column 700
-// twips wide, the headings (the set's labels; without labels "d0", "d1", ... and pLastHeading
-// over the last column), the value texts, each data column 2000 twips wide; every heading and
-// value also in its tooltip, whole. With pEmptyRow one
-// empty row follows the samples. The grid is scrolled to its first cell.
-void FillPreviewGrid(QTableWidget& pGrid, IDataSet3& pSet, int32_t pShown, const QString& pLastHeading, bool pEmptyRow);
+// twips wide, the headings (the set's labels, the last one followed by " (" pDependentMark ")"
+// when that is given; without labels "d0", "d1", ... and pLastHeading over the last column), the
+// value texts, each data column 2000 twips wide; every heading and value also in its tooltip,
+// whole. With pEmptyRow one empty row follows the samples. The grid is scrolled to its first cell.
+void FillPreviewGrid(QTableWidget& pGrid, IDataSet3& pSet, int32_t pShown, const QString& pLastHeading, bool pEmptyRow,
+                     const QString& pDependentMark = QString());
 
 // "Loaded <rows> samples; showing <shown> samples."
 QString PreviewCaption(int32_t pRows, int32_t pShown);

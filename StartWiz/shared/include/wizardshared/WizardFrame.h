@@ -124,9 +124,11 @@ protected:
     // The check step: pTop with Check All Values (running pCheckAll) at its end, the preview and the
     // over-the-limit note.
     QWidget* buildCheckStep(QHBoxLayout* pTop, std::function<void()> pCheckAll);
-    // The first pShown samples of pSet in the preview, its last column headed pLastHeading (and an
-    // empty row after them when pEmptyRow), with the note of how many are shown.
-    void showPreview(IDataSet3& pSet, int32_t pShown, const QString& pLastHeading, bool pEmptyRow);
+    // The first pShown samples of pSet in the preview, its last column headed pLastHeading, or its
+    // label marked with pDependentMark when given (FillPreviewGrid), and an empty row after them
+    // when pEmptyRow; with the note of how many are shown.
+    void showPreview(IDataSet3& pSet, int32_t pShown, const QString& pLastHeading, bool pEmptyRow,
+                     const QString& pDependentMark = QString());
     int previewRows() const;
     int previewColumns() const;
     // The preview's cell at 0-based pRow and pColumn selected and scrolled to the top.

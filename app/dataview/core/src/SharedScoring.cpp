@@ -1,6 +1,7 @@
 #include "dataview/SharedScoring.h"
 
 #include "codeview/Grammar.h"
+#include "datasets/DataFileText.h"
 #include "datasets/LocaleNumber.h"
 #include "platform/ProgramFolder.h"
 #include "shell/core/Prompter.h"
@@ -217,6 +218,12 @@ QVariant EvaluateSample(int32_t pTerminalCount, const QStringList& pValues, bool
     block.add(pValues);
     block.score(pCode, pScript);
     return block.writeNext(pOutput);
+}
+
+QString HeaderLine(const QStringList& pNames, bool pIncludeTerminals, const QString& pSeparator)
+{
+    const QString output = QStringLiteral("OUTPUT");
+    return pIncludeTerminals ? datafile::labelsLine(pNames + QStringList{output}, pSeparator) : output;
 }
 
 }  // namespace SharedScoring

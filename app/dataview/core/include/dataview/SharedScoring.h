@@ -115,6 +115,11 @@ private:
 QVariant EvaluateSample(int32_t pTerminalCount, const QStringList& pValues, bool pIncludeTerminals,
                         const QString& pSeparator, const QString& pCode, ScoringScript& pScript, QIODevice& pOutput);
 
+// The header line of a scoring output file, without its line end: the names of the independent
+// variables and "OUTPUT" as a labels line of the separator (a name holding the separator, a quote
+// or outer blanks in double quotes), or "OUTPUT" alone without the independent variables.
+QString HeaderLine(const QStringList& pNames, bool pIncludeTerminals, const QString& pSeparator);
+
 }  // namespace SharedScoring
 
 }  // namespace dataview
