@@ -113,7 +113,9 @@ void frmWizard::ShowDataSet(int nIndex, const QString& pPath)
     try {
         const int32_t rows = data.Rows();
         const int32_t shown = std::min(rows, MaxPreviewRows);
-        showPreview(data, shown, IsTimeSeries_ ? QStringLiteral("Time Series") : QStringLiteral("Dep. Var."), true);
+        // The last column is the one the run models, except in a series as read.
+        showPreview(data, shown, IsTimeSeries_ ? QStringLiteral("Time Series") : QStringLiteral("Dep. Var."), true,
+                    IsTimeSeries_ ? QString() : QStringLiteral("D.V."));
     } catch (const std::exception&) {
         // The grid shows what it could take.
     }

@@ -83,6 +83,15 @@ TEST_F(frmWizardTest, TheStepsOfAFunctionFindingRun)
     EXPECT_EQ(form->CurrentStep(), Culdane::StepTextFile);
     EXPECT_FALSE(window.control<QPushButton>("cmdNav", 4)->isEnabled());
 
+    // With labels the last one is marked as the modelled column.
+    const QString labelled = files.write("labelled.txt", "mass size y\r\n1 0 1\r\n2 1 0\r\n3 1 1\r\n");
+    window.control<QLineEdit>("txtSetPath", 1)->setText(labelled);
+    QTest::mouseClick(window.control<QCheckBox>("chkLabels", 1), Qt::LeftButton);
+    window.nav(3);
+    ASSERT_EQ(form->CurrentStep(), Culdane::StepCheckData);
+    EXPECT_EQ(headings(window), (QStringList{"mass", "size", "y (D.V.)"}));
+    window.nav(2);
+
     // Without a separator the page refuses to go on.
     window.control<QComboBox>("cmbSeparator", 1)->setCurrentIndex(-1);
     shell.prompter().answer(shell::MsgAnswer::OK);

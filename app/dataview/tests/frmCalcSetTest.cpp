@@ -288,19 +288,30 @@ TEST_F(TextScoringTest, ALongRunShowsSomeRowsAndStopsAtAShownOne)
     QLineEdit& row = control<QLineEdit>(*form, "txtResults", 1);
     QLineEdit& output = control<QLineEdit>(*form, "txtResults", 2);
 
-    // The end of a run shows the last row, whichever rows showed before.
+    // The end of a run shows the last row, whichever rows showed before; a row shows at most every
+    // ShowInterval ms, so a run of 20000 rows shows far fewer than all of them, however slow the
+    // machine.
+    int shown = 0;
+    const QMetaObject::Connection counting = QObject::connect(&row, &QLineEdit::textChanged, [&] {
+        if (!row.text().isEmpty())
+            ++shown;
+    });
     start(*form);
+    QObject::disconnect(counting);
     EXPECT_EQ(row.text(), QString::number(Rows));
     EXPECT_EQ(output.text(), QString::number(Rows + 1));
+    EXPECT_GE(shown, 1);
+    EXPECT_LT(shown, Rows / 2);
 
-    // Stop at the second row shown, some 10 ms after the first: the file ends at that row, which
-    // the boxes keep. (The boxes are emptied at the start.)
-    int shown = 0;
+    // Stop at the second row shown: the file ends at that row, which the boxes keep. (The boxes are
+    // emptied at the start.) A first row shown slowly (longer than rows are shown apart, 50 ms)
+    // lets the next row show at once.
+    shown = 0;
     QObject::connect(&row, &QLineEdit::textChanged, [&] {
         if (row.text().isEmpty())
             return;
         if (++shown == 1)
-            QTest::qSleep(40);
+            QTest::qSleep(60);
         else if (shown == 2)
             QTest::mouseClick(&control<QPushButton>(*form, "cmdStop"), Qt::LeftButton);
     });
@@ -308,8 +319,7 @@ TEST_F(TextScoringTest, ALongRunShowsSomeRowsAndStopsAtAShownOne)
     start(*form);
     const QList<QByteArray> lines = read("out.txt").split('\n');
     const int stopped = row.text().toInt();
-    EXPECT_GT(stopped, shown);
-    EXPECT_LT(stopped, Rows);
+    EXPECT_EQ(stopped, 2);
     EXPECT_EQ(lines.size() - 1, stopped);
     EXPECT_EQ(lines.value(lines.size() - 2), output.text().toUtf8() + '\r');
     EXPECT_EQ(output.text(), QString::number(stopped + 1));
