@@ -45,7 +45,6 @@ public:
     void wait();
     // The timer stops: the edit is being laid out, or given up.
     void release();
-    bool waiting() const { return waiting_; }
 
 private:
     std::weak_ptr<Run> run_;
