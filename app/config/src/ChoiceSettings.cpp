@@ -138,53 +138,68 @@ void ctlSettings::cmbLinkFunction_Click()
 void ctlSettings::cmbTimeSeriesMode_Click()
 {
     Handle("cmbTimeSeriesMode_Click", [&] {
-        // Loading selects the stored mode: no wait cursor then, whose pump could run user input.
         if (loading_)
             return;
-        // The wait cursor lets timers run: a time-series step waiting goes with the switch.
-        const FlagScope applying(applyingTimeSeries_);
-        const shell::Hourglass hourglass;
+        // The switch lays out the values shown with the new mode: an edit waiting goes with it,
+        // and waits again only when the switch is refused.
+        std::unique_ptr<TimeSeriesEdit> edit = TakeTimeSeriesEdit();
+        const std::shared_ptr<Run> bound = run_;
+        const auto keepWaiting = [&] {
+            if (edit && edit->belongsTo(bound) && run_ == bound) {
+                tsEdit_ = std::move(edit);
+                tsEdit_->wait();
+            }
+        };
+        // The wait cursor runs no events: the panel stays bound to its run throughout.
+        const shell::Hourglass hourglass(shell::Hourglass::Events::Hold);
         const QString modeKey = QStringLiteral("set_gen#tsIsTesting");
         const bool prediction = SelectedData(*cmbTimeSeriesMode) == 0;
         // Prediction lays the series out without testing predictions.
         const std::int32_t predictions = prediction ? 0 : TestingModePredictions();
-        // The stored mode selected again, with the fields as the run's data are laid out.
+        // The stored mode selected again; the fields show the run's layout, or the edit waiting.
         const auto keepStoredMode = [&] {
-            const FlagScope loading(loading_);
-            SelectData(*cmbTimeSeriesMode, StoredValue(modeKey));
-            OpSpinner(opvals::TestingPredictions)->setMinimum(SelectedData(*cmbTimeSeriesMode) == 0 ? 0 : 1);
+            {
+                const FlagScope loading(loading_);
+                SelectData(*cmbTimeSeriesMode, StoredValue(modeKey));
+                OpSpinner(opvals::TestingPredictions)->setMinimum(SelectedData(*cmbTimeSeriesMode) == 0 ? 0 : 1);
+            }
+            keepWaiting();
         };
+        TimeSeriesValues values = ShownTimeSeries();
+        values.testingPredictions = predictions;
         // A switch that cannot be laid out is refused before anything is asked.
-        if (!IsValidTimeSeries(BoundRun(), OpValue(opvals::EmbeddingDimension), OpValue(opvals::DelayTime),
-                               predictions)) {
+        if (!IsValidTimeSeries(BoundRun(), values.embeddingDimension, values.delayTime, values.testingPredictions)) {
             keepStoredMode();
             ReportRefusedTimeSeries(opvals::TestingPredictions);
             return;
         }
-        if (!ConfirmTimeSeriesChange(FieldPhrase(*FindSettingsField(u"cmbTimeSeriesMode")))) {
-            keepStoredMode();
-            RestoreTimeSeriesFields();
-            return;
+        // The Yes to an edit waiting covers the switch that lays it out.
+        if (HasModels() && !(edit && edit->agreed())) {
+            const bool agreed =
+                shell::ConfirmModelInvalidation(context_, FieldPhrase(*FindSettingsField(u"cmbTimeSeriesMode")));
+            // The question's own event loop may have bound the panel to another run.
+            if (run_ != bound)
+                return;
+            if (!agreed) {
+                keepStoredMode();
+                RestoreTimeSeriesFields();
+                return;
+            }
         }
         {
             const FlagScope loading(loading_);
             OpSpinner(opvals::TestingPredictions)->setMinimum(prediction ? 0 : 1);
             OpVal(opvals::TestingPredictions)->setText(QString::number(predictions));
         }
-        if (!RaiseTimeSeriesValuesChanged()) {
+        if (!RaiseTimeSeriesValuesChanged(bound, values)) {
             // The run's data keep their layout: the fields, the mode included, show it again
             // before anything is written back.
+            edit.reset();
             keepStoredMode();
             ReportRefusedTimeSeries(opvals::TestingPredictions);
             return;
         }
-        if (const std::optional<std::int32_t> rows = SetRows(dsTrainingSet))
-            OpVal(opvals::TrainingSamples)->setText(QString::number(*rows));
-        if (const std::optional<std::int32_t> rows = SetRows(dsTestingSet))
-            OpVal(opvals::TestingSamples)->setText(QString::number(*rows));
-        // The data now follow the new mode: only now does the history go.
-        RaiseConsistencyBroken();
-        SettingsEdited();
+        TimeSeriesLaidOut();
         ShowTimeSeriesFields(true);
         RefreshAll();
     });

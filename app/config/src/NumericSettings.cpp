@@ -1,18 +1,15 @@
 // The numeric fields of the first two tabs: their checks, the spinners, the sample counts, the
-// chromosome size, the delayed apply of the time-series values, the reset and the loading step.
+// chromosome size, the reset and the loading step.
 #include "SettingsPanel.h"
 
 #include "config/core/SettingsFields.h"
 #include "config/core/SettingsRules.h"
-#include "config/core/SharedTimeSeries.h"
 
 #include "shell/ControlBinding.h"
-#include "shell/Hourglass.h"
 #include "shell/IPanelHost.h"
 #include "shell/TextBoxes.h"
 #include "shell/core/Confirmations.h"
 #include "shell/core/NumberEntry.h"
-#include "shell/core/Prompter.h"
 #include "shell/core/RunSharedFunctions.h"
 #include "shell/core/VariantNumbers.h"
 
@@ -21,7 +18,6 @@
 #include "objectmodel/Run.h"
 #include "utilities/IDictionary.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -29,9 +25,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
-#include <QTimer>
 
-#include <iterator>
 #include <optional>
 
 namespace config {
@@ -124,69 +118,6 @@ void ctlSettings::txtOpVals_Change(int pIndex)
     });
 }
 
-void ctlSettings::TimeSeriesFieldChanged(int pIndex)
-{
-    const TimeSeriesValues shown = ShownTimeSeries();
-    // Back at what the run stores, nothing is left to lay out: a step waiting goes, and the
-    // history stays.
-    if (shown == StoredTimeSeries()) {
-        DropPendingTimeSeries();
-        SyncSpinner(pIndex);
-        return;
-    }
-    if (!IsValidTimeSeries(BoundRun(), shown.embeddingDimension, shown.delayTime, shown.testingPredictions)) {
-        // A delay of 0 or less leaves no series to lay out, whichever field was typed.
-        ReportRefusedTimeSeries(shown.delayTime <= 0 ? opvals::DelayTime : pIndex);
-        return;
-    }
-    if (!ConfirmTimeSeriesChange(shell::SettingPhrase(pIndex))) {
-        RestoreTimeSeriesFields();
-        return;
-    }
-    // The timer applies the values shown at its tick, once: a step still waiting is replaced.
-    pendingTimeSeries_ = PendingTimeSeries{shown, pIndex};
-    tmrUpdateTS->start();
-    SyncSpinner(pIndex);
-    if (initialised_ && !loading_)
-        SettingsEdited();
-}
-
-bool ctlSettings::ConfirmTimeSeriesChange(const QString& pPhrase)
-{
-    if (timeSeriesConfirmed_ || !HasModels())
-        return true;
-    if (!shell::ConfirmModelInvalidation(context_, pPhrase))
-        return false;
-    timeSeriesConfirmed_ = true;
-    return true;
-}
-
-void ctlSettings::DropPendingTimeSeries()
-{
-    tmrUpdateTS->stop();
-    pendingTimeSeries_.reset();
-    timeSeriesConfirmed_ = false;
-}
-
-ctlSettings::TimeSeriesValues ctlSettings::ShownTimeSeries() const
-{
-    return {OpValue(opvals::EmbeddingDimension), OpValue(opvals::DelayTime), OpValue(opvals::TestingPredictions)};
-}
-
-std::optional<ctlSettings::TimeSeriesValues> ctlSettings::StoredTimeSeries() const
-{
-    std::int32_t values[std::size(opvals::TimeSeries)] = {};
-    for (std::size_t i = 0; i < std::size(opvals::TimeSeries); ++i) {
-        const SettingsField& field = *FindSettingsField(u"txtOpVals", opvals::TimeSeries[i]);
-        const std::optional<std::int32_t> value =
-            shell::enteredWholeNumber(StoredText(FieldKey(field)), LocaleNumber());
-        if (!value)
-            return std::nullopt;
-        values[i] = *value;
-    }
-    return TimeSeriesValues{values[0], values[1], values[2]};
-}
-
 void ctlSettings::vsOpVals_Change(int pIndex)
 {
     Handle("vsOpVals_Change", [&] {
@@ -211,56 +142,6 @@ void ctlSettings::cmdSamplesReset_Click(int pIndex)
         });
 }
 
-void ctlSettings::tmrUpdateTS_Timer()
-{
-    tmrUpdateTS->stop();
-    // A run already let go (closed) takes nothing.
-    if (!run_ || !run_->Parameters()) {
-        DropPendingTimeSeries();
-        return;
-    }
-    // Never inside a message or question, whose answer may still change the fields, nor inside an
-    // application under way: the step waits.
-    if (applyingTimeSeries_ || QApplication::activeModalWidget() != nullptr) {
-        tmrUpdateTS->start();
-        return;
-    }
-    ApplyPendingTimeSeries();
-}
-
-void ctlSettings::ApplyPendingTimeSeries()
-{
-    tmrUpdateTS->stop();
-    if (!pendingTimeSeries_)
-        return;
-    const int field = pendingTimeSeries_->field;
-    Handle("tmrUpdateTS_Timer", [&] {
-        // The wait cursor lets timers run: none of them starts another application meanwhile.
-        const FlagScope applying(applyingTimeSeries_);
-        const shell::Hourglass hourglass;
-        // A step that the user was not asked about yet (the history filled while it waited) is
-        // asked about now.
-        if (!ConfirmTimeSeriesChange(shell::SettingPhrase(field))) {
-            DropPendingTimeSeries();
-            RestoreTimeSeriesFields();
-            return;
-        }
-        if (!RaiseTimeSeriesValuesChanged()) {
-            ReportRefusedTimeSeries(field);
-            return;
-        }
-        const std::optional<std::int32_t> trainingRows = SetRows(dsTrainingSet);
-        const std::optional<std::int32_t> testingRows = SetRows(dsTestingSet);
-        if (trainingRows)
-            OpVal(opvals::TrainingSamples)->setText(QString::number(*trainingRows));
-        if (testingRows)
-            OpVal(opvals::TestingSamples)->setText(QString::number(*testingRows));
-        // The data now follow the new values: only now does the history go.
-        RaiseConsistencyBroken();
-        SettingsEdited();
-    });
-}
-
 void ctlSettings::sstSettings_Click()
 {
     Handle("sstSettings_Click", [&] {
@@ -269,56 +150,6 @@ void ctlSettings::sstSettings_Click()
         host_.StatusChanged(*this, Status());
         UpdateDefaultsButton();
     });
-}
-
-bool ctlSettings::RaiseTimeSeriesValuesChanged()
-{
-    // The values shown now are applied: a step waiting for the timer goes with them.
-    DropPendingTimeSeries();
-    const FlagScope applying(applyingTimeSeries_);
-    Run& run = BoundRun();
-    // The values go to the run the panel is bound to, which the event keeps.
-    const std::shared_ptr<Run> bound = run_;
-    std::vector<std::pair<QString, QVariant>> laidOut;
-    for (const int index : opvals::TimeSeries) {
-        const QString key = FieldKey(*FindSettingsField(u"txtOpVals", index));
-        laidOut.emplace_back(key, StoredValue(key));
-    }
-    bool cancel = false;
-    const TimeSeriesValues shown = ShownTimeSeries();
-    host_.TimeSeriesValuesChanged(*this, bound, shown.embeddingDimension, shown.delayTime, shown.testingPredictions,
-                                  cancel);
-    if (!cancel)
-        return true;
-    // The data keep their layout; so do the values the run stores, whatever the refused
-    // application left in them.
-    for (const auto& [key, value] : laidOut)
-        if (value.isValid())
-            shell::SetParameter(key, value, run);
-    return false;
-}
-
-void ctlSettings::ReportRefusedTimeSeries(int pIndex)
-{
-    RestoreTimeSeriesFields();
-    shell::MsgBox(context_.prompter(), TimeSeriesErrorMessage(static_cast<std::int16_t>(pIndex)), shell::MsgButtons::OK,
-                  shell::MsgIcon::Critical);
-}
-
-void ctlSettings::RestoreTimeSeriesFields()
-{
-    const FlagScope loading(loading_);
-    // A step still waiting for the timer stays: the fields show it, else what the run stores.
-    const PendingTimeSeries* pending = pendingTimeSeries_ && tmrUpdateTS->isActive() ? &*pendingTimeSeries_ : nullptr;
-    for (const int index : opvals::TimeSeries) {
-        QString text = StoredText(FieldKey(*FindSettingsField(u"txtOpVals", index)));
-        if (pending)
-            text = QString::number(index == opvals::EmbeddingDimension ? pending->values.embeddingDimension
-                                   : index == opvals::DelayTime        ? pending->values.delayTime
-                                                                       : pending->values.testingPredictions);
-        OpVal(index)->setText(text);
-        SyncSpinner(index);
-    }
 }
 
 void ctlSettings::CheckChromosomeSize()

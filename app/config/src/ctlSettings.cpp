@@ -144,8 +144,10 @@ void ctlSettings::InstallKeyFilters()
 
 void ctlSettings::Init(std::shared_ptr<Run> pRun)
 {
-    // A time-series edit still waiting is applied to the run it was made for.
+    // A time-series edit still waiting is applied to the run it was made for; nothing of it
+    // follows the panel to the run bound now.
     CommitPendingEdits();
+    tsEdit_.reset();
     loading_ = true;
     initialised_ = false;
     run_ = std::move(pRun);
@@ -210,6 +212,7 @@ void ctlSettings::hideEvent(QHideEvent* pEvent)
     // A number typed and a time-series edit still waiting are applied now, while the panel still
     // holds its run.
     CommitPendingEdits();
+    tsEdit_.reset();
     run_.reset();
 }
 
@@ -218,9 +221,8 @@ void ctlSettings::CommitPendingEdits()
     // A number typed into a box is settled first: it may start the time-series timer.
     if (run_)
         shell::CommitNumberBoxes(*this);
-    // Not inside an application under way, which the window's pump reached.
-    if (tmrUpdateTS->isActive() && !applyingTimeSeries_ && run_ && run_->Parameters())
-        ApplyPendingTimeSeries();
+    if (tsEdit_)
+        ApplyTimeSeriesEdit();
 }
 
 // ---- loading and writing back ----

@@ -7,6 +7,7 @@
 #include "datasets/IDataSet3.h"
 
 #include <QTest>
+#include <QTimerEvent>
 
 #include <string>
 
@@ -270,4 +271,59 @@ TEST_F(SettingsPanelTest, OnARunWithModelsAModeSwitchIsCheckedBeforeTheQuestion)
     EXPECT_EQ(stored("set_gen#tsIsTesting").toInt(), 1);
     EXPECT_EQ(stored("set_gen#tsTestSamples").toInt(), 10);
     EXPECT_TRUE(shell.errors().reports.empty());
+}
+
+namespace {
+
+// The time-series timer's tick, now, as the timer gives it.
+void TickNow(QTimer& pTimer)
+{
+    QTimerEvent event(pTimer.timerId());
+    QCoreApplication::sendEvent(&pTimer, &event);
+}
+
+}  // namespace
+
+// An edit agreed to on one run, and the panel bound to another: at once, from a call deferred to
+// the tick (whose wait cursor runs no events), or from inside the edit's question. The edit is
+// laid out on its own run or not at all; the other run keeps its values and its history.
+TEST_F(SettingsPanelTest, ATimeSeriesEditStaysWithItsRun)
+{
+    enum class Bound { AtOnce, AfterTheTick, InTheQuestion };
+    for (const Bound bound : {Bound::AtOnce, Bound::AfterTheTick, Bound::InTheQuestion}) {
+        SCOPED_TRACE(static_cast<int>(bound));
+        const std::shared_ptr<::Run> other = createRun(seriesRun());
+        other->RunModels()->CreateModel(other);
+        const std::shared_ptr<::Run> edited = loadRun(seriesRun());
+        addModel();
+        const auto bindOther = [&] { panel->Init(other); };
+        if (bound == Bound::InTheQuestion)
+            shell.prompter().answer(MsgAnswer::Yes, bindOther);
+        else
+            shell.prompter().answer(MsgAnswer::Yes);
+        opVal(opvals::EmbeddingDimension)->setText(QStringLiteral("4"));
+        if (bound == Bound::AtOnce) {
+            bindOther();
+        } else if (bound == Bound::AfterTheTick) {
+            ASSERT_TRUE(timer()->isActive());
+            QMetaObject::invokeMethod(panel.get(), bindOther, Qt::QueuedConnection);
+            TickNow(*timer());
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(panel->CurrentRun(), other);
+        EXPECT_FALSE(timer()->isActive());
+        EXPECT_EQ(opVal(opvals::EmbeddingDimension)->text(), "3");
+        EXPECT_EQ(valueOf(*other, QStringLiteral("set_gen#tsEmbeddDim")).toInt(), 3);
+        EXPECT_EQ(other->RunModels()->count(), 1);
+        const bool laidOut = bound != Bound::InTheQuestion;
+        EXPECT_EQ(valueOf(*edited, QStringLiteral("set_gen#tsEmbeddDim")).toInt(), laidOut ? 4 : 3);
+        EXPECT_EQ(count("ConsistencyBroken"), laidOut ? 1 : 0);
+        for (const shelltest::PanelEvent& event : events.events())
+            if (event.run) {
+                EXPECT_EQ(event.run, edited) << event.name.toStdString();
+            }
+        EXPECT_EQ(shell.prompter().messages(), QStringList{HistoryQuestion("the Embedding Dimension")});
+        shell.prompter().clearPrompts();
+        EXPECT_TRUE(shell.errors().reports.empty());
+    }
 }

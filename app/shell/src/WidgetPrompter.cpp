@@ -102,6 +102,27 @@ public:
 
 }  // namespace
 
+QMessageBox::StandardButton messageButtonOf(MsgAnswer pAnswer)
+{
+    switch (pAnswer) {
+    case MsgAnswer::OK:
+        return QMessageBox::Ok;
+    case MsgAnswer::Cancel:
+        return QMessageBox::Cancel;
+    case MsgAnswer::Yes:
+        return QMessageBox::Yes;
+    case MsgAnswer::No:
+        return QMessageBox::No;
+    case MsgAnswer::Retry:
+        return QMessageBox::Retry;
+    case MsgAnswer::Abort:
+        return QMessageBox::Abort;
+    case MsgAnswer::Ignore:
+        return QMessageBox::Ignore;
+    }
+    return QMessageBox::NoButton;
+}
+
 WidgetPrompter::WidgetPrompter() : pressWatch_(std::make_unique<PressWatch>()) {}
 
 WidgetPrompter::~WidgetPrompter() = default;
@@ -114,6 +135,8 @@ MsgAnswer WidgetPrompter::ShowMessage(const MessageBoxRequest& pRequest)
                     buttonsOf(pRequest.buttons), owner());
     // Prompts quote run names, paths and file contents: never read them as markup.
     box.setTextFormat(Qt::PlainText);
+    if (pRequest.defaultAnswer)
+        box.setDefaultButton(messageButtonOf(*pRequest.defaultAnswer));
     return answerOf(box.exec(), pRequest.buttons);
 }
 

@@ -31,6 +31,8 @@ TEST(ConfirmationsTest, TheWarningsSettingDecidesWhetherToAsk)
         if (c.asked) {
             EXPECT_EQ(test.prompter().prompts()[0].message.buttons, MsgButtons::YesNo);
             EXPECT_EQ(test.prompter().prompts()[0].message.icon, MsgIcon::Question);
+            // Return and Escape keep what Yes would lose.
+            EXPECT_EQ(test.prompter().prompts()[0].message.defaultAnswer, MsgAnswer::No);
         }
     }
 }

@@ -105,3 +105,20 @@ TEST(HourglassTest, EachTakesOffItsOwnCursorAndNoOther)
     QApplication::restoreOverrideCursor();
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
+
+TEST(HourglassTest, OneThatHoldsEventsRunsNoneOfThem)
+{
+    bool ran = false;
+    QMetaObject::invokeMethod(
+        qApp, [&] { ran = true; }, Qt::QueuedConnection);
+    {
+        shell::Hourglass holding(shell::Hourglass::Events::Hold);
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        holding.Default();
+        holding.Wait();
+        EXPECT_FALSE(ran) << "a pending event ran under the hourglass";
+    }
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(ran);
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "config/core/TimeSeriesEdit.h"
+
 #include "shell/IPanel.h"
 
 #include "datasets/DataSetEnums.h"
@@ -48,6 +50,8 @@ struct SettingsField;
 // second after the last of them, never while a message or question is open; the run stores them
 // once its data are laid out with them. A time-series value is checked before the history
 // question: a refused one asks nothing, and the history goes only once an accepted one is laid out.
+// One TimeSeriesEdit holds such an edit; it ends when laid out, back at the stored values, or when
+// the panel is bound to another run or hidden.
 //
 // Controls keep the names of their control arrays (txtOpVals, vsOpVals, lblOpVals, txtGeneOps,
 // txtNCGeneOps, txtNCVals, lblNC...) as objectName with the index in the property "Index".
@@ -150,33 +154,26 @@ private:
     void vsOpVals_Change(int pIndex);
     void cmdSamplesReset_Click(int pIndex);
     void tmrUpdateTS_Timer();
-    // The three time-series values: embedding dimension, delay time, testing predictions.
-    struct TimeSeriesValues {
-        std::int32_t embeddingDimension = 0;
-        std::int32_t delayTime = 0;
-        std::int32_t testingPredictions = 0;
-        bool operator==(const TimeSeriesValues&) const = default;
-    };
-    // As the fields show them.
+    // The time-series values as the fields show them.
     TimeSeriesValues ShownTimeSeries() const;
     // As the run stores them; nullopt when one of them is missing or no number.
     std::optional<TimeSeriesValues> StoredTimeSeries() const;
-    // A time-series field took a number: the check first, then the history question, then the
-    // step waits for the timer. A refused value shows its message, asks nothing and changes nothing.
+    // A time-series field took a number: the check first, then the history question (naming the
+    // field, on a run with models, unless the edit under way was agreed to), then the edit waits
+    // for the timer. A refused value shows its message, asks nothing and changes nothing.
     void TimeSeriesFieldChanged(int pIndex);
-    // Whether a time-series change may cost the run history: true for a run without models and for
-    // a change under way that the user already agreed to; otherwise the question with pPhrase is
-    // asked, and a Yes holds until the change is applied or dropped.
-    bool ConfirmTimeSeriesChange(const QString& pPhrase);
-    // No time-series step waits any longer, nor the user's agreement that came with it.
-    void DropPendingTimeSeries();
-    // Applies the time-series step that waits for the timer, at once.
-    void ApplyPendingTimeSeries();
-    // Raises TimeSeriesValuesChanged with the three time-series fields; true when the window
-    // applied them. A refusal stores nothing new: the run keeps the values its data are laid out
-    // with. Either way the step waiting and the agreement that came with it are done with.
-    bool RaiseTimeSeriesValuesChanged();
-    // A refused value or application: the fields show the laid-out values (or a step still
+    // Takes the edit out of the panel, its timer stopped: from here on it waits no longer.
+    std::unique_ptr<TimeSeriesEdit> TakeTimeSeriesEdit();
+    // Lays out the edit that waits for the timer, at once, on its own run while the panel is still
+    // bound to it; a question it must still ask names the edit's field. Nothing of it remains.
+    void ApplyTimeSeriesEdit();
+    // Raises TimeSeriesValuesChanged for pRun with pValues; true when the window applied them. A
+    // refusal stores nothing new: the run keeps the values its data are laid out with.
+    bool RaiseTimeSeriesValuesChanged(const std::shared_ptr<Run>& pRun, const TimeSeriesValues& pValues);
+    // The run's new layout taken: the sample counts shown anew, the history goes, the run holds
+    // the fields.
+    void TimeSeriesLaidOut();
+    // A refused value or application: the fields show the laid-out values (or an edit still
     // waiting), and one message names the field pIndex.
     void ReportRefusedTimeSeries(int pIndex);
     void sstSettings_Click();
@@ -247,19 +244,8 @@ private:
     std::shared_ptr<Run> run_;
     bool loading_ = false;
     bool initialised_ = false;
-    // The values of the last time-series step the check accepted, waiting for tmrUpdateTS, and the
-    // field stepped; a later step replaces it. The run stores them only once they are laid out.
-    struct PendingTimeSeries {
-        TimeSeriesValues values;
-        int field;
-    };
-    std::optional<PendingTimeSeries> pendingTimeSeries_;
-    // The user agreed that the time-series change under way clears the run history: the history
-    // goes when the change is laid out, not before, and the steps that follow do not ask again.
-    bool timeSeriesConfirmed_ = false;
-    // A time-series change being applied: its wait cursor lets timers run, whose tick or commit
-    // must not start another one meanwhile.
-    bool applyingTimeSeries_ = false;
+    // The time-series edit under way, waiting for tmrUpdateTS; null when none is.
+    std::unique_ptr<TimeSeriesEdit> tsEdit_;
     bool active_ = false;
 
     QTabWidget* sstSettings = nullptr;

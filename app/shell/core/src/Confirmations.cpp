@@ -21,7 +21,9 @@ bool ConfirmWarning(ShellContext& pContext, const QString& pMessage)
     const std::optional<double> warnings = pContext.settings().readNumber(settings::Warnings);
     if (warnings.value_or(1) != 1)
         return true;
-    return MsgBox(pContext.prompter(), pMessage, MsgButtons::YesNo, MsgIcon::Question) == MsgAnswer::Yes;
+    // Yes loses data: Return and Escape answer No.
+    return MsgBox(pContext.prompter(), pMessage, MsgButtons::YesNo, MsgIcon::Question, {}, MsgAnswer::No) ==
+           MsgAnswer::Yes;
 }
 
 bool ConfirmModelInvalidation(ShellContext& pContext, const QString& pPhrase)

@@ -5,10 +5,11 @@
 
 namespace shell {
 
-MsgAnswer MsgBox(Prompter& pPrompter, const QString& pText, MsgButtons pButtons, MsgIcon pIcon, const QString& pTitle)
+MsgAnswer MsgBox(Prompter& pPrompter, const QString& pText, MsgButtons pButtons, MsgIcon pIcon, const QString& pTitle,
+                 std::optional<MsgAnswer> pDefault)
 {
-    return pPrompter.ShowMessage(
-        MessageBoxRequest{pText, pButtons, pIcon, pTitle.isEmpty() ? QString::fromLatin1(ApplicationTitle) : pTitle});
+    return pPrompter.ShowMessage(MessageBoxRequest{
+        pText, pButtons, pIcon, pTitle.isEmpty() ? QString::fromLatin1(ApplicationTitle) : pTitle, pDefault});
 }
 
 namespace {

@@ -6,19 +6,10 @@
 
 namespace shell {
 
-namespace {
-
-void runPendingEvents()
-{
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
-
-}  // namespace
-
-Hourglass::Hourglass()
+Hourglass::Hourglass(Events pEvents) : events_(pEvents)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    runPendingEvents();
+    RunPendingEvents();
 }
 
 Hourglass::~Hourglass()
@@ -35,7 +26,13 @@ void Hourglass::Default()
 void Hourglass::Wait()
 {
     QApplication::changeOverrideCursor(Qt::WaitCursor);
-    runPendingEvents();
+    RunPendingEvents();
+}
+
+void Hourglass::RunPendingEvents() const
+{
+    if (events_ == Events::RunOnce)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void Hourglass::LockWindow(QWidget* pWindow)

@@ -2,11 +2,16 @@
 
 #include "shell/core/Prompter.h"
 
+#include <QMessageBox>
+
 #include <memory>
 
 namespace shell {
 
 class PressWatch;
+
+// The button of a message box that gives the answer.
+QMessageBox::StandardButton messageButtonOf(MsgAnswer pAnswer);
 
 // The program's prompter: real message boxes and file dialogs, owned by the active window. A
 // prompt that opens during a mouse press ends the press first, so that one click on a spinner is

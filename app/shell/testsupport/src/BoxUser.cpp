@@ -1,36 +1,13 @@
 #include "shelltest/BoxUser.h"
 
+#include "shell/WidgetPrompter.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QTest>
 
 namespace shelltest {
-
-namespace {
-
-QMessageBox::StandardButton buttonOf(shell::MsgAnswer answer)
-{
-    switch (answer) {
-    case shell::MsgAnswer::OK:
-        return QMessageBox::Ok;
-    case shell::MsgAnswer::Cancel:
-        return QMessageBox::Cancel;
-    case shell::MsgAnswer::Yes:
-        return QMessageBox::Yes;
-    case shell::MsgAnswer::No:
-        return QMessageBox::No;
-    case shell::MsgAnswer::Retry:
-        return QMessageBox::Retry;
-    case shell::MsgAnswer::Abort:
-        return QMessageBox::Abort;
-    case shell::MsgAnswer::Ignore:
-        return QMessageBox::Ignore;
-    }
-    return QMessageBox::NoButton;
-}
-
-}  // namespace
 
 BoxUser::BoxUser(std::chrono::milliseconds pReading) : reading_(pReading)
 {
@@ -41,7 +18,13 @@ BoxUser::BoxUser(std::chrono::milliseconds pReading) : reading_(pReading)
 
 BoxUser& BoxUser::answer(shell::MsgAnswer pAnswer)
 {
-    answers_.push_back(pAnswer);
+    answers_.push_back(Answer{pAnswer});
+    return *this;
+}
+
+BoxUser& BoxUser::press(Qt::Key pKey, Qt::KeyboardModifiers pModifiers)
+{
+    answers_.push_back(Answer{std::nullopt, pKey, pModifiers});
     return *this;
 }
 
@@ -68,8 +51,18 @@ void BoxUser::click(QMessageBox& pBox)
     box_.clear();
     QAbstractButton* button = nullptr;
     if (!answers_.empty()) {
-        button = pBox.button(buttonOf(answers_.front()));
+        const Answer next = answers_.front();
         answers_.pop_front();
+        if (!next.button) {
+            QWidget* focus = pBox.focusWidget();
+            QTest::keyClick(focus != nullptr ? focus : &pBox, next.key, next.modifiers);
+            // The same box, should the key leave it open (or close it a moment later), is no
+            // new one: it is read again, then answered by the next answer or its way out.
+            box_ = &pBox;
+            shown_ = std::chrono::steady_clock::now();
+            return;
+        }
+        button = pBox.button(shell::messageButtonOf(*next.button));
     }
     for (const QMessageBox::StandardButton wayOut : {QMessageBox::No, QMessageBox::Cancel, QMessageBox::Ok})
         if (button == nullptr)

@@ -13,7 +13,8 @@ namespace shell {
 class ShellContext;
 
 // Asks the Yes/No question unless the "Warnings" setting switched the questions off (it is 1 as a
-// number; a stored value that is not a number counts as 1). True for Yes or when not asked.
+// number; a stored value that is not a number counts as 1). True for Yes or when not asked. No is
+// the default button: Return and Escape keep what a Yes would lose.
 bool ConfirmWarning(ShellContext& pContext, const QString& pMessage);
 // "If you change <phrase> all the" CR LF "Models in the Run History will be invalidated." CR LF
 // CR LF "Are you sure you want to proceed?", through ConfirmWarning.

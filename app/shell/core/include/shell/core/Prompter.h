@@ -25,6 +25,8 @@ struct MessageBoxRequest {
     MsgIcon icon = MsgIcon::None;
     // "Solvenar 3.0" unless a caller says otherwise.
     QString title;
+    // The button that Return presses; none: the box's own choice.
+    std::optional<MsgAnswer> defaultAnswer = std::nullopt;
 };
 
 enum class FileDialogMode { Open, Save };
@@ -59,9 +61,10 @@ public:
     virtual bool ShowPrintDialog(QPrinter& pPrinter) = 0;
 };
 
-// A message box titled "Solvenar 3.0" unless pTitle is given.
+// A message box titled "Solvenar 3.0" unless pTitle is given; Return presses pDefault when given.
 MsgAnswer MsgBox(Prompter& pPrompter, const QString& pText, MsgButtons pButtons = MsgButtons::OK,
-                 MsgIcon pIcon = MsgIcon::None, const QString& pTitle = {});
+                 MsgIcon pIcon = MsgIcon::None, const QString& pTitle = {},
+                 std::optional<MsgAnswer> pDefault = std::nullopt);
 
 // The file the user chose. Cancelling raises 32755 "Cancel was selected." (the common dialog's
 // cancel error), which ends the calling command through its failure path.
