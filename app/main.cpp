@@ -1,7 +1,7 @@
 // The program solvenar: starts the shell and runs its windows.
 #include "Components.h"
-#include "ProgramEnd.h"
 
+#include "shell/ProgramEnd.h"
 #include "shell/StartUp.h"
 #include "shell/WidgetPrompter.h"
 
@@ -28,5 +28,5 @@ int runProgram(int argc, char** argv)
 int main(int argc, char** argv)
 {
     // The program and its windows are gone once it returns, the run saved or left as the user chose.
-    endProgram(runProgram(argc, argv));
+    shell::endProgram(runProgram(argc, argv));
 }

@@ -26,6 +26,11 @@ target_link_libraries(solvenar_gui_test_main PUBLIC GTest::gtest GTest::gmock Qt
 foreach(main solvenar_test_main solvenar_gui_test_main)
   target_compile_options(${main} PRIVATE -Og)
 endforeach()
+# Run by hand, the suites find the build's program folder as CTest gives it (SOLVENAR_HOME); set on
+# the entry points' sources alone, so that the precompiled headers that the suites reuse stay as
+# they are.
+set_source_files_properties(${PROJECT_SOURCE_DIR}/cmake/test_main.cpp ${PROJECT_SOURCE_DIR}/cmake/gui_test_main.cpp
+                            PROPERTIES COMPILE_DEFINITIONS SOLVENAR_TEST_PROGRAM_FOLDER="${SOLVENAR_BIN_DIR}")
 # Qt's test library defines the folders of each suite (for QFINDTESTDATA, which no suite uses);
 # macros that differ between suites would make a shared header unusable.
 set(SOLVENAR_SHARED_GUI_TEST_OPTIONS -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR)

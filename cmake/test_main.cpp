@@ -1,10 +1,13 @@
 // Test entry point: a Qt application object exists for the whole run (script engines need one).
+#include "test_program_folder.h"
+
 #include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {
+    useProgramFolderUnlessSet(SOLVENAR_TEST_PROGRAM_FOLDER);
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

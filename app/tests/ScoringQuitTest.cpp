@@ -5,8 +5,8 @@
 // about the changed run, saves it when told to and ends the process with code 0 while the read still
 // waits, leaving no private temporary folder; once the server answers again, nothing is written.
 #include "Components.h"
-#include "ProgramEnd.h"
 
+#include "shell/ProgramEnd.h"
 #include "shell/SharedUIFunctions.h"
 #include "shell/frmMain.h"
 
@@ -150,7 +150,7 @@ T* formControl(QWidget& pParent, const char* pName, int pIndex = -1)
     // As the program ends: its window and context go, then the process.
     window.reset();
     shell.reset();
-    endProgram(code);
+    shell::endProgram(code);
 }
 
 // A line of the program's output that starts with pKey, without the key.

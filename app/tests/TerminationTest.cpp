@@ -1,5 +1,6 @@
-// The program ended from outside (SIGTERM, SIGHUP) while a run is open: it goes without a question,
-// takes its temporary folder with it and leaves the user's file as it was.
+// The program ended from outside (SIGTERM, SIGHUP, SIGINT) while a run is open: it goes without a
+// question, with the exit code that tells the signal, takes its temporary folder with it and leaves
+// the user's file as it was.
 #include "testruns/SmallRun.h"
 
 #include "objectmodel/Run.h"
@@ -44,9 +45,31 @@ QStringList workCopies(const QDir& temp)
     return copies;
 }
 
+// Waits until the program has its run open: a work copy in its private folder under temp.
+void waitForTheOpenRun(QProcess& program, const QString& temp)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (workCopies(QDir(temp)).isEmpty() && waited.elapsed() < 60000 && program.state() == QProcess::Running)
+        QThread::msleep(50);
+    ASSERT_FALSE(workCopies(QDir(temp)).isEmpty())
+        << "the run did not open: " << program.readAllStandardError().toStdString();
+}
+
+// What the end left under temp: nothing when the private folder went with its lock and marks.
+QStringList leftIn(const QString& temp)
+{
+    return QDir(temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+}
+
 TEST(TerminationTest, TheProgramEndedBySignalLeavesNoWorkFolderAndTheUsersFileAsItWas)
 {
-    for (const int signal : {SIGTERM, SIGHUP}) {
+    // Each signal and the exit code that tells it, as a shell gives for a process it killed.
+    const struct {
+        int signal;
+        int exitCode;
+    } cases[] = {{SIGTERM, 143}, {SIGHUP, 129}, {SIGINT, 130}};
+    for (const auto& [signal, exitCode] : cases) {
         SCOPED_TRACE(signal);
         QTemporaryDir temp;
         QTemporaryDir home;
@@ -59,17 +82,15 @@ TEST(TerminationTest, TheProgramEndedBySignalLeavesNoWorkFolderAndTheUsersFileAs
         program.setProcessEnvironment(environmentWith(temp.path(), home));
         program.start(QStringLiteral(SOLVENAR_PROGRAM), {path});
         ASSERT_TRUE(program.waitForStarted(20000));
-        QElapsedTimer waited;
-        waited.start();
-        while (workCopies(QDir(temp.path())).isEmpty() && waited.elapsed() < 60000 &&
-               program.state() == QProcess::Running)
-            QThread::msleep(50);
-        ASSERT_FALSE(workCopies(QDir(temp.path())).isEmpty()) << "the run did not open";
+        waitForTheOpenRun(program, temp.path());
+        if (HasFatalFailure())
+            return;
 
         ::kill(static_cast<pid_t>(program.processId()), signal);
         ASSERT_TRUE(program.waitForFinished(30000));
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << program.readAllStandardError().toStdString();
-        EXPECT_EQ(QDir(temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+        EXPECT_EQ(program.exitCode(), exitCode);
+        EXPECT_EQ(leftIn(temp.path()), QStringList());
         EXPECT_EQ(bytesOf(path), before);
     }
 }
@@ -93,24 +114,26 @@ bool catches(qint64 pid, int signal)
 }
 
 // Started under nohup, in a background job of a shell (SIGINT ignored as well), the program keeps
-// both signals ignored: neither ends it; SIGTERM still does.
+// both signals ignored: neither ends it; SIGTERM still does, as it always does.
 TEST(TerminationTest, SignalsThatTheProgramWasStartedWithIgnoredStayIgnored)
 {
     QTemporaryDir temp;
     QTemporaryDir home;
+    QTemporaryDir runs;
+    const QString path = runs.filePath(QStringLiteral("Sums.dov"));
+    testruns::createSmallRun(path)->Dispose(true);
     QProcess program;
     program.setProcessEnvironment(environmentWith(temp.path(), home));
     program.setWorkingDirectory(home.path());
     // The shell ignores SIGINT as in a background job and becomes nohup, which becomes the program.
-    program.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("trap '' INT; exec nohup \"$0\""),
-                                         QStringLiteral(SOLVENAR_PROGRAM)});
+    program.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("trap '' INT; exec nohup \"$0\" \"$1\""),
+                                         QStringLiteral(SOLVENAR_PROGRAM), path});
     ASSERT_TRUE(program.waitForStarted(20000));
     const qint64 pid = program.processId();
-    QElapsedTimer waited;
-    waited.start();
-    while (!catches(pid, SIGTERM) && waited.elapsed() < 60000 && program.state() == QProcess::Running)
-        QThread::msleep(50);
-    ASSERT_TRUE(catches(pid, SIGTERM)) << "the program did not come up";
+    waitForTheOpenRun(program, temp.path());
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(catches(pid, SIGTERM));
     for (const int signal : {SIGHUP, SIGINT}) {
         SCOPED_TRACE(signal);
         EXPECT_TRUE(inMask(pid, "SigIgn:", signal));
@@ -119,9 +142,12 @@ TEST(TerminationTest, SignalsThatTheProgramWasStartedWithIgnoredStayIgnored)
     }
     EXPECT_FALSE(program.waitForFinished(2000)) << "a signal the program was started with ignored ended it";
 
+    // Had SIGHUP or SIGINT been taken, they would have ended the program first, with their exit code.
     ::kill(static_cast<pid_t>(pid), SIGTERM);
     ASSERT_TRUE(program.waitForFinished(30000));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << program.readAllStandardError().toStdString();
+    EXPECT_EQ(program.exitCode(), 143);
+    EXPECT_EQ(leftIn(temp.path()), QStringList());
 }
 
 // Without a private temporary folder (TMPDIR names a folder where nobody may make one, root

@@ -20,9 +20,12 @@ namespace {
 
 constexpr int Samples = 100000;
 
-// A run file of 100,000 samples in pDir.
+// A run file of 100,000 samples in pDir, keyed as the build's program folder says unless
+// SOLVENAR_HOME names another.
 std::shared_ptr<Run> LargeRun(const QTemporaryDir& pDir)
 {
+    if (qEnvironmentVariableIsEmpty("SOLVENAR_HOME"))
+        qputenv("SOLVENAR_HOME", SOLVENAR_BIN_DIR);
     testruns::SmallRunOptions options;
     options.trainingSamples = Samples;
     return testruns::createSmallRun(pDir.filePath(QStringLiteral("large.dov")), options);

@@ -20,9 +20,9 @@ int threadCallsRunning()
     return runningCalls.load();
 }
 
-void endProcess(int exitCode)
+void endProcess(int exitCode, bool atOnce)
 {
-    if (threadCallsRunning() > 0) {
+    if (atOnce || threadCallsRunning() > 0) {
         // Failures to flush are nobody's to hear of any more.
         (void)std::fflush(nullptr);
         std::_Exit(exitCode);

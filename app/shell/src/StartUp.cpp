@@ -138,7 +138,8 @@ StartResult Main(StartOptions pOptions)
     }
 
     // From here on the window is there to end.
-    auto ending = std::make_unique<TerminationSignals>([end = window.get()] { end->EndWithoutQuestions(); });
+    auto ending = std::make_unique<TerminationSignals>(
+        [end = window.get()](int pExitCode) { end->EndWithoutQuestions(pExitCode); });
     window->panel(PanelKind::WdWebBrowser).SetIsActive(true);
     QCoreApplication::processEvents();
     window->PostInitResise();

@@ -24,9 +24,10 @@ extern "C" void onTerminationSignal(int pSignal)
     }
 }
 
-constexpr int kEndingSignals[] = {SIGTERM, SIGHUP};
+constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT};
 
-// Whether the program was started with the signal ignored (SIGHUP under nohup): it stays ignored.
+// Whether the program was started with the signal ignored (SIGHUP under nohup, SIGINT in a
+// background job): it stays ignored.
 bool inheritedIgnored(int pSignal)
 {
     struct sigaction current {};
@@ -45,7 +46,7 @@ void setHandler(int pSignal, void (*pHandler)(int))
 
 }  // namespace
 
-TerminationSignals::TerminationSignals(std::function<void()> pEnd) : end_(std::move(pEnd))
+TerminationSignals::TerminationSignals(std::function<void(int)> pEnd) : end_(std::move(pEnd))
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, fds_) != 0)
         return;
@@ -76,14 +77,19 @@ TerminationSignals::~TerminationSignals()
 
 void TerminationSignals::arrived()
 {
+    // The first signal that arrived ends the program; later ones change nothing.
+    int first = 0;
     char buffer[16];
-    while (::read(fds_[1], buffer, sizeof buffer) > 0) {}
-    if (!end_)
+    for (ssize_t got; (got = ::read(fds_[1], buffer, sizeof buffer)) > 0;) {
+        if (first == 0)
+            first = static_cast<unsigned char>(buffer[0]);
+    }
+    if (!end_ || first == 0)
         return;
     // Once: a second signal while the end runs changes nothing.
-    const std::function<void()> end = std::move(end_);
+    const std::function<void(int)> end = std::move(end_);
     end_ = nullptr;
-    end();
+    end(ExitCodeOf(first));
 }
 
 }  // namespace shell

@@ -6,6 +6,7 @@
 #include "frmMainHelpers.h"
 
 #include "shell/Hourglass.h"
+#include "shell/ProgramEnd.h"
 
 #include "shell/core/Prompter.h"
 #include "shell/core/RunFiles.h"
@@ -13,12 +14,7 @@
 
 #include "objectmodel/Run.h"
 
-#include "utilities/FileShared.h"
 #include "utilities/NumberedError.h"
-
-#include <QDir>
-
-#include <cstdlib>
 
 namespace shell {
 
@@ -63,7 +59,7 @@ void frmMain::noticeOpenElsewhere(const Run& pRun)
            MsgButtons::OK, MsgIcon::Information);
 }
 
-void frmMain::EndWithoutQuestions()
+void frmMain::EndWithoutQuestions(int pExitCode)
 {
     passOver("saving the window's placement at a quick end: the end goes on", [&] { savePlacement(); });
     finishEnd();
@@ -71,11 +67,7 @@ void frmMain::EndWithoutQuestions()
     // it holds must not go under it: the work files go with the whole private folder and the
     // process ends here. The settings are written as they change; the user's files are written
     // only by renames, which a save left half done never reached.
-    // Without a private folder there is none to remove: an empty path would name the folder the
-    // program was started from.
-    if (const QString folder = context_.fileShared().GetTemporaryPath(); !folder.isEmpty())
-        QDir(folder).removeRecursively();
-    std::_Exit(0);
+    endProgram(pExitCode, EndKind::AtOnce);
 }
 
 }  // namespace shell

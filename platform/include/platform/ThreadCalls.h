@@ -13,9 +13,9 @@ namespace platform::odbc {
 // freed.
 THREADCALLS_EXPORT int threadCallsRunning();
 
-// Ends the process with exitCode, the standard streams flushed. While a call runs, at once
-// (std::_Exit): the libraries' exit-time clean-up would pull what its driver uses from under it
-// whenever the driver returns. Otherwise as std::exit does, with that clean-up.
-[[noreturn]] THREADCALLS_EXPORT void endProcess(int exitCode);
+// Ends the process with exitCode, the standard streams flushed. When asked (atOnce), and while a call
+// runs, at once (std::_Exit): the libraries' exit-time clean-up would pull what its driver uses from
+// under it whenever the driver returns. Otherwise as std::exit does, with that clean-up.
+[[noreturn]] THREADCALLS_EXPORT void endProcess(int exitCode, bool atOnce = false);
 
 }  // namespace platform::odbc

@@ -24,7 +24,7 @@ struct StartOptions {
 };
 
 // The running program: its context and its main window. The window goes before the context.
-// SIGTERM and SIGHUP end it as Run > Exit does, without a question.
+// SIGTERM, SIGHUP and SIGINT end it as Run > Exit does, without a question (TerminationSignals).
 class Program {
 public:
     Program(std::unique_ptr<ShellContext> pContext, std::unique_ptr<frmMain> pWindow,

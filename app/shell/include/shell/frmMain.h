@@ -212,12 +212,12 @@ public:
     // The hosted panel of a kind, as widget and as panel.
     QWidget& panelWidget(PanelKind pKind) const;
     IPanel& panel(PanelKind pKind) const;
+    // Ends the program the way Run > Exit does, without a question: changes not saved are dropped,
+    // the user's files stay as they are (the end asked by a signal). The process ends within the
+    // call, through the program's one end (endProgram), with pExitCode.
+    [[noreturn]] void EndWithoutQuestions(int pExitCode);
     // Set while a run evolves (from the run panel's BeforeRunStarts to its RunFinished); the window
     // then refuses to close.
-    // Ends the program the way Run > Exit does, without a question: changes not saved are dropped,
-    // the work files go, the user's files stay as they are (the end asked by SIGTERM or SIGHUP).
-    // The process ends within the call.
-    void EndWithoutQuestions();
     bool evolving() const { return evolving_; }
     void setEvolving(bool pEvolving) { evolving_ = pEvolving; }
     // The printer of the Print command, kept between commands.
