@@ -42,7 +42,8 @@ void ctlSettings::TimeSeriesFieldChanged(int pIndex)
     const std::shared_ptr<Run> bound = run_;
     if (tsEdit_ && !tsEdit_->belongsTo(bound))
         tsEdit_.reset();
-    if (HasModels() && !(tsEdit_ && tsEdit_->agreed())) {
+    const bool ask = HasModels() && !(tsEdit_ && tsEdit_->agreed());
+    if (ask) {
         const bool agreed = shell::ConfirmModelInvalidation(context_, shell::SettingPhrase(pIndex));
         // The question's own event loop may have bound the panel to another run, whose fields it
         // now shows: nothing of this step is left.
@@ -52,12 +53,11 @@ void ctlSettings::TimeSeriesFieldChanged(int pIndex)
             RestoreTimeSeriesFields();
             return;
         }
-        if (!tsEdit_)
-            tsEdit_ = std::make_unique<TimeSeriesEdit>(bound, *tmrUpdateTS);
-        tsEdit_->agree();
     }
     if (!tsEdit_)
         tsEdit_ = std::make_unique<TimeSeriesEdit>(bound, *tmrUpdateTS);
+    if (ask)
+        tsEdit_->agree();
     // The timer lays out the values shown at its tick, once: a step still waiting is replaced.
     tsEdit_->step(shown, pIndex);
     SyncSpinner(pIndex);
