@@ -43,6 +43,19 @@ QString firstRowRefusal(QStringView value)
     return message;
 }
 
+// The refusal of a labels line with another number of labels than the data have columns, short by
+// pMissing; a space-separated line that starts with a blank and is one label short names no first
+// column, as pandas writes the row numbers of a data frame.
+QString labelCountRefusal(const QString& line, const QString& separatorText, qsizetype missing)
+{
+    QString message = QStringLiteral("The number of labels is different from the number of data columns.");
+    if (separatorText == QStringLiteral(" ") && line.startsWith(u' ') && missing == 1)
+        message += QStringLiteral("\r\n\r\nThe labels line starts with a blank, so the first column has no name: a "
+                                  "first column of row numbers must be left out of the file (pandas: "
+                                  "to_csv(..., index=False)).");
+    return message;
+}
+
 }  // namespace
 
 bool DataFileChecker::IsValidDataSet(const QString& pPath, bool pHasLabels, SeparatorEnum& pSeparator,
@@ -111,8 +124,9 @@ std::optional<QString> DataFileChecker::check(const QString& path, bool hasLabel
                                   "and the dependent variable).")
                 .arg(kMaxColumns)
                 .arg(kMaxVariables);
-        if (hasLabels && datafile::labels(lines[0], separatorText).size() != columns)
-            return QStringLiteral("The number of labels is different from the number of data columns.");
+        if (const qsizetype labels = hasLabels ? datafile::labels(lines[0], separatorText).size() : columns;
+            labels != columns)
+            return labelCountRefusal(lines[0], separatorText, columns - labels);
         const qsizetype firstEnd = dataLine.indexOf(separatorText);
         const QStringView firstValue = QStringView(dataLine).left(firstEnd < 0 ? dataLine.size() : firstEnd).trimmed();
         if (!number.read(firstValue))

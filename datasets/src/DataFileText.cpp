@@ -144,11 +144,14 @@ QStringList labels(const QString& line, const QString& separatorText)
 QString labelsLine(const QStringList& names, const QString& separatorText)
 {
     QStringList written;
-    for (const QString& name : names) {
+    for (QString name : names) {
+        // A labels line is one line: a line break in a name (a database column may hold one) is
+        // written as a space.
+        name.replace(kCrLf, kSpace).replace(u'\r', u' ').replace(u'\n', u' ');
         const bool quoted = (!separatorText.isEmpty() && name.contains(separatorText)) || name.contains(u'"') ||
                             (!name.isEmpty() && (name.front().isSpace() || name.back().isSpace())) ||
                             (name.isEmpty() && separatorText == kSpace);
-        written << (quoted ? kQuote + QString(name).replace(kQuote, kQuote + kQuote) + kQuote : name);
+        written << (quoted ? kQuote + name.replace(kQuote, kQuote + kQuote) + kQuote : name);
     }
     return written.join(separatorText);
 }

@@ -57,6 +57,11 @@ TEST_F(DataFileCheckerTest, EveryMessageInItsOrder)
         {"bad separator", "1,2\r\n", static_cast<SeparatorEnum>(5), false, "Invalid separator."},
         {"one label too many", "a,b,c,d\r\n1,2,3\r\n", seComma, true,
          "The number of labels is different from the number of data columns."},
+        // pandas writes the row numbers of a data frame first, under no name.
+        {"row numbers first", " x y\r\n0 1.0 3.0\r\n1 2.0 4.0\r\n", seSpace, true,
+         "The number of labels is different from the number of data columns.\r\n\r\nThe labels line starts with a "
+         "blank, so the first column has no name: a first column of row numbers must be left out of the file "
+         "(pandas: to_csv(..., index=False))."},
         {"comma file read as tabs", "1.5,2,3\r\n4,5,6\r\n7,8,9\r\n", seTab, false, badFirst.arg("1.5,2,3")},
         {"labels row read as data", "x,y\r\n1,2\r\n", seComma, false, badFirst.arg("x")},
         {"first value empty", ",1,2\r\n", seComma, false,

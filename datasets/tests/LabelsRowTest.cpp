@@ -137,7 +137,8 @@ TEST_F(LabelsRowTest, AnAcceptedLabelsRowGivesOneLabelPerColumnEverywhere)
             const bool valid = checker.IsValidDataSet(file, true, given, message);
             if (expected.isEmpty()) {
                 EXPECT_FALSE(valid);
-                EXPECT_EQ(message, kLabelCountMessage);
+                // The count message, with a hint after it where the line names no first column.
+                EXPECT_TRUE(message.startsWith(kLabelCountMessage)) << message.toStdString();
                 continue;
             }
             ASSERT_TRUE(valid) << message.toStdString();

@@ -107,4 +107,6 @@ TEST(SharedFunctionsTest, LabelsLineReadsBack)
     EXPECT_EQ(datafile::labelsLine({"mass, kg", "y"}, ","), R"("mass, kg",y)");
     EXPECT_EQ(datafile::labelsLine({"x", "", R"(a"b)"}, " "), R"(x "" "a""b")");
     EXPECT_EQ(datafile::labelsLine({"x y", " z"}, ";"), R"(x y;" z")");
+    // A database column may hold a line break: the header stays one line.
+    EXPECT_EQ(datafile::labelsLine({"a\r\nb", "c\nd", "e\rf"}, ","), "a b,c d,e f");
 }

@@ -43,7 +43,8 @@ TABBREN_EXPORT QStringList labels(const QString& line, const QString& separatorT
 
 // A labels line that `labels` reads back as `names`: the names joined by the separator text, each
 // in double quotes with its quotes doubled where it holds the separator or a double quote, starts
-// or ends with a blank, or is empty under the space separator.
+// or ends with a blank, or is empty under the space separator. A line break in a name is written as
+// a space.
 TABBREN_EXPORT QString labelsLine(const QStringList& names, const QString& separatorText);
 
 }  // namespace datafile
