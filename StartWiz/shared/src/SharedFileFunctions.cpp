@@ -1,5 +1,7 @@
 #include "wizardshared/SharedFileFunctions.h"
 
+#include "datasets/DataFileText.h"
+#include "datasets/SharedFunctions.h"
 #include "platform/TextFile.h"
 #include "utilities/FileShared.h"
 #include "utilities/NumberedError.h"
@@ -13,6 +15,9 @@
 namespace wizardshared {
 
 namespace {
+
+// The most lines that one labels line is read across.
+constexpr int kLinesOfOneLabelsLine = 20;
 
 // The first lines of a file, or nullopt with the error number.
 std::optional<QStringList> leadingLines(const QString& path, int32_t count, int16_t& errorNumber)
@@ -38,7 +43,21 @@ std::optional<QStringList> leadingLines(const QString& path, int32_t count, int1
 
 QString SharedFileFunctions::ReadFirstLine(const QString& pPath, int16_t& pErrorNumber)
 {
-    return ReadFirstLines(pPath, 1, pErrorNumber);
+    const QString line = ReadFirstLines(pPath, 1, pErrorNumber);
+    if (pErrorNumber != 0 || !line.contains(u'"'))
+        return line;
+    // A quoted label may hold a line break, at any of the separators.
+    const std::optional<QStringList> lines = platform::readLeadingLines(pPath, kLinesOfOneLabelsLine);
+    if (!lines)
+        return line;
+    const QString text = lines->join(QStringLiteral("\r\n"));
+    QString longest = line;
+    for (const SeparatorEnum separator : {seSpace, seTab, seComma, seSemiColon}) {
+        const QString labels = datafile::labelsLineOf(text, SeparatorToString(separator));
+        if (labels.size() > longest.size())
+            longest = labels;
+    }
+    return longest;
 }
 
 QString SharedFileFunctions::ReadFirstLines(const QString& pPath, int32_t pCount, int16_t& pErrorNumber)
