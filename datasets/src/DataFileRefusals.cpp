@@ -45,9 +45,9 @@ QString rowNamesAdvice(const QString& function)
 // The first column's contents as the messages name them, and the advice that leaves it out.
 QString whatItHolds(const FirstColumn& first)
 {
-    return QStringLiteral("%1 (%2)")
-        .arg(first.kind == FirstColumn::Kind::RowNumbers ? QStringLiteral("row numbers") : QStringLiteral("row names"),
-             first.shown);
+    return QStringLiteral("%1 (%2)").arg(first.kind == FirstColumn::Kind::RowNumbers ? QStringLiteral("row numbers")
+                                                                                     : QStringLiteral("row names"),
+                                         first.shown);
 }
 
 QString advice(const FirstColumn& first, const QString& separatorText)
@@ -55,7 +55,7 @@ QString advice(const FirstColumn& first, const QString& separatorText)
     if (first.quotedByR)
         return rowNamesAdvice(rWriter(separatorText));
     return leaveOut(first.kind == FirstColumn::Kind::RowNumbers ? QStringLiteral("row numbers")
-                                                                 : QStringLiteral("row names"),
+                                                                : QStringLiteral("row names"),
                     QStringLiteral("pandas: to_csv(..., index=False)"));
 }
 
@@ -124,8 +124,9 @@ FirstColumn firstColumnOf(const QStringList& rows, const QString& separatorText,
 
     first.firstValue = unquoted(values.front()).toString();
     const QStringList firstRow = rawValues(rows.front(), separatorText);
-    first.quotedByR = values.front().startsWith(u'"') &&
-                      std::any_of(firstRow.begin() + 1, firstRow.end(), [](const QString& v) { return !v.startsWith(u'"'); });
+    first.quotedByR =
+        values.front().startsWith(u'"') &&
+        std::any_of(firstRow.begin() + 1, firstRow.end(), [](const QString& v) { return !v.startsWith(u'"'); });
     if (first.quotedByR || std::none_of(values.begin(), values.end(),
                                         [&](const QString& v) { return v.isEmpty() || number.read(unquoted(v)); }))
         first.kind = FirstColumn::Kind::RowNames;
@@ -152,7 +153,7 @@ std::optional<QString> labelsRefusal(const QString& line, const QString& separat
     // pandas writes its index under no name; with the space separator the line then starts with a
     // blank and is one label short.
     const bool blankFirst = separatorText == kSpace && line.startsWith(u' ') && count == columns - 1;
-    const bool noFirstName = blankFirst || (count == columns && names.front().isEmpty());
+    const bool noFirstName = blankFirst || (count == columns && isBlank(names.front()));
     if (noFirstName && first.kind != FirstColumn::Kind::Data) {
         const QString found =
             blankFirst
@@ -164,10 +165,10 @@ std::optional<QString> labelsRefusal(const QString& line, const QString& separat
     }
     if (count != columns) {
         // R's write.table writes no label over the row names.
-        const bool rowNamesFirst = count == columns - 1 && !blankFirst &&
-                                   (first.kind == FirstColumn::Kind::RowNames ||
-                                    (first.kind == FirstColumn::Kind::RowNumbers &&
-                                     first.firstValue.toULongLong() <= 1));
+        const bool rowNamesFirst =
+            count == columns - 1 && !blankFirst &&
+            (first.kind == FirstColumn::Kind::RowNames ||
+             (first.kind == FirstColumn::Kind::RowNumbers && first.firstValue.toULongLong() <= 1));
         if (rowNamesFirst)
             return countMessage + kParagraph +
                    QStringLiteral("The labels line is one label short and the first column holds row names (%1), as "
@@ -179,7 +180,7 @@ std::optional<QString> labelsRefusal(const QString& line, const QString& separat
                               "separator goes in double quotes.");
     }
     for (qsizetype c = 0; c < count; ++c) {
-        if (names[c].isEmpty())
+        if (isBlank(names[c]))
             return QStringLiteral("The label of column %1 is empty, so the run would show and model that column "
                                   "under no name. Write a label for it in the labels line.")
                 .arg(c + 1);
@@ -225,12 +226,12 @@ QString decimalMarkHint(QStringView value, const LocaleNumber& number)
         return {};
     const QString rCall = mark == u'.' ? QStringLiteral("write.csv or write.table(..., dec = \".\")")
                                        : QStringLiteral("write.csv2 or write.table(..., dec = \",\")");
-    return kParagraph + QStringLiteral("%1 is a number with \"%2\" as its decimal mark, but numbers are read with "
-                                       "\"%3\", the decimal mark of the locale %4 (the system's regional settings: "
-                                       "LC_ALL, LC_NUMERIC or LANG). Write the file with \"%3\" as the decimal mark "
-                                       "(R: %5), or run the program under a locale whose decimal mark is \"%2\".")
-                            .arg(value.left(kShownValueLength).toString(), QString(other), QString(mark),
-                                 QLocale().name(), rCall);
+    return kParagraph +
+           QStringLiteral("%1 is a number with \"%2\" as its decimal mark, but numbers are read with "
+                          "\"%3\", the decimal mark of the locale %4 (the system's regional settings: "
+                          "LC_ALL, LC_NUMERIC or LANG). Write the file with \"%3\" as the decimal mark "
+                          "(R: %5), or run the program under a locale whose decimal mark is \"%2\".")
+               .arg(value.left(kShownValueLength).toString(), QString(other), QString(mark), QLocale().name(), rCall);
 }
 
 QString useLabelsHint(const std::optional<QString>& withLabels)
@@ -239,8 +240,8 @@ QString useLabelsHint(const std::optional<QString>& withLabels)
                                                "first line of the file names the columns.")
                                     .arg(kUseLabels);
     if (withLabels && !withLabels->isEmpty())
-        hint += kParagraph + QStringLiteral("With %1 ticked, the file is refused as well: ").arg(kUseLabels) +
-                *withLabels;
+        hint +=
+            kParagraph + QStringLiteral("With %1 ticked, the file is refused as well: ").arg(kUseLabels) + *withLabels;
     return hint;
 }
 

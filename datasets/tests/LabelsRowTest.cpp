@@ -42,9 +42,8 @@ QString rowNames(const char* writer)
 }
 QString counts(int labels, int columns)
 {
-    return kLabelCountMessage + QStringLiteral(" The labels line holds %1 labels, the first data row %2 columns.")
-                                    .arg(labels)
-                                    .arg(columns);
+    return kLabelCountMessage +
+           QStringLiteral(" The labels line holds %1 labels, the first data row %2 columns.").arg(labels).arg(columns);
 }
 QString decimalMark(const char* value, const char* found, const char* read, const char* locale, const char* rCall)
 {
@@ -93,11 +92,17 @@ TEST_F(LabelsRowTest, TheSeparatorCutsTheLabelsRowAlikeEverywhere)
          "waist  size\t\xce\xb2\xce\xac\xcf\x81\xce\xbf\xcf\x82 (kg)\ty\r\n1\t2\t3\r\n",
          seTab,
          {"waist  size", QString::fromUtf8("\xce\xb2\xce\xac\xcf\x81\xce\xbf\xcf\x82 (kg)"), "y"}},
-        {"comma, empty label", "x,,y\r\n1,2,3\r\n", seComma, {},
+        {"comma, empty label",
+         "x,,y\r\n1,2,3\r\n",
+         seComma,
+         {},
          "The label of column 2 is empty, so the run would show and model that column under no name. Write a label "
          "for it in the labels line."},
         {"space", "body_mass height y\r\n70 1.8 3\r\n", seSpace, {"body_mass", "height", "y"}},
-        {"space, a label with a blank", "body mass height y\r\n70 1.8 3\r\n", seSpace, {},
+        {"space, a label with a blank",
+         "body mass height y\r\n70 1.8 3\r\n",
+         seSpace,
+         {},
          counts(4, 3) + kBreak +
              "Write one label for each column, separated as the values are; a label that holds the separator goes "
              "in double quotes."},
@@ -107,63 +112,105 @@ TEST_F(LabelsRowTest, TheSeparatorCutsTheLabelsRowAlikeEverywhere)
          {"x", "body, mass", "say \"hi\""}},
         {"space, labels in quotes", "\"body mass\" \"z\" y\r\n70 1.8 3\r\n", seSpace, {"body mass", "z", "y"}},
         {"comma, a quote never closed", "\"x,y\r\n1,2\r\n", seComma, {"\"x", "y"}},
-        {"Tab, one label too many", "body mass\theight\tage\ty\r\n70\t1.8\t3\r\n", seTab, {},
+        {"Tab, one label too many",
+         "body mass\theight\tage\ty\r\n70\t1.8\t3\r\n",
+         seTab,
+         {},
          counts(4, 3) + kBreak +
              "Write one label for each column, separated as the values are; a label that holds the separator goes "
              "in double quotes."},
 
         // R: write.csv(trees), its default, and with row.names = FALSE, read with and without labels.
-        {"R write.csv", "\"\",\"Girth\",\"Height\",\"Volume\"\n" + rTrees, seComma, {},
+        {"R write.csv",
+         "\"\",\"Girth\",\"Height\",\"Volume\"\n" + rTrees,
+         seComma,
+         {},
          kRTreesRowNames + kBreak + rowNames("write.csv")},
-        {"R write.csv without labels", "\"\",\"Girth\",\"Height\",\"Volume\"\n" + rTrees, seComma, {},
+        {"R write.csv without labels",
+         "\"\",\"Girth\",\"Height\",\"Volume\"\n" + rTrees,
+         seComma,
+         {},
          kFirstRow + "Value in row 1, column 1 is empty." + kTickLabels + kStillRefused + kRTreesRowNames + kBreak +
              rowNames("write.csv"),
          false},
         {"R write.csv, row.names = FALSE", "\"Girth\",\"Height\",\"Volume\"\n" + trees, seComma, treesLabels},
-        {"R write.csv, row.names = FALSE, without labels", "\"Girth\",\"Height\",\"Volume\"\n" + trees, seComma, {},
-         kFirstRow + "Value in row 1, column 1 is invalid: Girth" + kTickLabels, false},
+        {"R write.csv, row.names = FALSE, without labels",
+         "\"Girth\",\"Height\",\"Volume\"\n" + trees,
+         seComma,
+         {},
+         kFirstRow + "Value in row 1, column 1 is invalid: Girth" + kTickLabels,
+         false},
         // write.csv2 writes ";" and a decimal comma: its own name, and the decimal mark once the
         // row names are gone.
-        {"R write.csv2", "\"\";\"Girth\";\"Height\";\"Volume\"\n" + as(rTrees, ';').replace('.', ','), seSemiColon,
-         {}, kRTreesRowNames + kBreak + rowNames("write.csv2")},
-        {"R write.csv2, row.names = FALSE", "\"Girth\";\"Height\";\"Volume\"\n" + as(trees, ';').replace('.', ','),
-         seSemiColon, {},
+        {"R write.csv2",
+         "\"\";\"Girth\";\"Height\";\"Volume\"\n" + as(rTrees, ';').replace('.', ','),
+         seSemiColon,
+         {},
+         kRTreesRowNames + kBreak + rowNames("write.csv2")},
+        {"R write.csv2, row.names = FALSE",
+         "\"Girth\";\"Height\";\"Volume\"\n" + as(trees, ';').replace('.', ','),
+         seSemiColon,
+         {},
          kFirstRow + "Value in row 1, column 1 is invalid: 8,3" +
              decimalMark("8,3", ",", ".", "en_US", "write.csv or write.table(..., dec = \".\")")},
         {"R write.csv2, row.names = FALSE, comma locale",
-         "\"Girth\";\"Height\";\"Volume\"\n" + as(trees, ';').replace('.', ','), seSemiColon, treesLabels, {}, true,
+         "\"Girth\";\"Height\";\"Volume\"\n" + as(trees, ';').replace('.', ','),
+         seSemiColon,
+         treesLabels,
+         {},
+         true,
          true},
-        {"R write.csv in a comma locale", "\"Girth\",\"Height\",\"Volume\"\n" + trees, seComma, {},
+        {"R write.csv in a comma locale",
+         "\"Girth\",\"Height\",\"Volume\"\n" + trees,
+         seComma,
+         {},
          kFirstRow + "Value in row 1, column 1 is invalid: 8.3" +
              decimalMark("8.3", ".", ",", "de_DE", "write.csv2 or write.table(..., dec = \",\")"),
-         true, true},
+         true,
+         true},
         // R: write.table(trees), one label short over quoted row names; and with sep = "\t",
         // quote = FALSE.
-        {"R write.table", "\"Girth\" \"Height\" \"Volume\"\n" + as(rTrees, ' '), seSpace, {},
+        {"R write.table",
+         "\"Girth\" \"Height\" \"Volume\"\n" + as(rTrees, ' '),
+         seSpace,
+         {},
          counts(3, 4) + kBreak + kWriteTableRowNames.arg("\"1\", \"2\", \"3\", ...") + rowNames("write.table")},
-        {"R write.table, without labels", "\"Girth\" \"Height\" \"Volume\"\n" + as(rTrees, ' '), seSpace, {},
+        {"R write.table, without labels",
+         "\"Girth\" \"Height\" \"Volume\"\n" + as(rTrees, ' '),
+         seSpace,
+         {},
          kFirstRow + "Value in row 1, column 1 is invalid: Girth" + kTickLabels + kStillRefused + counts(3, 4) +
              kBreak + kWriteTableRowNames.arg("\"1\", \"2\", \"3\", ...") + rowNames("write.table"),
          false},
-        {"R write.table, Tab, no quotes", "Girth\tHeight\tVolume\n" + as(rTrees, '\t').replace("\"", ""), seTab, {},
+        {"R write.table, Tab, no quotes",
+         "Girth\tHeight\tVolume\n" + as(rTrees, '\t').replace("\"", ""),
+         seTab,
+         {},
          counts(3, 4) + kBreak + kWriteTableRowNames.arg("1, 2, 3, ...") + rowNames("write.table")},
         // pandas: women.to_csv() at each separator, with and without its index.
         {"pandas to_csv", ",height,weight\n" + women, seComma, {}, kWomenIndex + kPandasIndex},
         {"pandas to_csv, Tab", "\theight\tweight\n" + as(women, '\t'), seTab, {}, kWomenIndex + kPandasIndex},
         {"pandas to_csv, semicolon", ";height;weight\n" + as(women, ';'), seSemiColon, {}, kWomenIndex + kPandasIndex},
-        {"pandas to_csv, space", " height weight\n" + as(women, ' '), seSpace, {},
+        {"pandas to_csv, space",
+         " height weight\n" + as(women, ' '),
+         seSpace,
+         {},
          counts(2, 3) + kBreak +
              "The labels line starts with a blank, so the first column has no label, and that column holds row "
              "numbers (0, 1, 2, ...): they would be modelled as an input." +
              kPandasIndex},
-        {"pandas to_csv, without labels", ",height,weight\n" + women, seComma, {},
+        {"pandas to_csv, without labels",
+         ",height,weight\n" + women,
+         seComma,
+         {},
          kFirstRow + "Value in row 1, column 1 is empty." + kTickLabels + kStillRefused + kWomenIndex + kPandasIndex,
          false},
         // After dropna() the index keeps the rows' old numbers.
         {"pandas to_csv after dropna",
          ",Ozone,Solar.R,Wind,Temp,Month,Day\n0,41.0,190.0,7.4,67,5,1\n1,36.0,118.0,8.0,72,5,2\n"
          "3,18.0,313.0,11.5,62,5,4\n6,23.0,299.0,8.6,65,5,7\n",
-         seComma, {},
+         seComma,
+         {},
          "The first label is empty and the first column holds row numbers (0, 1, 3, ...): they would be modelled as "
          "an input." +
              kPandasIndex},
@@ -172,29 +219,44 @@ TEST_F(LabelsRowTest, TheSeparatorCutsTheLabelsRowAlikeEverywhere)
         {"pandas index=False, space", "height weight\n" + as(womenData, ' '), seSpace, womenLabels},
         // quoting=csv.QUOTE_ALL quotes every number too, the index as well.
         {"pandas QUOTE_ALL", "\"height\",\"weight\"\n\"58\",\"115\"\n\"59\",\"117\"\n", seComma, womenLabels},
-        {"pandas QUOTE_ALL with its index", "\"\",\"height\",\"weight\"\n\"0\",\"58\",\"115\"\n\"1\",\"59\",\"117\"\n",
-         seComma, {},
+        {"pandas QUOTE_ALL with its index",
+         "\"\",\"height\",\"weight\"\n\"0\",\"58\",\"115\"\n\"1\",\"59\",\"117\"\n",
+         seComma,
+         {},
          "The first label is empty and the first column holds row numbers (\"0\", \"1\"): they would be modelled as "
          "an input." +
              kPandasIndex},
         // A missing value (NaN) is an empty field.
         {"pandas NaN",
-         "Ozone,Solar.R,Wind,Temp\n41.0,190.0,7.4,67\n36.0,118.0,8.0,72\n12.0,149.0,12.6,74\n,,14.3,56\n", seComma, {},
+         "Ozone,Solar.R,Wind,Temp\n41.0,190.0,7.4,67\n36.0,118.0,8.0,72\n12.0,149.0,12.6,74\n,,14.3,56\n",
+         seComma,
+         {},
          "Invalid <DATASET>. Value in row 4, column 1 is empty."},
         // A spreadsheet's CSV export: byte-order mark, CR LF, names in quotes; a heading typed with
         // a line break in its cell.
         {"spreadsheet", "\xEF\xBB\xBF\"Girth\",\"Height\",\"Volume\"\r\n8.3,70,10.3\r\n8.6,65,10.3\r\n", seComma,
          treesLabels},
         {"spreadsheet, a heading with a line break",
-         "\xEF\xBB\xBF\"Girth\n(in)\",\"Height\r\n(ft)\",Volume\r\n8.3,70,10.3\r\n8.6,65,10.3\r\n", seComma,
+         "\xEF\xBB\xBF\"Girth\n(in)\",\"Height\r\n(ft)\",Volume\r\n8.3,70,10.3\r\n8.6,65,10.3\r\n",
+         seComma,
          {"Girth (in)", "Height (ft)", "Volume"}},
         {"spreadsheet, a heading with a line break, semicolons",
-         "\"Girth\n(in)\";Height;Volume\r\n8,3;70;10,3\r\n8,6;65;10,3\r\n", seSemiColon,
-         {"Girth (in)", "Height", "Volume"}, {}, true, true},
-        {"labels line of blanks", "   \r\n58,115\r\n59,117\r\n", seComma, {},
+         "\"Girth\n(in)\";Height;Volume\r\n8,3;70;10,3\r\n8,6;65;10,3\r\n",
+         seSemiColon,
+         {"Girth (in)", "Height", "Volume"},
+         {},
+         true,
+         true},
+        {"labels line of blanks",
+         "   \r\n58,115\r\n59,117\r\n",
+         seComma,
+         {},
          "The labels line holds only blanks, so it names no column. Write the label of each column in it, separated "
          "as the values are, or untick \"Use Labels\" when the file has no labels line."},
-        {"labels line of Tabs", "\t\t\r\n1\t58\t115\r\n", seTab, {},
+        {"labels line of Tabs",
+         "\t\t\r\n1\t58\t115\r\n",
+         seTab,
+         {},
          "The labels line holds only blanks, so it names no column. Write the label of each column in it, separated "
          "as the values are, or untick \"Use Labels\" when the file has no labels line."},
     };

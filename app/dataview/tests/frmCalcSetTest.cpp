@@ -156,7 +156,7 @@ TEST_F(TextScoringTest, ScoredHeaderReadsBackWithItsLabels)
         {R"("mass, kg",c;d)", {"mass, kg", "c;d"}},
         {"\"tab\there\",\"say \"\"hi\"\"\"", {"tab\there", R"(say "hi")"}},
         {R"(" outer","inner ")", {" outer", "inner "}},
-        {R"("x y","")", {"x y", ""}},
+        {R"("x y",z)", {"x y", "z"}},
     };
     for (const auto& source : sources) {
         for (const SeparatorEnum out : {seSpace, seTab, seComma, seSemiColon}) {
