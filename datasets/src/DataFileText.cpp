@@ -12,6 +12,9 @@ const QString kCrLf = QStringLiteral("\r\n");
 const QString kSpace = QStringLiteral(" ");
 const QString kQuote = QStringLiteral("\"");
 
+// The most lines that one labels line is read across.
+constexpr int kLabelsLineMaxLines = 20;
+
 void separatorsToSpaces(QString& text, const QString& separatorText)
 {
     if (!separatorText.isEmpty() && separatorText != kSpace)
@@ -126,6 +129,14 @@ QString firstLine(const QString& text)
 QString labelsLineOf(const QString& text, const QString& separatorText)
 {
     return text.left(labelsLineLength(text, separatorText));
+}
+
+std::optional<QString> readLabelsLine(const QString& path, const QString& separatorText)
+{
+    const std::optional<QStringList> lines = platform::readLeadingLines(path, kLabelsLineMaxLines);
+    if (!lines)
+        return std::nullopt;
+    return labelsLineOf(lines->join(kCrLf), separatorText);
 }
 
 QString normalise(QString text, const QString& separatorText, bool hasLabels)

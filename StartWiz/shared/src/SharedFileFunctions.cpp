@@ -16,9 +16,6 @@ namespace wizardshared {
 
 namespace {
 
-// The most lines that one labels line is read across.
-constexpr int kLinesOfOneLabelsLine = 20;
-
 // The first lines of a file, or nullopt with the error number.
 std::optional<QStringList> leadingLines(const QString& path, int32_t count, int16_t& errorNumber)
 {
@@ -47,15 +44,11 @@ QString SharedFileFunctions::ReadFirstLine(const QString& pPath, int16_t& pError
     if (pErrorNumber != 0 || !line.contains(u'"'))
         return line;
     // A quoted label may hold a line break, at any of the separators.
-    const std::optional<QStringList> lines = platform::readLeadingLines(pPath, kLinesOfOneLabelsLine);
-    if (!lines)
-        return line;
-    const QString text = lines->join(QStringLiteral("\r\n"));
     QString longest = line;
     for (const SeparatorEnum separator : {seSpace, seTab, seComma, seSemiColon}) {
-        const QString labels = datafile::labelsLineOf(text, SeparatorToString(separator));
-        if (labels.size() > longest.size())
-            longest = labels;
+        const std::optional<QString> labels = datafile::readLabelsLine(pPath, SeparatorToString(separator));
+        if (labels && labels->size() > longest.size())
+            longest = *labels;
     }
     return longest;
 }

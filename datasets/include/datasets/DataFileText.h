@@ -24,6 +24,10 @@ TABBREN_EXPORT QString firstLine(const QString& text);
 // heading with one so). A quote that never closes ends nothing: the line is then the first line.
 TABBREN_EXPORT QString labelsLineOf(const QString& text, const QString& separatorText);
 
+// The labels line of a file (labelsLineOf) from its first lines alone, for readers that go on line
+// by line; nullopt when the file cannot be read.
+TABBREN_EXPORT std::optional<QString> readLabelsLine(const QString& path, const QString& separatorText);
+
 // Every separator text made a space, runs of spaces and of line ends collapsed, TAB and ";"
 // deleted, and with `hasLabels` the labels line (labelsLineOf) dropped.
 TABBREN_EXPORT QString normalise(QString text, const QString& separatorText, bool hasLabels);
