@@ -35,10 +35,10 @@ QStringList leadingLines(const QString& text, int count)
 
 // The data rows of a text as they stand: the lines after `skipped` characters and the line end
 // after them, empty lines left out.
-QStringList rawRows(const QString& text, qsizetype skipped)
+QList<QStringView> rawRows(const QString& text, qsizetype skipped)
 {
-    QStringList rows = text.mid(skipped).split(QLatin1String("\r\n"), Qt::SkipEmptyParts);
-    return rows;
+    return skipped >= text.size() ? QList<QStringView>()
+                                  : QStringView(text).sliced(skipped).split(u"\r\n", Qt::SkipEmptyParts);
 }
 
 bool isBlankValue(QStringView value)
@@ -111,7 +111,7 @@ std::optional<QString> DataFileChecker::check(const QString& path, bool hasLabel
     if (hasLabels && dataStart >= text->size())
         return QStringLiteral("Input past end of file");
     const QString dataLine = datafile::firstLine(text->mid(dataStart));
-    const QStringList raw = rawRows(*text, dataStart);
+    const QList<QStringView> raw = rawRows(*text, dataStart);
 
     LocaleNumber number;
     qsizetype columns = 1;
@@ -125,7 +125,7 @@ std::optional<QString> DataFileChecker::check(const QString& path, bool hasLabel
                 .arg(kMaxColumns)
                 .arg(kMaxVariables);
     }
-    const FirstColumn first = firstColumnOf(columns > 1 ? raw : QStringList(), separatorText, number);
+    const FirstColumn first = firstColumnOf(columns > 1 ? raw : QList<QStringView>(), separatorText, number);
     if (hasLabels) {
         if (std::optional<QString> refusal = labelsRefusal(labelsLine, separatorText, columns, first))
             return refusal;
@@ -156,9 +156,10 @@ std::optional<QString> DataFileChecker::check(const QString& path, bool hasLabel
     for (qsizetype r = 0; r < rows.size(); ++r) {
         const QList<QStringView> values = datafile::lineValues(rows[r]);
         const auto row = static_cast<std::int32_t>(r + 1);
-        // An empty value between two separators other than a space (where a run of them is one).
-        if (separator != seSpace && separator != seNone && r < raw.size()) {
-            const QList<QStringView> fields = QStringView(raw[r]).split(separatorText);
+        // An empty value between two separators other than a space (where a run of them is one),
+        // which the normalisation collapsed.
+        if (values.size() != columns && separator != seSpace && separator != seNone && r < raw.size()) {
+            const QList<QStringView> fields = raw[r].split(separatorText);
             const auto empty = std::find_if(fields.begin(), fields.end(), isBlankValue);
             if (fields.size() == columns && empty != fields.end()) {
                 rejectedColumn_ = static_cast<std::int32_t>(empty - fields.begin() + 1);

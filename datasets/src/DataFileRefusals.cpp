@@ -65,7 +65,7 @@ bool isBlank(QStringView text)
 }
 
 // Non-negative whole numbers, each larger than the one before.
-bool areRowNumbers(const QStringList& values)
+bool areRowNumbers(const QList<QStringView>& values)
 {
     qulonglong previous = 0;
     for (qsizetype i = 0; i < values.size(); ++i) {
@@ -81,7 +81,7 @@ bool areRowNumbers(const QStringList& values)
     return !values.isEmpty();
 }
 
-qsizetype numbersIn(const QString& row, const QString& separatorText, const LocaleNumber& number)
+qsizetype numbersIn(QStringView row, const QString& separatorText, const LocaleNumber& number)
 {
     const QStringList values = rawValues(row, separatorText);
     return std::count_if(values.begin(), values.end(), [&](const QString& value) {
@@ -89,46 +89,53 @@ qsizetype numbersIn(const QString& row, const QString& separatorText, const Loca
     });
 }
 
+// The first value of a data row as it stands; a quoted one ends at its closing quote, whatever
+// separators it holds.
+QStringView firstRawValue(QStringView row, const QString& separatorText)
+{
+    const QStringView line = trimSpaces(row);
+    const qsizetype close = line.startsWith(u'"') ? line.indexOf(u'"', 1) : -1;
+    if (close > 0)
+        return line.left(close + 1);
+    const qsizetype end = line.indexOf(separatorText);
+    return (end < 0 ? line : line.left(end)).trimmed();
+}
+
 }  // namespace
 
-QStringList rawValues(const QString& row, const QString& separatorText)
+QStringList rawValues(QStringView row, const QString& separatorText)
 {
     if (separatorText.isEmpty())
-        return {row.trimmed()};
+        return {row.trimmed().toString()};
     if (separatorText == kSpace)
         return trimSpaces(row).toString().split(kSpace, Qt::SkipEmptyParts);
-    QStringList values = row.split(separatorText);
-    for (QString& value : values)
-        value = value.trimmed();
+    QStringList values;
+    for (const QStringView value : row.split(separatorText))
+        values << value.trimmed().toString();
     return values;
 }
 
-FirstColumn firstColumnOf(const QStringList& rows, const QString& separatorText, const LocaleNumber& number)
+FirstColumn firstColumnOf(const QList<QStringView>& rows, const QString& separatorText, const LocaleNumber& number)
 {
     FirstColumn first;
     if (rows.isEmpty() || separatorText.isEmpty())
         return first;
-    QStringList values;
-    for (const QString& row : rows) {
-        QString value = trimSpaces(row).toString();
-        // A quoted value ends at its closing quote, whatever separators it holds.
-        const qsizetype close = value.startsWith(u'"') ? value.indexOf(u'"', 1) : -1;
-        if (close > 0)
-            value.truncate(close + 1);
-        values << rawValues(value, separatorText).value(0);
-    }
+    QList<QStringView> values;
+    values.reserve(rows.size());
+    for (const QStringView row : rows)
+        values << firstRawValue(row, separatorText);
     QStringList shown;
-    for (const QString& value : values.first(std::min(kShownRows, values.size())))
-        shown << value.left(kShownValueLength);
+    for (const QStringView value : values.first(std::min(kShownRows, values.size())))
+        shown << value.left(kShownValueLength).toString();
     first.shown = shown.join(QStringLiteral(", ")) + (values.size() > kShownRows ? QStringLiteral(", ...") : QString());
-
     first.firstValue = unquoted(values.front()).toString();
+
     const QStringList firstRow = rawValues(rows.front(), separatorText);
     first.quotedByR =
         values.front().startsWith(u'"') &&
         std::any_of(firstRow.begin() + 1, firstRow.end(), [](const QString& v) { return !v.startsWith(u'"'); });
     if (first.quotedByR || std::none_of(values.begin(), values.end(),
-                                        [&](const QString& v) { return v.isEmpty() || number.read(unquoted(v)); }))
+                                        [&](QStringView v) { return v.isEmpty() || number.read(unquoted(v)); }))
         first.kind = FirstColumn::Kind::RowNames;
     else if (areRowNumbers(values))
         first.kind = FirstColumn::Kind::RowNumbers;
@@ -196,8 +203,7 @@ QString rowNamesRefusal(const QString& separatorText, const FirstColumn& first)
            kParagraph + rowNamesAdvice(rWriter(separatorText));
 }
 
-bool looksLikeLabels(const QString& first, const QString& second, const QString& separatorText,
-                     const LocaleNumber& number)
+bool looksLikeLabels(QStringView first, QStringView second, const QString& separatorText, const LocaleNumber& number)
 {
     return numbersIn(second, separatorText, number) > numbersIn(first, separatorText, number);
 }

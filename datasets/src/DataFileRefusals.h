@@ -2,6 +2,7 @@
 
 #include "datasets/LocaleNumber.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -28,10 +29,10 @@ struct FirstColumn {
 
 // The values of a data row as they stand, quotes kept: cut at every separator text, or at runs of
 // spaces.
-QStringList rawValues(const QString& row, const QString& separatorText);
+QStringList rawValues(QStringView row, const QString& separatorText);
 
 // The first column of the data rows (rows without their labels line, empty lines left out).
-FirstColumn firstColumnOf(const QStringList& rows, const QString& separatorText, const LocaleNumber& number);
+FirstColumn firstColumnOf(const QList<QStringView>& rows, const QString& separatorText, const LocaleNumber& number);
 
 // The refusal of a labels line over `columns` data columns, or nullopt when every column has one
 // label that is not empty.
@@ -42,8 +43,7 @@ std::optional<QString> labelsRefusal(const QString& line, const QString& separat
 QString rowNamesRefusal(const QString& separatorText, const FirstColumn& first);
 
 // Whether a first row read as data is rather a labels line: the row after it holds more numbers.
-bool looksLikeLabels(const QString& first, const QString& second, const QString& separatorText,
-                     const LocaleNumber& number);
+bool looksLikeLabels(QStringView first, QStringView second, const QString& separatorText, const LocaleNumber& number);
 
 // The refusal of a first data row whose first value is empty or no number. `withLabels` is the
 // check of the file read with labels, where the first row looks like a labels line: its refusal,
