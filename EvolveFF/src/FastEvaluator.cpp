@@ -10,6 +10,7 @@
 #include "ModelEvaluation.h"
 #include "NativeChromosomes.h"
 #include "PopulationFitness.h"
+#include "ProcessorVectors.h"
 #include "ScriptGenes.h"
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 namespace engine {
 
@@ -115,7 +117,11 @@ public:
     void prepare(bool scriptCalls, bool bySample)
     {
         context_ = CurrentCompileContext(scriptCalls, !bySample);
-        native_.clear();
+        kernels_ = &KernelsOf(ProcessorVectors());
+        // The code as wide as the processor runs now (the tests and benchmarks may cap it).
+        if (native_->width() != NativeChromosomes::Widest())
+            native_ = std::make_unique<NativeChromosomes>();
+        native_->clear();
         nativeMember_.fill(false);
         samples_ = static_cast<size_t>(std::max<Long>(state.settings.nSamples, 0));
         genes_ = static_cast<size_t>(std::max<Long>(state.settings.Genes, 0));
@@ -135,21 +141,21 @@ public:
     // where the pass has samples enough to pay for it. Its members then need no compiling.
     void buildNative(size_t chromosomes)
     {
-        if (!NativeChromosomes::Supported() || !RunsNative(samples_, native_.writesLines()))
+        if (!NativeChromosomes::Supported() || !RunsNative(samples_, native_->writesLines()))
             return;
-        native_.begin(chromosomes, columnFinite_.size(), columnStride_);
+        native_->begin(chromosomes, columnFinite_.size(), columnStride_);
         ReadNativeSymbols(context_, columnFinite_, nativeReading_);
         WorkingArrays& a = state.arrays;
         const char linking = state.settings.LinkingFunction;
         for (size_t c = 0; c < chromosomes; ++c)
-            native_.add(c, nativeReading_, a.chromosome(c), WithConstants ? a.constants(c, 0) : nullptr, genes_,
-                        linking);
-        native_.finish();
+            native_->add(c, nativeReading_, a.chromosome(c), WithConstants ? a.constants(c, 0) : nullptr, genes_,
+                         linking);
+        native_->finish();
     }
 
     // Whether chromosome c of the pass runs as machine code.
-    bool native(size_t c) const { return native_.has(c); }
-    size_t nativeCount() const { return native_.count(); }
+    bool native(size_t c) const { return native_->has(c); }
+    size_t nativeCount() const { return native_->count(); }
 
     // Compiles every gene of chromosome c as member j of the group.
     bool compile(size_t j, Long c)
@@ -172,13 +178,13 @@ public:
         Long listed[GroupSize];
         // Code that writes lines runs a group of the pass's members at once, in their places in
         // the lines.
-        const bool groupCode = native_.writesLines() && c0 % GroupSize == 0;
+        const bool groupCode = native_->writesLines() && c0 % GroupSize == 0;
         for (size_t j = 0; j < GroupSize; ++j) {
             listed[j] = chromosomes[j];
             outcomes[j] = MemberOutcome{};
             outcomes[j].fromMatrix = j < count && listed[j] < 0;
-            nativeMember_[j] = listed[j] >= 0 && native_.has(static_cast<size_t>(listed[j])) &&
-                               (!native_.writesLines() || (groupCode && static_cast<size_t>(listed[j]) == c0 + j));
+            nativeMember_[j] = listed[j] >= 0 && native_->has(static_cast<size_t>(listed[j])) &&
+                               (!native_->writesLines() || (groupCode && static_cast<size_t>(listed[j]) == c0 + j));
             if (samples_ > 0 && listed[j] >= 0 && !nativeMember_[j] && failsEverywhere(members_[j])) {
                 state.arrays.pIsErrorFree[static_cast<size_t>(listed[j])] = 0;
                 listed[j] = -1;
@@ -196,11 +202,11 @@ public:
                 if (groupCode && nativeMember_[j] && outcomes[j].writes)
                     written |= 1U << j;
             if (written != 0) {
-                failed = native_.runGroup(c0, columns_.data() + b0, outputs_.lineBuffer(), n);
+                failed = native_->runGroup(c0, columns_.data() + b0, outputs_.lineBuffer(), n);
                 // Places past the group's chromosomes that have no code (past the population's
                 // end) hold the code's 0s.
                 for (size_t j = count; j < GroupSize; ++j)
-                    if (!native_.has(c0 + j))
+                    if (!native_->has(c0 + j))
                         written |= 1U << j;
             }
             for (size_t j = 0; j < GroupSize; ++j) {
@@ -209,8 +215,8 @@ public:
                     continue;
                 if (nativeMember_[j]) {
                     const bool notFinite = groupCode ? (failed >> j & 1) != 0
-                                                     : native_.run(static_cast<size_t>(listed[j]), columns_.data() + b0,
-                                                                   outputs_.row(j), n);
+                                                     : native_->run(static_cast<size_t>(listed[j]),
+                                                                    columns_.data() + b0, outputs_.row(j), n);
                     if (!notFinite)
                         continue;
                     // A checked value is not finite on this block: the compiled nodes find where.
@@ -459,12 +465,12 @@ private:
                     args[k] = values(m, g, node.args[static_cast<size_t>(k)], b0);
                 double* result = out(m, g, node);
                 if (node.takesChildrenIn()) {
-                    if (ApplyArithmetic(node.function, node.inner[0], node.inner[1], args, result, n,
-                                        node.innerCheck[0], node.innerCheck[1], node.check))
+                    if (kernels_->arithmetic(node.function, node.inner[0], node.inner[1], args, result, n,
+                                             node.innerCheck[0], node.innerCheck[1], node.check))
                         return false;
                 } else if (!node.check) {
-                    ApplyFunction(node.function, args, result, n);
-                } else if (ApplyFunctionChecked(node.function, args, result, n)) {
+                    kernels_->function(node.function, args, result, n);
+                } else if (kernels_->functionChecked(node.function, args, result, n)) {
                     return false;
                 }
             }
@@ -481,7 +487,7 @@ private:
             for (Long k = 0; k < node.inputs; ++k)
                 args[k] = values(m, g, node.args[static_cast<size_t>(k)], b0);
             double* result = out(m, g, node);
-            ApplyFunction(node.function, args, result, n);
+            kernels_->function(node.function, args, result, n);
             if (node.check)
                 MarkNonFinite(result, n, failed);
         }
@@ -498,7 +504,7 @@ private:
             std::memcpy(out, genes[0], n * sizeof(double));  // one gene: its values, unchecked
             return samples_;
         }
-        if (!LinkBlock(linking, genes, genes_, out, n))
+        if (!kernels_->link(linking, genes, genes_, out, n))
             return samples_;
         return WithLinking(linking,
                            [&]<char Op>() { return b0 + FirstLinkFailure<Op>(genes, genes_, n, failedValue); });
@@ -507,7 +513,8 @@ private:
     CompileContext context_;
     GeneCompiler compiler_;
     ScriptChromosomes scriptChromosomes_;
-    NativeChromosomes native_;
+    std::unique_ptr<NativeChromosomes> native_ = std::make_unique<NativeChromosomes>();
+    const BlockKernels* kernels_ = &KernelsOf(ProcessorVectors());
     NativeReading nativeReading_;
     std::array<bool, GroupSize> nativeMember_{};
     size_t samples_ = 0;
