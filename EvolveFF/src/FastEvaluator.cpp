@@ -36,29 +36,31 @@ constexpr size_t KeptSampleValues = size_t{1} << 17;
 // Chromosomes evaluated together, whose outputs make a line of a row of pResultadoMultigenes.
 constexpr size_t GroupSize = LineGroup;
 
-// Where arithmetic chromosomes run as machine code, measured on whole evolutions, the work the
-// engine does (a single evaluation favours machine code at fewer samples than they do), on a
-// shared x86-64 virtual machine with AVX-512F, one pinned core, machine code against compiled
-// nodes alone in generations per second of evolutions of population 500 (head 10, 3 genes,
-// + - * /), each figure moving about 5 % between runs.
-// Code of eight lanes that writes lines (AVX-512F) pays at every sample count: plain 1.02 at 20
-// samples, 1.03-1.04 at 100, 1.13 at 300, 1.21 at 500, 1.43 at 1,000, 1.68 at 3,000; constants
-// 1.07 at 20, 1.10-1.15 at 100, 1.27 at 300, 1.37 at 500, 1.55 at 1,000. One evaluation of
-// population 100: plain 1.10 at 20, 1.15 at 100, 1.31 at 300, 1.70 at 1,000, 2.1 at 100,000.
-// Code of four lanes, one chromosome at a time (AVX; the same machine, its compiled nodes in
-// AVX-512): plain 0.92 at 20 and 100 samples, 0.90 at 300, 0.91 at 500, 0.97-0.98 at 1,000, 1.03
-// at 3,000, so from 2,048 samples on; constants 0.98 at 20 and 100, 1.05 at 300, 1.08 at 500,
-// 1.07 at 1,000, so at every sample count. On either side of a threshold the path taken is within
-// 10 % of the faster.
-constexpr size_t NativeSamplesOfLines = 1;
-constexpr size_t NativeSamplesOfChromosomes = WithConstants ? 1 : 2048;
+// Where arithmetic chromosomes run as machine code. The code is as wide as the processor's
+// vectors, and so are the compiled nodes it competes with (one level, ProcessorVectors(), decides
+// both): code of eight lanes that writes lines beside nodes in AVX-512F, code of four lanes, one
+// chromosome at a time, beside nodes in AVX2 (in SSE2 where the processor has AVX alone). Machine
+// code against compiled nodes alone, times faster, in one evaluation of population 100
+// (BM_Evaluation, + - * /) at 20, 100, 300, 1,000 and 100,000 samples and in the generations of
+// evolutions of population 500 (head 10, 3 genes; BM_SmallRuns) at 20, 100, 300, 1,000 and 3,000,
+// on one pinned core of a shared x86-64 virtual machine with AVX-512F, as it is and capped to AVX2
+// (SOLVENAR_BENCH_VECTORS=avx2), each figure moving about 5-10 % between runs:
+// - eight lanes, AVX-512F: evaluation plain 1.43, 1.45, 1.50, 1.70, 1.83; constants 1.41, 1.46,
+//   1.59, 1.76, 1.86; generations plain 1.26, 1.34, 1.32, 1.50, 1.49; constants 1.56, 1.43, 1.39,
+//   1.50, 1.63.
+// - four lanes, AVX2: evaluation plain 1.31, 1.32, 1.37, 1.58, 1.79; constants 1.33, 1.36, 1.45,
+//   1.66, 1.76; generations plain 1.12, 1.28, 1.27, 1.36, 1.37; constants 1.19, 1.24, 1.25, 1.35,
+//   1.43. On a processor without AVX-512 (AVX2 and FMA, x86-64 family 25), evaluation plain 1.29,
+//   1.31, 1.42 and 1.67 at 20 to 1,000 samples.
+// Machine code pays from the first sample on either kind of processor, in either build.
+constexpr size_t NativeSamples = 1;
 
 // Set by the engine's tests and benchmarks: every evaluation goes to the per-sample evaluator;
 // where arithmetic chromosomes run as machine code.
 bool referenceOnly = false;
 testhook::NativeCode nativeUse = testhook::NativeCode::WherePays;
 
-bool RunsNative(size_t samples, bool writesLines)
+bool RunsNative(size_t samples)
 {
     switch (nativeUse) {
     case testhook::NativeCode::Never:
@@ -66,7 +68,7 @@ bool RunsNative(size_t samples, bool writesLines)
     case testhook::NativeCode::Always:
         return samples > 0;
     default:
-        return samples >= (writesLines ? NativeSamplesOfLines : NativeSamplesOfChromosomes);
+        return samples >= NativeSamples;
     }
 }
 
@@ -141,7 +143,7 @@ public:
     // where the pass has samples enough to pay for it. Its members then need no compiling.
     void buildNative(size_t chromosomes)
     {
-        if (!NativeChromosomes::Supported() || !RunsNative(samples_, native_->writesLines()))
+        if (!NativeChromosomes::Supported() || !RunsNative(samples_))
             return;
         native_->begin(chromosomes, columnFinite_.size(), columnStride_);
         ReadNativeSymbols(context_, columnFinite_, nativeReading_);
