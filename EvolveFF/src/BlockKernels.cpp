@@ -2,6 +2,7 @@
 
 #include "Calculator.h"
 #include "NativeFunctions.h"
+#include "ProcessorVectors.h"
 
 #include <array>
 #include <bit>
@@ -220,30 +221,6 @@ uint64_t Apply(Long number, const double* const* args, double* out, size_t n)
     }
 }
 
-}  // namespace
-
-// On x86-64 each loop is compiled for the baseline, for AVX2 and for AVX-512, and the processor's
-// best is chosen once at load time: the build stays portable. Every variant computes the same
-// IEEE operations on the same values, so the results do not depend on the choice.
-// clang cannot clone a flattened function: its builds (fuzzing) take the baseline alone.
-#if defined(__x86_64__) && !defined(__clang__)
-#define ENGINE_KERNEL [[gnu::target_clones("avx512f", "avx2", "default"), gnu::flatten]]
-#else
-#define ENGINE_KERNEL [[gnu::flatten]]
-#endif
-
-ENGINE_KERNEL void ApplyFunction(Long number, const double* const* args, double* out, size_t n)
-{
-    Apply<false>(number, args, out, n);
-}
-
-ENGINE_KERNEL bool ApplyFunctionChecked(Long number, const double* const* args, double* out, size_t n)
-{
-    return Apply<true>(number, args, out, n) != 0;
-}
-
-namespace {
-
 template <int Op>
 inline double Arithmetic(double x, double y)
 {
@@ -361,10 +338,8 @@ uint64_t MaskOf(bool check)
     return check ? ~uint64_t{0} : uint64_t{0};
 }
 
-}  // namespace
-
-ENGINE_KERNEL bool ApplyArithmetic(Long number, Long left, Long right, const double* const* inputs, double* out,
-                                   size_t n, bool checkLeft, bool checkRight, bool check)
+inline bool ArithmeticNode(Long number, Long left, Long right, const double* const* inputs, double* out, size_t n,
+                           bool checkLeft, bool checkRight, bool check)
 {
     const ArithmeticCall call{inputs,       out, n, MaskOf(checkLeft && left >= 0), MaskOf(checkRight && right >= 0),
                               MaskOf(check)};
@@ -377,8 +352,6 @@ ENGINE_KERNEL bool ApplyArithmetic(Long number, Long left, Long right, const dou
         bits = ByParent<Checks::None>(number, left, right, call);
     return bits != 0;
 }
-
-namespace {
 
 // The linked values of a fixed number of genes in one pass.
 template <char Op, size_t... I>
@@ -421,9 +394,7 @@ uint64_t LinkAny(const double* const* genes, size_t count, double* __restrict ou
     return bits;
 }
 
-}  // namespace
-
-ENGINE_KERNEL bool LinkBlock(char linking, const double* const* genes, size_t count, double* out, size_t n)
+inline bool LinkGenes(char linking, const double* const* genes, size_t count, double* out, size_t n)
 {
     uint64_t bits = 0;
     switch (linking) {
@@ -441,6 +412,46 @@ ENGINE_KERNEL bool LinkBlock(char linking, const double* const* genes, size_t co
         break;
     }
     return bits != 0;
+}
+
+// On x86-64 the kernels are compiled for the baseline, for AVX2 and for AVX-512, and those of the
+// processor's level run: the build stays portable. Every level computes the same IEEE operations
+// on the same values, so the results do not depend on the choice.
+namespace baseline {
+#define LEVEL_KERNEL [[gnu::flatten]]
+#include "BlockKernelsLevel.inc"
+#undef LEVEL_KERNEL
+}  // namespace baseline
+
+// clang builds (fuzzing) take the baseline alone.
+#if defined(__x86_64__) && !defined(__clang__)
+#define LEVEL_KERNELS 1
+namespace avx2 {
+#define LEVEL_KERNEL [[gnu::target("avx2"), gnu::flatten]]
+#include "BlockKernelsLevel.inc"
+#undef LEVEL_KERNEL
+}  // namespace avx2
+
+namespace avx512 {
+#define LEVEL_KERNEL [[gnu::target("avx512f"), gnu::flatten]]
+#include "BlockKernelsLevel.inc"
+#undef LEVEL_KERNEL
+}  // namespace avx512
+#endif
+
+}  // namespace
+
+const BlockKernels& KernelsOf(VectorLevel level)
+{
+#ifdef LEVEL_KERNELS
+    if (level >= VectorLevel::Avx512)
+        return avx512::Kernels;
+    if (level >= VectorLevel::Avx2)
+        return avx2::Kernels;
+#else
+    (void)level;
+#endif
+    return baseline::Kernels;
 }
 
 bool AnyNonFinite(const double* values, size_t n)

@@ -5,18 +5,12 @@
 // arguments, bit for bit.
 
 #include "EngineDefs.h"
+#include "ProcessorVectors.h"
 
 #include <cstddef>
 #include <cstdint>
 
 namespace engine {
-
-// out[k] = calculadora(number, args[0][k], …, args[arity - 1][k]) for k < n, for a number of the
-// table (0 … 69). `out` overlaps no argument.
-void ApplyFunction(Long number, const double* const* args, double* out, size_t n);
-
-// ApplyFunction that also tells whether some value it gave is infinite or NaN.
-bool ApplyFunctionChecked(Long number, const double* const* args, double* out, size_t n);
 
 // The four arithmetic functions (0 +, 1 −, 2 ×, 3 ÷) compute in place the arithmetic children
 // that they take in: whether built-in function `number` is one of them.
@@ -24,15 +18,6 @@ inline bool IsArithmetic(Long number)
 {
     return number >= 0 && number <= 3;
 }
-
-// An arithmetic node with its arithmetic children computed in place, over a block: `left` and
-// `right` are the functions of the children taken in (-1 for an argument read as it stands).
-// `inputs` holds the arguments in order: the left child's two (or the left argument), then the
-// right child's two (or the right argument). Whether a value that is checked (the left child's
-// when `checkLeft`, the right child's when `checkRight`, the node's when `check`) is infinite
-// or NaN.
-bool ApplyArithmetic(Long number, Long left, Long right, const double* const* inputs, double* out, size_t n,
-                     bool checkLeft, bool checkRight, bool check);
 
 // Whether a non-finite value as argument `position` of built-in function `number` always gives a
 // non-finite value, whatever the other arguments: then the argument needs no check of its own,
@@ -79,11 +64,32 @@ inline double LinkStep(double output, double v)
         return output / v;
 }
 
-// out[k] = the linked value of genes[0][k] … genes[count − 1][k] for k < n (count ≥ 2), by linking
-// character `linking` (one of the four): whether some value it gave is infinite or NaN. A linked value is
-// non-finite when some step of it is, as long as every gene value is finite. `out` overlaps no
-// gene.
-bool LinkBlock(char linking, const double* const* genes, size_t count, double* out, size_t n);
+// The built-in functions over blocks, compiled for one vector level: each level gives the same
+// values bit for bit.
+struct BlockKernels {
+    // out[k] = calculadora(number, args[0][k], …, args[arity - 1][k]) for k < n, for a number of
+    // the table (0 … 69). `out` overlaps no argument.
+    void (*function)(Long number, const double* const* args, double* out, size_t n);
+    // `function` that also tells whether some value it gave is infinite or NaN.
+    bool (*functionChecked)(Long number, const double* const* args, double* out, size_t n);
+    // An arithmetic node with its arithmetic children computed in place, over a block: `left` and
+    // `right` are the functions of the children taken in (-1 for an argument read as it stands).
+    // `inputs` holds the arguments in order: the left child's two (or the left argument), then the
+    // right child's two (or the right argument). Whether a value that is checked (the left child's
+    // when `checkLeft`, the right child's when `checkRight`, the node's when `check`) is infinite
+    // or NaN.
+    bool (*arithmetic)(Long number, Long left, Long right, const double* const* inputs, double* out, size_t n,
+                       bool checkLeft, bool checkRight, bool check);
+    // out[k] = the linked value of genes[0][k] … genes[count − 1][k] for k < n (count ≥ 2), by
+    // linking character `linking` (one of the four): whether some value it gave is infinite or NaN.
+    // A linked value is non-finite when some step of it is, as long as every gene value is finite.
+    // `out` overlaps no gene.
+    bool (*link)(char linking, const double* const* genes, size_t count, double* out, size_t n);
+};
+
+// The kernels of the widest level up to `level` that the build has: those of ProcessorVectors()
+// for the engine's evaluations.
+const BlockKernels& KernelsOf(VectorLevel level);
 
 // Whether some of the n values is infinite or NaN.
 bool AnyNonFinite(const double* values, size_t n);

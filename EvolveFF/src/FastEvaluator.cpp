@@ -10,6 +10,7 @@
 #include "ModelEvaluation.h"
 #include "NativeChromosomes.h"
 #include "PopulationFitness.h"
+#include "ProcessorVectors.h"
 #include "ScriptGenes.h"
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 namespace engine {
 
@@ -34,29 +36,31 @@ constexpr size_t KeptSampleValues = size_t{1} << 17;
 // Chromosomes evaluated together, whose outputs make a line of a row of pResultadoMultigenes.
 constexpr size_t GroupSize = LineGroup;
 
-// Where arithmetic chromosomes run as machine code, measured on whole evolutions, the work the
-// engine does (a single evaluation favours machine code at fewer samples than they do), on a
-// shared x86-64 virtual machine with AVX-512F, one pinned core, machine code against compiled
-// nodes alone in generations per second of evolutions of population 500 (head 10, 3 genes,
-// + - * /), each figure moving about 5 % between runs.
-// Code of eight lanes that writes lines (AVX-512F) pays at every sample count: plain 1.02 at 20
-// samples, 1.03-1.04 at 100, 1.13 at 300, 1.21 at 500, 1.43 at 1,000, 1.68 at 3,000; constants
-// 1.07 at 20, 1.10-1.15 at 100, 1.27 at 300, 1.37 at 500, 1.55 at 1,000. One evaluation of
-// population 100: plain 1.10 at 20, 1.15 at 100, 1.31 at 300, 1.70 at 1,000, 2.1 at 100,000.
-// Code of four lanes, one chromosome at a time (AVX; the same machine, its compiled nodes in
-// AVX-512): plain 0.92 at 20 and 100 samples, 0.90 at 300, 0.91 at 500, 0.97-0.98 at 1,000, 1.03
-// at 3,000, so from 2,048 samples on; constants 0.98 at 20 and 100, 1.05 at 300, 1.08 at 500,
-// 1.07 at 1,000, so at every sample count. On either side of a threshold the path taken is within
-// 10 % of the faster.
-constexpr size_t NativeSamplesOfLines = 1;
-constexpr size_t NativeSamplesOfChromosomes = WithConstants ? 1 : 2048;
+// Where arithmetic chromosomes run as machine code. The code is as wide as the processor's
+// vectors, and so are the compiled nodes it competes with (one level, ProcessorVectors(), decides
+// both): code of eight lanes that writes lines beside nodes in AVX-512F, code of four lanes, one
+// chromosome at a time, beside nodes in AVX2 (in SSE2 where the processor has AVX alone). Machine
+// code against compiled nodes alone, times faster, in one evaluation of population 100
+// (BM_Evaluation, + - * /) at 20, 100, 300, 1,000 and 100,000 samples and in the generations of
+// evolutions of population 500 (head 10, 3 genes; BM_SmallRuns) at 20, 100, 300, 1,000 and 3,000,
+// on one pinned core of a shared x86-64 virtual machine with AVX-512F, as it is and capped to AVX2
+// (SOLVENAR_BENCH_VECTORS=avx2), each figure moving about 5-10 % between runs:
+// - eight lanes, AVX-512F: evaluation plain 1.43, 1.45, 1.50, 1.70, 1.83; constants 1.41, 1.46,
+//   1.59, 1.76, 1.86; generations plain 1.26, 1.34, 1.32, 1.50, 1.49; constants 1.56, 1.43, 1.39,
+//   1.50, 1.63.
+// - four lanes, AVX2: evaluation plain 1.31, 1.32, 1.37, 1.58, 1.79; constants 1.33, 1.36, 1.45,
+//   1.66, 1.76; generations plain 1.12, 1.28, 1.27, 1.36, 1.37; constants 1.19, 1.24, 1.25, 1.35,
+//   1.43. On a processor without AVX-512 (AVX2 and FMA, x86-64 family 25), evaluation plain 1.29,
+//   1.31, 1.42 and 1.67 at 20 to 1,000 samples.
+// Machine code pays from the first sample on either kind of processor, in either build.
+constexpr size_t NativeSamples = 1;
 
 // Set by the engine's tests and benchmarks: every evaluation goes to the per-sample evaluator;
 // where arithmetic chromosomes run as machine code.
 bool referenceOnly = false;
 testhook::NativeCode nativeUse = testhook::NativeCode::WherePays;
 
-bool RunsNative(size_t samples, bool writesLines)
+bool RunsNative(size_t samples)
 {
     switch (nativeUse) {
     case testhook::NativeCode::Never:
@@ -64,7 +68,7 @@ bool RunsNative(size_t samples, bool writesLines)
     case testhook::NativeCode::Always:
         return samples > 0;
     default:
-        return samples >= (writesLines ? NativeSamplesOfLines : NativeSamplesOfChromosomes);
+        return samples >= NativeSamples;
     }
 }
 
@@ -115,7 +119,11 @@ public:
     void prepare(bool scriptCalls, bool bySample)
     {
         context_ = CurrentCompileContext(scriptCalls, !bySample);
-        native_.clear();
+        kernels_ = &KernelsOf(ProcessorVectors());
+        // The code as wide as the processor runs now (the tests and benchmarks may cap it).
+        if (native_->width() != NativeChromosomes::Widest())
+            native_ = std::make_unique<NativeChromosomes>();
+        native_->clear();
         nativeMember_.fill(false);
         samples_ = static_cast<size_t>(std::max<Long>(state.settings.nSamples, 0));
         genes_ = static_cast<size_t>(std::max<Long>(state.settings.Genes, 0));
@@ -135,21 +143,21 @@ public:
     // where the pass has samples enough to pay for it. Its members then need no compiling.
     void buildNative(size_t chromosomes)
     {
-        if (!NativeChromosomes::Supported() || !RunsNative(samples_, native_.writesLines()))
+        if (!NativeChromosomes::Supported() || !RunsNative(samples_))
             return;
-        native_.begin(chromosomes, columnFinite_.size(), columnStride_);
+        native_->begin(chromosomes, columnFinite_.size(), columnStride_);
         ReadNativeSymbols(context_, columnFinite_, nativeReading_);
         WorkingArrays& a = state.arrays;
         const char linking = state.settings.LinkingFunction;
         for (size_t c = 0; c < chromosomes; ++c)
-            native_.add(c, nativeReading_, a.chromosome(c), WithConstants ? a.constants(c, 0) : nullptr, genes_,
-                        linking);
-        native_.finish();
+            native_->add(c, nativeReading_, a.chromosome(c), WithConstants ? a.constants(c, 0) : nullptr, genes_,
+                         linking);
+        native_->finish();
     }
 
     // Whether chromosome c of the pass runs as machine code.
-    bool native(size_t c) const { return native_.has(c); }
-    size_t nativeCount() const { return native_.count(); }
+    bool native(size_t c) const { return native_->has(c); }
+    size_t nativeCount() const { return native_->count(); }
 
     // Compiles every gene of chromosome c as member j of the group.
     bool compile(size_t j, Long c)
@@ -172,13 +180,13 @@ public:
         Long listed[GroupSize];
         // Code that writes lines runs a group of the pass's members at once, in their places in
         // the lines.
-        const bool groupCode = native_.writesLines() && c0 % GroupSize == 0;
+        const bool groupCode = native_->writesLines() && c0 % GroupSize == 0;
         for (size_t j = 0; j < GroupSize; ++j) {
             listed[j] = chromosomes[j];
             outcomes[j] = MemberOutcome{};
             outcomes[j].fromMatrix = j < count && listed[j] < 0;
-            nativeMember_[j] = listed[j] >= 0 && native_.has(static_cast<size_t>(listed[j])) &&
-                               (!native_.writesLines() || (groupCode && static_cast<size_t>(listed[j]) == c0 + j));
+            nativeMember_[j] = listed[j] >= 0 && native_->has(static_cast<size_t>(listed[j])) &&
+                               (!native_->writesLines() || (groupCode && static_cast<size_t>(listed[j]) == c0 + j));
             if (samples_ > 0 && listed[j] >= 0 && !nativeMember_[j] && failsEverywhere(members_[j])) {
                 state.arrays.pIsErrorFree[static_cast<size_t>(listed[j])] = 0;
                 listed[j] = -1;
@@ -196,11 +204,11 @@ public:
                 if (groupCode && nativeMember_[j] && outcomes[j].writes)
                     written |= 1U << j;
             if (written != 0) {
-                failed = native_.runGroup(c0, columns_.data() + b0, outputs_.lineBuffer(), n);
+                failed = native_->runGroup(c0, columns_.data() + b0, outputs_.lineBuffer(), n);
                 // Places past the group's chromosomes that have no code (past the population's
                 // end) hold the code's 0s.
                 for (size_t j = count; j < GroupSize; ++j)
-                    if (!native_.has(c0 + j))
+                    if (!native_->has(c0 + j))
                         written |= 1U << j;
             }
             for (size_t j = 0; j < GroupSize; ++j) {
@@ -209,8 +217,8 @@ public:
                     continue;
                 if (nativeMember_[j]) {
                     const bool notFinite = groupCode ? (failed >> j & 1) != 0
-                                                     : native_.run(static_cast<size_t>(listed[j]), columns_.data() + b0,
-                                                                   outputs_.row(j), n);
+                                                     : native_->run(static_cast<size_t>(listed[j]),
+                                                                    columns_.data() + b0, outputs_.row(j), n);
                     if (!notFinite)
                         continue;
                     // A checked value is not finite on this block: the compiled nodes find where.
@@ -459,12 +467,12 @@ private:
                     args[k] = values(m, g, node.args[static_cast<size_t>(k)], b0);
                 double* result = out(m, g, node);
                 if (node.takesChildrenIn()) {
-                    if (ApplyArithmetic(node.function, node.inner[0], node.inner[1], args, result, n,
-                                        node.innerCheck[0], node.innerCheck[1], node.check))
+                    if (kernels_->arithmetic(node.function, node.inner[0], node.inner[1], args, result, n,
+                                             node.innerCheck[0], node.innerCheck[1], node.check))
                         return false;
                 } else if (!node.check) {
-                    ApplyFunction(node.function, args, result, n);
-                } else if (ApplyFunctionChecked(node.function, args, result, n)) {
+                    kernels_->function(node.function, args, result, n);
+                } else if (kernels_->functionChecked(node.function, args, result, n)) {
                     return false;
                 }
             }
@@ -481,7 +489,7 @@ private:
             for (Long k = 0; k < node.inputs; ++k)
                 args[k] = values(m, g, node.args[static_cast<size_t>(k)], b0);
             double* result = out(m, g, node);
-            ApplyFunction(node.function, args, result, n);
+            kernels_->function(node.function, args, result, n);
             if (node.check)
                 MarkNonFinite(result, n, failed);
         }
@@ -498,7 +506,7 @@ private:
             std::memcpy(out, genes[0], n * sizeof(double));  // one gene: its values, unchecked
             return samples_;
         }
-        if (!LinkBlock(linking, genes, genes_, out, n))
+        if (!kernels_->link(linking, genes, genes_, out, n))
             return samples_;
         return WithLinking(linking,
                            [&]<char Op>() { return b0 + FirstLinkFailure<Op>(genes, genes_, n, failedValue); });
@@ -507,7 +515,8 @@ private:
     CompileContext context_;
     GeneCompiler compiler_;
     ScriptChromosomes scriptChromosomes_;
-    NativeChromosomes native_;
+    std::unique_ptr<NativeChromosomes> native_ = std::make_unique<NativeChromosomes>();
+    const BlockKernels* kernels_ = &KernelsOf(ProcessorVectors());
     NativeReading nativeReading_;
     std::array<bool, GroupSize> nativeMember_{};
     size_t samples_ = 0;

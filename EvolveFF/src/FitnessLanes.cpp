@@ -1,6 +1,7 @@
 #include "FitnessLanes.h"
 
 #include "FitnessMeasures.h"
+#include "ProcessorVectors.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -83,8 +84,7 @@ void AddLines(const LaneSetup& setup, const double* lines, const double* targets
               LaneSums& sums)
 {
 #ifdef WIDE_LANES
-    static const bool wideLanes = __builtin_cpu_supports("avx512f");
-    if (wideLanes && !halfLinesOnly) {
+    if (!halfLinesOnly && ProcessorVectors() >= VectorLevel::Avx512) {
         wide::Add(setup, lines, targets, n, zeroTarget, sums);
         return;
     }

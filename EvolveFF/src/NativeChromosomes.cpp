@@ -1,6 +1,7 @@
 #include "NativeChromosomes.h"
 
 #include "BlockKernels.h"
+#include "ProcessorVectors.h"
 
 #include <algorithm>
 #include <bit>
@@ -94,8 +95,7 @@ bool Commutative(Long function)
 bool NativeChromosomes::Supports(native::Width width)
 {
 #if defined(__x86_64__) && defined(__linux__)
-    // The checks include the system's saving of the registers' state.
-    return width == native::Width::Zmm ? __builtin_cpu_supports("avx512f") : __builtin_cpu_supports("avx");
+    return ProcessorVectors() >= (width == native::Width::Zmm ? VectorLevel::Avx512 : VectorLevel::Avx);
 #else
     (void)width;
     return false;

@@ -27,7 +27,8 @@ public:
     // Chromosomes whose code runs together where it writes lines.
     static constexpr size_t GroupMembers = LineDoubles;
 
-    // Whether this processor and system run code of the width (x86-64 with AVX, or AVX-512F).
+    // Whether this processor and system run code of the width (x86-64 with AVX, or AVX-512F), as
+    // ProcessorVectors() tells.
     static bool Supports(native::Width width);
     // Whether they run any: then the widest they run is the width of the code made.
     static bool Supported() { return Supports(native::Width::Ymm); }
@@ -35,6 +36,7 @@ public:
 
     explicit NativeChromosomes(native::Width width = Widest());
 
+    native::Width width() const { return assembler_.width(); }
     // Whether the code runs groups and writes lines (runGroup), or chromosomes one by one (run).
     bool writesLines() const { return assembler_.width() == native::Width::Zmm; }
 

@@ -1,5 +1,7 @@
 #include "OutputLines.h"
 
+#include "ProcessorVectors.h"
+
 namespace engine {
 
 namespace {
@@ -118,8 +120,7 @@ LINES_KERNEL void NarrowLines(const double* rows, size_t rowStride, double* line
 void RowsToLines(const double* rows, size_t rowStride, double* lines, size_t samples)
 {
 #ifdef WIDE_LINES
-    static const bool wide = __builtin_cpu_supports("avx512f");
-    if (wide && !narrowOnly) {
+    if (!narrowOnly && ProcessorVectors() >= VectorLevel::Avx512) {
         WideLines(rows, rowStride, lines, samples);
         return;
     }

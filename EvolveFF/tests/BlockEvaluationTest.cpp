@@ -325,6 +325,8 @@ protected:
     {
         testhook::FixSeed(std::nullopt);
         testhook::UseHalfLines(false);
+        testhook::UseNativeCode(testhook::NativeCode::WherePays);
+        testhook::CapProcessorVectors(VectorLevel::Avx512);
         EngineTest::TearDown();
     }
 
@@ -377,28 +379,30 @@ TEST_F(ENGINE_SUITE(BlockEvaluationTest), RandomPopulationsGiveTheReferenceFlags
 
 // Chromosomes of the arithmetic functions alone run as machine code: flags, outputs, fitnesses and
 // statistics are the reference's bit for bit, also where values overflow, divisors reach 0 or ∞
-// (in a later block too) and the last step of four samples is partial.
+// (in a later block too) and the last step of four samples is partial. On this processor and as
+// processors of narrower vectors run them (code of four lanes beside AVX2 kernels; no code).
 TEST_F(ENGINE_SUITE(BlockEvaluationTest), ArithmeticChromosomesAsMachineCodeGiveTheReferenceResults)
 {
     BlockEvaluator evaluator;
-    size_t native = 0;
     testhook::UseNativeCode(testhook::NativeCode::Always);  // on the few samples of these runs too
-    for (uint32_t trial = 0; trial < 150; ++trial) {
-        RunMaker maker(20000 + trial);
-        ASSERT_TRUE(install(maker, trial, maker.arithmeticRun()));
-        maker.chooseFitness();
-        maker.fillStaleOutputs();
-        const std::vector<double> stale(state.arrays.pResultadoMultigenes.begin(),
-                                        state.arrays.pResultadoMultigenes.end());
-        const Passes p = AllPasses(stale, evaluator);
-        native += evaluator.nativeChromosomes();
-        ExpectSamePasses(p, "trial " + std::to_string(trial));
-        if (::testing::Test::HasFailure())
-            break;
-    }
-    testhook::UseNativeCode(testhook::NativeCode::WherePays);
-    if (NativeChromosomes::Supported() && !::testing::Test::HasFailure()) {
-        EXPECT_GT(native, 0U);
+    for (const VectorLevel level : {VectorLevel::Avx512, VectorLevel::Avx2, VectorLevel::Baseline}) {
+        testhook::CapProcessorVectors(level);
+        const std::string name = "level " + std::to_string(static_cast<int>(ProcessorVectors())) + ", trial ";
+        size_t native = 0;
+        for (uint32_t trial = 0; trial < 150; ++trial) {
+            RunMaker maker(20000 + trial);
+            ASSERT_TRUE(install(maker, trial, maker.arithmeticRun()));
+            maker.chooseFitness();
+            maker.fillStaleOutputs();
+            const std::vector<double> stale(state.arrays.pResultadoMultigenes.begin(),
+                                            state.arrays.pResultadoMultigenes.end());
+            const Passes p = AllPasses(stale, evaluator);
+            native += evaluator.nativeChromosomes();
+            ExpectSamePasses(p, name + std::to_string(trial));
+            if (::testing::Test::HasFailure())
+                return;
+        }
+        EXPECT_EQ(native > 0, NativeChromosomes::Supported()) << name;
     }
 }
 
@@ -658,8 +662,8 @@ TEST_F(ENGINE_SUITE(BlockEvaluationTest), ScriptFunctionsAreCalledInTheReference
     }
 }
 
-// Every built-in function on values at its edges: the block loops give calculadora's values (NaN
-// for NaN) and the same verdict on finiteness.
+// Every built-in function on values at its edges: the block loops of every vector level give
+// calculadora's values (NaN for NaN) and the same verdict on finiteness.
 TEST_F(ENGINE_SUITE(BlockEvaluationTest), BlockFunctionsGiveTheCalculatorValues)
 {
     const std::vector<double> edges{
@@ -681,19 +685,22 @@ TEST_F(ENGINE_SUITE(BlockEvaluationTest), BlockFunctionsGiveTheCalculatorValues)
         const double* args[MaxArity] = {};
         for (Long i = 0; i < arity; ++i)
             args[i] = columns[static_cast<size_t>(i)].data();
-        std::vector<double> out(n);
-        const bool nonFinite = ApplyFunctionChecked(f, args, out.data(), n);
-        bool expectedNonFinite = false;
-        for (size_t k = 0; k < n; ++k) {
-            double x[MaxArity] = {};
-            for (Long i = 0; i < arity; ++i)
-                x[i] = columns[static_cast<size_t>(i)][k];
-            const double expected = calculadora(f, x);
-            expectedNonFinite = expectedNonFinite || !std::isfinite(expected);
-            ASSERT_TRUE(SameBits(out[k], expected) || (std::isnan(out[k]) && std::isnan(expected)))
-                << "function " << f << " on " << x[0] << ", " << x[1] << ": " << out[k] << " for " << expected;
+        for (const VectorLevel level : {VectorLevel::Avx512, VectorLevel::Avx2, VectorLevel::Baseline}) {
+            std::vector<double> out(n);
+            const bool nonFinite = KernelsOf(level).functionChecked(f, args, out.data(), n);
+            bool expectedNonFinite = false;
+            for (size_t k = 0; k < n; ++k) {
+                double x[MaxArity] = {};
+                for (Long i = 0; i < arity; ++i)
+                    x[i] = columns[static_cast<size_t>(i)][k];
+                const double expected = calculadora(f, x);
+                expectedNonFinite = expectedNonFinite || !std::isfinite(expected);
+                ASSERT_TRUE(SameBits(out[k], expected) || (std::isnan(out[k]) && std::isnan(expected)))
+                    << "function " << f << " at level " << static_cast<int>(level) << " on " << x[0] << ", " << x[1]
+                    << ": " << out[k] << " for " << expected;
+            }
+            EXPECT_EQ(nonFinite, expectedNonFinite) << "function " << f << " at level " << static_cast<int>(level);
         }
-        EXPECT_EQ(nonFinite, expectedNonFinite) << "function " << f;
     }
 }
 
