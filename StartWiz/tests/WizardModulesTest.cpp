@@ -117,6 +117,11 @@ TEST(SharedFileFunctionsTest, FirstLinesComeBackWithTheFailureAsANumber)
     }
     EXPECT_EQ(SharedFileFunctions::ReadFirstLine(empty, error), "");
     EXPECT_EQ(error, ErrInputPastEndOfFile);
+    // A spreadsheet's heading typed over two lines: the first line goes on to its closing quote.
+    const QString heading = write(dir, "heading.csv", "\"Girth\n(in)\";Height\r\n8,3;70\r\n");
+    EXPECT_EQ(SharedFileFunctions::ReadFirstLine(heading, error), "\"Girth\r\n(in)\";Height");
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(SharedFileFunctions::ReadFirstLine(write(dir, "open.csv", "5\" x,\"y\r\n1,2\r\n"), error), "5\" x,\"y");
 }
 
 TEST(SharedFileFunctionsTest, TemporaryFilesExistUntilDeletedTogether)

@@ -188,12 +188,17 @@ TEST_F(frmWizardTimeSeriesTest, TheChecksOfTheSeriesAndItsSettingsComeInOrder)
         {"test samples no number", good, testing("x"), StepTimeSeries, "Invalid number of Test Samples.",
          "txtTestingSamples"},
         {"two blank columns", twoBlank, {}, StepTextFile, kSingleColumn, ""},
-        // The page's own test lets a comma pass; the checker then refuses the value.
+        // The page's own test lets a comma pass; the checker then refuses the value, which would
+        // be a number with a decimal comma.
         {"two comma columns",
          twoComma,
          {},
          StepTextFile,
-         "Invalid Time Series. Value in row 1, column 1 is invalid: 1,2",
+         "Invalid Time Series. Value in row 1, column 1 is invalid: 1,2"
+         "\r\n\r\n1,2 is a number with \",\" as its decimal mark, but numbers are read with \".\", the decimal mark "
+         "of the locale C (the system's regional settings: LC_ALL, LC_NUMERIC or LANG). Write the file with \".\" "
+         "as the decimal mark (R: write.csv or write.table(..., dec = \".\")), or run the program under a locale "
+         "whose decimal mark is \",\".",
          ""},
         {"gone", files.path("gone.txt"), {}, StepTextFile, "The selected file does not exist.", "cmdGetPath"},
         {"embedding too large", good, text("txtEmbeddDim", "30"), StepTimeSeries, kUnable, ""},

@@ -209,8 +209,14 @@ TEST_F(frmWizardTest, TheStepsOfATimeSeriesRun)
     shell.prompter().answer(shell::MsgAnswer::OK);
     window.nav(3);
     EXPECT_EQ(form->CurrentStep(), Culdane::StepTextFile);
-    EXPECT_EQ(shell.prompter().messages(),
-              QStringList{"Invalid Time Series. Value in row 1, column 1 is invalid: 1,2"});
+    EXPECT_EQ(
+        shell.prompter().messages(),
+        QStringList{
+            "Invalid Time Series. Value in row 1, column 1 is invalid: 1,2"
+            "\r\n\r\n1,2 is a number with \",\" as its decimal mark, but numbers are read with \".\", the decimal mark "
+            "of the locale C (the system's regional settings: LC_ALL, LC_NUMERIC or LANG). Write the file with \".\" "
+            "as the decimal mark (R: write.csv or write.table(..., dec = \".\")), or run the program under a locale "
+            "whose decimal mark is \",\"."});
 
     window.control<QLineEdit>("txtSetPath", 1)->setText(files.path("series.txt"));
     window.nav(3);

@@ -1,5 +1,7 @@
 #include "datasets/DataFileChecker.h"
 
+#include "DataFileRefusals.h"
+
 #include "datasets/DataFileText.h"
 #include "datasets/LocaleNumber.h"
 #include "datasets/SharedFunctions.h"
@@ -8,9 +10,12 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <exception>
 
 namespace {
+
+using namespace datafile::refusal;
 
 constexpr int kLinesSearchedForText = 100;
 constexpr qsizetype kShownValueLength = 15;
@@ -28,32 +33,18 @@ QStringList leadingLines(const QString& text, int count)
     return lines;
 }
 
-// The refusal of a first data row whose first value is no number, with that value as the later
-// rows' refusal shows one; a value in double quotes is the row name that R's write.csv puts first.
-QString firstRowRefusal(QStringView value)
+// The data rows of a text as they stand: the lines after `skipped` characters and the line end
+// after them, empty lines left out.
+QList<QStringView> rawRows(const QString& text, qsizetype skipped)
 {
-    QString message =
-        QStringLiteral("Either the separator is invalid or there are non-numeric values in the first data row. ");
-    message += value.isEmpty()
-                   ? QStringLiteral("Value in row 1, column 1 is empty.")
-                   : QStringLiteral("Value in row 1, column 1 is invalid: %1").arg(value.left(kShownValueLength));
-    if (value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"'))
-        message += QStringLiteral("\r\n\r\nA first column of row names must be left out of the file "
-                                  "(R: write.csv(..., row.names = FALSE)).");
-    return message;
+    return skipped >= text.size() ? QList<QStringView>()
+                                  : QStringView(text).sliced(skipped).split(u"\r\n", Qt::SkipEmptyParts);
 }
 
-// The refusal of a labels line with another number of labels than the data have columns, short by
-// pMissing; a space-separated line that starts with a blank and is one label short names no first
-// column, as pandas writes the row numbers of a data frame.
-QString labelCountRefusal(const QString& line, const QString& separatorText, qsizetype missing)
+bool isBlankValue(QStringView value)
 {
-    QString message = QStringLiteral("The number of labels is different from the number of data columns.");
-    if (separatorText == QStringLiteral(" ") && line.startsWith(u' ') && missing == 1)
-        message += QStringLiteral("\r\n\r\nThe labels line starts with a blank, so the first column has no name: a "
-                                  "first column of row numbers must be left out of the file (pandas: "
-                                  "to_csv(..., index=False)).");
-    return message;
+    const QStringView text = datafile::unquoted(value.trimmed());
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c == u' ' || c == u'\t' || c == u';'; });
 }
 
 }  // namespace
@@ -105,32 +96,56 @@ std::optional<QString> DataFileChecker::check(const QString& path, bool hasLabel
     if (firstText != 0)
         return QStringLiteral("Invalid file.");
 
-    if (hasLabels && lines.size() < 2)
-        return QStringLiteral("Input past end of file");
-    const QString& dataLine = lines[hasLabels ? 1 : 0];
-
-    LocaleNumber number;
-    qsizetype columns = 1;
     QString separatorText;
+    bool separatorKnown = true;
     if (separator != seNone) {
         try {
             separatorText = SeparatorToString(separator);
         } catch (const NumberedError&) {
-            return QStringLiteral("Invalid separator.");
+            separatorKnown = false;
         }
+    }
+    // The labels line may go on past a line end inside a quoted label.
+    const QString labelsLine = hasLabels ? datafile::labelsLineOf(*text, separatorText) : QString();
+    const qsizetype dataStart = hasLabels ? labelsLine.size() + 2 : 0;
+    if (hasLabels && dataStart >= text->size())
+        return QStringLiteral("Input past end of file");
+    const QString dataLine = datafile::firstLine(text->mid(dataStart));
+    const QList<QStringView> raw = rawRows(*text, dataStart);
+
+    LocaleNumber number;
+    qsizetype columns = 1;
+    if (separator != seNone) {
+        if (!separatorKnown)
+            return QStringLiteral("Invalid separator.");
         columns = dataLine.count(separatorText) + 1;
         if (columns > kMaxColumns)
             return QStringLiteral("The number of columns must be less than or equal to %1 (%2 independent variables "
                                   "and the dependent variable).")
                 .arg(kMaxColumns)
                 .arg(kMaxVariables);
-        if (const qsizetype labels = hasLabels ? datafile::labels(lines[0], separatorText).size() : columns;
-            labels != columns)
-            return labelCountRefusal(lines[0], separatorText, columns - labels);
+    }
+    const FirstColumn first = firstColumnOf(columns > 1 ? raw : QList<QStringView>(), separatorText, number);
+    if (hasLabels) {
+        if (std::optional<QString> refusal = labelsRefusal(labelsLine, separatorText, columns, first))
+            return refusal;
+    }
+    // Without a labels line a first row of text is one, read as data.
+    const auto labelsFirst = [&]() -> std::optional<QString> {
+        if (hasLabels || raw.size() < 2 || !looksLikeLabels(raw[0], raw[1], separatorText, number))
+            return std::nullopt;
+        QString message;
+        SeparatorEnum given = separator;
+        return DataFileChecker().IsValidDataSet(path, true, given, message) ? QString() : message;
+    };
+    if (separator != seNone) {
+        if (!hasLabels && first.quotedByR)
+            return rowNamesRefusal(separatorText, first);
         const qsizetype firstEnd = dataLine.indexOf(separatorText);
-        const QStringView firstValue = QStringView(dataLine).left(firstEnd < 0 ? dataLine.size() : firstEnd).trimmed();
+        const QStringView firstValue =
+            datafile::unquoted(QStringView(dataLine).left(firstEnd < 0 ? dataLine.size() : firstEnd).trimmed());
         if (!number.read(firstValue))
-            return firstRowRefusal(firstValue);
+            return firstRowRefusal(firstValue, number, labelsFirst());
     }
 
     const QString normalised = datafile::normalise(*text, separatorText, hasLabels);
@@ -141,6 +156,19 @@ std::optional<QString> DataFileChecker::check(const QString& path, bool hasLabel
     for (qsizetype r = 0; r < rows.size(); ++r) {
         const QList<QStringView> values = datafile::lineValues(rows[r]);
         const auto row = static_cast<std::int32_t>(r + 1);
+        // An empty value between two separators other than a space (where a run of them is one),
+        // which the normalisation collapsed.
+        if (values.size() != columns && separator != seSpace && separator != seNone && r < raw.size()) {
+            const QList<QStringView> fields = raw[r].split(separatorText);
+            const auto empty = std::find_if(fields.begin(), fields.end(), isBlankValue);
+            if (fields.size() == columns && empty != fields.end()) {
+                rejectedColumn_ = static_cast<std::int32_t>(empty - fields.begin() + 1);
+                rejectedRow_ = row;
+                return QStringLiteral("Invalid <DATASET>. Value in row %1, column %2 is empty.")
+                    .arg(row)
+                    .arg(rejectedColumn_);
+            }
+        }
         if (values.size() != columns) {
             rejectedRow_ = row;
             return QStringLiteral("Invalid <DATASET>. The row %1 has an invalid number of columns (%2 instead of %3).")
@@ -157,9 +185,14 @@ std::optional<QString> DataFileChecker::check(const QString& path, bool hasLabel
                 return QStringLiteral("Invalid <DATASET>. Value in row %1, column %2 is empty.")
                     .arg(row)
                     .arg(rejectedColumn_);
-            return QStringLiteral("Invalid <DATASET>. Value in row %1, column %2 is invalid: %3")
-                .arg(QString::number(row), QString::number(rejectedColumn_),
-                     values[c].left(kShownValueLength).toString());
+            QString message = QStringLiteral("Invalid <DATASET>. Value in row %1, column %2 is invalid: %3")
+                                  .arg(QString::number(row), QString::number(rejectedColumn_),
+                                       values[c].left(kShownValueLength).toString()) +
+                              decimalMarkHint(values[c], number);
+            if (r == 0)
+                if (std::optional<QString> labelsThere = labelsFirst())
+                    message += useLabelsHint(labelsThere);
+            return message;
         }
     }
     if (rows.size() > kMaxRows)

@@ -14,7 +14,7 @@ DataFileSamples readDataFileSamples(const QString& path, const QString& separato
 
     DataFileSamples file;
     if (hasLabels)
-        file.labels = datafile::labels(datafile::firstLine(*text), separatorText);
+        file.labels = datafile::labels(datafile::labelsLineOf(*text, separatorText), separatorText);
     const QStringList lines = datafile::dataLines(datafile::normalise(*text, separatorText, hasLabels));
     if (lines.isEmpty())
         throw NumberedError(InvalidParameter, QStringLiteral("Parse"),

@@ -12,6 +12,9 @@ const QString kCrLf = QStringLiteral("\r\n");
 const QString kSpace = QStringLiteral(" ");
 const QString kQuote = QStringLiteral("\"");
 
+// The most lines that one labels line is read across.
+constexpr int kLabelsLineMaxLines = 20;
+
 void separatorsToSpaces(QString& text, const QString& separatorText)
 {
     if (!separatorText.isEmpty() && separatorText != kSpace)
@@ -39,6 +42,33 @@ qsizetype closingQuote(QStringView line, qsizetype open)
     return -1;
 }
 
+// Where the labels line at the start of `text` ends: at its first line end outside a quoted label.
+// A quoted label opens at the start of a field (blanks skipped) and may hold line ends; one that
+// never closes leaves the first line the labels line.
+qsizetype labelsLineLength(QStringView text, QStringView separator)
+{
+    const qsizetype firstEnd = text.indexOf(kCrLf);
+    const auto separatorAt = [&](qsizetype i) { return !separator.isEmpty() && text.sliced(i).startsWith(separator); };
+    const auto lineEndAt = [&](qsizetype i) { return text.sliced(i).startsWith(kCrLf); };
+    qsizetype i = 0;
+    for (;;) {
+        qsizetype open = i;
+        while (open < text.size() && (text[open] == u' ' || text[open] == u'\t') && !separatorAt(open))
+            ++open;
+        if (open < text.size() && text[open] == u'"') {
+            const qsizetype close = closingQuote(text, open);
+            if (close < 0)
+                return firstEnd < 0 ? text.size() : firstEnd;
+            i = close + 1;
+        }
+        while (i < text.size() && !separatorAt(i) && !lineEndAt(i))
+            ++i;
+        if (i == text.size() || lineEndAt(i))
+            return i;
+        i += separator.size();
+    }
+}
+
 // The labels of a line cut at every separator outside double quotes. A label whose first character
 // but blanks is a quote that closes on the line is quoted: its text is what the quotes hold, each
 // doubled quote read as one, followed by what stands between the closing quote and the next
@@ -59,7 +89,8 @@ QList<LabelField> labelFields(QStringView line, QStringView separator, bool coll
             field.quoted = true;
             field.text = line.sliced(open + 1, close - open - 1)
                              .toString()
-                             .replace(QStringLiteral("\"\""), QStringLiteral("\""));
+                             .replace(QStringLiteral("\"\""), QStringLiteral("\""))
+                             .replace(kCrLf, kSpace);
             i = close + 1;
         }
         qsizetype end = separator.isEmpty() ? -1 : line.indexOf(separator, i);
@@ -95,8 +126,26 @@ QString firstLine(const QString& text)
     return end < 0 ? text : text.left(end);
 }
 
+QString labelsLineOf(const QString& text, const QString& separatorText)
+{
+    return text.left(labelsLineLength(text, separatorText));
+}
+
+std::optional<QString> readLabelsLine(const QString& path, const QString& separatorText)
+{
+    const std::optional<QStringList> lines = platform::readLeadingLines(path, kLabelsLineMaxLines);
+    if (!lines)
+        return std::nullopt;
+    return labelsLineOf(lines->join(kCrLf), separatorText);
+}
+
 QString normalise(QString text, const QString& separatorText, bool hasLabels)
 {
+    // The labels line made one line, so that dropping the first line drops all of it.
+    if (hasLabels) {
+        const qsizetype end = labelsLineLength(text, separatorText);
+        text.replace(0, end, text.left(end).replace(kCrLf, kSpace));
+    }
     separatorsToSpaces(text, separatorText);
     CollapseRepeats(kSpace, text);
     CollapseRepeats(kCrLf, text);
@@ -127,9 +176,20 @@ QStringView trimSpaces(QStringView line)
     return line.sliced(start, end - start);
 }
 
+QStringView unquoted(QStringView value)
+{
+    if (value.size() < 2 || !value.startsWith(u'"') || !value.endsWith(u'"'))
+        return value;
+    const QStringView inner = value.sliced(1, value.size() - 2);
+    return inner.contains(u'"') ? value : inner;
+}
+
 QList<QStringView> lineValues(QStringView line)
 {
-    return trimSpaces(line).split(u' ');
+    QList<QStringView> values = trimSpaces(line).split(u' ');
+    for (QStringView& value : values)
+        value = unquoted(value);
+    return values;
 }
 
 QStringList labels(const QString& line, const QString& separatorText)

@@ -111,7 +111,7 @@ void InMemorySet::Parse(const QString& pDataFilePath, SeparatorEnum pSeparator, 
         throw NumberedError(DiskError, QStringLiteral("Parse"),
                             QStringLiteral("The data file \"%1\" cannot be read.").arg(pDataFilePath));
     if (pHasLabels) {
-        labels_ = datafile::labels(datafile::firstLine(*text), separator);
+        labels_ = datafile::labels(datafile::labelsLineOf(*text, separator), separator);
         hasLabels_ = true;
     }
     rows_ = datafile::dataLines(datafile::normalise(*text, separator, pHasLabels));

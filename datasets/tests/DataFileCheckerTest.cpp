@@ -45,8 +45,11 @@ TEST_F(DataFileCheckerTest, EveryMessageInItsOrder)
 {
     const QString badValue = "Invalid <DATASET>. Value in row %1, column %2 is invalid: %3";
     const QString badColumns = "Invalid <DATASET>. The row %1 has an invalid number of columns (%2 instead of %3).";
+    const QString notNumbers = "\r\n\r\nEvery value must be a number: choose the separator that the file uses, and "
+                               "leave columns of text out of the file.";
     const QString badFirst = "Either the separator is invalid or there are non-numeric values in the first data row. "
-                             "Value in row 1, column 1 is invalid: %1";
+                             "Value in row 1, column 1 is invalid: %1" +
+                             notNumbers;
     const CheckCase cases[] = {
         {"empty file", "", seComma, false, "File is empty (the initial 100 lines are empty)."},
         {"100 empty lines", repeated("\r\n", 100) + "1,2\r\n", seComma, false,
@@ -56,25 +59,31 @@ TEST_F(DataFileCheckerTest, EveryMessageInItsOrder)
         {"labels but no data", "a,b\r\n", seComma, true, "Input past end of file"},
         {"bad separator", "1,2\r\n", static_cast<SeparatorEnum>(5), false, "Invalid separator."},
         {"one label too many", "a,b,c,d\r\n1,2,3\r\n", seComma, true,
-         "The number of labels is different from the number of data columns."},
-        // pandas writes the row numbers of a data frame first, under no name.
-        {"row numbers first", " x y\r\n0 1.0 3.0\r\n1 2.0 4.0\r\n", seSpace, true,
-         "The number of labels is different from the number of data columns.\r\n\r\nThe labels line starts with a "
-         "blank, so the first column has no name: a first column of row numbers must be left out of the file "
-         "(pandas: to_csv(..., index=False))."},
+         "The number of labels is different from the number of data columns. The labels line holds 4 labels, the "
+         "first data row 3 columns.\r\n\r\nWrite one label for each column, separated as the values are; a label "
+         "that holds the separator goes in double quotes."},
         {"comma file read as tabs", "1.5,2,3\r\n4,5,6\r\n7,8,9\r\n", seTab, false, badFirst.arg("1.5,2,3")},
-        {"labels row read as data", "x,y\r\n1,2\r\n", seComma, false, badFirst.arg("x")},
+        {"labels row read as data", "x,y\r\n1,2\r\n", seComma, false,
+         "Either the separator is invalid or there are non-numeric values in the first data row. Value in row 1, "
+         "column 1 is invalid: x\r\n\r\nThe first row holds text, as a labels line does: tick \"Use Labels\" when "
+         "the first line of the file names the columns."},
         {"first value empty", ",1,2\r\n", seComma, false,
          "Either the separator is invalid or there are non-numeric values in the first data row. "
-         "Value in row 1, column 1 is empty."},
+         "Value in row 1, column 1 is empty." +
+             notNumbers},
         {"first value cut to 15", "abcdefghijklmnopqrstuvwxyz 1\r\n", seSpace, false, badFirst.arg("abcdefghijklmno")},
-        // R's write.csv writes the row names first, in quotes.
-        {"row names first", "\"\",\"x\",\"y\"\r\n\"1\",1.5,2\r\n\"2\",3,4\r\n", seComma, true,
-         badFirst.arg("\"1\"") + "\r\n\r\nA first column of row names must be left out of the file "
-                                 "(R: write.csv(..., row.names = FALSE))."},
+        // R's write.table(..., col.names = FALSE) writes the row names first, in quotes.
+        {"row names first", "\"1\",1.5,2\r\n\"2\",3,4\r\n", seComma, false,
+         "The first column holds row names in quotes (\"1\", \"2\"), as R writes them: they would be modelled as an "
+         "input.\r\n\r\nA first column of row names must be left out of the file (R: write.csv(..., row.names = "
+         "FALSE))."},
         {"line of TAB and ;", "1,2\r\n\t;\r\n3,4\r\n", seComma, false,
          "Invalid <DATASET>. The data contains empty rows."},
-        {"missing value", "1,2,3\r\n4,,6\r\n", seComma, false, badColumns.arg(2).arg(2).arg(3)},
+        {"missing value", "1,2,3\r\n4,,6\r\n", seComma, false, "Invalid <DATASET>. Value in row 2, column 2 is empty."},
+        {"quoted missing value", "1;2;3\r\n4;\"\";6\r\n", seSemiColon, false,
+         "Invalid <DATASET>. Value in row 2, column 2 is empty."},
+        {"quoted numbers", "\"1\",\"2.5\"\r\n\"-3\",\"4e2\"\r\n", seComma, false, ""},
+        {"quoted text", "1,2\r\n3,\"x\"\r\n", seComma, false, badValue.arg(2).arg(2).arg("x")},
         {"two blanks make three columns", "1  2\r\n3 4\r\n", seSpace, false, badColumns.arg(1).arg(2).arg(3)},
         {"short last row", "1;2\r\n3;4\r\n5\r\n", seSemiColon, false, badColumns.arg(3).arg(1).arg(2)},
         {"letter in row 4", "1 2\r\n3 4\r\n5 6\r\n7 x\r\n", seSpace, false, badValue.arg(4).arg(2).arg("x")},
@@ -114,14 +123,20 @@ TEST_F(DataFileCheckerTest, EveryMessageInItsOrder)
 TEST_F(DataFileCheckerTest, DecimalCommaFollowsTheLocale)
 {
     const QString file = writeFile("comma.txt", "a;b\n1,5;2,25\n-3,5;4E2\n");
+    const QString markHint =
+        "\r\n\r\n%1 is a number with \"%2\" as its decimal mark, but numbers are read with \"%3\", the decimal mark of "
+        "the locale %4 (the system's regional settings: LC_ALL, LC_NUMERIC or LANG). Write the file with \"%3\" as the "
+        "decimal mark (R: %5), or run the program under a locale whose decimal mark is \"%2\".";
     EXPECT_EQ(check(file, seSemiColon, true),
               "Either the separator is invalid or there are non-numeric values in the first data row. "
-              "Value in row 1, column 1 is invalid: 1,5");
+              "Value in row 1, column 1 is invalid: 1,5" +
+                  markHint.arg("1,5", ",", ".", "en_US", "write.csv or write.table(..., dec = \".\")"));
     useLocale(QLocale::German, QLocale::Germany);
     EXPECT_EQ(check(file, seSemiColon, true), "");
     // Under a decimal comma a point is no decimal separator, and no grouping character either.
     EXPECT_EQ(check(writeFile("point.txt", "1,5;2\n3;4.5\n"), seSemiColon, false),
-              "Invalid <DATASET>. Value in row 2, column 2 is invalid: 4.5");
+              "Invalid <DATASET>. Value in row 2, column 2 is invalid: 4.5" +
+                  markHint.arg("4.5", ".", ",", "de_DE", "write.csv2 or write.table(..., dec = \",\")"));
 }
 
 TEST_F(DataFileCheckerTest, InvalidPositionKeepsTheLastRejectedValue)

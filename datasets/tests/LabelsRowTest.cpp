@@ -26,15 +26,64 @@ QStringList labelsOf(IDataSet3& set)
 
 const QString kLabelCountMessage = "The number of labels is different from the number of data columns.";
 
+// The refusals' paragraphs.
+const QString kBreak = "\r\n\r\n";
+const QString kFirstRow = "Either the separator is invalid or there are non-numeric values in the first data row. ";
+const QString kTickLabels = kBreak +
+                            "The first row holds text, as a labels line does: tick \"Use Labels\" when the first line "
+                            "of the file names the columns.";
+const QString kStillRefused = kBreak + "With \"Use Labels\" ticked, the file is refused as well: ";
+const QString kPandasIndex =
+    kBreak + "A first column of row numbers must be left out of the file (pandas: to_csv(..., index=False)).";
+QString rowNames(const char* writer)
+{
+    return QStringLiteral("A first column of row names must be left out of the file (R: %1(..., row.names = FALSE)).")
+        .arg(QLatin1String(writer));
+}
+QString counts(int labels, int columns)
+{
+    return kLabelCountMessage +
+           QStringLiteral(" The labels line holds %1 labels, the first data row %2 columns.").arg(labels).arg(columns);
+}
+QString decimalMark(const char* value, const char* found, const char* read, const char* locale, const char* rCall)
+{
+    return kBreak + QStringLiteral("%1 is a number with \"%2\" as its decimal mark, but numbers are read with \"%3\", "
+                                   "the decimal mark of the locale %4 (the system's regional settings: LC_ALL, "
+                                   "LC_NUMERIC or LANG). Write the file with \"%3\" as the decimal mark (R: %5), or "
+                                   "run the program under a locale whose decimal mark is \"%2\".")
+                        .arg(QLatin1String(value), QLatin1String(found), QLatin1String(read), QLatin1String(locale),
+                             QLatin1String(rCall));
+}
+
+// R's trees and women, the first rows, as R, pandas and spreadsheets write them.
+const QString kRTreesRowNames = "The first label is empty and the first column holds row names (\"1\", \"2\", \"3\", "
+                                "...): they would be modelled as an input.";
+const QString kWomenIndex =
+    "The first label is empty and the first column holds row numbers (0, 1, 2, ...): they would be modelled as an "
+    "input.";
+const QString kWriteTableRowNames =
+    "The labels line is one label short and the first column holds row names (%1), as R's write.table writes them: "
+    "they would be modelled as an input. ";
+
 }  // namespace
 
 TEST_F(LabelsRowTest, TheSeparatorCutsTheLabelsRowAlikeEverywhere)
 {
+    const QByteArray trees = "8.3,70,10.3\n8.6,65,10.3\n8.8,63,10.2\n10.5,72,16.4\n";
+    const QByteArray rTrees = "\"1\",8.3,70,10.3\n\"2\",8.6,65,10.3\n\"3\",8.8,63,10.2\n\"4\",10.5,72,16.4\n";
+    const QByteArray women = "0,58,115\n1,59,117\n2,60,120\n3,61,123\n";
+    const QByteArray womenData = "58,115\n59,117\n60,120\n61,123\n";
+    const auto as = [](QByteArray bytes, char separator) { return bytes.replace(',', separator); };
+    const QStringList treesLabels = {"Girth", "Height", "Volume"};
+    const QStringList womenLabels = {"height", "weight"};
     const struct {
         const char* name;
         QByteArray bytes;
         SeparatorEnum separator;
-        QStringList labels;  // empty: the check refuses the file with `tooMany`
+        QStringList labels;  // empty: the check refuses the file with `message`
+        QString message = {};
+        bool hasLabels = true;
+        bool commaLocale = false;
     } cases[] = {
         {"Tab", "body mass\theight\ty\r\n70\t1.8\t3\r\n", seTab, {"body mass", "height", "y"}},
         {"comma", " body mass , height,y\r\n70,1.8,3\r\n", seComma, {"body mass", "height", "y"}},
@@ -43,27 +92,188 @@ TEST_F(LabelsRowTest, TheSeparatorCutsTheLabelsRowAlikeEverywhere)
          "waist  size\t\xce\xb2\xce\xac\xcf\x81\xce\xbf\xcf\x82 (kg)\ty\r\n1\t2\t3\r\n",
          seTab,
          {"waist  size", QString::fromUtf8("\xce\xb2\xce\xac\xcf\x81\xce\xbf\xcf\x82 (kg)"), "y"}},
-        {"comma, empty label", "x,,y\r\n1,2,3\r\n", seComma, {"x", "", "y"}},
+        {"comma, empty label",
+         "x,,y\r\n1,2,3\r\n",
+         seComma,
+         {},
+         "The label of column 2 is empty, so the run would show and model that column under no name. Write a label "
+         "for it in the labels line."},
         {"space", "body_mass height y\r\n70 1.8 3\r\n", seSpace, {"body_mass", "height", "y"}},
-        {"space, a label with a blank", "body mass height y\r\n70 1.8 3\r\n", seSpace, {}},
+        {"space, a label with a blank",
+         "body mass height y\r\n70 1.8 3\r\n",
+         seSpace,
+         {},
+         counts(4, 3) + kBreak +
+             "Write one label for each column, separated as the values are; a label that holds the separator goes "
+             "in double quotes."},
         {"comma, labels in quotes as R writes them",
          "\"x\",\"body, mass\",\"say \"\"hi\"\"\"\r\n1,2,3\r\n",
          seComma,
          {"x", "body, mass", "say \"hi\""}},
-        {"space, labels in quotes", "\"body mass\" \"\" y\r\n70 1.8 3\r\n", seSpace, {"body mass", "", "y"}},
+        {"space, labels in quotes", "\"body mass\" \"z\" y\r\n70 1.8 3\r\n", seSpace, {"body mass", "z", "y"}},
         {"comma, a quote never closed", "\"x,y\r\n1,2\r\n", seComma, {"\"x", "y"}},
-        {"Tab, one label too many", "body mass\theight\tage\ty\r\n70\t1.8\t3\r\n", seTab, {}},
+        {"Tab, one label too many",
+         "body mass\theight\tage\ty\r\n70\t1.8\t3\r\n",
+         seTab,
+         {},
+         counts(4, 3) + kBreak +
+             "Write one label for each column, separated as the values are; a label that holds the separator goes "
+             "in double quotes."},
+
+        // R: write.csv(trees), its default, and with row.names = FALSE, read with and without labels.
+        {"R write.csv",
+         "\"\",\"Girth\",\"Height\",\"Volume\"\n" + rTrees,
+         seComma,
+         {},
+         kRTreesRowNames + kBreak + rowNames("write.csv")},
+        {"R write.csv without labels",
+         "\"\",\"Girth\",\"Height\",\"Volume\"\n" + rTrees,
+         seComma,
+         {},
+         kFirstRow + "Value in row 1, column 1 is empty." + kTickLabels + kStillRefused + kRTreesRowNames + kBreak +
+             rowNames("write.csv"),
+         false},
+        {"R write.csv, row.names = FALSE", "\"Girth\",\"Height\",\"Volume\"\n" + trees, seComma, treesLabels},
+        {"R write.csv, row.names = FALSE, without labels",
+         "\"Girth\",\"Height\",\"Volume\"\n" + trees,
+         seComma,
+         {},
+         kFirstRow + "Value in row 1, column 1 is invalid: Girth" + kTickLabels,
+         false},
+        // write.csv2 writes ";" and a decimal comma: its own name, and the decimal mark once the
+        // row names are gone.
+        {"R write.csv2",
+         "\"\";\"Girth\";\"Height\";\"Volume\"\n" + as(rTrees, ';').replace('.', ','),
+         seSemiColon,
+         {},
+         kRTreesRowNames + kBreak + rowNames("write.csv2")},
+        {"R write.csv2, row.names = FALSE",
+         "\"Girth\";\"Height\";\"Volume\"\n" + as(trees, ';').replace('.', ','),
+         seSemiColon,
+         {},
+         kFirstRow + "Value in row 1, column 1 is invalid: 8,3" +
+             decimalMark("8,3", ",", ".", "en_US", "write.csv or write.table(..., dec = \".\")")},
+        {"R write.csv2, row.names = FALSE, comma locale",
+         "\"Girth\";\"Height\";\"Volume\"\n" + as(trees, ';').replace('.', ','),
+         seSemiColon,
+         treesLabels,
+         {},
+         true,
+         true},
+        {"R write.csv in a comma locale",
+         "\"Girth\",\"Height\",\"Volume\"\n" + trees,
+         seComma,
+         {},
+         kFirstRow + "Value in row 1, column 1 is invalid: 8.3" +
+             decimalMark("8.3", ".", ",", "de_DE", "write.csv2 or write.table(..., dec = \",\")"),
+         true,
+         true},
+        // R: write.table(trees), one label short over quoted row names; and with sep = "\t",
+        // quote = FALSE.
+        {"R write.table",
+         "\"Girth\" \"Height\" \"Volume\"\n" + as(rTrees, ' '),
+         seSpace,
+         {},
+         counts(3, 4) + kBreak + kWriteTableRowNames.arg("\"1\", \"2\", \"3\", ...") + rowNames("write.table")},
+        {"R write.table, without labels",
+         "\"Girth\" \"Height\" \"Volume\"\n" + as(rTrees, ' '),
+         seSpace,
+         {},
+         kFirstRow + "Value in row 1, column 1 is invalid: Girth" + kTickLabels + kStillRefused + counts(3, 4) +
+             kBreak + kWriteTableRowNames.arg("\"1\", \"2\", \"3\", ...") + rowNames("write.table"),
+         false},
+        {"R write.table, Tab, no quotes",
+         "Girth\tHeight\tVolume\n" + as(rTrees, '\t').replace("\"", ""),
+         seTab,
+         {},
+         counts(3, 4) + kBreak + kWriteTableRowNames.arg("1, 2, 3, ...") + rowNames("write.table")},
+        // pandas: women.to_csv() at each separator, with and without its index.
+        {"pandas to_csv", ",height,weight\n" + women, seComma, {}, kWomenIndex + kPandasIndex},
+        {"pandas to_csv, Tab", "\theight\tweight\n" + as(women, '\t'), seTab, {}, kWomenIndex + kPandasIndex},
+        {"pandas to_csv, semicolon", ";height;weight\n" + as(women, ';'), seSemiColon, {}, kWomenIndex + kPandasIndex},
+        {"pandas to_csv, space",
+         " height weight\n" + as(women, ' '),
+         seSpace,
+         {},
+         counts(2, 3) + kBreak +
+             "The labels line starts with a blank, so the first column has no label, and that column holds row "
+             "numbers (0, 1, 2, ...): they would be modelled as an input." +
+             kPandasIndex},
+        {"pandas to_csv, without labels",
+         ",height,weight\n" + women,
+         seComma,
+         {},
+         kFirstRow + "Value in row 1, column 1 is empty." + kTickLabels + kStillRefused + kWomenIndex + kPandasIndex,
+         false},
+        // After dropna() the index keeps the rows' old numbers.
+        {"pandas to_csv after dropna",
+         ",Ozone,Solar.R,Wind,Temp,Month,Day\n0,41.0,190.0,7.4,67,5,1\n1,36.0,118.0,8.0,72,5,2\n"
+         "3,18.0,313.0,11.5,62,5,4\n6,23.0,299.0,8.6,65,5,7\n",
+         seComma,
+         {},
+         "The first label is empty and the first column holds row numbers (0, 1, 3, ...): they would be modelled as "
+         "an input." +
+             kPandasIndex},
+        {"pandas index=False", "height,weight\n" + womenData, seComma, womenLabels},
+        {"pandas index=False, Tab", "height\tweight\n" + as(womenData, '\t'), seTab, womenLabels},
+        {"pandas index=False, space", "height weight\n" + as(womenData, ' '), seSpace, womenLabels},
+        // quoting=csv.QUOTE_ALL quotes every number too, the index as well.
+        {"pandas QUOTE_ALL", "\"height\",\"weight\"\n\"58\",\"115\"\n\"59\",\"117\"\n", seComma, womenLabels},
+        {"pandas QUOTE_ALL with its index",
+         "\"\",\"height\",\"weight\"\n\"0\",\"58\",\"115\"\n\"1\",\"59\",\"117\"\n",
+         seComma,
+         {},
+         "The first label is empty and the first column holds row numbers (\"0\", \"1\"): they would be modelled as "
+         "an input." +
+             kPandasIndex},
+        // A missing value (NaN) is an empty field.
+        {"pandas NaN",
+         "Ozone,Solar.R,Wind,Temp\n41.0,190.0,7.4,67\n36.0,118.0,8.0,72\n12.0,149.0,12.6,74\n,,14.3,56\n",
+         seComma,
+         {},
+         "Invalid <DATASET>. Value in row 4, column 1 is empty."},
+        // A spreadsheet's CSV export: byte-order mark, CR LF, names in quotes; a heading typed with
+        // a line break in its cell.
+        {"spreadsheet", "\xEF\xBB\xBF\"Girth\",\"Height\",\"Volume\"\r\n8.3,70,10.3\r\n8.6,65,10.3\r\n", seComma,
+         treesLabels},
+        {"spreadsheet, a heading with a line break",
+         "\xEF\xBB\xBF\"Girth\n(in)\",\"Height\r\n(ft)\",Volume\r\n8.3,70,10.3\r\n8.6,65,10.3\r\n",
+         seComma,
+         {"Girth (in)", "Height (ft)", "Volume"}},
+        {"spreadsheet, a heading with a line break, semicolons",
+         "\"Girth\n(in)\";Height;Volume\r\n8,3;70;10,3\r\n8,6;65;10,3\r\n",
+         seSemiColon,
+         {"Girth (in)", "Height", "Volume"},
+         {},
+         true,
+         true},
+        {"labels line of blanks",
+         "   \r\n58,115\r\n59,117\r\n",
+         seComma,
+         {},
+         "The labels line holds only blanks, so it names no column. Write the label of each column in it, separated "
+         "as the values are, or untick \"Use Labels\" when the file has no labels line."},
+        {"labels line of Tabs",
+         "\t\t\r\n1\t58\t115\r\n",
+         seTab,
+         {},
+         "The labels line holds only blanks, so it names no column. Write the label of each column in it, separated "
+         "as the values are, or untick \"Use Labels\" when the file has no labels line."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        if (c.commaLocale)
+            useLocale(QLocale::German, QLocale::Germany);
+        else
+            useLocale(QLocale::English, QLocale::UnitedStates);
         const QString file = writeFile("labels.txt", c.bytes);
         DataFileChecker checker;
         SeparatorEnum separator = c.separator;
         QString message;
-        const bool valid = checker.IsValidDataSet(file, true, separator, message);
+        const bool valid = checker.IsValidDataSet(file, c.hasLabels, separator, message);
         if (c.labels.isEmpty()) {
             EXPECT_FALSE(valid);
-            EXPECT_EQ(message, kLabelCountMessage);
+            EXPECT_EQ(message, c.message);
             continue;
         }
         ASSERT_TRUE(valid) << message.toStdString();
@@ -76,6 +286,9 @@ TEST_F(LabelsRowTest, TheSeparatorCutsTheLabelsRowAlikeEverywhere)
         std::unique_ptr<DataSet3> stored = newSet();
         stored->Parse(file, c.separator, true, dsTrainingSet);
         EXPECT_EQ(labelsOf(*stored), c.labels);
+        // Both read the same numbers, quoted or not.
+        for (int32_t col = 0; col < preview.Columns(); ++col)
+            EXPECT_EQ(preview.GetItem(col, 0), asSet(*stored).GetItem(col, 0)) << col;
         // The run file keeps them as they are.
         ASSERT_TRUE(stored->Save(stream(), dsTrainingSet));
         EXPECT_EQ(labelsOf(*loadedSet(dsTrainingSet)), c.labels);
@@ -93,9 +306,11 @@ TEST_F(LabelsRowTest, TheSeparatorCutsTheLabelsRowAlikeEverywhere)
 // quote and blanks, over rows of one to four columns, at each separator ("_" in the cases stands
 // for it). A space cuts as in the data rows, where its outer ones and runs count once; the other
 // separators cut at each one. A file the check accepts keeps one label per column in the preview,
-// the stored set and the run file opened again; any other is refused with the count message.
+// the stored set and the run file opened again; any other is refused: a label empty or a line of
+// blanks only with its own message, else with the count message.
 TEST_F(LabelsRowTest, AnAcceptedLabelsRowGivesOneLabelPerColumnEverywhere)
 {
+    static constexpr const char* kBlanks = "The labels line holds only blanks";
     // Two data rows of 1 to 4 columns, by their column count.
     const QByteArray rows[] = {"", "5\r\n7\r\n", "1_2\r\n3_4\r\n", "0_1.0_3.0\r\n1_2.0_4.0\r\n",
                                "1_2_3_4\r\n5_6_7_8\r\n"};
@@ -104,18 +319,22 @@ TEST_F(LabelsRowTest, AnAcceptedLabelsRowGivesOneLabelPerColumnEverywhere)
         int columns;
         QStringList spaced;  // the labels at the space separator; empty: refused
         QStringList cut;     // the labels at the others; empty: refused
+        // How a refusal at the space separator and at the others starts; "": the count message.
+        const char* spacedRefusal = "";
+        const char* cutRefusal = "";
     } cases[] = {
-        {"_x_y", 3, {}, {"", "x", "y"}},
+        // Over a first column of row numbers 0, 1.
+        {"_x_y", 3, {}, {}, "", "The first label is empty and the first column holds row numbers (0, 1)"},
         {"_x_y", 2, {"x", "y"}, {}},
-        {"x_y_", 3, {}, {"x", "y", ""}},
+        {"x_y_", 3, {}, {}, "", "The label of column 3 is empty"},
         {"x_y_", 2, {"x", "y"}, {}},
-        {"x__y", 3, {}, {"x", "", "y"}},
+        {"x__y", 3, {}, {}, "", "The label of column 2 is empty"},
         {"x__y", 2, {"x", "y"}, {}},
-        {"___", 4, {}, {"", "", "", ""}},
-        {"___", 2, {}, {}},
-        {"___", 1, {""}, {}},
-        {"   ", 1, {""}, {""}},
-        {"   ", 2, {}, {}},
+        {"___", 4, {}, {}, kBlanks, kBlanks},
+        {"___", 2, {}, {}, kBlanks, kBlanks},
+        {"___", 1, {}, {}, kBlanks, kBlanks},
+        {"   ", 1, {}, {}, kBlanks, kBlanks},
+        {"   ", 2, {}, {}, kBlanks, kBlanks},
         {R"("a_b"_" say ""hi"" "_y)", 3, {"a_b", R"( say "hi" )", "y"}, {"a_b", R"( say "hi" )", "y"}},
         {R"( "a_b" __ " c " )", 2, {"a_b", " c "}, {}},
         {R"("a_b"_" c ")", 2, {"a_b", " c "}, {"a_b", " c "}},
@@ -137,8 +356,10 @@ TEST_F(LabelsRowTest, AnAcceptedLabelsRowGivesOneLabelPerColumnEverywhere)
             const bool valid = checker.IsValidDataSet(file, true, given, message);
             if (expected.isEmpty()) {
                 EXPECT_FALSE(valid);
-                // The count message, with a hint after it where the line names no first column.
-                EXPECT_TRUE(message.startsWith(kLabelCountMessage)) << message.toStdString();
+                // The count message with a paragraph after it, or the refusal of an empty label.
+                const QString refusal = separator == seSpace ? c.spacedRefusal : c.cutRefusal;
+                EXPECT_TRUE(message.startsWith(refusal.isEmpty() ? kLabelCountMessage : refusal))
+                    << message.toStdString();
                 continue;
             }
             ASSERT_TRUE(valid) << message.toStdString();

@@ -110,3 +110,39 @@ TEST(SharedFunctionsTest, LabelsLineReadsBack)
     // A database column may hold a line break: the header stays one line.
     EXPECT_EQ(datafile::labelsLine({"a\r\nb", "c\nd", "e\rf"}, ","), "a b,c d,e f");
 }
+
+// A quoted label may hold a line break, as spreadsheets write a heading typed over two lines: the
+// labels line goes on past it, reads the break as a space (as labelsLine writes it), and the data
+// start after it.
+TEST(SharedFunctionsTest, ALabelsLineGoesOnInsideAQuotedLabel)
+{
+    struct Case {
+        const char* text;
+        const char* separator;
+        const char* line;  // the labels line
+        int rows;          // the data rows after it
+    };
+    const Case cases[] = {
+        {"\"Girth\r\n(in)\",\"Height\"\r\n8.3,70\r\n", ",", "\"Girth\r\n(in)\",\"Height\"", 1},
+        {"x;\"a\r\nb\r\nc\"\r\n1;2\r\n", ";", "x;\"a\r\nb\r\nc\"", 1},
+        {"\"a\r\nb\" y\r\n1 2\r\n", " ", "\"a\r\nb\" y", 1},
+        {"\"sun\r\nspots\"\r\n5\r\n", "", "\"sun\r\nspots\"", 1},
+        // A quote inside a label, or one that never closes, is a character: the line ends at its end.
+        {"5\" x,y\r\n1,\"2\"\r\n", ",", "5\" x,y", 1},
+        {"\"x,y\r\n1,2\r\n", ",", "\"x,y", 1},
+        {"x,y", ",", "x,y", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const QString line = datafile::labelsLineOf(c.text, c.separator);
+        EXPECT_EQ(line, c.line);
+        const QStringList dataRows = datafile::dataLines(datafile::normalise(c.text, c.separator, true));
+        EXPECT_EQ(dataRows.size(), c.rows);
+    }
+    const QString broken = "\"Girth\r\n(in)\",\"Height\"\r\n8.3,70\r\n";
+    EXPECT_EQ(datafile::labels(datafile::labelsLineOf(broken, ","), ","), QStringList({"Girth (in)", "Height"}));
+    EXPECT_EQ(datafile::labelsLine({"Girth\r\n(in)", "Height"}, ","), "Girth (in),Height");
+    // Values in double quotes are what they hold.
+    const QList<QStringView> values = datafile::lineValues(u"\"58\" \"\" 7 \"a\"b\"");
+    EXPECT_EQ(values, QList<QStringView>({u"58", u"", u"7", u"\"a\"b\""}));
+}

@@ -1,5 +1,7 @@
 #include "wizardshared/SharedFileFunctions.h"
 
+#include "datasets/DataFileText.h"
+#include "datasets/SharedFunctions.h"
 #include "platform/TextFile.h"
 #include "utilities/FileShared.h"
 #include "utilities/NumberedError.h"
@@ -38,7 +40,17 @@ std::optional<QStringList> leadingLines(const QString& path, int32_t count, int1
 
 QString SharedFileFunctions::ReadFirstLine(const QString& pPath, int16_t& pErrorNumber)
 {
-    return ReadFirstLines(pPath, 1, pErrorNumber);
+    const QString line = ReadFirstLines(pPath, 1, pErrorNumber);
+    if (pErrorNumber != 0 || !line.contains(u'"'))
+        return line;
+    // A quoted label may hold a line break, at any of the separators.
+    QString longest = line;
+    for (const SeparatorEnum separator : {seSpace, seTab, seComma, seSemiColon}) {
+        const std::optional<QString> labels = datafile::readLabelsLine(pPath, SeparatorToString(separator));
+        if (labels && labels->size() > longest.size())
+            longest = *labels;
+    }
+    return longest;
 }
 
 QString SharedFileFunctions::ReadFirstLines(const QString& pPath, int32_t pCount, int16_t& pErrorNumber)

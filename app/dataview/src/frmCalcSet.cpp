@@ -215,9 +215,15 @@ void frmCalcSet::ScoreFile()
             throw fileError(errno, source("ScoreFile"), outputPath);
         const int32_t n = TrainingTerminalCount();
         if (chkUseLabels_->isChecked()) {
-            const std::optional<QString> labels = input.next();
+            std::optional<QString> labels = input.next();
             if (!labels)
                 throw NumberedError(62, source("ScoreFile"), QStringLiteral("Input past end of file"));
+            // A quoted label may hold a line break: the labels line then goes on over more lines.
+            if (const std::optional<QString> whole = datafile::readLabelsLine(inputPath, inSeparator)) {
+                for (qsizetype more = whole->count(QStringLiteral("\r\n")); more > 0; --more)
+                    input.next();
+                labels = whole;
+            }
             const QString header =
                 SharedScoring::HeaderLine(datafile::labels(*labels, inSeparator), includeTerminals, outSeparator);
             const QByteArray bytes = (header + QStringLiteral("\r\n")).toUtf8();

@@ -156,7 +156,8 @@ TEST_F(TextScoringTest, ScoredHeaderReadsBackWithItsLabels)
         {R"("mass, kg",c;d)", {"mass, kg", "c;d"}},
         {"\"tab\there\",\"say \"\"hi\"\"\"", {"tab\there", R"(say "hi")"}},
         {R"(" outer","inner ")", {" outer", "inner "}},
-        {R"("x y","")", {"x y", ""}},
+        // A heading typed over two lines.
+        {"\"x\r\ny\",z", {"x y", "z"}},
     };
     for (const auto& source : sources) {
         for (const SeparatorEnum out : {seSpace, seTab, seComma, seSemiColon}) {

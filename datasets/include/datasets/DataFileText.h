@@ -19,15 +19,28 @@ TABBREN_EXPORT std::optional<QString> readText(const QString& path);
 // The first line of a text as read by readText.
 TABBREN_EXPORT QString firstLine(const QString& text);
 
+// The labels line at the start of a text as read by readText: its first line, continued past each
+// line end that stands inside a quoted label (CSV allows a line break there; spreadsheets write a
+// heading with one so). A quote that never closes ends nothing: the line is then the first line.
+TABBREN_EXPORT QString labelsLineOf(const QString& text, const QString& separatorText);
+
+// The labels line of a file (labelsLineOf) from its first lines alone, for readers that go on line
+// by line; nullopt when the file cannot be read.
+TABBREN_EXPORT std::optional<QString> readLabelsLine(const QString& path, const QString& separatorText);
+
 // Every separator text made a space, runs of spaces and of line ends collapsed, TAB and ";"
-// deleted, and with `hasLabels` the first line dropped.
+// deleted, and with `hasLabels` the labels line (labelsLineOf) dropped.
 TABBREN_EXPORT QString normalise(QString text, const QString& separatorText, bool hasLabels);
 
 // A normalised text cut at its line ends, without the empty lines at its end.
 TABBREN_EXPORT QStringList dataLines(const QString& normalised);
 
-// The values of a data line: the line without leading and trailing spaces, cut at every space.
+// The values of a data line: the line without leading and trailing spaces, cut at every space,
+// each without the double quotes around it (pandas' QUOTE_ALL writes every number so).
 TABBREN_EXPORT QList<QStringView> lineValues(QStringView line);
+
+// The value without one pair of double quotes around it, when it has them and holds no other.
+TABBREN_EXPORT QStringView unquoted(QStringView value);
 
 // The line without leading and trailing spaces.
 TABBREN_EXPORT QStringView trimSpaces(QStringView line);
@@ -37,8 +50,8 @@ TABBREN_EXPORT QStringView trimSpaces(QStringView line);
 // loses its leading and trailing blanks (inner blanks stay); with no separator text the line is one
 // label. A space-separated line is cut as a data row is: without its leading and trailing spaces,
 // a run of spaces cutting once. A label in double quotes (the CSV convention) is read without them,
-// separators inside it included and a doubled quote inside it read as one; an opening quote that
-// the line never closes is a character like any other.
+// separators inside it included and a doubled quote inside it read as one, a line break inside it
+// as a space; an opening quote that the line never closes is a character like any other.
 TABBREN_EXPORT QStringList labels(const QString& line, const QString& separatorText);
 
 // A labels line that `labels` reads back as `names`: the names joined by the separator text, each

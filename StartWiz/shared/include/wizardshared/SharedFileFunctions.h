@@ -24,7 +24,8 @@ public:
     // The recorded files stay: only DeleteTempFiles deletes them.
     ~SharedFileFunctions() = default;
 
-    // The first line of the file without its line end, with pErrorNumber 0; on a failure "" and
+    // The first line of the file without its line end, with pErrorNumber 0, continued past a line
+    // end inside a quoted label of a labels line (CR LF kept there); on a failure "" and
     // pErrorNumber 53 (no such file), 62 (the file has no line) or 75 (it cannot be read).
     static QString ReadFirstLine(const QString& pPath, int16_t& pErrorNumber);
     // The first pCount lines joined with nothing between them; a file with fewer lines gives ""
