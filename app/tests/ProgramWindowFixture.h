@@ -44,12 +44,6 @@ protected:
         return copy;
     }
 
-    static QByteArray bytesOf(const QString& path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
     // The nodes of the tree, top down.
     QList<QTreeWidgetItem*> nodes()
     {

@@ -16,6 +16,7 @@
 #include <QThread>
 
 #include <csignal>
+#include <signal.h>
 
 namespace {
 
@@ -56,6 +57,23 @@ void waitForTheOpenRun(QProcess& program, const QString& temp)
         << "the run did not open: " << program.readAllStandardError().toStdString();
 }
 
+// Starts the program with the signals that the tests send (SIGHUP, SIGINT, SIGTERM) at their
+// default dispositions and unblocked, whatever this test program was started with (nohup, a
+// background job of a script): what the program inherits is what the test gives it.
+void startWithDefaultSignals(QProcess& program, const QString& executable, const QStringList& arguments)
+{
+    program.setChildProcessModifier([] {
+        sigset_t sent;
+        sigemptyset(&sent);
+        for (const int signal : {SIGHUP, SIGINT, SIGTERM}) {
+            ::signal(signal, SIG_DFL);
+            sigaddset(&sent, signal);
+        }
+        ::sigprocmask(SIG_UNBLOCK, &sent, nullptr);
+    });
+    program.start(executable, arguments);
+}
+
 // What the end left under temp: nothing when the private folder went with its lock and marks.
 QStringList leftIn(const QString& temp)
 {
@@ -80,7 +98,7 @@ TEST(TerminationTest, TheProgramEndedBySignalLeavesNoWorkFolderAndTheUsersFileAs
 
         QProcess program;
         program.setProcessEnvironment(environmentWith(temp.path(), home));
-        program.start(QStringLiteral(SOLVENAR_PROGRAM), {path});
+        startWithDefaultSignals(program, QStringLiteral(SOLVENAR_PROGRAM), {path});
         ASSERT_TRUE(program.waitForStarted(20000));
         waitForTheOpenRun(program, temp.path());
         if (HasFatalFailure())
@@ -125,9 +143,11 @@ TEST(TerminationTest, SignalsThatTheProgramWasStartedWithIgnoredStayIgnored)
     QProcess program;
     program.setProcessEnvironment(environmentWith(temp.path(), home));
     program.setWorkingDirectory(home.path());
-    // The shell ignores SIGINT as in a background job and becomes nohup, which becomes the program.
-    program.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("trap '' INT; exec nohup \"$0\" \"$1\""),
-                                         QStringLiteral(SOLVENAR_PROGRAM), path});
+    // The shell ignores SIGINT as in a background job and becomes nohup, which ignores SIGHUP and
+    // becomes the program: the ignores it inherits are these alone.
+    startWithDefaultSignals(program, QStringLiteral("sh"),
+                            {QStringLiteral("-c"), QStringLiteral("trap '' INT; exec nohup \"$0\" \"$1\""),
+                             QStringLiteral(SOLVENAR_PROGRAM), path});
     ASSERT_TRUE(program.waitForStarted(20000));
     const qint64 pid = program.processId();
     waitForTheOpenRun(program, temp.path());
@@ -166,7 +186,7 @@ TEST(TerminationTest, WithoutAPrivateFolderTheEndBySignalRemovesNothing)
     QProcess program;
     program.setProcessEnvironment(environmentWith(QStringLiteral("/proc"), home));
     program.setWorkingDirectory(started.path());
-    program.start(QStringLiteral(SOLVENAR_PROGRAM), {});
+    startWithDefaultSignals(program, QStringLiteral(SOLVENAR_PROGRAM), {});
     ASSERT_TRUE(program.waitForStarted(20000));
     QElapsedTimer waited;
     waited.start();

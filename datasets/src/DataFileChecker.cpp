@@ -130,7 +130,8 @@ std::optional<QString> DataFileChecker::check(const QString& path, bool hasLabel
         if (std::optional<QString> refusal = labelsRefusal(labelsLine, separatorText, columns, first))
             return refusal;
     }
-    // Without a labels line a first row of text is one, read as data.
+    // A first row of text read as data may be a labels line: then the refusal of the file read with
+    // labels ("" when it passes) goes with the refusal of that row.
     const auto labelsFirst = [&]() -> std::optional<QString> {
         if (hasLabels || raw.size() < 2 || !looksLikeLabels(raw[0], raw[1], separatorText, number))
             return std::nullopt;

@@ -214,6 +214,21 @@ TEST_F(LabelsRowTest, TheSeparatorCutsTheLabelsRowAlikeEverywhere)
          "The first label is empty and the first column holds row numbers (0, 1, 3, ...): they would be modelled as "
          "an input." +
              kPandasIndex},
+        // mtcars, whose index is the cars' names.
+        {"pandas to_csv, names as index",
+         ",mpg,cyl,disp\nMazda RX4,21.0,6,160.0\nMazda RX4 Wag,21.0,6,160.0\nDatsun 710,22.8,4,108.0\n",
+         seComma,
+         {},
+         "The first label is empty and the first column holds row names (Mazda RX4, Mazda RX4 Wag, Datsun 710): they "
+         "would be modelled as an input.\r\n\r\nA first column of row names must be left out of the file (pandas: "
+         "to_csv(..., index=False))."},
+        // An empty first label over a column of data names that column.
+        {"first label empty over data",
+         ",height,weight\n1.5,58,115\n0.5,59,117\n",
+         seComma,
+         {},
+         "The label of column 1 is empty, so the run would show and model that column under no name. Write a label "
+         "for it in the labels line."},
         {"pandas index=False", "height,weight\n" + womenData, seComma, womenLabels},
         {"pandas index=False, Tab", "height\tweight\n" + as(womenData, '\t'), seTab, womenLabels},
         {"pandas index=False, space", "height weight\n" + as(womenData, ' '), seSpace, womenLabels},

@@ -77,8 +77,9 @@ bool ConfirmOverwrite(const ScoringServices& pContext, const QString& pPath)
         return true;
     const QString text = QStringLiteral("The output file ") + QFileInfo(pPath).fileName() +
                          QStringLiteral(" already exists.\r\n\r\nDo you want to overwrite it?");
-    if (shell::MsgBox(pContext.prompter(), text, shell::MsgButtons::YesNoCancel, shell::MsgIcon::Question) !=
-        shell::MsgAnswer::Yes)
+    // Yes deletes the file: Return answers No, Escape Cancel.
+    if (shell::MsgBox(pContext.prompter(), text, shell::MsgButtons::YesNoCancel, shell::MsgIcon::Question, {},
+                      shell::MsgAnswer::No) != shell::MsgAnswer::Yes)
         return false;
     QFile::remove(pPath);
     return true;

@@ -30,13 +30,15 @@ frmMain::Outcome frmMain::writeRunFile(const std::shared_ptr<Run>& pRun, bool pC
     }
     if (pHourglass != nullptr)
         pHourglass->Default();
+    // Return answers No: the other program's file stays as it is and the run is still saved, as
+    // another file; Escape saves nothing.
     const MsgAnswer answer = MsgBox(
         context_.prompter(),
         QStringLiteral("The file ") + path + QStringLiteral(" was changed by another program after the run ") +
             pRun->Name() + QStringLiteral(" was opened or last saved.\r\n\r\nDo you want to replace it with the run ") +
             pRun->Name() +
             QStringLiteral("?\r\nYes replaces the file, No saves the run as another file, Cancel saves nothing."),
-        MsgButtons::YesNoCancel, MsgIcon::Exclamation);
+        MsgButtons::YesNoCancel, MsgIcon::Exclamation, {}, MsgAnswer::No);
     if (pHourglass != nullptr)
         pHourglass->Wait();
     switch (answer) {

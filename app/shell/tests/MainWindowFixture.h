@@ -52,6 +52,13 @@ protected:
         return path;
     }
 
+    // The file's bytes; none when it cannot be read.
+    static QByteArray bytesOf(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
     QString statusPanel(int index) const
     {
         return window->findChild<QLabel*>(QStringLiteral("Panel%1").arg(index))->text();

@@ -1,7 +1,9 @@
 // One run file open in this window and in another program that saves it first.
 #include "MainWindowFixture.h"
 
+#include "shell/WidgetPrompter.h"
 #include "shell/core/RunFiles.h"
+#include "shelltest/BoxUser.h"
 
 #include "platform/Database.h"
 #include "platform/WorkFileLock.h"
@@ -111,6 +113,82 @@ TEST_F(MainWindowTest, ExitingWithASaveOverChangesSavedElsewhereCanBeCancelled)
     ASSERT_TRUE(window->currentRun());
     EXPECT_TRUE(window->currentRun()->IsDirty());
     window->currentRun()->SetIsDirty(false);
+}
+
+// The question answered from the keyboard on the real box: Return saves the run as another file
+// and Escape saves nothing, both keeping the other program's file byte for byte; only Yes (by its
+// letter) replaces it.
+TEST_F(MainWindowTest, ReturnAndEscapeKeepTheFileAnotherProgramSaved)
+{
+    const struct {
+        const char* name;
+        Qt::Key key;
+        bool replaced;
+        bool savedAsOther;
+    } keys[] = {
+        {"Return", Qt::Key_Return, false, true},
+        {"Escape", Qt::Key_Escape, false, false},
+        // The box takes the mnemonic letter of a button as its key.
+        {"Y", Qt::Key_Y, true, false},
+    };
+    shell::WidgetPrompter real;
+    prompter().showMessagesBy(&real);
+    for (const auto& key : keys) {
+        SCOPED_TRACE(key.name);
+        const QString path = runFile(QStringLiteral("Shared%1.dov").arg(QLatin1String(key.name)));
+        const QString other = dir.filePath(QStringLiteral("Mine%1.dov").arg(QLatin1String(key.name)));
+        window->OpenRunCommand(path);
+        changeCurrentRun("mine");
+        savedElsewhere(path, "theirs");
+        const QByteArray theirs = bytesOf(path);
+
+        shelltest::BoxUser user(shelltest::BoxUser::LetterReading);
+        user.press(key.key);
+        if (key.savedAsOther)
+            prompter().chooseFile(other);
+        window->mnuFileSave_Click();
+
+        ASSERT_EQ(user.seen().size(), 1);
+        EXPECT_TRUE(user.seen()[0].startsWith("The file " + path + " was changed by another program"));
+        if (key.replaced) {
+            EXPECT_EQ(storedName(path), "mine");
+        } else {
+            EXPECT_TRUE(bytesOf(path) == theirs) << "the other program's file changed";
+        }
+        EXPECT_EQ(window->currentRun()->OriginalPath(), key.savedAsOther ? other : path);
+        if (key.savedAsOther) {
+            EXPECT_EQ(storedName(other), "mine");
+        }
+        EXPECT_EQ(window->currentRun()->IsDirty(), !key.replaced && !key.savedAsOther);
+        window->currentRun()->SetIsDirty(false);
+        window->mnuFileClose_Click();
+    }
+    EXPECT_EQ(prompter().pendingAnswers(), 0u);
+}
+
+// The program ended with Return on each question: the run is saved, as another file, and the file
+// that the other program saved stays as it was.
+TEST_F(MainWindowTest, ExitingByReturnKeepsTheFileAnotherProgramSaved)
+{
+    const QString path = runFile("Shared.dov");
+    const QString other = dir.filePath("Mine.dov");
+    window->OpenRunCommand(path);
+    changeCurrentRun("mine");
+    savedElsewhere(path, "theirs");
+    const QByteArray theirs = bytesOf(path);
+
+    shell::WidgetPrompter real;
+    prompter().showMessagesBy(&real);
+    shelltest::BoxUser user(shelltest::BoxUser::LetterReading);
+    user.press(Qt::Key_Return).press(Qt::Key_Return);
+    prompter().chooseFile(other);
+    EXPECT_TRUE(window->close());
+
+    ASSERT_EQ(user.seen().size(), 2);
+    EXPECT_EQ(user.seen()[0], "Do you want to save the run mine?");
+    EXPECT_TRUE(user.seen()[1].startsWith("The file " + path + " was changed by another program"));
+    EXPECT_TRUE(bytesOf(path) == theirs) << "the other program's file changed";
+    EXPECT_EQ(storedName(other), "mine");
 }
 
 // Another running instance of the program is seen by its private folder: its lock held, and the

@@ -25,6 +25,10 @@ class BoxUser final : public QObject {
 public:
     explicit BoxUser(std::chrono::milliseconds pReading);
 
+    // A reading long enough for a button's letter: the box clicks that button a moment after the
+    // key, and a box still up once read again is answered by its way out.
+    static constexpr std::chrono::milliseconds LetterReading{1000};
+
     BoxUser& answer(shell::MsgAnswer pAnswer);
     // The next box is answered with the key (and modifiers) on the keyboard, as the box takes it
     // where its focus is.
