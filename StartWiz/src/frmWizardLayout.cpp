@@ -62,6 +62,7 @@ void frmWizard::buildLayout()
     addSteps(pages, 0);
     // The introduction is not gone back to.
     setFirstBackStep(StepRunCategory);
+    showTextFileHelpOn({StepTextFile, StepCheckData});
 
     chkSaveSettings_ = Named(new QCheckBox, "chkSaveSettings");
     SetTag(*chkSaveSettings_, 3003);

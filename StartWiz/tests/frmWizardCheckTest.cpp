@@ -154,6 +154,43 @@ TEST_F(frmWizardCheckTest, LabelsTitleThePreviewsColumns)
     EXPECT_EQ(grid(window)->horizontalHeaderItem(2)->toolTip(), "power (D.V.)");
 }
 
+// A table wider than the preview: the modelled column is named under the grid, in sight, though its
+// heading lies beyond the grid's right edge.
+TEST_F(frmWizardCheckTest, TheLineUnderThePreviewNamesTheModelledColumn)
+{
+    // R: write.csv(mtcars, row.names = FALSE), its first rows.
+    const QByteArray cars = "\"mpg\",\"cyl\",\"disp\",\"hp\",\"drat\",\"wt\",\"qsec\",\"vs\",\"am\",\"gear\",\"carb\"\n"
+                            "21,6,160,110,3.9,2.62,16.46,0,1,4,4\n21,6,160,110,3.9,2.875,17.02,0,1,4,4\n"
+                            "22.8,4,108,93,3.85,2.32,18.61,1,1,4,1\n21.4,6,258,110,3.08,3.215,19.44,1,0,3,1\n";
+    const QString path = files.write("mtcars.csv", cars);
+    struct Case {
+        bool labels;
+        QString line;
+    };
+    const Case cases[] = {
+        {true, "Modelled column: carb (the last column)"},
+        {false, "Modelled column: Dep. Var. (the last column)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.labels);
+        const QString file = c.labels ? path : files.write("numbers.csv", cars.mid(cars.indexOf('\n') + 1));
+        WizardWindow window;
+        window.toTextFileStep();
+        window.setTextFile(1, file, 2, c.labels);
+        window.nav(3);
+        ASSERT_EQ(window.form->CurrentStep(), StepCheckData);
+        auto* line = window.control<QLabel>("lblModelledColumn");
+        EXPECT_EQ(line->text(), c.line);
+        EXPECT_TRUE(line->isVisible());
+        const QRect inForm(line->mapTo(window.form, QPoint(0, 0)), line->size());
+        EXPECT_TRUE(window.form->rect().contains(inForm));
+        EXPECT_GE(line->width(), line->fontMetrics().horizontalAdvance(c.line));
+        // The last heading is not in sight without scrolling.
+        EXPECT_GT(grid(window)->columnViewportPosition(10), grid(window)->viewport()->width());
+        EXPECT_EQ(grid(window)->horizontalHeaderItem(10)->text(), c.labels ? "carb (D.V.)" : "Dep. Var.");
+    }
+}
+
 TEST_F(frmWizardCheckTest, AClassificationSetNeedsZeroOrOneAsItsDependentVariable)
 {
     const auto dependent = [](QByteArray third) {

@@ -30,6 +30,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace Brevant;
 using namespace querytest;
 using shell::MsgAnswer;
@@ -50,6 +52,27 @@ protected:
     }
 
     odbctest::OdbcSandbox* box_ = nullptr;
+};
+
+// The wizard control as its host holds it, its errors and message boxes going to the test's shell.
+struct HostedWizard {
+    HostedWizard()
+    {
+        wizard.SetErrObj(&shell.errors());
+        wizard.SetPrompter(&shell.prompter());
+    }
+    // Starts the wizard, pSteps driving its window.
+    void start(const std::function<void(const WizardWindowView&)>& pSteps)
+    {
+        shell.prompter().onModal([pSteps](QDialog& dialog) {
+            pSteps(WizardWindowView(dialog));
+            return dialog.result();
+        });
+        wizard.Start();
+    }
+
+    shelltest::ShellTestContext shell;
+    ctLWiz wizard;
 };
 
 // From the introduction to the database step of a function-finding run.
@@ -177,6 +200,49 @@ TEST_F(frmWizardDatabaseTest, ARunFromATrainingAndATestingQuery)
     EXPECT_FALSE(folderHolds(QFileInfo(wizard.TempRunPath()).path(), Password));
     EXPECT_FALSE(folderHolds(shell.folder().path(), Password));
     EXPECT_EQ(shell::SettingsStore(QStringLiteral("Solvenar 3.0")).read("New QEL Run", "DbDSN", {}), "qeltest");
+}
+
+// Field names with a blank, a double quote, a line break and a semicolon, exported with Use Labels:
+// the wizard's own check takes the file it has just written, the check page and the run hold the
+// names as scoring writes them (the line break a space).
+TEST_F(frmWizardDatabaseTest, OddFieldNamesReachTheRunAsScoringWritesThem)
+{
+    const QString broken = "line\nbreak \"q\"";
+    box_->execute("qeltest", {"CREATE TABLE odd (\"with blank\" REAL, \"line\nbreak \"\"q\"\"\" REAL, \"a;b\" REAL)",
+                              "INSERT INTO odd VALUES (1, 2, 3), (4, 5, 6), (7, 8, 9), (1, 0, 1)"});
+    const QStringList names{"with blank", "line break \"q\"", "a;b"};
+    HostedWizard host;
+    host.start([&](const WizardWindowView& window) {
+        toTrainingQueryStep(window);
+        choose(*window.control<QComboBox>("cmbTables", 1), "odd");
+        check(*window.control<QListWidget>("lstFields", 1), {"with blank", broken});
+        choose(*window.control<QComboBox>("cmbDepVar", 1), "a;b");
+        window.click(window.control<QCheckBox>("chkDbUseLabels", 1));
+        window.nav(3);
+        window.nav(3);
+        EXPECT_EQ(window.form->CurrentStep(), StepCheckData);
+        const auto* grid = window.control<QTableWidget>("flxDataSet");
+        QStringList headings;
+        for (int c = 0; c < grid->columnCount(); ++c)
+            headings << grid->horizontalHeaderItem(c)->text();
+        EXPECT_EQ(headings, (QStringList{names[0], names[1], "a;b (D.V.)"}));
+        EXPECT_EQ(window.control<QLabel>("lblModelledColumn")->text(), "Modelled column: a;b (the last column)");
+        window.nav(4);
+    });
+    EXPECT_TRUE(host.shell.errors().reports.empty());
+    const QStringList messages = host.shell.prompter().messages();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+
+    auto run = std::make_shared<::Run>();
+    ASSERT_TRUE(run->Load(host.wizard.TempRunPath(), true));
+    const std::shared_ptr<IDataSet3> training = run->GetDataSet(dsTrainingSet);
+    ASSERT_NE(training, nullptr);
+    QStringList labels;
+    for (int32_t k = 0; k < training->Columns(); ++k)
+        labels << training->GetLabel(k);
+    EXPECT_EQ(labels, names);
+    EXPECT_EQ(training->Rows(), 4);
+    run->Disconnect(0);
 }
 
 TEST_F(frmWizardDatabaseTest, WhatTheQueryStepsForget)

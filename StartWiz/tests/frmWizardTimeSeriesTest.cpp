@@ -260,11 +260,14 @@ TEST_F(frmWizardTimeSeriesTest, TheCheckStepShowsTheEmbeddedSamplesAndTheSeriesA
     EXPECT_TRUE(transformed->isEnabled() && original->isEnabled() && transformed->isChecked());
     EXPECT_EQ(headerTexts(window), (QStringList{"d0", "d1", "d2", "d3", "d4", "Dep. Var."}));
     EXPECT_EQ(window.control<QLabel>("lblOverMax")->text(), "Loaded 195 samples; showing 195 samples.");
+    EXPECT_EQ(window.control<QLabel>("lblModelledColumn")->text(), "Modelled column: Dep. Var. (the last column)");
     EXPECT_TRUE(window.control<QPushButton>("cmdNav", 4)->isEnabled());
     window.screenshot("wizard-time-series-check.png");
 
     window.click(original);
     EXPECT_EQ(headerTexts(window), QStringList{"Time Series"});
+    // The series as read models nothing.
+    EXPECT_EQ(window.control<QLabel>("lblModelledColumn")->text(), "");
     EXPECT_EQ(window.control<QLabel>("lblOverMax")->text(), "Loaded 200 samples; showing 200 samples.");
     window.shell.prompter().answer(shell::MsgAnswer::OK);
     window.click(window.control<QPushButton>("cmdCheckAll"));

@@ -55,6 +55,7 @@ void frmWizard::buildLayout()
         pages.push_back({(this->*builders.at(s))(), kPageStrings.at(s).title, kPageStrings.at(s).subtitle});
     // The subtitle labels count from 1.
     addSteps(pages, 1);
+    showTextFileHelpOn({StepTextFile, StepCheckData});
     QHBoxLayout* buttons = buildNavButtons(nullptr, {"&Help", "&Cancel", "< &Back", "&Next >", "&Finish"}, {});
 
     arrangeForm(buttons);

@@ -2,6 +2,7 @@
 // the checks of the text-file page, and the check page's preview and value check.
 #include "WizardFixtures.h"
 
+#include "ChangeSetWiz.h"
 #include "frmWizard.h"
 
 #include "objectmodel/Run.h"
@@ -10,13 +11,17 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -77,6 +82,7 @@ TEST_F(frmWizardTest, TheStepsOfAFunctionFindingRun)
     EXPECT_TRUE(window.control<QPushButton>("cmdNav", 4)->isEnabled());
     EXPECT_FALSE(window.control<QPushButton>("cmdNav", 3)->isEnabled());
     EXPECT_EQ(headings(window), (QStringList{"d0", "d1", "Dep. Var."}));
+    EXPECT_EQ(window.control<QLabel>("lblModelledColumn")->text(), "Modelled column: Dep. Var. (the last column)");
     window.screenshot("changeset-check.png");
 
     window.nav(2);
@@ -90,6 +96,7 @@ TEST_F(frmWizardTest, TheStepsOfAFunctionFindingRun)
     window.nav(3);
     ASSERT_EQ(form->CurrentStep(), Culdane::StepCheckData);
     EXPECT_EQ(headings(window), (QStringList{"mass", "size", "y (D.V.)"}));
+    EXPECT_EQ(window.control<QLabel>("lblModelledColumn")->text(), "Modelled column: y (the last column)");
     window.nav(2);
 
     // Without a separator the page refuses to go on.
@@ -98,6 +105,43 @@ TEST_F(frmWizardTest, TheStepsOfAFunctionFindingRun)
     window.nav(3);
     EXPECT_EQ(form->CurrentStep(), Culdane::StepTextFile);
     EXPECT_EQ(shell.prompter().messages(), QStringList{"Select the separator character."});
+}
+
+// The text-file and check pages open the help's part on data text files; the data-source page the
+// contents.
+TEST_F(frmWizardTest, HelpOnTheTextFileAndCheckPagesShowsThePartOnTextFiles)
+{
+    QTemporaryDir program;
+    const QByteArray home = qgetenv("SOLVENAR_HOME");
+    qputenv("SOLVENAR_HOME", program.path().toLocal8Bit());
+    Culdane::ChangeSetWiz owner{shell.prompter()};
+    qputenv("SOLVENAR_HOME", home);
+    QDir(program.path()).mkpath(QStringLiteral("help"));
+    for (const char* name : {"default.htm", "wizard.htm"}) {
+        QFile page(QDir(program.path()).filePath(QStringLiteral("help/") + QString::fromLatin1(name)));
+        ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+        page.write("<html><body><p><a name=\"textfiles\"></a>Text files</p></body></html>");
+    }
+    std::shared_ptr<::Run> run = files.run("run.qel", Kind::FunctionFinding);
+    auto form = std::make_unique<frmWizard>(shell.prompter());
+    form->Load();
+    form->InitChangeSet(&owner, 2, &shell.errors(), run);
+    WindowView window(*form);
+    const auto shownTopic = [&] {
+        window.nav(0);
+        auto* help = form->findChild<QDialog*>("frmHelp");
+        if (help == nullptr)
+            return QString();
+        const QUrl source = help->findChild<QTextBrowser*>("brwHelp")->source();
+        return source.fileName() + (source.hasFragment() ? "#" + source.fragment() : QString());
+    };
+    EXPECT_EQ(shownTopic(), "default.htm");
+    window.toTextFilePage(files.path("training.txt"));
+    EXPECT_EQ(shownTopic(), "wizard.htm#textfiles");
+    window.nav(3);
+    ASSERT_EQ(form->CurrentStep(), Culdane::StepCheckData);
+    EXPECT_EQ(shownTopic(), "wizard.htm#textfiles");
+    EXPECT_TRUE(shell.prompter().messages().isEmpty());
 }
 
 // A check that fails to run (here the box of its refusal, with a failure that is no exception
@@ -179,6 +223,7 @@ TEST_F(frmWizardTest, TheStepsOfATimeSeriesRun)
     ASSERT_EQ(form->CurrentStep(), Culdane::StepCheckData);
     EXPECT_EQ(form->windowTitle(), "Solvenar 3.0 - Testing Time Series");
     EXPECT_EQ(headings(window), QStringList{"Time Series"});
+    EXPECT_EQ(window.control<QLabel>("lblModelledColumn")->text(), "");
 }
 
 TEST_F(frmWizardTest, TheCheckPageShowsAtMostAThousandSamplesAndChecksTheFile)

@@ -4,13 +4,13 @@
 #include "wizardshared/SharedFunctions.h"
 
 #include "datasets/DataFileChecker.h"
+#include "datasets/DataFileText.h"
 #include "datasets/LocaleNumber.h"
 #include "platform/AppXml.h"
 #include "shell/core/SettingsStore.h"
 #include "utilities/FileErrors.h"
 
 #include <QFile>
-#include <QRegularExpression>
 #include <QScopeGuard>
 
 #include <algorithm>
@@ -191,12 +191,6 @@ QString ValueText(const QVariant& pValue, const LocaleNumber& pNumbers)
     }
 }
 
-QString LabelText(const QString& pName)
-{
-    static const QRegularExpression separators(QStringLiteral("[ \t;]+"));
-    return QString(pName).replace(separators, QStringLiteral("_"));
-}
-
 QueryExport ExportQueryToFile(const QString& pConnectionString, const QueryChoice& pChoice, const QString& pPath,
                               const ExportProgress& pProgress, std::shared_ptr<odbc::Interrupt> pInterrupt)
 {
@@ -227,12 +221,9 @@ QueryExport ExportQueryToFile(const QString& pConnectionString, const QueryChoic
             throw fileError(errno, QStringLiteral("ExportQueryToFile"), pPath);
         buffer.clear();
     };
-    if (pChoice.useLabels) {
-        QStringList labels;
-        for (const QString& name : names)
-            labels << LabelText(name);
-        buffer += TrimBlanks(labels.join(u' ')).toUtf8() + "\r\n";
-    }
+    // The names as the data sets read them back and as scoring writes them.
+    if (pChoice.useLabels)
+        buffer += datafile::labelsLine(names, QStringLiteral(" ")).toUtf8() + "\r\n";
 
     const LocaleNumber numbers;
     QString line;

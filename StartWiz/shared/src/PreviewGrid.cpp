@@ -28,10 +28,10 @@ QTableWidget* MakePreviewGrid(const QString& pName)
     return grid;
 }
 
-void FillPreviewGrid(QTableWidget& pGrid, IDataSet3& pSet, int32_t pShown, const QString& pLastHeading, bool pEmptyRow,
-                     const QString& pDependentMark)
+void FillPreviewGrid(QTableWidget& pGrid, IDataSet3& pSet, int32_t pShown, const PreviewColumns& pColumns,
+                     bool pEmptyRow)
 {
-    const int32_t columns = pSet.Columns();
+    const int32_t columns = pColumns.columns;
     pGrid.setUpdatesEnabled(false);
     pGrid.clear();
     pGrid.setRowCount(0);
@@ -42,14 +42,10 @@ void FillPreviewGrid(QTableWidget& pGrid, IDataSet3& pSet, int32_t pShown, const
     pGrid.setColumnCount(columns);
     pGrid.verticalHeader()->setFixedWidth(twips::toPixels(kRowNumberWidth));
 
+    const QStringList headings = PreviewHeadings(pColumns);
     for (int32_t k = 0; k < columns; ++k) {
-        QString heading = pSet.HasLabels() ? pSet.GetLabel(k) : QStringLiteral("d%1").arg(k);
-        if (k == columns - 1 && !pSet.HasLabels())
-            heading = pLastHeading;
-        else if (k == columns - 1 && !pDependentMark.isEmpty())
-            heading = QStringLiteral("%1 (%2)").arg(heading, pDependentMark);
-        auto* item = new QTableWidgetItem(heading);
-        item->setToolTip(heading);
+        auto* item = new QTableWidgetItem(headings.at(k));
+        item->setToolTip(headings.at(k));
         pGrid.setHorizontalHeaderItem(k, item);
     }
 
@@ -71,6 +67,15 @@ void FillPreviewGrid(QTableWidget& pGrid, IDataSet3& pSet, int32_t pShown, const
     pGrid.setUpdatesEnabled(true);
     pGrid.scrollToTop();
     pGrid.horizontalScrollBar()->setValue(0);
+}
+
+PreviewColumns PreviewColumnsOf(IDataSet3& pSet, const QString& pLastHeading, const QString& pDependentMark)
+{
+    PreviewColumns columns{{}, pSet.Columns(), pLastHeading, pDependentMark};
+    if (pSet.HasLabels())
+        for (int32_t k = 0; k < columns.columns; ++k)
+            columns.labels << pSet.GetLabel(k);
+    return columns;
 }
 
 QString PreviewCaption(int32_t pRows, int32_t pShown)

@@ -27,11 +27,15 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace wizardshared {
 
 namespace {
 
 const QString kErrorSource = QStringLiteral("Brevant_ctLWiz_Start");
+// The help's part on data text files, which the text-file and check steps open.
+const QString kTextFileHelpTopic = QStringLiteral("wizard.htm#textfiles");
 
 }  // namespace
 
@@ -274,11 +278,14 @@ QWidget* WizardFrame::buildCheckStep(QHBoxLayout* pTop, std::function<void()> pC
     pTop->addStretch(1);
     pTop->addWidget(cmdCheckAll_);
     flxDataSet_ = MakePreviewGrid(QStringLiteral("flxDataSet"));
+    lblModelledColumn_ = Named(new QLabel, "lblModelledColumn");
+    lblModelledColumn_->setTextFormat(Qt::PlainText);
     lblOverMax_ = Named(new QLabel, "lblOverMax");
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(pTop);
     layout->addWidget(flxDataSet_, 1);
+    layout->addWidget(lblModelledColumn_);
     layout->addWidget(lblOverMax_);
     return page;
 }
@@ -288,7 +295,9 @@ void WizardFrame::showPreview(IDataSet3& pSet, int32_t pShown, const QString& pL
 {
     const int32_t rows = pSet.Rows();
     lblOverMax_->clear();
-    FillPreviewGrid(*flxDataSet_, pSet, pShown, pLastHeading, pEmptyRow, pDependentMark);
+    const PreviewColumns columns = PreviewColumnsOf(pSet, pLastHeading, pDependentMark);
+    lblModelledColumn_->setText(ModelledColumnLine(columns));
+    FillPreviewGrid(*flxDataSet_, pSet, pShown, columns, pEmptyRow);
     lblOverMax_->setText(PreviewCaption(rows, pShown));
 }
 
@@ -327,7 +336,10 @@ void WizardFrame::ShowHelp()
                       shell::MsgIcon::Information, windowTitle());
         return;
     }
-    if (!shell::HelpViewer::ShowTopic(this, folder, QStringLiteral("default.htm")))
+    const bool textFiles =
+        std::find(textFileHelpSteps_.begin(), textFileHelpSteps_.end(), CurrentStep_) != textFileHelpSteps_.end();
+    const QString topic = textFiles ? kTextFileHelpTopic : QStringLiteral("default.htm");
+    if (!shell::HelpViewer::ShowTopic(this, folder, topic))
         ShowErrorMessage(messages(), QStringLiteral("Help file not found."));
 }
 

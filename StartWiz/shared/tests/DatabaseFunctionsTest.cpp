@@ -4,6 +4,7 @@
 #include "wizardshared/SharedFileFunctions.h"
 
 #include "datasets/DataFileChecker.h"
+#include "datasets/DataFileText.h"
 #include "datasets/InMemorySet.h"
 #include "odbctest/OdbcSandbox.h"
 #include "odbctest/TestSources.h"
@@ -256,25 +257,44 @@ TEST_F(WizardDatabase, NullValuesRefuseTheExportByRowAndField)
     EXPECT_EQ(exported({s, {"x"}, "z", 1, false}), "1.5 10.25\r\n");
 }
 
-TEST_F(WizardDatabase, NamesWithBlanksGiveOneLabelEach)
+// The label line holds the table's names as scoring writes them (datafile::labelsLine): a name with
+// blanks, a quote or a line break in double quotes, the break a space. The wizard's check takes the
+// file it has just written, and reads one label per field, the names as written.
+TEST_F(WizardDatabase, FieldNamesAreLabelledAsScoringWritesThem)
 {
-    box_->execute("qeltest",
-                  {"CREATE TABLE \"With blanks\" (\"first value\" REAL, \"a;b\tc\" REAL, \"the  output\" REAL)",
-                   "INSERT INTO \"With blanks\" VALUES (1, 2, 3), (4, 5, 6), (7, 8, 9), (1, 1, 1)"});
-    const QString path =
-        ExportQueryToFile(Dsn, {table("With blanks"), {"first value", "a;b\tc"}, "the  output", 0, true}, files_).path;
-    EXPECT_EQ(contents(path).left(26), "first_value a_b_c the_outp");
+    const QString broken = "line\nbreak \"q\"";
+    box_->execute("qeltest", {"CREATE TABLE \"With blanks\" (\"first value\" REAL, \"a;b\tc\" REAL, \"the  output\" "
+                              "REAL, \"line\nbreak \"\"q\"\"\" REAL)",
+                              "INSERT INTO \"With blanks\" VALUES (1, 2, 3, 4), (4, 5, 6, 7), (7, 8, 9, 1)"});
+    const TableName withBlanks = table("With blanks");
+    ASSERT_EQ(LoadFieldList(Dsn, withBlanks).fields, (QStringList{"first value", "a;b\tc", "the  output", broken}));
+    const QueryChoice choice{withBlanks, {"first value", "a;b\tc", broken}, "the  output", 0, true};
+    const QueryExport result = ExportQueryToFile(Dsn, choice, files_);
+    ASSERT_TRUE(result.message.isEmpty()) << result.message.toStdString();
+    const QByteArray written = contents(result.path);
+    EXPECT_EQ(written, "\"first value\" a;b\tc \"line break \"\"q\"\"\" \"the  output\"\r\n"
+                       "1 2 4 3\r\n4 5 7 6\r\n7 8 1 9\r\n");
+    EXPECT_EQ(written.left(written.indexOf("\r\n")),
+              datafile::labelsLine(choice.checkedFields + QStringList{choice.dependent}, " ").toUtf8());
+
     DataFileChecker checker;
     SeparatorEnum separator = seSpace;
     QString message;
-    EXPECT_TRUE(checker.IsValidDataSet(path, true, separator, message)) << message.toStdString();
-    EXPECT_EQ(LabelText(" x \t; y "), "_x_y_");
+    EXPECT_TRUE(checker.IsValidDataSet(result.path, true, separator, message)) << message.toStdString();
+    InMemorySet memory;
+    IDataSet3& set = memory;
+    set.Parse(result.path, seSpace, true, dsTrainingSet);
+    QStringList labels;
+    for (int32_t k = 0; k < set.Columns(); ++k)
+        labels << set.GetLabel(k);
+    EXPECT_EQ(labels, (QStringList{"first value", "a;b\tc", "line break \"q\"", "the  output"}));
 }
+
 TEST_F(WizardDatabase, CommaLocaleExportReadsBackAsTheSameValues)
 {
     ScopedLocale locale(commaLocale());
     const QString path = ExportQueryToFile(Dsn, {table("T; DROP TABLE U"), {"b b"}, "a", 0, true}, files_).path;
-    EXPECT_EQ(contents(path), "b_b a\r\n0,25 1\r\n-1,5 2\r\n");
+    EXPECT_EQ(contents(path), "\"b b\" a\r\n0,25 1\r\n-1,5 2\r\n");
     InMemorySet set;
     set.Parse(path, seSpace, true, dsTrainingSet);
     std::vector<double> sample(2);
@@ -368,7 +388,7 @@ TEST_P(DriverCases, TablesAndCraftedNames)
         QByteArray file;
     } cases[] = {
         {"S", {"x", "y", "z"}, 3, {{}, {"x", "y"}, "z", 0, true}, "x y z\r\n1.5 2 10.25\r\n3 3 4\r\n2 0 5\r\n"},
-        {crafted, {"a", "b b"}, 2, {{}, {"b b"}, "a", 0, true}, "b_b a\r\n0.25 1\r\n-1.5 2\r\n"},
+        {crafted, {"a", "b b"}, 2, {{}, {"b b"}, "a", 0, true}, "\"b b\" a\r\n0.25 1\r\n-1.5 2\r\n"},
         {quotes, {"]x", "y"}, 1, {{}, {"]x"}, "y", 0, false}, "4 5\r\n"},
         {"AView", {"y", "x"}, 3, {{}, {"y"}, "x", 3, true}, "y x\r\n2 1.5\r\n3 3\r\n0 2\r\n"},
     };

@@ -117,9 +117,6 @@ struct QueryChoice {
     int32_t samples = 0;  // below 1: every record
     bool useLabels = false;
 };
-// A field name as a label of the export's label line: every run of blanks, tabs and ";" (which
-// the data file's reading takes for separators) becomes one "_".
-QString LabelText(const QString& pName);
 
 // How an export ended: its file, or the reason it was refused ("<DATASET>" standing for the set's
 // name); both empty when it was cancelled.
@@ -133,9 +130,10 @@ inline const QString ExportLetGoMessage =
                    "was kept.");
 // Told the number of records written so far, after each record; false stops the export.
 using ExportProgress = std::function<bool(int32_t)>;
-// Writes the query's records to the file pPath (replaced): an optional label line, then one line
-// per record, values separated by one blank, CR LF line ends. Numbers are written in the user's
-// locale. At most pChoice.samples records are read. A Null value refuses the export; the export is
+// Writes the query's records to the file pPath (replaced): an optional label line (the field names
+// as datafile::labelsLine writes them for the space separator, as scoring writes its header), then
+// one line per record, values separated by one blank, CR LF line ends. Numbers are written in the
+// user's locale. At most pChoice.samples records are read. A Null value refuses the export; the export is
 // cancelled by pProgress or by triggering pInterrupt (which also stops a statement that the server
 // is still running). Driver and file failures throw. An export that does not run to its end leaves
 // no file. It uses nothing but its arguments: it may run on a thread that no one waits for.

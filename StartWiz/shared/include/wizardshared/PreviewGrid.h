@@ -1,5 +1,7 @@
 #pragma once
 
+#include "wizardshared/PreviewHeadings.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -15,12 +17,15 @@ namespace wizardshared {
 QTableWidget* MakePreviewGrid(const QString& pName);
 
 // Fills pGrid with the first pShown samples of pSet: the rows numbered from 1 in a column 700
-// twips wide, the headings (the set's labels, the last one followed by " (" pDependentMark ")"
-// when that is given; without labels "d0", "d1", ... and pLastHeading over the last column), the
-// value texts, each data column 2000 twips wide; every heading and value also in its tooltip,
-// whole. With pEmptyRow one empty row follows the samples. The grid is scrolled to its first cell.
-void FillPreviewGrid(QTableWidget& pGrid, IDataSet3& pSet, int32_t pShown, const QString& pLastHeading, bool pEmptyRow,
-                     const QString& pDependentMark = QString());
+// twips wide, the headings of pColumns (PreviewHeadings), the value texts, each data column 2000
+// twips wide; every heading and value also in its tooltip, whole. With pEmptyRow one empty row
+// follows the samples. The grid is scrolled to its first cell.
+void FillPreviewGrid(QTableWidget& pGrid, IDataSet3& pSet, int32_t pShown, const PreviewColumns& pColumns,
+                     bool pEmptyRow);
+
+// The columns of pSet as the preview heads them: its labels when it has them, pLastHeading and
+// pDependentMark (PreviewColumns).
+PreviewColumns PreviewColumnsOf(IDataSet3& pSet, const QString& pLastHeading, const QString& pDependentMark);
 
 // "Loaded <rows> samples; showing <shown> samples."
 QString PreviewCaption(int32_t pRows, int32_t pShown);

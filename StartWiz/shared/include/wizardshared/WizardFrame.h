@@ -15,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 class IDataSet3;
@@ -121,12 +122,13 @@ protected:
     // The database step with its driver default.
     QWidget* addDatabaseStep(const DriverSetting& pDriverSetting);
     DatabaseStep& databaseStep() const { return *databaseStep_; }
-    // The check step: pTop with Check All Values (running pCheckAll) at its end, the preview and the
-    // over-the-limit note.
+    // The check step: pTop with Check All Values (running pCheckAll) at its end, the preview, the
+    // line that names the modelled column and the over-the-limit note.
     QWidget* buildCheckStep(QHBoxLayout* pTop, std::function<void()> pCheckAll);
     // The first pShown samples of pSet in the preview, its last column headed pLastHeading, or its
     // label marked with pDependentMark when given (FillPreviewGrid), and an empty row after them
-    // when pEmptyRow; with the note of how many are shown.
+    // when pEmptyRow; with the line that names the modelled column (ModelledColumnLine, empty without
+    // pDependentMark) and the note of how many are shown.
     void showPreview(IDataSet3& pSet, int32_t pShown, const QString& pLastHeading, bool pEmptyRow,
                      const QString& pDependentMark = QString());
     int previewRows() const;
@@ -139,7 +141,10 @@ protected:
     // tells whether it was).
     bool enterQueryStep(QueryStep& pPage, QueryPageFlags& pFlags);
 
+    // The help: its part on data text files on the steps given to showTextFileHelpOn, its contents
+    // page on the others.
     void ShowHelp();
+    void showTextFileHelpOn(std::vector<int> pSteps) { textFileHelpSteps_ = std::move(pSteps); }
     // The help closed.
     void closeHelp();
     void setErrorHandler(shell::IErrorHandler* pErrObj) { errObj_ = pErrObj; }
@@ -177,6 +182,7 @@ private:
     // Form state.
     int CurrentStep_ = 0;
     int firstBackStep_ = 0;
+    std::vector<int> textFileHelpSteps_;
     bool FinishEnabled_ = false;
     bool Finished_ = false;
     // A press of a navigation button is under way.
@@ -190,6 +196,7 @@ private:
     QButtonGroup* sourceGroup_ = nullptr;
     DatabaseStep* databaseStep_ = nullptr;
     QTableWidget* flxDataSet_ = nullptr;
+    QLabel* lblModelledColumn_ = nullptr;
     QLabel* lblOverMax_ = nullptr;
     QPushButton* cmdCheckAll_ = nullptr;
 };

@@ -47,17 +47,23 @@ bool HelpViewer::ShowTopic(QWidget* pOwner, const QString& pHelpFolder, const QS
 {
     if (pHelpFolder.isEmpty())
         return false;
-    const QString page = QDir(pHelpFolder).filePath(pTopic);
+    // A topic may name a place on its page: "wizard.htm#textfiles".
+    const qsizetype hash = pTopic.indexOf(u'#');
+    const QString page = QDir(pHelpFolder).filePath(hash < 0 ? pTopic : pTopic.left(hash));
     if (!QFileInfo(page).isFile())
         return false;
+    QUrl source = QUrl::fromLocalFile(page);
+    if (hash >= 0)
+        source.setFragment(pTopic.mid(hash + 1));
     QDialog* window = helpWindowOf(pOwner);
     if (window == nullptr)
         window = makeHelpWindow(pOwner);
     auto* browser = window->findChild<QTextBrowser*>(kBrowserName);
     browser->setSearchPaths({pHelpFolder});
-    browser->setSource(QUrl::fromLocalFile(page));
+    // Shown first, so that an anchor is found on the page as laid out at the window's width.
     window->show();
     window->raise();
+    browser->setSource(source);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QWidget>
@@ -80,9 +81,28 @@ TEST_F(HelpViewerTest, ShowsTheTopicInOneWindowPerOwnerThatTheNextTopicReuses)
     HelpViewer::Close(&owner);  // closing again is harmless
 }
 
+TEST_F(HelpViewerTest, ATopicWithAnAnchorOpensItsPageAtThatPlace)
+{
+    QByteArray page = "<html><body><h1>Wizard</h1>";
+    for (int i = 0; i < 200; ++i)
+        page += "<p>Line " + QByteArray::number(i) + "</p>";
+    page += "<h2><a name=\"textfiles\"></a>Text files</h2><p>The text-file page.</p></body></html>";
+    write("wizard.htm", page.constData());
+    ASSERT_TRUE(HelpViewer::ShowTopic(&owner, folder.path(), QStringLiteral("wizard.htm#textfiles")));
+    EXPECT_EQ(shownPage(), "wizard.htm");
+    auto* browser = helpWindows().front()->findChild<QTextBrowser*>();
+    EXPECT_EQ(browser->source().fragment(), "textfiles");
+    EXPECT_GT(browser->verticalScrollBar()->value(), 0);
+    // The page is opened from its top for a topic without an anchor.
+    ASSERT_TRUE(HelpViewer::ShowTopic(&owner, folder.path(), QStringLiteral("default.htm")));
+    EXPECT_EQ(browser->verticalScrollBar()->value(), 0);
+    HelpViewer::Close(&owner);
+}
+
 TEST_F(HelpViewerTest, AMissingPageOrFolderShowsNothing)
 {
     EXPECT_FALSE(HelpViewer::ShowTopic(&owner, folder.path(), QStringLiteral("absent.htm")));
+    EXPECT_FALSE(HelpViewer::ShowTopic(&owner, folder.path(), QStringLiteral("absent.htm#textfiles")));
     EXPECT_FALSE(HelpViewer::ShowTopic(&owner, QString(), QStringLiteral("default.htm")));
     EXPECT_FALSE(HelpViewer::ShowTopic(&owner, folder.path() + QStringLiteral("/none"), QStringLiteral("default.htm")));
     EXPECT_TRUE(helpWindows().isEmpty());
