@@ -1,13 +1,20 @@
 #pragma once
 
+#include "enginetest/TestEngineSeed.h"
+
 #include <dlfcn.h>
 
 namespace enginetest {
 
-// One engine library loaded the way the host loads it: absolute path, RTLD_NOW | RTLD_LOCAL.
+// One engine library loaded the way the host loads it: absolute path, RTLD_NOW | RTLD_LOCAL; its
+// evolutions start from the test process's engine seed.
 class EngineLibrary {
 public:
-    explicit EngineLibrary(const char* path) : handle_(dlopen(path, RTLD_NOW | RTLD_LOCAL)) {}
+    explicit EngineLibrary(const char* path) : handle_(dlopen(path, RTLD_NOW | RTLD_LOCAL))
+    {
+        if (handle_ != nullptr)
+            FixEngineSeed(handle_, TestEngineSeed());
+    }
     ~EngineLibrary()
     {
         if (handle_ != nullptr)

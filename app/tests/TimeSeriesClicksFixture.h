@@ -53,6 +53,15 @@ inline bool IsHistoryQuestion(const QString& pText)
     return pText.startsWith(QLatin1String("If you change "));
 }
 
+// The engine's own refusals of an evolution: a seed (the best model, which an automatic
+// complexity step starts from) of zero fitness, or no first population of any fitness. Which
+// evolution meets them depends on the engine's draws, hence on the engine seed.
+inline bool IsEngineRefusal(const QString& pText)
+{
+    return pText.startsWith(QLatin1String("The seed has zero fitness.")) ||
+           pText.startsWith(QLatin1String("It wasn't possible to start the run after 1000 tries"));
+}
+
 class TimeSeriesClicksTest : public WindowWalkTest {
 protected:
     void SetUp() override
