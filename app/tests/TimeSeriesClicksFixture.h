@@ -261,12 +261,7 @@ protected:
     {
         click(nodeOf(QStringLiteral("RUN")));
         const qsizetype seen = user->seen().size();
-        QWidget& runPanel = *shownPanel();
-        runPanel.findChild<QComboBox*>(QStringLiteral("cmbStopCondition"))->setCurrentIndex(0);
-        runPanel.findChild<QLineEdit*>(QStringLiteral("txtStopValue"))->setText(QString::number(pGenerations));
-        for (QPushButton* button : runPanel.findChildren<QPushButton*>(QStringLiteral("cmdResAction")))
-            if (button->property("Index").toInt() == 0)
-                button->click();
+        evolveOn(*shownPanel(), pGenerations);
         const QStringList shown = user->seen().mid(seen);
         showSettings();
         return shown;
