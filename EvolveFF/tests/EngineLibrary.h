@@ -1,20 +1,13 @@
 #pragma once
 
-#include "enginetest/TestEngineSeed.h"
-
 #include <dlfcn.h>
 
 namespace enginetest {
 
-// One engine library loaded the way the host loads it: absolute path, RTLD_NOW | RTLD_LOCAL; its
-// evolutions start from the test process's engine seed.
+// One engine library loaded the way the host loads it: absolute path, RTLD_NOW | RTLD_LOCAL.
 class EngineLibrary {
 public:
-    explicit EngineLibrary(const char* path) : handle_(dlopen(path, RTLD_NOW | RTLD_LOCAL))
-    {
-        if (handle_ != nullptr)
-            FixEngineSeed(handle_, TestEngineSeed());
-    }
+    explicit EngineLibrary(const char* path) : handle_(dlopen(path, RTLD_NOW | RTLD_LOCAL)) {}
     ~EngineLibrary()
     {
         if (handle_ != nullptr)
@@ -24,6 +17,7 @@ public:
     EngineLibrary& operator=(const EngineLibrary&) = delete;
 
     bool isLoaded() const { return handle_ != nullptr; }
+    void* handle() const { return handle_; }
     void* find(const char* name) const { return dlsym(handle_, name); }
     template <typename Function>
     Function bind(const char* name) const
