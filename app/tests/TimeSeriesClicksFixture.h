@@ -53,9 +53,9 @@ inline bool IsHistoryQuestion(const QString& pText)
     return pText.startsWith(QLatin1String("If you change "));
 }
 
-// The engine's own refusals of an evolution: a seed (the best model, which an automatic
-// complexity step starts from) of zero fitness, or no first population of any fitness. Which
-// evolution meets them depends on the engine's draws, hence on the engine seed.
+// The engine's own refusals of an evolution: a first population of no fitness in 1000 tries, or a
+// seed of zero fitness (the current model, which Optimize and an automatic complexity step start
+// from). Which evolution meets them depends on the engine's draws, hence on the engine seed.
 inline bool IsEngineRefusal(const QString& pText)
 {
     return pText.startsWith(QLatin1String("The seed has zero fitness.")) ||

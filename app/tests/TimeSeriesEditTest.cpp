@@ -68,9 +68,8 @@ protected:
         return history ? static_cast<int>(history->count()) : 0;
     }
 
-    // Evolved with evolveHeld for a history: the run has models afterwards, and a box it showed
-    // is one of the engine's own refusals, which a complexity step after the first models may
-    // meet, never anything else.
+    // Evolved with evolveHeld for a history: the run has models afterwards, whatever the engine
+    // seed, and a box it showed is one of the engine's own refusals, never anything else.
     void evolveForModels(int pGenerations)
     {
         const QStringList shown = evolveHeld(pGenerations);
