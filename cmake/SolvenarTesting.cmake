@@ -14,23 +14,26 @@ set(SOLVENAR_TEST_HEADERS <gtest/gtest.h> <gmock/gmock.h> <QString> <QStringList
     <QVariant> <QObject> <QFile> <QDir> <QTemporaryDir> <memory> <string> <vector> <functional>)
 set(SOLVENAR_GUI_TEST_HEADERS <QWidget> <QApplication> <QtTest/QTest>)
 
-# The two entry points, compiled once for every suite. With shared precompiled headers
+# The two entry points, compiled once for every suite. Both fix the engine seed of the process
+# (SOLVENAR_ENGINE_SEED, EvolveFF/testsupport). With shared precompiled headers
 # (cmake/BuildSpeed.cmake) they also hold the headers that every suite reuses, so the headers are
 # parsed twice in all instead of once per suite.
 add_library(solvenar_test_main STATIC ${PROJECT_SOURCE_DIR}/cmake/test_main.cpp)
-target_link_libraries(solvenar_test_main PUBLIC GTest::gtest GTest::gmock Qt6::Core)
+target_link_libraries(solvenar_test_main PUBLIC GTest::gtest GTest::gmock Qt6::Core $<LINK_ONLY:solvenar_engineseed>)
 add_library(solvenar_gui_test_main STATIC ${PROJECT_SOURCE_DIR}/cmake/gui_test_main.cpp)
 # Every window suite sees the network module, as most do through the script host, so that the
 # test library's headers read the same in all of them.
-target_link_libraries(solvenar_gui_test_main PUBLIC GTest::gtest GTest::gmock Qt6::Widgets Qt6::Network Qt6::Test)
+target_link_libraries(solvenar_gui_test_main PUBLIC GTest::gtest GTest::gmock Qt6::Widgets Qt6::Network Qt6::Test
+                      $<LINK_ONLY:solvenar_engineseed>)
 foreach(main solvenar_test_main solvenar_gui_test_main)
   target_compile_options(${main} PRIVATE -Og)
 endforeach()
-# Run by hand, the suites find the build's program folder as CTest gives it (SOLVENAR_HOME); set on
-# the entry points' sources alone, so that the precompiled headers that the suites reuse stay as
-# they are.
+# Run by hand, the suites find the build's program folder as CTest gives it (SOLVENAR_HOME); that
+# and the folder of the engine seed's header are set on the entry points' sources alone (the seed's
+# library is linked only), so that the precompiled headers that the suites reuse stay as they are.
 set_source_files_properties(${PROJECT_SOURCE_DIR}/cmake/test_main.cpp ${PROJECT_SOURCE_DIR}/cmake/gui_test_main.cpp
-                            PROPERTIES COMPILE_DEFINITIONS SOLVENAR_TEST_PROGRAM_FOLDER="${SOLVENAR_BIN_DIR}")
+                            PROPERTIES COMPILE_DEFINITIONS SOLVENAR_TEST_PROGRAM_FOLDER="${SOLVENAR_BIN_DIR}"
+                                       INCLUDE_DIRECTORIES ${PROJECT_SOURCE_DIR}/EvolveFF/testsupport/include)
 # Qt's test library defines the folders of each suite (for QFINDTESTDATA, which no suite uses);
 # macros that differ between suites would make a shared header unusable.
 set(SOLVENAR_SHARED_GUI_TEST_OPTIONS -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR)

@@ -2,6 +2,8 @@
 // runs them offscreen; run by hand they stay offscreen too unless QT_QPA_PLATFORM says otherwise.
 #include "test_program_folder.h"
 
+#include "enginetest/ProgramEngineSeed.h"
+
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -13,5 +15,6 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    enginetest::UseTestEngineSeed();
     return RUN_ALL_TESTS();
 }

@@ -1,6 +1,8 @@
 // Test entry point: a Qt application object exists for the whole run (script engines need one).
 #include "test_program_folder.h"
 
+#include "enginetest/ProgramEngineSeed.h"
+
 #include <QCoreApplication>
 
 #include <gtest/gtest.h>
@@ -10,5 +12,6 @@ int main(int argc, char** argv)
     useProgramFolderUnlessSet(SOLVENAR_TEST_PROGRAM_FOLDER);
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    enginetest::UseTestEngineSeed();
     return RUN_ALL_TESTS();
 }

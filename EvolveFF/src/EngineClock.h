@@ -15,8 +15,8 @@ uint32_t ClockSeed();
 void SeedRandomFromClock();
 
 namespace testhook {
-// Makes SeedRandomFromClock use `seed` from now on; nullopt returns it to the clock. For the
-// engine's own tests: the libraries do not export it.
+// Makes SeedRandomFromClock use `seed` from now on; nullopt returns it to the clock. For tests: the
+// libraries export it as TestHookFixSeed (EvolveFF/EngineTestHook.h).
 void FixSeed(std::optional<uint32_t> seed);
 }  // namespace testhook
 

@@ -1,8 +1,10 @@
 // The exported functions of the engine libraries. The same source makes libOstrel.so (plain) and
 // libOstrelnc.so (with random numerical constants); the statistics functions and GetBestModel are
 // exported by the plain build only. The exports that start from a run file rebuild the engine
-// state from it first, which ends a started tree layout or prediction.
+// state from it first, which ends a started tree layout or prediction. Both builds also export the
+// tests' seed hook (EvolveFF/EngineTestHook.h).
 
+#include "EngineClock.h"
 #include "EngineSequence.h"
 #include "EngineState.h"
 #include "Evolution.h"
@@ -16,6 +18,9 @@
 #include "TreeLayout.h"
 #include "WorkingArrays.h"
 
+#include "EvolveFF/EngineTestHook.h"
+
+#include <optional>
 #include <type_traits>
 
 #define ENGINE_EXPORT extern "C" __attribute__((visibility("default")))
@@ -248,3 +253,10 @@ static_assert(std::is_same_v<decltype(&CalcularRSquare), Api::CalcularRSquare>);
 static_assert(std::is_same_v<decltype(&GetBestModel), Api::GetBestModel>);
 
 #endif
+
+ENGINE_EXPORT void TestHookFixSeed(int16_t Fixed, uint32_t Seed)
+{
+    testhook::FixSeed(Fixed == HostTrue ? std::optional<uint32_t>(Seed) : std::nullopt);
+}
+
+static_assert(std::is_same_v<decltype(&TestHookFixSeed), TestHookFixSeedFunction>);

@@ -17,6 +17,7 @@ public:
     EngineLibrary& operator=(const EngineLibrary&) = delete;
 
     bool isLoaded() const { return handle_ != nullptr; }
+    void* handle() const { return handle_; }
     void* find(const char* name) const { return dlsym(handle_, name); }
     template <typename Function>
     Function bind(const char* name) const

@@ -1,5 +1,6 @@
 #include "EngineLibrary.h"
 #include "EvolveFF/EngineApi.h"
+#include "EvolveFF/EngineTestHook.h"
 #include "RunFileFixture.h"
 
 #include <QByteArray>
@@ -30,17 +31,19 @@ QStringList DefinedDynamicSymbols(const QString& path)
     return names;
 }
 
+// The names of a library's table and the tests' seed hook, sorted.
 template <size_t N>
 QStringList Sorted(const char* const (&names)[N])
 {
     QStringList list;
     for (const char* name : names)
         list << name;
+    list << EngineExports::TestHookFixSeedName;
     list.sort();
     return list;
 }
 
-TEST(EngineExportsTest, EachLibraryExportsExactlyTheNamesOfItsTable)
+TEST(EngineExportsTest, EachLibraryExportsExactlyTheNamesOfItsTableAndTheSeedHook)
 {
     EXPECT_EQ(DefinedDynamicSymbols(OSTREL_PATH), Sorted(EngineExports::PlainNames));
     EXPECT_EQ(DefinedDynamicSymbols(OSTRELNC_PATH), Sorted(EngineExports::ConstantsNames));

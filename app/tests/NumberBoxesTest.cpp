@@ -522,9 +522,7 @@ TEST_F(NumberBoxKindsTest, EveryWayOutCommitsWhatWasTypedWhileTheRunIsHeld)
             }
             case CommitBy::Evolve:
                 // As by its access key: the focus stays in the box.
-                for (QPushButton* button : shownPanel()->findChildren<QPushButton*>(QStringLiteral("cmdResAction")))
-                    if (button->property("Index").toInt() == 0)
-                        button->click();
+                evolveButton(*shownPanel()).click();
                 EXPECT_TRUE(window->currentRun()->RunModels()->count() > 0);
                 break;
             case CommitBy::CloseWindow:
@@ -638,9 +636,7 @@ TEST_F(NumberBoxKindsTest, ARateTypedAboveOneIsSavedAsOneAndTheRunEvolves)
     runPanel->findChild<QComboBox*>(QStringLiteral("cmbStopCondition"))->setCurrentIndex(0);
     QLineEdit* stopValue = runPanel->findChild<QLineEdit*>(QStringLiteral("txtStopValue"));
     typeOver(*stopValue, QStringLiteral("10"));
-    for (QPushButton* button : runPanel->findChildren<QPushButton*>(QStringLiteral("cmdResAction")))
-        if (button->property("Index").toInt() == 0)
-            button->click();
+    evolveButton(*runPanel).click();
     EXPECT_GT(window->currentRun()->RunModels()->count(), 0);
     EXPECT_TRUE(shell.prompter().messages().isEmpty()) << shell.prompter().messages().join(u'|').toStdString();
     expectNoErrorReports();

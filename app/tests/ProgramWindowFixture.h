@@ -22,6 +22,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidgetItemIterator>
+#include <QVariant>
+
+#include <stdexcept>
 
 // The main window with the program's own components, at the size of the first start (no stored
 // placement).
@@ -111,17 +114,32 @@ protected:
         return marking;
     }
 
+    // The run panel's Evolve button: cmdResAction(0), the run panel keeping a control's index in
+    // its property "index" (cmdResAction(1) is Optimize, which starts from the current model).
+    static QPushButton& evolveButton(QWidget& pRunPanel)
+    {
+        for (QPushButton* button : pRunPanel.findChildren<QPushButton*>(QStringLiteral("cmdResAction")))
+            if (button->property("index") == QVariant(0))
+                return *button;
+        ADD_FAILURE() << "no Evolve button";
+        throw std::runtime_error("no Evolve button");
+    }
+
+    // An evolution of pGenerations generations on the run panel shown, started as the user starts
+    // it.
+    static void evolveOn(QWidget& pRunPanel, int pGenerations)
+    {
+        pRunPanel.findChild<QComboBox*>(QStringLiteral("cmbStopCondition"))->setCurrentIndex(0);
+        pRunPanel.findChild<QLineEdit*>(QStringLiteral("txtStopValue"))->setText(QString::number(pGenerations));
+        evolveButton(pRunPanel).click();
+    }
+
     // The current run evolved on its run panel for pGenerations generations, started as the user
     // starts it; its history then holds models.
     void evolveCurrentRun(int pGenerations)
     {
         click(nodeOf(QStringLiteral("RUN")));
-        QWidget& panel = *shownPanel();
-        panel.findChild<QComboBox*>(QStringLiteral("cmbStopCondition"))->setCurrentIndex(0);
-        panel.findChild<QLineEdit*>(QStringLiteral("txtStopValue"))->setText(QString::number(pGenerations));
-        for (QPushButton* button : panel.findChildren<QPushButton*>(QStringLiteral("cmdResAction")))
-            if (button->property("Index").toInt() == 0)
-                button->click();
+        evolveOn(*shownPanel(), pGenerations);
         ASSERT_GT(window->currentRun()->RunModels()->count(), 0);
     }
 

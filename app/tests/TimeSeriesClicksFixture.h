@@ -53,6 +53,15 @@ inline bool IsHistoryQuestion(const QString& pText)
     return pText.startsWith(QLatin1String("If you change "));
 }
 
+// The engine's own refusals of an evolution: a first population of no fitness in 1000 tries, or a
+// seed of zero fitness (the current model, which Optimize and an automatic complexity step start
+// from). Which evolution meets them depends on the engine's draws, hence on the engine seed.
+inline bool IsEngineRefusal(const QString& pText)
+{
+    return pText.startsWith(QLatin1String("The seed has zero fitness.")) ||
+           pText.startsWith(QLatin1String("It wasn't possible to start the run after 1000 tries"));
+}
+
 class TimeSeriesClicksTest : public WindowWalkTest {
 protected:
     void SetUp() override
@@ -252,12 +261,7 @@ protected:
     {
         click(nodeOf(QStringLiteral("RUN")));
         const qsizetype seen = user->seen().size();
-        QWidget& runPanel = *shownPanel();
-        runPanel.findChild<QComboBox*>(QStringLiteral("cmbStopCondition"))->setCurrentIndex(0);
-        runPanel.findChild<QLineEdit*>(QStringLiteral("txtStopValue"))->setText(QString::number(pGenerations));
-        for (QPushButton* button : runPanel.findChildren<QPushButton*>(QStringLiteral("cmdResAction")))
-            if (button->property("Index").toInt() == 0)
-                button->click();
+        evolveOn(*shownPanel(), pGenerations);
         const QStringList shown = user->seen().mid(seen);
         showSettings();
         return shown;

@@ -4,6 +4,8 @@
 // error, and the values the run stores are those its training data are laid out with.
 #include "TimeSeriesClicksFixture.h"
 
+#include "enginetest/TestEngineSeed.h"
+
 #include <QTimer>
 
 #include <algorithm>
@@ -266,21 +268,17 @@ int FreshWalkSeeds()
     return ok ? std::max(0, asked) : 0;
 }
 
-bool IsEngineRefusal(const QString& pText)
-{
-    return pText.startsWith(QLatin1String("The seed has zero fitness.")) ||
-           pText.startsWith(QLatin1String("It wasn't possible to start the run after 1000 tries"));
-}
-
 class TimeSeriesWalkTest : public TimeSeriesClicksTest {
 protected:
     // Walks the series with the seed: opens a copy, walks it and closes it.
     WalkCoverage walk(const WalkedSeries& pSeries, std::uint32_t pSeed)
     {
         const QString name = QLatin1String(pSeries.run);
-        std::printf("time-series walk of %s, seed %u\n", pSeries.run, pSeed);
+        std::printf("time-series walk of %s, seed %u, engine seed %u\n", pSeries.run, pSeed,
+                    enginetest::TestEngineSeed());
         std::fflush(stdout);
-        SCOPED_TRACE(::testing::Message() << pSeries.run << " seed " << pSeed);
+        SCOPED_TRACE(::testing::Message()
+                     << pSeries.run << " seed " << pSeed << " engine seed " << enginetest::TestEngineSeed());
         WalkCoverage coverage;
         openSettings(name);
         if (HasFatalFailure())

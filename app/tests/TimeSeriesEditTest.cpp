@@ -8,6 +8,7 @@
 
 #include <QTimerEvent>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 
@@ -67,13 +68,19 @@ protected:
         return history ? static_cast<int>(history->count()) : 0;
     }
 
+    // Evolved with evolveHeld for a history: the run has models afterwards, whatever the engine
+    // seed, and a box it showed is one of the engine's own refusals, never anything else.
+    void evolveForModels(int pGenerations)
+    {
+        const QStringList shown = evolveHeld(pGenerations);
+        for (const QString& text : shown)
+            EXPECT_TRUE(IsEngineRefusal(text)) << text.toStdString();
+        ASSERT_GT(models(), 0) << "no models; the boxes: " << shown.join(u'|').toStdString();
+    }
+
     static bool AllEngineRefusals(const QStringList& pShown)
     {
-        for (const QString& text : pShown)
-            if (!text.startsWith(QLatin1String("It wasn't possible to start the run")) &&
-                !text.startsWith(QLatin1String("The seed has zero fitness.")))
-                return false;
-        return !pShown.isEmpty();
+        return !pShown.isEmpty() && std::all_of(pShown.begin(), pShown.end(), IsEngineRefusal);
     }
 };
 
@@ -85,8 +92,7 @@ TEST_F(TimeSeriesEditTest, AnEvolutionTheEngineCannotStartLeavesNothingOfTheEdit
 {
     openHeld(QStringLiteral("Sunspots_01"));
     chooseMode(0);
-    ASSERT_EQ(evolveHeld(3), QStringList());
-    ASSERT_GT(models(), 0);
+    ASSERT_NO_FATAL_FAILURE(evolveForModels(3));
     user->clear();
     user->answer(MsgAnswer::Yes);
     type(DelayTime, 7);
@@ -125,9 +131,8 @@ TEST_F(TimeSeriesEditTest, AnEvolutionLaysTheEditOutAndAModeSwitchAfterItShowsOn
     EXPECT_EQ(user->seen(), QStringList());
     EXPECT_TRUE(timer->isActive());
 
-    ASSERT_EQ(evolveHeld(2), QStringList());
+    ASSERT_NO_FATAL_FAILURE(evolveForModels(2));
     const int evolved = models();
-    ASSERT_GT(evolved, 0);
     EXPECT_EQ(stored(), (SeriesValues{150, 2, 0}));
     EXPECT_FALSE(timer->isActive());
 
@@ -160,8 +165,7 @@ TEST_F(TimeSeriesEditTest, AModeSwitchTakesTheWaitingEditWithItOrLeavesItWaiting
     const Case cases[] = {{"refused switch", 16, false}, {"switch laid out", 2, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_EQ(evolveHeld(3), QStringList());
-        ASSERT_GT(models(), 0);
+        ASSERT_NO_FATAL_FAILURE(evolveForModels(3));
         const SeriesValues before = stored();
         user->clear();
         user->answer(MsgAnswer::Yes);
@@ -212,7 +216,7 @@ TEST_F(TimeSeriesEditTest, AnEditStaysWithItsRunWhenThePanelIsBoundToAnother)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         openHeld(QStringLiteral("Sunspots_01"));
-        ASSERT_EQ(evolveHeld(3), QStringList());
+        ASSERT_NO_FATAL_FAILURE(evolveForModels(3));
         const std::shared_ptr<::Run> first = window->currentRun();
         // The second run, with a history of its own; then the first one's settings again.
         openWalkedRun(QStringLiteral("Predicted"));
@@ -239,6 +243,10 @@ TEST_F(TimeSeriesEditTest, AnEditStaysWithItsRunWhenThePanelIsBoundToAnother)
                 window->tvTreeView_NodeClick(other);
             });
         };
+        // The deferred click has bound the panel to the second run.
+        const auto boundToSecond = [this, &second] {
+            return QTest::qWaitFor([this, &second] { return window->currentRun() == second; }, 30000);
+        };
 
         user->clear();
         if (c.when == When::InTheQuestion) {
@@ -249,10 +257,9 @@ TEST_F(TimeSeriesEditTest, AnEditStaysWithItsRunWhenThePanelIsBoundToAnother)
             user->answer(MsgAnswer::Yes);
             type(EmbeddingDimension, 12);
             user->onBox([this](qsizetype) { boxOpened(); });
-            QTest::qWait(50);
             // The panel shows the second run, which takes nothing of the step; the first one
             // keeps its values and its history.
-            EXPECT_EQ(window->currentRun(), second);
+            EXPECT_TRUE(boundToSecond());
             EXPECT_EQ(valuesOf(*first).dimension, 10);
             EXPECT_GT(modelsOf(*first), 0);
             EXPECT_FALSE(timer->isActive());
@@ -261,16 +268,11 @@ TEST_F(TimeSeriesEditTest, AnEditStaysWithItsRunWhenThePanelIsBoundToAnother)
             user->answer(MsgAnswer::Yes);
             type(EmbeddingDimension, 12);
             ASSERT_TRUE(timer->isActive());
-            if (c.when == When::BeforeTheTick) {
-                bindToSecond();
-                QTest::qWait(50);
-                EXPECT_FALSE(timer->isActive());
-            } else {
-                bindToSecond();
+            bindToSecond();
+            if (c.when == When::InTheTick)
                 tick();
-                QTest::qWait(50);
-            }
-            EXPECT_EQ(window->currentRun(), second);
+            EXPECT_TRUE(boundToSecond());
+            EXPECT_FALSE(timer->isActive());
             // The first run took its own edit, agreed to.
             EXPECT_EQ(valuesOf(*first).dimension, 12);
             EXPECT_EQ(modelsOf(*first), 0);

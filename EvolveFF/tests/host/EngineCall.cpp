@@ -1,8 +1,10 @@
 // engine_call <library> <run file>: one EvolveMainFF of the run that stops at generation 0, in a
-// host as plain as can be (no Qt, no application object); prints the result code and, on a second
-// line, the process's peak resident memory in kilobytes. Tests run it as a child process to watch
-// what a call does to its process: time, memory, signals.
+// host as plain as can be (no Qt, no application object), from the test process's engine seed
+// (enginetest/TestEngineSeed.h); prints the result code and, on a second line, the process's peak
+// resident memory in kilobytes. Tests run it as a child process to watch what a call does to its
+// process: time, memory, signals.
 #include "EvolveFF/EngineApi.h"
+#include "enginetest/TestEngineSeed.h"
 
 #include <dlfcn.h>
 
@@ -41,6 +43,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", dlerror());
         return 2;
     }
+    enginetest::FixEngineSeed(library, enginetest::TestEngineSeed());
     const auto evolve = reinterpret_cast<EngineExports::Plain::EvolveMainFF>(dlsym(library, "EvolveMainFF"));
     const std::string best = std::string(argv[2]) + ".best";
     int32_t count = 0;

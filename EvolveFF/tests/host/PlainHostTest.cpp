@@ -5,6 +5,8 @@
 #include "ModelCodes.h"
 #include "RunFileFixture.h"
 
+#include "enginetest/TestEngineSeed.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -28,6 +30,8 @@ protected:
         ASSERT_EQ(QCoreApplication::instance(), nullptr);
         ASSERT_TRUE(dir.isValid());
         ASSERT_TRUE(library.isLoaded());
+        // No test main of ours runs here: the test process's engine seed is fixed by hand.
+        ASSERT_TRUE(FixEngineSeed(library.handle(), TestEngineSeed()));
     }
 
     QByteArray write(const RunFileFixture& fixture)

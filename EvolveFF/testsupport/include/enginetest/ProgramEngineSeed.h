@@ -1,0 +1,19 @@
+#pragma once
+
+// For the test mains: before the first test, the engine libraries of the program folder (as the
+// program loads them) take the process's engine seed (TestEngineSeed), which the output shows
+// once at the start and again with every failed test, so that a failure names the seed it replays
+// with.
+#include <cstdint>
+
+namespace enginetest {
+
+// Fixes pSeed in the program folder's engine libraries that are there (a suite built alone may run
+// without them), loading them as the program does; says so when one takes no seed.
+void FixProgramEngineSeed(uint32_t pSeed);
+
+// Adds the listener that does it to GoogleTest's; after InitGoogleTest. A test list asked for
+// (--gtest_list_tests) loads nothing and prints nothing.
+void UseTestEngineSeed();
+
+}  // namespace enginetest

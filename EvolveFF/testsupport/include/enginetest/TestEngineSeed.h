@@ -1,0 +1,53 @@
+#pragma once
+
+// The engine seed of a test process: every evolution, prediction and tree layout that the process
+// starts in an engine library draws from it, so that what a test saw replays.
+// SOLVENAR_ENGINE_SEED=<n> names it; unset, it is DefaultEngineSeed. Only tests read the variable:
+// the program seeds the engine from the clock.
+#include "EvolveFF/EngineTestHook.h"
+
+#include <dlfcn.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+namespace enginetest {
+
+inline constexpr const char* EngineSeedVariable = "SOLVENAR_ENGINE_SEED";
+inline constexpr uint32_t DefaultEngineSeed = 1;
+
+// SOLVENAR_ENGINE_SEED, or DefaultEngineSeed when it is unset or empty. A value that is not a
+// decimal number below 2^32 ends the process with a message, so that no run takes another seed
+// than the one asked for.
+inline uint32_t TestEngineSeed()
+{
+    const char* text = std::getenv(EngineSeedVariable);
+    if (text == nullptr || *text == '\0')
+        return DefaultEngineSeed;
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long value = std::strtoull(text, &end, 10);
+    if (*text < '0' || *text > '9' || *end != '\0' || errno != 0 || value > std::numeric_limits<uint32_t>::max()) {
+        std::fprintf(stderr, "%s=%s: the engine seed must be a number from 0 to 4294967295\n", EngineSeedVariable,
+                     text);
+        std::exit(2);
+    }
+    return static_cast<uint32_t>(value);
+}
+
+// Fixes the seed of a loaded engine library through its test hook; false when it has none.
+inline bool FixEngineSeed(void* library, uint32_t seed)
+{
+    const auto fix = library != nullptr
+                         ? reinterpret_cast<TestHookFixSeedFunction>(dlsym(library, EngineExports::TestHookFixSeedName))
+                         : nullptr;
+    if (fix == nullptr)
+        return false;
+    fix(-1, seed);
+    return true;
+}
+
+}  // namespace enginetest
