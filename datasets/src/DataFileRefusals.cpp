@@ -129,6 +129,7 @@ FirstColumn firstColumnOf(const QList<QStringView>& rows, const QString& separat
         shown << value.left(kShownValueLength).toString();
     first.shown = shown.join(QStringLiteral(", ")) + (values.size() > kShownRows ? QStringLiteral(", ...") : QString());
     first.firstValue = unquoted(values.front()).toString();
+    first.firstRowValues = labels(rows.front().toString(), separatorText).size();
 
     const QStringList firstRow = rawValues(rows.front(), separatorText);
     first.quotedByR =
@@ -153,10 +154,12 @@ std::optional<QString> labelsRefusal(const QString& line, const QString& separat
             .arg(kUseLabels);
 
     const qsizetype count = names.size();
-    const QString countMessage =
-        QStringLiteral("The number of labels is different from the number of data columns. The labels line holds "
-                       "%1, the first data row %2.")
-            .arg(counted(count, "label", "labels"), counted(columns, "column", "columns"));
+    const auto countMessageOf = [count](qsizetype rowColumns) {
+        return QStringLiteral("The number of labels is different from the number of data columns. The labels line "
+                              "holds %1, the first data row %2.")
+            .arg(counted(count, "label", "labels"), counted(rowColumns, "column", "columns"));
+    };
+    const QString countMessage = countMessageOf(columns);
     // pandas writes its index under no name; with the space separator the line then starts with a
     // blank and is one label short.
     const bool blankFirst = separatorText == kSpace && line.startsWith(u' ') && count == columns - 1;
@@ -171,13 +174,15 @@ std::optional<QString> labelsRefusal(const QString& line, const QString& separat
                QStringLiteral(": they would be modelled as an input.") + kParagraph + advice(first, separatorText);
     }
     if (count != columns) {
-        // R's write.table writes no label over the row names.
+        // R's write.table writes no label over the row names, which it quotes whole even where they
+        // hold the separator.
+        const qsizetype rowColumns = first.quotedByR ? first.firstRowValues : columns;
         const bool rowNamesFirst =
-            count == columns - 1 && !blankFirst &&
+            count == rowColumns - 1 && !blankFirst &&
             (first.kind == FirstColumn::Kind::RowNames ||
              (first.kind == FirstColumn::Kind::RowNumbers && first.firstValue.toULongLong() <= 1));
         if (rowNamesFirst)
-            return countMessage + kParagraph +
+            return countMessageOf(rowColumns) + kParagraph +
                    QStringLiteral("The labels line is one label short and the first column holds row names (%1), as "
                                   "R's write.table writes them: they would be modelled as an input. ")
                        .arg(first.shown) +

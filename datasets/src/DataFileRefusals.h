@@ -25,6 +25,8 @@ struct FirstColumn {
     QString shown;
     // The first row's value, without quotes.
     QString firstValue;
+    // The first row's values, each quoted one whole (R's row names may hold the separator).
+    qsizetype firstRowValues = 0;
 };
 
 // The values of a data row as they stand, quotes kept: cut at every separator text, or at runs of

@@ -187,6 +187,13 @@ TEST_F(LabelsRowTest, TheSeparatorCutsTheLabelsRowAlikeEverywhere)
          seTab,
          {},
          counts(3, 4) + kBreak + kWriteTableRowNames.arg("1, 2, 3, ...") + rowNames("write.table")},
+        // R: write.table(mtcars), whose quoted row names hold blanks.
+        {"R write.table, row names with blanks",
+         "\"mpg\" \"cyl\" \"disp\"\n\"Mazda RX4\" 21 6 160\n\"Mazda RX4 Wag\" 21 6 160\n\"Datsun 710\" 22.8 4 108\n",
+         seSpace,
+         {},
+         counts(3, 4) + kBreak + kWriteTableRowNames.arg("\"Mazda RX4\", \"Mazda RX4 Wag\", \"Datsun 710\"") +
+             rowNames("write.table")},
         // pandas: women.to_csv() at each separator, with and without its index.
         {"pandas to_csv", ",height,weight\n" + women, seComma, {}, kWomenIndex + kPandasIndex},
         {"pandas to_csv, Tab", "\theight\tweight\n" + as(women, '\t'), seTab, {}, kWomenIndex + kPandasIndex},
