@@ -2,6 +2,7 @@
 
 #include "dataview/ScoringOutput.h"
 #include "dataview/ScoringSeparators.h"
+#include "dataview/ScoringValueCount.h"
 
 #include "datasets/DataFileText.h"
 #include "datasets/LocaleNumber.h"
@@ -224,17 +225,20 @@ void frmCalcSet::ScoreFile()
                     input.next();
                 labels = whole;
             }
-            const QString header =
-                SharedScoring::HeaderLine(datafile::labels(*labels, inSeparator), includeTerminals, outSeparator);
+            // Named as the rows hold their values, however many names the source's line holds.
+            const QString header = SharedScoring::HeaderLine(
+                ScoredColumnNames(datafile::labels(*labels, inSeparator), n), includeTerminals, outSeparator);
             const QByteArray bytes = (header + QStringLiteral("\r\n")).toUtf8();
             if (output.write(bytes) != bytes.size())
                 throw fileError(errno, source("ScoreFile"), outputPath);
         }
         SharedScoring::SampleBlock block(n, includeTerminals, outSeparator);
+        ScoringValueCount counts(n);
         ScoreBlocks(block, code, output,
-                    [&](SharedScoring::SampleBlock& pBlock) { return ReadRow(input, inSeparator, pBlock); });
+                    [&](SharedScoring::SampleBlock& pBlock) { return ReadRow(input, inSeparator, pBlock, counts); });
         if (!output.flush())
             throw fileError(errno, source("ScoreFile"), outputPath);
+        lblMessage_->setText(counts.Message());
     } catch (...) {
         // The lines written so far stay; the red line says why the run ended.
         lblMessage_->setText(shell::currentError().description());
@@ -242,12 +246,14 @@ void frmCalcSet::ScoreFile()
 }
 
 bool frmCalcSet::ReadRow(platform::TextLineReader& pInput, const QString& pSeparator,
-                         SharedScoring::SampleBlock& pBlock)
+                         SharedScoring::SampleBlock& pBlock, ScoringValueCount& pCounts)
 {
     const std::optional<QString> line = pInput.next();
     if (!line)
         return false;
-    pBlock.add(line->isEmpty() ? QStringList() : line->split(pSeparator));
+    const QStringList values = line->isEmpty() ? QStringList() : line->split(pSeparator);
+    pCounts.Note(values.size());
+    pBlock.add(values);
     return true;
 }
 

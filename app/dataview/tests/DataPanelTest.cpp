@@ -8,6 +8,7 @@
 
 #include "results/ChartControl.h"
 #include "results/SharedChartFunctions.h"
+#include "results/ctlHistory.h"
 
 #include "shell/core/RunFiles.h"
 #include "shell/core/RunSharedFunctions.h"
@@ -37,6 +38,7 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidget>
 #include <QtCharts/QChart>
 #include <QtCharts/QLegend>
 
@@ -80,16 +82,37 @@ private:
     bool play(const QString& pCall, DataSetEnum pSampleSet, std::shared_ptr<::Run>& pRun)
     {
         script_.calls << pCall + (errObj_ ? QString() : QStringLiteral(" without ErrObj"));
-        if (script_.answer && script_.newSet)
+        if (script_.answer && script_.newSet) {
             pRun->SetDataSet(script_.newSet, pSampleSet);
-        else if (script_.answer && !script_.newFile.isEmpty())
-            pRun->GetDataSet(pSampleSet)->Replace(script_.newFile, seSpace, true);
+        } else if (script_.answer && !script_.newFile.isEmpty()) {
+            // A set the run lacks is made in its file, as the wizard's Create makes it.
+            if (!pRun->GetDataSet(pSampleSet)) {
+                pRun->InitDataSet(pSampleSet);
+                pRun->GetDataSet(pSampleSet)->Parse(script_.newFile, seSpace, true, pSampleSet);
+                pRun->ReadSetsInformation();
+            } else {
+                pRun->GetDataSet(pSampleSet)->Replace(script_.newFile, seSpace, true);
+            }
+        }
         return script_.answer;
     }
 
     WizardScript& script_;
     shell::IErrorHandler* errObj_ = nullptr;
 };
+
+// d0 + 2 d1 in three genes of head 6 linked by +: x + y, y and x - x.
+std::vector<std::int32_t> exactCodes()
+{
+    constexpr std::int32_t Plus = 0, Minus = 1, x = -1, y = -2;
+    std::vector<std::int32_t> codes;
+    for (const std::array<std::int32_t, 3>& gene :
+         {std::array{Plus, x, y}, std::array{y, x, x}, std::array{Minus, x, x}}) {
+        codes.insert(codes.end(), gene.begin(), gene.end());
+        codes.insert(codes.end(), 10, x);
+    }
+    return codes;
+}
 
 class DataPanelTest : public ::testing::Test {
 protected:
@@ -134,6 +157,19 @@ protected:
     }
 
     QString header(int pCol) const { return panel->grid()->TextMatrix(0, pCol); }
+
+    // A data file (blank-separated, with labels) of that many samples x = 1, 2, ..., y = x modulo
+    // pModulo that exactCodes() fits exactly.
+    QString exactSamples(const char* pName, int pSamples, int pModulo) const
+    {
+        const QString file = dir.filePath(QLatin1String(pName));
+        QFile text(file);
+        EXPECT_TRUE(text.open(QIODevice::WriteOnly));
+        text.write("x y target\n");
+        for (int i = 1; i <= pSamples; ++i)
+            text.write(QStringLiteral("%1 %2 %3\n").arg(i).arg(i % pModulo).arg(i + 2 * (i % pModulo)).toUtf8());
+        return file;
+    }
 
     // The points of one column of a chart, null points as NaN.
     std::vector<double> points(int pChart, int pColumn) const
@@ -662,31 +698,15 @@ TEST_F(DataPanelTest, ChangingASetMarksTheCurrentModelUntestedOnIt)
 TEST_F(DataPanelTest, AReplacedSetScoresTheCurrentModelAnewBeforeAnythingShowsOrSavesIt)
 {
     const std::shared_ptr<::Run> run = shown({.testingSet = true});
-    // d0 + 2 d1 in three genes of head 6 linked by +: x + y, y and x - x.
-    constexpr std::int32_t Plus = 0, Minus = 1, x = -1, y = -2;
-    std::vector<std::int32_t> codes;
-    for (const std::array<std::int32_t, 3>& gene :
-         {std::array{Plus, x, y}, std::array{y, x, x}, std::array{Minus, x, x}}) {
-        codes.insert(codes.end(), gene.begin(), gene.end());
-        codes.insert(codes.end(), 10, x);
-    }
     const std::shared_ptr<Model> model = run->RunModels()->CreateModel(run);
-    model->Init1(run, codes);
+    model->Init1(run, exactCodes());
     ASSERT_TRUE(model->IsReady());
     // Figures of the former set.
     model->SetTrainingFitness(20000);
     model->SetTrainingFitnessMax(20000);
     shell::SavePersistable(run.get(), run->Path(), static_cast<int>(pwModels));
 
-    // Eight samples that the model fits exactly.
-    const QString file = dir.filePath("exact.txt");
-    QFile text(file);
-    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
-    text.write("x y target\n");
-    for (int i = 1; i <= 8; ++i)
-        text.write(QStringLiteral("%1 %2 %3\n").arg(i).arg(i % 3).arg(i + 2 * (i % 3)).toUtf8());
-    text.close();
-    wizard = WizardScript{true, nullptr, {}, file};
+    wizard = WizardScript{true, nullptr, {}, exactSamples("exact.txt", 8, 3)};
     ASSERT_TRUE(panel->ChangeDataSet(1));
     ASSERT_EQ(valueOf(*run, "data#train_Samples").toInt(), 8);
 
@@ -700,6 +720,52 @@ TEST_F(DataPanelTest, AReplacedSetScoresTheCurrentModelAnewBeforeAnythingShowsOr
     ASSERT_TRUE(reopened->Load(run->Path(), false));
     EXPECT_DOUBLE_EQ(reopened->RunModels()->CurrentModel()->TrainingFitness(), maxFitness);
     EXPECT_DOUBLE_EQ(reopened->RunModels()->CurrentModel()->TrainingFitnessMax(), maxFitness);
+    EXPECT_TRUE(shell.errors().reports.empty());
+}
+
+// Testing data added to a run whose models never met any: only the current model is scored on
+// them; the History shows the others' testing figures as never computed, in the run's file too.
+TEST_F(DataPanelTest, AddedTestingDataLeavesTheModelsNotScoredOnItWithoutTestingFigures)
+{
+    const std::shared_ptr<::Run> run = shown();
+    ASSERT_EQ(run->GetDataSet(dsTestingSet), nullptr);
+    for (const double fitness : {400.0, 600.0, 900.0}) {
+        const std::shared_ptr<Model> model = run->RunModels()->CreateModel(run);
+        model->Init1(run, exactCodes());
+        model->SetTrainingFitness(fitness);
+        model->SetTrainingRSquare(0.5);
+        // The zeros that a history evolved without testing data holds in an older run file.
+        model->SetTestingFitness(0);
+        model->SetTestingRSquare(0);
+    }
+    ASSERT_EQ(run->RunModels()->CurrentModelIndex(), 3);
+    shell::SavePersistable(run.get(), run->Path(), static_cast<int>(pwModels));
+
+    wizard = WizardScript{true, nullptr, {}, exactSamples("testing.txt", 5, 2)};
+    ASSERT_TRUE(panel->ChangeDataSet(2));
+    ASSERT_EQ(wizard.calls, QStringList{"Create(2, 2)"});
+
+    // The History's Testing Fitness and Testing R-square of each row.
+    ctlHistory history(shell.context(), host);
+    history.Init(run);
+    const QTreeWidget& list = *history.findChild<QTreeWidget*>(QStringLiteral("lstModels"));
+    const QString exact = QString::number(run->MaxFitness(dsTestingSet));
+    QStringList testing;
+    for (int r = 0; r < list.topLevelItemCount(); ++r)
+        testing << list.topLevelItem(r)->text(3) + "|" + list.topLevelItem(r)->text(5);
+    EXPECT_EQ(testing.join(", ").toStdString(), ("--|--, --|--, " + exact + "|1").toStdString());
+
+    // The run's file holds the no-value marker for them.
+    auto reopened = std::make_shared<::Run>();
+    ASSERT_TRUE(reopened->Load(run->Path(), false));
+    const std::vector<std::shared_ptr<Model>> stored = reopened->RunModels()->NewEnum();
+    ASSERT_EQ(stored.size(), 3u);
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(stored[i]->TestingFitness(), shell::NoValue) << i;
+        EXPECT_EQ(stored[i]->TestingRSquare(), shell::NoValue) << i;
+        EXPECT_EQ(stored[i]->TestingFitnessMax(), shell::NoValue) << i;
+    }
+    EXPECT_EQ(stored[2]->TestingFitness(), run->MaxFitness(dsTestingSet));
     EXPECT_TRUE(shell.errors().reports.empty());
 }
 

@@ -145,6 +145,59 @@ TEST_F(TextScoringTest, OutputLinesAndHeaders)
     }
 }
 
+// Rows that hold another number of values than the model's two inputs keep their error lines; the
+// red line says once what the rows held and what to change, and the header names the columns that
+// the rows hold.
+TEST_F(TextScoringTest, RowsOfAnotherValueCountAreToldOnceAndTheHeaderNamesTheRowsColumns)
+{
+    const QByteArray count = "#ERROR: INVALID NUMBER OF INDEPENDENT VARIABLES\r\n";
+    const struct {
+        const char* what;
+        QByteArray input, output;
+        QString message;
+    } cases[] = {
+        {"one value too many: the modelled column left in", "x1,x2,y\r\n1,2,5\r\n3,4,11\r\n",
+         "x1,x2,OUTPUT\r\n1,2," + count + "3,4," + count,
+         "The file has 3 values a line, the model takes 2: leave out the column it predicts, or the row names."},
+        {"one value too few", "x1\r\n1\r\n3\r\n", "x1,,OUTPUT\r\n1,," + count + "3,," + count,
+         "The file has 1 value a line, the model takes 2: a line holds all of its inputs, in the order of its "
+         "training data."},
+        {"the right count", "x1,x2\r\n1,2\r\n3,4\r\n", "x1,x2,OUTPUT\r\n1,2,5\r\n3,4,11\r\n", ""},
+        {"some rows of another count", "x1,x2\r\n1,2\r\n1,2,5\r\n3\r\n3,4\r\n",
+         "x1,x2,OUTPUT\r\n1,2,5\r\n1,2," + count + "3,," + count + "3,4,11\r\n",
+         "Sample 2 has 3 values, the model takes 2: leave out the column it predicts, or the row names. 2 of 4 "
+         "samples have another number of values."},
+        {"many values too many", "a,b,c,d\r\n1,2,3,4\r\n", "a,b,OUTPUT\r\n1,2," + count,
+         "The file has 4 values a line, the model takes 2: leave out the columns it does not take, so that a line "
+         "holds its inputs in the order of its training data."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto form = open();
+        setUp(*form, c.input, 2, 2, true, true);
+        QFile::remove(path("out.txt"));
+        start(*form);
+        EXPECT_EQ(read("out.txt"), c.output);
+        EXPECT_EQ(control<QLabel>(*form, "lblResults", 3).text(), c.message);
+        // The rows' own results stay as they were: "#ERROR" for a row of another count.
+        EXPECT_EQ(control<QLineEdit>(*form, "txtResults", 2).text(), c.output.endsWith(count) ? "#ERROR" : "11");
+    }
+
+    // Without the values in the output the header is "OUTPUT" alone; the red line says the same.
+    auto form = open();
+    setUp(*form, "x1,x2,y\r\n1,2,5\r\n", 2, 2, true, false);
+    QFile::remove(path("out.txt"));
+    start(*form);
+    EXPECT_EQ(read("out.txt"), "OUTPUT\r\n" + count);
+    EXPECT_TRUE(control<QLabel>(*form, "lblResults", 3).text().startsWith("The file has 3 values a line"));
+    // The next run starts with an empty red line.
+    setUp(*form, "1,2\r\n", 2, 2, false, false);
+    QFile::remove(path("out.txt"));
+    start(*form);
+    EXPECT_EQ(read("out.txt"), "5\r\n");
+    EXPECT_EQ(control<QLabel>(*form, "lblResults", 3).text(), "");
+}
+
 // The header of a scored file with labels reads back, through the data-file check and reader, as
 // the source's labels and "OUTPUT", whatever separator, quote or blank a label holds.
 TEST_F(TextScoringTest, ScoredHeaderReadsBackWithItsLabels)

@@ -2,6 +2,8 @@
 
 #include "ResultsPanelSupport.h"
 
+#include "results/HistoryBest.h"
+
 #include "shell/ClipboardFunctions.h"
 #include "shell/IPanelHost.h"
 #include "shell/ScrolledSurface.h"
@@ -66,20 +68,6 @@ QString source(const char* pMember)
 {
     return QStringLiteral("DOVRegressionTool_ctlHistory_") + QLatin1String(pMember);
 }
-
-// The best figure of a column and the row it stands in; figures below 0 never enter.
-struct Best {
-    double value = 0;
-    int row = 0;
-
-    void offer(double pValue, int pRow)
-    {
-        if (pValue >= value) {
-            value = pValue;
-            row = pRow;
-        }
-    }
-};
 
 QLabel* valueLabel(const char* name, int index, QWidget* parent)
 {
@@ -257,7 +245,7 @@ void ctlHistory::FillModelList()
     cmdResAction[kRefreshAll]->setEnabled(true);
 
     const std::shared_ptr<Models> models = run.RunModels();
-    Best trainFit, trainRsq, testFit, testRsq;
+    results::BestFigure trainFit, trainRsq, testFit, testRsq;
     {
         const FlagScope filling(filling_);
         lstModels->clear();
@@ -296,7 +284,7 @@ void ctlHistory::FillModelList()
     }
 
     // " Model n: value" of the best row; " --" where no model has a figure of at least 0.
-    const auto best = [&text](const Best& b) {
+    const auto best = [&text](const results::BestFigure& b) {
         return b.row == 0 ? QStringLiteral(" --") : QStringLiteral(" Model %1: %2").arg(b.row).arg(text(b.value));
     };
     const std::shared_ptr<Model> current = models->CurrentModel();

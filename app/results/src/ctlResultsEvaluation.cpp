@@ -4,6 +4,8 @@
 
 #include "ResultsPanelSupport.h"
 
+#include "results/HistoryBest.h"
+
 #include "shell/ControlBinding.h"
 #include "shell/DisplayFunctions.h"
 #include "shell/core/ErrorReport.h"
@@ -129,6 +131,7 @@ void ctlResults::Refresh()
         bool hasErrors = false;
         DrawDataGrid(true, SetSamples, SamplePoints, run->GetDataSet(set).get(), hasErrors, SampleCount);
         DrawChart();
+        showFitnessCaption(*run, set);
         if (hasErrors) {
             setStatCaption(1, QStringLiteral(" --"));
             setStatCaption(2, QStringLiteral(" --"));
@@ -313,6 +316,13 @@ void ctlResults::CalcEnd(const runcontrol::EvaluationResultsArray& pResults)
                          : model->SetTestingFitnessMax(pResults[EvaluationResults::MaxFitness]);
         }
     });
+}
+
+void ctlResults::showFitnessCaption(const Run& pRun, DataSetEnum pSet)
+{
+    const std::shared_ptr<Models> models = pRun.RunModels();
+    const bool best = models && results::CurrentIsBest(*models, pSet);
+    lblStatsNames[1]->setText(best ? QStringLiteral("Best Fitness:") : QStringLiteral("Fitness:"));
 }
 
 void ctlResults::showStatisticsFor(std::int32_t pErrorType, bool pClassification)

@@ -108,6 +108,37 @@ TEST_F(ResultsPanelTest, EvaluatesTheChosenSetAndKeepsItsFiguresOnTheModelAndIts
     EXPECT_EQ(finished.count(), 2);
 }
 
+// "Best Fitness:" heads the figures of the history's best model on the set shown; another current
+// model's fitness is headed "Fitness:".
+TEST_F(ResultsPanelTest, BestFitnessHeadsOnlyTheBestModelsFigures)
+{
+    const std::shared_ptr<::Run> run = makeRun({.testingSet = true});
+    currentModel(*run)->SetTrainingFitness(1000);
+    const std::shared_ptr<Model> worse = run->RunModels()->CreateModel(run);
+    worse->Init1(run, modelCodes(Division));
+    worse->SetTestingFitness(shell::NoValue);
+    ASSERT_EQ(run->RunModels()->CurrentModel(), worse);
+    const auto caption = [&] {
+        for (QLabel* label : panel->findChildren<QLabel*>(QStringLiteral("lblStatsNames")))
+            if (label->property("Index").toInt() == 1)
+                return label->text();
+        return QStringLiteral("no lblStatsNames 1");
+    };
+
+    panel->Init(run);
+    ASSERT_LT(worse->TrainingFitness(), 1000);
+    EXPECT_EQ(caption(), "Fitness:");
+    run->RunModels()->SetModelCurrent(1);
+    panel->Init(run);
+    EXPECT_EQ(stat(1).text(), " 1000");
+    EXPECT_EQ(caption(), "Best Fitness:");
+    // On the testing set the other model has no figure: the current one is the best there too.
+    option("optSet", 2).click();
+    EXPECT_EQ(stat(1).text(), " 500");
+    EXPECT_EQ(caption(), "Best Fitness:");
+    EXPECT_TRUE(shell.errors().reports.empty()) << reported();
+}
+
 TEST_F(ResultsPanelTest, BindingARunWhileAControlHasTheFocusStoresNothingOfTheOldView)
 {
     panel->show();

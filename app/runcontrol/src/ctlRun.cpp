@@ -466,7 +466,7 @@ void ctlRun::ShowRunValues(const std::shared_ptr<IDictionary>& pParameters)
         lblTestFitness_->setText(shell::ValueText(NumberText(current->TestingFitness())));
         lblTestRsquare_->setText(shell::FitnessText(NumberText(current->TestingRSquare())));
     }
-    lblTestMaxFitness_->setText(NumberText(current->TestingFitnessMax()));
+    lblTestMaxFitness_->setText(shell::ValueText(NumberText(current->TestingFitnessMax())));
 }
 
 // ---- printing, copying, hiding ----

@@ -22,6 +22,7 @@ namespace dataview {
 namespace SharedScoring {
 class SampleBlock;
 }
+class ScoringValueCount;
 
 // "Scoring - Text File": scores every line of a separated text file with the run's current model
 // and writes one output line per input line.
@@ -48,9 +49,10 @@ private:
     // does not split into its values; nullopt when there is no such clash.
     std::optional<QString> SourceClash() const;
     void ScoreFile();
-    // Adds the input's next line to the block; false at the end of the input.
-    static bool ReadRow(platform::TextLineReader& pInput, const QString& pSeparator,
-                        SharedScoring::SampleBlock& pBlock);
+    // Adds the input's next line to the block and its number of values to pCounts; false at the
+    // end of the input.
+    static bool ReadRow(platform::TextLineReader& pInput, const QString& pSeparator, SharedScoring::SampleBlock& pBlock,
+                        ScoringValueCount& pCounts);
     void SetInputEnabled(bool pEnabled) override;
     int32_t TrainingTerminalCount() const;
 

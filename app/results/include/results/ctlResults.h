@@ -136,6 +136,9 @@ private:
     void layOut();
     void setStatCaption(int pIndex, const QString& pCaption);
     void showStatisticsFor(std::int32_t pErrorType, bool pClassification);
+    // "Best Fitness:" over the figures of the history's best model on the set, "Fitness:" over
+    // another model's.
+    void showFitnessCaption(const Run& pRun, DataSetEnum pSet);
     DataSetEnum chosenSet() const;
     bool modelReady() const;
     void closeWaitForm();

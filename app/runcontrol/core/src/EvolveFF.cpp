@@ -5,7 +5,9 @@
 #include "objectmodel/Model.h"
 #include "objectmodel/Models.h"
 #include "objectmodel/Run.h"
+#include "objectmodel/RunEnums.h"
 
+#include "shell/core/RunSharedFunctions.h"
 #include "utilities/FileShared.h"
 
 #include <QFile>
@@ -29,14 +31,20 @@ int16_t engineBoolean(bool value)
 void EmptyCallback() noexcept {}
 
 // Reads the whole best-models file into a history of its own first, so that a file that cannot be
-// read leaves the run's history as it was; then the run's history takes its models.
-void loadHistory(const std::shared_ptr<Run>& run, const QString& path)
+// read leaves the run's history as it was; then the run's history takes its models. The engine
+// fills the testing figures of its last record alone, and only when it ran its testing pass: the
+// other records' zeros were never computed and take the no-value marker.
+void loadHistory(const std::shared_ptr<Run>& run, const QString& path, bool lastTested)
 {
     Models loaded;
     loaded.FromScratch(run, path);
+    const std::vector<std::shared_ptr<Model>> models = loaded.NewEnum();
+    const size_t untested = lastTested && !models.empty() ? models.size() - 1 : models.size();
+    for (size_t i = 0; i < untested; ++i)
+        shell::SetTestingFiguresNotComputed(*models[i]);
     Models& history = *run->RunModels();
     history.Clear();
-    for (const std::shared_ptr<Model>& model : loaded.NewEnum())
+    for (const std::shared_ptr<Model>& model : models)
         history.Add(model);
     history.SetModelCurrent(loaded.CurrentModelIndex());
 }
@@ -157,7 +165,7 @@ int32_t EvolutionDriver::StartEvolution(const std::shared_ptr<Run>& pRun, IRunPa
         std::rethrow_exception(std::exchange(failure_, nullptr));
 
     if (LoadsBestModels(result, modelCount))
-        loadHistory(pRun, bestModelsPath_);
+        loadHistory(pRun, bestModelsPath_, evaluateTesting && pRun->ProblemCategory() != TimeSeries);
     pRun->Save(pRun->Path(), pwModelsAndParams);
     call.reset();
     pPanel.EndRun();

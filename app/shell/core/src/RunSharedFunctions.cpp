@@ -5,6 +5,7 @@
 
 #include <datasets/RoundHalfEven.h>
 #include <objectmodel/FunctionSet.h>
+#include <objectmodel/Model.h>
 #include <objectmodel/Run.h>
 #include <utilities/IDictionary.h>
 #include <utilities/NumberedError.h>
@@ -106,6 +107,13 @@ void SetParameter(const QString& pKey, const QVariant& pValue, Run& pRun)
     Quantity quantity = parameters.Value();
     quantity.Value = pValue;
     parameters.SetValue(quantity);
+}
+
+void SetTestingFiguresNotComputed(Model& pModel)
+{
+    pModel.SetTestingFitness(NoValue);
+    pModel.SetTestingRSquare(NoValue);
+    pModel.SetTestingFitnessMax(NoValue);
 }
 
 QString ValueText(const QString& pText)

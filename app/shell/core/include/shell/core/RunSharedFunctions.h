@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+class Model;
 class Run;
 
 // The run rules that every part of the program shares: single run parameters by their key
@@ -27,6 +28,10 @@ QVariant GetParameter(const QString& pKey, Run& pRun);
 // Replaces the value of an existing run parameter, keeping its type code; a missing key stays
 // missing and nothing is reported.
 void SetParameter(const QString& pKey, const QVariant& pValue, Run& pRun);
+
+// Marks the model's testing fitness, R-square and maximum fitness as never computed: a figure the
+// engine left at 0 for a model it did not test, or one of a testing set the model never met.
+void SetTestingFiguresNotComputed(Model& pModel);
 
 // "--" for the no-value marker or a text that is not a number; otherwise the text.
 QString ValueText(const QString& pText);

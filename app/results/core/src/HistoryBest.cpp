@@ -1,0 +1,35 @@
+#include "results/HistoryBest.h"
+
+#include "objectmodel/Model.h"
+#include "objectmodel/Models.h"
+
+namespace results {
+
+namespace {
+
+double fitnessOn(const Model& model, DataSetEnum set)
+{
+    return set == dsTrainingSet ? model.TrainingFitness() : model.TestingFitness();
+}
+
+}  // namespace
+
+BestFigure BestFitness(const Models& pModels, DataSetEnum pSet)
+{
+    BestFigure best;
+    int n = 1;
+    for (const std::shared_ptr<Model>& model : pModels.NewEnum())
+        best.offer(fitnessOn(*model, pSet), n++);
+    return best;
+}
+
+bool CurrentIsBest(const Models& pModels, DataSetEnum pSet)
+{
+    if (pModels.count() == 0)
+        return false;
+    const BestFigure best = BestFitness(pModels, pSet);
+    // A model as good as the best is the best too.
+    return best.row != 0 && fitnessOn(*pModels.CurrentModel(), pSet) == best.value;
+}
+
+}  // namespace results

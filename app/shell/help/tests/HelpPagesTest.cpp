@@ -1,0 +1,117 @@
+// The program's own help pages in the help window: each says, where a user looks for it, what the
+// complexity slider sets, what Evolve and Optimize do to the history and what a file to score
+// holds; every link between them leads to a page and a place on it.
+#include "shell/help/HelpViewer.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTextBrowser>
+#include <QTextDocument>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+using shell::HelpViewer;
+
+namespace {
+
+const QString HelpFolder = QStringLiteral(PROGRAM_HELP_DIR);
+
+class HelpPagesTest : public ::testing::Test {
+protected:
+    ~HelpPagesTest() override { HelpViewer::Close(&owner); }
+
+    QTextBrowser& browser() const
+    {
+        auto* window = owner.findChild<QDialog*>(QStringLiteral("frmHelp"), Qt::FindDirectChildrenOnly);
+        EXPECT_NE(window, nullptr);
+        return *window->findChild<QTextBrowser*>(QStringLiteral("brwHelp"));
+    }
+
+    // The text of the topic as the window shows it, blanks and line ends made single blanks.
+    QString shownText(const QString& pTopic)
+    {
+        EXPECT_TRUE(HelpViewer::ShowTopic(&owner, HelpFolder, pTopic)) << pTopic.toStdString();
+        return browser().toPlainText().simplified();
+    }
+
+    QWidget owner;
+};
+
+}  // namespace
+
+TEST_F(HelpPagesTest, EachPageSaysWhatTheUserLooksForThere)
+{
+    const struct {
+        const char* topic;
+        std::vector<const char*> sentences;
+    } pages[] = {
+        {"default.htm",
+         {"The number of chromosomes, the number of genes and the head size are in the general settings (F3); the "
+          "wizard's complexity slider does not set them",
+          "Evolve always starts afresh from random models, and the models it finds replace the run's history",
+          "after Stop, Evolve again does not go on from where the evolution stopped. To go on from the current "
+          "model, press Optimize",
+          "each line of the file holds the model's inputs only, without the column it predicts"}},
+        {"wizard.htm#complexity",
+         {"The complexity slider chooses one of the complexity templates of that kind, and the line under it "
+          "describes the template; it sets nothing of the new run.",
+          "its number of chromosomes, number of genes and head size are those of that template, not the ones the "
+          "slider's line names"}},
+        {"tree.htm#run",
+         {"Evolve starts a new evolution from random models.",
+          "the models it found replace the whole history of the run",
+          "Pressing Evolve again after Stop starts afresh too; it does not go on from where the evolution stopped.",
+          "Optimize goes on from the current model: the new evolution starts from it",
+          "The general settings hold the number of chromosomes, the number of genes and the head size of the run."}},
+        {"menus.htm#scoring",
+         {"A text file to score holds on each line the model's inputs only: the values of the independent "
+          "variables, in the order of the columns of the run's training data, without the column the model "
+          "predicts",
+          "A line that holds another number of values gives the line \"#ERROR: INVALID NUMBER OF INDEPENDENT "
+          "VARIABLES\" in the output file, and the red line of the form says how many values the lines held and "
+          "how many the model takes."}},
+    };
+    for (const auto& page : pages) {
+        const QString text = shownText(QString::fromLatin1(page.topic));
+        for (const char* sentence : page.sentences)
+            EXPECT_TRUE(text.contains(QString::fromLatin1(sentence)))
+                << page.topic << " lacks: " << sentence << "\nit shows: " << text.toStdString();
+    }
+    // A topic with an anchor opens its page at that place.
+    shownText(QStringLiteral("tree.htm#run"));
+    EXPECT_EQ(browser().source().fragment(), "run");
+    EXPECT_EQ(browser().source().fileName(), "tree.htm");
+}
+
+TEST_F(HelpPagesTest, EveryLinkLeadsToAPageAndItsPlace)
+{
+    const QDir folder(HelpFolder);
+    const QStringList names = folder.entryList({QStringLiteral("*.htm")}, QDir::Files);
+    ASSERT_TRUE(names.contains("default.htm"));
+    const QRegularExpression link(QStringLiteral("href=\"([^\"#]*)(?:#([^\"]*))?\""));
+    int links = 0;
+    for (const QString& name : names) {
+        const QString html = [&] {
+            QFile file(folder.filePath(name));
+            EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+            return QString::fromUtf8(file.readAll());
+        }();
+        for (QRegularExpressionMatchIterator it = link.globalMatch(html); it.hasNext();) {
+            const QRegularExpressionMatch match = it.next();
+            const QString target = match.captured(1).isEmpty() ? name : match.captured(1);
+            const QString anchor = match.captured(2);
+            ++links;
+            SCOPED_TRACE(name.toStdString() + " links to " + target.toStdString() + "#" + anchor.toStdString());
+            ASSERT_TRUE(names.contains(target));
+            if (anchor.isEmpty())
+                continue;
+            QFile page(folder.filePath(target));
+            ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(QString::fromUtf8(page.readAll()).contains(QStringLiteral("<a name=\"%1\">").arg(anchor)));
+        }
+    }
+    EXPECT_GT(links, 10);
+}
