@@ -2,7 +2,7 @@
 
 #include "ResultsPanelSupport.h"
 
-#include "results/HistoryBest.h"
+#include "shell/core/HistoryBest.h"
 
 #include "shell/ClipboardFunctions.h"
 #include "shell/IPanelHost.h"
@@ -245,7 +245,7 @@ void ctlHistory::FillModelList()
     cmdResAction[kRefreshAll]->setEnabled(true);
 
     const std::shared_ptr<Models> models = run.RunModels();
-    results::BestFigure trainFit, trainRsq, testFit, testRsq;
+    shell::BestFigure trainFit, trainRsq, testFit, testRsq;
     {
         const FlagScope filling(filling_);
         lstModels->clear();
@@ -284,7 +284,7 @@ void ctlHistory::FillModelList()
     }
 
     // " Model n: value" of the best row; " --" where no model has a figure of at least 0.
-    const auto best = [&text](const results::BestFigure& b) {
+    const auto best = [&text](const shell::BestFigure& b) {
         return b.row == 0 ? QStringLiteral(" --") : QStringLiteral(" Model %1: %2").arg(b.row).arg(text(b.value));
     };
     const std::shared_ptr<Model> current = models->CurrentModel();

@@ -4,7 +4,7 @@
 
 #include "ResultsPanelSupport.h"
 
-#include "results/HistoryBest.h"
+#include "shell/core/HistoryBest.h"
 
 #include "shell/ControlBinding.h"
 #include "shell/DisplayFunctions.h"
@@ -321,7 +321,7 @@ void ctlResults::CalcEnd(const runcontrol::EvaluationResultsArray& pResults)
 void ctlResults::showFitnessCaption(const Run& pRun, DataSetEnum pSet)
 {
     const std::shared_ptr<Models> models = pRun.RunModels();
-    const bool best = models && results::CurrentIsBest(*models, pSet);
+    const bool best = models && shell::CurrentIsBest(*models, pSet);
     lblStatsNames[1]->setText(best ? QStringLiteral("Best Fitness:") : QStringLiteral("Fitness:"));
 }
 

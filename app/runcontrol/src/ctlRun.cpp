@@ -17,6 +17,7 @@
 #include "shell/SharedPrintFunctions.h"
 #include "shell/TextBoxes.h"
 #include "shell/core/ErrorReport.h"
+#include "shell/core/HistoryBest.h"
 #include "shell/core/InputFilters.h"
 #include "shell/core/LoadingScope.h"
 #include "shell/core/RunSharedFunctions.h"
@@ -214,7 +215,8 @@ void ctlRun::buildControls()
         caption(QStringLiteral("lblActualGeneration"), -1, QStringLiteral("Generation:"), frRunRepInt_);
     row(lblActualGeneration_, value(0, ValueBack, QStringLiteral(" --")));
     row(label1(3, "Avg. Fitness:"), value(7, ValueBack, QStringLiteral(" --")));
-    row(label1(1, "Best Fitness:"), value(1, ValueBack, QStringLiteral(" --")));
+    fitnessCaption_ = label1(1, "Best Fitness:");
+    row(fitnessCaption_, value(1, ValueBack, QStringLiteral(" --")));
     row(label1(2, "R-square:"), value(2, ValueBack, QStringLiteral(" --")));
     row(label1(0, "Max. Fitness:"), value(6, ValueBack, QStringLiteral(" --")));
 
@@ -448,6 +450,7 @@ void ctlRun::ShowRunValues(const std::shared_ptr<IDictionary>& pParameters)
     if (run.RunModels()->count() == 0)
         return;
     const std::shared_ptr<Model> current = run.RunModels()->CurrentModel();
+    showFitnessCaption(shell::CurrentIsBest(*run.RunModels(), dsTrainingSet));
     if (NumberIn(ParameterText(QStringLiteral("results_status#train_CalcErrors"), run)).value_or(0) > 0) {
         for (const int index : {1, 7, 2})
             lblVal_[index]->setText(QStringLiteral(" --"));

@@ -247,6 +247,7 @@ ctlRun::StartOutcome ctlRun::startRun(bool pOptimize, bool pRestart)
     host_.BeforeRunStarts(*this);
     running_ = true;
     SetRunningState();
+    showFitnessCaption(true);
     cmdStop_->setFocus();
     run.Save(run.Path(), pwModelsAndParams);
 

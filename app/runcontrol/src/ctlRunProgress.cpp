@@ -166,6 +166,11 @@ void ctlRun::setBestFitnessText(const QString& pText)
     lblVal_[5]->setText(nowText());
 }
 
+void ctlRun::showFitnessCaption(bool pBest)
+{
+    fitnessCaption_->setText(pBest ? QStringLiteral("Best Fitness:") : QStringLiteral("Fitness:"));
+}
+
 void ctlRun::showConfusionMatrix(std::int32_t pTP, std::int32_t pFN, std::int32_t pFP, std::int32_t pTN)
 {
     const std::int32_t counts[] = {pTP, pFN, pFP, pTN};

@@ -108,6 +108,24 @@ TEST_F(RunPanelReportTest, TheCurrentModelGivesTheReport)
     }
 }
 
+// At rest the report shows the current model: "Best Fitness:" heads its fitness only when no model
+// of the history has a better one.
+TEST_F(RunPanelReportTest, BestFitnessHeadsOnlyTheHistorysBestModel)
+{
+    bind();
+    panel.Init(run);
+    EXPECT_EQ(control("Label1", 1)->text(), QStringLiteral("Best Fitness:"));
+    run->RunModels()->SetModelCurrent(1);
+    const double fitness = run->RunModels()->CurrentModel()->TrainingFitness();
+    ASSERT_LT(fitness, 108);
+    panel.Init(run);
+    EXPECT_EQ(control("Label1", 1)->text(), QStringLiteral("Fitness:"));
+    EXPECT_EQ(text("lblTrainFitness"), val(1));
+    run->RunModels()->CurrentModel()->SetTrainingFitness(108);
+    panel.Init(run);
+    EXPECT_EQ(control("Label1", 1)->text(), QStringLiteral("Best Fitness:"));
+}
+
 TEST_F(RunPanelReportTest, ConfusionCountsOfClassificationRunsOnly)
 {
     for (const int category : {1, 0, 2}) {

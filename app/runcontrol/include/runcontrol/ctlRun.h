@@ -148,6 +148,9 @@ private:
     void ShowStatus(const QString& pText);
     void HideStatus();
     void setBestFitnessText(const QString& pText);
+    // Heads the fitness "Best Fitness:" while a run reports its best, and at rest over the current
+    // model only when it is the history's best.
+    void showFitnessCaption(bool pBest);
     void showConfusionMatrix(std::int32_t pTP, std::int32_t pFN, std::int32_t pFP, std::int32_t pTN);
     void plotGeneration(double pBest, double pAverage, double pRSquare);
     void closeTestingProgress();
@@ -183,6 +186,7 @@ private:
     QLabel* lblTestRsquare_ = nullptr;
     QLabel* lblTestMaxFitness_ = nullptr;
     QList<QLabel*> Label1_;
+    QLabel* fitnessCaption_ = nullptr;  // Label1(1)
     QComboBox* cmbStopCondition_ = nullptr;
     QLineEdit* txtStopValue_ = nullptr;
     QLabel* lblActualGeneration_ = nullptr;

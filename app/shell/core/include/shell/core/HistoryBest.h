@@ -4,7 +4,7 @@
 
 class Models;
 
-namespace results {
+namespace shell {
 
 // The best figure of a column of a run's history and the row (counted from 1) it stands in. The
 // largest figure wins, among equal figures the later row; a figure below 0 (the no-value marker
@@ -30,4 +30,4 @@ BestFigure BestFitness(const Models& pModels, DataSetEnum pSet);
 // heads.
 bool CurrentIsBest(const Models& pModels, DataSetEnum pSet);
 
-}  // namespace results
+}  // namespace shell

@@ -1,9 +1,9 @@
-#include "results/HistoryBest.h"
+#include "shell/core/HistoryBest.h"
 
 #include "objectmodel/Model.h"
 #include "objectmodel/Models.h"
 
-namespace results {
+namespace shell {
 
 namespace {
 
@@ -32,4 +32,4 @@ bool CurrentIsBest(const Models& pModels, DataSetEnum pSet)
     return best.row != 0 && fitnessOn(*pModels.CurrentModel(), pSet) == best.value;
 }
 
-}  // namespace results
+}  // namespace shell
