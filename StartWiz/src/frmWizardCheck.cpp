@@ -154,7 +154,7 @@ void frmWizard::fillPreview(IDataSet3& pSet, int pSetIndex)
     // The last column is the one the run models, except in the series as read.
     const bool series = IsTimeSeriesRun() && pSetIndex == 2;
     showPreview(pSet, shown, series ? QStringLiteral("Time Series") : QStringLiteral("Dep. Var."), false,
-                series ? QString() : QStringLiteral("D.V."));
+                series ? QString() : QStringLiteral("D.V."), !IsTimeSeriesRun());
 }
 
 void frmWizard::optSet_Click(int pSet)

@@ -9,6 +9,7 @@
 #include "datasets/DataFileChecker.h"
 #include "datasets/InMemorySet.h"
 #include "datasets/SeparatorHint.h"
+#include "datasets/SeriesHint.h"
 #include "utilities/FileShared.h"
 
 #include <QCheckBox>
@@ -259,7 +260,8 @@ bool frmWizard::ValidateTextFileStep()
         int16_t error = 0;
         const QString first = wizardshared::SharedFileFunctions::ReadFirstLine(GetDataPath(1), error);
         if (first.contains(u' ') || first.contains(u'\t') || first.contains(u';')) {
-            showError(QStringLiteral("Wrong file format. The time series\r\nmust be in a single column."));
+            showError(datafile::WithSeriesHint(
+                QStringLiteral("Wrong file format. The time series\r\nmust be in a single column."), GetDataPath(1)));
             return false;
         }
         InMemorySet series;

@@ -21,6 +21,9 @@ using wizardtest::WizardWindow;
 
 namespace {
 
+const QString kCorrectIt =
+    QStringLiteral("\r\n\r\nEvery value must be a number: correct this one in the file, or leave out its row.");
+
 class frmWizardCheckTest : public ::testing::Test {
 protected:
     void SetUp() override { folder.addStandardTemplates(); }
@@ -191,6 +194,44 @@ TEST_F(frmWizardCheckTest, TheLineUnderThePreviewNamesTheModelledColumn)
     }
 }
 
+// A first column of row numbers in any order (pandas' index after reset_index(), or written
+// without labels) is accepted and told under the preview; years, and the only input, are not.
+TEST_F(frmWizardCheckTest, TheLineUnderThePreviewTellsAFirstColumnOfRowNumbers)
+{
+    const QString rowNumbers = "The first column, %1, holds row numbers: it will be an input; leave it out of the "
+                               "file unless it is data";
+    struct Case {
+        const char* what;
+        QByteArray content;
+        bool labels;
+        QString line;  // "": none shown
+    };
+    const Case cases[] = {
+        {"index", "index,Ozone,Wind,Temp\r\n3,18,11.5,62\r\n0,41,7.4,67\r\n1,36,8,72\r\n", true,
+         rowNumbers.arg("index")},
+        {"no labels", "2,12,12.6,74\r\n0,41,7.4,67\r\n1,36,8,72\r\n", false, rowNumbers.arg("d0")},
+        {"years", "year,Ozone,Temp\r\n1973,41,67\r\n1974,36,72\r\n1975,12,74\r\n", true, ""},
+        {"the only input", "x,y\r\n0,1\r\n1,3\r\n2,5\r\n", true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = files.write("data.csv", c.content);
+        WizardWindow window;
+        window.toTextFileStep();
+        window.setTextFile(1, path, 2, c.labels);
+        window.nav(3);
+        ASSERT_EQ(window.form->CurrentStep(), StepCheckData);
+        auto* line = window.control<QLabel>("lblRowNumbers");
+        EXPECT_EQ(line->text(), c.line);
+        EXPECT_EQ(line->isVisible(), !c.line.isEmpty());
+        if (!c.line.isEmpty()) {
+            const QRect inForm(line->mapTo(window.form, QPoint(0, 0)), line->size());
+            EXPECT_TRUE(window.form->rect().contains(inForm));
+            EXPECT_TRUE(window.control<QLabel>("lblModelledColumn")->isVisible());
+        }
+    }
+}
+
 TEST_F(frmWizardCheckTest, AClassificationSetNeedsZeroOrOneAsItsDependentVariable)
 {
     const auto dependent = [](QByteArray third) {
@@ -232,7 +273,7 @@ TEST_F(frmWizardCheckTest, TheCheckersMessageNamesTheSet)
     enter(window, training, testing);
     EXPECT_EQ(window.form->CurrentStep(), StepTextFile);
     EXPECT_EQ(window.shell.prompter().messages(),
-              QStringList{"Invalid Testing set. Value in row 2, column 2 is invalid: x"});
+              QStringList{"Invalid Testing set. Value in row 2, column 2 is invalid: x" + kCorrectIt});
 }
 
 TEST_F(frmWizardCheckTest, TheOptionsShowEitherSet)
@@ -273,8 +314,9 @@ TEST_F(frmWizardCheckTest, CheckAllValuesSelectsTheRejectedCell)
     window.shell.prompter().clearPrompts();
     window.shell.prompter().answer(shell::MsgAnswer::OK);
     window.click(window.control<QPushButton>("cmdCheckAll"));
-    EXPECT_EQ(window.shell.prompter().messages(),
-              QStringList{"Training Set - Invalid Training Set. Value in row 4, column 2 is invalid: oops"});
+    EXPECT_EQ(
+        window.shell.prompter().messages(),
+        QStringList{"Training Set - Invalid Training Set. Value in row 4, column 2 is invalid: oops" + kCorrectIt});
     EXPECT_EQ(window.shell.prompter().prompts().back().message.icon, shell::MsgIcon::Exclamation);
     EXPECT_EQ(grid(window)->currentRow(), 3);
     EXPECT_EQ(grid(window)->currentColumn(), 1);

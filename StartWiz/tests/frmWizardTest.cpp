@@ -321,6 +321,11 @@ TEST_F(frmWizardTest, TheTextFileChecksSayWhatIsMissingAndPointAtIt)
         {"no separator", good, -1, true, false, "", -1, "Please choose a separator for the Training file.",
          "cmbSeparator"},
         {"labels only", oneLine, 2, true, false, "", -1, "Invalid number of samples in the Training Samples.", ""},
+        // A CSV file with a labels line, at the page's default: space, "Use Labels" unticked.
+        {"a CSV file at the defaults", good, 0, false, false, "", -1,
+         "Invalid or missing separator in the Training Samples.\r\n\r\nThe rows do split into their values at "
+         "commas (,) under a labels line: choose that separator and tick \"Use Labels\".",
+         "cmbSeparator"},
         {"tabs read as blanks", tabs, 0, false, false, "", -1,
          "Invalid or missing separator in the Training Samples.\r\n\r\nThe rows do split into their values at Tabs: "
          "choose that separator.",

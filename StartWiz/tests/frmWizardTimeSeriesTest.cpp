@@ -29,6 +29,10 @@ namespace {
 
 const QString kUnable = QStringLiteral("Unable to transform the Time Series using the current settings.");
 const QString kSingleColumn = QStringLiteral("Wrong file format. The time series\r\nmust be in a single column.");
+// What a refusal of a series file says it holds instead of one value a line, and what to do.
+const QString kSeriesFile = QStringLiteral("\r\n\r\nA series file holds one value a line and no heading: ");
+const QString kSeriesAlone = QStringLiteral("the series alone, one value a line (R: write.table(x, row.names = FALSE, "
+                                            "col.names = FALSE); pandas: to_csv(..., index=False, header=False))");
 
 // n values of a series, one a line.
 QByteArray series(int n)
@@ -163,6 +167,9 @@ TEST_F(frmWizardTimeSeriesTest, TheChecksOfTheSeriesAndItsSettingsComeInOrder)
     const QString good = files.write("series.txt", series(30));
     const QString twoBlank = files.write("blank.txt", "1 2\r\n3 4\r\n");
     const QString twoComma = files.write("comma.txt", "1,2\r\n3,4\r\n");
+    // R: write.csv(data.frame(Nile), row.names = FALSE); pandas: Nile.to_csv().
+    const QString headed = files.write("nile.csv", "\"Nile\"\r\n1120\r\n1160\r\n963\r\n");
+    const QString indexed = files.write("nile-pandas.csv", ",Nile\n0,1120\n1,1160\n2,963\n");
     struct Case {
         const char* what;
         QString path;
@@ -187,18 +194,42 @@ TEST_F(frmWizardTimeSeriesTest, TheChecksOfTheSeriesAndItsSettingsComeInOrder)
          "txtTestingSamples"},
         {"test samples no number", good, testing("x"), StepTimeSeries, "Invalid number of Test Samples.",
          "txtTestingSamples"},
-        {"two blank columns", twoBlank, {}, StepTextFile, kSingleColumn, ""},
-        // The page's own test lets a comma pass; the checker then refuses the value, which would
-        // be a number with a decimal comma.
+        {"two blank columns",
+         twoBlank,
+         {},
+         StepTextFile,
+         kSingleColumn + kSeriesFile + "its lines hold 2 values separated by blanks (the first: 1 2). Write " +
+             kSeriesAlone + ".",
+         ""},
+        // The page's own test lets a comma pass; the checker then refuses the value, which may be
+        // two values or a number with a decimal comma.
         {"two comma columns",
          twoComma,
          {},
          StepTextFile,
-         "Invalid Time Series. Value in row 1, column 1 is invalid: 1,2"
-         "\r\n\r\n1,2 is a number with \",\" as its decimal mark, but numbers are read with \".\", the decimal mark "
-         "of the locale C (the system's regional settings: LC_ALL, LC_NUMERIC or LANG). Write the file with \".\" "
-         "as the decimal mark (R: write.csv or write.table(..., dec = \".\")), or run the program under a locale "
-         "whose decimal mark is \",\".",
+         "Invalid Time Series. Value in row 1, column 1 is invalid: 1,2" + kSeriesFile +
+             "its lines hold a comma (the first: 1,2): two values, or numbers with \",\" as their decimal mark, while "
+             "numbers are read with \".\", the decimal mark of the locale C (the system's regional settings: LC_ALL, "
+             "LC_NUMERIC or LANG). If they are two values, write " +
+             kSeriesAlone +
+             "; if they are numbers, write them with \".\" as the decimal mark (R: write.table(..., dec = \".\")), or "
+             "run the program under a locale whose decimal mark is \",\".",
+         ""},
+        {"a heading",
+         headed,
+         {},
+         StepTextFile,
+         "Invalid Time Series. Value in row 1, column 1 is invalid: Nile" + kSeriesFile +
+             "its first line, \"Nile\", is a heading. Write " + kSeriesAlone + ".",
+         ""},
+        {"a heading and an index",
+         indexed,
+         {},
+         StepTextFile,
+         "Invalid Time Series. Value in row 1, column 1 is invalid: ,Nile" + kSeriesFile +
+             "its first line, ,Nile, is a heading and the lines under it hold 2 values separated by commas (the first: "
+             "0,1120). Write " +
+             kSeriesAlone + ".",
          ""},
         {"gone", files.path("gone.txt"), {}, StepTextFile, "The selected file does not exist.", "cmdGetPath"},
         {"embedding too large", good, text("txtEmbeddDim", "30"), StepTimeSeries, kUnable, ""},

@@ -115,7 +115,7 @@ void frmWizard::ShowDataSet(int nIndex, const QString& pPath)
         const int32_t shown = std::min(rows, MaxPreviewRows);
         // The last column is the one the run models, except in a series as read.
         showPreview(data, shown, IsTimeSeries_ ? QStringLiteral("Time Series") : QStringLiteral("Dep. Var."), true,
-                    IsTimeSeries_ ? QString() : QStringLiteral("D.V."));
+                    IsTimeSeries_ ? QString() : QStringLiteral("D.V."), !IsTimeSeries_);
     } catch (const std::exception&) {
         // The grid shows what it could take.
     }

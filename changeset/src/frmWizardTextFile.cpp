@@ -5,6 +5,8 @@
 
 #include "wizardshared/SharedFileFunctions.h"
 
+#include "datasets/SeriesHint.h"
+
 #include "utilities/PassOver.h"
 
 #include <QCheckBox>
@@ -84,7 +86,8 @@ bool frmWizard::ValidateTextFileStep()
             int16_t error = 0;
             const QString first = wizardshared::SharedFileFunctions::ReadFirstLine(path, error);
             if (first.contains(u' ') || first.contains(u'\t') || first.contains(u';')) {
-                showError(QStringLiteral("Wrong file format. The time series\r\nmust be in a single column."));
+                showError(datafile::WithSeriesHint(
+                    QStringLiteral("Wrong file format. The time series\r\nmust be in a single column."), path));
                 return false;
             }
         } else if (cmbSeparator_->currentIndex() < 0) {

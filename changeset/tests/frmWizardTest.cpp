@@ -200,23 +200,38 @@ TEST_F(frmWizardTest, TheStepsOfATimeSeriesRun)
     shell.prompter().answer(shell::MsgAnswer::OK);
     window.nav(3);
     EXPECT_EQ(form->CurrentStep(), Culdane::StepTextFile);
+    const QString seriesFile = "\r\n\r\nA series file holds one value a line and no heading: ";
+    const QString alone = "the series alone, one value a line (R: write.table(x, row.names = FALSE, col.names = "
+                          "FALSE); pandas: to_csv(..., index=False, header=False))";
     EXPECT_EQ(shell.prompter().messages(),
-              QStringList{"Wrong file format. The time series\r\nmust be in a single column."});
+              QStringList{"Wrong file format. The time series\r\nmust be in a single column." + seriesFile +
+                          "its lines hold 2 values separated by blanks (the first: 1 2). Write " + alone + "."});
 
-    // A comma passes the page's own check; the checker then refuses the value.
+    // A comma passes the page's own check; the checker then refuses the value, two values or a
+    // number with a decimal comma.
     shell.prompter().clearPrompts();
     window.control<QLineEdit>("txtSetPath", 1)->setText(comma);
     shell.prompter().answer(shell::MsgAnswer::OK);
     window.nav(3);
     EXPECT_EQ(form->CurrentStep(), Culdane::StepTextFile);
-    EXPECT_EQ(
-        shell.prompter().messages(),
-        QStringList{
-            "Invalid Time Series. Value in row 1, column 1 is invalid: 1,2"
-            "\r\n\r\n1,2 is a number with \",\" as its decimal mark, but numbers are read with \".\", the decimal mark "
-            "of the locale C (the system's regional settings: LC_ALL, LC_NUMERIC or LANG). Write the file with \".\" "
-            "as the decimal mark (R: write.csv or write.table(..., dec = \".\")), or run the program under a locale "
-            "whose decimal mark is \",\"."});
+    EXPECT_EQ(shell.prompter().messages(),
+              QStringList{"Invalid Time Series. Value in row 1, column 1 is invalid: 1,2" + seriesFile +
+                          "its lines hold a comma (the first: 1,2): two values, or numbers with \",\" as their "
+                          "decimal mark, while numbers are read with \".\", the decimal mark of the locale C (the "
+                          "system's regional settings: LC_ALL, LC_NUMERIC or LANG). If they are two values, write " +
+                          alone +
+                          "; if they are numbers, write them with \".\" as the decimal mark (R: write.table(..., dec "
+                          "= \".\")), or run the program under a locale whose decimal mark is \",\"."});
+
+    // R's write.csv(data.frame(Nile), row.names = FALSE): a heading, which no box lets pass.
+    shell.prompter().clearPrompts();
+    window.control<QLineEdit>("txtSetPath", 1)->setText(files.write("nile.csv", "\"Nile\"\n1120\n1160\n963\n"));
+    shell.prompter().answer(shell::MsgAnswer::OK);
+    window.nav(3);
+    EXPECT_EQ(form->CurrentStep(), Culdane::StepTextFile);
+    EXPECT_EQ(shell.prompter().messages(),
+              QStringList{"Invalid Time Series. Value in row 1, column 1 is invalid: Nile" + seriesFile +
+                          "its first line, \"Nile\", is a heading. Write " + alone + "."});
 
     window.control<QLineEdit>("txtSetPath", 1)->setText(files.path("series.txt"));
     window.nav(3);
@@ -290,6 +305,24 @@ TEST_F(frmWizardTest, TheFileMustFitTheRun)
         form.reset();
         QFile::remove(files.path(c.kind == Kind::Classification ? "cl.qel" : "ff.qel"));
     }
+}
+
+// pandas' index after reset_index() as the first input: accepted, and told under the preview.
+TEST_F(frmWizardTest, TheCheckPageTellsAFirstColumnOfRowNumbers)
+{
+    std::shared_ptr<::Run> run = files.run("run.qel", Kind::FunctionFinding);
+    const QString path = files.write("data.txt", "index Ozone Wind Temp\r\n3 18 11.5 62\r\n0 41 7.4 67\r\n"
+                                                 "1 36 8 72\r\n");
+    auto form = open(run, 3);
+    WindowView window(*form);
+    window.toTextFilePage(path);
+    QTest::mouseClick(window.control<QCheckBox>("chkLabels", 1), Qt::LeftButton);
+    window.nav(3);
+    ASSERT_EQ(form->CurrentStep(), Culdane::StepCheckData);
+    auto* line = window.control<QLabel>("lblRowNumbers");
+    EXPECT_EQ(line->text(), "The first column, index, holds row numbers: it will be an input; leave it out of the "
+                            "file unless it is data");
+    EXPECT_TRUE(line->isVisible());
 }
 
 // A scoring output written with semicolons under a decimal comma, read back as CSV: the message

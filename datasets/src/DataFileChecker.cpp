@@ -18,7 +18,6 @@ namespace {
 using namespace datafile::refusal;
 
 constexpr int kLinesSearchedForText = 100;
-constexpr qsizetype kShownValueLength = 15;
 
 // The first `count` lines of a text whose lines end with CR LF.
 QStringList leadingLines(const QString& text, int count)
@@ -125,15 +124,29 @@ std::optional<QString> DataFileChecker::check(const QString& path, bool hasLabel
                 .arg(kMaxColumns)
                 .arg(kMaxVariables);
     }
+    const auto refuse = [this](const Refusal& refusal) {
+        rejectedRow_ = refusal.row > 0 ? refusal.row : rejectedRow_;
+        rejectedColumn_ = refusal.column > 0 ? refusal.column : rejectedColumn_;
+        return refusal.message;
+    };
+    // Thousands separators that are the separator cut a value in two: said before the counts they
+    // upset.
+    if (std::optional<Refusal> grouped = quotedGroupingRefusal(raw, separatorText, number))
+        return refuse(*grouped);
     const FirstColumn first = firstColumnOf(columns > 1 ? raw : QList<QStringView>(), separatorText, number);
     if (hasLabels) {
         if (std::optional<QString> refusal = labelsRefusal(labelsLine, separatorText, columns, first))
             return refusal;
     }
+    if (separator == seNone) {
+        if (std::optional<Refusal> series = seriesRefusal(raw, number))
+            return refuse(*series);
+    }
     // A first row of text read as data may be a labels line: then the refusal of the file read with
     // labels ("" when it passes) goes with the refusal of that row.
     const auto labelsFirst = [&]() -> std::optional<QString> {
-        if (hasLabels || raw.size() < 2 || !looksLikeLabels(raw[0], raw[1], separatorText, number))
+        if (hasLabels || separator == seNone || raw.size() < 2 ||
+            !looksLikeLabels(raw[0], raw[1], separatorText, number))
             return std::nullopt;
         QString message;
         SeparatorEnum given = separator;
@@ -166,8 +179,9 @@ std::optional<QString> DataFileChecker::check(const QString& path, bool hasLabel
                 rejectedColumn_ = static_cast<std::int32_t>(empty - fields.begin() + 1);
                 rejectedRow_ = row;
                 return QStringLiteral("Invalid <DATASET>. Value in row %1, column %2 is empty.")
-                    .arg(row)
-                    .arg(rejectedColumn_);
+                           .arg(row)
+                           .arg(rejectedColumn_) +
+                       missingValueHint(*empty);
             }
         }
         if (values.size() != columns) {
@@ -184,16 +198,16 @@ std::optional<QString> DataFileChecker::check(const QString& path, bool hasLabel
             rejectedRow_ = row;
             if (values[c].isEmpty())
                 return QStringLiteral("Invalid <DATASET>. Value in row %1, column %2 is empty.")
-                    .arg(row)
-                    .arg(rejectedColumn_);
-            QString message = QStringLiteral("Invalid <DATASET>. Value in row %1, column %2 is invalid: %3")
-                                  .arg(QString::number(row), QString::number(rejectedColumn_),
-                                       values[c].left(kShownValueLength).toString()) +
-                              decimalMarkHint(values[c], number);
+                           .arg(row)
+                           .arg(rejectedColumn_) +
+                       missingValueHint(values[c]);
+            const QString message = QStringLiteral("Invalid <DATASET>. Value in row %1, column %2 is invalid: %3")
+                                        .arg(QString::number(row), QString::number(rejectedColumn_),
+                                             values[c].left(kShownValueLength).toString());
             if (r == 0)
                 if (std::optional<QString> labelsThere = labelsFirst())
-                    message += useLabelsHint(labelsThere);
-            return message;
+                    return message + decimalMarkHint(values[c], number) + useLabelsHint(labelsThere);
+            return message + invalidValueHint(values[c], number);
         }
     }
     if (rows.size() > kMaxRows)

@@ -1,6 +1,7 @@
 #include "DataFileRefusals.h"
 
 #include "datasets/DataFileText.h"
+#include "datasets/RowNumbers.h"
 
 #include <QLocale>
 
@@ -10,12 +11,15 @@ namespace datafile::refusal {
 
 namespace {
 
-constexpr qsizetype kShownValueLength = 15;
 constexpr qsizetype kShownRows = 3;
 
 const QString kSpace = QStringLiteral(" ");
-const QString kParagraph = QStringLiteral("\r\n\r\n");
 const QString kUseLabels = QStringLiteral("\"Use Labels\"");
+// pandas' name for a column that had no label, as it writes a file it read back.
+const QString kPandasUnnamed = QStringLiteral("Unnamed: 0");
+// What numpy's savetxt writes before its header line.
+const QString kNumpyComment = QStringLiteral("# ");
+const QString kPandasIndexCall = QStringLiteral("pandas: to_csv(..., index=False)");
 
 QString counted(qsizetype count, const char* one, const char* many)
 {
@@ -42,21 +46,45 @@ QString rowNamesAdvice(const QString& function)
     return leaveOut(QStringLiteral("row names"), QStringLiteral("R: %1(..., row.names = FALSE)").arg(function));
 }
 
+// Whole numbers, no two alike, that need not count the rows: years or codes as well.
+bool mayBeData(const FirstColumn& first)
+{
+    return first.kind == FirstColumn::Kind::RowNumbers && !first.indexPattern;
+}
+
 // The first column's contents as the messages name them, and the advice that leaves it out.
 QString whatItHolds(const FirstColumn& first)
 {
+    if (mayBeData(first))
+        return QStringLiteral("whole numbers, no two alike (%1)").arg(first.shown);
     return QStringLiteral("%1 (%2)").arg(first.kind == FirstColumn::Kind::RowNumbers ? QStringLiteral("row numbers")
                                                                                      : QStringLiteral("row names"),
                                          first.shown);
 }
 
-QString advice(const FirstColumn& first, const QString& separatorText)
+// What the first column under no label would be: where it may be data, both ways out.
+QString whatItWouldBe(const FirstColumn& first, const QString& separatorText)
 {
-    if (first.quotedByR)
-        return rowNamesAdvice(rWriter(separatorText));
-    return leaveOut(first.kind == FirstColumn::Kind::RowNumbers ? QStringLiteral("row numbers")
-                                                                : QStringLiteral("row names"),
-                    QStringLiteral("pandas: to_csv(..., index=False)"));
+    if (mayBeData(first))
+        return QStringLiteral(": pandas' index, or data such as years or codes.") + kParagraph +
+               QStringLiteral("If they are row numbers, leave the first column out of the file (%1); if they are "
+                              "data, write a label for that column in the labels line.")
+                   .arg(kPandasIndexCall);
+    const QString advice = first.quotedByR
+                               ? rowNamesAdvice(rWriter(separatorText))
+                               : leaveOut(first.kind == FirstColumn::Kind::RowNumbers ? QStringLiteral("row numbers")
+                                                                                      : QStringLiteral("row names"),
+                                          kPandasIndexCall);
+    return QStringLiteral(": they would be modelled as an input.") + kParagraph + advice;
+}
+
+// A value as a list in a message shows it: at most kShownValueLength characters, a longer one cut
+// with "..." inside its quotes.
+QString shownValue(QStringView value)
+{
+    const QStringView inner = unquoted(value);
+    const QString cut = elided(inner, kShownValueLength);
+    return inner.size() != value.size() ? QStringLiteral("\"%1\"").arg(cut) : cut;
 }
 
 bool isBlank(QStringView text)
@@ -64,29 +92,14 @@ bool isBlank(QStringView text)
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c == u' ' || c == u'\t' || c == u';'; });
 }
 
-// Non-negative whole numbers, each larger than the one before.
-bool areRowNumbers(const QList<QStringView>& values)
-{
-    qulonglong previous = 0;
-    for (qsizetype i = 0; i < values.size(); ++i) {
-        const QStringView value = unquoted(values[i]);
-        if (value.isEmpty() || value.size() > 18 ||
-            !std::all_of(value.begin(), value.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
-            return false;
-        const qulonglong number = value.toULongLong();
-        if (i > 0 && number <= previous)
-            return false;
-        previous = number;
-    }
-    return !values.isEmpty();
-}
-
-qsizetype numbersIn(QStringView row, const QString& separatorText, const LocaleNumber& number)
+// How many values of a row are numbers, in either decimal mark, and how many are not.
+std::pair<qsizetype, qsizetype> numbersIn(QStringView row, const QString& separatorText, const LocaleNumber& number)
 {
     const QStringList values = rawValues(row, separatorText);
-    return std::count_if(values.begin(), values.end(), [&](const QString& value) {
+    const auto numbers = std::count_if(values.begin(), values.end(), [&](const QString& value) {
         return number.read(unquoted(value)) || !decimalMarkHint(unquoted(value), number).isEmpty();
     });
+    return {numbers, values.size() - numbers};
 }
 
 // The first value of a data row as it stands; a quoted one ends at its closing quote, whatever
@@ -102,6 +115,11 @@ QStringView firstRawValue(QStringView row, const QString& separatorText)
 }
 
 }  // namespace
+
+QString elided(QStringView text, qsizetype length)
+{
+    return text.size() > length ? text.left(length).toString() + QStringLiteral("...") : text.toString();
+}
 
 QStringList rawValues(QStringView row, const QString& separatorText)
 {
@@ -126,7 +144,7 @@ FirstColumn firstColumnOf(const QList<QStringView>& rows, const QString& separat
         values << firstRawValue(row, separatorText);
     QStringList shown;
     for (const QStringView value : values.first(std::min(kShownRows, values.size())))
-        shown << value.left(kShownValueLength).toString();
+        shown << shownValue(value);
     first.shown = shown.join(QStringLiteral(", ")) + (values.size() > kShownRows ? QStringLiteral(", ...") : QString());
     first.firstValue = unquoted(values.front()).toString();
     first.firstRowValues = labels(rows.front().toString(), separatorText).size();
@@ -138,8 +156,10 @@ FirstColumn firstColumnOf(const QList<QStringView>& rows, const QString& separat
     if (first.quotedByR || std::none_of(values.begin(), values.end(),
                                         [&](QStringView v) { return v.isEmpty() || number.read(unquoted(v)); }))
         first.kind = FirstColumn::Kind::RowNames;
-    else if (areRowNumbers(values))
+    else if (areRowNumbers(values)) {
         first.kind = FirstColumn::Kind::RowNumbers;
+        first.indexPattern = inIndexPattern(values);
+    }
     return first;
 }
 
@@ -160,18 +180,35 @@ std::optional<QString> labelsRefusal(const QString& line, const QString& separat
             .arg(counted(count, "label", "labels"), counted(rowColumns, "column", "columns"));
     };
     const QString countMessage = countMessageOf(columns);
+    if (line.startsWith(kNumpyComment)) {
+        const QString advice = kParagraph + QStringLiteral("Write the header without that mark (numpy: savetxt(..., "
+                                                           "header=..., comments=\"\")).");
+        if (count != columns)
+            return countMessage + kParagraph +
+                   QStringLiteral("The labels line starts with \"# \", as numpy's savetxt writes its header, so "
+                                  "\"#\" counts as a label.") +
+                   advice;
+        return QStringLiteral("The labels line starts with \"# \", as numpy's savetxt writes its header, so the "
+                              "first label would be \"%1\".")
+                   .arg(names.front()) +
+               advice;
+    }
     // pandas writes its index under no name; with the space separator the line then starts with a
-    // blank and is one label short.
+    // blank and is one label short. Read back and written again, the index is named "Unnamed: 0".
     const bool blankFirst = separatorText == kSpace && line.startsWith(u' ') && count == columns - 1;
-    const bool noFirstName = blankFirst || (count == columns && isBlank(names.front()));
+    const bool pandasName = count == columns && names.front() == kPandasUnnamed;
+    const bool noFirstName = blankFirst || pandasName || (count == columns && isBlank(names.front()));
     if (noFirstName && first.kind != FirstColumn::Kind::Data) {
         const QString found =
-            blankFirst
-                ? QStringLiteral("The labels line starts with a blank, so the first column has no label, and that "
-                                 "column holds %1")
+            blankFirst ? QStringLiteral("The labels line starts with a blank, so the first column has no label, and "
+                                        "that column holds %1")
+            : pandasName
+                ? QStringLiteral("The first label is \"%1\", pandas' name for a column that had no label, and the "
+                                 "first column holds %2")
+                      .arg(kPandasUnnamed)
                 : QStringLiteral("The first label is empty and the first column holds %1");
         return (blankFirst ? countMessage + kParagraph : QString()) + found.arg(whatItHolds(first)) +
-               QStringLiteral(": they would be modelled as an input.") + kParagraph + advice(first, separatorText);
+               whatItWouldBe(first, separatorText);
     }
     if (count != columns) {
         // R's write.table writes no label over the row names, which it quotes whole even where they
@@ -179,8 +216,8 @@ std::optional<QString> labelsRefusal(const QString& line, const QString& separat
         const qsizetype rowColumns = first.quotedByR ? first.firstRowValues : columns;
         const bool rowNamesFirst =
             count == rowColumns - 1 && !blankFirst &&
-            (first.kind == FirstColumn::Kind::RowNames ||
-             (first.kind == FirstColumn::Kind::RowNumbers && first.firstValue.toULongLong() <= 1));
+            (first.kind == FirstColumn::Kind::RowNames || (first.kind == FirstColumn::Kind::RowNumbers &&
+                                                           first.indexPattern && first.firstValue.toULongLong() <= 1));
         if (rowNamesFirst)
             return countMessageOf(rowColumns) + kParagraph +
                    QStringLiteral("The labels line is one label short and the first column holds row names (%1), as "
@@ -208,9 +245,12 @@ QString rowNamesRefusal(const QString& separatorText, const FirstColumn& first)
            kParagraph + rowNamesAdvice(rWriter(separatorText));
 }
 
+// A labels line holds more text than numbers; a row of numbers with one that is none holds a typing
+// error.
 bool looksLikeLabels(QStringView first, QStringView second, const QString& separatorText, const LocaleNumber& number)
 {
-    return numbersIn(second, separatorText, number) > numbersIn(first, separatorText, number);
+    const auto [numbers, text] = numbersIn(first, separatorText, number);
+    return numbersIn(second, separatorText, number).first > numbers && text > numbers;
 }
 
 QString firstRowRefusal(QStringView value, const LocaleNumber& number, const std::optional<QString>& withLabels)
@@ -222,8 +262,10 @@ QString firstRowRefusal(QStringView value, const LocaleNumber& number, const std
                    : QStringLiteral("Value in row 1, column 1 is invalid: %1").arg(value.left(kShownValueLength));
     if (withLabels)
         return message + useLabelsHint(withLabels);
-    if (const QString hint = decimalMarkHint(value, number); !hint.isEmpty())
-        return message + hint;
+    for (const QString& hint : {decimalMarkHint(value, number), missingValueHint(value), groupingHint(value, number)}) {
+        if (!hint.isEmpty())
+            return message + hint;
+    }
     return message + kParagraph +
            QStringLiteral("Every value must be a number: choose the separator that the file uses, and leave columns "
                           "of text out of the file.");

@@ -7,18 +7,36 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <cstdint>
 #include <optional>
 
 // The check's refusals of a data file, each saying what it found and what to do, for the tool that
-// most likely wrote the file: R's write.csv, write.csv2 and write.table, pandas' to_csv, and a
-// spreadsheet's CSV export.
+// most likely wrote the file: R's write.csv, write.csv2 and write.table, pandas' to_csv, numpy's
+// savetxt, and a spreadsheet's CSV export.
 namespace datafile::refusal {
+
+// How much of a value a message shows.
+inline constexpr qsizetype kShownValueLength = 15;
+// Between the paragraphs of a refusal.
+inline const QString kParagraph = QStringLiteral("\r\n\r\n");
+
+// The text whole up to `length` characters, a longer one cut there and followed by "...".
+QString elided(QStringView text, qsizetype length);
+
+// A refusal that names a value or a row, 1-based; 0 for none.
+struct Refusal {
+    QString message;
+    std::int32_t row = 0;
+    std::int32_t column = 0;
+};
 
 // What the first column of the data rows holds where it is no data: the row names or row numbers
 // that R and pandas write first unless told not to.
 struct FirstColumn {
     enum class Kind { Data, RowNumbers, RowNames };
     Kind kind = Kind::Data;
+    // Row numbers that count a table's rows (inIndexPattern) rather than years or codes.
+    bool indexPattern = false;
     // Row names in double quotes before values without them, as R writes them.
     bool quotedByR = false;
     // The first values as they stand in the file, for the message.
@@ -58,5 +76,30 @@ QString decimalMarkHint(QStringView value, const LocaleNumber& number);
 
 // A paragraph for a first row read as data that is a labels line; `withLabels` as above.
 QString useLabelsHint(const std::optional<QString>& withLabels);
+
+// The paragraph that follows a value that is no number in the data rows: a missing value's (every
+// sample must be complete), the other decimal mark's, thousands separators', or else a typing
+// error's.
+QString invalidValueHint(QStringView value, const LocaleNumber& number);
+
+// A paragraph for a missing value (empty, blanks, NA, NaN, NULL, "." and the like), or an empty text.
+QString missingValueHint(QStringView value);
+
+// A paragraph for a number written with thousands separators ("2,329.68"), or an empty text.
+QString groupingHint(QStringView value, const LocaleNumber& number);
+
+// The refusal of the first value that a spreadsheet wrote "as shown", with thousands separators
+// that are the file's separator, and so in quotes ("2,329.68" in a CSV file); nullopt when no row
+// holds one.
+std::optional<Refusal> quotedGroupingRefusal(const QList<QStringView>& rows, const QString& separatorText,
+                                             const LocaleNumber& number);
+
+// The refusal of a series file (one value a line, no heading) whose first line is a heading or
+// whose lines hold more than one value; nullopt when it holds neither, or where its commas are the
+// locale's decimal mark.
+std::optional<Refusal> seriesRefusal(const QList<QStringView>& rows, const LocaleNumber& number);
+
+// The paragraph of seriesRefusal alone, or an empty text.
+QString seriesHint(const QList<QStringView>& rows, const LocaleNumber& number);
 
 }  // namespace datafile::refusal

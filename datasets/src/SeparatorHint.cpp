@@ -57,11 +57,17 @@ QString WithSeparatorHint(const QString& pMessage, const QString& pPath, bool pH
     // A time series is one column: no separator splits it.
     if (pChosen == seNone)
         return pMessage;
-    const std::optional<SeparatorEnum> fitting = FittingSeparator(pPath, pHasLabels, pChosen, pTerminalCount);
-    if (!fitting)
+    if (const std::optional<SeparatorEnum> fitting = FittingSeparator(pPath, pHasLabels, pChosen, pTerminalCount))
+        return pMessage + QStringLiteral("\r\n\r\nThe rows do split into their values at %1: choose that separator.")
+                              .arg(separatorName(*fitting));
+    // A file with a labels line read without one (the page's default) fits nowhere until it is ticked.
+    if (pHasLabels)
         return pMessage;
-    return pMessage + QStringLiteral("\r\n\r\nThe rows do split into their values at %1: choose that separator.")
-                          .arg(separatorName(*fitting));
+    if (const std::optional<SeparatorEnum> fitting = FittingSeparator(pPath, true, pChosen, pTerminalCount))
+        return pMessage + QStringLiteral("\r\n\r\nThe rows do split into their values at %1 under a labels line: "
+                                         "choose that separator and tick \"Use Labels\".")
+                              .arg(separatorName(*fitting));
+    return pMessage;
 }
 
 }  // namespace datafile

@@ -1,6 +1,8 @@
 #include "DataFileFixture.h"
 
 #include "datasets/DataFileChecker.h"
+#include "datasets/InMemorySet.h"
+#include "datasets/RowNumbers.h"
 
 namespace {
 
@@ -50,6 +52,11 @@ TEST_F(DataFileCheckerTest, EveryMessageInItsOrder)
     const QString badFirst = "Either the separator is invalid or there are non-numeric values in the first data row. "
                              "Value in row 1, column 1 is invalid: %1" +
                              notNumbers;
+    const QString correctIt = "\r\n\r\nEvery value must be a number: correct this one in the file, or leave out its "
+                              "row.";
+    const QString missing = "\r\n\r\n%1 marks a missing value, and every sample must be complete: a number in each "
+                            "column. Leave out the rows with a missing value (R: na.omit(data); pandas: "
+                            "data.dropna()), or fill the values in.";
     const CheckCase cases[] = {
         {"empty file", "", seComma, false, "File is empty (the initial 100 lines are empty)."},
         {"100 empty lines", repeated("\r\n", 100) + "1,2\r\n", seComma, false,
@@ -70,7 +77,7 @@ TEST_F(DataFileCheckerTest, EveryMessageInItsOrder)
         {"first value empty", ",1,2\r\n", seComma, false,
          "Either the separator is invalid or there are non-numeric values in the first data row. "
          "Value in row 1, column 1 is empty." +
-             notNumbers},
+             missing.arg("An empty value")},
         {"first value cut to 15", "abcdefghijklmnopqrstuvwxyz 1\r\n", seSpace, false, badFirst.arg("abcdefghijklmno")},
         // R's write.table(..., col.names = FALSE) writes the row names first, in quotes.
         {"row names first", "\"1\",1.5,2\r\n\"2\",3,4\r\n", seComma, false,
@@ -79,17 +86,20 @@ TEST_F(DataFileCheckerTest, EveryMessageInItsOrder)
          "FALSE))."},
         {"line of TAB and ;", "1,2\r\n\t;\r\n3,4\r\n", seComma, false,
          "Invalid <DATASET>. The data contains empty rows."},
-        {"missing value", "1,2,3\r\n4,,6\r\n", seComma, false, "Invalid <DATASET>. Value in row 2, column 2 is empty."},
+        {"missing value", "1,2,3\r\n4,,6\r\n", seComma, false,
+         "Invalid <DATASET>. Value in row 2, column 2 is empty." + missing.arg("An empty value")},
         {"quoted missing value", "1;2;3\r\n4;\"\";6\r\n", seSemiColon, false,
-         "Invalid <DATASET>. Value in row 2, column 2 is empty."},
+         "Invalid <DATASET>. Value in row 2, column 2 is empty." + missing.arg("An empty value")},
         {"quoted numbers", "\"1\",\"2.5\"\r\n\"-3\",\"4e2\"\r\n", seComma, false, ""},
-        {"quoted text", "1,2\r\n3,\"x\"\r\n", seComma, false, badValue.arg(2).arg(2).arg("x")},
+        {"quoted text", "1,2\r\n3,\"x\"\r\n", seComma, false, badValue.arg(2).arg(2).arg("x") + correctIt},
         {"two blanks make three columns", "1  2\r\n3 4\r\n", seSpace, false, badColumns.arg(1).arg(2).arg(3)},
         {"short last row", "1;2\r\n3;4\r\n5\r\n", seSemiColon, false, badColumns.arg(3).arg(1).arg(2)},
-        {"letter in row 4", "1 2\r\n3 4\r\n5 6\r\n7 x\r\n", seSpace, false, badValue.arg(4).arg(2).arg("x")},
+        {"letter in row 4", "1 2\r\n3 4\r\n5 6\r\n7 x\r\n", seSpace, false,
+         badValue.arg(4).arg(2).arg("x") + correctIt},
         {"long value cut to 15", "1\r\nabcdefghijklmnopqrstuvwxyz\r\n", seNone, false,
-         badValue.arg(2).arg(1).arg("abcdefghijklmno")},
-        {"empty value", "1,\t,3\r\n", seComma, false, "Invalid <DATASET>. Value in row 1, column 2 is empty."},
+         badValue.arg(2).arg(1).arg("abcdefghijklmno") + correctIt},
+        {"empty value", "1,\t,3\r\n", seComma, false,
+         "Invalid <DATASET>. Value in row 1, column 2 is empty." + missing.arg("An empty value")},
         {"5001 rows", numberedLines(5001), seSpace, false, "The number of rows must be less than or equal to 5000."},
         {"5001 rows, one bad", numberedLines(5000) + "1 2\r\n", seSpace, false, badColumns.arg(5001).arg(2).arg(3)},
         {"5000 rows", numberedLines(5000), seSpace, false, ""},
@@ -155,4 +165,64 @@ TEST_F(DataFileCheckerTest, InvalidPositionKeepsTheLastRejectedValue)
     // A row with another column count moves only the row.
     check(writeFile("short.txt", "1 2\r\n3 4\r\n5\r\n"), seSpace, false);
     EXPECT_EQ(position(), std::pair(2, 3));
+}
+
+// A series line holds one value. Under a decimal comma "1,2" is one number; lines whose first
+// values count 1871, 1872, ... (a time column) or that hold a point as well are two columns. A
+// missing value first is no heading.
+TEST_F(DataFileCheckerTest, ASeriesLineHoldsOneValueWhereTheLocaleReadsIt)
+{
+    const QString columns = "Invalid <DATASET>. The row 1 has an invalid number of columns (2 instead of 1).\r\n\r\n"
+                            "A series file holds one value a line and no heading: its lines hold 2 values separated "
+                            "by commas (the first: %1). Write the series alone, one value a line (R: write.table(x, "
+                            "row.names = FALSE, col.names = FALSE); pandas: to_csv(..., index=False, header=False)).";
+    const QString missingFirst = "Invalid <DATASET>. Value in row 1, column 1 is invalid: NA\r\n\r\n\"NA\" marks a "
+                                 "missing value, and every sample must be complete: a number in each column. Leave out "
+                                 "the rows with a missing value (R: na.omit(data); pandas: data.dropna()), or fill the "
+                                 "values in.";
+    useLocale(QLocale::German, QLocale::Germany);
+    const QString decimal = writeFile("decimal.txt", "1,2\n3,4\n5,6\n");
+    EXPECT_EQ(check(decimal, seNone, false), "");
+    InMemorySet memory;
+    IDataSet3& set = memory;
+    set.Parse(decimal, seSpace, false, dsTrainingSet);
+    EXPECT_EQ(set.Columns(), 1);
+    EXPECT_EQ(set.GetItem(0, 0), 1.2);
+    EXPECT_EQ(check(writeFile("years.txt", "1871,1120\n1872,1160\n1873,963\n"), seNone, false),
+              columns.arg("1871,1120"));
+    EXPECT_EQ(check(writeFile("points.txt", "1,8.3\n2,8.6\n"), seNone, false), columns.arg("1,8.3"));
+    EXPECT_EQ(check(writeFile("na.txt", "NA\n1120\n1160\n"), seNone, false), missingFirst);
+    std::int32_t column = 0;
+    std::int32_t row = 0;
+    checker.InvalidPosition(column, row);
+    EXPECT_EQ(std::pair(column, row), std::pair(1, 1));
+}
+
+TEST(RowNumbers, CountARowsTableInAnyOrderButNotYearsOrCodes)
+{
+    const struct {
+        QStringList values;
+        bool rowNumbers;
+        bool indexPattern;
+    } cases[] = {
+        {{"0", "1", "2", "3"}, true, true},
+        {{"3", "0", "2", "1"}, true, true},
+        {{"\"2\"", "\"0\""}, true, true},
+        // A fifth of 31 rows, the rows of a test split.
+        {{"27", "5", "19"}, true, true},
+        {{"1949", "1950", "1951"}, true, false},
+        {{"1700", "1701", "1702", "1703", "1704", "1705", "1706", "1707", "1708", "1709"}, true, false},
+        {{"10001", "10002", "60601"}, true, false},
+        {{"0", "1", "1"}, false, false},
+        {{"0", "1.0"}, false, false},
+        {{"-1", "0"}, false, false},
+        {{"0", ""}, false, false},
+        {{}, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.values.join(u',').toStdString());
+        const QList<QStringView> values(c.values.begin(), c.values.end());
+        EXPECT_EQ(datafile::areRowNumbers(values), c.rowNumbers);
+        EXPECT_EQ(datafile::inIndexPattern(values), c.indexPattern);
+    }
 }

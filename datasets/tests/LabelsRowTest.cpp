@@ -65,6 +65,28 @@ const QString kWriteTableRowNames =
     "The labels line is one label short and the first column holds row names (%1), as R's write.table writes them: "
     "they would be modelled as an input. ";
 
+// What a refusal adds for a missing value, a value that is no number, thousands separators and a
+// series file that holds more than one value a line.
+QString missing(const char* what)
+{
+    return kBreak + QString::fromUtf8(what) +
+           " marks a missing value, and every sample must be complete: a number in each column. Leave out the rows "
+           "with a missing value (R: na.omit(data); pandas: data.dropna()), or fill the values in.";
+}
+const QString kCorrectIt = kBreak + "Every value must be a number: correct this one in the file, or leave out its row.";
+QString grouped(const char* value, const char* mark)
+{
+    return kBreak + QStringLiteral("%1 is a number written with \"%2\" between its thousands, as a spreadsheet saves "
+                                   "numbers as they are shown. Numbers must be written without thousands separators: "
+                                   "format the cells without them, or save the file with \"Save cell content as "
+                                   "shown\" unticked.")
+                        .arg(QLatin1String(value), QLatin1String(mark));
+}
+const QString kSeriesFile = kBreak + "A series file holds one value a line and no heading: ";
+const QString kSeriesAlone = "the series alone, one value a line (R: write.table(x, row.names = FALSE, col.names = "
+                             "FALSE); pandas: to_csv(..., index=False, header=False))";
+const QString kNumpy = kBreak + "Write the header without that mark (numpy: savetxt(..., header=..., comments=\"\")).";
+
 }  // namespace
 
 TEST_F(LabelsRowTest, TheSeparatorCutsTheLabelsRowAlikeEverywhere)
@@ -253,7 +275,213 @@ TEST_F(LabelsRowTest, TheSeparatorCutsTheLabelsRowAlikeEverywhere)
          "Ozone,Solar.R,Wind,Temp\n41.0,190.0,7.4,67\n36.0,118.0,8.0,72\n12.0,149.0,12.6,74\n,,14.3,56\n",
          seComma,
          {},
-         "Invalid <DATASET>. Value in row 4, column 1 is empty."},
+         "Invalid <DATASET>. Value in row 4, column 1 is empty." + missing("An empty value")},
+
+        // pandas' index in any order and under pandas' own name; a first column of whole numbers
+        // that may be data (years) gets both ways out. A named one is accepted (the check page
+        // tells it).
+        {"pandas to_csv after sample(frac=1)",
+         ",Girth,Height,Volume\n17,12.9,85,33.8\n3,8.8,63,10.2\n0,8.3,70,10.3\n25,16.3,77,42.6\n9,11.1,80,22.6\n",
+         seComma,
+         {},
+         "The first label is empty and the first column holds row numbers (17, 3, 0, ...): they would be modelled as "
+         "an input." +
+             kPandasIndex},
+        {"pandas to_csv after sort_values()",
+         ",height,weight\n3,61,123\n2,60,120\n1,59,117\n0,58,115\n",
+         seComma,
+         {},
+         "The first label is empty and the first column holds row numbers (3, 2, 1, ...): they would be modelled as "
+         "an input." +
+             kPandasIndex},
+        {"pandas to_csv of a test split",
+         ",Girth,Height,Volume\n27,17.5,82,55.7\n5,10.8,83,19.7\n19,13.8,64,24.9\n",
+         seComma,
+         {},
+         "The first label is empty and the first column holds row numbers (27, 5, 19): they would be modelled as an "
+         "input." +
+             kPandasIndex},
+        {"pandas to_csv after sample(frac=1), space",
+         " height weight\n3 61 123\n0 58 115\n2 60 120\n1 59 117\n",
+         seSpace,
+         {},
+         counts(2, 3) + kBreak +
+             "The labels line starts with a blank, so the first column has no label, and that column holds row "
+             "numbers (3, 0, 2, ...): they would be modelled as an input." +
+             kPandasIndex},
+        {"pandas Unnamed: 0",
+         "Unnamed: 0,height,weight\n0,58,115\n1,59,117\n2,60,120\n",
+         seComma,
+         {},
+         "The first label is \"Unnamed: 0\", pandas' name for a column that had no label, and the first column holds "
+         "row numbers (0, 1, 2): they would be modelled as an input." +
+             kPandasIndex},
+        {"pandas Unnamed: 0 over R's row names",
+         "Unnamed: 0,Girth,Height,Volume\n1,8.3,70,10.3\n2,8.6,65,10.3\n3,8.8,63,10.2\n4,10.5,72,16.4\n",
+         seComma,
+         {},
+         "The first label is \"Unnamed: 0\", pandas' name for a column that had no label, and the first column holds "
+         "row numbers (1, 2, 3, ...): they would be modelled as an input." +
+             kPandasIndex},
+        {"pandas Unnamed: 0 over data",
+         "Unnamed: 0,height,weight\n1.5,58,115\n0.5,59,117\n",
+         seComma,
+         {"Unnamed: 0", "height", "weight"}},
+        {"pandas reset_index()",
+         "index,Ozone,Solar.R,Wind\n0,41.0,190.0,7.4\n1,36.0,118.0,8.0\n3,18.0,313.0,11.5\n",
+         seComma,
+         {"index", "Ozone", "Solar.R", "Wind"}},
+        {"years under no label",
+         ",passengers,revenue\n1949,1520,1.5\n1950,1676,2.1\n1951,2042,3.3\n",
+         seComma,
+         {},
+         "The first label is empty and the first column holds whole numbers, no two alike (1949, 1950, 1951): pandas' "
+         "index, or data such as years or codes." +
+             kBreak +
+             "If they are row numbers, leave the first column out of the file (pandas: to_csv(..., index=False)); if "
+             "they are data, write a label for that column in the labels line."},
+        {"years named",
+         "year,passengers,revenue\n1949,1520,1.5\n1950,1676,2.1\n",
+         seComma,
+         {"year", "passengers", "revenue"}},
+        // R: write.table(mtcars) with names longer than a message shows, cut inside their quotes.
+        {"R write.table, long row names",
+         "\"mpg\" \"cyl\" \"disp\"\n\"Cadillac Fleetwood\" 10.4 8 472\n\"Lincoln Continental\" 10.4 8 460\n"
+         "\"Chrysler Imperial\" 14.7 8 440\n\"Fiat 128\" 32.4 4 78.7\n",
+         seSpace,
+         {},
+         counts(3, 4) + kBreak +
+             kWriteTableRowNames.arg("\"Cadillac Fleetw...\", \"Lincoln Contine...\", \"Chrysler Imperi...\", ...") +
+             rowNames("write.table")},
+
+        // A series file: one value a line, no heading (R: write.csv(data.frame(Nile), row.names =
+        // FALSE); pandas: Series.to_csv() with its index and name, and with header=False).
+        {"series with a heading",
+         "\"Nile\"\n1120\n1160\n963\n1210\n",
+         seNone,
+         {},
+         "Invalid <DATASET>. Value in row 1, column 1 is invalid: Nile" + kSeriesFile +
+             "its first line, \"Nile\", is a heading. Write " + kSeriesAlone + ".",
+         false},
+        {"series, pandas to_csv",
+         ",Nile\n0,1120\n1,1160\n2,963\n",
+         seNone,
+         {},
+         "Invalid <DATASET>. Value in row 1, column 1 is invalid: ,Nile" + kSeriesFile +
+             "its first line, ,Nile, is a heading and the lines under it hold 2 values separated by commas (the "
+             "first: 0,1120). Write " +
+             kSeriesAlone + ".",
+         false},
+        {"series in two columns",
+         "1,2\n3,4\n5,6\n",
+         seNone,
+         {},
+         "Invalid <DATASET>. Value in row 1, column 1 is invalid: 1,2" + kSeriesFile +
+             "its lines hold a comma (the first: 1,2): two values, or numbers with \",\" as their decimal mark, while "
+             "numbers are read with \".\", the decimal mark of the locale en_US (the system's regional settings: "
+             "LC_ALL, LC_NUMERIC or LANG). If they are two values, write " +
+             kSeriesAlone +
+             "; if they are numbers, write them with \".\" as the decimal mark (R: write.table(..., dec = \".\")), "
+             "or run the program under a locale whose decimal mark is \",\".",
+         false},
+        {"series, pandas to_csv(header=False), comma locale",
+         "0,1120\n1,1160\n2,963\n3,1210\n",
+         seNone,
+         {},
+         "Invalid <DATASET>. The row 1 has an invalid number of columns (2 instead of 1)." + kSeriesFile +
+             "its lines hold 2 values separated by commas (the first: 0,1120). Write " + kSeriesAlone + ".",
+         false,
+         true},
+        {"series in two Tab columns",
+         "1871\t1120\n1872\t1160\n1873\t963\n",
+         seNone,
+         {},
+         "Invalid <DATASET>. The row 1 has an invalid number of columns (2 instead of 1)." + kSeriesFile +
+             "its lines hold 2 values separated by Tabs (the first: 1871\t1120). Write " + kSeriesAlone + ".",
+         false},
+
+        // A typing error in the first row read without labels is no labels line.
+        {"a typing error in the first row",
+         "1,2,x\n3,4,5\n",
+         seComma,
+         {},
+         "Invalid <DATASET>. Value in row 1, column 3 is invalid: x" + kCorrectIt,
+         false},
+        // A spreadsheet's CSV saved "as shown": thousands separators, in quotes where they are the
+        // separator; with a decimal comma and semicolons, without quotes.
+        {"spreadsheet, thousands in quotes",
+         "Girth,Height,Volume\r\n8.3,70,10.3\r\n8.6,65,\"1,010.3\"\r\n",
+         seComma,
+         {},
+         "Invalid <DATASET>. Value in row 2, column 3 is invalid: 1,010.3" + grouped("1,010.3", ",")},
+        {"spreadsheet, thousands in quotes in the first row",
+         "Sales,Cost,Profit\r\n\"2,329.68\",\"1,100.00\",\"1,229.68\"\r\n",
+         seComma,
+         {},
+         "Invalid <DATASET>. Value in row 1, column 1 is invalid: 2,329.68" + grouped("2,329.68", ",")},
+        {"spreadsheet, thousands with a decimal comma",
+         "Umsatz;Kosten\r\n2.329,68;1.100,00\r\n",
+         seSemiColon,
+         {},
+         kFirstRow + "Value in row 1, column 1 is invalid: 2.329,68" + grouped("2.329,68", "."),
+         true,
+         true},
+        // numpy: savetxt(..., header=..., fmt="%g") writes "# " before the header.
+        {"numpy savetxt header, comma",
+         "# Girth,Height,Volume\n8.3,70,10.3\n8.6,65,10.3\n",
+         seComma,
+         {},
+         "The labels line starts with \"# \", as numpy's savetxt writes its header, so the first label would be "
+         "\"# Girth\"." +
+             kNumpy},
+        {"numpy savetxt header, space",
+         "# Girth Height Volume\n8.3 70 10.3\n8.6 65 10.3\n",
+         seSpace,
+         {},
+         counts(4, 3) + kBreak +
+             "The labels line starts with \"# \", as numpy's savetxt writes its header, so \"#\" counts as a label." +
+             kNumpy},
+        {"numpy savetxt header, without labels",
+         "# Girth,Height,Volume\n8.3,70,10.3\n8.6,65,10.3\n",
+         seComma,
+         {},
+         kFirstRow + "Value in row 1, column 1 is invalid: # Girth" + kTickLabels + kStillRefused +
+             "The labels line starts with \"# \", as numpy's savetxt writes its header, so the first label would be "
+             "\"# Girth\"." +
+             kNumpy,
+         false},
+        // Missing values as R, Stata, pandas and SPSS write them.
+        {"R NA",
+         "\"Ozone\",\"Solar.R\",\"Wind\"\n41,190,7.4\n36,118,8\nNA,NA,14.3\n",
+         seComma,
+         {},
+         "Invalid <DATASET>. Value in row 3, column 1 is invalid: NA" + missing("\"NA\"")},
+        {"R NA, write.table",
+         "Ozone Solar.R Wind\n41 190 7.4\n36 NA 8\n",
+         seSpace,
+         {},
+         "Invalid <DATASET>. Value in row 2, column 2 is invalid: NA" + missing("\"NA\"")},
+        {"Stata .",
+         "ozone,solar_r,wind\n41,190,7.4\n.,.,14.3\n",
+         seComma,
+         {},
+         "Invalid <DATASET>. Value in row 2, column 1 is invalid: ." + missing("\".\"")},
+        {"pandas empty field",
+         "Ozone,Solar.R,Wind\n41.0,190.0,7.4\n,,14.3\n",
+         seComma,
+         {},
+         "Invalid <DATASET>. Value in row 2, column 1 is empty." + missing("An empty value")},
+        {"SPSS blank",
+         "ozone,solar,wind\n41,190,7.4\n36, ,8\n",
+         seComma,
+         {},
+         "Invalid <DATASET>. Value in row 2, column 2 is empty." + missing("A value of blanks")},
+        {"NA first, without labels",
+         "NA,190,7.4\n36,118,8\n",
+         seComma,
+         {},
+         kFirstRow + "Value in row 1, column 1 is invalid: NA" + missing("\"NA\""),
+         false},
         // A spreadsheet's CSV export: byte-order mark, CR LF, names in quotes; a heading typed with
         // a line break in its cell.
         {"spreadsheet", "\xEF\xBB\xBF\"Girth\",\"Height\",\"Volume\"\r\n8.3,70,10.3\r\n8.6,65,10.3\r\n", seComma,

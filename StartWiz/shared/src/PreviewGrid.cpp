@@ -1,6 +1,7 @@
 #include "wizardshared/PreviewGrid.h"
 
 #include "datasets/IDataSet3.h"
+#include "datasets/RowNumbers.h"
 #include "utilities/Twips.h"
 
 #include <QHeaderView>
@@ -76,6 +77,16 @@ PreviewColumns PreviewColumnsOf(IDataSet3& pSet, const QString& pLastHeading, co
         for (int32_t k = 0; k < columns.columns; ++k)
             columns.labels << pSet.GetLabel(k);
     return columns;
+}
+
+bool FirstColumnCountsRows(IDataSet3& pSet)
+{
+    if (pSet.Columns() < 1)
+        return false;
+    QStringList texts;
+    for (int32_t r = 0; r < pSet.Rows(); ++r)
+        texts << pSet.GetItemString(0, r);
+    return datafile::inIndexPattern(QList<QStringView>(texts.begin(), texts.end()));
 }
 
 QString PreviewCaption(int32_t pRows, int32_t pShown)

@@ -280,23 +280,31 @@ QWidget* WizardFrame::buildCheckStep(QHBoxLayout* pTop, std::function<void()> pC
     flxDataSet_ = MakePreviewGrid(QStringLiteral("flxDataSet"));
     lblModelledColumn_ = Named(new QLabel, "lblModelledColumn");
     lblModelledColumn_->setTextFormat(Qt::PlainText);
+    lblRowNumbers_ = Named(new QLabel, "lblRowNumbers");
+    lblRowNumbers_->setTextFormat(Qt::PlainText);
+    lblRowNumbers_->setWordWrap(true);
+    lblRowNumbers_->hide();
     lblOverMax_ = Named(new QLabel, "lblOverMax");
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(pTop);
     layout->addWidget(flxDataSet_, 1);
     layout->addWidget(lblModelledColumn_);
+    layout->addWidget(lblRowNumbers_);
     layout->addWidget(lblOverMax_);
     return page;
 }
 
 void WizardFrame::showPreview(IDataSet3& pSet, int32_t pShown, const QString& pLastHeading, bool pEmptyRow,
-                              const QString& pDependentMark)
+                              const QString& pDependentMark, bool pTellRowNumbers)
 {
     const int32_t rows = pSet.Rows();
     lblOverMax_->clear();
-    const PreviewColumns columns = PreviewColumnsOf(pSet, pLastHeading, pDependentMark);
+    PreviewColumns columns = PreviewColumnsOf(pSet, pLastHeading, pDependentMark);
+    columns.firstColumnCountsRows = pTellRowNumbers && FirstColumnCountsRows(pSet);
     lblModelledColumn_->setText(ModelledColumnLine(columns));
+    lblRowNumbers_->setText(RowNumbersLine(columns, IsDatabaseSource()));
+    lblRowNumbers_->setVisible(!lblRowNumbers_->text().isEmpty());
     FillPreviewGrid(*flxDataSet_, pSet, pShown, columns, pEmptyRow);
     lblOverMax_->setText(PreviewCaption(rows, pShown));
 }

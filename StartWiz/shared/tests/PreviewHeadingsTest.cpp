@@ -36,3 +36,31 @@ TEST(PreviewHeadings, HeadingsAndTheModelledColumnLine)
         EXPECT_EQ(ModelledColumnLine(c.columns), c.line);
     }
 }
+
+// The line that tells a first column of row numbers: its heading named, for a text file or a
+// query; none for the only input, a series as read, or a first column of data.
+TEST(PreviewHeadings, TheRowNumbersLine)
+{
+    const QString mark = QStringLiteral("D.V.");
+    const QString dependent = QStringLiteral("Dep. Var.");
+    const struct {
+        PreviewColumns columns;
+        bool query;
+        QString line;
+    } cases[] = {
+        {{{"index", "Ozone", "Temp"}, 3, dependent, mark, true},
+         false,
+         "The first column, index, holds row numbers: it will be an input; leave it out of the file unless it is "
+         "data"},
+        {{{}, 4, dependent, mark, true},
+         true,
+         "The first column, d0, holds row numbers: it will be an input; leave it out of the query unless it is data"},
+        {{{"x", "y"}, 2, dependent, mark, true}, false, ""},
+        {{{}, 3, dependent, {}, true}, false, ""},
+        {{{"year", "Ozone", "Temp"}, 3, dependent, mark, false}, false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line.toStdString());
+        EXPECT_EQ(wizardshared::RowNumbersLine(c.columns, c.query), c.line);
+    }
+}

@@ -20,7 +20,8 @@ TABBREN_EXPORT std::optional<SeparatorEnum> FittingSeparator(const QString& pPat
                                                              std::optional<std::int32_t> pTerminalCount = {});
 
 // The message of a file refused at pChosen, followed, when another separator fits, by a sentence
-// that names it: "The rows do split into their values at semicolons (;): choose that separator."
+// that names it: "The rows do split into their values at semicolons (;): choose that separator.";
+// when one fits only with the first line read as labels, the sentence says to tick "Use Labels".
 TABBREN_EXPORT QString WithSeparatorHint(const QString& pMessage, const QString& pPath, bool pHasLabels,
                                          SeparatorEnum pChosen, std::optional<std::int32_t> pTerminalCount = {});
 

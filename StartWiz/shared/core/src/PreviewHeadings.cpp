@@ -41,4 +41,14 @@ QString ModelledColumnLine(const PreviewColumns& pColumns)
     return QStringLiteral("Modelled column: %1 (the last column)").arg(name);
 }
 
+QString RowNumbersLine(const PreviewColumns& pColumns, bool pFromQuery)
+{
+    // With one input, leaving it out would leave nothing to model from.
+    if (!pColumns.firstColumnCountsRows || pColumns.columns < 3 || pColumns.dependentMark.isEmpty())
+        return {};
+    return QStringLiteral("The first column, %1, holds row numbers: it will be an input; leave it out of the %2 unless "
+                          "it is data")
+        .arg(PreviewHeadings(pColumns).value(0), pFromQuery ? QStringLiteral("query") : QStringLiteral("file"));
+}
+
 }  // namespace wizardshared

@@ -27,6 +27,9 @@ void FillPreviewGrid(QTableWidget& pGrid, IDataSet3& pSet, int32_t pShown, const
 // pDependentMark (PreviewColumns).
 PreviewColumns PreviewColumnsOf(IDataSet3& pSet, const QString& pLastHeading, const QString& pDependentMark);
 
+// Whether pSet's first column holds row numbers in an index's pattern (datafile::inIndexPattern).
+bool FirstColumnCountsRows(IDataSet3& pSet);
+
 // "Loaded <rows> samples; showing <shown> samples."
 QString PreviewCaption(int32_t pRows, int32_t pShown);
 

@@ -123,14 +123,16 @@ protected:
     QWidget* addDatabaseStep(const DriverSetting& pDriverSetting);
     DatabaseStep& databaseStep() const { return *databaseStep_; }
     // The check step: pTop with Check All Values (running pCheckAll) at its end, the preview, the
-    // line that names the modelled column and the over-the-limit note.
+    // line that names the modelled column, the line that tells a first column of row numbers and
+    // the over-the-limit note.
     QWidget* buildCheckStep(QHBoxLayout* pTop, std::function<void()> pCheckAll);
     // The first pShown samples of pSet in the preview, its last column headed pLastHeading, or its
     // label marked with pDependentMark when given (FillPreviewGrid), and an empty row after them
     // when pEmptyRow; with the line that names the modelled column (ModelledColumnLine, empty without
-    // pDependentMark) and the note of how many are shown.
+    // pDependentMark), the one that tells a first column of row numbers (RowNumbersLine, looked for
+    // with pTellRowNumbers and shown only then) and the note of how many are shown.
     void showPreview(IDataSet3& pSet, int32_t pShown, const QString& pLastHeading, bool pEmptyRow,
-                     const QString& pDependentMark = QString());
+                     const QString& pDependentMark = QString(), bool pTellRowNumbers = false);
     int previewRows() const;
     int previewColumns() const;
     // The preview's cell at 0-based pRow and pColumn selected and scrolled to the top.
@@ -197,6 +199,7 @@ private:
     DatabaseStep* databaseStep_ = nullptr;
     QTableWidget* flxDataSet_ = nullptr;
     QLabel* lblModelledColumn_ = nullptr;
+    QLabel* lblRowNumbers_ = nullptr;
     QLabel* lblOverMax_ = nullptr;
     QPushButton* cmdCheckAll_ = nullptr;
 };

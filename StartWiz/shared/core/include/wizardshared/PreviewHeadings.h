@@ -18,6 +18,8 @@ struct PreviewColumns {
     QString lastHeading;
     // Follows the last label in brackets; empty when no column is modelled (a series as read).
     QString dependentMark;
+    // The first column holds row numbers in an index's pattern (datafile::inIndexPattern).
+    bool firstColumnCountsRows = false;
 };
 
 // One heading per column: the labels, the last one followed by " (" dependentMark ")" when that is
@@ -27,5 +29,10 @@ QStringList PreviewHeadings(const PreviewColumns& pColumns);
 // "Modelled column: <name> (the last column)", the name being the last column's heading without
 // its mark; empty when no column is modelled.
 QString ModelledColumnLine(const PreviewColumns& pColumns);
+
+// "The first column, <name>, holds row numbers: it will be an input; leave it out of the file unless
+// it is data" ("of the query" for pFromQuery), the name being its heading; empty unless the first
+// column counts the rows and is one input of several to a modelled column.
+QString RowNumbersLine(const PreviewColumns& pColumns, bool pFromQuery);
 
 }  // namespace wizardshared

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "datasets/Export.h"
+
+#include <QList>
+#include <QStringView>
+
+// The numbers of a table's rows where a tool writes them as a first column: pandas' index (0, 1,
+// 2, ...) and R's row names (1, 2, 3, ...), in the table's order or not, whole or a part of it.
+namespace datafile {
+
+// Whole numbers of 0 or more written in digits alone (a pair of double quotes around one taken
+// off), no two alike, in any order; false for no values.
+TABBREN_EXPORT bool areRowNumbers(const QList<QStringView>& values);
+
+// Row numbers (areRowNumbers) that count a table's rows, as the rows of a table shuffled, sorted or
+// cut to a part of at least a twentieth of it keep them: the largest below 20 times their count,
+// and the smallest below their count or the numbers spread over twice their count at least. Years
+// (1949, 1950, ...: one by one from far above their count) and codes fall outside.
+TABBREN_EXPORT bool inIndexPattern(const QList<QStringView>& values);
+
+}  // namespace datafile

@@ -1,0 +1,54 @@
+#include "datasets/RowNumbers.h"
+
+#include "datasets/DataFileText.h"
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+namespace datafile {
+
+namespace {
+
+// The most digits read: every such number fits 64 bits.
+constexpr qsizetype kMaxDigits = 18;
+constexpr qulonglong kIndexSpan = 20;
+
+// The whole numbers, or nullopt when a value is none or two are alike.
+std::optional<std::vector<qulonglong>> distinctWholeNumbers(const QList<QStringView>& values)
+{
+    std::vector<qulonglong> numbers;
+    numbers.reserve(static_cast<std::size_t>(values.size()));
+    for (const QStringView quoted : values) {
+        const QStringView value = unquoted(quoted);
+        if (value.isEmpty() || value.size() > kMaxDigits ||
+            !std::all_of(value.begin(), value.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+            return std::nullopt;
+        numbers.push_back(value.toULongLong());
+    }
+    std::sort(numbers.begin(), numbers.end());
+    if (numbers.empty() || std::adjacent_find(numbers.begin(), numbers.end()) != numbers.end())
+        return std::nullopt;
+    return numbers;
+}
+
+}  // namespace
+
+bool areRowNumbers(const QList<QStringView>& values)
+{
+    return distinctWholeNumbers(values).has_value();
+}
+
+bool inIndexPattern(const QList<QStringView>& values)
+{
+    const std::optional<std::vector<qulonglong>> numbers = distinctWholeNumbers(values);
+    if (!numbers)
+        return false;
+    const auto count = static_cast<qulonglong>(numbers->size());
+    const qulonglong smallest = numbers->front();
+    const qulonglong largest = numbers->back();
+    // Years run on one by one from far above the count; a part of a table's rows is sparse.
+    return largest < kIndexSpan * count && (smallest < count || largest - smallest >= 2 * count);
+}
+
+}  // namespace datafile
