@@ -4,6 +4,7 @@
 #include "NativeFunctions.h"
 #include "ProcessorVectors.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -415,7 +416,8 @@ inline bool LinkGenes(char linking, const double* const* genes, size_t count, do
 }
 
 // On x86-64 the kernels are compiled for the baseline, for AVX2 and for AVX-512, and those of the
-// processor's level run: the build stays portable. Every level computes the same IEEE operations
+// processor's level run (those of AVX where it has AVX alone are the baseline's): the build stays
+// portable. Every level computes the same IEEE operations
 // on the same values, so the results do not depend on the choice.
 namespace baseline {
 #define LEVEL_KERNEL [[gnu::flatten]]
@@ -444,6 +446,7 @@ namespace avx512 {
 const BlockKernels& KernelsOf(VectorLevel level)
 {
 #ifdef LEVEL_KERNELS
+    level = std::min(level, ProcessorVectors());
     if (level >= VectorLevel::Avx512)
         return avx512::Kernels;
     if (level >= VectorLevel::Avx2)

@@ -18,10 +18,10 @@ namespace {
 // convention for them never applies.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
-// The kernels twice: over half lines (four chromosomes' outputs on one sample, a vector that AVX2
-// holds in one register and the baseline in two), compiled for the baseline and AVX2; and over
-// whole lines in one AVX-512 register. Both do the same IEEE operations in the same order per
-// chromosome, so their sums are the same bit for bit.
+// The kernels over half lines (four chromosomes' outputs on one sample, a vector that AVX2 holds in
+// one register and the baseline in two), compiled for the baseline and for AVX2; and over whole
+// lines in one AVX-512 register. All do the same IEEE operations in the same order per chromosome,
+// so their sums are the same bit for bit.
 static_assert(LineGroup == 8);
 
 namespace narrow {
@@ -41,18 +41,25 @@ inline Half Score(Half e, Half range, Half precision)
 {
     return range - (e <= precision ? Half{} : e);
 }
-// clang cannot clone a flattened function: its builds (fuzzing) take the baseline alone.
-#if defined(__x86_64__) && !defined(__clang__)
-#define LANE_KERNEL [[gnu::target_clones("avx2", "default"), gnu::flatten]]
-#else
+
+namespace baseline {
 #define LANE_KERNEL [[gnu::flatten]]
-#endif
 #include "FitnessLanesKernels.inc"
 #undef LANE_KERNEL
+}  // namespace baseline
+
+// clang builds (fuzzing) take the baseline alone.
+#if defined(__x86_64__) && !defined(__clang__)
+#define LEVEL_LANES 1
+namespace avx2 {
+#define LANE_KERNEL [[gnu::target("avx2"), gnu::flatten]]
+#include "FitnessLanesKernels.inc"
+#undef LANE_KERNEL
+}  // namespace avx2
+#endif
 }  // namespace narrow
 
-#if defined(__x86_64__) && !defined(__clang__)
-#define WIDE_LANES 1
+#ifdef LEVEL_LANES
 namespace wide {
 using Half = double __attribute__((vector_size(64)));
 using Mask = int64_t __attribute__((vector_size(64)));
@@ -83,13 +90,18 @@ bool halfLinesOnly = false;
 void AddLines(const LaneSetup& setup, const double* lines, const double* targets, size_t n, bool zeroTarget,
               LaneSums& sums)
 {
-#ifdef WIDE_LANES
-    if (!halfLinesOnly && ProcessorVectors() >= VectorLevel::Avx512) {
+#ifdef LEVEL_LANES
+    const VectorLevel level = ProcessorVectors();
+    if (level >= VectorLevel::Avx512 && !halfLinesOnly) {
         wide::Add(setup, lines, targets, n, zeroTarget, sums);
         return;
     }
+    if (level >= VectorLevel::Avx2) {
+        narrow::avx2::Add(setup, lines, targets, n, zeroTarget, sums);
+        return;
+    }
 #endif
-    narrow::Add(setup, lines, targets, n, zeroTarget, sums);
+    narrow::baseline::Add(setup, lines, targets, n, zeroTarget, sums);
 }
 
 namespace testhook {

@@ -1,6 +1,7 @@
 #include "GroupOutputs.h"
 
 #include "EngineState.h"
+#include "ProcessorVectors.h"
 
 #include <algorithm>
 #include <bit>
@@ -10,11 +11,9 @@ namespace engine {
 
 namespace {
 
-// lines[s × LineGroup + j] = from[s × LineGroup + j] for s < n and each member j whose bit is set.
-#if defined(__x86_64__) && !defined(__clang__)
-[[gnu::target_clones("avx512f", "avx2", "default")]]
-#endif
-void TakeMembers(const double* from, double* lines, size_t n, uint32_t members)
+// lines[s × LineGroup + j] = from[s × LineGroup + j] for s < n and each member j whose bit is set;
+// compiled for the baseline, below, for AVX2 and for AVX-512F.
+[[gnu::always_inline]] inline void TakeMembersOf(const double* from, double* lines, size_t n, uint32_t members)
 {
     // A line's bits blended under a mask per place, rather than a store per taken place.
     using Line = uint64_t __attribute__((vector_size(LineGroup * sizeof(double))));
@@ -29,6 +28,37 @@ void TakeMembers(const double* from, double* lines, size_t n, uint32_t members)
         const Line blended = (theirs & take) | (mine & ~take);
         std::memcpy(lines + s * LineGroup, &blended, sizeof(Line));
     }
+}
+
+void TakeMembersBaseline(const double* from, double* lines, size_t n, uint32_t members)
+{
+    TakeMembersOf(from, lines, n, members);
+}
+
+// clang builds (fuzzing) take the baseline alone.
+#if defined(__x86_64__) && !defined(__clang__)
+#define LEVEL_MEMBERS 1
+[[gnu::target("avx2")]] void TakeMembersAvx2(const double* from, double* lines, size_t n, uint32_t members)
+{
+    TakeMembersOf(from, lines, n, members);
+}
+
+[[gnu::target("avx512f")]] void TakeMembersAvx512(const double* from, double* lines, size_t n, uint32_t members)
+{
+    TakeMembersOf(from, lines, n, members);
+}
+#endif
+
+void TakeMembers(const double* from, double* lines, size_t n, uint32_t members)
+{
+#ifdef LEVEL_MEMBERS
+    const VectorLevel level = ProcessorVectors();
+    if (level >= VectorLevel::Avx512)
+        return TakeMembersAvx512(from, lines, n, members);
+    if (level >= VectorLevel::Avx2)
+        return TakeMembersAvx2(from, lines, n, members);
+#endif
+    TakeMembersBaseline(from, lines, n, members);
 }
 
 }  // namespace

@@ -48,13 +48,6 @@ inline Pair LoadPair(const double* from)
 
 }  // namespace
 
-// clang cannot clone a flattened function: its builds (fuzzing) take the baseline alone.
-#if defined(__x86_64__) && !defined(__clang__)
-#define LINES_KERNEL [[gnu::target_clones("avx512f", "avx2", "default"), gnu::flatten]]
-#else
-#define LINES_KERNEL [[gnu::flatten]]
-#endif
-
 namespace {
 
 void RemainingLines(const double* rows, size_t rowStride, double* lines, size_t s, size_t samples)
@@ -64,8 +57,31 @@ void RemainingLines(const double* rows, size_t rowStride, double* lines, size_t 
             lines[s * LineGroup + j] = rows[j * rowStride + s];
 }
 
+// The lines of processors without AVX-512: compiled for the baseline, below, and for AVX2.
+[[gnu::always_inline]] inline void NarrowLinesOf(const double* rows, size_t rowStride, double* lines, size_t samples)
+{
+    size_t s = 0;
+    for (; s + 4 <= samples; s += 4) {
+        Tile(rows, rowStride, lines, s, 0);
+        Tile(rows, rowStride, lines, s, 1);
+    }
+    RemainingLines(rows, rowStride, lines, s, samples);
+}
+
+[[gnu::flatten]] void NarrowLines(const double* rows, size_t rowStride, double* lines, size_t samples)
+{
+    NarrowLinesOf(rows, rowStride, lines, samples);
+}
+
+// clang builds (fuzzing) take the baseline alone.
 #if defined(__x86_64__) && !defined(__clang__)
-#define WIDE_LINES 1
+#define LEVEL_LINES 1
+[[gnu::target("avx2"), gnu::flatten]] void NarrowLinesAvx2(const double* rows, size_t rowStride, double* lines,
+                                                           size_t samples)
+{
+    NarrowLinesOf(rows, rowStride, lines, samples);
+}
+
 // Eight doubles: one register of AVX-512.
 using Octet = double __attribute__((vector_size(64)));
 
@@ -105,23 +121,18 @@ using Octet = double __attribute__((vector_size(64)));
 // Set by the engine's tests: the lines of processors without AVX-512 here too.
 bool narrowOnly = false;
 
-LINES_KERNEL void NarrowLines(const double* rows, size_t rowStride, double* lines, size_t samples)
-{
-    size_t s = 0;
-    for (; s + 4 <= samples; s += 4) {
-        Tile(rows, rowStride, lines, s, 0);
-        Tile(rows, rowStride, lines, s, 1);
-    }
-    RemainingLines(rows, rowStride, lines, s, samples);
-}
-
 }  // namespace
 
 void RowsToLines(const double* rows, size_t rowStride, double* lines, size_t samples)
 {
-#ifdef WIDE_LINES
-    if (!narrowOnly && ProcessorVectors() >= VectorLevel::Avx512) {
+#ifdef LEVEL_LINES
+    const VectorLevel level = ProcessorVectors();
+    if (level >= VectorLevel::Avx512 && !narrowOnly) {
         WideLines(rows, rowStride, lines, samples);
+        return;
+    }
+    if (level >= VectorLevel::Avx2) {
+        NarrowLinesAvx2(rows, rowStride, lines, samples);
         return;
     }
 #endif
