@@ -10,7 +10,7 @@ namespace {
 // convention for them never applies.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
-// Four doubles: one register of AVX2, two of the baseline.
+// Four doubles: one register of AVX2.
 using Quad = double __attribute__((vector_size(32)));
 
 static_assert(LineGroup == 8);
@@ -20,12 +20,31 @@ inline void Store(double* to, Quad v)
     *reinterpret_cast<Quad*>(to) = v;
 }
 
-// Two doubles: half a Quad.
+// Two doubles: half a Quad, one register of the baseline.
 using Pair = double __attribute__((vector_size(16)));
 
 inline Pair LoadPair(const double* from)
 {
     return *reinterpret_cast<const Pair*>(from);
+}
+
+inline void StorePair(double* to, Pair v)
+{
+    *reinterpret_cast<Pair*>(to) = v;
+}
+
+// Samples s … s + 3 of rows j and j + 1 (j even) into places j and j + 1 of four lines, in
+// registers of two doubles: each pair of samples of the two rows interleaved.
+[[gnu::always_inline]] inline void PairTile(const double* rows, size_t rowStride, double* lines, size_t s, size_t j)
+{
+    const double* r = rows + j * rowStride + s;
+    double* line = lines + s * LineGroup + j;
+    for (size_t k = 0; k < 4; k += 2) {
+        const Pair a = LoadPair(r + k);
+        const Pair b = LoadPair(r + rowStride + k);
+        StorePair(line + k * LineGroup, __builtin_shufflevector(a, b, 0, 2));
+        StorePair(line + (k + 1) * LineGroup, __builtin_shufflevector(a, b, 1, 3));
+    }
 }
 
 // Samples s … s + 3 of four chromosomes' rows (from `rows`, rowStride apart) into half `half` of
@@ -57,20 +76,15 @@ void RemainingLines(const double* rows, size_t rowStride, double* lines, size_t 
             lines[s * LineGroup + j] = rows[j * rowStride + s];
 }
 
-// The lines of processors without AVX-512: compiled for the baseline, below, and for AVX2.
-[[gnu::always_inline]] inline void NarrowLinesOf(const double* rows, size_t rowStride, double* lines, size_t samples)
-{
-    size_t s = 0;
-    for (; s + 4 <= samples; s += 4) {
-        Tile(rows, rowStride, lines, s, 0);
-        Tile(rows, rowStride, lines, s, 1);
-    }
-    RemainingLines(rows, rowStride, lines, s, samples);
-}
-
+// The lines of processors without AVX-512, four samples at a time: in registers of two doubles for
+// the baseline (and AVX), in registers of four for AVX2.
 [[gnu::flatten]] void NarrowLines(const double* rows, size_t rowStride, double* lines, size_t samples)
 {
-    NarrowLinesOf(rows, rowStride, lines, samples);
+    size_t s = 0;
+    for (; s + 4 <= samples; s += 4)
+        for (size_t j = 0; j < LineGroup; j += 2)
+            PairTile(rows, rowStride, lines, s, j);
+    RemainingLines(rows, rowStride, lines, s, samples);
 }
 
 // clang builds (fuzzing) take the baseline alone.
@@ -79,7 +93,12 @@ void RemainingLines(const double* rows, size_t rowStride, double* lines, size_t 
 [[gnu::target("avx2"), gnu::flatten]] void NarrowLinesAvx2(const double* rows, size_t rowStride, double* lines,
                                                            size_t samples)
 {
-    NarrowLinesOf(rows, rowStride, lines, samples);
+    size_t s = 0;
+    for (; s + 4 <= samples; s += 4) {
+        Tile(rows, rowStride, lines, s, 0);
+        Tile(rows, rowStride, lines, s, 1);
+    }
+    RemainingLines(rows, rowStride, lines, s, samples);
 }
 
 // Eight doubles: one register of AVX-512.
