@@ -416,9 +416,9 @@ inline bool LinkGenes(char linking, const double* const* genes, size_t count, do
 }
 
 // On x86-64 the kernels are compiled for the baseline, for AVX2 and for AVX-512, and those of the
-// processor's level run (those of AVX where it has AVX alone are the baseline's): the build stays
-// portable. Every level computes the same IEEE operations
-// on the same values, so the results do not depend on the choice.
+// processor's level run (the baseline's where it has AVX alone): the build stays portable. Every
+// level computes the same IEEE operations on the same values, so the results do not depend on the
+// choice.
 namespace baseline {
 #define LEVEL_KERNEL [[gnu::flatten]]
 #include "BlockKernelsLevel.inc"

@@ -11,8 +11,9 @@ namespace engine {
 
 namespace {
 
-// lines[s × LineGroup + j] = from[s × LineGroup + j] for s < n and each member j whose bit is set;
-// compiled for the baseline, below, for AVX2 and for AVX-512F.
+// lines[s × LineGroup + j] = from[s × LineGroup + j] for s < n and each member j whose bit is set.
+// Only the code of groups writes members in place, and it runs at the level of AVX-512F alone: the
+// blend is compiled for that level and for the baseline (clang builds, fuzzing, and any other).
 [[gnu::always_inline]] inline void TakeMembersOf(const double* from, double* lines, size_t n, uint32_t members)
 {
     // A line's bits blended under a mask per place, rather than a store per taken place.
@@ -30,19 +31,8 @@ namespace {
     }
 }
 
-void TakeMembersBaseline(const double* from, double* lines, size_t n, uint32_t members)
-{
-    TakeMembersOf(from, lines, n, members);
-}
-
-// clang builds (fuzzing) take the baseline alone.
 #if defined(__x86_64__) && !defined(__clang__)
 #define LEVEL_MEMBERS 1
-[[gnu::target("avx2")]] void TakeMembersAvx2(const double* from, double* lines, size_t n, uint32_t members)
-{
-    TakeMembersOf(from, lines, n, members);
-}
-
 [[gnu::target("avx512f")]] void TakeMembersAvx512(const double* from, double* lines, size_t n, uint32_t members)
 {
     TakeMembersOf(from, lines, n, members);
@@ -52,13 +42,12 @@ void TakeMembersBaseline(const double* from, double* lines, size_t n, uint32_t m
 void TakeMembers(const double* from, double* lines, size_t n, uint32_t members)
 {
 #ifdef LEVEL_MEMBERS
-    const VectorLevel level = ProcessorVectors();
-    if (level >= VectorLevel::Avx512)
-        return TakeMembersAvx512(from, lines, n, members);
-    if (level >= VectorLevel::Avx2)
-        return TakeMembersAvx2(from, lines, n, members);
+    if (ProcessorVectors() >= VectorLevel::Avx512) {
+        TakeMembersAvx512(from, lines, n, members);
+        return;
+    }
 #endif
-    TakeMembersBaseline(from, lines, n, members);
+    TakeMembersOf(from, lines, n, members);
 }
 
 }  // namespace
