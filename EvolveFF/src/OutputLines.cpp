@@ -10,17 +10,9 @@ namespace {
 // convention for them never applies.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
-// Four doubles: one register of AVX2.
-using Quad = double __attribute__((vector_size(32)));
-
 static_assert(LineGroup == 8);
 
-inline void Store(double* to, Quad v)
-{
-    *reinterpret_cast<Quad*>(to) = v;
-}
-
-// Two doubles: half a Quad, one register of the baseline.
+// Two doubles: one register of the baseline.
 using Pair = double __attribute__((vector_size(16)));
 
 inline Pair LoadPair(const double* from)
@@ -47,28 +39,6 @@ inline void StorePair(double* to, Pair v)
     }
 }
 
-// Samples s … s + 3 of four chromosomes' rows (from `rows`, rowStride apart) into half `half` of
-// four lines: the halves of rows 0 and 2 (1 and 3) side by side, then interleaved, which takes
-// half-register loads and in-lane shuffles only.
-[[gnu::always_inline]] inline void Tile(const double* rows, size_t rowStride, double* lines, size_t s, size_t half)
-{
-    const double* r = rows + 4 * half * rowStride + s;
-    const Quad low02 = __builtin_shufflevector(LoadPair(r), LoadPair(r + 2 * rowStride), 0, 1, 2, 3);
-    const Quad low13 = __builtin_shufflevector(LoadPair(r + rowStride), LoadPair(r + 3 * rowStride), 0, 1, 2, 3);
-    const Quad high02 = __builtin_shufflevector(LoadPair(r + 2), LoadPair(r + 2 * rowStride + 2), 0, 1, 2, 3);
-    const Quad high13 =
-        __builtin_shufflevector(LoadPair(r + rowStride + 2), LoadPair(r + 3 * rowStride + 2), 0, 1, 2, 3);
-    double* line = lines + s * LineGroup + 4 * half;
-    Store(line, __builtin_shufflevector(low02, low13, 0, 4, 2, 6));
-    Store(line + LineGroup, __builtin_shufflevector(low02, low13, 1, 5, 3, 7));
-    Store(line + 2 * LineGroup, __builtin_shufflevector(high02, high13, 0, 4, 2, 6));
-    Store(line + 3 * LineGroup, __builtin_shufflevector(high02, high13, 1, 5, 3, 7));
-}
-
-}  // namespace
-
-namespace {
-
 void RemainingLines(const double* rows, size_t rowStride, double* lines, size_t s, size_t samples)
 {
     for (; s < samples; ++s)
@@ -90,6 +60,33 @@ void RemainingLines(const double* rows, size_t rowStride, double* lines, size_t 
 // clang builds (fuzzing) take the baseline alone.
 #if defined(__x86_64__) && !defined(__clang__)
 #define LEVEL_LINES 1
+
+// Four doubles: one register of AVX2.
+using Quad = double __attribute__((vector_size(32)));
+
+inline void Store(double* to, Quad v)
+{
+    *reinterpret_cast<Quad*>(to) = v;
+}
+
+// Samples s … s + 3 of four chromosomes' rows (from `rows`, rowStride apart) into half `half` of
+// four lines: the halves of rows 0 and 2 (1 and 3) side by side, then interleaved, which takes
+// half-register loads and in-lane shuffles only.
+[[gnu::always_inline]] inline void Tile(const double* rows, size_t rowStride, double* lines, size_t s, size_t half)
+{
+    const double* r = rows + 4 * half * rowStride + s;
+    const Quad low02 = __builtin_shufflevector(LoadPair(r), LoadPair(r + 2 * rowStride), 0, 1, 2, 3);
+    const Quad low13 = __builtin_shufflevector(LoadPair(r + rowStride), LoadPair(r + 3 * rowStride), 0, 1, 2, 3);
+    const Quad high02 = __builtin_shufflevector(LoadPair(r + 2), LoadPair(r + 2 * rowStride + 2), 0, 1, 2, 3);
+    const Quad high13 =
+        __builtin_shufflevector(LoadPair(r + rowStride + 2), LoadPair(r + 3 * rowStride + 2), 0, 1, 2, 3);
+    double* line = lines + s * LineGroup + 4 * half;
+    Store(line, __builtin_shufflevector(low02, low13, 0, 4, 2, 6));
+    Store(line + LineGroup, __builtin_shufflevector(low02, low13, 1, 5, 3, 7));
+    Store(line + 2 * LineGroup, __builtin_shufflevector(high02, high13, 0, 4, 2, 6));
+    Store(line + 3 * LineGroup, __builtin_shufflevector(high02, high13, 1, 5, 3, 7));
+}
+
 [[gnu::target("avx2"), gnu::flatten]] void NarrowLinesAvx2(const double* rows, size_t rowStride, double* lines,
                                                            size_t samples)
 {
