@@ -134,16 +134,13 @@ using Octet = double __attribute__((vector_size(64)));
 }
 #endif
 
-// Set by the engine's tests: the lines of processors without AVX-512 here too.
-bool narrowOnly = false;
-
 }  // namespace
 
 void RowsToLines(const double* rows, size_t rowStride, double* lines, size_t samples)
 {
 #ifdef LEVEL_LINES
     const VectorLevel level = ProcessorVectors();
-    if (level >= VectorLevel::Avx512 && !narrowOnly) {
+    if (level >= VectorLevel::Avx512) {
         WideLines(rows, rowStride, lines, samples);
         return;
     }
@@ -154,12 +151,5 @@ void RowsToLines(const double* rows, size_t rowStride, double* lines, size_t sam
 #endif
     NarrowLines(rows, rowStride, lines, samples);
 }
-
-namespace testhook {
-void UseNarrowLines(bool narrow)
-{
-    narrowOnly = narrow;
-}
-}  // namespace testhook
 
 }  // namespace engine

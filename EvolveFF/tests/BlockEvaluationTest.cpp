@@ -325,7 +325,6 @@ protected:
     void TearDown() override
     {
         testhook::FixSeed(std::nullopt);
-        testhook::UseHalfLines(false);
         testhook::CapProcessorVectors(VectorLevel::Avx512);
         EngineTest::TearDown();
     }
@@ -348,13 +347,13 @@ protected:
 };
 
 // Every fitness function but the custom one, classification thresholds, chromosomes in error, and
-// generations whose best chromosome is in error (every chromosome scores 0); the fitness sums over
-// whole lines where the processor allows and over half lines.
+// generations whose best chromosome is in error (every chromosome scores 0); at every vector level
+// up to this processor's (compiled nodes, lines and fitness sums of that level).
 TEST_F(ENGINE_SUITE(BlockEvaluationTest), RandomPopulationsGiveTheReferenceFlagsOutputsAndFitnesses)
 {
     BlockEvaluator evaluator;
-    for (const bool halfLines : {false, true}) {
-        testhook::UseHalfLines(halfLines);
+    for (const VectorLevel level : RunnableVectorLevels()) {
+        testhook::CapProcessorVectors(level);
         int bestInError = 0;
         std::vector<int> types(LastErrorType + 1, 0);
         for (uint32_t trial = 0; trial < 200; ++trial) {
@@ -365,7 +364,7 @@ TEST_F(ENGINE_SUITE(BlockEvaluationTest), RandomPopulationsGiveTheReferenceFlags
             const std::vector<double> stale(state.arrays.pResultadoMultigenes.begin(),
                                             state.arrays.pResultadoMultigenes.end());
             const Passes p = AllPasses(stale, evaluator);
-            ExpectSamePasses(p, std::string(halfLines ? "half lines" : "lines") + ", trial " + std::to_string(trial));
+            ExpectSamePasses(p, std::string("level ") + VectorLevelName(level) + ", trial " + std::to_string(trial));
             if (::testing::Test::HasFailure())
                 return;
             bestInError += p.reference.flags[static_cast<size_t>(p.reference.run.bestIndex)] == 0 ? 1 : 0;
