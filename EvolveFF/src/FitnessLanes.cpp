@@ -33,14 +33,14 @@ inline Vector ScoreWithin(Vector e, Vector range, Vector precision)
 }
 
 namespace pairs {
-using Half = double __attribute__((vector_size(16)));
+using Part = double __attribute__((vector_size(16)));
 using Mask = int64_t __attribute__((vector_size(16)));
 constexpr size_t Width = 2;
-inline Half Splat(double x)
+inline Part Splat(double x)
 {
-    return Half{x, x};
+    return Part{x, x};
 }
-inline Half Score(Half e, Half range, Half precision)
+inline Part Score(Part e, Part range, Part precision)
 {
     return ScoreWithin(e, range, precision);
 }
@@ -53,14 +53,14 @@ inline Half Score(Half e, Half range, Half precision)
 #if defined(__x86_64__) && !defined(__clang__)
 #define LEVEL_LANES 1
 namespace quads {
-using Half = double __attribute__((vector_size(32)));
+using Part = double __attribute__((vector_size(32)));
 using Mask = int64_t __attribute__((vector_size(32)));
 constexpr size_t Width = 4;
-inline Half Splat(double x)
+inline Part Splat(double x)
 {
-    return Half{x, x, x, x};
+    return Part{x, x, x, x};
 }
-inline Half Score(Half e, Half range, Half precision)
+inline Part Score(Part e, Part range, Part precision)
 {
     return ScoreWithin(e, range, precision);
 }
@@ -73,17 +73,17 @@ inline Half Score(Half e, Half range, Half precision)
 #ifdef LEVEL_LANES
 // Eight doubles: a whole line.
 namespace wide {
-using Half = double __attribute__((vector_size(64)));
+using Part = double __attribute__((vector_size(64)));
 using Mask = int64_t __attribute__((vector_size(64)));
 constexpr size_t Width = 8;
 // One broadcast (GCC makes a masked broadcast per element of a loop that fills the vector).
-[[gnu::target("avx512f")]] inline Half Splat(double x)
+[[gnu::target("avx512f")]] inline Part Splat(double x)
 {
     return _mm512_set1_pd(x);
 }
 // ScoreWithin in one masked subtraction: the range where the error is within the precision (false
 // for NaN, as there), else the range less the error.
-[[gnu::target("avx512f")]] inline Half Score(Half e, Half range, Half precision)
+[[gnu::target("avx512f")]] inline Part Score(Part e, Part range, Part precision)
 {
     const __mmask8 beyond = _mm512_cmp_pd_mask(e, precision, _CMP_NLE_UQ);
     return _mm512_mask_sub_pd(range, beyond, range, e);
