@@ -61,8 +61,8 @@ bool referenceOnly = false;
 //   1.41, 1.78, 2.55, 3.07, 3.33; generations plain 0.98, 1.11, 1.37, 1.73, 1.94; constants 1.07,
 //   1.14, 1.44, 1.73, 1.91.
 // Machine code pays from the first sample in evaluations at every level and build; in the
-// generations of four lanes on 20 to 100 samples it runs even with the compiled nodes (making the
-// code of each generation weighs as much as what it saves), so one path serves every run.
+// generations of four lanes on 20 to 100 samples it runs about even with the compiled nodes, and
+// pays from there on: one path serves every run.
 bool nativeUsed = true;
 
 bool IsLinkingCharacter(char c)
