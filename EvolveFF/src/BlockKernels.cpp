@@ -4,6 +4,7 @@
 #include "NativeFunctions.h"
 #include "ProcessorVectors.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -415,8 +416,9 @@ inline bool LinkGenes(char linking, const double* const* genes, size_t count, do
 }
 
 // On x86-64 the kernels are compiled for the baseline, for AVX2 and for AVX-512, and those of the
-// processor's level run: the build stays portable. Every level computes the same IEEE operations
-// on the same values, so the results do not depend on the choice.
+// processor's level run (the baseline's where it has AVX alone): the build stays portable. Every
+// level computes the same IEEE operations on the same values, so the results do not depend on the
+// choice.
 namespace baseline {
 #define LEVEL_KERNEL [[gnu::flatten]]
 #include "BlockKernelsLevel.inc"
@@ -444,6 +446,7 @@ namespace avx512 {
 const BlockKernels& KernelsOf(VectorLevel level)
 {
 #ifdef LEVEL_KERNELS
+    level = std::min(level, ProcessorVectors());
     if (level >= VectorLevel::Avx512)
         return avx512::Kernels;
     if (level >= VectorLevel::Avx2)

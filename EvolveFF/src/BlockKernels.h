@@ -87,8 +87,9 @@ struct BlockKernels {
     bool (*link)(char linking, const double* const* genes, size_t count, double* out, size_t n);
 };
 
-// The kernels of the widest level up to `level` that the build has: those of ProcessorVectors()
-// for the engine's evaluations.
+// The kernels of the widest level up to `level` and up to ProcessorVectors() that the build has:
+// never a table that the processor, or its cap, does not run. The engine's evaluations take those
+// of ProcessorVectors(); a test that compares levels asks for each level that it runs.
 const BlockKernels& KernelsOf(VectorLevel level);
 
 // Whether some of the n values is infinite or NaN.

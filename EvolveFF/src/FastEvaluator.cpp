@@ -36,41 +36,34 @@ constexpr size_t KeptSampleValues = size_t{1} << 17;
 // Chromosomes evaluated together, whose outputs make a line of a row of pResultadoMultigenes.
 constexpr size_t GroupSize = LineGroup;
 
-// Where arithmetic chromosomes run as machine code. The code is as wide as the processor's
-// vectors, and so are the compiled nodes it competes with (one level, ProcessorVectors(), decides
-// both): code of eight lanes that writes lines beside nodes in AVX-512F, code of four lanes, one
-// chromosome at a time, beside nodes in AVX2 (in SSE2 where the processor has AVX alone). Machine
-// code against compiled nodes alone, times faster, in one evaluation of population 100
-// (BM_Evaluation, + - * /) at 20, 100, 300, 1,000 and 100,000 samples and in the generations of
-// evolutions of population 500 (head 10, 3 genes; BM_SmallRuns) at 20, 100, 300, 1,000 and 3,000,
-// on one pinned core of a shared x86-64 virtual machine with AVX-512F, as it is and capped to AVX2
-// (SOLVENAR_BENCH_VECTORS=avx2), each figure moving about 5-10 % between runs:
-// - eight lanes, AVX-512F: evaluation plain 1.43, 1.45, 1.50, 1.70, 1.83; constants 1.41, 1.46,
-//   1.59, 1.76, 1.86; generations plain 1.26, 1.34, 1.32, 1.50, 1.49; constants 1.56, 1.43, 1.39,
-//   1.50, 1.63.
-// - four lanes, AVX2: evaluation plain 1.31, 1.32, 1.37, 1.58, 1.79; constants 1.33, 1.36, 1.45,
-//   1.66, 1.76; generations plain 1.12, 1.28, 1.27, 1.36, 1.37; constants 1.19, 1.24, 1.25, 1.35,
-//   1.43. On a processor without AVX-512 (AVX2 and FMA, x86-64 family 25), evaluation plain 1.29,
-//   1.31, 1.42 and 1.67 at 20 to 1,000 samples.
-// Machine code pays from the first sample on either kind of processor, in either build.
-constexpr size_t NativeSamples = 1;
-
-// Set by the engine's tests and benchmarks: every evaluation goes to the per-sample evaluator;
-// where arithmetic chromosomes run as machine code.
+// Set by the engine's tests and benchmarks: every evaluation goes to the per-sample evaluator.
 bool referenceOnly = false;
-testhook::NativeCode nativeUse = testhook::NativeCode::WherePays;
 
-bool RunsNative(size_t samples)
-{
-    switch (nativeUse) {
-    case testhook::NativeCode::Never:
-        return false;
-    case testhook::NativeCode::Always:
-        return samples > 0;
-    default:
-        return samples >= NativeSamples;
-    }
-}
+// Arithmetic chromosomes run as machine code wherever the processor runs it, from the first sample
+// on (the benchmarks set it false to measure the compiled nodes alone). The code is as wide as the
+// processor's vectors, and so are the compiled nodes it competes with (one level,
+// ProcessorVectors(), decides both, and the lines and fitness sums around them): code of eight
+// lanes that writes lines beside nodes in AVX-512F, code of four lanes, one chromosome at a time,
+// beside nodes in AVX2 (in SSE2 where the processor has AVX alone). Machine code against compiled
+// nodes alone, times faster, in one evaluation of population 100 (BM_Evaluation, + - * /) at 20,
+// 100, 300, 1,000 and 100,000 samples and in the generations of evolutions of population 500 (head
+// 10, 3 genes; BM_SmallRuns) at 20, 100, 300, 1,000 and 3,000, on one pinned core of a shared
+// x86-64 virtual machine with AVX-512F, as it is and capped (SOLVENAR_BENCH_VECTORS=avx2, avx),
+// medians of 7 runs, each run moving about 5-10 % (generations on few samples up to 15 %):
+// - eight lanes, AVX-512F: evaluation plain 1.28, 1.32, 1.49, 1.85, 2.30; constants 1.32, 1.48,
+//   1.84, 2.15, 2.30; generations plain 1.27, 1.27, 1.38, 1.62, 1.85; constants 1.30, 1.37, 1.52,
+//   1.74, 1.88.
+// - four lanes, AVX2: evaluation plain 1.28, 1.32, 1.43, 1.69, 1.77; constants 1.34, 1.45, 1.69,
+//   1.84, 1.77; generations plain 0.97, 1.00, 1.07, 1.29, 1.39; constants 1.04, 1.05, 1.19, 1.35,
+//   1.38. On a processor without AVX-512 (AVX2 and FMA, x86-64 family 25), evaluation plain 1.29,
+//   1.31, 1.42 and 1.67 at 20 to 1,000 samples.
+// - four lanes beside SSE2 nodes, AVX: evaluation plain 1.34, 1.68, 2.36, 3.02, 3.42; constants
+//   1.41, 1.78, 2.55, 3.07, 3.33; generations plain 0.98, 1.11, 1.37, 1.73, 1.94; constants 1.07,
+//   1.14, 1.44, 1.73, 1.91.
+// Machine code pays from the first sample in evaluations at every level and build; in the
+// generations of four lanes on 20 to 100 samples it runs about even with the compiled nodes, and
+// pays from there on: one path serves every run.
+bool nativeUsed = true;
 
 bool IsLinkingCharacter(char c)
 {
@@ -139,11 +132,11 @@ public:
     // The evaluator of the chromosomes whose function nodes run in the script.
     ScriptChromosomes& scriptChromosomes() { return scriptChromosomes_; }
 
-    // Makes machine code of every chromosome of the pass whose nodes are all arithmetic, at once,
-    // where the pass has samples enough to pay for it. Its members then need no compiling.
+    // Makes machine code of every chromosome of the pass whose nodes are all arithmetic, at once.
+    // Its members then need no compiling.
     void buildNative(size_t chromosomes)
     {
-        if (!NativeChromosomes::Supported() || !RunsNative(samples_))
+        if (!NativeChromosomes::Supported() || !nativeUsed || samples_ == 0)
             return;
         native_->begin(chromosomes, columnFinite_.size(), columnStride_);
         ReadNativeSymbols(context_, columnFinite_, nativeReading_);
@@ -657,9 +650,9 @@ void UseReferenceEvaluation(bool reference)
     referenceOnly = reference;
 }
 
-void UseNativeCode(NativeCode use)
+void UseNativeCode(bool use)
 {
-    nativeUse = use;
+    nativeUsed = use;
 }
 }  // namespace testhook
 

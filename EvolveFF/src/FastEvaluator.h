@@ -73,10 +73,9 @@ namespace testhook {
 // Sends every evaluation to the per-sample evaluator (true) or back to the blocks (false), so that
 // the engine's tests and benchmarks can compare whole runs. The libraries do not export it.
 void UseReferenceEvaluation(bool reference);
-// Where arithmetic chromosomes run as machine code, if the processor allows: never (compiled nodes
-// alone), on passes with samples enough to pay for it (the default), or on every pass.
-enum class NativeCode { Never, WherePays, Always };
-void UseNativeCode(NativeCode use);
+// Whether arithmetic chromosomes run as machine code where the processor allows (true, the default)
+// or as compiled nodes alone (false).
+void UseNativeCode(bool use);
 }  // namespace testhook
 
 }  // namespace engine

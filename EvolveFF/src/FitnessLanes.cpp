@@ -18,53 +18,72 @@ namespace {
 // convention for them never applies.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
-// The kernels twice: over half lines (four chromosomes' outputs on one sample, a vector that AVX2
-// holds in one register and the baseline in two), compiled for the baseline and AVX2; and over
-// whole lines in one AVX-512 register. Both do the same IEEE operations in the same order per
-// chromosome, so their sums are the same bit for bit.
+// The kernels over a line in parts: four parts of two doubles, the registers of the baseline
+// (compiled for it), and two parts of four, AVX2's (compiled for it); and over whole lines in one
+// AVX-512 register. All do the same IEEE operations in the same order per chromosome, so their
+// sums are the same bit for bit.
 static_assert(LineGroup == 8);
 
-namespace narrow {
-using Half = double __attribute__((vector_size(32)));
-using Mask = int64_t __attribute__((vector_size(32)));
-constexpr size_t Width = 4;
-inline Half Splat(double x)
-{
-    Half v{};
-    for (size_t i = 0; i < Width; ++i)
-        v[i] = x;
-    return v;
-}
 // The score of a sample whose error e is at most the range: the range less the error, the whole
 // range where the error is within the precision.
-inline Half Score(Half e, Half range, Half precision)
+template <typename Vector>
+inline Vector ScoreWithin(Vector e, Vector range, Vector precision)
 {
-    return range - (e <= precision ? Half{} : e);
+    return range - (e <= precision ? Vector{} : e);
 }
-// clang cannot clone a flattened function: its builds (fuzzing) take the baseline alone.
-#if defined(__x86_64__) && !defined(__clang__)
-#define LANE_KERNEL [[gnu::target_clones("avx2", "default"), gnu::flatten]]
-#else
+
+namespace pairs {
+using Part = double __attribute__((vector_size(16)));
+using Mask = int64_t __attribute__((vector_size(16)));
+constexpr size_t Width = 2;
+inline Part Splat(double x)
+{
+    return Part{x, x};
+}
+inline Part Score(Part e, Part range, Part precision)
+{
+    return ScoreWithin(e, range, precision);
+}
 #define LANE_KERNEL [[gnu::flatten]]
-#endif
 #include "FitnessLanesKernels.inc"
 #undef LANE_KERNEL
-}  // namespace narrow
+}  // namespace pairs
 
+// clang builds (fuzzing) take the baseline alone.
 #if defined(__x86_64__) && !defined(__clang__)
-#define WIDE_LANES 1
+#define LEVEL_LANES 1
+namespace quads {
+using Part = double __attribute__((vector_size(32)));
+using Mask = int64_t __attribute__((vector_size(32)));
+constexpr size_t Width = 4;
+inline Part Splat(double x)
+{
+    return Part{x, x, x, x};
+}
+inline Part Score(Part e, Part range, Part precision)
+{
+    return ScoreWithin(e, range, precision);
+}
+#define LANE_KERNEL [[gnu::target("avx2"), gnu::flatten]]
+#include "FitnessLanesKernels.inc"
+#undef LANE_KERNEL
+}  // namespace quads
+#endif
+
+#ifdef LEVEL_LANES
+// Eight doubles: a whole line.
 namespace wide {
-using Half = double __attribute__((vector_size(64)));
+using Part = double __attribute__((vector_size(64)));
 using Mask = int64_t __attribute__((vector_size(64)));
 constexpr size_t Width = 8;
-// One broadcast (GCC makes a masked broadcast per element of the loop above).
-[[gnu::target("avx512f")]] inline Half Splat(double x)
+// One broadcast (GCC makes a masked broadcast per element of a loop that fills the vector).
+[[gnu::target("avx512f")]] inline Part Splat(double x)
 {
     return _mm512_set1_pd(x);
 }
-// As above in one masked subtraction: the range where the error is within the precision (false
-// for NaN, as above), else the range less the error.
-[[gnu::target("avx512f")]] inline Half Score(Half e, Half range, Half precision)
+// ScoreWithin in one masked subtraction: the range where the error is within the precision (false
+// for NaN, as there), else the range less the error.
+[[gnu::target("avx512f")]] inline Part Score(Part e, Part range, Part precision)
 {
     const __mmask8 beyond = _mm512_cmp_pd_mask(e, precision, _CMP_NLE_UQ);
     return _mm512_mask_sub_pd(range, beyond, range, e);
@@ -75,28 +94,23 @@ constexpr size_t Width = 8;
 }  // namespace wide
 #endif
 
-// Set by the engine's tests: half lines even where whole lines would do.
-bool halfLinesOnly = false;
-
 }  // namespace
 
 void AddLines(const LaneSetup& setup, const double* lines, const double* targets, size_t n, bool zeroTarget,
               LaneSums& sums)
 {
-#ifdef WIDE_LANES
-    if (!halfLinesOnly && ProcessorVectors() >= VectorLevel::Avx512) {
+#ifdef LEVEL_LANES
+    const VectorLevel level = ProcessorVectors();
+    if (level >= VectorLevel::Avx512) {
         wide::Add(setup, lines, targets, n, zeroTarget, sums);
         return;
     }
+    if (level >= VectorLevel::Avx2) {
+        quads::Add(setup, lines, targets, n, zeroTarget, sums);
+        return;
+    }
 #endif
-    narrow::Add(setup, lines, targets, n, zeroTarget, sums);
+    pairs::Add(setup, lines, targets, n, zeroTarget, sums);
 }
-
-namespace testhook {
-void UseHalfLines(bool half)
-{
-    halfLinesOnly = half;
-}
-}  // namespace testhook
 
 }  // namespace engine

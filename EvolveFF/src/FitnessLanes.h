@@ -46,10 +46,4 @@ struct LaneSums {
 void AddLines(const LaneSetup& setup, const double* lines, const double* targets, size_t n, bool zeroTarget,
               LaneSums& sums);
 
-namespace testhook {
-// Sums over half lines (true) even where the processor has AVX-512F, so that the engine's tests
-// cover both kernels. The libraries do not export it.
-void UseHalfLines(bool half);
-}  // namespace testhook
-
 }  // namespace engine

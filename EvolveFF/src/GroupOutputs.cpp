@@ -1,6 +1,7 @@
 #include "GroupOutputs.h"
 
 #include "EngineState.h"
+#include "ProcessorVectors.h"
 
 #include <algorithm>
 #include <bit>
@@ -11,10 +12,9 @@ namespace engine {
 namespace {
 
 // lines[s × LineGroup + j] = from[s × LineGroup + j] for s < n and each member j whose bit is set.
-#if defined(__x86_64__) && !defined(__clang__)
-[[gnu::target_clones("avx512f", "avx2", "default")]]
-#endif
-void TakeMembers(const double* from, double* lines, size_t n, uint32_t members)
+// Only the code of groups writes members in place, and it runs at the level of AVX-512F alone: the
+// blend is compiled for that level and for the baseline (clang builds, fuzzing, and any other).
+[[gnu::always_inline]] inline void TakeMembersOf(const double* from, double* lines, size_t n, uint32_t members)
 {
     // A line's bits blended under a mask per place, rather than a store per taken place.
     using Line = uint64_t __attribute__((vector_size(LineGroup * sizeof(double))));
@@ -29,6 +29,25 @@ void TakeMembers(const double* from, double* lines, size_t n, uint32_t members)
         const Line blended = (theirs & take) | (mine & ~take);
         std::memcpy(lines + s * LineGroup, &blended, sizeof(Line));
     }
+}
+
+#if defined(__x86_64__) && !defined(__clang__)
+#define LEVEL_MEMBERS 1
+[[gnu::target("avx512f")]] void TakeMembersAvx512(const double* from, double* lines, size_t n, uint32_t members)
+{
+    TakeMembersOf(from, lines, n, members);
+}
+#endif
+
+void TakeMembers(const double* from, double* lines, size_t n, uint32_t members)
+{
+#ifdef LEVEL_MEMBERS
+    if (ProcessorVectors() >= VectorLevel::Avx512) {
+        TakeMembersAvx512(from, lines, n, members);
+        return;
+    }
+#endif
+    TakeMembersOf(from, lines, n, members);
 }
 
 }  // namespace

@@ -10,22 +10,63 @@ namespace {
 // convention for them never applies.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
-// Four doubles: one register of AVX2, two of the baseline.
-using Quad = double __attribute__((vector_size(32)));
-
 static_assert(LineGroup == 8);
 
-inline void Store(double* to, Quad v)
-{
-    *reinterpret_cast<Quad*>(to) = v;
-}
-
-// Two doubles: half a Quad.
+// Two doubles: one register of the baseline.
 using Pair = double __attribute__((vector_size(16)));
 
 inline Pair LoadPair(const double* from)
 {
     return *reinterpret_cast<const Pair*>(from);
+}
+
+inline void StorePair(double* to, Pair v)
+{
+    *reinterpret_cast<Pair*>(to) = v;
+}
+
+// Samples s … s + 3 of rows j and j + 1 (j even) into places j and j + 1 of four lines, in
+// registers of two doubles: each pair of samples of the two rows interleaved.
+[[gnu::always_inline]] inline void PairTile(const double* rows, size_t rowStride, double* lines, size_t s, size_t j)
+{
+    const double* r = rows + j * rowStride + s;
+    double* line = lines + s * LineGroup + j;
+    for (size_t k = 0; k < 4; k += 2) {
+        const Pair a = LoadPair(r + k);
+        const Pair b = LoadPair(r + rowStride + k);
+        StorePair(line + k * LineGroup, __builtin_shufflevector(a, b, 0, 2));
+        StorePair(line + (k + 1) * LineGroup, __builtin_shufflevector(a, b, 1, 3));
+    }
+}
+
+void RemainingLines(const double* rows, size_t rowStride, double* lines, size_t s, size_t samples)
+{
+    for (; s < samples; ++s)
+        for (size_t j = 0; j < LineGroup; ++j)
+            lines[s * LineGroup + j] = rows[j * rowStride + s];
+}
+
+// The lines of processors without AVX-512, four samples at a time: in registers of two doubles for
+// the baseline (and AVX), in registers of four for AVX2.
+[[gnu::flatten]] void NarrowLines(const double* rows, size_t rowStride, double* lines, size_t samples)
+{
+    size_t s = 0;
+    for (; s + 4 <= samples; s += 4)
+        for (size_t j = 0; j < LineGroup; j += 2)
+            PairTile(rows, rowStride, lines, s, j);
+    RemainingLines(rows, rowStride, lines, s, samples);
+}
+
+// clang builds (fuzzing) take the baseline alone.
+#if defined(__x86_64__) && !defined(__clang__)
+#define LEVEL_LINES 1
+
+// Four doubles: one register of AVX2.
+using Quad = double __attribute__((vector_size(32)));
+
+inline void Store(double* to, Quad v)
+{
+    *reinterpret_cast<Quad*>(to) = v;
 }
 
 // Samples s … s + 3 of four chromosomes' rows (from `rows`, rowStride apart) into half `half` of
@@ -46,26 +87,17 @@ inline Pair LoadPair(const double* from)
     Store(line + 3 * LineGroup, __builtin_shufflevector(high02, high13, 1, 5, 3, 7));
 }
 
-}  // namespace
-
-// clang cannot clone a flattened function: its builds (fuzzing) take the baseline alone.
-#if defined(__x86_64__) && !defined(__clang__)
-#define LINES_KERNEL [[gnu::target_clones("avx512f", "avx2", "default"), gnu::flatten]]
-#else
-#define LINES_KERNEL [[gnu::flatten]]
-#endif
-
-namespace {
-
-void RemainingLines(const double* rows, size_t rowStride, double* lines, size_t s, size_t samples)
+[[gnu::target("avx2"), gnu::flatten]] void NarrowLinesAvx2(const double* rows, size_t rowStride, double* lines,
+                                                           size_t samples)
 {
-    for (; s < samples; ++s)
-        for (size_t j = 0; j < LineGroup; ++j)
-            lines[s * LineGroup + j] = rows[j * rowStride + s];
+    size_t s = 0;
+    for (; s + 4 <= samples; s += 4) {
+        Tile(rows, rowStride, lines, s, 0);
+        Tile(rows, rowStride, lines, s, 1);
+    }
+    RemainingLines(rows, rowStride, lines, s, samples);
 }
 
-#if defined(__x86_64__) && !defined(__clang__)
-#define WIDE_LINES 1
 // Eight doubles: one register of AVX-512.
 using Octet = double __attribute__((vector_size(64)));
 
@@ -102,37 +134,22 @@ using Octet = double __attribute__((vector_size(64)));
 }
 #endif
 
-// Set by the engine's tests: the lines of processors without AVX-512 here too.
-bool narrowOnly = false;
-
-LINES_KERNEL void NarrowLines(const double* rows, size_t rowStride, double* lines, size_t samples)
-{
-    size_t s = 0;
-    for (; s + 4 <= samples; s += 4) {
-        Tile(rows, rowStride, lines, s, 0);
-        Tile(rows, rowStride, lines, s, 1);
-    }
-    RemainingLines(rows, rowStride, lines, s, samples);
-}
-
 }  // namespace
 
 void RowsToLines(const double* rows, size_t rowStride, double* lines, size_t samples)
 {
-#ifdef WIDE_LINES
-    if (!narrowOnly && ProcessorVectors() >= VectorLevel::Avx512) {
+#ifdef LEVEL_LINES
+    const VectorLevel level = ProcessorVectors();
+    if (level >= VectorLevel::Avx512) {
         WideLines(rows, rowStride, lines, samples);
+        return;
+    }
+    if (level >= VectorLevel::Avx2) {
+        NarrowLinesAvx2(rows, rowStride, lines, samples);
         return;
     }
 #endif
     NarrowLines(rows, rowStride, lines, samples);
 }
-
-namespace testhook {
-void UseNarrowLines(bool narrow)
-{
-    narrowOnly = narrow;
-}
-}  // namespace testhook
 
 }  // namespace engine

@@ -16,9 +16,4 @@ constexpr size_t LineGroup = LineDoubles;
 // start on 32 bytes and `lines` on a cache line, and rowStride is a multiple of 4.
 void RowsToLines(const double* rows, size_t rowStride, double* lines, size_t samples);
 
-namespace testhook {
-// The lines as processors without AVX-512 make them, on every processor (false again: the fastest).
-void UseNarrowLines(bool narrow);
-}  // namespace testhook
-
 }  // namespace engine

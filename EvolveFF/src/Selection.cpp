@@ -2,6 +2,7 @@
 
 #include "Allocation.h"
 #include "GeneLayout.h"
+#include "ProcessorVectors.h"
 #include "Random.h"
 
 #include <algorithm>
@@ -80,13 +81,12 @@ void RestoreBest()
         std::copy_n(a.bestConstants(0), g.chromosomeConstants(), a.constants(0, 0));
 }
 
-// Each slice waits for the truncation of the one before: the processors that have it take one
-// instruction for it instead of a call.
-#if defined(__x86_64__) && !defined(__clang__)
-[[gnu::target_clones("sse4.1", "default")]]
-#endif
-double
-FillRouletteSlices(std::span<const double> fitness, double average, std::span<double> slices)
+namespace {
+
+// Each slice waits for the truncation of the one before: from the level of AVX on, which has
+// SSE4.1, one instruction takes it instead of a call (the baseline below).
+[[gnu::always_inline]] inline double SlicesOfFitness(std::span<const double> fitness, double average,
+                                                     std::span<double> slices)
 {
     const double n = static_cast<double>(fitness.size());
     double previous = 0.0;
@@ -95,6 +95,27 @@ FillRouletteSlices(std::span<const double> fitness, double average, std::span<do
         previous = slices[i];
     }
     return previous;
+}
+
+// clang builds (fuzzing) take the baseline alone.
+#if defined(__x86_64__) && !defined(__clang__)
+#define LEVEL_SLICES 1
+[[gnu::target("sse4.1")]] double SlicesOfFitnessSse41(std::span<const double> fitness, double average,
+                                                      std::span<double> slices)
+{
+    return SlicesOfFitness(fitness, average, slices);
+}
+#endif
+
+}  // namespace
+
+double FillRouletteSlices(std::span<const double> fitness, double average, std::span<double> slices)
+{
+#ifdef LEVEL_SLICES
+    if (ProcessorVectors() >= VectorLevel::Avx)
+        return SlicesOfFitnessSse41(fitness, average, slices);
+#endif
+    return SlicesOfFitness(fitness, average, slices);
 }
 
 bool RouletteSelection()

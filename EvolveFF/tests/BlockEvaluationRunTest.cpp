@@ -219,7 +219,6 @@ protected:
     void TearDown() override
     {
         testhook::UseReferenceEvaluation(false);
-        testhook::UseNativeCode(testhook::NativeCode::WherePays);
         testhook::FixSeed(std::nullopt);
         EngineTest::TearDown();
     }
@@ -228,7 +227,6 @@ protected:
     RunOutcome outcome(const QByteArray& runPath, int generations, bool reference, const ModelInput* seed = nullptr)
     {
         testhook::UseReferenceEvaluation(reference);
-        testhook::UseNativeCode(testhook::NativeCode::Always);  // machine code on the few samples of these runs too
         testhook::FixSeed(424242u);
         Reset();
         RunOutcome o;

@@ -4,6 +4,7 @@
 // the blocks of outputs; and the model genes of the testing paths sample by sample.
 #include "EngineTest.h"
 #include "SyntheticRun.h"
+#include "VectorLevels.h"
 
 #include "BlockKernels.h"
 #include "Calculator.h"
@@ -324,8 +325,6 @@ protected:
     void TearDown() override
     {
         testhook::FixSeed(std::nullopt);
-        testhook::UseHalfLines(false);
-        testhook::UseNativeCode(testhook::NativeCode::WherePays);
         testhook::CapProcessorVectors(VectorLevel::Avx512);
         EngineTest::TearDown();
     }
@@ -348,13 +347,13 @@ protected:
 };
 
 // Every fitness function but the custom one, classification thresholds, chromosomes in error, and
-// generations whose best chromosome is in error (every chromosome scores 0); the fitness sums over
-// whole lines where the processor allows and over half lines.
+// generations whose best chromosome is in error (every chromosome scores 0); at every vector level
+// up to this processor's (compiled nodes, lines and fitness sums of that level).
 TEST_F(ENGINE_SUITE(BlockEvaluationTest), RandomPopulationsGiveTheReferenceFlagsOutputsAndFitnesses)
 {
     BlockEvaluator evaluator;
-    for (const bool halfLines : {false, true}) {
-        testhook::UseHalfLines(halfLines);
+    for (const VectorLevel level : RunnableVectorLevels()) {
+        testhook::CapProcessorVectors(level);
         int bestInError = 0;
         std::vector<int> types(LastErrorType + 1, 0);
         for (uint32_t trial = 0; trial < 200; ++trial) {
@@ -365,7 +364,7 @@ TEST_F(ENGINE_SUITE(BlockEvaluationTest), RandomPopulationsGiveTheReferenceFlags
             const std::vector<double> stale(state.arrays.pResultadoMultigenes.begin(),
                                             state.arrays.pResultadoMultigenes.end());
             const Passes p = AllPasses(stale, evaluator);
-            ExpectSamePasses(p, std::string(halfLines ? "half lines" : "lines") + ", trial " + std::to_string(trial));
+            ExpectSamePasses(p, std::string("level ") + VectorLevelName(level) + ", trial " + std::to_string(trial));
             if (::testing::Test::HasFailure())
                 return;
             bestInError += p.reference.flags[static_cast<size_t>(p.reference.run.bestIndex)] == 0 ? 1 : 0;
@@ -379,15 +378,15 @@ TEST_F(ENGINE_SUITE(BlockEvaluationTest), RandomPopulationsGiveTheReferenceFlags
 
 // Chromosomes of the arithmetic functions alone run as machine code: flags, outputs, fitnesses and
 // statistics are the reference's bit for bit, also where values overflow, divisors reach 0 or ∞
-// (in a later block too) and the last step of four samples is partial. On this processor and as
-// processors of narrower vectors run them (code of four lanes beside AVX2 kernels; no code).
+// (in a later block too) and the last step of four samples is partial. At every level up to this
+// processor's (code of eight lanes beside AVX-512F kernels, of four lanes beside AVX2 and baseline
+// kernels; no code).
 TEST_F(ENGINE_SUITE(BlockEvaluationTest), ArithmeticChromosomesAsMachineCodeGiveTheReferenceResults)
 {
     BlockEvaluator evaluator;
-    testhook::UseNativeCode(testhook::NativeCode::Always);  // on the few samples of these runs too
-    for (const VectorLevel level : {VectorLevel::Avx512, VectorLevel::Avx2, VectorLevel::Baseline}) {
+    for (const VectorLevel level : RunnableVectorLevels()) {
         testhook::CapProcessorVectors(level);
-        const std::string name = "level " + std::to_string(static_cast<int>(ProcessorVectors())) + ", trial ";
+        const std::string name = std::string("level ") + VectorLevelName(level) + ", trial ";
         size_t native = 0;
         for (uint32_t trial = 0; trial < 150; ++trial) {
             RunMaker maker(20000 + trial);
@@ -662,8 +661,8 @@ TEST_F(ENGINE_SUITE(BlockEvaluationTest), ScriptFunctionsAreCalledInTheReference
     }
 }
 
-// Every built-in function on values at its edges: the block loops of every vector level give
-// calculadora's values (NaN for NaN) and the same verdict on finiteness.
+// Every built-in function on values at its edges: the block loops of every vector level up to this
+// processor's give calculadora's values (NaN for NaN) and the same verdict on finiteness.
 TEST_F(ENGINE_SUITE(BlockEvaluationTest), BlockFunctionsGiveTheCalculatorValues)
 {
     const std::vector<double> edges{
@@ -671,6 +670,7 @@ TEST_F(ENGINE_SUITE(BlockEvaluationTest), BlockFunctionsGiveTheCalculatorValues)
         1e308,    -1e308,    4.9e-324, 1.5e154,  -1.5e154, 709.9,  -709.9, 1.5707963267948966,
         Infinity, -Infinity, NaN,      0.999999, 100.0,    -1e-300};
     std::mt19937 rng(7);
+    const std::vector<VectorLevel> levels = RunnableVectorLevels();
     for (Long f = 0; f < NativeFunctionCount; ++f) {
         const Long arity = NativeFunctionArity(f);
         const size_t n = arity <= 2 ? edges.size() * edges.size() : 2000;
@@ -685,7 +685,7 @@ TEST_F(ENGINE_SUITE(BlockEvaluationTest), BlockFunctionsGiveTheCalculatorValues)
         const double* args[MaxArity] = {};
         for (Long i = 0; i < arity; ++i)
             args[i] = columns[static_cast<size_t>(i)].data();
-        for (const VectorLevel level : {VectorLevel::Avx512, VectorLevel::Avx2, VectorLevel::Baseline}) {
+        for (const VectorLevel level : levels) {
             std::vector<double> out(n);
             const bool nonFinite = KernelsOf(level).functionChecked(f, args, out.data(), n);
             bool expectedNonFinite = false;
@@ -696,10 +696,10 @@ TEST_F(ENGINE_SUITE(BlockEvaluationTest), BlockFunctionsGiveTheCalculatorValues)
                 const double expected = calculadora(f, x);
                 expectedNonFinite = expectedNonFinite || !std::isfinite(expected);
                 ASSERT_TRUE(SameBits(out[k], expected) || (std::isnan(out[k]) && std::isnan(expected)))
-                    << "function " << f << " at level " << static_cast<int>(level) << " on " << x[0] << ", " << x[1]
+                    << "function " << f << " at level " << VectorLevelName(level) << " on " << x[0] << ", " << x[1]
                     << ": " << out[k] << " for " << expected;
             }
-            EXPECT_EQ(nonFinite, expectedNonFinite) << "function " << f << " at level " << static_cast<int>(level);
+            EXPECT_EQ(nonFinite, expectedNonFinite) << "function " << f << " at level " << VectorLevelName(level);
         }
     }
 }

@@ -3,6 +3,7 @@
 // without a partial step, every linking, in each register width that the processor runs, and
 // groups whose members differ; the values it checks, bit for bit.
 #include "EngineTest.h"
+#include "VectorLevels.h"
 
 #include "CacheLineBuffer.h"
 #include "NativeChromosomes.h"
@@ -172,19 +173,22 @@ private:
     NativeChromosomes native_;
 };
 
-// The register widths that this processor runs.
-std::vector<native::Width> Widths()
-{
-    std::vector<native::Width> widths;
-    for (const native::Width width : {native::Width::Ymm, native::Width::Zmm})
-        if (NativeChromosomes::Supports(width))
-            widths.push_back(width);
-    return widths;
-}
-
 std::string Name(native::Width width)
 {
     return width == native::Width::Zmm ? "zmm" : "ymm";
+}
+
+// The register widths that this processor runs; the others are named as left out.
+std::vector<native::Width> Widths()
+{
+    std::vector<native::Width> widths;
+    for (const native::Width width : {native::Width::Ymm, native::Width::Zmm}) {
+        if (NativeChromosomes::Supports(width))
+            widths.push_back(width);
+        else
+            enginetest::SayLeftOut("code in " + Name(width) + " registers");
+    }
+    return widths;
 }
 
 class ENGINE_SUITE(NativeChromosomesTest) : public ::testing::Test {

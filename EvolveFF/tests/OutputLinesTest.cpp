@@ -1,19 +1,29 @@
 #include "EngineTest.h"
 
 #include "OutputLines.h"
+#include "ProcessorVectors.h"
+#include "VectorLevels.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 using namespace engine;
 
 namespace {
 
+class ENGINE_SUITE(OutputLinesTest) : public ::testing::Test {
+protected:
+    void TearDown() override { testhook::CapProcessorVectors(VectorLevel::Avx512); }
+};
+
 // Sample counts with and without a remainder past whole tiles: line s holds sample s of every row,
-// in the lines of processors with AVX-512 and in those of the others.
-TEST(ENGINE_SUITE(OutputLinesTest), RowsBecomeLines)
+// in the lines of every vector level up to this processor's.
+TEST_F(ENGINE_SUITE(OutputLinesTest), RowsBecomeLines)
 {
-    for (const bool narrow : {false, true}) {
-        testhook::UseNarrowLines(narrow);
+    for (const VectorLevel level : enginetest::RunnableVectorLevels()) {
+        testhook::CapProcessorVectors(level);
+        const std::string name = VectorLevelName(level);
         for (const size_t samples : {size_t{1}, size_t{3}, size_t{4}, size_t{7}, size_t{17}, size_t{64}}) {
             const size_t rowStride = WholeLines(samples);
             LineBuffer rows(LineGroup * rowStride);
@@ -25,10 +35,9 @@ TEST(ENGINE_SUITE(OutputLinesTest), RowsBecomeLines)
             for (size_t s = 0; s < samples; ++s)
                 for (size_t j = 0; j < LineGroup; ++j)
                     ASSERT_EQ(lines[s * LineGroup + j], rows[j * rowStride + s])
-                        << (narrow ? "narrow, " : "") << "samples " << samples << ", line " << s << ", value " << j;
+                        << name << ", samples " << samples << ", line " << s << ", value " << j;
         }
     }
-    testhook::UseNarrowLines(false);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "EngineClock.h"
 #include "EngineState.h"
 #include "GeneExpression.h"
+#include "ProcessorVectors.h"
 #include "SymbolTable.h"
 #include "WorkingArrays.h"
 
@@ -165,10 +166,9 @@ void FillWithHandWrittenChromosome()
     }
 }
 
-#if defined(__x86_64__)
-[[gnu::target_clones("avx512f", "avx2", "default")]]
-#endif
-void HandWrittenExpression(const std::vector<std::vector<double>>& columns, std::vector<double>& out)
+namespace {
+
+[[gnu::always_inline]] inline void Expression(const std::vector<std::vector<double>>& columns, std::vector<double>& out)
 {
     const double* d0 = columns[0].data();
     const double* d1 = columns[1].data();
@@ -183,6 +183,44 @@ void HandWrittenExpression(const std::vector<std::vector<double>>& columns, std:
         const double gene2 = (d1[s] - d4[s]) * d0[s] + d2[s];
         y[s] = gene2 + (gene1 + gene0);
     }
+}
+
+#if defined(__x86_64__) && !defined(__clang__)
+#define LEVEL_EXPRESSIONS 1
+[[gnu::target("avx")]] void ExpressionAvx(const std::vector<std::vector<double>>& columns, std::vector<double>& out)
+{
+    Expression(columns, out);
+}
+
+[[gnu::target("avx2")]] void ExpressionAvx2(const std::vector<std::vector<double>>& columns, std::vector<double>& out)
+{
+    Expression(columns, out);
+}
+
+[[gnu::target("avx512f")]] void ExpressionAvx512(const std::vector<std::vector<double>>& columns,
+                                                 std::vector<double>& out)
+{
+    Expression(columns, out);
+}
+#endif
+
+}  // namespace
+
+void HandWrittenExpression(const std::vector<std::vector<double>>& columns, std::vector<double>& out)
+{
+#ifdef LEVEL_EXPRESSIONS
+    switch (ProcessorVectors()) {
+    case VectorLevel::Avx512:
+        return ExpressionAvx512(columns, out);
+    case VectorLevel::Avx2:
+        return ExpressionAvx2(columns, out);
+    case VectorLevel::Avx:
+        return ExpressionAvx(columns, out);
+    default:
+        break;
+    }
+#endif
+    Expression(columns, out);
 }
 
 }  // namespace enginebench

@@ -60,8 +60,9 @@ double ShareInError();
 inline constexpr int HandWrittenNodes = 31;
 // Puts it in every slot of the installed population.
 void FillWithHandWrittenChromosome();
-// The same expression as straight code over input columns, compiled for the same choice of
-// instruction sets at load time as the engine's loops.
+// The same expression as straight code over input columns, compiled for each vector level: the
+// one of ProcessorVectors() runs, as the engine's loops take theirs (SOLVENAR_BENCH_VECTORS caps
+// both).
 void HandWrittenExpression(const std::vector<std::vector<double>>& columns, std::vector<double>& out);
 
 }  // namespace enginebench

@@ -13,8 +13,9 @@
 
 namespace {
 
-// SOLVENAR_BENCH_VECTORS=avx2 (or avx, baseline) measures as a processor without AVX-512 would: the
-// compiled nodes of that level, the machine code of four lanes. The name of the level measured.
+// SOLVENAR_BENCH_VECTORS=avx2 (or avx, baseline) measures as a processor of that level would: the
+// compiled nodes, lines, fitness sums and hand-written expression compiled for it, the machine code
+// of its width, and no wider instruction of the engine. The name of the level measured.
 const char* CapVectors()
 {
     using engine::VectorLevel;
@@ -25,16 +26,7 @@ const char* CapVectors()
         engine::testhook::CapProcessorVectors(VectorLevel::Avx);
     else if (level == "baseline")
         engine::testhook::CapProcessorVectors(VectorLevel::Baseline);
-    switch (engine::ProcessorVectors()) {
-    case VectorLevel::Avx512:
-        return "AVX-512F";
-    case VectorLevel::Avx2:
-        return "AVX2";
-    case VectorLevel::Avx:
-        return "AVX";
-    default:
-        return "baseline";
-    }
+    return engine::VectorLevelName(engine::ProcessorVectors());
 }
 
 }  // namespace

@@ -61,32 +61,26 @@ double Seconds(F f)
     return ThreadSeconds() - start;
 }
 
-// The block evaluator as the loop runs it (machine code where it pays) against the same evaluator
-// kept to its compiled nodes and made to run machine code on every pass, pass by pass in turn so
-// that all three meet the machine in the same state: their rates over all their passes, how many
-// times faster the loop's path is than the compiled nodes alone, and how often code pages were
-// mapped or changed protection per pass of machine code.
+// The block evaluator as the loop runs it (machine code where the processor runs it) against the
+// same evaluator kept to its compiled nodes, pass by pass in turn so that both meet the machine in
+// the same state: their rates over all their passes, how many times faster the loop's path is than
+// the compiled nodes alone, and how often code pages were mapped or changed protection per pass.
 void CompareWithCompiledNodes(benchmark::State& st, long long nodes, int samples)
 {
-    using engine::testhook::NativeCode;
     double loopSeconds = 0.0;
     double compiledSeconds = 0.0;
-    double nativeSeconds = 0.0;
     uint64_t changes = 0;
     for (auto _ : st) {
-        loopSeconds += Seconds(Blocks);
-        engine::testhook::UseNativeCode(NativeCode::Never);
-        compiledSeconds += Seconds(Blocks);
-        engine::testhook::UseNativeCode(NativeCode::Always);
         const uint64_t before = engine::native::ExecutablePages::mappingChanges();
-        nativeSeconds += Seconds(Blocks);
+        loopSeconds += Seconds(Blocks);
         changes += engine::native::ExecutablePages::mappingChanges() - before;
-        engine::testhook::UseNativeCode(NativeCode::WherePays);
+        engine::testhook::UseNativeCode(false);
+        compiledSeconds += Seconds(Blocks);
+        engine::testhook::UseNativeCode(true);
     }
     const double work = static_cast<double>(nodes) * samples * static_cast<double>(st.iterations());
     st.counters["node_samples_per_s"] = work / loopSeconds;
     st.counters["compiled_nodes_per_s"] = work / compiledSeconds;
-    st.counters["machine_code_per_s"] = work / nativeSeconds;
     st.counters["times_compiled"] = compiledSeconds / loopSeconds;
     st.counters["mappings_per_pass"] = static_cast<double>(changes) / static_cast<double>(st.iterations());
     st.counters["in_error"] = ShareInError();
@@ -104,11 +98,9 @@ void BM_Evaluation(benchmark::State& st)
     }
     st.SetLabel(FunctionSetName(set));
     if constexpr (Evaluate == Blocks) {
-        engine::testhook::UseNativeCode(engine::testhook::NativeCode::Never);
+        engine::testhook::UseNativeCode(false);
         Evaluate();
-        engine::testhook::UseNativeCode(engine::testhook::NativeCode::Always);
-        Evaluate();
-        engine::testhook::UseNativeCode(engine::testhook::NativeCode::WherePays);
+        engine::testhook::UseNativeCode(true);
     }
     Evaluate();
     const long long nodes = EvaluatedNodes();

@@ -163,13 +163,12 @@ void BM_EvolutionGenerations(benchmark::State& st)
 }
 
 // Small runs as symbolic regression has them: population 500, 100 generations, on few samples,
-// with machine code where the loop finds that it pays, with the compiled nodes alone and with
-// machine code on every pass, in turn. Generations per second of CPU time between the first and
-// the last progress report of each, how many times faster the loop's path is than the compiled
-// nodes alone, and its system time per generation and as a share of its user time.
+// with machine code where the processor runs it and with the compiled nodes alone, in turn.
+// Generations per second of CPU time between the first and the last progress report of each, how
+// many times faster the loop's path is than the compiled nodes alone, and its system time per
+// generation and as a share of its user time.
 void BM_SmallRuns(benchmark::State& st)
 {
-    using engine::testhook::NativeCode;
     const int samples = static_cast<int>(st.range(0));
     constexpr int Generations = 100;
     const QByteArray& runPath = RunFile(500, samples);
@@ -182,12 +181,11 @@ void BM_SmallRuns(benchmark::State& st)
     };
     Totals loop;
     Totals compiled;
-    Totals native;
-    const auto evolve = [&](NativeCode use, Totals& totals) {
-        engine::testhook::UseNativeCode(use);
+    const auto evolve = [&](bool native, Totals& totals) {
+        engine::testhook::UseNativeCode(native);
         progress = Progress{};
         const engine::Long code = Evolve(runPath, bestPath, Generations, RecordGeneration, Blocks);
-        engine::testhook::UseNativeCode(NativeCode::WherePays);
+        engine::testhook::UseNativeCode(true);
         if (code != EngineResult::Done || progress.seconds.size() < 2)
             return false;
         totals.seconds += progress.seconds.back() - progress.seconds.front();
@@ -197,15 +195,13 @@ void BM_SmallRuns(benchmark::State& st)
         return true;
     };
     for (auto _ : st) {
-        if (!evolve(NativeCode::WherePays, loop) || !evolve(NativeCode::Never, compiled) ||
-            !evolve(NativeCode::Always, native)) {
+        if (!evolve(true, loop) || !evolve(false, compiled)) {
             st.SkipWithError("the evolution failed");
             return;
         }
     }
     st.counters["generations_per_s"] = loop.rate();
     st.counters["compiled_generations_per_s"] = compiled.rate();
-    st.counters["machine_code_generations_per_s"] = native.rate();
     st.counters["times_compiled"] = loop.rate() / compiled.rate();
     st.counters["system_us_per_generation"] = 1e6 * loop.usage.system / static_cast<double>(loop.generations);
     st.counters["system_share_of_user"] = loop.usage.user > 0.0 ? loop.usage.system / loop.usage.user : 0.0;
