@@ -59,11 +59,6 @@ QString advice(const FirstColumn& first, const QString& separatorText)
                     QStringLiteral("pandas: to_csv(..., index=False)"));
 }
 
-bool isBlank(QStringView text)
-{
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c == u' ' || c == u'\t' || c == u';'; });
-}
-
 // Non-negative whole numbers, each larger than the one before.
 bool areRowNumbers(const QList<QStringView>& values)
 {
@@ -146,7 +141,7 @@ FirstColumn firstColumnOf(const QList<QStringView>& rows, const QString& separat
 std::optional<QString> labelsRefusal(const QString& line, const QString& separatorText, qsizetype columns,
                                      const FirstColumn& first)
 {
-    const QStringList names = labels(line, separatorText);
+    const QStringList names = columnLabels(line, separatorText, columns);
     if (std::all_of(names.begin(), names.end(), [](const QString& name) { return isBlank(name); }))
         return QStringLiteral("The labels line holds only blanks, so it names no column. Write the label of each "
                               "column in it, separated as the values are, or untick %1 when the file has no "
