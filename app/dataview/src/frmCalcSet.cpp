@@ -36,6 +36,25 @@ namespace dataview {
 
 namespace keys = shell::settings;
 
+namespace {
+
+// Reads the labels line of the input, which a quoted label may continue over more lines; nullopt
+// when the input has no line.
+std::optional<QString> readLabels(platform::TextLineReader& pInput, const QString& pPath, const QString& pSeparator)
+{
+    std::optional<QString> labels = pInput.next();
+    if (!labels)
+        return std::nullopt;
+    if (const std::optional<QString> whole = datafile::readLabelsLine(pPath, pSeparator)) {
+        for (qsizetype more = whole->count(QStringLiteral("\r\n")); more > 0; --more)
+            pInput.next();
+        labels = whole;
+    }
+    return labels;
+}
+
+}  // namespace
+
 QString DefaultOutputPath(const QString& pInputPath)
 {
     const qsizetype slash = pInputPath.lastIndexOf(u'/');
@@ -185,9 +204,9 @@ std::optional<QString> frmCalcSet::SourceClash() const
     platform::TextLineReader input;
     if (!input.open(txtDataPath_->text()))
         return std::nullopt;  // the run reports what it cannot read
-    std::optional<QString> row = input.next();
-    if (row && chkUseLabels_->isChecked())
-        row = input.next();
+    if (chkUseLabels_->isChecked() && !readLabels(input, txtDataPath_->text(), SelectedSeparator(*cmbSeparator_)))
+        return std::nullopt;
+    const std::optional<QString> row = input.next();
     return row ? separators.SourceClash(entry, *row, TrainingTerminalCount()) : std::nullopt;
 }
 
@@ -215,24 +234,18 @@ void frmCalcSet::ScoreFile()
             throw fileError(errno, source("ScoreFile"), outputPath);
         const int32_t n = TrainingTerminalCount();
         if (chkUseLabels_->isChecked()) {
-            std::optional<QString> labels = input.next();
+            const std::optional<QString> labels = readLabels(input, inputPath, inSeparator);
             if (!labels)
                 throw NumberedError(62, source("ScoreFile"), QStringLiteral("Input past end of file"));
-            // A quoted label may hold a line break: the labels line then goes on over more lines.
-            if (const std::optional<QString> whole = datafile::readLabelsLine(inputPath, inSeparator)) {
-                for (qsizetype more = whole->count(QStringLiteral("\r\n")); more > 0; --more)
-                    input.next();
-                labels = whole;
-            }
-            const QString header =
-                SharedScoring::HeaderLine(datafile::labels(*labels, inSeparator), includeTerminals, outSeparator);
+            const QString header = SharedScoring::HeaderLine(datafile::columnLabels(*labels, inSeparator, n),
+                                                             includeTerminals, outSeparator);
             const QByteArray bytes = (header + QStringLiteral("\r\n")).toUtf8();
             if (output.write(bytes) != bytes.size())
                 throw fileError(errno, source("ScoreFile"), outputPath);
         }
         SharedScoring::SampleBlock block(n, includeTerminals, outSeparator);
         ScoreBlocks(block, code, output,
-                    [&](SharedScoring::SampleBlock& pBlock) { return ReadRow(input, inSeparator, pBlock); });
+                    [&](SharedScoring::SampleBlock& pBlock) { return ReadRow(input, inSeparator, n, pBlock); });
         if (!output.flush())
             throw fileError(errno, source("ScoreFile"), outputPath);
     } catch (...) {
@@ -241,13 +254,13 @@ void frmCalcSet::ScoreFile()
     }
 }
 
-bool frmCalcSet::ReadRow(platform::TextLineReader& pInput, const QString& pSeparator,
+bool frmCalcSet::ReadRow(platform::TextLineReader& pInput, const QString& pSeparator, int32_t pTerminalCount,
                          SharedScoring::SampleBlock& pBlock)
 {
     const std::optional<QString> line = pInput.next();
     if (!line)
         return false;
-    pBlock.add(line->isEmpty() ? QStringList() : line->split(pSeparator));
+    pBlock.add(datafile::sampleValues(*line, pSeparator, pTerminalCount));
     return true;
 }
 

@@ -48,8 +48,9 @@ private:
     // does not split into its values; nullopt when there is no such clash.
     std::optional<QString> SourceClash() const;
     void ScoreFile();
-    // Adds the input's next line to the block; false at the end of the input.
-    static bool ReadRow(platform::TextLineReader& pInput, const QString& pSeparator,
+    // Adds the input's next line to the block, its values read as the data sets read a data line
+    // (datafile::sampleValues); false at the end of the input.
+    static bool ReadRow(platform::TextLineReader& pInput, const QString& pSeparator, int32_t pTerminalCount,
                         SharedScoring::SampleBlock& pBlock);
     void SetInputEnabled(bool pEnabled) override;
     int32_t TrainingTerminalCount() const;
