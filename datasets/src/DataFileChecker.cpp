@@ -54,6 +54,17 @@ qsizetype emptyLastColumns(const QList<QStringView>& rows, const QString& separa
     return empty;
 }
 
+// Whether a row cut at each separator gives the values that the normalisation gives: it holds as
+// many as the columns and no blank, TAB or ";" but the separator, so that no field is empty and none
+// holds a cut of its own.
+bool plainRow(QStringView row, const QString& separatorText, qsizetype columns, qsizetype values)
+{
+    const QChar separator = separatorText.front();
+    return values == columns && row.count(separator) == columns - 1 &&
+           std::none_of(row.begin(), row.end(),
+                        [&](QChar c) { return c != separator && (c == u' ' || c == u'\t' || c == u';'); });
+}
+
 bool isBlankValue(QStringView value)
 {
     const QStringView text = datafile::unquoted(value.trimmed());
@@ -168,7 +179,10 @@ std::optional<QString> DataFileChecker::check(const QString& path, bool hasLabel
     if (normalised.contains(QStringLiteral("\r\n\r\n")))
         return QStringLiteral("Invalid <DATASET>. The data contains empty rows.");
 
-    const QStringList rows = datafile::dataLines(normalised);
+    // The data lines (datafile::dataLines) as views: the check keeps no copy of them.
+    QList<QStringView> rows = QStringView(normalised).split(u"\r\n");
+    while (!rows.isEmpty() && rows.back().isEmpty())
+        rows.removeLast();
     // A separator other than a space cuts a row at each one, as scoring reads its rows: two in a row
     // enclose an empty value, which the normalisation would collapse.
     const bool cutsAtEach = separator != seSpace && separator != seNone;
@@ -176,7 +190,7 @@ std::optional<QString> DataFileChecker::check(const QString& path, bool hasLabel
         const auto row = static_cast<std::int32_t>(r + 1);
         const QList<QStringView> values = datafile::lineValues(rows[r]);
         qsizetype count = values.size();
-        if (cutsAtEach && r < raw.size()) {
+        if (cutsAtEach && r < raw.size() && !plainRow(raw[r], separatorText, columns, values.size())) {
             QList<QStringView> fields = raw[r].split(separatorText);
             while (fields.size() > columns && datafile::vanishes(fields.back()))
                 fields.removeLast();

@@ -165,9 +165,9 @@ void emptyBlankLines(QString& text, qsizetype start, const QString& separatorTex
     QString kept;
     qsizetype copied = 0;
     while (start < text.size()) {
-        qsizetype end = text.indexOf(kCrLf, start);
-        if (end < 0)
-            end = text.size();
+        // Each line ends with CR LF.
+        qsizetype end = text.indexOf(u'\n', start);
+        end = end < 0 ? text.size() : end - 1;
         if (isBlankLine(QStringView(text).sliced(start, end - start), separatorText)) {
             kept += QStringView(text).sliced(copied, start - copied);
             copied = end;
@@ -184,23 +184,28 @@ void emptyBlankLines(QString& text, qsizetype start, const QString& separatorTex
 
 std::optional<QString> readText(const QString& path)
 {
-    const std::optional<QString> decoded = platform::readTextFile(path);
+    std::optional<QString> decoded = platform::readTextFile(path);
     if (!decoded)
         return std::nullopt;
-    // One pass: each CR LF, lone LF or lone CR becomes CR LF.
+    // One pass: each lone LF or lone CR becomes CR LF; a text of CR LF alone is kept as it is.
     const QStringView from(*decoded);
     QString text;
-    text.reserve(from.size() + from.size() / 8);
     qsizetype copied = 0;
     for (qsizetype i = 0; i < from.size(); ++i) {
         if (from[i] != u'\r' && from[i] != u'\n')
             continue;
+        if (from[i] == u'\r' && i + 1 < from.size() && from[i + 1] == u'\n') {
+            ++i;
+            continue;
+        }
+        if (text.isNull())
+            text.reserve(from.size() + from.size() / 8);
         text += from.sliced(copied, i - copied);
         text += kCrLf;
-        if (from[i] == u'\r' && i + 1 < from.size() && from[i + 1] == u'\n')
-            ++i;
         copied = i + 1;
     }
+    if (text.isNull())
+        return decoded;
     text += from.sliced(copied);
     return text;
 }
