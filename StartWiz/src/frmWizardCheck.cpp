@@ -224,8 +224,9 @@ void frmWizard::ArrangeSetOptions()
 int32_t frmWizard::GetTerminalCount(int pSet)
 {
     int16_t error = 0;
-    const QString line = wizardshared::SharedFileFunctions::ReadFirstLine(GetDataPath(pSet), error);
-    return TerminalCountOfLine(line, SeparatorText(GetSeparator(pSet)), GetUseLabels(pSet));
+    const QString separatorText = SeparatorText(GetSeparator(pSet));
+    const QString line = wizardshared::SharedFileFunctions::ReadFirstLine(GetDataPath(pSet), separatorText, error);
+    return TerminalCountOfLine(line, separatorText, GetUseLabels(pSet));
 }
 
 bool frmWizard::CompareTerminalCounts(int32_t& pTraining, int32_t& pTesting)

@@ -218,15 +218,16 @@ bool frmWizard::validateTextSet(int pSet)
             return false;
         }
     }
-    const QString first = wizardshared::SharedFileFunctions::ReadFirstLine(GetDataPath(pSet), error);
-    if (!first.contains(SeparatorText(GetSeparator(pSet)))) {
+    const QString separatorText = SeparatorText(GetSeparator(pSet));
+    const QString first = wizardshared::SharedFileFunctions::ReadFirstLine(GetDataPath(pSet), separatorText, error);
+    if (!first.contains(separatorText)) {
         showError(
             datafile::WithSeparatorHint(QStringLiteral("Invalid or missing separator in the %1 Samples.").arg(file),
                                         GetDataPath(pSet), GetUseLabels(pSet), GetSeparator(pSet)));
         cmbSeparator_.at(s)->setFocus();
         return false;
     }
-    const int32_t variables = TerminalCountOfLine(first, SeparatorText(GetSeparator(pSet)), GetUseLabels(pSet));
+    const int32_t variables = TerminalCountOfLine(first, separatorText, GetUseLabels(pSet));
     if (variables > DataFileChecker::kMaxVariables) {
         showError(QStringLiteral("The %1 file has %2 independent variables; a run takes at most %3.")
                       .arg(file)
@@ -258,7 +259,7 @@ bool frmWizard::ValidateTextFileStep()
             return false;
         }
         int16_t error = 0;
-        const QString first = wizardshared::SharedFileFunctions::ReadFirstLine(GetDataPath(1), error);
+        const QString first = wizardshared::SharedFileFunctions::ReadFirstLine(GetDataPath(1), QString(), error);
         if (first.contains(u' ') || first.contains(u'\t') || first.contains(u';')) {
             showError(datafile::WithSeriesHint(
                 QStringLiteral("Wrong file format. The time series\r\nmust be in a single column."), GetDataPath(1)));

@@ -14,6 +14,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -115,13 +116,40 @@ TEST(SharedFileFunctionsTest, FirstLinesComeBackWithTheFailureAsANumber)
         EXPECT_EQ(SharedFileFunctions::ReadFirstLines(c.path, c.count, error), c.text) << c.path.toStdString();
         EXPECT_EQ(error, c.error) << c.path.toStdString() << " " << c.count;
     }
-    EXPECT_EQ(SharedFileFunctions::ReadFirstLine(empty, error), "");
+    EXPECT_EQ(SharedFileFunctions::ReadFirstLine(empty, ",", error), "");
     EXPECT_EQ(error, ErrInputPastEndOfFile);
-    // A spreadsheet's heading typed over two lines: the first line goes on to its closing quote.
-    const QString heading = write(dir, "heading.csv", "\"Girth\n(in)\";Height\r\n8,3;70\r\n");
-    EXPECT_EQ(SharedFileFunctions::ReadFirstLine(heading, error), "\"Girth\r\n(in)\";Height");
-    EXPECT_EQ(error, 0);
-    EXPECT_EQ(SharedFileFunctions::ReadFirstLine(write(dir, "open.csv", "5\" x,\"y\r\n1,2\r\n"), error), "5\" x,\"y");
+    // The labels line as the check reads it at the page's separator: a quoted label goes on past
+    // line ends to its closing quote however far down; a quote opens a label only at the start of a
+    // field of that separator.
+    QByteArray farHeading = "\"Girth";
+    QString farLine = "\"Girth";
+    for (int i = 0; i < 30; ++i) {
+        farHeading += "\n(in)";
+        farLine += "\r\n(in)";
+    }
+    farHeading += "\",Height\r\n8.3,70\r\n";
+    farLine += "\",Height";
+    const QString twoLines = "\"Girth\r\n(in)\";Height";
+    const QByteArray utf16 = QStringEncoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom)
+                                 .encode(QString("\"Girth\n(in)\";Height\r\n8,3;70\r\n"));
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QString separator;
+        QString line;
+    } lines[] = {
+        {"a heading over two lines", "\"Girth\n(in)\";Height\r\n8,3;70\r\n", ";", twoLines},
+        {"a heading over 31 lines", farHeading, ",", farLine},
+        {"UTF-16 with its byte-order mark", utf16, ";", twoLines},
+        {"a quote that never closes", "5\" x,\"y\r\n1,2\r\n", ",", "5\" x,\"y"},
+        {"a quote inside a label", "x,size \"in,y\r\n1,\"2\",3\r\n4,5,6\r\n", ",", "x,size \"in,y"},
+        {"the same file at the space", "x,size \"in,y\r\n1,\"2\",3\r\n4,5,6\r\n", " ", "x,size \"in,y\r\n1,\"2\",3"},
+    };
+    for (const auto& c : lines) {
+        EXPECT_EQ(SharedFileFunctions::ReadFirstLine(write(dir, "first.csv", c.bytes), c.separator, error), c.line)
+            << c.name;
+        EXPECT_EQ(error, 0) << c.name;
+    }
 }
 
 TEST(SharedFileFunctionsTest, TemporaryFilesExistUntilDeletedTogether)

@@ -6,6 +6,11 @@
 #include "WizardSteps.h"
 
 #include "wizardshared/ControlArray.h"
+#include "wizardshared/SharedFileFunctions.h"
+
+#include "datasets/DataFileChecker.h"
+#include "datasets/InMemorySet.h"
+#include "datasets/SharedFunctions.h"
 
 #include "objectmodel/Dictionary.h"
 
@@ -14,9 +19,14 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <iostream>
+#include <random>
 
 using namespace Brevant;
 
@@ -97,6 +107,91 @@ TEST(TerminalCountTest, FieldsAreCountedAsTheDataSetsReadTheLine)
     };
     for (const Case& c : cases)
         EXPECT_EQ(TerminalCountOfLine(c.line, c.separator, c.labels), c.count) << c.line.toStdString();
+}
+
+namespace {
+
+// A small data file as tools and typing slips write one: labels that are words, words holding a
+// quote or a separator, quoted labels holding separators, quotes and line breaks, quotes that never
+// close; rows of whole numbers, some quoted; now and then a separator at the end of every line or
+// a line of blanks at the end.
+QByteArray generatedDataFile(std::mt19937& random, char separator, bool labels)
+{
+    const auto pick = [&](int count) { return static_cast<int>(random() % static_cast<unsigned>(count)); };
+    const char separators[] = {' ', '\t', ',', ';'};
+    const int columns = 1 + pick(4);
+    const auto separatorAfter = [&] { return pick(10) == 0 ? separators[pick(4)] : separator; };
+    QByteArray bytes;
+    if (labels) {
+        const QByteArray kinds[] = {"x",   "size \"in", "\"a, b;c\td\"", "\"Girth\n(in)\"", "a;b",        "a b",
+                                    "a,b", "a\tb",      "\"open",        "say \"\"hi\"\"",  "\"q\"\"d\"", ""};
+        for (int c = 0; c < columns; ++c) {
+            bytes += kinds[pick(std::size(kinds))] + QByteArray::number(c);
+            if (c + 1 < columns)
+                bytes += separatorAfter();
+        }
+        bytes += '\n';
+    }
+    const bool trailing = pick(5) == 0;
+    for (int r = 0, rows = 1 + pick(4); r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            const QByteArray value = QByteArray::number(pick(100));
+            bytes += pick(4) == 0 ? "\"" + value + "\"" : value;
+            if (pick(40) == 0)
+                bytes += '"';
+            if (c + 1 < columns)
+                bytes += separatorAfter();
+        }
+        if (trailing)
+            bytes += separator;
+        bytes += pick(2) == 0 ? "\r\n" : "\n";
+    }
+    if (pick(5) == 0)
+        bytes += "  \n";
+    return bytes;
+}
+
+}  // namespace
+
+// Over generated files, the wizard's count of independent variables (GetTerminalCount: the first
+// line read at the page's separator, then counted) is that of every file the check accepts, as the
+// data set reads it.
+TEST(TerminalCountTest, EqualsTheCheckedColumnsOfGeneratedFiles)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("generated.txt");
+    for (const std::uint32_t seed : {1u, 2u, 3u}) {
+        std::cout << "Seed " << seed << " draws the files." << std::endl;
+        std::mt19937 random(seed);
+        int accepted = 0;
+        constexpr int kFiles = 1500;
+        for (int i = 0; i < kFiles; ++i) {
+            const SeparatorEnum separator = static_cast<SeparatorEnum>(random() % 4);
+            const bool labels = random() % 4 != 0;
+            const QString separatorText = SeparatorToString(separator);
+            const QByteArray bytes = generatedDataFile(random, separatorText.toLatin1().front(), labels);
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(bytes);
+            file.close();
+
+            QString message;
+            SeparatorEnum given = separator;
+            if (!DataFileChecker().IsValidDataSet(path, labels, given, message))
+                continue;
+            ++accepted;
+            InMemorySet set;
+            set.Parse(path, separator, labels, dsTrainingSet);
+            int16_t error = 0;
+            const QString first = wizardshared::SharedFileFunctions::ReadFirstLine(path, separatorText, error);
+            EXPECT_EQ(TerminalCountOfLine(first, separatorText, labels), static_cast<IDataSet3&>(set).Columns() - 1)
+                << "seed " << seed << ", file " << i << ", separator " << separator << ", labels " << labels << ":\n"
+                << bytes.toStdString();
+        }
+        // Both roads are taken.
+        EXPECT_GT(accepted, kFiles / 10) << "seed " << seed;
+        EXPECT_LT(accepted, kFiles * 9 / 10) << "seed " << seed;
+    }
 }
 
 TEST(RunWizSharedFunctionsTest, ControlsWriteTheirValuesAsTextWithTheBindingsType)

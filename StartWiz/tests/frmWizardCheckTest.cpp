@@ -79,6 +79,27 @@ TEST_F(frmWizardCheckTest, ExtraBlanksAndATrailingSeparatorAddNoVariable)
     EXPECT_EQ(testingCount, 2);
 }
 
+// A quote inside a label (`size "in`) opens no label at the comma, however a space would read it:
+// the wizard counts the labels at the page's separator, as the check does.
+TEST_F(frmWizardCheckTest, AQuoteInsideALabelAddsNoVariable)
+{
+    const QString training = files.write("training.csv", "x,size \"in,y\n1,\"2\",3\n4,5,6\n7,8,9\n");
+    const QString testing = files.write("testing.csv", "1,2,3\n4,5,6\n");
+    WizardWindow window;
+    window.toTextFileStep("Check");
+    window.setTextFile(1, training, 2, true);
+    window.useTestingSet();
+    window.setTextFile(2, testing, 2, false);
+    window.nav(3);
+    EXPECT_EQ(window.shell.prompter().messages(), QStringList());
+    EXPECT_EQ(window.form->CurrentStep(), StepCheckData);
+    int32_t trainingCount = 0;
+    int32_t testingCount = 0;
+    EXPECT_TRUE(window.form->CompareTerminalCounts(trainingCount, testingCount));
+    EXPECT_EQ(trainingCount, 2);
+    EXPECT_EQ(testingCount, 2);
+}
+
 TEST_F(frmWizardCheckTest, ThePreviewShowsSmallSetsWholeAndLargeOnesByTheirFirstFiftyRows)
 {
     struct Case {

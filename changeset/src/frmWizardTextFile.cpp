@@ -84,7 +84,7 @@ bool frmWizard::ValidateTextFileStep()
         }
         if (IsTimeSeries_) {
             int16_t error = 0;
-            const QString first = wizardshared::SharedFileFunctions::ReadFirstLine(path, error);
+            const QString first = wizardshared::SharedFileFunctions::ReadFirstLine(path, QString(), error);
             if (first.contains(u' ') || first.contains(u'\t') || first.contains(u';')) {
                 showError(datafile::WithSeriesHint(
                     QStringLiteral("Wrong file format. The time series\r\nmust be in a single column."), path));

@@ -33,11 +33,35 @@ QStringList leadingLines(const QString& text, int count)
 }
 
 // The data rows of a text as they stand: the lines after `skipped` characters and the line end
-// after them, empty lines left out.
-QList<QStringView> rawRows(const QString& text, qsizetype skipped)
+// after them, empty lines and lines of blanks left out.
+QList<QStringView> rawRows(const QString& text, qsizetype skipped, const QString& separatorText)
 {
-    return skipped >= text.size() ? QList<QStringView>()
+    QList<QStringView> rows = skipped >= text.size()
+                                  ? QList<QStringView>()
                                   : QStringView(text).sliced(skipped).split(u"\r\n", Qt::SkipEmptyParts);
+    rows.removeIf([&](QStringView row) { return datafile::isBlankLine(row, separatorText); });
+    return rows;
+}
+
+// The columns that separators at the end of every data row add (a spreadsheet's used range): the
+// fields that vanish at the end of each row, fewer than the `fields` of the first.
+qsizetype emptyLastColumns(const QList<QStringView>& rows, const QString& separatorText, qsizetype fields)
+{
+    qsizetype empty = rows.isEmpty() ? 0 : fields - 1;
+    for (qsizetype r = 0; r < rows.size() && empty > 0; ++r)
+        empty = std::min(empty, datafile::vanishingTail(rows[r].split(separatorText)));
+    return empty;
+}
+
+// Whether a row cut at each separator gives the values that the normalisation gives: it holds as
+// many as the columns and no blank, TAB or ";" but the separator, so that no field is empty and none
+// holds a cut of its own.
+bool plainRow(QStringView row, const QString& separatorText, qsizetype columns, qsizetype values)
+{
+    const QChar separator = separatorText.front();
+    return values == columns && row.count(separator) == columns - 1 &&
+           std::none_of(row.begin(), row.end(),
+                        [&](QChar c) { return c != separator && (c == u' ' || c == u'\t' || c == u';'); });
 }
 
 bool isBlankValue(QStringView value)
@@ -109,8 +133,9 @@ std::optional<QString> DataFileChecker::check(const QString& path, bool hasLabel
     const qsizetype dataStart = hasLabels ? labelsLine.size() + 2 : 0;
     if (hasLabels && dataStart >= text->size())
         return QStringLiteral("Input past end of file");
-    const QString dataLine = datafile::firstLine(text->mid(dataStart));
-    const QList<QStringView> raw = rawRows(*text, dataStart);
+    const QStringView afterLabels = QStringView(*text).sliced(std::min(dataStart, text->size()));
+    const QString dataLine = afterLabels.left(afterLabels.indexOf(u"\r\n")).toString();
+    const QList<QStringView> raw = rawRows(*text, dataStart, separatorText);
 
     LocaleNumber number;
     qsizetype columns = 1;
@@ -118,6 +143,7 @@ std::optional<QString> DataFileChecker::check(const QString& path, bool hasLabel
         if (!separatorKnown)
             return QStringLiteral("Invalid separator.");
         columns = dataLine.count(separatorText) + 1;
+        columns -= emptyLastColumns(raw, separatorText, columns);
         if (columns > kMaxColumns)
             return QStringLiteral("The number of columns must be less than or equal to %1 (%2 independent variables "
                                   "and the dependent variable).")
@@ -166,16 +192,24 @@ std::optional<QString> DataFileChecker::check(const QString& path, bool hasLabel
     if (normalised.contains(QStringLiteral("\r\n\r\n")))
         return QStringLiteral("Invalid <DATASET>. The data contains empty rows.");
 
-    const QStringList rows = datafile::dataLines(normalised);
+    // The data lines (datafile::dataLines) as views: the check keeps no copy of them.
+    QList<QStringView> rows = QStringView(normalised).split(u"\r\n");
+    while (!rows.isEmpty() && rows.back().isEmpty())
+        rows.removeLast();
+    // A separator other than a space cuts a row at each one, as scoring reads its rows: two in a row
+    // enclose an empty value, which the normalisation would collapse.
+    const bool cutsAtEach = separator != seSpace && separator != seNone;
     for (qsizetype r = 0; r < rows.size(); ++r) {
-        const QList<QStringView> values = datafile::lineValues(rows[r]);
         const auto row = static_cast<std::int32_t>(r + 1);
-        // An empty value between two separators other than a space (where a run of them is one),
-        // which the normalisation collapsed.
-        if (values.size() != columns && separator != seSpace && separator != seNone && r < raw.size()) {
-            const QList<QStringView> fields = raw[r].split(separatorText);
+        const QList<QStringView> values = datafile::lineValues(rows[r]);
+        qsizetype count = values.size();
+        if (cutsAtEach && r < raw.size() && !plainRow(raw[r], separatorText, columns, values.size())) {
+            QList<QStringView> fields = raw[r].split(separatorText);
+            while (fields.size() > columns && datafile::vanishes(fields.back()))
+                fields.removeLast();
+            // An empty value where one is due; a row short of values gets the count below.
             const auto empty = std::find_if(fields.begin(), fields.end(), isBlankValue);
-            if (fields.size() == columns && empty != fields.end()) {
+            if (fields.size() >= columns && empty != fields.end()) {
                 rejectedColumn_ = static_cast<std::int32_t>(empty - fields.begin() + 1);
                 rejectedRow_ = row;
                 return QStringLiteral("Invalid <DATASET>. Value in row %1, column %2 is empty.")
@@ -183,12 +217,14 @@ std::optional<QString> DataFileChecker::check(const QString& path, bool hasLabel
                            .arg(rejectedColumn_) +
                        missingValueHint(*empty);
             }
+            if (fields.size() != columns)
+                count = fields.size();
         }
-        if (values.size() != columns) {
+        if (count != columns) {
             rejectedRow_ = row;
             return QStringLiteral("Invalid <DATASET>. The row %1 has an invalid number of columns (%2 instead of %3).")
                 .arg(row)
-                .arg(values.size())
+                .arg(count)
                 .arg(columns);
         }
         for (qsizetype c = 0; c < values.size(); ++c) {

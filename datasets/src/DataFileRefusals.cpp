@@ -87,11 +87,6 @@ QString shownValue(QStringView value)
     return inner.size() != value.size() ? QStringLiteral("\"%1\"").arg(cut) : cut;
 }
 
-bool isBlank(QStringView text)
-{
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c == u' ' || c == u'\t' || c == u';'; });
-}
-
 // How many values of a row are numbers, in either decimal mark, and how many are not.
 std::pair<qsizetype, qsizetype> numbersIn(QStringView row, const QString& separatorText, const LocaleNumber& number)
 {
@@ -166,7 +161,7 @@ FirstColumn firstColumnOf(const QList<QStringView>& rows, const QString& separat
 std::optional<QString> labelsRefusal(const QString& line, const QString& separatorText, qsizetype columns,
                                      const FirstColumn& first)
 {
-    const QStringList names = labels(line, separatorText);
+    const QStringList names = columnLabels(line, separatorText, columns);
     if (std::all_of(names.begin(), names.end(), [](const QString& name) { return isBlank(name); }))
         return QStringLiteral("The labels line holds only blanks, so it names no column. Write the label of each "
                               "column in it, separated as the values are, or untick %1 when the file has no "

@@ -13,8 +13,6 @@ DataFileSamples readDataFileSamples(const QString& path, const QString& separato
                             QStringLiteral("The data file \"%1\" cannot be read.").arg(path));
 
     DataFileSamples file;
-    if (hasLabels)
-        file.labels = datafile::labels(datafile::labelsLineOf(*text, separatorText), separatorText);
     const QStringList lines = datafile::dataLines(datafile::normalise(*text, separatorText, hasLabels));
     if (lines.isEmpty())
         throw NumberedError(InvalidParameter, QStringLiteral("Parse"),
@@ -23,6 +21,9 @@ DataFileSamples readDataFileSamples(const QString& path, const QString& separato
     const LocaleNumber number;
     ValueGrid& samples = file.samples;
     samples.columns = static_cast<std::int32_t>(datafile::lineValues(lines.front()).size());
+    if (hasLabels)
+        file.labels =
+            datafile::columnLabels(datafile::labelsLineOf(*text, separatorText), separatorText, samples.columns);
     samples.values.reserve(static_cast<size_t>(lines.size()) * static_cast<size_t>(samples.columns));
     for (qsizetype r = 0; r < lines.size(); ++r) {
         const QList<QStringView> values = datafile::lineValues(lines[r]);

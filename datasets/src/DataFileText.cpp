@@ -4,6 +4,8 @@
 
 #include <platform/TextFile.h>
 
+#include <algorithm>
+
 namespace datafile {
 
 namespace {
@@ -12,8 +14,30 @@ const QString kCrLf = QStringLiteral("\r\n");
 const QString kSpace = QStringLiteral(" ");
 const QString kQuote = QStringLiteral("\"");
 
-// The most lines that one labels line is read across.
-constexpr int kLabelsLineMaxLines = 20;
+// The lines first read for a labels line; a quoted label that goes on past them has the whole file
+// read.
+constexpr int kLabelsLineFirstLines = 20;
+
+// The text with every `before` replaced by `after`, in one pass however many there are.
+QString replacedAll(QStringView text, QStringView before, QStringView after)
+{
+    QString out;
+    out.reserve(text.size());
+    qsizetype from = 0;
+    for (qsizetype at = text.indexOf(before); at >= 0; at = text.indexOf(before, from)) {
+        out += text.sliced(from, at - from);
+        out += after;
+        from = at + before.size();
+    }
+    out += text.sliced(from);
+    return out;
+}
+
+// A blank: a space, or a TAB where it is not the separator.
+bool isBlankChar(QChar c, QStringView separator)
+{
+    return c == u' ' || (c == u'\t' && separator != u"\t");
+}
 
 void separatorsToSpaces(QString& text, const QString& separatorText)
 {
@@ -44,8 +68,14 @@ qsizetype closingQuote(QStringView line, qsizetype open)
 
 // Where the labels line at the start of `text` ends: at its first line end outside a quoted label.
 // A quoted label opens at the start of a field (blanks skipped) and may hold line ends; one that
-// never closes leaves the first line the labels line.
-qsizetype labelsLineLength(QStringView text, QStringView separator)
+// never closes leaves the first line the labels line. `settled` is false where more text after
+// `text` could change that: its end was reached, or a quote stayed open.
+struct LabelsLineEnd {
+    qsizetype length = 0;
+    bool settled = true;
+};
+
+LabelsLineEnd labelsLineEnd(QStringView text, QStringView separator)
 {
     const qsizetype firstEnd = text.indexOf(kCrLf);
     const auto separatorAt = [&](qsizetype i) { return !separator.isEmpty() && text.sliced(i).startsWith(separator); };
@@ -58,15 +88,40 @@ qsizetype labelsLineLength(QStringView text, QStringView separator)
         if (open < text.size() && text[open] == u'"') {
             const qsizetype close = closingQuote(text, open);
             if (close < 0)
-                return firstEnd < 0 ? text.size() : firstEnd;
+                return {firstEnd < 0 ? text.size() : firstEnd, false};
             i = close + 1;
         }
         while (i < text.size() && !separatorAt(i) && !lineEndAt(i))
             ++i;
-        if (i == text.size() || lineEndAt(i))
-            return i;
+        if (i == text.size())
+            return {i, false};
+        if (lineEndAt(i))
+            return {i, true};
         i += separator.size();
     }
+}
+
+qsizetype labelsLineLength(QStringView text, QStringView separator)
+{
+    return labelsLineEnd(text, separator).length;
+}
+
+// What a quoted label holds, read in one pass: each doubled quote as one, each line end as a space.
+QString quotedText(QStringView inner)
+{
+    QString text;
+    text.reserve(inner.size());
+    qsizetype copied = 0;
+    for (qsizetype i = 0; i + 1 < inner.size(); ++i) {
+        const bool quote = inner[i] == u'"' && inner[i + 1] == u'"';
+        if (!quote && !(inner[i] == u'\r' && inner[i + 1] == u'\n'))
+            continue;
+        text += inner.sliced(copied, i - copied);
+        text += quote ? u'"' : u' ';
+        copied = ++i + 1;
+    }
+    text += inner.sliced(copied);
+    return text;
 }
 
 // The labels of a line cut at every separator outside double quotes. A label whose first character
@@ -87,10 +142,7 @@ QList<LabelField> labelFields(QStringView line, QStringView separator, bool coll
         const qsizetype close = open < line.size() && line[open] == u'"' ? closingQuote(line, open) : -1;
         if (close >= 0) {
             field.quoted = true;
-            field.text = line.sliced(open + 1, close - open - 1)
-                             .toString()
-                             .replace(QStringLiteral("\"\""), QStringLiteral("\""))
-                             .replace(kCrLf, kSpace);
+            field.text = quotedText(line.sliced(open + 1, close - open - 1));
             i = close + 1;
         }
         qsizetype end = separator.isEmpty() ? -1 : line.indexOf(separator, i);
@@ -107,16 +159,54 @@ QList<LabelField> labelFields(QStringView line, QStringView separator, bool coll
     }
 }
 
+// Every line from `start` on that holds blanks only made empty, so that it reads as an empty line.
+void emptyBlankLines(QString& text, qsizetype start, const QString& separatorText)
+{
+    QString kept;
+    qsizetype copied = 0;
+    while (start < text.size()) {
+        // Each line ends with CR LF.
+        qsizetype end = text.indexOf(u'\n', start);
+        end = end < 0 ? text.size() : end - 1;
+        if (isBlankLine(QStringView(text).sliced(start, end - start), separatorText)) {
+            kept += QStringView(text).sliced(copied, start - copied);
+            copied = end;
+        }
+        start = end + kCrLf.size();
+    }
+    if (copied == 0)
+        return;
+    kept += QStringView(text).sliced(copied);
+    text = kept;
+}
+
 }  // namespace
 
 std::optional<QString> readText(const QString& path)
 {
-    const std::optional<QString> decoded = platform::readTextFile(path);
+    std::optional<QString> decoded = platform::readTextFile(path);
     if (!decoded)
         return std::nullopt;
-    QString text = platform::splitLines(*decoded).join(kCrLf);
-    if (decoded->endsWith(u'\n') || decoded->endsWith(u'\r'))
+    // One pass: each lone LF or lone CR becomes CR LF; a text of CR LF alone is kept as it is.
+    const QStringView from(*decoded);
+    QString text;
+    qsizetype copied = 0;
+    for (qsizetype i = 0; i < from.size(); ++i) {
+        if (from[i] != u'\r' && from[i] != u'\n')
+            continue;
+        if (from[i] == u'\r' && i + 1 < from.size() && from[i + 1] == u'\n') {
+            ++i;
+            continue;
+        }
+        if (text.isNull())
+            text.reserve(from.size() + from.size() / 8);
+        text += from.sliced(copied, i - copied);
         text += kCrLf;
+        copied = i + 1;
+    }
+    if (text.isNull())
+        return decoded;
+    text += from.sliced(copied);
     return text;
 }
 
@@ -133,19 +223,41 @@ QString labelsLineOf(const QString& text, const QString& separatorText)
 
 std::optional<QString> readLabelsLine(const QString& path, const QString& separatorText)
 {
-    const std::optional<QStringList> lines = platform::readLeadingLines(path, kLabelsLineMaxLines);
+    const std::optional<QStringList> lines = platform::readLeadingLines(path, kLabelsLineFirstLines);
     if (!lines)
         return std::nullopt;
-    return labelsLineOf(lines->join(kCrLf), separatorText);
+    const QString text = lines->join(kCrLf);
+    const LabelsLineEnd end = labelsLineEnd(text, separatorText);
+    if (end.settled || lines->size() < kLabelsLineFirstLines)
+        return text.left(end.length);
+    // A quoted label goes on past those lines: the whole file, as the check reads it.
+    const std::optional<QString> whole = readText(path);
+    return whole ? std::optional<QString>(labelsLineOf(*whole, separatorText)) : std::nullopt;
+}
+
+bool isBlankLine(QStringView line, const QString& separatorText)
+{
+    return !line.isEmpty() &&
+           std::all_of(line.begin(), line.end(), [&](QChar c) { return isBlankChar(c, separatorText); });
+}
+
+bool isBlank(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c == u' ' || c == u'\t'; });
 }
 
 QString normalise(QString text, const QString& separatorText, bool hasLabels)
 {
     // The labels line made one line, so that dropping the first line drops all of it.
+    qsizetype labelsEnd = 0;
     if (hasLabels) {
-        const qsizetype end = labelsLineLength(text, separatorText);
-        text.replace(0, end, text.left(end).replace(kCrLf, kSpace));
+        labelsEnd = labelsLineLength(text, separatorText);
+        text.replace(0, labelsEnd, replacedAll(QStringView(text).left(labelsEnd), kCrLf, kSpace));
+        labelsEnd = text.indexOf(kCrLf);
+        if (labelsEnd < 0)
+            return {};
     }
+    emptyBlankLines(text, hasLabels ? labelsEnd + kCrLf.size() : 0, separatorText);
     separatorsToSpaces(text, separatorText);
     CollapseRepeats(kSpace, text);
     CollapseRepeats(kCrLf, text);
@@ -199,6 +311,43 @@ QStringList labels(const QString& line, const QString& separatorText)
     for (const LabelField& field : labelFields(spaces ? trimSpaces(line) : QStringView(line), separatorText, spaces))
         cut << (field.quoted || spaces ? field.text : field.text.trimmed());
     return cut;
+}
+
+QStringList columnLabels(const QString& line, const QString& separatorText, qsizetype columns)
+{
+    QStringList cut = labels(line, separatorText);
+    while (cut.size() > std::max<qsizetype>(columns, 1) && isBlank(cut.back()))
+        cut.removeLast();
+    return cut;
+}
+
+bool vanishes(QStringView field)
+{
+    return std::all_of(field.begin(), field.end(), [](QChar c) { return c == u' ' || c == u'\t' || c == u';'; });
+}
+
+qsizetype vanishingTail(const QList<QStringView>& fields)
+{
+    qsizetype count = 0;
+    while (count < fields.size() && vanishes(fields[fields.size() - 1 - count]))
+        ++count;
+    return count;
+}
+
+QStringList sampleValues(QStringView line, const QString& separatorText, qsizetype columns)
+{
+    QStringList values;
+    if (line.isEmpty() || isBlankLine(line, separatorText))
+        return values;
+    QList<QStringView> fields = separatorText.isEmpty() ? QList<QStringView>{line} : line.split(separatorText);
+    while (fields.size() > columns && vanishes(fields.back()))
+        fields.removeLast();
+    for (const QStringView field : fields) {
+        QString value = field.toString();
+        StripTabsAndSemicolons(value);
+        values << unquoted(trimSpaces(value)).toString();
+    }
+    return values;
 }
 
 QString labelsLine(const QStringList& names, const QString& separatorText)

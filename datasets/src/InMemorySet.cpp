@@ -110,11 +110,12 @@ void InMemorySet::Parse(const QString& pDataFilePath, SeparatorEnum pSeparator, 
     if (!text || (pHasLabels && text->isEmpty()))
         throw NumberedError(DiskError, QStringLiteral("Parse"),
                             QStringLiteral("The data file \"%1\" cannot be read.").arg(pDataFilePath));
+    rows_ = datafile::dataLines(datafile::normalise(*text, separator, pHasLabels));
     if (pHasLabels) {
-        labels_ = datafile::labels(datafile::labelsLineOf(*text, separator), separator);
+        const qsizetype columns = rows_.isEmpty() ? 0 : datafile::lineValues(rows_.front()).size();
+        labels_ = datafile::columnLabels(datafile::labelsLineOf(*text, separator), separator, columns);
         hasLabels_ = true;
     }
-    rows_ = datafile::dataLines(datafile::normalise(*text, separator, pHasLabels));
     splitRow_ = -1;
     columnCount_ = -1;
 

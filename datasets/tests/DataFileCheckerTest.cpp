@@ -98,8 +98,27 @@ TEST_F(DataFileCheckerTest, EveryMessageInItsOrder)
          badValue.arg(4).arg(2).arg("x") + correctIt},
         {"long value cut to 15", "1\r\nabcdefghijklmnopqrstuvwxyz\r\n", seNone, false,
          badValue.arg(2).arg(1).arg("abcdefghijklmno") + correctIt},
-        {"empty value", "1,\t,3\r\n", seComma, false,
-         "Invalid <DATASET>. Value in row 1, column 2 is empty." + missing.arg("An empty value")},
+        {"value of a Tab", "1,\t,3\r\n", seComma, false,
+         "Invalid <DATASET>. Value in row 1, column 2 is empty." + missing.arg("A value of blanks")},
+        // A separator other than the space cuts at each one: an empty value that would shift the rest
+        // of its row, a value that holds a blank.
+        {"one separator too many", "1,2,3\r\n4,,5,6\r\n", seComma, false,
+         "Invalid <DATASET>. Value in row 2, column 2 is empty." + missing.arg("An empty value")},
+        {"a blank inside a value", "1;2;3\r\n4 5;6\r\n", seSemiColon, false, badColumns.arg(2).arg(2).arg(3)},
+        // A separator at the end of every line adds no column; at the end of some, it is an empty
+        // value (pandas writes NaN so).
+        {"a separator ending every line", "x,y,z,\r\n1,2,3,\r\n4,5,6,;\r\n", seComma, true, ""},
+        {"separators ending every line", "1\t2\t\t\r\n4\t5\t\t \r\n", seTab, false, ""},
+        {"blanks ending every line", "1 2 3 \r\n4 5 6  \r\n", seSpace, false, ""},
+        {"a separator ending one line", "x,y,z\r\n1,2,\r\n4,5,6\r\n", seComma, true,
+         "Invalid <DATASET>. Value in row 1, column 3 is empty." + missing.arg("An empty value")},
+        {"a separator ending the first line", "1,2,3,\r\n4,5,6\r\n", seComma, false,
+         "Invalid <DATASET>. Value in row 1, column 4 is empty." + missing.arg("An empty value")},
+        // A line of blanks reads as an empty line; at the Tab separator a line of Tabs is a row of
+        // empty values.
+        {"lines of blanks", "1,2\r\n \t\r\n3,4\r\n   \r\n", seComma, false, ""},
+        {"a line of Tabs", "1\t2\r\n\t\r\n", seTab, false,
+         "Invalid <DATASET>. Value in row 2, column 1 is empty." + missing.arg("An empty value")},
         {"5001 rows", numberedLines(5001), seSpace, false, "The number of rows must be less than or equal to 5000."},
         {"5001 rows, one bad", numberedLines(5000) + "1 2\r\n", seSpace, false, badColumns.arg(5001).arg(2).arg(3)},
         {"5000 rows", numberedLines(5000), seSpace, false, ""},

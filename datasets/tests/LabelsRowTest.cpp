@@ -5,6 +5,8 @@
 #include "datasets/InMemorySet.h"
 #include "datasets/SharedFunctions.h"
 
+#include <QStringEncoder>
+
 namespace {
 
 using LabelsRowTest = RunFileFixture;
@@ -86,6 +88,24 @@ const QString kSeriesFile = kBreak + "A series file holds one value a line and n
 const QString kSeriesAlone = "the series alone, one value a line (R: write.table(x, row.names = FALSE, col.names = "
                              "FALSE); pandas: to_csv(..., index=False, header=False))";
 const QString kNumpy = kBreak + "Write the header without that mark (numpy: savetxt(..., header=..., comments=\"\")).";
+
+// Text as UTF-16 with its byte-order mark, as pandas' encoding='utf-16' and a spreadsheet's "Unicode
+// text" write it.
+QByteArray utf16(const QByteArray& utf8, bool bigEndian = false)
+{
+    QStringEncoder encoder(bigEndian ? QStringConverter::Utf16BE : QStringConverter::Utf16LE,
+                           QStringConverter::Flag::WriteBom);
+    return encoder.encode(QString::fromUtf8(utf8));
+}
+
+// A heading whose quoted first label goes on over `lines` lines.
+QByteArray longHeading(int lines)
+{
+    QByteArray bytes = "\"Girth";
+    for (int i = 1; i < lines; ++i)
+        bytes += "\n(in)";
+    return bytes + "\",Height,Volume\n";
+}
 
 }  // namespace
 
@@ -509,6 +529,41 @@ TEST_F(LabelsRowTest, TheSeparatorCutsTheLabelsRowAlikeEverywhere)
          {},
          "The labels line holds only blanks, so it names no column. Write the label of each column in it, separated "
          "as the values are, or untick \"Use Labels\" when the file has no labels line."},
+
+        // One reading of a line for every reader: a quote opens a label only at the start of a field of
+        // the file's separator (a fuzzer's file, whose quoted value a space would run into); a quoted
+        // label goes on to its closing quote however far down.
+        {"a quote inside a label", "x,size \"in,y\n1,\"2\",3\n4,5,6\n", seComma, {"x", "size \"in", "y"}},
+        {"a heading over 25 lines",
+         longHeading(25) + trees,
+         seComma,
+         {"Girth" + QString(" (in)").repeated(24), "Height", "Volume"}},
+        // UTF-16 with its byte-order mark: pandas' encoding='utf-16', a spreadsheet's "Unicode text"
+        // (Tabs, CR LF), and big endian.
+        {"pandas UTF-16", utf16("height,weight\n" + womenData), seComma, womenLabels},
+        {"spreadsheet Unicode text", utf16("Girth\tHeight\tVolume\r\n" + as(trees, '\t').replace("\n", "\r\n")), seTab,
+         treesLabels},
+        {"UTF-16 big endian, a heading with a line break",
+         utf16("\"Girth\n(\xc2\xb5m)\",Height,Volume\n" + trees, true),
+         seComma,
+         {QString::fromUtf8("Girth (\xc2\xb5m)"), "Height", "Volume"}},
+        // A separator at the end of every line (a spreadsheet's used range) adds no column.
+        {"spreadsheet used range", "Girth,Height,Volume,,\n" + QByteArray(trees).replace("\n", ",,\n"), seComma,
+         treesLabels},
+        {"used range, semicolons", "Girth;Height;Volume;\n" + as(trees, ';').replace("\n", ";\n"), seSemiColon,
+         treesLabels},
+        {"used range, labels line only", "Girth,Height,Volume,\n" + trees, seComma, treesLabels},
+        {"blanks at the end of every line, space", "Girth Height Volume \n" + as(trees, ' ').replace("\n", " \n"),
+         seSpace, treesLabels},
+        // A line of blanks reads as an empty line does.
+        {"a line of blanks at the end", "Girth,Height,Volume\n" + trees + "   \n", seComma, treesLabels},
+        {"lines of blanks and Tabs", "Girth,Height,Volume\n" + trees + " \t \n\n  \n", seComma, treesLabels},
+        {"a line of blanks inside, Tabs", "Girth\tHeight\tVolume\n8.3\t70\t10.3\n  \n8.6\t65\t10.3\n", seTab,
+         treesLabels},
+        // A label is empty only when it holds nothing but blanks: the database wizard writes a column
+        // named ";" as it is.
+        {"a label of a semicolon", "; \"a b\" y\n1 2 3\n", seSpace, {";", "a b", "y"}},
+        {"a label of a semicolon, comma", ";,y\n1,2\n", seComma, {";", "y"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -532,10 +587,12 @@ TEST_F(LabelsRowTest, TheSeparatorCutsTheLabelsRowAlikeEverywhere)
         IDataSet3& preview = memory;
         preview.Parse(file, c.separator, true, dsTrainingSet);
         EXPECT_EQ(labelsOf(preview), c.labels);
+        EXPECT_EQ(preview.Columns(), c.labels.size());
 
         std::unique_ptr<DataSet3> stored = newSet();
         stored->Parse(file, c.separator, true, dsTrainingSet);
         EXPECT_EQ(labelsOf(*stored), c.labels);
+        EXPECT_EQ(asSet(*stored).Columns(), c.labels.size());
         // Both read the same numbers, quoted or not.
         for (int32_t col = 0; col < preview.Columns(); ++col)
             EXPECT_EQ(preview.GetItem(col, 0), asSet(*stored).GetItem(col, 0)) << col;
@@ -555,9 +612,10 @@ TEST_F(LabelsRowTest, TheSeparatorCutsTheLabelsRowAlikeEverywhere)
 // Labels rows with outer, doubled and lone separators, and quoted labels holding the separator, a
 // quote and blanks, over rows of one to four columns, at each separator ("_" in the cases stands
 // for it). A space cuts as in the data rows, where its outer ones and runs count once; the other
-// separators cut at each one. A file the check accepts keeps one label per column in the preview,
-// the stored set and the run file opened again; any other is refused: a label empty or a line of
-// blanks only with its own message, else with the count message.
+// separators cut at each one, and an empty label past the last column is none. A file the check
+// accepts keeps one label per column in the preview, the stored set and the run file opened again;
+// any other is refused: a label empty or a line of blanks only with its own message, else with the
+// count message.
 TEST_F(LabelsRowTest, AnAcceptedLabelsRowGivesOneLabelPerColumnEverywhere)
 {
     static constexpr const char* kBlanks = "The labels line holds only blanks";
@@ -577,7 +635,8 @@ TEST_F(LabelsRowTest, AnAcceptedLabelsRowGivesOneLabelPerColumnEverywhere)
         {"_x_y", 3, {}, {}, "", "The first label is empty and the first column holds row numbers (0, 1)"},
         {"_x_y", 2, {"x", "y"}, {}},
         {"x_y_", 3, {}, {}, "", "The label of column 3 is empty"},
-        {"x_y_", 2, {"x", "y"}, {}},
+        // A separator at the end of the line adds no column.
+        {"x_y_", 2, {"x", "y"}, {"x", "y"}},
         {"x__y", 3, {}, {}, "", "The label of column 2 is empty"},
         {"x__y", 2, {"x", "y"}, {}},
         {"___", 4, {}, {}, kBlanks, kBlanks},

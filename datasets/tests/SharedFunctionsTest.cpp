@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <iostream>
+#include <random>
+
 TEST(SharedFunctionsTest, SeparatorTexts)
 {
     EXPECT_EQ(SeparatorToString(seSpace), " ");
@@ -36,6 +40,25 @@ TEST(SharedFunctionsTest, CollapseRepeatsAndStrip)
     text = "1\t;2;";
     StripTabsAndSemicolons(text);
     EXPECT_EQ(text, "12");
+    // One pass gives what replacing doubled units until none is left gives, on texts of units and
+    // their parts.
+    constexpr std::uint32_t kSeed = 132;
+    std::cout << "Seed " << kSeed << " draws the texts." << std::endl;
+    std::mt19937 random(kSeed);
+    const QString parts[] = {" ", "\r", "\n", "\r\n", "a"};
+    for (int i = 0; i < 2000; ++i) {
+        QString drawn;
+        for (int n = static_cast<int>(random() % 12); n > 0; --n)
+            drawn += parts[random() % std::size(parts)];
+        for (const QString& unit : {QStringLiteral(" "), QStringLiteral("\r\n")}) {
+            QString expected = drawn;
+            while (expected.contains(unit + unit))
+                expected.replace(unit + unit, unit);
+            QString collapsed = drawn;
+            CollapseRepeats(unit, collapsed);
+            EXPECT_EQ(collapsed, expected) << "seed " << kSeed << ", text " << i;
+        }
+    }
 }
 
 TEST(SharedFunctionsTest, NormalisationKeepsTheOrderOfItsSteps)

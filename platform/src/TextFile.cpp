@@ -28,36 +28,71 @@ QString decodeCp1252(const QByteArray& bytes)
     return out;
 }
 
-// Offset just past the count-th line end (CR LF, LF or CR) of bytes; -1 when bytes do not yet
-// hold that many complete lines.
-qsizetype endOfLines(const QByteArray& bytes, int count)
-{
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const char c = bytes.at(i);
-        if (c != '\r' && c != '\n')
-            continue;
-        if (c == '\r') {
-            if (i + 1 == bytes.size())
-                return -1;  // an LF may follow in the next block
-            if (bytes.at(i + 1) == '\n')
-                ++i;
+// Finds where the count-th line end (CR LF, LF or CR) of a growing text or byte array stands,
+// scanning each character once however often the text grows.
+class LineEnds {
+public:
+    explicit LineEnds(int count) : remaining_(count) {}
+
+    // The offset just past that line end; -1 when the text does not yet hold it.
+    template <typename Text>
+    qsizetype in(const Text& text)
+    {
+        for (qsizetype i = scanned_; i < text.size(); ++i) {
+            const auto c = text.at(i);
+            if (c != u'\r' && c != u'\n')
+                continue;
+            if (c == u'\r') {
+                if (i + 1 == text.size()) {
+                    scanned_ = i;  // an LF may follow in the next block
+                    return -1;
+                }
+                if (text.at(i + 1) == u'\n')
+                    ++i;
+            }
+            if (--remaining_ == 0)
+                return i + 1;
         }
-        if (--count == 0)
-            return i + 1;
+        scanned_ = text.size();
+        return -1;
     }
-    return -1;
+
+private:
+    int remaining_;
+    qsizetype scanned_ = 0;
+};
+
+// The UTF-16 byte order that a leading byte-order mark names; nullopt without one.
+std::optional<QStringConverter::Encoding> utf16ByMark(const QByteArray& bytes)
+{
+    if (bytes.startsWith("\xFF\xFE"))
+        return QStringConverter::Utf16LE;
+    if (bytes.startsWith("\xFE\xFF"))
+        return QStringConverter::Utf16BE;
+    return std::nullopt;
+}
+
+void dropByteOrderMark(QString& text)
+{
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
 }
 
 }  // namespace
 
 QString decodeText(const QByteArray& bytes)
 {
+    if (const std::optional<QStringConverter::Encoding> utf16 = utf16ByMark(bytes)) {
+        QStringDecoder decoder(*utf16, QStringDecoder::Flag::Stateless);
+        QString text = decoder.decode(bytes);
+        dropByteOrderMark(text);
+        return text;
+    }
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8.decode(bytes);
     if (utf8.hasError())
         return decodeCp1252(bytes);
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
+    dropByteOrderMark(text);
     return text;
 }
 
@@ -97,11 +132,27 @@ std::optional<QStringList> readLeadingLines(const QString& path, int count)
         return QStringList();
     QByteArray bytes;
     qsizetype end = -1;
-    while ((end = endOfLines(bytes, count)) < 0 && !file.atEnd()) {
+    // UTF-16 is decoded as it comes, for its line ends are two bytes that may stand apart.
+    std::optional<QStringDecoder> utf16;
+    QString text;
+    LineEnds lineEnds(count);
+    const auto linesEnd = [&] { return utf16 ? lineEnds.in(text) : lineEnds.in(bytes); };
+    while ((end = linesEnd()) < 0 && !file.atEnd()) {
         const QByteArray block = file.read(1 << 16);
         if (block.isEmpty())
             break;
-        bytes += block;
+        if (!utf16 && bytes.isEmpty())
+            if (const std::optional<QStringConverter::Encoding> encoding = utf16ByMark(block))
+                utf16.emplace(*encoding);
+        if (utf16)
+            text += utf16->decode(block);
+        else
+            bytes += block;
+    }
+    if (utf16) {
+        text.truncate(end < 0 ? text.size() : end);
+        dropByteOrderMark(text);
+        return splitLines(text).mid(0, count);
     }
     return splitLines(decodeText(end < 0 ? bytes : bytes.left(end))).mid(0, count);
 }
@@ -123,6 +174,10 @@ bool TextLineReader::open(const QString& path)
     file_.setFileName(path);
     if (!file_.open(QIODevice::ReadOnly))
         return false;
+    if (const std::optional<QStringConverter::Encoding> utf16 = utf16ByMark(file_.peek(2))) {
+        decoder_.emplace(*utf16);
+        return true;
+    }
     // The whole file decides between UTF-8 and Windows-1252, as decodeText does.
     QStringDecoder utf8(QStringDecoder::Utf8);
     while (!utf8.hasError()) {
@@ -131,13 +186,15 @@ bool TextLineReader::open(const QString& path)
             break;
         const QString ignored = utf8.decode(block);
     }
-    utf8_ = !utf8.hasError();
+    if (!utf8.hasError())
+        decoder_.emplace(QStringDecoder::Utf8);
     return file_.seek(0);
 }
 
 void TextLineReader::close()
 {
     file_.close();
+    decoder_.reset();
     buffer_.clear();
     position_ = 0;
     first_ = true;
@@ -157,17 +214,10 @@ bool TextLineReader::fill()
     }
     buffer_.remove(0, position_);
     position_ = 0;
-    buffer_ += block;
+    buffer_ += decoder_ ? decoder_->decode(block) : decodeCp1252(block);
+    if (std::exchange(first_, false))
+        dropByteOrderMark(buffer_);
     return true;
-}
-
-QString TextLineReader::decoded(QByteArray& line)
-{
-    if (!utf8_)
-        return decodeCp1252(line);
-    if (std::exchange(first_, false) && line.startsWith("\xEF\xBB\xBF"))
-        line.remove(0, 3);
-    return QString::fromUtf8(line);
 }
 
 std::optional<QString> TextLineReader::next()
@@ -177,29 +227,29 @@ std::optional<QString> TextLineReader::next()
     qsizetype scan = position_;
     for (;;) {
         qsizetype end = scan;
-        while (end < buffer_.size() && buffer_[end] != '\r' && buffer_[end] != '\n')
+        while (end < buffer_.size() && buffer_[end] != u'\r' && buffer_[end] != u'\n')
             ++end;
         if (end < buffer_.size()) {
             // A CR at the end of the buffer may be the first half of CR LF.
-            if (buffer_[end] == '\r' && end + 1 == buffer_.size() && !atEnd_) {
+            if (buffer_[end] == u'\r' && end + 1 == buffer_.size() && !atEnd_) {
                 const qsizetype offset = end - position_;
                 fill();
                 end = position_ + offset;
             }
-            QByteArray line = buffer_.mid(position_, end - position_);
+            QString line = buffer_.mid(position_, end - position_);
             qsizetype after = end + 1;
-            if (buffer_[end] == '\r' && after < buffer_.size() && buffer_[after] == '\n')
+            if (buffer_[end] == u'\r' && after < buffer_.size() && buffer_[after] == u'\n')
                 ++after;
             position_ = after;
-            return decoded(line);
+            return line;
         }
         const qsizetype offset = end - position_;
         if (!fill()) {
             if (position_ >= buffer_.size())
                 return std::nullopt;
-            QByteArray line = buffer_.mid(position_);
+            QString line = buffer_.mid(position_);
             position_ = buffer_.size();
-            return decoded(line);
+            return line;
         }
         scan = position_ + offset;
     }

@@ -1,5 +1,6 @@
 #include "platform/TextFile.h"
 
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -19,6 +20,33 @@ TEST(TextFileTest, Utf8OrWindows1252)
     EXPECT_EQ(decodeText("caf\xE9 \x80"), QString::fromUtf8("caf\xC3\xA9 \xE2\x82\xAC"));
 }
 
+namespace {
+
+QByteArray encoded(const QString& text, QStringConverter::Encoding encoding)
+{
+    QStringEncoder encoder(encoding, QStringConverter::Flag::WriteBom);
+    return encoder.encode(text);
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+}  // namespace
+
+// pandas' encoding='utf-16' and a spreadsheet's "Unicode text" write UTF-16 after its byte-order
+// mark: little endian, or big endian. Without the mark the bytes are read as before.
+TEST(TextFileTest, Utf16AfterItsByteOrderMark)
+{
+    const QString text = QString::fromUtf8("Girth\t\xce\xb2 (\xc2\xb5m)\r\n8.3\t70\n\xf0\x9f\x8c\xb3\r");
+    for (const auto encoding : {QStringConverter::Utf16LE, QStringConverter::Utf16BE})
+        EXPECT_EQ(decodeText(encoded(text, encoding)), text) << encoding;
+    EXPECT_EQ(decodeText(QByteArray("a\0b\0", 4)), QString::fromLatin1("a\0b\0", 4));
+}
+
 TEST(TextFileTest, LeadingLinesStopAtTheCountAndTellAnUnreadableFile)
 {
     QTemporaryDir dir;
@@ -29,6 +57,13 @@ TEST(TextFileTest, LeadingLinesStopAtTheCountAndTellAnUnreadableFile)
     EXPECT_EQ(readLeadingLines(path, 0), QStringList());
     EXPECT_EQ(readLeadingLines(dir.filePath("missing.txt"), 1), std::nullopt);
     EXPECT_EQ(readLeadingLines(dir.path(), 1), std::nullopt);
+    // In UTF-16 a line end is two bytes, and a block border may fall between them.
+    for (const auto encoding : {QStringConverter::Utf16LE, QStringConverter::Utf16BE}) {
+        const QString first = QString(40000, u'\x3b1');
+        writeBytes(path, encoded(first + "\r\ntwo\nthree", encoding));
+        EXPECT_EQ(readLeadingLines(path, 2), QStringList({first, "two"})) << encoding;
+        EXPECT_EQ(readLeadingLines(path, 9), QStringList({first, "two", "three"})) << encoding;
+    }
 }
 
 TEST(TextFileTest, LineReaderGivesTheLinesOfSplitLines)
@@ -37,6 +72,10 @@ TEST(TextFileTest, LineReaderGivesTheLinesOfSplitLines)
     const QString path = dir.filePath("lines.txt");
     // The second case puts a CR LF across the reader's block border, the third a lone CR there.
     const QByteArray border = QByteArray((1 << 16) - 1, 'x');
+    // In UTF-16, after its mark, the reader's block border falls inside a CR LF, after a lone CR and
+    // between the two halves of a character outside the BMP.
+    const QString wide = QString((1 << 15) - 2, u'x');
+    const QString astral = QString::fromUtf8("\xf0\x9f\x8c\xb3");
     const QByteArray cases[] = {
         "\xEF\xBB\xBF"
         "a\r\n\r\nb\rc\nd\r\n",
@@ -44,12 +83,13 @@ TEST(TextFileTest, LineReaderGivesTheLinesOfSplitLines)
         border + "\rnext\r",
         "caf\xE9\r\nnaïve",
         "",
+        encoded(wide + "\r\nnext\rlast\n", QStringConverter::Utf16LE),
+        encoded(wide + "\rnext\r\n" + astral, QStringConverter::Utf16BE),
+        encoded(wide + astral + "\n", QStringConverter::Utf16LE),
+        encoded(QString(), QStringConverter::Utf16LE),
     };
     for (const QByteArray& bytes : cases) {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(bytes);
-        file.close();
+        writeBytes(path, bytes);
         TextLineReader reader;
         ASSERT_TRUE(reader.open(path));
         QStringList lines;

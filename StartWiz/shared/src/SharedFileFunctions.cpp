@@ -1,7 +1,6 @@
 #include "wizardshared/SharedFileFunctions.h"
 
 #include "datasets/DataFileText.h"
-#include "datasets/SharedFunctions.h"
 #include "platform/TextFile.h"
 #include "utilities/FileShared.h"
 #include "utilities/NumberedError.h"
@@ -38,19 +37,14 @@ std::optional<QStringList> leadingLines(const QString& path, int32_t count, int1
 
 }  // namespace
 
-QString SharedFileFunctions::ReadFirstLine(const QString& pPath, int16_t& pErrorNumber)
+QString SharedFileFunctions::ReadFirstLine(const QString& pPath, const QString& pSeparatorText, int16_t& pErrorNumber)
 {
     const QString line = ReadFirstLines(pPath, 1, pErrorNumber);
     if (pErrorNumber != 0 || !line.contains(u'"'))
         return line;
-    // A quoted label may hold a line break, at any of the separators.
-    QString longest = line;
-    for (const SeparatorEnum separator : {seSpace, seTab, seComma, seSemiColon}) {
-        const std::optional<QString> labels = datafile::readLabelsLine(pPath, SeparatorToString(separator));
-        if (labels && labels->size() > longest.size())
-            longest = *labels;
-    }
-    return longest;
+    // A quoted label may hold a line break: the labels line as the check reads it at the separator.
+    const std::optional<QString> labels = datafile::readLabelsLine(pPath, pSeparatorText);
+    return labels ? *labels : line;
 }
 
 QString SharedFileFunctions::ReadFirstLines(const QString& pPath, int32_t pCount, int16_t& pErrorNumber)

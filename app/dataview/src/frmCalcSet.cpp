@@ -37,6 +37,25 @@ namespace dataview {
 
 namespace keys = shell::settings;
 
+namespace {
+
+// Reads the labels line of the input, which a quoted label may continue over more lines; nullopt
+// when the input has no line.
+std::optional<QString> readLabels(platform::TextLineReader& pInput, const QString& pPath, const QString& pSeparator)
+{
+    std::optional<QString> labels = pInput.next();
+    if (!labels)
+        return std::nullopt;
+    if (const std::optional<QString> whole = datafile::readLabelsLine(pPath, pSeparator)) {
+        for (qsizetype more = whole->count(QStringLiteral("\r\n")); more > 0; --more)
+            pInput.next();
+        labels = whole;
+    }
+    return labels;
+}
+
+}  // namespace
+
 QString DefaultOutputPath(const QString& pInputPath)
 {
     const qsizetype slash = pInputPath.lastIndexOf(u'/');
@@ -186,9 +205,9 @@ std::optional<QString> frmCalcSet::SourceClash() const
     platform::TextLineReader input;
     if (!input.open(txtDataPath_->text()))
         return std::nullopt;  // the run reports what it cannot read
-    std::optional<QString> row = input.next();
-    if (row && chkUseLabels_->isChecked())
-        row = input.next();
+    if (chkUseLabels_->isChecked() && !readLabels(input, txtDataPath_->text(), SelectedSeparator(*cmbSeparator_)))
+        return std::nullopt;
+    const std::optional<QString> row = input.next();
     return row ? separators.SourceClash(entry, *row, TrainingTerminalCount()) : std::nullopt;
 }
 
@@ -216,18 +235,12 @@ void frmCalcSet::ScoreFile()
             throw fileError(errno, source("ScoreFile"), outputPath);
         const int32_t n = TrainingTerminalCount();
         if (chkUseLabels_->isChecked()) {
-            std::optional<QString> labels = input.next();
+            const std::optional<QString> labels = readLabels(input, inputPath, inSeparator);
             if (!labels)
                 throw NumberedError(62, source("ScoreFile"), QStringLiteral("Input past end of file"));
-            // A quoted label may hold a line break: the labels line then goes on over more lines.
-            if (const std::optional<QString> whole = datafile::readLabelsLine(inputPath, inSeparator)) {
-                for (qsizetype more = whole->count(QStringLiteral("\r\n")); more > 0; --more)
-                    input.next();
-                labels = whole;
-            }
             // Named as the rows hold their values, however many names the source's line holds.
             const QString header = SharedScoring::HeaderLine(
-                ScoredColumnNames(datafile::labels(*labels, inSeparator), n), includeTerminals, outSeparator);
+                ScoredColumnNames(datafile::columnLabels(*labels, inSeparator, n), n), includeTerminals, outSeparator);
             const QByteArray bytes = (header + QStringLiteral("\r\n")).toUtf8();
             if (output.write(bytes) != bytes.size())
                 throw fileError(errno, source("ScoreFile"), outputPath);
@@ -235,7 +248,7 @@ void frmCalcSet::ScoreFile()
         SharedScoring::SampleBlock block(n, includeTerminals, outSeparator);
         ScoringValueCount counts(n);
         ScoreBlocks(block, code, output,
-                    [&](SharedScoring::SampleBlock& pBlock) { return ReadRow(input, inSeparator, pBlock, counts); });
+                    [&](SharedScoring::SampleBlock& pBlock) { return ReadRow(input, inSeparator, n, pBlock, counts); });
         if (!output.flush())
             throw fileError(errno, source("ScoreFile"), outputPath);
         lblMessage_->setText(counts.Message());
@@ -245,13 +258,13 @@ void frmCalcSet::ScoreFile()
     }
 }
 
-bool frmCalcSet::ReadRow(platform::TextLineReader& pInput, const QString& pSeparator,
+bool frmCalcSet::ReadRow(platform::TextLineReader& pInput, const QString& pSeparator, int32_t pTerminalCount,
                          SharedScoring::SampleBlock& pBlock, ScoringValueCount& pCounts)
 {
     const std::optional<QString> line = pInput.next();
     if (!line)
         return false;
-    const QStringList values = line->isEmpty() ? QStringList() : line->split(pSeparator);
+    const QStringList values = datafile::sampleValues(*line, pSeparator, pTerminalCount);
     pCounts.Note(values.size());
     pBlock.add(values);
     return true;

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStringEncoder>
 #include <QtTest/QTest>
 
 using namespace dataview;
@@ -222,6 +223,46 @@ TEST_F(TextScoringTest, ScoredHeaderReadsBackWithItsLabels)
             EXPECT_EQ(readBackLabels("out.txt", out), source.labels + QStringList{"OUTPUT"});
             EXPECT_EQ(readBack("out.txt", out, true), (std::vector<std::vector<double>>{{1, 2, 5}, {3, 4, 11}}));
         }
+    }
+}
+
+// A file that the wizard reads for training scores as the plain file does when written alike: as
+// pandas' QUOTE_ALL writes it, with a separator at the end of every line (a spreadsheet's used
+// range), in UTF-16 with its byte-order mark, or with a labels line over many lines. A line of
+// blanks reads as an empty line.
+TEST_F(TextScoringTest, FilesWrittenAlikeScoreAsThePlainFile)
+{
+    const QByteArray plain = "x1,x2\r\n1,2\r\n3,4\r\n";
+    const QByteArray plainOutput = "x1,x2,OUTPUT\r\n1,2,5\r\n3,4,11\r\n";
+    const auto utf16 = [](const QByteArray& text, QStringConverter::Encoding encoding) -> QByteArray {
+        return QStringEncoder(encoding, QStringConverter::Flag::WriteBom).encode(QString::fromLatin1(text));
+    };
+    const struct {
+        const char* name;
+        QByteArray input;
+        QByteArray output;
+    } cases[] = {
+        {"plain", plain, plainOutput},
+        {"pandas QUOTE_ALL", "\"x1\",\"x2\"\n\"1\",\"2\"\n\"3\",\"4\"\n", plainOutput},
+        {"quotes and blanks", "x1, \"x2\"\r\n \"1\" ,\t\"2\"\r\n\"3\",4 \r\n", plainOutput},
+        {"used range", "x1,x2,,\r\n1,2,,\r\n3,4,\r\n", plainOutput},
+        {"UTF-16", utf16(plain, QStringConverter::Utf16LE), plainOutput},
+        {"UTF-16 big endian", utf16(plain, QStringConverter::Utf16BE), plainOutput},
+        {"a labels line over 30 lines", "\"x" + QByteArray("\n1").repeated(29) + "\",x2\r\n1,2\r\n3,4\r\n",
+         "x" + QByteArray(" 1").repeated(29) + ",x2,OUTPUT\r\n1,2,5\r\n3,4,11\r\n"},
+        {"an empty line", plain + "\r\n", plainOutput + ",#ERROR: INVALID NUMBER OF INDEPENDENT VARIABLES\r\n"},
+        {"a line of blanks", plain + " \t \r\n", plainOutput + ",#ERROR: INVALID NUMBER OF INDEPENDENT VARIABLES\r\n"},
+        // An empty value stays one, and so does a value left out before the end.
+        {"empty values", "x1,x2\r\n1,,2\r\n,2\r\n1,\"\"\r\n",
+         "x1,x2,OUTPUT\r\n1,,#ERROR: INVALID NUMBER OF INDEPENDENT VARIABLES\r\n,2,#ERROR: INVALID SAMPLE\r\n"
+         "1,,#ERROR: INVALID SAMPLE\r\n"},
+    };
+    for (const auto& c : cases) {
+        auto form = open();
+        setUp(*form, c.input, 2, 2, true, true);
+        QFile::remove(path("out.txt"));
+        start(*form);
+        EXPECT_EQ(read("out.txt"), c.output) << c.name;
     }
 }
 

@@ -24,12 +24,20 @@ TABBREN_EXPORT QString firstLine(const QString& text);
 // heading with one so). A quote that never closes ends nothing: the line is then the first line.
 TABBREN_EXPORT QString labelsLineOf(const QString& text, const QString& separatorText);
 
-// The labels line of a file (labelsLineOf) from its first lines alone, for readers that go on line
-// by line; nullopt when the file cannot be read.
+// The labels line of a file (labelsLineOf), read no further than it reaches, for readers that go on
+// line by line; nullopt when the file cannot be read.
 TABBREN_EXPORT std::optional<QString> readLabelsLine(const QString& path, const QString& separatorText);
 
-// Every separator text made a space, runs of spaces and of line ends collapsed, TAB and ";"
-// deleted, and with `hasLabels` the labels line (labelsLineOf) dropped.
+// Whether a line holds blanks only (spaces, and TABs where the TAB is not the separator): it reads
+// as an empty line.
+TABBREN_EXPORT bool isBlankLine(QStringView line, const QString& separatorText);
+
+// Whether a label holds nothing but spaces and TABs: it names no column.
+TABBREN_EXPORT bool isBlank(QStringView text);
+
+// Every line of blanks only (isBlankLine) made empty, every separator text made a space, runs of
+// spaces and of line ends collapsed, TAB and ";" deleted, and with `hasLabels` the labels line
+// (labelsLineOf) dropped.
 TABBREN_EXPORT QString normalise(QString text, const QString& separatorText, bool hasLabels);
 
 // A normalised text cut at its line ends, without the empty lines at its end.
@@ -53,6 +61,25 @@ TABBREN_EXPORT QStringView trimSpaces(QStringView line);
 // separators inside it included and a doubled quote inside it read as one, a line break inside it
 // as a space; an opening quote that the line never closes is a character like any other.
 TABBREN_EXPORT QStringList labels(const QString& line, const QString& separatorText);
+
+// The labels of a line (`labels`) over `columns` data columns: blank labels past them are none, as
+// a separator at the end of every line (a spreadsheet's used range) adds no column. At least one
+// label stays.
+TABBREN_EXPORT QStringList columnLabels(const QString& line, const QString& separatorText, qsizetype columns);
+
+// Whether a field cut at the separator holds only what the normalisation deletes or collapses
+// (spaces, TABs and ";"), so that no value is left of it.
+TABBREN_EXPORT bool vanishes(QStringView field);
+
+// How many of the fields at the end of a line vanish.
+TABBREN_EXPORT qsizetype vanishingTail(const QList<QStringView>& fields);
+
+// The values of one data line read alone, as scoring reads its rows and the check a row at a
+// separator other than the space: the line is cut at every separator, so that two in a row enclose
+// an empty value, and each value loses its TABs and ";", its outer blanks and one pair of double
+// quotes, as in the data sets. Vanishing fields past `columns` at the end of the line are no
+// values; an empty line or a line of blanks has none.
+TABBREN_EXPORT QStringList sampleValues(QStringView line, const QString& separatorText, qsizetype columns);
 
 // A labels line that `labels` reads back as `names`: the names joined by the separator text, each
 // in double quotes with its quotes doubled where it holds the separator or a double quote, starts

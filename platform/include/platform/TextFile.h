@@ -4,13 +4,15 @@
 #include <QStringList>
 
 #include <QFile>
+#include <QStringDecoder>
 
 #include <optional>
 
 namespace platform {
 
-// Decodes bytes read from a text file: UTF-8 (a leading byte-order mark is dropped), or
-// Windows-1252 when the bytes are not valid UTF-8.
+// Decodes bytes read from a text file: UTF-16 where they start with its byte-order mark (little
+// or big endian), else UTF-8, or Windows-1252 when the bytes are not valid UTF-8; a leading
+// byte-order mark is dropped.
 QString decodeText(const QByteArray& bytes);
 
 // Reads a whole text file with decodeText; nullopt when it cannot be read.
@@ -40,10 +42,11 @@ public:
 
 private:
     bool fill();
-    QString decoded(QByteArray& line);
     QFile file_;
-    bool utf8_ = true;
-    QByteArray buffer_;
+    // UTF-16 or UTF-8; none: Windows-1252.
+    std::optional<QStringDecoder> decoder_;
+    // Decoded text from position_ on is not yet handed out.
+    QString buffer_;
     qsizetype position_ = 0;
     bool first_ = true;
     bool atEnd_ = false;

@@ -1,5 +1,6 @@
 #include "dataview/ScoringSeparators.h"
 
+#include "datasets/DataFileText.h"
 #include "datasets/SharedFunctions.h"
 
 namespace dataview {
@@ -32,7 +33,7 @@ std::optional<QString> ScoringSeparators::SourceClash(SeparatorEnum pEntry, cons
 {
     // A decimal separator in a value splits it in two: more pieces than values. Fewer pieces are a
     // row short of values, which the row's own line reports.
-    const qsizetype pieces = pFirstRow.split(decimalPoint_).size();
+    const qsizetype pieces = datafile::sampleValues(pFirstRow, QString(decimalPoint_), pTerminalCount).size();
     if (!Clashes(pEntry) || pFirstRow.isEmpty() || pieces <= pTerminalCount)
         return std::nullopt;
     return QStringLiteral(
