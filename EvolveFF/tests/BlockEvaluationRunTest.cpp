@@ -220,7 +220,6 @@ protected:
     {
         testhook::UseReferenceEvaluation(false);
         testhook::UseNativeCode(testhook::NativeCode::WherePays);
-        testhook::FixSeed(std::nullopt);
         EngineTest::TearDown();
     }
 
