@@ -85,3 +85,13 @@ function(solvenar_add_test name)
        "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${environment_script})
 endfunction()
+
+# solvenar_add_suite_run(<test name> <suite> [PREFIX <command> ...] [ARGS <argument> ...])
+# One more CTest entry that runs the suite's program as one process (CTest runs each of its tests
+# in a process of its own), with the suites' environment; PREFIX starts it through another command.
+function(solvenar_add_suite_run name suite)
+  cmake_parse_arguments(R "" "" "PREFIX;ARGS" ${ARGN})
+  add_test(NAME ${name} COMMAND ${R_PREFIX} $<TARGET_FILE:${suite}> ${R_ARGS}
+           WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${SOLVENAR_TEST_ENVIRONMENT}" LABELS ${suite})
+endfunction()

@@ -1,4 +1,5 @@
 // Test entry point: a Qt application object exists for the whole run (script engines need one).
+#include "test_child_signal.h"
 #include "test_program_folder.h"
 
 #include "enginetest/ProgramEngineSeed.h"
@@ -9,6 +10,7 @@
 
 int main(int argc, char** argv)
 {
+    waitForChildrenAsByDefault();
     useProgramFolderUnlessSet(SOLVENAR_TEST_PROGRAM_FOLDER);
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);

@@ -10,6 +10,7 @@ namespace {
 
 std::optional<uint32_t> fixedSeed;
 uint32_t seedsTaken = 0;
+uint32_t generatorStarts = 0;
 
 // Spreads every bit of the clock reading over the 32 bits of the seed.
 uint32_t Mix(uint64_t x)
@@ -35,6 +36,7 @@ uint32_t ClockSeed()
 
 void SeedRandomFromClock()
 {
+    ++generatorStarts;
     state.random.seed(fixedSeed ? *fixedSeed : ClockSeed());
 }
 
@@ -42,6 +44,11 @@ namespace testhook {
 void FixSeed(std::optional<uint32_t> seed)
 {
     fixedSeed = seed;
+}
+
+uint32_t GeneratorStarts()
+{
+    return generatorStarts;
 }
 }  // namespace testhook
 

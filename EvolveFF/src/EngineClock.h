@@ -18,6 +18,8 @@ namespace testhook {
 // Makes SeedRandomFromClock use `seed` from now on; nullopt returns it to the clock. For tests: the
 // libraries export it as TestHookFixSeed (EvolveFF/EngineTestHook.h).
 void FixSeed(std::optional<uint32_t> seed);
+// How many times SeedRandomFromClock has run in this process; exported as TestHookGeneratorStarts.
+uint32_t GeneratorStarts();
 }  // namespace testhook
 
 }  // namespace engine

@@ -2,7 +2,7 @@
 // libOstrelnc.so (with random numerical constants); the statistics functions and GetBestModel are
 // exported by the plain build only. The exports that start from a run file rebuild the engine
 // state from it first, which ends a started tree layout or prediction. Both builds also export the
-// tests' seed hook (EvolveFF/EngineTestHook.h).
+// tests' seed hooks (EvolveFF/EngineTestHook.h).
 
 #include "EngineClock.h"
 #include "EngineSequence.h"
@@ -260,3 +260,10 @@ ENGINE_EXPORT void TestHookFixSeed(int16_t Fixed, uint32_t Seed)
 }
 
 static_assert(std::is_same_v<decltype(&TestHookFixSeed), TestHookFixSeedFunction>);
+
+ENGINE_EXPORT uint32_t TestHookGeneratorStarts()
+{
+    return testhook::GeneratorStarts();
+}
+
+static_assert(std::is_same_v<decltype(&TestHookGeneratorStarts), TestHookGeneratorStartsFunction>);

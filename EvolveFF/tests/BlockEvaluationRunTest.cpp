@@ -219,7 +219,6 @@ protected:
     void TearDown() override
     {
         testhook::UseReferenceEvaluation(false);
-        testhook::FixSeed(std::nullopt);
         EngineTest::TearDown();
     }
 

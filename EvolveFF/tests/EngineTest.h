@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EngineClock.h"
 #include "EngineState.h"
 #include "RunFileFixture.h"
 #include "RunFiles.h"
@@ -11,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 // Test suites of the engine's code carry the build in their names: the same tests run on both.
 #if ENGINE_RNC
 #define ENGINE_SUITE(name) Ostrelnc##name
@@ -21,7 +24,7 @@
 namespace enginetest {
 
 // Engine tests on fixture run files; each starts as an export does (no stopped script), and the
-// working arrays and run-file connections are released after it.
+// working arrays, the run-file connections and a seed the test fixed are released after it.
 class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -31,6 +34,7 @@ protected:
     }
     void TearDown() override
     {
+        engine::testhook::FixSeed(std::nullopt);
         engine::FreeArrays();
         engine::CloseRunFiles();
     }

@@ -40,11 +40,6 @@ protected:
         Reset();
         testhook::FixSeed(20240601u);
     }
-    void TearDown() override
-    {
-        testhook::FixSeed(std::nullopt);
-        EngineTest::TearDown();
-    }
 
     // An evolution of a new run file written from `fixture`, every callback recording.
     EvolutionRequest request(const RunFileFixture& fixture, Long stopType, double stopValue)

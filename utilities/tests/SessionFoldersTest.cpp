@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -18,11 +19,14 @@
 
 namespace {
 
-// Points TMPDIR at a folder of its own while it lives.
+// Points TMPDIR at a folder of its own while it lives. The process's own private folder (the
+// library's, which the sweep passes over) is made first where TMPDIR pointed: made in the test's
+// folder, it would go with it, and the tests after this one would find it gone.
 class TempVariable {
 public:
     explicit TempVariable(const QString& path) : saved_(qgetenv("TMPDIR"))
     {
+        FileShared().GetTemporaryPath();
         qputenv("TMPDIR", QFile::encodeName(path));
     }
     ~TempVariable() { qputenv("TMPDIR", saved_); }
@@ -150,6 +154,8 @@ TEST(SessionFoldersTest, AMissingTemporaryFolderFallsBackToTmpNeverTheCurrentFol
 {
     QTemporaryDir scratch;
     const QString current = QDir::currentPath();
+    // The tests after this one run in the folder it was started in, also when it fails.
+    const auto backToCurrent = qScopeGuard([&current] { QDir::setCurrent(current); });
     ASSERT_TRUE(QDir::setCurrent(scratch.path()));
     {
         const TempVariable temp(scratch.filePath(QStringLiteral("missing")));
@@ -159,7 +165,6 @@ TEST(SessionFoldersTest, AMissingTemporaryFolderFallsBackToTmpNeverTheCurrentFol
         EXPECT_EQ(QFileInfo(folder.path()).absolutePath(), QStringLiteral("/tmp"));
     }
     EXPECT_TRUE(QDir(scratch.path()).isEmpty());
-    QDir::setCurrent(current);
 }
 
 TEST(SessionFoldersTest, AFileMarkedOpenInAnotherRunningProgramIsSeen)

@@ -1,7 +1,8 @@
 #pragma once
 
-// The one export of the engine libraries that only tests call: it makes the evolutions of the
-// process replay. Hosts other than tests never call it; it is not part of EngineApi.h.
+// The two exports of the engine libraries that only tests call: one makes the evolutions of the
+// process replay, the other tells whether a test started any. Hosts other than tests never call
+// them; they are not part of EngineApi.h.
 
 #include <cstdint>
 
@@ -11,10 +12,15 @@ extern "C" {
 // layout) seeds it with Seed instead of the clock. Fixed 0 returns it to the clock.
 typedef void (*TestHookFixSeedFunction)(int16_t Fixed, uint32_t Seed);
 
+// How many times the library's generator has started (seeded by the fixed seed or the clock)
+// since the library was loaded.
+typedef uint32_t (*TestHookGeneratorStartsFunction)();
+
 }  // extern "C"
 
 namespace EngineExports {
 
 inline constexpr const char* TestHookFixSeedName = "TestHookFixSeed";
+inline constexpr const char* TestHookGeneratorStartsName = "TestHookGeneratorStarts";
 
 }  // namespace EngineExports

@@ -69,6 +69,7 @@ class ReadCancelSoak : public ::testing::TestWithParam<std::string> {};
 TEST_P(ReadCancelSoak, GivesTheWholeResultOrNone)
 {
     TEST_SOURCE_OR_SKIP(source, GetParam());
+    const odbctest::EarlierCallThreads earlier;
     constexpr int Rows = 20000;
     QString error;
     ASSERT_TRUE(source->reset(source->numberTable("n", Rows), &error)) << error.toStdString();
@@ -168,7 +169,7 @@ TEST_P(ReadCancelSoak, GivesTheWholeResultOrNone)
     // A read let go ends on its own thread, and a connect given up on when its driver returns:
     // the process is not to end under them.
     for (const char* name : {"odbc read", "odbc connect", "odbc cancel"})
-        EXPECT_TRUE(odbctest::noThreadNamed(QString::fromLatin1(name))) << name;
+        EXPECT_TRUE(earlier.noNewNamed(QString::fromLatin1(name))) << name;
     std::cout << GetParam() << ": seed " << Seed << ", " << round << " reads in " << soak.elapsed()
               << " ms, complete / cancelled:";
     for (std::size_t r = 0; r < reads.size(); ++r)

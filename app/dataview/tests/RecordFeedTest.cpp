@@ -40,6 +40,7 @@ constexpr int Records = 5000;
 TEST_P(FeedOnServer, StoppedAtRandomMoments)
 {
     TEST_SOURCE_OR_SKIP(source, GetParam());
+    const odbctest::EarlierCallThreads earlier;
     QString error;
     const QString connection = source->largeTable(100'000, &error);
     ASSERT_FALSE(connection.isEmpty()) << error.toStdString();
@@ -100,10 +101,9 @@ TEST_P(FeedOnServer, StoppedAtRandomMoments)
             ++stopped;
         }
     }
-    // The reads and the cancels sent for them all end with the server's answers, and the count of
-    // calls left that the program's end reads falls back to none: the process is not to end under
-    // them.
-    EXPECT_TRUE(odbctest::noThreadCallRunning());
+    // The reads and the cancels sent for them all end with the server's answers, and so their
+    // calls, which the program's end waits for: the process is not to end under them.
+    EXPECT_TRUE(earlier.noNewCall());
     std::cout << GetParam() << ": seed " << Seed << ", " << rounds << " reads of " << Records
               << " records (a whole read " << wholeRead / 1000.0 << " ms): " << complete << " complete, " << stopped
               << " stopped" << std::endl;

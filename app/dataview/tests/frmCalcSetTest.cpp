@@ -4,6 +4,7 @@
 #include "dataview/frmCalcSet.h"
 
 #include "objectmodel/Models.h"
+#include "odbctest/OdbcSandbox.h"
 #include "shell/core/SettingsStore.h"
 #include "shelltest/ScopedLocale.h"
 #include "utilities/NumberedError.h"
@@ -458,6 +459,9 @@ TEST_F(TextScoringTest, AFailureMidRunShowsInRed)
 
 TEST_F(TextScoringTest, ScoringMenuMakesBothDialogs)
 {
+    // The database dialog lists the process's data sources: the sandbox's, which must be in place
+    // before the driver manager first reads its files.
+    odbctest::OdbcSandbox::get();
     EXPECT_EQ(createScoringDialog(1, shell.prompter(), nullptr), nullptr);
     const struct {
         int entry;

@@ -593,6 +593,8 @@ TEST_F(MainWindowTest, TheRecentListKeepsCanonicalPathsThatOpenFromAnyWorkingFol
     ASSERT_TRUE(QFile::link(real, link));
     const QString canonical = QFileInfo(real).canonicalFilePath();
     const QString before = QDir::currentPath();
+    // The tests after this one run in the folder it was started in, also when it fails.
+    const auto backToBefore = qScopeGuard([&before] { QDir::setCurrent(before); });
     ASSERT_TRUE(QDir::setCurrent(dir.path()));
     for (const QString& given : {QStringLiteral("runs/Sums.dov"), link}) {
         SCOPED_TRACE(given.toStdString());

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -73,6 +74,38 @@ bool noThreadNamed(const QString& pName, std::chrono::milliseconds pLimit)
 bool noThreadCallRunning(std::chrono::milliseconds pLimit)
 {
     return noneRunningWithin(pLimit, [] { return platform::odbc::threadCallsRunning() > 0; });
+}
+
+namespace {
+
+const QStringList CallThreadNames{QStringLiteral("odbc connect"), QStringLiteral("odbc read"),
+                                  QStringLiteral("odbc cancel")};
+
+}  // namespace
+
+EarlierCallThreads::EarlierCallThreads()
+{
+    for (const QString& name : CallThreadNames)
+        ids_ << threadIdsNamed(name);
+}
+
+bool EarlierCallThreads::anyNew(const QString& pName) const
+{
+    const QStringList ids = threadIdsNamed(pName);
+    return std::any_of(ids.begin(), ids.end(), [this](const QString& pId) { return !ids_.contains(pId); });
+}
+
+bool EarlierCallThreads::noNewNamed(const QString& pName, std::chrono::milliseconds pLimit) const
+{
+    return noneRunningWithin(pLimit, [&] { return anyNew(pName); });
+}
+
+bool EarlierCallThreads::noNewCall(std::chrono::milliseconds pLimit) const
+{
+    return noneRunningWithin(pLimit, [this] {
+        return std::any_of(CallThreadNames.begin(), CallThreadNames.end(),
+                           [this](const QString& pName) { return anyNew(pName); });
+    });
 }
 
 }  // namespace odbctest

@@ -2,8 +2,8 @@
 
 // For the test mains: before the first test, the engine libraries of the program folder (as the
 // program loads them) take the process's engine seed (TestEngineSeed), which the output shows
-// once at the start and again with every failed test, so that a failure names the seed it replays
-// with.
+// once at the start and again with every failed test that started an evolution, prediction or
+// tree layout in them, so that such a failure names the seed it replays with.
 #include <cstdint>
 
 namespace enginetest {

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 
 namespace enginetest {
 
@@ -48,6 +49,18 @@ inline bool FixEngineSeed(void* library, uint32_t seed)
         return false;
     fix(-1, seed);
     return true;
+}
+
+// How many times a loaded engine library's generator has started; nullopt when it has no hook
+// that tells.
+inline std::optional<uint32_t> EngineGeneratorStarts(void* library)
+{
+    const auto starts = library != nullptr ? reinterpret_cast<TestHookGeneratorStartsFunction>(
+                                                 dlsym(library, EngineExports::TestHookGeneratorStartsName))
+                                           : nullptr;
+    if (starts == nullptr)
+        return std::nullopt;
+    return starts();
 }
 
 }  // namespace enginetest

@@ -9,7 +9,9 @@
 #include <thread>
 
 // The data sources of a test process. The driver manager keeps the folders of its files once it
-// has read them, so the process has one sandbox: its own ODBCSYSINI, ODBCINI and HOME, the SQLite
+// has read them, so the process has one sandbox, and a test gets it before anything of its own
+// reads the process's data sources or drivers (else the system's drivers stay, and the sources of
+// the servers' drivers are not found): its own ODBCSYSINI, ODBCINI and HOME, the SQLite
 // ODBC driver under the name "SQLite3", and the data sources "qeltest", "qelother" and "qelcases"
 // on three database files, and "qelnodriver" whose driver library (MissingDriverLibrary) does not
 // exist. Tests fill the files with plain SQL. Where the PostgreSQL ODBC driver

@@ -23,4 +23,23 @@ bool noThreadNamed(const QString& pName, std::chrono::milliseconds pLimit = std:
 // The drivers of the calls that other tests gave up on return at their own timeouts.
 bool noThreadCallRunning(std::chrono::milliseconds pLimit = std::chrono::seconds(30));
 
+// The threads of the connects, reads and cancels of outside databases ("odbc connect", "odbc read",
+// "odbc cancel") that run as it is made, at a test's start: the calls that earlier tests of the
+// process gave up on run on until their drivers return (a connect to a server that never answers
+// for minutes), so a test that checks that its own calls have ended leaves those out.
+class EarlierCallThreads {
+public:
+    EarlierCallThreads();
+    // Waits up to pLimit, the thread's events left waiting, until no thread carries the name but
+    // the earlier ones: true; false when one still does.
+    bool noNewNamed(const QString& pName, std::chrono::milliseconds pLimit = std::chrono::seconds(10)) const;
+    // The same for the three names together.
+    bool noNewCall(std::chrono::milliseconds pLimit = std::chrono::seconds(30)) const;
+
+private:
+    bool anyNew(const QString& pName) const;
+
+    QStringList ids_;
+};
+
 }  // namespace odbctest
