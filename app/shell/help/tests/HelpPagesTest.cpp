@@ -1,6 +1,6 @@
 // The program's own help pages in the help window: each says, where a user looks for it, what the
-// complexity slider sets, what Evolve and Optimize do to the history and what a file to score
-// holds; every link between them leads to a page and a place on it.
+// complexity slider sets, what Evolve and Optimize do to the history, what a data file and a file
+// to score hold; every link between them leads to a page and a place on it.
 #include "shell/help/HelpViewer.h"
 
 #include <QDialog>
@@ -66,6 +66,13 @@ TEST_F(HelpPagesTest, EachPageSaysWhatTheUserLooksForThere)
           "Pressing Evolve again after Stop starts afresh too; it does not go on from where the evolution stopped.",
           "Optimize goes on from the current model: the new evolution starts from it",
           "The general settings hold the number of chromosomes, the number of genes and the head size of the run."}},
+        {"wizard.htm#textfiles",
+         {"a label for every column in its first line, or no labels line at all;",
+          "numbers only: every value a number, without thousands separators;",
+          "every sample must be complete, so leave out the rows that have one",
+          "the modelled column last: the last value of each line is the dependent variable",
+          "for a time series, one value a line and nothing else: no heading and no second column",
+          "a separator at the end of every line (a spreadsheet's used range) adds no column"}},
         {"menus.htm#scoring",
          {"A text file to score holds on each line the model's inputs only: the values of the independent "
           "variables, in the order of the columns of the run's training data, without the column the model "
