@@ -42,6 +42,12 @@ protected:
 
     QTableWidget* grid(const WizardWindow& window) const { return window.control<QTableWidget>("flxDataSet"); }
 
+    // Whether the whole label lies inside the form, seen without scrolling.
+    static bool wholeInForm(const WizardWindow& window, const QLabel& label)
+    {
+        return window.form->rect().contains(QRect(label.mapTo(window.form, QPoint(0, 0)), label.size()));
+    }
+
     ProgramFolder folder;
     DataFiles files;
 };
@@ -206,8 +212,7 @@ TEST_F(frmWizardCheckTest, TheLineUnderThePreviewNamesTheModelledColumn)
         auto* line = window.control<QLabel>("lblModelledColumn");
         EXPECT_EQ(line->text(), c.line);
         EXPECT_TRUE(line->isVisible());
-        const QRect inForm(line->mapTo(window.form, QPoint(0, 0)), line->size());
-        EXPECT_TRUE(window.form->rect().contains(inForm));
+        EXPECT_TRUE(wholeInForm(window, *line));
         EXPECT_GE(line->width(), line->fontMetrics().horizontalAdvance(c.line));
         // The last heading is not in sight without scrolling.
         EXPECT_GT(grid(window)->columnViewportPosition(10), grid(window)->viewport()->width());
@@ -246,8 +251,7 @@ TEST_F(frmWizardCheckTest, TheLineUnderThePreviewTellsAFirstColumnOfRowNumbers)
         EXPECT_EQ(line->text(), c.line);
         EXPECT_EQ(line->isVisible(), !c.line.isEmpty());
         if (!c.line.isEmpty()) {
-            const QRect inForm(line->mapTo(window.form, QPoint(0, 0)), line->size());
-            EXPECT_TRUE(window.form->rect().contains(inForm));
+            EXPECT_TRUE(wholeInForm(window, *line));
             EXPECT_TRUE(window.control<QLabel>("lblModelledColumn")->isVisible());
         }
     }
