@@ -184,6 +184,9 @@ void frmWizard::ApplyTimeSeriesMode()
     lblTitles_->setText(IsTimeSeries_ ? QStringLiteral("Time Series") : QStringLiteral("Data File"));
     cmbSeparator_->setEnabled(!IsTimeSeries_);
     chkLabels_->setEnabled(!IsTimeSeries_);
+    // A series has no labels line, whatever the saved defaults of a table say.
+    if (IsTimeSeries_)
+        chkLabels_->setChecked(false);
     setStepDescription(StepCheckData,
                        IsTimeSeries_ ? QStringLiteral("Check time series") : QStringLiteral("Check dataset"));
 }

@@ -6,6 +6,7 @@
 #include "frmWizard.h"
 
 #include "objectmodel/Run.h"
+#include "shell/core/SettingsStore.h"
 #include "shelltest/ScopedLocale.h"
 
 #include <QApplication>
@@ -239,6 +240,25 @@ TEST_F(frmWizardTest, TheStepsOfATimeSeriesRun)
     EXPECT_EQ(form->windowTitle(), "Solvenar 3.0 - Testing Time Series");
     EXPECT_EQ(headings(window), QStringList{"Time Series"});
     EXPECT_EQ(window.control<QLabel>("lblModelledColumn")->text(), "");
+}
+
+// What a table's change saved (labels, commas) does not reach a series, whose page greys both out.
+TEST_F(frmWizardTest, ASeriesIsReadWithoutTheLabelsAndSeparatorSavedForATable)
+{
+    shell::SettingsStore wizards(QStringLiteral("Wizards"));
+    wizards.write("WizardTemplate", "TrainSeparator", "2");
+    wizards.write("WizardTemplate", "TrainUseLabels", "1");
+    std::shared_ptr<::Run> run = files.run("series.qel", Kind::TimeSeries);
+    auto form = open(run, 0);
+    WindowView window(*form);
+    window.toTextFilePage(files.path("series.txt"));
+    EXPECT_FALSE(window.control<QCheckBox>("chkLabels", 1)->isChecked());
+    window.nav(3);
+    ASSERT_EQ(form->CurrentStep(), Culdane::StepCheckData);
+    auto* grid = window.control<QTableWidget>("flxDataSet");
+    QFile series(files.path("series.txt"));
+    ASSERT_TRUE(series.open(QIODevice::ReadOnly));
+    EXPECT_EQ(grid->item(0, 0)->text(), QString::fromLatin1(series.readLine()).trimmed());
 }
 
 TEST_F(frmWizardTest, TheCheckPageShowsAtMostAThousandSamplesAndChecksTheFile)
