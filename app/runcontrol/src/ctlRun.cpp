@@ -154,6 +154,10 @@ void ctlRun::buildControls()
         } else {
             grid->addWidget(title, t.index + 1, 0);
         }
+        if (t.index == 7)
+            trainingTitle_ = title;
+        else if (t.index == 8)
+            testingTitle_ = title;
         lblReportTitles_ << title;
     }
     const struct {

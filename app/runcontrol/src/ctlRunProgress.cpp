@@ -169,6 +169,9 @@ void ctlRun::setBestFitnessText(const QString& pText)
 void ctlRun::showFitnessCaption(bool pBest)
 {
     fitnessCaption_->setText(pBest ? QStringLiteral("Best Fitness:") : QStringLiteral("Fitness:"));
+    const QString ofRun = pBest ? QStringLiteral("Best of Run - ") : QString();
+    trainingTitle_->setText(ofRun + QStringLiteral("Training"));
+    testingTitle_->setText(ofRun + QStringLiteral("Testing"));
 }
 
 void ctlRun::showConfusionMatrix(std::int32_t pTP, std::int32_t pFN, std::int32_t pFP, std::int32_t pTN)

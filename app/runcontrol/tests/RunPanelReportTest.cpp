@@ -108,22 +108,27 @@ TEST_F(RunPanelReportTest, TheCurrentModelGivesTheReport)
     }
 }
 
-// At rest the report shows the current model: "Best Fitness:" heads its fitness only when no model
-// of the history has a better one.
+// At rest the report shows the current model: "Best Fitness:" heads its fitness, and "Best of Run"
+// the report's columns, only when no model of the history has a better one.
 TEST_F(RunPanelReportTest, BestFitnessHeadsOnlyTheHistorysBestModel)
 {
+    const auto captions = [this] {
+        return QStringList{control("Label1", 1)->text(), control("lblReportTitles", 7)->text(),
+                           control("lblReportTitles", 8)->text()};
+    };
+    const QStringList best{"Best Fitness:", "Best of Run - Training", "Best of Run - Testing"};
     bind();
     panel.Init(run);
-    EXPECT_EQ(control("Label1", 1)->text(), QStringLiteral("Best Fitness:"));
+    EXPECT_EQ(captions(), best);
     run->RunModels()->SetModelCurrent(1);
     const double fitness = run->RunModels()->CurrentModel()->TrainingFitness();
     ASSERT_LT(fitness, 108);
     panel.Init(run);
-    EXPECT_EQ(control("Label1", 1)->text(), QStringLiteral("Fitness:"));
+    EXPECT_EQ(captions(), (QStringList{"Fitness:", "Training", "Testing"}));
     EXPECT_EQ(text("lblTrainFitness"), val(1));
     run->RunModels()->CurrentModel()->SetTrainingFitness(108);
     panel.Init(run);
-    EXPECT_EQ(control("Label1", 1)->text(), QStringLiteral("Best Fitness:"));
+    EXPECT_EQ(captions(), best);
 }
 
 TEST_F(RunPanelReportTest, ConfusionCountsOfClassificationRunsOnly)

@@ -148,8 +148,8 @@ private:
     void ShowStatus(const QString& pText);
     void HideStatus();
     void setBestFitnessText(const QString& pText);
-    // Heads the fitness "Best Fitness:" while a run reports its best, and at rest over the current
-    // model only when it is the history's best.
+    // Heads the fitness "Best Fitness:" and the report's columns "Best of Run" while a run reports its
+    // best, and at rest over the current model only when it is the history's best.
     void showFitnessCaption(bool pBest);
     void showConfusionMatrix(std::int32_t pTP, std::int32_t pFN, std::int32_t pFP, std::int32_t pTN);
     void plotGeneration(double pBest, double pAverage, double pRSquare);
@@ -179,6 +179,8 @@ private:
     QList<QPushButton*> cmdResAction_;
     QPushButton* cmdStop_ = nullptr;
     QList<QLabel*> lblReportTitles_;
+    QLabel* trainingTitle_ = nullptr;  // lblReportTitles(7)
+    QLabel* testingTitle_ = nullptr;   // lblReportTitles(8)
     QLabel* lblTrainFitness_ = nullptr;
     QLabel* lblTrainRsquare_ = nullptr;
     QLabel* lblTrainMaxFitness_ = nullptr;
