@@ -19,12 +19,11 @@ std::optional<std::vector<qulonglong>> distinctWholeNumbers(const QList<QStringV
 {
     std::vector<qulonglong> numbers;
     numbers.reserve(static_cast<std::size_t>(values.size()));
-    for (const QStringView quoted : values) {
-        const QStringView value = unquoted(quoted);
-        if (value.isEmpty() || value.size() > kMaxDigits ||
-            !std::all_of(value.begin(), value.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+    for (const QStringView value : values) {
+        const std::optional<qulonglong> number = wholeNumber(value);
+        if (!number)
             return std::nullopt;
-        numbers.push_back(value.toULongLong());
+        numbers.push_back(*number);
     }
     std::sort(numbers.begin(), numbers.end());
     if (numbers.empty() || std::adjacent_find(numbers.begin(), numbers.end()) != numbers.end())
@@ -33,6 +32,15 @@ std::optional<std::vector<qulonglong>> distinctWholeNumbers(const QList<QStringV
 }
 
 }  // namespace
+
+std::optional<qulonglong> wholeNumber(QStringView value)
+{
+    const QStringView digits = unquoted(value);
+    if (digits.isEmpty() || digits.size() > kMaxDigits ||
+        !std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return std::nullopt;
+    return digits.toULongLong();
+}
 
 bool areRowNumbers(const QList<QStringView>& values)
 {

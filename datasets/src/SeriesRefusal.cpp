@@ -3,6 +3,7 @@
 #include "DataFileRefusals.h"
 
 #include "datasets/DataFileText.h"
+#include "datasets/RowNumbers.h"
 #include "datasets/SeriesHint.h"
 
 #include <QLocale>
@@ -103,13 +104,10 @@ public:
             const SeriesLine line = cut(rows[r]);
             if (line.separator != u',' || line.parts.size() != 2)
                 return false;
-            const QStringView first = unquoted(line.parts.front());
-            bool whole = !first.isEmpty() && first.size() < 19 &&
-                         std::all_of(first.begin(), first.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-            const qulonglong value = whole ? first.toULongLong() : 0;
-            if (!whole || (r > 0 && value != previous + 1))
+            const std::optional<qulonglong> value = wholeNumber(line.parts.front());
+            if (!value || (r > 0 && *value != previous + 1))
                 return false;
-            previous = value;
+            previous = *value;
         }
         return true;
     }

@@ -5,9 +5,15 @@
 #include <QList>
 #include <QStringView>
 
+#include <optional>
+
 // The numbers of a table's rows where a tool writes them as a first column: pandas' index (0, 1,
 // 2, ...) and R's row names (1, 2, 3, ...), in the table's order or not, whole or a part of it.
 namespace datafile {
+
+// A whole number of 0 or more written in digits alone, at most 18 of them so that it fits 64 bits
+// (a pair of double quotes around it taken off); nullopt for any other text.
+TABBREN_EXPORT std::optional<qulonglong> wholeNumber(QStringView value);
 
 // Whole numbers of 0 or more written in digits alone (a pair of double quotes around one taken
 // off), no two alike, in any order; false for no values.
