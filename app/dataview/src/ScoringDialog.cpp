@@ -252,6 +252,17 @@ void ScoringDialog::reject()
     QDialog::reject();
 }
 
+bool ScoringDialog::event(QEvent* pEvent)
+{
+    const bool handled = QDialog::event(pEvent);
+    if (pEvent->type() == QEvent::LayoutRequest) {
+        const int needed = heightForWidth(width());
+        if (needed > height())
+            resize(width(), needed);
+    }
+    return handled;
+}
+
 void ScoringDialog::closeEvent(QCloseEvent* pEvent)
 {
     if (running_) {

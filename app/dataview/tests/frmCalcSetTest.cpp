@@ -191,7 +191,12 @@ TEST_F(TextScoringTest, RowsOfAnotherValueCountAreToldOnceAndTheHeaderNamesTheRo
     QFile::remove(path("out.txt"));
     start(*form);
     EXPECT_EQ(read("out.txt"), "OUTPUT\r\n" + count);
-    EXPECT_TRUE(control<QLabel>(*form, "lblResults", 3).text().startsWith("The file has 3 values a line"));
+    const QLabel& line = control<QLabel>(*form, "lblResults", 3);
+    EXPECT_TRUE(line.text().startsWith("The file has 3 values a line"));
+    // Shown at the form's first size, the red line's lines stand whole.
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    EXPECT_GE(line.height(), line.heightForWidth(line.width()));
     // The next run starts with an empty red line.
     setUp(*form, "1,2\r\n", 2, 2, false, false);
     QFile::remove(path("out.txt"));
@@ -311,6 +316,10 @@ TEST_F(TextScoringTest, CommaLocaleCsvOutputReadsBack)
         EXPECT_EQ(note.text(),
                   "Your decimal separator is the comma (,): the values are written with semicolons (;) between them.");
         EXPECT_FALSE(note.isHidden());
+        // Shown at the form's first size, the note's lines stand whole.
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        EXPECT_GE(note.height(), note.heightForWidth(note.width()));
         start(*form);
         EXPECT_EQ(read("out.txt"), "x;y;OUTPUT\r\n1,5;2,25;6\r\n0,5;-1;-1,5\r\n7,875;0,125;8,125\r\n");
         EXPECT_EQ(readBack("out.txt", seSemiColon, true), expected);

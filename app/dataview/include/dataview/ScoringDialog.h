@@ -74,6 +74,9 @@ protected:
 
     void closeEvent(QCloseEvent* pEvent) override;
     void reject() override;
+    // Grows the form where its wrapped lines (the separator note, the message line) need more
+    // height at its width than its layout asks for, so that they stand whole.
+    bool event(QEvent* pEvent) override;
 
     ScoringServices context_;
     std::shared_ptr<Run> run_;
