@@ -311,14 +311,15 @@ TEST_F(TextScoringTest, CommaLocaleCsvOutputReadsBack)
     {
         const ScopedLocale locale(commaLocale());
         auto form = open();
+        // Shown at the form's first size, and then CSV chosen: the note's lines stand whole.
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
         setUp(*form, "x;y\r\n1,5;2,25\r\n0,5;-1\r\n7,875;0,125\r\n", 3, 2, true, true);
         const QLabel& note = control<QLabel>(*form, "lblSepOutNote");
         EXPECT_EQ(note.text(),
                   "Your decimal separator is the comma (,): the values are written with semicolons (;) between them.");
         EXPECT_FALSE(note.isHidden());
-        // Shown at the form's first size, the note's lines stand whole.
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        QCoreApplication::sendPostedEvents();
         EXPECT_GE(note.height(), note.heightForWidth(note.width()));
         start(*form);
         EXPECT_EQ(read("out.txt"), "x;y;OUTPUT\r\n1,5;2,25;6\r\n0,5;-1;-1,5\r\n7,875;0,125;8,125\r\n");
