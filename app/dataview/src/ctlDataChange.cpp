@@ -47,7 +47,6 @@ bool ctlData::ChangeDataSet(int pDataset)
     SetCurrentSet(pDataset);
     const auto sampleSet = static_cast<DataSetEnum>(currentSet_);
     bool ok = false;
-    bool modelsChanged = false;
     if (run_->GetDataSet(sampleSet)) {
         ok = wizard->Replace(CurrentDataSet()->TerminalCount(), sampleSet, run_);
     } else {
@@ -55,14 +54,8 @@ bool ctlData::ChangeDataSet(int pDataset)
         if (!set)
             set = run_->GetDataSet(dsTrainingSet);
         ok = wizard->Create(set->TerminalCount(), sampleSet, run_);
-        if (ok) {
+        if (ok)
             shell::SetParameter(QStringLiteral("data#UseTestSet"), 1, *run_);
-            // No model met the new set: what its testing figures held was never computed on it.
-            if (run_->HasModels())
-                for (const std::shared_ptr<Model>& model : run_->RunModels()->NewEnum())
-                    shell::SetTestingFiguresNotComputed(*model);
-            modelsChanged = run_->HasModels();
-        }
     }
     if (!ok) {
         // The shown tab keeps its set and binding.
@@ -79,11 +72,13 @@ bool ctlData::ChangeDataSet(int pDataset)
     ConfigureForCategory();
     SaveBinding();
     shell::SavePersistable(run_.get(), run_->Path(), static_cast<int>(pwParameters));
-    // The current model's figures on the changed set follow it before any panel shows or saves them.
-    if (!isTimeSeries() && runcontrol::DLLcomm::Program().RescoreCurrentModel(run_, sampleSet))
-        modelsChanged = true;
-    if (modelsChanged)
+    if (!isTimeSeries() && run_->HasModels()) {
+        // No model met the new set: no figure of the former one stays beside those of the new one.
+        // Only the current model is scored anew, at once; the others when the user tests them.
+        shell::SetFiguresOfNewSet(*run_, sampleSet);
+        runcontrol::DLLcomm::Program().RescoreCurrentModel(run_, sampleSet);
         shell::SavePersistable(run_.get(), run_->Path(), static_cast<int>(pwModels));
+    }
     if (isTimeSeries())
         host_.ConsistencyBroken(*this, run_);
     layOut();

@@ -9,6 +9,7 @@
 #include "results/ChartControl.h"
 #include "results/SharedChartFunctions.h"
 #include "results/ctlHistory.h"
+#include "results/ctlResults.h"
 
 #include "shell/core/RunFiles.h"
 #include "shell/core/RunSharedFunctions.h"
@@ -112,6 +113,54 @@ std::vector<std::int32_t> exactCodes()
         codes.insert(codes.end(), 10, x);
     }
     return codes;
+}
+
+// x + y: exactCodes() with x - x for its second gene, a model that misses the exact samples.
+std::vector<std::int32_t> sumCodes()
+{
+    constexpr std::int32_t Minus = 1;
+    std::vector<std::int32_t> codes = exactCodes();
+    codes[13] = Minus;
+    return codes;
+}
+
+// What the History shows of a run: each row's training fitness, training R-square, testing
+// fitness and testing R-square, and its summary (best fitness, best R-square and maximum fitness,
+// training then testing).
+struct HistoryView {
+    QStringList rows;
+    QStringList summary;
+};
+
+HistoryView historyOf(shelltest::ShellTestContext& pShell, shelltest::RecordingPanelHost& pHost,
+                      const std::shared_ptr<::Run>& pRun)
+{
+    ctlHistory history(pShell.context(), pHost);
+    history.Init(pRun);
+    HistoryView view;
+    const QTreeWidget& list = *history.findChild<QTreeWidget*>(QStringLiteral("lstModels"));
+    for (int r = 0; r < list.topLevelItemCount(); ++r) {
+        const QTreeWidgetItem& row = *list.topLevelItem(r);
+        view.rows << row.text(2) + "|" + row.text(4) + " " + row.text(3) + "|" + row.text(5);
+    }
+    for (const char* name : {"lblFitness", "lblRsquare", "lblMaxFitness"})
+        for (int index = 1; index <= 2; ++index)
+            for (QLabel* label : history.findChildren<QLabel*>(QLatin1String(name)))
+                if (label->property("Index").toInt() == index)
+                    view.summary << label->text();
+    return view;
+}
+
+// The Results panel's caption of the current model's fitness on the set, once it has evaluated it.
+QString resultsCaption(shelltest::ShellTestContext& pShell, shelltest::RecordingPanelHost& pHost,
+                       const std::shared_ptr<::Run>& pRun, DataSetEnum pSet)
+{
+    ctlResults results(pShell.context(), pHost);
+    results.Init(pRun, pSet == dsTrainingSet ? QStringLiteral("TABLE1") : QStringLiteral("TABLE2"));
+    for (QLabel* label : results.findChildren<QLabel*>(QStringLiteral("lblStatsNames")))
+        if (label->property("Index").toInt() == 1)
+            return label->text();
+    return QStringLiteral("no lblStatsNames 1");
 }
 
 class DataPanelTest : public ::testing::Test {
@@ -763,10 +812,92 @@ TEST_F(DataPanelTest, AddedTestingDataLeavesTheModelsNotScoredOnItWithoutTesting
     for (size_t i = 0; i < 2; ++i) {
         EXPECT_EQ(stored[i]->TestingFitness(), shell::NoValue) << i;
         EXPECT_EQ(stored[i]->TestingRSquare(), shell::NoValue) << i;
-        EXPECT_EQ(stored[i]->TestingFitnessMax(), shell::NoValue) << i;
+        // The maximum is the new set's.
+        EXPECT_EQ(stored[i]->TestingFitnessMax(), run->MaxFitness(dsTestingSet)) << i;
     }
     EXPECT_EQ(stored[2]->TestingFitness(), run->MaxFitness(dsTestingSet));
     EXPECT_TRUE(shell.errors().reports.empty());
+}
+
+// A replaced training or testing set leaves no figure of the former set in the History, its
+// summary, the Results panel's caption or the run's file: the current model is scored anew on the
+// new set, every other model reads "--" there until it is tested, the maximum is the new set's, and
+// the figures of the other set stay. Model 3 is the best before the change, by figures above any
+// the new set allows; only the current model fits the new set exactly.
+TEST_F(DataPanelTest, AReplacedSetLeavesNoFigureOfTheFormerSetBesideThoseOfTheNewOne)
+{
+    struct Case {
+        DataSetEnum set;
+        int current;
+    };
+    for (const Case& c :
+         {Case{dsTrainingSet, 1}, Case{dsTrainingSet, 3}, Case{dsTestingSet, 1}, Case{dsTestingSet, 3}}) {
+        const bool training = c.set == dsTrainingSet;
+        SCOPED_TRACE((training ? "training, Model " : "testing, Model ") + std::to_string(c.current) + " current");
+        const std::shared_ptr<::Run> run = shown({.testingSet = true});
+        for (int m = 1; m <= 3; ++m) {
+            const std::shared_ptr<Model> model = run->RunModels()->CreateModel(run);
+            model->Init1(run, m == c.current ? exactCodes() : sumCodes());
+            model->SetTrainingFitness(300 * m);
+            model->SetTrainingRSquare(0.3 * m);
+            model->SetTrainingFitnessMax(1000);
+            model->SetTestingFitness(150 * m);
+            model->SetTestingRSquare(0.3 * m);
+            model->SetTestingFitnessMax(500);
+        }
+        run->RunModels()->SetModelCurrent(c.current);
+        shell::SavePersistable(run.get(), run->Path(), static_cast<int>(pwModels));
+
+        // Four samples: a maximum of 400, below Model 3's figures on either former set.
+        wizard = WizardScript{true, nullptr, {}, exactSamples("four.txt", 4, 3)};
+        ASSERT_TRUE(panel->ChangeDataSet(c.set));
+        ASSERT_EQ(wizard.calls, QStringList{QStringLiteral("Replace(2, %1)").arg(c.set)});
+        ASSERT_EQ(run->MaxFitness(c.set), 400);
+
+        // Row m: training fitness|R-square, then testing fitness|R-square.
+        QStringList rows;
+        for (int m = 1; m <= 3; ++m) {
+            const QString other = QStringLiteral("%1|%2").arg((training ? 150 : 300) * m).arg(0.3 * m);
+            const QString changed = m == c.current ? QStringLiteral("400|1") : QStringLiteral("--|--");
+            rows << (training ? changed + " " + other : other + " " + changed);
+        }
+        const QString best = QStringLiteral(" Model %1: ").arg(c.current);
+        const QStringList changedSummary{best + "400", best + "1", " 400"};
+        const QStringList otherSummary{training ? " Model 3: 450" : " Model 3: 900", " Model 3: 0.9",
+                                       training ? " 500" : " 1000"};
+        const QStringList summary{
+            (training ? changedSummary : otherSummary)[0], (training ? otherSummary : changedSummary)[0],
+            (training ? changedSummary : otherSummary)[1], (training ? otherSummary : changedSummary)[1],
+            (training ? changedSummary : otherSummary)[2], (training ? otherSummary : changedSummary)[2]};
+
+        const HistoryView after = historyOf(shell, host, run);
+        EXPECT_EQ(after.rows.join(", ").toStdString(), rows.join(", ").toStdString());
+        EXPECT_EQ(after.summary.join(",").toStdString(), summary.join(",").toStdString());
+        for (const std::shared_ptr<Model>& model : run->RunModels()->NewEnum())
+            EXPECT_FALSE(model->IsTested(c.set));
+
+        // The run's file holds the same: a reopened run shows what the History showed.
+        auto reopened = std::make_shared<::Run>();
+        ASSERT_TRUE(reopened->Load(run->Path(), true));
+        const HistoryView stored = historyOf(shell, host, reopened);
+        EXPECT_EQ(stored.rows, after.rows);
+        EXPECT_EQ(stored.summary, after.summary);
+        reopened->Dispose(true);
+
+        // The current model is the best of those with figures on the new set; Model 3, once
+        // evaluated there, is not.
+        EXPECT_EQ(resultsCaption(shell, host, run, c.set), "Best Fitness:");
+        if (c.current != 3) {
+            run->RunModels()->SetModelCurrent(3);
+            EXPECT_EQ(resultsCaption(shell, host, run, c.set), "Fitness:");
+            const Model& third = *run->RunModels()->CurrentModel();
+            const double fitness = training ? third.TrainingFitness() : third.TestingFitness();
+            EXPECT_GT(fitness, 0);
+            EXPECT_LT(fitness, 400);
+            EXPECT_EQ(historyOf(shell, host, run).summary[training ? 0 : 1], best + "400");
+        }
+        EXPECT_TRUE(shell.errors().reports.empty());
+    }
 }
 
 }  // namespace

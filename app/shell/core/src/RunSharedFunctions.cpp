@@ -6,6 +6,7 @@
 #include <datasets/RoundHalfEven.h>
 #include <objectmodel/FunctionSet.h>
 #include <objectmodel/Model.h>
+#include <objectmodel/Models.h>
 #include <objectmodel/Run.h>
 #include <utilities/IDictionary.h>
 #include <utilities/NumberedError.h>
@@ -114,6 +115,31 @@ void SetTestingFiguresNotComputed(Model& pModel)
     pModel.SetTestingFitness(NoValue);
     pModel.SetTestingRSquare(NoValue);
     pModel.SetTestingFitnessMax(NoValue);
+}
+
+void SetFiguresOfNewSet(Run& pRun, DataSetEnum pSet)
+{
+    const std::shared_ptr<Models> models = pRun.RunModels();
+    if (!models || models->count() == 0)
+        return;
+    double maxFitness = NoValue;
+    try {
+        maxFitness = pRun.MaxFitness(pSet);
+    } catch (const std::exception&) {
+        // A run that cannot tell the set's maximum leaves it never computed.
+    }
+    for (const std::shared_ptr<Model>& model : models->NewEnum()) {
+        if (pSet == dsTrainingSet) {
+            model->SetTrainingFitness(NoValue);
+            model->SetTrainingRSquare(NoValue);
+            model->SetTrainingFitnessMax(maxFitness);
+        } else {
+            model->SetTestingFitness(NoValue);
+            model->SetTestingRSquare(NoValue);
+            model->SetTestingFitnessMax(maxFitness);
+        }
+        model->SetUnTested(pSet);
+    }
 }
 
 QString ValueText(const QString& pText)

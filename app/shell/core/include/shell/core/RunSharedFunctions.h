@@ -1,5 +1,7 @@
 #pragma once
 
+#include "datasets/DataSetEnums.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -32,6 +34,10 @@ void SetParameter(const QString& pKey, const QVariant& pValue, Run& pRun);
 // Marks the model's testing fitness, R-square and maximum fitness as never computed: a figure the
 // engine left at 0 for a model it did not test, or one of a testing set the model never met.
 void SetTestingFiguresNotComputed(Model& pModel);
+// After set pSet of the run was replaced or added, no model of its history was evaluated on it:
+// every model's fitness and R-square on the set become never computed and its maximum fitness the
+// set's (never computed when the run cannot tell it), and no model counts as tested on the set.
+void SetFiguresOfNewSet(Run& pRun, DataSetEnum pSet);
 
 // "--" for the no-value marker or a text that is not a number; otherwise the text.
 QString ValueText(const QString& pText);
