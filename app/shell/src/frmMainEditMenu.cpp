@@ -31,15 +31,16 @@ namespace shell {
 
 namespace {
 
-// The figures a changed seed keeps of the model it replaces, in the order they are copied.
-void carryFigures(const Model& pFrom, Model& pTo)
+// The figures of a changed seed are its own: the training fitness the seed dialog computed stays;
+// the dialog computed no R-square and no testing figure, so those read as never computed until the
+// seed is tested. The data sets' maxima are those the replaced model holds.
+void takeSeedFigures(const Model& pReplaced, Model& pSeed)
 {
-    pTo.SetTrainingFitness(pFrom.TrainingFitness());
-    pTo.SetTrainingRSquare(pFrom.TrainingRSquare());
-    pTo.SetTrainingFitnessMax(pFrom.TrainingFitnessMax());
-    pTo.SetTestingFitness(pFrom.TestingFitness());
-    pTo.SetTestingRSquare(pFrom.TestingRSquare());
-    pTo.SetTestingFitnessMax(pFrom.TestingFitnessMax());
+    pSeed.SetTrainingRSquare(NoValue);
+    pSeed.SetTrainingFitnessMax(pReplaced.TrainingFitnessMax());
+    pSeed.SetTestingFitness(NoValue);
+    pSeed.SetTestingRSquare(NoValue);
+    pSeed.SetTestingFitnessMax(pReplaced.TestingFitnessMax());
 }
 
 bool hasReadyModel(Run& pRun)
@@ -153,7 +154,7 @@ void frmMain::mnuChangeSeed_Click()
             const std::shared_ptr<Model> before = history->CurrentModel();
             const std::shared_ptr<Model> seed = clone->RunModels()->CurrentModel();
             seed->SetSelected(true);
-            carryFigures(*before, *seed);
+            takeSeedFigures(*before, *seed);
             if (before->Genes() == seed->Genes()) {
                 history->Replace(before, seed);
             } else {

@@ -146,7 +146,9 @@ TEST_F(EditMenuTest, CancelledSeedKeepsTheHistoryButTheWorkFileIsSaved)
     EXPECT_EQ(reloaded->RunModels()->count(), 2);
 }
 
-TEST_F(EditMenuTest, ASeedOfAsManyGenesReplacesTheCurrentModelAndKeepsItsFigures)
+// The seed carries its own figures: the training fitness the dialog computed, "--" for the
+// R-square and testing figures it did not compute; the data sets' maxima stay.
+TEST_F(EditMenuTest, ASeedOfAsManyGenesReplacesTheCurrentModelWithItsOwnFigures)
 {
     const std::shared_ptr<::Run> run = openRun("plain");
     addNumberedModel(run);
@@ -165,6 +167,11 @@ TEST_F(EditMenuTest, ASeedOfAsManyGenesReplacesTheCurrentModelAndKeepsItsFigures
         std::vector<int32_t> codes = codesOf(*model);
         codes[0] = -2;
         model->SetModel(codes);
+        // What the dialog's test of the seed leaves on it.
+        model->SetTrainingFitness(433.25);
+        model->SetTrainingRSquare(0);
+        model->SetTestingFitness(0);
+        model->SetTestingRSquare(0);
     });
 
     EXPECT_TRUE(shell.errors().reports.empty()) << firstReport();
@@ -173,11 +180,11 @@ TEST_F(EditMenuTest, ASeedOfAsManyGenesReplacesTheCurrentModelAndKeepsItsFigures
     EXPECT_EQ(after->Id(), id);
     EXPECT_EQ(codesOf(*after)[0], -2);
     EXPECT_EQ(codesOf(*run->RunModels()->Item(1))[0], -1);  // the other model stays
-    EXPECT_EQ(after->TrainingFitness(), 812.5);
-    EXPECT_EQ(after->TrainingRSquare(), 0.75);
+    EXPECT_EQ(after->TrainingFitness(), 433.25);
+    EXPECT_EQ(after->TrainingRSquare(), shell::NoValue);
     EXPECT_EQ(after->TrainingFitnessMax(), 1000);
-    EXPECT_EQ(after->TestingFitness(), 640);
-    EXPECT_EQ(after->TestingRSquare(), 0.5);
+    EXPECT_EQ(after->TestingFitness(), shell::NoValue);
+    EXPECT_EQ(after->TestingRSquare(), shell::NoValue);
     EXPECT_EQ(after->TestingFitnessMax(), 900);
     EXPECT_TRUE(after->Selected());
     EXPECT_TRUE(run->IsDirty());

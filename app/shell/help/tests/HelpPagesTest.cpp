@@ -66,6 +66,11 @@ TEST_F(HelpPagesTest, EachPageSaysWhatTheUserLooksForThere)
           "Pressing Evolve again after Stop starts afresh too; it does not go on from where the evolution stopped.",
           "Optimize goes on from the current model: the new evolution starts from it",
           "The general settings hold the number of chromosomes, the number of genes and the head size of the run."}},
+        {"tree.htm#history",
+         {"\"--\" marks a figure that was not computed on the data the run holds now.",
+          "only the current model is scored on the new data at once; the other models show \"--\" there until "
+          "you test them",
+          "After Change Seed the new model shows the fitness the seed dialog computed"}},
         {"wizard.htm#textfiles",
          {"a label for every column in its first line, or no labels line at all;",
           "numbers only: every value a number, without thousands separators;",
