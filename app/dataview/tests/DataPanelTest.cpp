@@ -880,21 +880,22 @@ TEST_F(DataPanelTest, AReplacedSetLeavesNoFigureOfTheFormerSetBesideThoseOfTheNe
         auto reopened = std::make_shared<::Run>();
         ASSERT_TRUE(reopened->Load(run->Path(), true));
         const HistoryView stored = historyOf(shell, host, reopened);
-        EXPECT_EQ(stored.rows, after.rows);
-        EXPECT_EQ(stored.summary, after.summary);
+        EXPECT_EQ(stored.rows.join(", ").toStdString(), after.rows.join(", ").toStdString());
+        EXPECT_EQ(stored.summary.join(",").toStdString(), after.summary.join(",").toStdString());
         reopened->Dispose(true);
 
         // The current model is the best of those with figures on the new set; Model 3, once
         // evaluated there, is not.
-        EXPECT_EQ(resultsCaption(shell, host, run, c.set), "Best Fitness:");
+        EXPECT_EQ(resultsCaption(shell, host, run, c.set).toStdString(), "Best Fitness:");
         if (c.current != 3) {
             run->RunModels()->SetModelCurrent(3);
-            EXPECT_EQ(resultsCaption(shell, host, run, c.set), "Fitness:");
+            EXPECT_EQ(resultsCaption(shell, host, run, c.set).toStdString(), "Fitness:");
             const Model& third = *run->RunModels()->CurrentModel();
             const double fitness = training ? third.TrainingFitness() : third.TestingFitness();
             EXPECT_GT(fitness, 0);
             EXPECT_LT(fitness, 400);
-            EXPECT_EQ(historyOf(shell, host, run).summary[training ? 0 : 1], best + "400");
+            EXPECT_EQ(historyOf(shell, host, run).summary[training ? 0 : 1].toStdString(),
+                      (best + "400").toStdString());
         }
         EXPECT_TRUE(shell.errors().reports.empty());
     }
