@@ -7,6 +7,7 @@
 #include "objectmodel/RunEnums.h"
 
 #include "datasets/DataFileChecker.h"
+#include "datasets/DataFileText.h"
 #include "datasets/InMemorySet.h"
 #include "datasets/SeparatorHint.h"
 #include "datasets/SeriesHint.h"
@@ -260,7 +261,7 @@ bool frmWizard::ValidateTextFileStep()
         }
         int16_t error = 0;
         const QString first = wizardshared::SharedFileFunctions::ReadFirstLine(GetDataPath(1), QString(), error);
-        if (first.contains(u' ') || first.contains(u'\t') || first.contains(u';')) {
+        if (!datafile::isSeriesLine(first)) {
             showError(datafile::WithSeriesHint(
                 QStringLiteral("Wrong file format. The time series\r\nmust be in a single column."), GetDataPath(1)));
             return false;

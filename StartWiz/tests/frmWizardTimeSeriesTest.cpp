@@ -165,6 +165,8 @@ TEST_F(frmWizardTimeSeriesTest, TheStepTakesDigitsOnlyAndTheModeSetsTheTestingSa
 TEST_F(frmWizardTimeSeriesTest, TheChecksOfTheSeriesAndItsSettingsComeInOrder)
 {
     const QString good = files.write("series.txt", series(30));
+    // Fortran's list-directed output: blanks before each value, one value a line.
+    const QString padded = files.write("fortran.txt", "        " + series(30).replace("\r\n", "\r\n        "));
     const QString twoBlank = files.write("blank.txt", "1 2\r\n3 4\r\n");
     const QString twoComma = files.write("comma.txt", "1,2\r\n3,4\r\n");
     // R: write.csv(data.frame(Nile), row.names = FALSE); pandas: Nile.to_csv().
@@ -232,6 +234,8 @@ TEST_F(frmWizardTimeSeriesTest, TheChecksOfTheSeriesAndItsSettingsComeInOrder)
              kSeriesAlone + ".",
          ""},
         {"gone", files.path("gone.txt"), {}, StepTextFile, "The selected file does not exist.", "cmdGetPath"},
+        // The page and the check take blanks around each value: only the settings refuse it.
+        {"blanks around each value", padded, text("txtEmbeddDim", "30"), StepTimeSeries, kUnable, ""},
         {"embedding too large", good, text("txtEmbeddDim", "30"), StepTimeSeries, kUnable, ""},
         {"embedding 0", good, text("txtEmbeddDim", "0"), StepTimeSeries, kUnable, ""},
         {"delay 0", good, text("txtDelayTime", "0"), StepTimeSeries, kUnable, ""},

@@ -5,6 +5,7 @@
 
 #include "wizardshared/SharedFileFunctions.h"
 
+#include "datasets/DataFileText.h"
 #include "datasets/SeriesHint.h"
 
 #include "utilities/PassOver.h"
@@ -85,7 +86,7 @@ bool frmWizard::ValidateTextFileStep()
         if (IsTimeSeries_) {
             int16_t error = 0;
             const QString first = wizardshared::SharedFileFunctions::ReadFirstLine(path, QString(), error);
-            if (first.contains(u' ') || first.contains(u'\t') || first.contains(u';')) {
+            if (!datafile::isSeriesLine(first)) {
                 showError(datafile::WithSeriesHint(
                     QStringLiteral("Wrong file format. The time series\r\nmust be in a single column."), path));
                 return false;

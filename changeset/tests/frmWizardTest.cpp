@@ -234,7 +234,11 @@ TEST_F(frmWizardTest, TheStepsOfATimeSeriesRun)
               QStringList{"Invalid Time Series. Value in row 1, column 1 is invalid: Nile" + seriesFile +
                           "its first line, \"Nile\", is a heading. Write " + alone + "."});
 
-    window.control<QLineEdit>("txtSetPath", 1)->setText(files.path("series.txt"));
+    // Fortran's list-directed output, blanks before each value, passes as one value a line.
+    QFile plain(files.path("series.txt"));
+    ASSERT_TRUE(plain.open(QIODevice::ReadOnly));
+    const QByteArray padded = "        " + plain.readAll().trimmed().replace("\n", "\n        ") + "\n";
+    window.control<QLineEdit>("txtSetPath", 1)->setText(files.write("fortran.txt", padded));
     window.nav(3);
     ASSERT_EQ(form->CurrentStep(), Culdane::StepCheckData);
     EXPECT_EQ(form->windowTitle(), "Solvenar 3.0 - Testing Time Series");

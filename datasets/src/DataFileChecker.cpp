@@ -49,7 +49,7 @@ qsizetype emptyLastColumns(const QList<QStringView>& rows, const QString& separa
 {
     qsizetype empty = rows.isEmpty() ? 0 : fields - 1;
     for (qsizetype r = 0; r < rows.size() && empty > 0; ++r)
-        empty = std::min(empty, datafile::vanishingTail(rows[r].split(separatorText)));
+        empty = std::min(empty, datafile::vanishingTail(datafile::lineFields(rows[r], separatorText)));
     return empty;
 }
 
@@ -66,8 +66,7 @@ bool plainRow(QStringView row, const QString& separatorText, qsizetype columns, 
 
 bool isBlankValue(QStringView value)
 {
-    const QStringView text = datafile::unquoted(value.trimmed());
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c == u' ' || c == u'\t' || c == u';'; });
+    return datafile::vanishes(datafile::unquoted(value.trimmed()));
 }
 
 }  // namespace
@@ -133,16 +132,17 @@ std::optional<QString> DataFileChecker::check(const QString& path, bool hasLabel
     const qsizetype dataStart = hasLabels ? labelsLine.size() + 2 : 0;
     if (hasLabels && dataStart >= text->size())
         return QStringLiteral("Input past end of file");
-    const QStringView afterLabels = QStringView(*text).sliced(std::min(dataStart, text->size()));
-    const QString dataLine = afterLabels.left(afterLabels.indexOf(u"\r\n")).toString();
     const QList<QStringView> raw = rawRows(*text, dataStart, separatorText);
+    // The first data row is the first line that holds values: empty lines and lines of blanks are none.
+    const QList<QStringView> firstFields =
+        raw.isEmpty() ? QList<QStringView>() : datafile::lineFields(raw.front(), separatorText);
 
     LocaleNumber number;
     qsizetype columns = 1;
     if (separator != seNone) {
         if (!separatorKnown)
             return QStringLiteral("Invalid separator.");
-        columns = dataLine.count(separatorText) + 1;
+        columns = std::max<qsizetype>(firstFields.size(), 1);
         columns -= emptyLastColumns(raw, separatorText, columns);
         if (columns > kMaxColumns)
             return QStringLiteral("The number of columns must be less than or equal to %1 (%2 independent variables "
@@ -181,9 +181,8 @@ std::optional<QString> DataFileChecker::check(const QString& path, bool hasLabel
     if (separator != seNone) {
         if (!hasLabels && first.quotedByR)
             return rowNamesRefusal(separatorText, first);
-        const qsizetype firstEnd = dataLine.indexOf(separatorText);
         const QStringView firstValue =
-            datafile::unquoted(QStringView(dataLine).left(firstEnd < 0 ? dataLine.size() : firstEnd).trimmed());
+            firstFields.isEmpty() ? QStringView() : datafile::unquoted(firstFields.front().trimmed());
         if (!number.read(firstValue))
             return firstRowRefusal(firstValue, number, labelsFirst());
     }
@@ -196,17 +195,15 @@ std::optional<QString> DataFileChecker::check(const QString& path, bool hasLabel
     QList<QStringView> rows = QStringView(normalised).split(u"\r\n");
     while (!rows.isEmpty() && rows.back().isEmpty())
         rows.removeLast();
-    // A separator other than a space cuts a row at each one, as scoring reads its rows: two in a row
-    // enclose an empty value, which the normalisation would collapse.
+    // A separator other than a space cuts a row at each one, as every reader cuts a line alone: two
+    // in a row enclose an empty value, which the normalisation would collapse.
     const bool cutsAtEach = separator != seSpace && separator != seNone;
     for (qsizetype r = 0; r < rows.size(); ++r) {
         const auto row = static_cast<std::int32_t>(r + 1);
         const QList<QStringView> values = datafile::lineValues(rows[r]);
         qsizetype count = values.size();
         if (cutsAtEach && r < raw.size() && !plainRow(raw[r], separatorText, columns, values.size())) {
-            QList<QStringView> fields = raw[r].split(separatorText);
-            while (fields.size() > columns && datafile::vanishes(fields.back()))
-                fields.removeLast();
+            const QList<QStringView> fields = datafile::lineFields(raw[r], separatorText, columns);
             // An empty value where one is due; a row short of values gets the count below.
             const auto empty = std::find_if(fields.begin(), fields.end(), isBlankValue);
             if (fields.size() >= columns && empty != fields.end()) {

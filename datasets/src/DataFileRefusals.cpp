@@ -118,12 +118,8 @@ QString elided(QStringView text, qsizetype length)
 
 QStringList rawValues(QStringView row, const QString& separatorText)
 {
-    if (separatorText.isEmpty())
-        return {row.trimmed().toString()};
-    if (separatorText == kSpace)
-        return trimSpaces(row).toString().split(kSpace, Qt::SkipEmptyParts);
     QStringList values;
-    for (const QStringView value : row.split(separatorText))
+    for (const QStringView value : lineFields(row, separatorText))
         values << value.trimmed().toString();
     return values;
 }

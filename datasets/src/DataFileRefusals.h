@@ -47,8 +47,8 @@ struct FirstColumn {
     qsizetype firstRowValues = 0;
 };
 
-// The values of a data row as they stand, quotes kept: cut at every separator text, or at runs of
-// spaces.
+// The values of a data row as they stand, quotes kept: its fields (lineFields) without their outer
+// blanks.
 QStringList rawValues(QStringView row, const QString& separatorText);
 
 // The first column of the data rows (rows without their labels line, empty lines left out).

@@ -296,12 +296,32 @@ QStringView unquoted(QStringView value)
     return inner.contains(u'"') ? value : inner;
 }
 
+QList<QStringView> lineFields(QStringView line, const QString& separatorText, qsizetype columns)
+{
+    if (line.isEmpty() || isBlankLine(line, separatorText))
+        return {};
+    if (separatorText.isEmpty() || separatorText == kSpace)
+        return line.split(u' ', Qt::SkipEmptyParts);
+    QList<QStringView> fields = line.split(separatorText);
+    while (fields.size() > columns && vanishes(fields.back()))
+        fields.removeLast();
+    return fields;
+}
+
 QList<QStringView> lineValues(QStringView line)
 {
     QList<QStringView> values = trimSpaces(line).split(u' ');
     for (QStringView& value : values)
         value = unquoted(value);
     return values;
+}
+
+bool isSeriesLine(QStringView line)
+{
+    const auto blank = [](QChar c) { return isBlankChar(c, QString()); };
+    const auto first = std::find_if_not(line.begin(), line.end(), blank);
+    const auto last = std::find_if_not(line.rbegin(), line.rend(), blank).base();
+    return std::none_of(first, std::max(first, last), [&](QChar c) { return blank(c) || c == u';'; });
 }
 
 QStringList labels(const QString& line, const QString& separatorText)
@@ -337,12 +357,7 @@ qsizetype vanishingTail(const QList<QStringView>& fields)
 QStringList sampleValues(QStringView line, const QString& separatorText, qsizetype columns)
 {
     QStringList values;
-    if (line.isEmpty() || isBlankLine(line, separatorText))
-        return values;
-    QList<QStringView> fields = separatorText.isEmpty() ? QList<QStringView>{line} : line.split(separatorText);
-    while (fields.size() > columns && vanishes(fields.back()))
-        fields.removeLast();
-    for (const QStringView field : fields) {
+    for (const QStringView field : lineFields(line, separatorText, columns)) {
         QString value = field.toString();
         StripTabsAndSemicolons(value);
         values << unquoted(trimSpaces(value)).toString();

@@ -22,11 +22,6 @@ bool isMissingMark(QStringView value)
                        [&](const QString& mark) { return value.compare(mark, Qt::CaseInsensitive) == 0; });
 }
 
-bool isBlankText(QStringView value)
-{
-    return std::all_of(value.begin(), value.end(), [](QChar c) { return c == u' ' || c == u'\t'; });
-}
-
 // A number with thousands separators: 1 to 3 digits, then groups of 3 after one and the same mark
 // (comma, point, apostrophe or a blank), and a decimal part after the other mark.
 const QRegularExpression& groupedNumber()
@@ -70,11 +65,11 @@ qsizetype separatorsOutsideQuotes(QStringView part, QChar separator)
 QString missingValueHint(QStringView value)
 {
     const QStringView text = unquoted(value);
-    if (!isBlankText(text) && !isMissingMark(text))
+    if (!isBlank(text) && !isMissingMark(text))
         return {};
-    const QString what = text.isEmpty()      ? QStringLiteral("An empty value")
-                         : isBlankText(text) ? QStringLiteral("A value of blanks")
-                                             : QStringLiteral("\"%1\"").arg(text.left(kShownValueLength));
+    const QString what = text.isEmpty()  ? QStringLiteral("An empty value")
+                         : isBlank(text) ? QStringLiteral("A value of blanks")
+                                         : QStringLiteral("\"%1\"").arg(text.left(kShownValueLength));
     return kParagraph + what +
            QStringLiteral(" marks a missing value, and every sample must be complete: a number in each column. Leave "
                           "out the rows with a missing value (R: na.omit(data); pandas: data.dropna()), or fill the "

@@ -92,7 +92,10 @@ TEST_F(DataFileCheckerTest, EveryMessageInItsOrder)
          "Invalid <DATASET>. Value in row 2, column 2 is empty." + missing.arg("An empty value")},
         {"quoted numbers", "\"1\",\"2.5\"\r\n\"-3\",\"4e2\"\r\n", seComma, false, ""},
         {"quoted text", "1,2\r\n3,\"x\"\r\n", seComma, false, badValue.arg(2).arg(2).arg("x") + correctIt},
-        {"two blanks make three columns", "1  2\r\n3 4\r\n", seSpace, false, badColumns.arg(1).arg(2).arg(3)},
+        // At the space a run of blanks cuts once, and blanks around a row cut nothing (aligned columns).
+        {"a run of blanks cuts once", "1  2\r\n 3   4 \r\n", seSpace, false, ""},
+        {"a run of blanks in a short row", "  1   2   3\r\n  4   5\r\n", seSpace, false,
+         badColumns.arg(2).arg(2).arg(3)},
         {"short last row", "1;2\r\n3;4\r\n5\r\n", seSemiColon, false, badColumns.arg(3).arg(1).arg(2)},
         {"letter in row 4", "1 2\r\n3 4\r\n5 6\r\n7 x\r\n", seSpace, false,
          badValue.arg(4).arg(2).arg("x") + correctIt},

@@ -265,6 +265,11 @@ bool frmCalcSet::ReadRow(platform::TextLineReader& pInput, const QString& pSepar
     if (!line)
         return false;
     const QStringList values = datafile::sampleValues(*line, pSeparator, pTerminalCount);
+    if (values.isEmpty()) {
+        pCounts.NoteEmptyLine();
+        pBlock.addEmptyLine();
+        return true;
+    }
     pCounts.Note(values.size());
     pBlock.add(values);
     return true;

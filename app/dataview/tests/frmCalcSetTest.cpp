@@ -129,9 +129,8 @@ TEST_F(TextScoringTest, OutputLinesAndHeaders)
         QByteArray input, output;
     } cases[] = {
         {0, 0, false, false, "1 2\n3 4\n", "5\r\n11\r\n"},
-        {0, 1, false, true, "1 2\r\n\r\n1  2\r\n",
-         "1\t2\t5\r\n\t#ERROR: INVALID NUMBER OF INDEPENDENT VARIABLES\r\n"
-         "1\t\t#ERROR: INVALID NUMBER OF INDEPENDENT VARIABLES\r\n"},
+        // An empty line is no sample but keeps its line; at the space a run of blanks cuts once.
+        {0, 1, false, true, "1 2\r\n\r\n 1   2 \r\n", "1\t2\t5\r\n\r\n1\t2\t5\r\n"},
         {3, 1, true, true, "x1;x2\r\n1;2\r\n", "x1\tx2\tOUTPUT\r\n1\t2\t5\r\n"},
         {1, 2, true, true, " body mass \tx2\r\n1\t2\r\n", "body mass,x2,OUTPUT\r\n1,2,5\r\n"},
         {3, 1, true, false, "x1;x2\r\n1;2\r\n", "OUTPUT\r\n5\r\n"},
@@ -234,8 +233,8 @@ TEST_F(TextScoringTest, ScoredHeaderReadsBackWithItsLabels)
 
 // A file that the wizard reads for training scores as the plain file does when written alike: as
 // pandas' QUOTE_ALL writes it, with a separator at the end of every line (a spreadsheet's used
-// range), in UTF-16 with its byte-order mark, or with a labels line over many lines. A line of
-// blanks reads as an empty line.
+// range), in UTF-16 with its byte-order mark, or with a labels line over many lines. An empty line
+// or a line of blanks is no sample: an empty output line, no error and no red line.
 TEST_F(TextScoringTest, FilesWrittenAlikeScoreAsThePlainFile)
 {
     const QByteArray plain = "x1,x2\r\n1,2\r\n3,4\r\n";
@@ -256,8 +255,10 @@ TEST_F(TextScoringTest, FilesWrittenAlikeScoreAsThePlainFile)
         {"UTF-16 big endian", utf16(plain, QStringConverter::Utf16BE), plainOutput},
         {"a labels line over 30 lines", "\"x" + QByteArray("\n1").repeated(29) + "\",x2\r\n1,2\r\n3,4\r\n",
          "x" + QByteArray(" 1").repeated(29) + ",x2,OUTPUT\r\n1,2,5\r\n3,4,11\r\n"},
-        {"an empty line", plain + "\r\n", plainOutput + ",#ERROR: INVALID NUMBER OF INDEPENDENT VARIABLES\r\n"},
-        {"a line of blanks", plain + " \t \r\n", plainOutput + ",#ERROR: INVALID NUMBER OF INDEPENDENT VARIABLES\r\n"},
+        {"an empty line", plain + "\r\n", plainOutput + "\r\n"},
+        {"a line of blanks", plain + " \t \r\n", plainOutput + "\r\n"},
+        {"empty lines between rows", "x1,x2\r\n\r\n1,2\r\n   \r\n3,4\r\n",
+         "x1,x2,OUTPUT\r\n\r\n1,2,5\r\n\r\n3,4,11\r\n"},
         // An empty value stays one, and so does a value left out before the end.
         {"empty values", "x1,x2\r\n1,,2\r\n,2\r\n1,\"\"\r\n",
          "x1,x2,OUTPUT\r\n1,,#ERROR: INVALID NUMBER OF INDEPENDENT VARIABLES\r\n,2,#ERROR: INVALID SAMPLE\r\n"
@@ -269,6 +270,10 @@ TEST_F(TextScoringTest, FilesWrittenAlikeScoreAsThePlainFile)
         QFile::remove(path("out.txt"));
         start(*form);
         EXPECT_EQ(read("out.txt"), c.output) << c.name;
+        // Only a row of another number of values gets the red line.
+        if (!c.output.contains("INVALID NUMBER")) {
+            EXPECT_EQ(control<QLabel>(*form, "lblResults", 3).text(), "") << c.name;
+        }
     }
 }
 

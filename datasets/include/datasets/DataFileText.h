@@ -7,10 +7,16 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <limits>
 #include <optional>
 
-// How both data sets read a data text file: one sample per line, values cut at single spaces.
+// How every reader of a data text file (the check, both data sets, the wizards and scoring) reads
+// it: one sample per line. The data sets read the normalised text (normalise, lineValues); a line
+// read alone is cut by lineFields, which reads every file the check accepts as they do.
 namespace datafile {
+
+// No vanishing field at the end of a line is left out (lineFields).
+inline constexpr qsizetype kAllFields = std::numeric_limits<qsizetype>::max();
 
 // The whole file decoded, with every line end (CR LF, LF or CR) made CR LF; nullopt when the file
 // cannot be read.
@@ -32,7 +38,8 @@ TABBREN_EXPORT std::optional<QString> readLabelsLine(const QString& path, const 
 // as an empty line.
 TABBREN_EXPORT bool isBlankLine(QStringView line, const QString& separatorText);
 
-// Whether a label holds nothing but spaces and TABs: it names no column.
+// Whether a text holds nothing but spaces and TABs: as a label it names no column, as a value it
+// marks a missing one.
 TABBREN_EXPORT bool isBlank(QStringView text);
 
 // Every line of blanks only (isBlankLine) made empty, every separator text made a space, runs of
@@ -43,9 +50,26 @@ TABBREN_EXPORT QString normalise(QString text, const QString& separatorText, boo
 // A normalised text cut at its line ends, without the empty lines at its end.
 TABBREN_EXPORT QStringList dataLines(const QString& normalised);
 
-// The values of a data line: the line without leading and trailing spaces, cut at every space,
-// each without the double quotes around it (pandas' QUOTE_ALL writes every number so).
+// The fields of one data line as it stands: the one cut of a line, by which the check counts the
+// columns and cuts its rows, and scoring reads a line. With the space separator, or none, a run of
+// spaces cuts once and spaces before the first field and after the last are none, as in the
+// normalised text: aligned columns read one value each. Another separator cuts at each one, so that
+// two in a row enclose an empty field, and vanishing fields past `columns` at the end of the line
+// are none. An empty line or a line of blanks has no fields.
+TABBREN_EXPORT QList<QStringView> lineFields(QStringView line, const QString& separatorText,
+                                             qsizetype columns = kAllFields);
+
+// The values of a normalised data line, as the data sets read it: the line without leading and
+// trailing spaces, cut at every space (the normalisation collapsed the runs: two spaces are left
+// only where a TAB or ";" between separators was deleted, an empty value that lineFields and
+// sampleValues read alike), each without the double quotes around it (pandas' QUOTE_ALL writes every
+// number so).
 TABBREN_EXPORT QList<QStringView> lineValues(QStringView line);
+
+// Whether a line of a series file (no separator) holds one value at most: blanks around it are
+// none (Fortran and padded formats write them), while a blank inside it or a ";" anywhere marks a
+// line of more values.
+TABBREN_EXPORT bool isSeriesLine(QStringView line);
 
 // The value without one pair of double quotes around it, when it has them and holds no other.
 TABBREN_EXPORT QStringView unquoted(QStringView value);
@@ -74,11 +98,9 @@ TABBREN_EXPORT bool vanishes(QStringView field);
 // How many of the fields at the end of a line vanish.
 TABBREN_EXPORT qsizetype vanishingTail(const QList<QStringView>& fields);
 
-// The values of one data line read alone, as scoring reads its rows and the check a row at a
-// separator other than the space: the line is cut at every separator, so that two in a row enclose
-// an empty value, and each value loses its TABs and ";", its outer blanks and one pair of double
-// quotes, as in the data sets. Vanishing fields past `columns` at the end of the line are no
-// values; an empty line or a line of blanks has none.
+// The values of one data line read alone, as scoring reads a line: its fields (lineFields), each
+// without its TABs and ";", its outer blanks and one pair of double quotes, as in the data sets. An
+// empty line or a line of blanks has none: it is no sample.
 TABBREN_EXPORT QStringList sampleValues(QStringView line, const QString& separatorText, qsizetype columns);
 
 // A labels line that `labels` reads back as `names`: the names joined by the separator text, each

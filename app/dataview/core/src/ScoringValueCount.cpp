@@ -17,11 +17,12 @@ QString valuesText(qsizetype count)
 
 void ScoringValueCount::Note(qsizetype pValues)
 {
+    ++lines_;
     ++rows_;
     if (pValues == inputs_)
         return;
     if (wrongRows_++ == 0) {
-        firstWrongRow_ = rows_;
+        firstWrongRow_ = lines_;
         firstWrongValues_ = pValues;
     } else if (pValues != firstWrongValues_) {
         wrongAlike_ = false;

@@ -119,13 +119,29 @@ SampleBlock::SampleBlock(int32_t pTerminalCount, bool pIncludeTerminals, QString
 {
 }
 
-void SampleBlock::add(const QStringList& pValues)
+void SampleBlock::startRow()
 {
     if (rows_ == 0) {
         // A new block: the lines of the last one are no longer written.
         texts_.clear();
         scoredRows_ = written_ = 0;
     }
+    if (static_cast<size_t>(rows_) == verdicts_.size()) {
+        verdicts_.resize(std::max<size_t>(8, 2 * verdicts_.size()));
+        ends_.resize(verdicts_.size());
+    }
+}
+
+void SampleBlock::addEmptyLine()
+{
+    startRow();
+    ends_[static_cast<size_t>(rows_)] = texts_.size();
+    verdicts_[static_cast<size_t>(rows_++)] = Verdict::NoSample;
+}
+
+void SampleBlock::add(const QStringList& pValues)
+{
+    startRow();
     // The row's values as the line shows them, each but the last followed by the separator.
     bool countFailed = false;
     for (int32_t k = 0; k < terminalCount_; ++k) {
@@ -143,10 +159,6 @@ void SampleBlock::add(const QStringList& pValues)
         countFailed = true;
     if (includeTerminals_)
         texts_ += separator_;
-    if (static_cast<size_t>(rows_) == verdicts_.size()) {
-        verdicts_.resize(std::max<size_t>(8, 2 * verdicts_.size()));
-        ends_.resize(verdicts_.size());
-    }
     ends_[static_cast<size_t>(rows_)] = texts_.size();
 
     Verdict verdict = countFailed ? Verdict::WrongCount : Verdict::Scored;
@@ -201,6 +213,8 @@ QVariant SampleBlock::writeNext(QIODevice& pOutput)
     case Verdict::NotANumber:
         line_ += QLatin1String(SampleError);
         break;
+    case Verdict::NoSample:
+        break;
     }
     line_ += QLatin1String("\r\n");
     const QByteArray bytes = line_.toUtf8();
@@ -208,6 +222,8 @@ QVariant SampleBlock::writeNext(QIODevice& pOutput)
         const auto* file = qobject_cast<QFileDevice*>(&pOutput);
         throw fileError(errno, QStringLiteral("EvaluateSample"), file != nullptr ? file->fileName() : QString());
     }
+    if (verdicts_[r] == Verdict::NoSample)
+        return {};
     return output ? QVariant(*output) : QVariant(QString::fromLatin1(ErrorResult));
 }
 

@@ -49,8 +49,9 @@ private:
     // does not split into its values; nullopt when there is no such clash.
     std::optional<QString> SourceClash() const;
     void ScoreFile();
-    // Adds the input's next line to the block, its values read as the data sets read a data line
-    // (datafile::sampleValues), and its number of values to pCounts; false at the end of the input.
+    // Adds the input's next line to the block, its values read as every reader reads a data line
+    // (datafile::sampleValues), and its number of values to pCounts; an empty line or a line of
+    // blanks is no sample. False at the end of the input.
     static bool ReadRow(platform::TextLineReader& pInput, const QString& pSeparator, int32_t pTerminalCount,
                         SharedScoring::SampleBlock& pBlock, ScoringValueCount& pCounts);
     void SetInputEnabled(bool pEnabled) override;

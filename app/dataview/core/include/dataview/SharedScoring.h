@@ -75,6 +75,9 @@ public:
 
     // Adds a row of value texts to the block being filled.
     void add(const QStringList& pValues);
+    // Adds an input line that holds no sample (an empty line or a line of blanks): it is written as
+    // an empty line, so that the output keeps one line for each input line.
+    void addEmptyLine();
     bool full() const { return rows_ >= Rows; }
     // Whether rows were added since the last score.
     bool filled() const { return rows_ > 0; }
@@ -83,12 +86,15 @@ public:
     void score(const QString& pCode, ScoringScript& pScript);
     // Whether a scored row waits to be written.
     bool pending() const { return written_ < scoredRows_; }
-    // Writes the next scored row's line and returns its result, as EvaluateSample does. A failed
-    // write throws.
+    // Writes the next scored row's line and returns its result, as EvaluateSample does; an empty
+    // line's result is an invalid QVariant. A failed write throws.
     QVariant writeNext(QIODevice& pOutput);
 
 private:
-    enum class Verdict : int8_t { Scored, WrongCount, NotANumber };
+    enum class Verdict : int8_t { Scored, WrongCount, NotANumber, NoSample };
+
+    // Makes room for one more row and starts a new block after a score.
+    void startRow();
 
     int32_t terminalCount_;
     bool includeTerminals_;
