@@ -157,13 +157,8 @@ protected:
     void wizardTakesTwelveSamples()
     {
         const QString replacement = writeFile("twelve.txt", culdanetest::numberRows(12, 3));
-        prompter().onModal([=](QDialog& dialog) {
-            culdanetest::WindowView wizard(dialog);
-            wizard.toTextFilePage(replacement);
-            wizard.nav(3);
-            wizard.nav(4);
-            return dialog.result();
-        });
+        prompter().onModal(
+            [=](QDialog& dialog) { return culdanetest::WindowView(dialog).finishOnTextFile(replacement); });
     }
 
     // What the data panel shows and the run holds.

@@ -66,11 +66,7 @@ TEST_F(ProgramWindowTest, ChangeTrainingDataTitlesTheDataPanelAfterCancelAndFini
         prompter().onModal([&](QDialog& dialog) {
             if (!finish)
                 return int(QDialog::Rejected);
-            culdanetest::WindowView wizard(dialog);
-            wizard.toTextFilePage(replacement);
-            wizard.nav(3);
-            wizard.nav(4);
-            return dialog.result();
+            return culdanetest::WindowView(dialog).finishOnTextFile(replacement);
         });
         window->mnuEditChangeData_Click(1);
         QCoreApplication::processEvents();

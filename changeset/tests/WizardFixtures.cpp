@@ -107,6 +107,14 @@ void WindowView::toTextFilePage(const QString& pPath) const
     QTest::keyClicks(path, pPath);
 }
 
+int WindowView::finishOnTextFile(const QString& pPath) const
+{
+    toTextFilePage(pPath);
+    nav(3);
+    nav(4);
+    return form->result();
+}
+
 void WindowView::screenshot(const QString& pName) const
 {
     EXPECT_TRUE(form->grab().save(QDir::current().filePath(pName)));

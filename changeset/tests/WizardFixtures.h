@@ -49,6 +49,9 @@ public:
     void nav(int pIndex) const;
     // The text-file page with pPath, from the data-source page.
     void toTextFilePage(const QString& pPath) const;
+    // The set of the text file pPath taken as a user takes it: its page, Next to the check page,
+    // Finish; the dialog's result.
+    int finishOnTextFile(const QString& pPath) const;
     void screenshot(const QString& pName) const;
 
     QDialog* form;

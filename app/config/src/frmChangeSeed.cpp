@@ -4,6 +4,7 @@
 
 #include "shell/Hourglass.h"
 
+#include "shell/core/Confirmations.h"
 #include "shell/core/ErrorReport.h"
 #include "shell/core/Prompter.h"
 #include "shell/core/RunSharedFunctions.h"
@@ -199,6 +200,7 @@ void frmChangeSeed::Init(std::shared_ptr<Run>& pRun)
 {
     shell::runReported(context_.errObj(), source("Init"), shell::OnFailure::Raise, [&] {
         run_ = pRun;
+        genesAtStart_ = seed().Genes();
         ShowSeed();
     });
 }
@@ -344,6 +346,13 @@ void frmChangeSeed::OKButton_Click()
     shell::runReported(context_.errObj(), source("OKButton_Click"), shell::OnFailure::Clear, [&] {
         DisableControls();
         if (TestSeed()) {
+            // A seed of other genes replaces the whole history: the user agrees first, or goes on
+            // editing.
+            if (seed().Genes() != genesAtStart_ && run_->RunModels()->count() > 1 &&
+                !shell::ConfirmModelInvalidation(context_, QStringLiteral("the Number of Genes"))) {
+                hourglass.Default();
+                return;
+            }
             OkPressed_ = true;
             hide();
             QDialog::accept();

@@ -5,6 +5,7 @@
 #include "dataview/WdGrid.h"
 
 #include "shell/core/RunSharedFunctions.h"
+#include "shell/core/SettingsKeys.h"
 
 #include "shelltest/ScopedLocale.h"
 #include "shelltest/ShellTestContext.h"
@@ -28,6 +29,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using shell::MsgAnswer;
 
@@ -165,6 +168,50 @@ TEST_F(ChangeSeedTest, OkTakesOnlyAValidSeed)
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_TRUE(dialog->OkPressed());
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
+}
+
+// A seed of other genes replaces the whole history: with other models in it and warnings on, OK
+// asks first, and No keeps the dialog open on the seed typed.
+TEST_F(ChangeSeedTest, OkWithOtherGenesAsksWhenOtherModelsWouldGo)
+{
+    const QString question =
+        QStringLiteral("If you change the Number of Genes all the\r\nModels in the Run History will "
+                       "be invalidated.\r\n\r\nAre you sure you want to proceed?");
+    const struct {
+        int models;
+        int genes;
+        const char* warnings;
+        std::optional<MsgAnswer> answer;
+        bool closes;
+    } cases[] = {
+        {2, 2, "1", MsgAnswer::No, false}, {2, 2, "1", MsgAnswer::Yes, true}, {2, 2, "0", std::nullopt, true},
+        {2, 3, "1", std::nullopt, true},   {1, 2, "1", std::nullopt, true},
+    };
+    makeRuns(false);
+    const std::shared_ptr<Model> other = makeModel(original, codesOf(*original->RunModels()->CurrentModel()));
+    other->SetId(2);
+    original->RunModels()->Add(other);
+    original->RunModels()->SetModelCurrent(1);
+    ASSERT_TRUE(original->Save(original->Path(), pwAll));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.models << " models, " << c.genes << " genes, warnings " << c.warnings);
+        clone = std::dynamic_pointer_cast<::Run>(original->Clone());
+        if (c.models == 1)
+            clone->RunModels()->Remove(2);
+        ASSERT_EQ(clone->RunModels()->count(), c.models);
+        shell.context().settings().write(shell::settings::Warnings, QString::fromLatin1(c.warnings));
+        shell.prompter().clearPrompts();
+        open(false);
+        type(plainSeed(c.genes, 6));
+        if (c.answer)
+            shell.prompter().answer(*c.answer);
+        click("OKButton");
+        EXPECT_EQ(shell.prompter().messages(), c.answer ? QStringList{question} : QStringList{});
+        EXPECT_EQ(dialog->isVisible(), !c.closes);
+        EXPECT_EQ(dialog->OkPressed(), c.closes);
+        EXPECT_EQ(seed().Genes(), c.genes);
+        dialog.reset();
+    }
 }
 
 TEST_F(ChangeSeedTest, CancelAndClosingLeaveOkPressedFalse)

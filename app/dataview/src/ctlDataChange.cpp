@@ -13,6 +13,7 @@
 
 #include "shell/Hourglass.h"
 #include "shell/IPanelHost.h"
+#include "shell/core/Confirmations.h"
 #include "shell/core/ErrorReport.h"
 #include "shell/core/RunFiles.h"
 #include "shell/core/RunSharedFunctions.h"
@@ -35,6 +36,10 @@ bool ctlData::ChangeDataSet(int pDataset)
 {
     // A panel without a run has no set to change.
     if (!run_)
+        return false;
+    // A new series drops the run's models: the user agrees before the wizard opens.
+    if (isTimeSeries() && run_->HasModels() &&
+        !shell::ConfirmModelInvalidation(context_, QStringLiteral("the Time Series")))
         return false;
     const shell::Hourglass wait;
     std::unique_ptr<_ChangeSetWiz> wizard =

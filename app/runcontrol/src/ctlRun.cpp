@@ -259,6 +259,10 @@ void ctlRun::buildControls()
         lblChartChanges_ << label;
         row(label, value(index + 4, ChangeBack, QStringLiteral("--")));
     }
+    lblRunNote_ = caption(QStringLiteral("lblRunNote"), -1, {}, frRunRepInt_);
+    lblRunNote_->setWordWrap(true);
+    lblRunNote_->hide();
+    run->addWidget(lblRunNote_, run->rowCount(), 0, 1, 2);
 
     chkShowGraph_ = new QCheckBox(QStringLiteral("Show &Chart"), frRunRepInt_);
     chkShowGraph_->setObjectName(QStringLiteral("chkShowGraph"));
@@ -436,6 +440,7 @@ void ctlRun::Clear()
                                if (index != 3)
                                    lblVal_[index]->setText(NoValue);
                            chkShowGraph_->setChecked(true);
+                           showNote({});
                        });
 }
 
@@ -454,7 +459,12 @@ void ctlRun::ShowRunValues(const std::shared_ptr<IDictionary>& pParameters)
     if (run.RunModels()->count() == 0)
         return;
     const std::shared_ptr<Model> current = run.RunModels()->CurrentModel();
-    showFitnessCaption(shell::CurrentIsBest(*run.RunModels(), dsTrainingSet));
+    const Models& models = *run.RunModels();
+    const bool bestOnTraining = shell::CurrentIsBest(models, dsTrainingSet);
+    // No model with a testing figure leaves no other best on testing.
+    const bool bestOnTesting = !hasTestingFigures() || shell::CurrentIsBest(models, dsTestingSet) ||
+                               shell::BestFitness(models, dsTestingSet).row == 0;
+    showCaptions(bestOnTraining, bestOnTesting, models.CurrentModelIndex());
     if (NumberIn(ParameterText(QStringLiteral("results_status#train_CalcErrors"), run)).value_or(0) > 0) {
         for (const int index : {1, 7, 2})
             lblVal_[index]->setText(QStringLiteral(" --"));
@@ -474,6 +484,12 @@ void ctlRun::ShowRunValues(const std::shared_ptr<IDictionary>& pParameters)
         lblTestRsquare_->setText(shell::FitnessText(NumberText(current->TestingRSquare())));
     }
     lblTestMaxFitness_->setText(shell::ValueText(NumberText(current->TestingFitnessMax())));
+    if (bestOnTraining)
+        showFirstPopulationNote();
+    else
+        showNote(QStringLiteral("Fitness and R-square are those of Model %1; the other figures, of the last "
+                                "evolution.")
+                     .arg(models.CurrentModelIndex()));
 }
 
 // ---- printing, copying, hiding ----
@@ -515,10 +531,7 @@ void ctlRun::FormatLabels()
     if (!boundRun_)
         return;
     Run& run = *boundRun_;
-    const bool tested = run.GetDataSet(dsTestingSet) != nullptr &&
-                        !(run.ProblemCategory() == TimeSeries &&
-                          ParameterText(QStringLiteral("set_gen#tsIsTesting"), run) == QLatin1String("0"));
-    if (!tested)
+    if (!hasTestingFigures())
         for (QLabel* label : {lblTestFitness_, lblTestRsquare_, lblTestMaxFitness_})
             label->setText(QStringLiteral(" --"));
     if (!run.HasModels() || run.ProblemCategory() != Classification)
@@ -529,6 +542,16 @@ void ctlRun::FormatLabels()
             label->setText(QLatin1Char(' ') + label->text().trimmed());
     for (QLabel* cell : lblConfMatrix_)
         cell->setText(cell->text().trimmed());
+}
+
+bool ctlRun::hasTestingFigures() const
+{
+    if (!boundRun_)
+        return false;
+    Run& run = *boundRun_;
+    return run.GetDataSet(dsTestingSet) != nullptr &&
+           !(run.ProblemCategory() == TimeSeries &&
+             ParameterText(QStringLiteral("set_gen#tsIsTesting"), run) == QLatin1String("0"));
 }
 
 void ctlRun::PanelSettingChanged()

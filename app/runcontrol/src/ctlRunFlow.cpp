@@ -247,7 +247,8 @@ ctlRun::StartOutcome ctlRun::startRun(bool pOptimize, bool pRestart)
     host_.BeforeRunStarts(*this);
     running_ = true;
     SetRunningState();
-    showFitnessCaption(true);
+    showCaptions(true, true, 0);
+    showNote({});
     cmdStop_->setFocus();
     run.Save(run.Path(), pwModelsAndParams);
 
@@ -475,6 +476,7 @@ void ctlRun::EndRun()
     if (StopCondition() == scGenerationNumber && isZero(txtStopValue_->text()) && isZero(lblVal_[4]->text()) &&
         isZero(lblVal_[0]->text()))
         lblActualGeneration_->setText(QStringLiteral("Generation:"));
+    showFirstPopulationNote();
     InitialTries_ = 0;
     // A run the complexity increase stopped leaves the parameters to the next run of its chain.
     const bool chainGoesOn = aci_.Enabled() && aci_.Stopped();

@@ -20,6 +20,7 @@
 #include <QLabel>
 
 #include <cmath>
+#include <optional>
 
 namespace runcontrol {
 
@@ -28,6 +29,8 @@ namespace {
 constexpr std::uint32_t Red = 255;
 constexpr std::uint32_t Blue = 0xFF0000;
 constexpr std::uint32_t Green = 32768;
+// The engine's tolerance when it compares a fitness with the maximum.
+constexpr double MaxFitnessTolerance = 1e-11;
 
 QString liveValueText(double value)
 {
@@ -166,12 +169,33 @@ void ctlRun::setBestFitnessText(const QString& pText)
     lblVal_[5]->setText(nowText());
 }
 
-void ctlRun::showFitnessCaption(bool pBest)
+void ctlRun::showCaptions(bool pBestOnTraining, bool pBestOnTesting, std::int32_t pModel)
 {
-    fitnessCaption_->setText(pBest ? QStringLiteral("Best Fitness:") : QStringLiteral("Fitness:"));
-    const QString ofRun = pBest ? QStringLiteral("Best of Run - ") : QString();
-    trainingTitle_->setText(ofRun + QStringLiteral("Training"));
-    testingTitle_->setText(ofRun + QStringLiteral("Testing"));
+    fitnessCaption_->setText(pBestOnTraining ? QStringLiteral("Best Fitness:") : QStringLiteral("Fitness:"));
+    const QString of = pBestOnTraining && pBestOnTesting ? QStringLiteral("Best of Run - ")
+                                                         : QStringLiteral("Model %1 - ").arg(pModel);
+    trainingTitle_->setText(of + QStringLiteral("Training"));
+    testingTitle_->setText(of + QStringLiteral("Testing"));
+}
+
+void ctlRun::showNote(const QString& pText)
+{
+    lblRunNote_->setText(pText);
+    lblRunNote_->setVisible(!pText.isEmpty());
+}
+
+// An evolution whose first population held a model of maximum fitness ends there, before any
+// generation is bred: the panel says so, as its chart has no line to show.
+void ctlRun::showFirstPopulationNote()
+{
+    const std::optional<double> generation = NumberIn(lblVal_[0]->text());
+    const std::optional<double> best = NumberIn(lblVal_[1]->text());
+    const std::optional<double> maximum = NumberIn(lblVal_[6]->text());
+    if (generation != 0.0 || !best || !maximum || *best <= 0 || std::abs(*best - *maximum) >= MaxFitnessTolerance)
+        return;
+    lblActualGeneration_->setText(QStringLiteral("Generation:"));
+    showNote(QStringLiteral("The first population held a model of maximum fitness: the evolution ended at "
+                            "generation 0."));
 }
 
 void ctlRun::showConfusionMatrix(std::int32_t pTP, std::int32_t pFN, std::int32_t pFP, std::int32_t pTN)

@@ -79,7 +79,7 @@ std::vector<int32_t> generationsOf(const ::Run& run)
     return generations;
 }
 
-BestModelsFileWriter bestModelsOf(Run& run, const std::vector<int32_t>& generations)
+BestModelsFileWriter bestModelsOf(Run& run, const std::vector<int32_t>& generations, double fitness)
 {
     Model probe;
     probe.Init(run.shared_from_this());
@@ -91,6 +91,6 @@ BestModelsFileWriter bestModelsOf(Run& run, const std::vector<int32_t>& generati
                 constants.push_back({gene, index, gene * 10.0 + index});
     BestModelsFileWriter file;
     for (const int32_t generation : generations)
-        file.record(generation, {500, 0.5, 1000, -11111, -11111, 500}, codes, constants);
+        file.record(generation, {fitness, 0.5, 1000, -11111, -11111, 500}, codes, constants);
     return file;
 }

@@ -32,5 +32,6 @@ private:
 std::vector<int32_t> generationsOf(const ::Run& run);
 
 // A best-models file of the run with one record per generation, each with the first input in every
-// position and, for a run with constants, the constants gene * 10 + index.
-BestModelsFileWriter bestModelsOf(Run& run, const std::vector<int32_t>& generations);
+// position and, for a run with constants, the constants gene * 10 + index; each of that training
+// fitness, of the maximum 1000.
+BestModelsFileWriter bestModelsOf(Run& run, const std::vector<int32_t>& generations, double fitness = 500);

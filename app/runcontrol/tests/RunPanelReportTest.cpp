@@ -9,6 +9,8 @@
 #include "objectmodel/Model.h"
 #include "objectmodel/Models.h"
 
+#include "shell/core/RunSharedFunctions.h"
+
 #include "shelltest/ScopedLocale.h"
 
 #include "testruns/RunFixtures.h"
@@ -28,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <functional>
 #include <optional>
@@ -108,27 +111,67 @@ TEST_F(RunPanelReportTest, TheCurrentModelGivesTheReport)
     }
 }
 
-// At rest the report shows the current model: "Best Fitness:" heads its fitness, and "Best of Run"
-// the report's columns, only when no model of the history has a better one.
-TEST_F(RunPanelReportTest, BestFitnessHeadsOnlyTheHistorysBestModel)
+// At rest the report shows the current model of the history (of two, at 107 and 108 on training).
+// "Best Fitness:" heads its fitness when no model is better on training, "Best of Run" the report's
+// columns when none is better on testing either; else the columns name the model, and over another
+// model than the best a line says whose figures the panel shows.
+TEST_F(RunPanelReportTest, TheCaptionsSpeakOfTheModelShown)
 {
-    const auto captions = [this] {
-        return QStringList{control("Label1", 1)->text(), control("lblReportTitles", 7)->text(),
-                           control("lblReportTitles", 8)->text()};
-    };
     const QStringList best{"Best Fitness:", "Best of Run - Training", "Best of Run - Testing"};
-    bind();
-    panel.Init(run);
-    EXPECT_EQ(captions(), best);
-    run->RunModels()->SetModelCurrent(1);
-    const double fitness = run->RunModels()->CurrentModel()->TrainingFitness();
-    ASSERT_LT(fitness, 108);
-    panel.Init(run);
-    EXPECT_EQ(captions(), (QStringList{"Fitness:", "Training", "Testing"}));
-    EXPECT_EQ(text("lblTrainFitness"), val(1));
-    run->RunModels()->CurrentModel()->SetTrainingFitness(108);
-    panel.Init(run);
-    EXPECT_EQ(captions(), best);
+    const QString another =
+        QStringLiteral("Fitness and R-square are those of Model 1; the other figures, of the last evolution.");
+    constexpr double untested = shell::NoValue;
+    const struct {
+        const char* what;
+        bool testingSet;
+        int current;
+        double training1;
+        std::array<double, 2> testing;
+        QStringList captions;
+        QString note;
+    } cases[] = {
+        {"the best", false, 2, 107, {untested, untested}, best, {}},
+        {"another",
+         false,
+         1,
+         107,
+         {untested, untested},
+         {"Fitness:", "Model 1 - Training", "Model 1 - Testing"},
+         another},
+        {"another as good as the best", false, 1, 108, {untested, untested}, best, {}},
+        {"the best on both sets", true, 2, 107, {50, 60}, best, {}},
+        {"the best, no model tested", true, 2, 107, {untested, untested}, best, {}},
+        {"the best on training, another on testing",
+         true,
+         2,
+         107,
+         {60, untested},
+         {"Best Fitness:", "Model 2 - Training", "Model 2 - Testing"},
+         {}},
+        {"another, the best on testing",
+         true,
+         1,
+         107,
+         {60, 50},
+         {"Fitness:", "Model 1 - Training", "Model 1 - Testing"},
+         another},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        bind({.testingSet = c.testingSet});
+        const std::shared_ptr<Models> models = run->RunModels();
+        models->Item(1)->SetTrainingFitness(c.training1);
+        for (int i = 0; i < 2; ++i)
+            models->Item(i + 1)->SetTestingFitness(c.testing[i]);
+        models->SetModelCurrent(c.current);
+        panel.Init(run);
+        EXPECT_EQ((QStringList{control("Label1", 1)->text(), control("lblReportTitles", 7)->text(),
+                               control("lblReportTitles", 8)->text()}),
+                  c.captions);
+        EXPECT_EQ(text("lblRunNote"), c.note);
+        EXPECT_EQ(control("lblRunNote")->isVisibleTo(&panel), !c.note.isEmpty());
+        EXPECT_EQ(text("lblTrainFitness"), val(1));
+    }
 }
 
 TEST_F(RunPanelReportTest, ConfusionCountsOfClassificationRunsOnly)

@@ -242,6 +242,43 @@ TEST_F(RunPanelTest, InitialSearchThenGenerations)
     EXPECT_EQ(engine.flags, std::vector<int32_t>(7, 1));
 }
 
+// An evolution whose first population holds a model of maximum fitness ends there, with no
+// generation bred: the panel says why, also when shown again; other evolutions say nothing.
+TEST_F(RunPanelTest, AnEvolutionEndedByItsFirstPopulationSaysWhy)
+{
+    const QString why =
+        QStringLiteral("The first population held a model of maximum fitness: the evolution ended at generation 0.");
+    const struct {
+        const char* what;
+        double first;  // the best fitness of the first population, of the maximum 1000
+        std::vector<double> generations;
+        const char* note;
+    } cases[] = {
+        {"the maximum at once", 1000, {}, "why"},
+        {"the maximum later", 400, {700, 1000}, ""},
+        {"stopped at generation 0", 400, {}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        bind();
+        setStop(0, c.generations.empty() && c.first < 1000 ? QStringLiteral("0") : QStringLiteral("40"));
+        engine.initReports = {{0, 0, 0, 1000, 0}, {c.first, c.first / 2, 0.5, 1000, 0}};
+        engine.generationReports = generations(1, c.generations);
+        engine.bestModels = bestModelsOf(*run, {0}, c.generations.empty() ? c.first : c.generations.back()).bytes();
+
+        evolve()->click();
+
+        const QString expected = QLatin1String(c.note) == u"why" ? why : QString();
+        for (const char* when : {"at the end", "shown again"}) {
+            SCOPED_TRACE(when);
+            EXPECT_EQ(text("lblActualGeneration"), QStringLiteral("Generation:"));
+            EXPECT_EQ(text("lblRunNote"), expected);
+            EXPECT_EQ(control("lblRunNote")->isVisibleTo(&panel), !expected.isEmpty());
+            panel.Init(run);
+        }
+    }
+}
+
 TEST_F(RunPanelTest, AnUndefinedRSquareShowsAsSuchAndPlotsZero)
 {
     bind();

@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 
 class Model;
@@ -86,6 +87,8 @@ private:
     const QLocale numberLocale_;
     const LocaleNumber number_;
     std::shared_ptr<Run> run_;
+    // The seed's genes when the dialog opened: OK with others drops the rest of the history.
+    std::int32_t genesAtStart_ = 0;
     bool OkPressed_ = false;
 
     QLabel* lblGenes_ = nullptr;

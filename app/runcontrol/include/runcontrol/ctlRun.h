@@ -148,9 +148,13 @@ private:
     void ShowStatus(const QString& pText);
     void HideStatus();
     void setBestFitnessText(const QString& pText);
-    // Heads the fitness "Best Fitness:" and the report's columns "Best of Run" while a run reports its
-    // best, and at rest over the current model only when it is the history's best.
-    void showFitnessCaption(bool pBest);
+    // Heads the fitness "Best Fitness:" while a run reports its best, and at rest over the current
+    // model only when it is the history's best on training; the report's columns "Best of Run" when
+    // it is also the best on testing, else by the model's position in the history (pModel).
+    void showCaptions(bool pBestOnTraining, bool pBestOnTesting, std::int32_t pModel);
+    // The line under the figures that says whose they are or why the evolution ended; "" hides it.
+    void showNote(const QString& pText);
+    void showFirstPopulationNote();
     void showConfusionMatrix(std::int32_t pTP, std::int32_t pFN, std::int32_t pFP, std::int32_t pTN);
     void plotGeneration(double pBest, double pAverage, double pRSquare);
     void closeTestingProgress();
@@ -159,6 +163,8 @@ private:
     void fill(std::shared_ptr<Run> pRun);
     void ShowRunValues(const std::shared_ptr<IDictionary>& pParameters);
     void FormatLabels();
+    // The run has a testing set whose figures the report shows (not a time series that predicts).
+    bool hasTestingFigures() const;
     void PanelSettingChanged();
     void SavePanelValues();
     void chkShowGraph_Click();
@@ -192,6 +198,7 @@ private:
     QComboBox* cmbStopCondition_ = nullptr;
     QLineEdit* txtStopValue_ = nullptr;
     QLabel* lblActualGeneration_ = nullptr;
+    QLabel* lblRunNote_ = nullptr;
     QList<QLabel*> lblVal_;
     QLabel* lblConfMatrixTitle_ = nullptr;
     QList<QLabel*> lblConfMatrix_;

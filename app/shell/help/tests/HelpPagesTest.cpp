@@ -3,10 +3,14 @@
 // to score hold; every link between them leads to a page and a place on it.
 #include "shell/help/HelpViewer.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScrollBar>
+#include <QSet>
+#include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QWidget>
@@ -35,6 +39,41 @@ protected:
     {
         EXPECT_TRUE(HelpViewer::ShowTopic(&owner, HelpFolder, pTopic)) << pTopic.toStdString();
         return browser().toPlainText().simplified();
+    }
+
+    // The topics the pages link to, "page#place" for a place on a page.
+    static QStringList linkedTopics()
+    {
+        const QDir folder(HelpFolder);
+        const QRegularExpression link(QStringLiteral("href=\"([^\"#]*)(?:#([^\"]*))?\""));
+        QStringList topics;
+        for (const QString& name : folder.entryList({QStringLiteral("*.htm")}, QDir::Files)) {
+            QFile file(folder.filePath(name));
+            EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+            const QString html = QString::fromUtf8(file.readAll());
+            for (QRegularExpressionMatchIterator it = link.globalMatch(html); it.hasNext();) {
+                const QRegularExpressionMatch match = it.next();
+                const QString page = match.captured(1).isEmpty() ? name : match.captured(1);
+                topics << (match.captured(2).isEmpty() ? page : page + u'#' + match.captured(2));
+            }
+        }
+        topics.removeDuplicates();
+        return topics;
+    }
+
+    // The top of the paragraph, heading or list item that holds the place, in the page's
+    // coordinates; -1 when no block holds it.
+    double blockTopOf(const QString& pPlace) const
+    {
+        const QTextDocument& page = *browser().document();
+        for (QTextBlock block = page.begin(); block.isValid(); block = block.next()) {
+            bool holds = block.charFormat().anchorNames().contains(pPlace);
+            for (QTextBlock::iterator it = block.begin(); !holds && !it.atEnd(); ++it)
+                holds = it.fragment().charFormat().anchorNames().contains(pPlace);
+            if (holds)
+                return page.documentLayout()->blockBoundingRect(block).top();
+        }
+        return -1;
     }
 
     QWidget owner;
@@ -126,4 +165,25 @@ TEST_F(HelpPagesTest, EveryLinkLeadsToAPageAndItsPlace)
         }
     }
     EXPECT_GT(links, 10);
+}
+
+// A link to a place opens the page with the first line of the item that holds the place in view.
+TEST_F(HelpPagesTest, ALinkedPlaceOpensWithItsItemsFirstLineInView)
+{
+    int places = 0;
+    for (const QString& topic : linkedTopics()) {
+        const qsizetype hash = topic.indexOf(u'#');
+        if (hash < 0)
+            continue;
+        ++places;
+        SCOPED_TRACE(topic.toStdString());
+        shownText(topic);
+        const double top = blockTopOf(topic.mid(hash + 1));
+        ASSERT_GE(top, 0);
+        const QScrollBar& bar = *browser().verticalScrollBar();
+        EXPECT_GT(bar.value(), 0);
+        EXPECT_LE(bar.value(), top);
+        EXPECT_LT(top, bar.value() + browser().viewport()->height());
+    }
+    EXPECT_GE(places, 4);
 }
