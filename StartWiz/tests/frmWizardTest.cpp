@@ -303,6 +303,22 @@ TEST_F(frmWizardTest, TheTextFileChecksSayWhatIsMissingAndPointAtIt)
     const QString oneLine = files.write("one.txt", "x,y,target\r\n");
     const QString tabs = files.write("tabs.txt", "1\t2\t3\r\n4\t5\t6\r\n");
     const QString missing = files.path("missing.txt");
+    // R: write.csv(swiss) and write.table(swiss), their row names in quotes first.
+    const QByteArray swiss = "80.2,17,15,12,9.96,22.2\n83.1,45.1,6,9,84.84,22.2\n92.5,39.7,5,5,93.4,20.2\n";
+    QByteArray named;
+    for (const char* name : {"Courtelary", "Delemont", "Franches-Mnt"})
+        named += QByteArray("\"") + name + "\"," + swiss.split('\n').at(named.count('\n')) + "\n";
+    const QString rWriteCsv =
+        files.write("swiss.csv", "\"\",\"Fertility\",\"Agriculture\",\"Examination\",\"Education\",\"Catholic\","
+                                 "\"Infant.Mortality\"\n" +
+                                     named);
+    const QString rWriteTable =
+        files.write("swiss.txt", "\"Fertility\" \"Agriculture\" \"Examination\" \"Education\" \"Catholic\" "
+                                 "\"Infant.Mortality\"\n" +
+                                     QByteArray(named).replace(',', ' '));
+    const QString rowNames = "\r\n\r\nThe first column holds row names in quotes (\"Courtelary\", \"Delemont\", "
+                             "\"Franches-Mnt\"), as R writes them: they would be modelled as an input.\r\n\r\nA first "
+                             "column of row names must be left out of the file (R: %1(..., row.names = FALSE)).";
     struct Case {
         const char* what;
         QString training;
@@ -325,6 +341,23 @@ TEST_F(frmWizardTest, TheTextFileChecksSayWhatIsMissingAndPointAtIt)
         {"a CSV file at the defaults", good, 0, false, false, "", -1,
          "Invalid or missing separator in the Training Samples.\r\n\r\nThe rows do split into their values at "
          "commas (,) under a labels line: choose that separator and tick \"Use Labels\".",
+         "cmbSeparator"},
+        // R's default file gets the hint of the same data without row names, and the advice to leave
+        // them out.
+        {"R's write.csv at the defaults", rWriteCsv, 0, false, false, "", -1,
+         "Invalid or missing separator in the Training Samples.\r\n\r\nThe rows do split into their values at "
+         "commas (,) under a labels line: choose that separator and tick \"Use Labels\"." +
+             rowNames.arg("write.csv"),
+         "cmbSeparator"},
+        {"R's write.csv at the space, labels ticked", rWriteCsv, 0, true, false, "", -1,
+         "Invalid or missing separator in the Training Samples.\r\n\r\nThe rows do split into their values at "
+         "commas (,): choose that separator." +
+             rowNames.arg("write.csv"),
+         "cmbSeparator"},
+        {"R's write.table at the comma", rWriteTable, 2, true, false, "", -1,
+         "Invalid or missing separator in the Training Samples.\r\n\r\nThe rows do split into their values at "
+         "spaces: choose that separator." +
+             rowNames.arg("write.table"),
          "cmbSeparator"},
         {"tabs read as blanks", tabs, 0, false, false, "", -1,
          "Invalid or missing separator in the Training Samples.\r\n\r\nThe rows do split into their values at Tabs: "
