@@ -221,9 +221,13 @@ bool frmWizard::validateTextSet(int pSet)
     const QString separatorText = SeparatorText(GetSeparator(pSet));
     const QString first = wizardshared::SharedFileFunctions::ReadFirstLine(GetDataPath(pSet), separatorText, error);
     if (!first.contains(separatorText)) {
-        showError(
-            datafile::WithSeparatorHint(QStringLiteral("Invalid or missing separator in the %1 Samples.").arg(file),
-                                        GetDataPath(pSet), GetUseLabels(pSet), GetSeparator(pSet)));
+        const QString path = GetDataPath(pSet);
+        const bool labels = GetUseLabels(pSet);
+        const SeparatorEnum separator = GetSeparator(pSet);
+        QString message = QStringLiteral("Invalid or missing separator in the %1 Samples.").arg(file);
+        awayFromWindow(QStringLiteral("Checking the %1 file. Please wait...").arg(file.toLower()),
+                       [&] { message = datafile::WithSeparatorHint(message, path, labels, separator); });
+        showError(message);
         cmbSeparator_.at(s)->setFocus();
         return false;
     }
