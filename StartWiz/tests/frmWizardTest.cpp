@@ -316,9 +316,14 @@ TEST_F(frmWizardTest, TheTextFileChecksSayWhatIsMissingAndPointAtIt)
         files.write("swiss.txt", "\"Fertility\" \"Agriculture\" \"Examination\" \"Education\" \"Catholic\" "
                                  "\"Infant.Mortality\"\n" +
                                      QByteArray(named).replace(',', ' '));
-    const QString rowNames = "\r\n\r\nThe first column holds row names in quotes (\"Courtelary\", \"Delemont\", "
-                             "\"Franches-Mnt\"), as R writes them: they would be modelled as an input.\r\n\r\nA first "
-                             "column of row names must be left out of the file (R: %1(..., row.names = FALSE)).";
+    const QString women = files.write("women.csv", ",height,age\n115,58,30\n117,59,31\n120,60,32\n123,61,33\n");
+    // What the file gets at the separator the hint names.
+    const QString refusedAsWell = "\r\n\r\nWith that separator and \"Use Labels\" ticked, the file is refused as "
+                                  "well: The first label is empty and the first column holds ";
+    const QString rowNames =
+        refusedAsWell + "row names (\"Courtelary\", \"Delemont\", \"Franches-Mnt\"): they would be modelled as an "
+                        "input.\r\n\r\nA first column of row names must be left out of the file (R: write.csv(..., "
+                        "row.names = FALSE)).";
     struct Case {
         const char* what;
         QString training;
@@ -342,22 +347,35 @@ TEST_F(frmWizardTest, TheTextFileChecksSayWhatIsMissingAndPointAtIt)
          "Invalid or missing separator in the Training Samples.\r\n\r\nThe rows do split into their values at "
          "commas (,) under a labels line: choose that separator and tick \"Use Labels\".",
          "cmbSeparator"},
-        // R's default file gets the hint of the same data without row names, and the advice to leave
-        // them out.
+        // R's default file and pandas' with its index get the hint of the same data without that
+        // column, and the refusal at that separator, which says to leave the column out.
         {"R's write.csv at the defaults", rWriteCsv, 0, false, false, "", -1,
          "Invalid or missing separator in the Training Samples.\r\n\r\nThe rows do split into their values at "
          "commas (,) under a labels line: choose that separator and tick \"Use Labels\"." +
-             rowNames.arg("write.csv"),
+             rowNames,
          "cmbSeparator"},
         {"R's write.csv at the space, labels ticked", rWriteCsv, 0, true, false, "", -1,
          "Invalid or missing separator in the Training Samples.\r\n\r\nThe rows do split into their values at "
-         "commas (,): choose that separator." +
-             rowNames.arg("write.csv"),
+         "commas (,): choose that separator.\r\n\r\nWith that separator, the file is refused as well: The first "
+         "label is empty and the first column holds row names (\"Courtelary\", \"Delemont\", \"Franches-Mnt\"): they "
+         "would be modelled as an input.\r\n\r\nA first column of row names must be left out of the file (R: "
+         "write.csv(..., row.names = FALSE)).",
          "cmbSeparator"},
         {"R's write.table at the comma", rWriteTable, 2, true, false, "", -1,
          "Invalid or missing separator in the Training Samples.\r\n\r\nThe rows do split into their values at "
-         "spaces: choose that separator." +
-             rowNames.arg("write.table"),
+         "spaces: choose that separator.\r\n\r\nWith that separator, the file is refused as well: The number of "
+         "labels is different from the number of data columns. The labels line holds 6 labels, the first data row 7 "
+         "columns.\r\n\r\nThe labels line is one label short and the first column holds row names (\"Courtelary\", "
+         "\"Delemont\", \"Franches-Mnt\"), as R's write.table writes them: they would be modelled as an input. A "
+         "first column of row names must be left out of the file (R: write.table(..., row.names = FALSE)).",
+         "cmbSeparator"},
+        {"weights under an empty first label at the defaults", women, 0, false, false, "", -1,
+         "Invalid or missing separator in the Training Samples.\r\n\r\nThe rows do split into their values at "
+         "commas (,) under a labels line: choose that separator and tick \"Use Labels\"." +
+             refusedAsWell +
+             "whole numbers, no two alike (115, 117, 120, ...): pandas' index, or data such as years or codes."
+             "\r\n\r\nIf they are row numbers, leave the first column out of the file (pandas: to_csv(..., "
+             "index=False)); if they are data, write a label for that column in the labels line.",
          "cmbSeparator"},
         {"tabs read as blanks", tabs, 0, false, false, "", -1,
          "Invalid or missing separator in the Training Samples.\r\n\r\nThe rows do split into their values at Tabs: "

@@ -1,7 +1,7 @@
 #include "datasets/SeparatorHint.h"
 
 #include "DataFileRefusals.h"
-#include "RRowNames.h"
+#include "UnnamedFirstColumn.h"
 
 #include "datasets/DataFileChecker.h"
 #include "datasets/DataFileText.h"
@@ -56,42 +56,38 @@ QString fitsAt(SeparatorEnum separator, bool tick)
                       .arg(separatorName(separator));
 }
 
-// fitsAt for a file that fits at `separator`, under a labels line where it fits only so; an empty
-// text when it fits neither way.
-QString fittingSentence(const QString& path, bool hasLabels, SeparatorEnum separator,
-                        std::optional<std::int32_t> terminalCount)
-{
-    if (fits(path, hasLabels, separator, terminalCount))
-        return fitsAt(separator, false);
-    if (!hasLabels && fits(path, true, separator, terminalCount))
-        return fitsAt(separator, true);
-    return {};
-}
-
-// For R's default file, whose quoted row names fit no separator: the sentence the file without
-// them gets at the separator R wrote, and the advice to leave them out; an empty text for any other.
-QString rowNamesHint(const QString& path, bool hasLabels, SeparatorEnum chosen,
-                     std::optional<std::int32_t> terminalCount)
+// For a file whose first column has no label of its own (R's row names, pandas' index) and so fits
+// no separator: the sentence that the file without that column gets at the separator it was
+// written with, and the refusal the file gets there; an empty text for any other file.
+QString unnamedColumnHint(const QString& path, bool hasLabels, SeparatorEnum chosen,
+                          std::optional<std::int32_t> terminalCount)
 {
     const std::optional<QString> text = readText(path);
     if (!text)
         return {};
     for (const SeparatorEnum separator : {seSemiColon, seTab, seComma, seSpace}) {
-        const QString separatorText = InMemorySet().SeparatorToString(separator);
         const std::optional<QString> without =
-            separator == chosen ? std::nullopt : withoutRRowNames(*text, separatorText);
+            separator == chosen ? std::nullopt
+                                : withoutUnnamedFirstColumn(*text, InMemorySet().SeparatorToString(separator));
         if (!without)
             continue;
         QTemporaryFile file(FileShared().GetTemporaryPath() + QStringLiteral("QELXXXXXX.tmp"));
         if (!file.open() || file.write(without->toUtf8()) < 0 || !file.flush())
             return {};
-        const QString sentence = fittingSentence(file.fileName(), hasLabels, separator, terminalCount);
-        if (sentence.isEmpty())
+        const bool fitsAsIs = fits(file.fileName(), hasLabels, separator, terminalCount);
+        const bool tick = !fitsAsIs && !hasLabels && fits(file.fileName(), true, separator, terminalCount);
+        if (!fitsAsIs && !tick)
             continue;
-        QList<QStringView> rows = QStringView(*text).split(u"\r\n", Qt::SkipEmptyParts);
-        rows.removeFirst();
-        const refusal::FirstColumn first = refusal::firstColumnOf(rows, separatorText, LocaleNumber());
-        return sentence + refusal::kParagraph + refusal::rowNamesRefusal(separatorText, first);
+        QString refusal;
+        SeparatorEnum given = separator;
+        // A refusal that names the set is said by the check once the separator is chosen.
+        if (DataFileChecker().IsValidDataSet(path, hasLabels || tick, given, refusal) ||
+            refusal.contains(QStringLiteral("<DATASET>")))
+            continue;
+        return fitsAt(separator, tick) + refusal::kParagraph +
+               (tick ? QStringLiteral("With that separator and \"Use Labels\" ticked, the file is refused as well: ")
+                     : QStringLiteral("With that separator, the file is refused as well: ")) +
+               refusal;
     }
     return {};
 }
@@ -120,7 +116,7 @@ QString WithSeparatorHint(const QString& pMessage, const QString& pPath, bool pH
     if (!pHasLabels)
         if (const std::optional<SeparatorEnum> fitting = FittingSeparator(pPath, true, pChosen, pTerminalCount))
             return pMessage + fitsAt(*fitting, true);
-    return pMessage + rowNamesHint(pPath, pHasLabels, pChosen, pTerminalCount);
+    return pMessage + unnamedColumnHint(pPath, pHasLabels, pChosen, pTerminalCount);
 }
 
 }  // namespace datafile
