@@ -227,7 +227,8 @@ bool frmWizard::validateTextSet(int pSet)
         QString message = QStringLiteral("Invalid or missing separator in the %1 Samples.").arg(file);
         awayFromWindow(QStringLiteral("Checking the %1 file. Please wait...").arg(file.toLower()),
                        [&] { message = datafile::WithSeparatorHint(message, path, labels, separator); });
-        showError(message);
+        // Shown whole: its advice may hold brackets (R's data[...]), which showError takes for a driver's prefix.
+        showMessage(message, shell::MsgIcon::Critical);
         cmbSeparator_.at(s)->setFocus();
         return false;
     }
@@ -273,7 +274,8 @@ bool frmWizard::ValidateTextFileStep()
         SeparatorEnum separator = seNone;
         QString message;
         if (!series.IsValidDataSet(GetDataPath(1), GetUseLabels(1), separator, message)) {
-            showError(message.replace(QStringLiteral("<DATASET>"), QStringLiteral("Time Series")));
+            showMessage(message.replace(QStringLiteral("<DATASET>"), QStringLiteral("Time Series")),
+                        shell::MsgIcon::Critical);
             return false;
         }
         return true;

@@ -316,6 +316,7 @@ TEST_F(frmWizardTest, TheTextFileChecksSayWhatIsMissingAndPointAtIt)
         files.write("swiss.txt", "\"Fertility\" \"Agriculture\" \"Examination\" \"Education\" \"Catholic\" "
                                  "\"Infant.Mortality\"\n" +
                                      QByteArray(named).replace(',', ' '));
+    const QString rows6000 = files.write("rows.csv", "x,y,target\r\n" + wizardtest::numberRows(6000, 3, ','));
     const QString women = files.write("women.csv", ",height,age\n115,58,30\n117,59,31\n120,60,32\n123,61,33\n");
     // What the file gets at the separator the hint names.
     const QString refusedAsWell = "\r\n\r\nWith that separator and \"Use Labels\" ticked, the file is refused as "
@@ -376,6 +377,14 @@ TEST_F(frmWizardTest, TheTextFileChecksSayWhatIsMissingAndPointAtIt)
              "whole numbers, no two alike (115, 117, 120, ...): pandas' index, or data such as years or codes."
              "\r\n\r\nIf they are row numbers, leave the first column out of the file (pandas: to_csv(..., "
              "index=False)); if they are data, write a label for that column in the labels line.",
+         "cmbSeparator"},
+        // A file that splits at another separator but for its number of rows hears both.
+        {"6000 rows at the defaults", rows6000, 0, false, false, "", -1,
+         "Invalid or missing separator in the Training Samples.\r\n\r\nThe rows do split into their values at "
+         "commas (,) under a labels line: choose that separator and tick \"Use Labels\".\r\n\r\nWith that "
+         "separator and \"Use Labels\" ticked, the file is refused as well: The number of rows must be less than or "
+         "equal to 5000. The file holds 6000 data rows.\r\n\r\nA data set holds at most 5000 samples: write a "
+         "sample of the rows to the file (R: data[sample(nrow(data), 5000), ]; pandas: data.sample(5000)).",
          "cmbSeparator"},
         {"tabs read as blanks", tabs, 0, false, false, "", -1,
          "Invalid or missing separator in the Training Samples.\r\n\r\nThe rows do split into their values at Tabs: "

@@ -6,6 +6,7 @@
 #include "datasets/DataFileChecker.h"
 #include "datasets/DataFileText.h"
 #include "datasets/InMemorySet.h"
+#include "datasets/RowLimit.h"
 #include "utilities/FileShared.h"
 
 #include <QTemporaryFile>
@@ -56,6 +57,25 @@ QString fitsAt(SeparatorEnum separator, bool tick)
                       .arg(separatorName(separator));
 }
 
+// The check's refusal of the file at a separator; nullopt when it passes.
+std::optional<QString> refusalAt(const QString& path, bool hasLabels, SeparatorEnum separator)
+{
+    QString message;
+    SeparatorEnum given = separator;
+    if (DataFileChecker().IsValidDataSet(path, hasLabels, given, message))
+        return std::nullopt;
+    return message;
+}
+
+// The paragraph that follows fitsAt where the file is refused at that separator too.
+QString refusedAsWell(const QString& refusal, bool tick)
+{
+    return refusal::kParagraph +
+           (tick ? QStringLiteral("With that separator and \"Use Labels\" ticked, the file is refused as well: ")
+                 : QStringLiteral("With that separator, the file is refused as well: ")) +
+           refusal;
+}
+
 // For a file whose first column has no label of its own (R's row names, pandas' index) and so fits
 // no separator: the sentence that the file without that column gets at the separator it was
 // written with, and the refusal the file gets there; an empty text for any other file.
@@ -78,16 +98,28 @@ QString unnamedColumnHint(const QString& path, bool hasLabels, SeparatorEnum cho
         const bool tick = !fitsAsIs && !hasLabels && fits(file.fileName(), true, separator, terminalCount);
         if (!fitsAsIs && !tick)
             continue;
-        QString refusal;
-        SeparatorEnum given = separator;
+        const std::optional<QString> refusal = refusalAt(path, hasLabels || tick, separator);
         // A refusal that names the set is said by the check once the separator is chosen.
-        if (DataFileChecker().IsValidDataSet(path, hasLabels || tick, given, refusal) ||
-            refusal.contains(QStringLiteral("<DATASET>")))
+        if (!refusal || refusal->contains(QStringLiteral("<DATASET>")))
             continue;
-        return fitsAt(separator, tick) + refusal::kParagraph +
-               (tick ? QStringLiteral("With that separator and \"Use Labels\" ticked, the file is refused as well: ")
-                     : QStringLiteral("With that separator, the file is refused as well: ")) +
-               refusal;
+        return fitsAt(separator, tick) + refusedAsWell(*refusal, tick);
+    }
+    return {};
+}
+
+// For a file that fits a separator but for its number of rows: that separator and the refusal of
+// the rows; an empty text for any other file.
+QString rowLimitHint(const QString& path, bool hasLabels, SeparatorEnum chosen)
+{
+    for (const bool tick : {false, true}) {
+        if (tick && hasLabels)
+            break;
+        for (const SeparatorEnum separator : {seSemiColon, seTab, seComma, seSpace}) {
+            const std::optional<QString> refusal =
+                separator == chosen ? std::nullopt : refusalAt(path, hasLabels || tick, separator);
+            if (refusal && refusal->startsWith(rowLimitSentence()))
+                return fitsAt(separator, tick) + refusedAsWell(*refusal, tick);
+        }
     }
     return {};
 }
@@ -116,7 +148,8 @@ QString WithSeparatorHint(const QString& pMessage, const QString& pPath, bool pH
     if (!pHasLabels)
         if (const std::optional<SeparatorEnum> fitting = FittingSeparator(pPath, true, pChosen, pTerminalCount))
             return pMessage + fitsAt(*fitting, true);
-    return pMessage + unnamedColumnHint(pPath, pHasLabels, pChosen, pTerminalCount);
+    const QString unnamed = unnamedColumnHint(pPath, pHasLabels, pChosen, pTerminalCount);
+    return pMessage + (unnamed.isEmpty() ? rowLimitHint(pPath, pHasLabels, pChosen) : unnamed);
 }
 
 }  // namespace datafile
