@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class IDataSet3;
 class IDictionary;
@@ -160,6 +161,12 @@ private:
     bool ValidateCategoryStep();
     bool prepareCheckStep();
     void prepareSetOptions(bool pTimeSeries, bool pTesting);
+    // The check of a data file away from the window: its refusal with the separator hint, the set
+    // named pName (and the refusal headed by it) when given, or nullopt when the file passes.
+    std::optional<QString> refusalOf(IDataSet3& pData, int pSet, const QString& pPath, SeparatorEnum pSeparator,
+                                     const QString& pName = QString());
+    // pData parsed from pPath away from the window.
+    void parseAway(IDataSet3& pData, int pSet, const QString& pPath);
     // Whether the embedding dimension and the delay time can lay out a series at all (both whole
     // numbers from 1).
     bool TimeSeriesSettingsUsable() const;

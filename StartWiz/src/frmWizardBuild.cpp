@@ -4,6 +4,8 @@
 
 #include "RunWizSharedFunctions.h"
 
+#include "wizardshared/WorkAway.h"
+
 #include "objectmodel/Run.h"
 
 #include "datasets/IDataSet3.h"
@@ -16,7 +18,9 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include <array>
 #include <cerrno>
+#include <functional>
 
 namespace Brevant {
 
@@ -28,6 +32,13 @@ const QString kSource = QStringLiteral("BuildRun");
 void pump()
 {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+// Work that takes long (reading the data sets), the wait window repainting meanwhile; the user's
+// input waits.
+void buildAway(const std::function<void()>& work)
+{
+    wizardshared::RunAwayFromWindow(work, QEventLoop::ExcludeUserInputEvents);
 }
 
 void copyTemplate(const QString& from, const QString& to)
@@ -67,27 +78,31 @@ void frmWizard::BuildRun()
     pump();
 
     SaveControlsToParameters(*this, *run->Parameters());
+    const std::array<SeparatorEnum, 3> separators{seNone, GetSeparator(1), GetSeparator(2)};
+    const std::array<bool, 3> labels{false, GetUseLabels(1), GetUseLabels(2)};
+    const auto import = [&](int set, DataSetEnum type) {
+        return ImportDataSet(*run, DataPath(set), separators.at(set), labels.at(set), type);
+    };
     if (run->ProblemCategory() != TimeSeries) {
-        if (!DataPath(1).isEmpty()) {
-            pump();
-            ImportDataSet(*run, DataPath(1), GetSeparator(1), GetUseLabels(1), dsTrainingSet);
-        }
-        if (!DataPath(2).isEmpty() && (chkTxtUseTestSet_->isChecked() || UsesTestingQuery())) {
-            pump();
-            ImportDataSet(*run, DataPath(2), GetSeparator(2), GetUseLabels(2), dsTestingSet);
-        }
-        run->ReadSetsInformation();
+        const bool testing = !DataPath(2).isEmpty() && (chkTxtUseTestSet_->isChecked() || UsesTestingQuery());
+        buildAway([&] {
+            if (!DataPath(1).isEmpty())
+                import(1, dsTrainingSet);
+            if (testing)
+                import(2, dsTestingSet);
+            run->ReadSetsInformation();
+        });
     } else {
         // The training set holds the embedded series, the testing set the series as read. A series
         // that cannot be laid out raises, so no run with an unlaid series is left to the host.
-        pump();
-        const std::shared_ptr<IDataSet3> series =
-            ImportDataSet(*run, DataPath(1), GetSeparator(1), GetUseLabels(1), dsTrainingSet);
+        std::shared_ptr<IDataSet3> series;
+        buildAway([&] { series = import(1, dsTrainingSet); });
         SetTimeSeriesProperties(*series);
-        series->FormatDataAs(dtTimeSeries);
-        pump();
-        ImportDataSet(*run, DataPath(1), GetSeparator(1), GetUseLabels(1), dsTestingSet);
-        run->ReadSetsInformation();
+        buildAway([&] {
+            series->FormatDataAs(dtTimeSeries);
+            import(1, dsTestingSet);
+            run->ReadSetsInformation();
+        });
     }
     pump();
     run->Save(path, pwAllMinusSets);

@@ -60,21 +60,44 @@ int32_t frmWizard::GetPreviewRowCount(int32_t pRows, int32_t pColumns)
     return std::min(pRows, kPreviewRowsOfLargeSets);
 }
 
+// The check of a data file and, where it fails, its message with the separator hint: the message
+// shown, or nullopt when the file passes.
+std::optional<QString> frmWizard::refusalOf(IDataSet3& pData, int pSet, const QString& pPath, SeparatorEnum pSeparator,
+                                            const QString& pName)
+{
+    const bool labels = GetUseLabels(pSet);
+    const QString name = pName.isEmpty() ? GetSetName(pSet) : pName;
+    const QString prefix = pName.isEmpty() ? QString() : pName + QStringLiteral(" - ");
+    std::optional<QString> refusal;
+    awayFromWindow(QStringLiteral("Checking the %1 file. Please wait...").arg(setWord(pSet).toLower()), [&] {
+        QString message;
+        SeparatorEnum separator = pSeparator;
+        if (!pData.IsValidDataSet(pPath, labels, separator, message))
+            refusal =
+                datafile::WithSeparatorHint(prefix + message.replace(kPlaceholder, name), pPath, labels, pSeparator);
+    });
+    return refusal;
+}
+
+void frmWizard::parseAway(IDataSet3& pData, int pSet, const QString& pPath)
+{
+    const SeparatorEnum separator = GetSeparator(pSet);
+    const bool labels = GetUseLabels(pSet);
+    awayFromWindow(QStringLiteral("Reading the %1 file. Please wait...").arg(setWord(pSet).toLower()),
+                   [&] { pData.Parse(pPath, separator, labels, static_cast<DataSetEnum>(pSet)); });
+}
+
 bool frmWizard::CheckDataSet(int pSet)
 {
     shell::Hourglass wait;
     InMemorySet memory;
     IDataSet3& data = memory;
-    QString message;
-    SeparatorEnum separator = GetSeparator(pSet);
     const QString& path = DataPath(pSet);
-    if (!data.IsValidDataSet(path, GetUseLabels(pSet), separator, message)) {
-        showMessage(datafile::WithSeparatorHint(message.replace(kPlaceholder, GetSetName(pSet)), path,
-                                                GetUseLabels(pSet), GetSeparator(pSet)),
-                    shell::MsgIcon::Critical);
+    if (const std::optional<QString> refusal = refusalOf(data, pSet, path, GetSeparator(pSet))) {
+        showMessage(*refusal, shell::MsgIcon::Critical);
         return false;
     }
-    data.Parse(path, GetSeparator(pSet), GetUseLabels(pSet), static_cast<DataSetEnum>(pSet));
+    parseAway(data, pSet, path);
     if (GetCategory() == Classification) {
         const int32_t rows = data.Rows();
         const int32_t dependent = data.Columns() - 1;
@@ -97,16 +120,13 @@ bool frmWizard::ShowDataSet(int pSet, const QString& pPath)
     shell::Hourglass wait;
     InMemorySet memory;
     IDataSet3& data = memory;
-    QString message;
-    SeparatorEnum separator = IsTimeSeriesRun() ? seNone : GetSeparator(pSet);
-    if (!data.IsValidDataSet(pPath, GetUseLabels(pSet), separator, message)) {
-        showMessage(datafile::WithSeparatorHint(message.replace(kPlaceholder, GetSetName(pSet)), pPath,
-                                                GetUseLabels(pSet), IsTimeSeriesRun() ? seNone : GetSeparator(pSet)),
-                    shell::MsgIcon::Critical);
+    if (const std::optional<QString> refusal =
+            refusalOf(data, pSet, pPath, IsTimeSeriesRun() ? seNone : GetSeparator(pSet))) {
+        showMessage(*refusal, shell::MsgIcon::Critical);
         return false;
     }
     try {
-        data.Parse(pPath, GetSeparator(pSet), GetUseLabels(pSet), static_cast<DataSetEnum>(pSet));
+        parseAway(data, pSet, pPath);
         if (!IsTimeSeriesRun()) {
             if (data.TerminalCount() == 0) {
                 showMessage(datafile::WithSeparatorHint(
@@ -178,20 +198,15 @@ bool frmWizard::CheckAllValues(bool pShowSuccess, int pSet)
                              : (pSet == 1 ? QStringLiteral("Training Set") : QStringLiteral("Testing Set"));
     DataSet3 checker;
     IDataSet3& data = checker;
-    QString message;
-    bool valid = false;
+    std::optional<QString> refusal;
     try {
-        SeparatorEnum separator = GetSeparator(pSet);
-        valid = data.IsValidDataSet(GetDataPath(pSet), GetUseLabels(pSet), separator, message);
+        refusal = refusalOf(data, pSet, GetDataPath(pSet), IsTimeSeriesRun() ? seNone : GetSeparator(pSet), name);
     } catch (const std::exception&) {
         showMessage(name + QStringLiteral(" - Invalid data in the dataset."), shell::MsgIcon::Critical);
         return false;
     }
-    if (!valid) {
-        showMessage(datafile::WithSeparatorHint(name + QStringLiteral(" - ") + message.replace(kPlaceholder, name),
-                                                GetDataPath(pSet), GetUseLabels(pSet),
-                                                IsTimeSeriesRun() ? seNone : GetSeparator(pSet)),
-                    shell::MsgIcon::Exclamation);
+    if (refusal) {
+        showMessage(*refusal, shell::MsgIcon::Exclamation);
         int32_t column = 0;
         int32_t row = 0;
         data.InvalidPosition(column, row);

@@ -222,9 +222,14 @@ bool frmWizard::validateTextSet(int pSet)
     const QString separatorText = SeparatorText(GetSeparator(pSet));
     const QString first = wizardshared::SharedFileFunctions::ReadFirstLine(GetDataPath(pSet), separatorText, error);
     if (!first.contains(separatorText)) {
-        showError(
-            datafile::WithSeparatorHint(QStringLiteral("Invalid or missing separator in the %1 Samples.").arg(file),
-                                        GetDataPath(pSet), GetUseLabels(pSet), GetSeparator(pSet)));
+        const QString path = GetDataPath(pSet);
+        const bool labels = GetUseLabels(pSet);
+        const SeparatorEnum separator = GetSeparator(pSet);
+        QString message = QStringLiteral("Invalid or missing separator in the %1 Samples.").arg(file);
+        awayFromWindow(QStringLiteral("Checking the %1 file. Please wait...").arg(file.toLower()),
+                       [&] { message = datafile::WithSeparatorHint(message, path, labels, separator); });
+        // Shown whole: its advice may hold brackets (R's data[...]), which showError takes for a driver's prefix.
+        showMessage(message, shell::MsgIcon::Critical);
         cmbSeparator_.at(s)->setFocus();
         return false;
     }
@@ -270,7 +275,8 @@ bool frmWizard::ValidateTextFileStep()
         SeparatorEnum separator = seNone;
         QString message;
         if (!series.IsValidDataSet(GetDataPath(1), GetUseLabels(1), separator, message)) {
-            showError(message.replace(QStringLiteral("<DATASET>"), QStringLiteral("Time Series")));
+            showMessage(message.replace(QStringLiteral("<DATASET>"), QStringLiteral("Time Series")),
+                        shell::MsgIcon::Critical);
             return false;
         }
         return true;

@@ -4,15 +4,22 @@
 
 #include "shelltest/ScopedLocale.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
 
 using namespace Brevant;
 using wizardtest::DataFiles;
@@ -23,6 +30,23 @@ namespace {
 
 const QString kCorrectIt =
     QStringLiteral("\r\n\r\nEvery value must be a number: correct this one in the file, or leave out its row.");
+
+// Counts the paint events of a widget.
+class PaintCounter : public QObject {
+public:
+    PaintCounter(QWidget& pWidget, int& pCount) : count_(pCount) { pWidget.installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override
+    {
+        if (pEvent->type() == QEvent::Paint)
+            ++count_;
+        return QObject::eventFilter(pWatched, pEvent);
+    }
+
+private:
+    int& count_;
+};
 
 class frmWizardCheckTest : public ::testing::Test {
 protected:
@@ -370,4 +394,89 @@ TEST_F(frmWizardCheckTest, AFileReadAtTheWrongSeparatorHearsTheOneItSplitsAt)
             EXPECT_EQ(messages.front().endsWith(hint), hinted) << messages.front().toStdString();
         }
     }
+}
+
+// While the check of a file runs (held here), the window shows that it works and stays live: the
+// wait cursor, a line in place of the step's description, the page and every navigation button
+// disabled, Esc and the window's close ignored, and the window repaints. Once the check ends, the
+// step moves on with the page as it was.
+TEST_F(frmWizardCheckTest, WhileAFileIsCheckedTheWindowShowsThatItWorks)
+{
+    const QString training = files.write("training.csv", wizardtest::numberRows(5, 3, ','));
+    WizardWindow window;
+    window.toTextFileStep("Check", 0);
+    window.setTextFile(1, training, 2, false);
+    auto* description = window.control<QLabel>("lblStep", StepTextFile);
+    ASSERT_NE(description, nullptr);
+    const QString text = description->text();
+
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> held{false};
+    window.form->setWorkGate([&] {
+        held = true;
+        released.wait();
+    });
+    struct Seen {
+        QString line;
+        bool waitCursor = false;
+        bool pageEnabled = true;
+        std::vector<bool> buttons;
+        bool visibleAfterEscapeAndClose = false;
+        bool repainted = false;
+    } seen;
+    int paints = 0;
+    bool released_ = false;
+    PaintCounter counter(*description, paints);
+    QElapsedTimer limit;
+    limit.start();
+    QTimer watch;
+    int stage = 0;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (released_)
+            return;
+        if (stage == 0 && held) {
+            seen.line = description->text();
+            seen.waitCursor =
+                QApplication::overrideCursor() != nullptr && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+            seen.pageEnabled = window.control<QPushButton>("cmdGetPath", 1)->isEnabled();
+            for (int i = 0; i < 5; ++i)
+                seen.buttons.push_back(window.control<QPushButton>("cmdNav", i)->isEnabled());
+            QTest::keyClick(window.form, Qt::Key_Escape);
+            window.form->close();
+            seen.visibleAfterEscapeAndClose = window.form->isVisible() && window.form->IsWorking();
+            paints = 0;
+            description->update();
+            stage = 1;
+        } else if (stage == 1 && paints > 0) {
+            seen.repainted = true;
+            stage = 2;
+        }
+        if (stage == 2 || limit.elapsed() > 60000) {
+            released_ = true;
+            release.set_value();
+        }
+    });
+    watch.start(10);
+    window.nav(3);
+    watch.stop();
+    if (!released_)
+        release.set_value();
+
+    EXPECT_EQ(seen.line, "Checking the training file. Please wait...");
+    EXPECT_TRUE(seen.waitCursor);
+    EXPECT_FALSE(seen.pageEnabled);
+    EXPECT_EQ(seen.buttons, std::vector<bool>(5, false));
+    EXPECT_TRUE(seen.visibleAfterEscapeAndClose);
+    EXPECT_TRUE(seen.repainted);
+    EXPECT_EQ(window.form->CurrentStep(), StepCheckData);
+    EXPECT_TRUE(window.shell.prompter().messages().isEmpty())
+        << window.shell.prompter().messages().join("\n").toStdString();
+    EXPECT_EQ(description->text(), text);
+    EXPECT_TRUE(window.control<QPushButton>("cmdNav", 1)->isEnabled());
+    EXPECT_TRUE(window.control<QPushButton>("cmdNav", 4)->isEnabled());
+    window.nav(2);
+    EXPECT_EQ(window.form->CurrentStep(), StepTextFile);
+    EXPECT_TRUE(window.control<QPushButton>("cmdGetPath", 1)->isEnabled());
+    EXPECT_TRUE(window.form->isVisible());
 }

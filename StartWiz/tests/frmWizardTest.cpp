@@ -303,6 +303,28 @@ TEST_F(frmWizardTest, TheTextFileChecksSayWhatIsMissingAndPointAtIt)
     const QString oneLine = files.write("one.txt", "x,y,target\r\n");
     const QString tabs = files.write("tabs.txt", "1\t2\t3\r\n4\t5\t6\r\n");
     const QString missing = files.path("missing.txt");
+    // R: write.csv(swiss) and write.table(swiss), their row names in quotes first.
+    const QByteArray swiss = "80.2,17,15,12,9.96,22.2\n83.1,45.1,6,9,84.84,22.2\n92.5,39.7,5,5,93.4,20.2\n";
+    QByteArray named;
+    for (const char* name : {"Courtelary", "Delemont", "Franches-Mnt"})
+        named += QByteArray("\"") + name + "\"," + swiss.split('\n').at(named.count('\n')) + "\n";
+    const QString rWriteCsv =
+        files.write("swiss.csv", "\"\",\"Fertility\",\"Agriculture\",\"Examination\",\"Education\",\"Catholic\","
+                                 "\"Infant.Mortality\"\n" +
+                                     named);
+    const QString rWriteTable =
+        files.write("swiss.txt", "\"Fertility\" \"Agriculture\" \"Examination\" \"Education\" \"Catholic\" "
+                                 "\"Infant.Mortality\"\n" +
+                                     QByteArray(named).replace(',', ' '));
+    const QString rows6000 = files.write("rows.csv", "x,y,target\r\n" + wizardtest::numberRows(6000, 3, ','));
+    const QString women = files.write("women.csv", ",height,age\n115,58,30\n117,59,31\n120,60,32\n123,61,33\n");
+    // What the file gets at the separator the hint names.
+    const QString refusedAsWell = "\r\n\r\nWith that separator and \"Use Labels\" ticked, the file is refused as "
+                                  "well: The first label is empty and the first column holds ";
+    const QString rowNames =
+        refusedAsWell + "row names (\"Courtelary\", \"Delemont\", \"Franches-Mnt\"): they would be modelled as an "
+                        "input.\r\n\r\nA first column of row names must be left out of the file (R: write.csv(..., "
+                        "row.names = FALSE)).";
     struct Case {
         const char* what;
         QString training;
@@ -325,6 +347,44 @@ TEST_F(frmWizardTest, TheTextFileChecksSayWhatIsMissingAndPointAtIt)
         {"a CSV file at the defaults", good, 0, false, false, "", -1,
          "Invalid or missing separator in the Training Samples.\r\n\r\nThe rows do split into their values at "
          "commas (,) under a labels line: choose that separator and tick \"Use Labels\".",
+         "cmbSeparator"},
+        // R's default file and pandas' with its index get the hint of the same data without that
+        // column, and the refusal at that separator, which says to leave the column out.
+        {"R's write.csv at the defaults", rWriteCsv, 0, false, false, "", -1,
+         "Invalid or missing separator in the Training Samples.\r\n\r\nThe rows do split into their values at "
+         "commas (,) under a labels line: choose that separator and tick \"Use Labels\"." +
+             rowNames,
+         "cmbSeparator"},
+        {"R's write.csv at the space, labels ticked", rWriteCsv, 0, true, false, "", -1,
+         "Invalid or missing separator in the Training Samples.\r\n\r\nThe rows do split into their values at "
+         "commas (,): choose that separator.\r\n\r\nWith that separator, the file is refused as well: The first "
+         "label is empty and the first column holds row names (\"Courtelary\", \"Delemont\", \"Franches-Mnt\"): they "
+         "would be modelled as an input.\r\n\r\nA first column of row names must be left out of the file (R: "
+         "write.csv(..., row.names = FALSE)).",
+         "cmbSeparator"},
+        {"R's write.table at the comma", rWriteTable, 2, true, false, "", -1,
+         "Invalid or missing separator in the Training Samples.\r\n\r\nThe rows do split into their values at "
+         "spaces: choose that separator.\r\n\r\nWith that separator, the file is refused as well: The number of "
+         "labels is different from the number of data columns. The labels line holds 6 labels, the first data row 7 "
+         "columns.\r\n\r\nThe labels line is one label short and the first column holds row names (\"Courtelary\", "
+         "\"Delemont\", \"Franches-Mnt\"), as R's write.table writes them: they would be modelled as an input. A "
+         "first column of row names must be left out of the file (R: write.table(..., row.names = FALSE)).",
+         "cmbSeparator"},
+        {"weights under an empty first label at the defaults", women, 0, false, false, "", -1,
+         "Invalid or missing separator in the Training Samples.\r\n\r\nThe rows do split into their values at "
+         "commas (,) under a labels line: choose that separator and tick \"Use Labels\"." +
+             refusedAsWell +
+             "whole numbers, no two alike (115, 117, 120, ...): pandas' index, or data such as years or codes."
+             "\r\n\r\nIf they are row numbers, leave the first column out of the file (pandas: to_csv(..., "
+             "index=False)); if they are data, write a label for that column in the labels line.",
+         "cmbSeparator"},
+        // A file that splits at another separator but for its number of rows hears both.
+        {"6000 rows at the defaults", rows6000, 0, false, false, "", -1,
+         "Invalid or missing separator in the Training Samples.\r\n\r\nThe rows do split into their values at "
+         "commas (,) under a labels line: choose that separator and tick \"Use Labels\".\r\n\r\nWith that "
+         "separator and \"Use Labels\" ticked, the file is refused as well: The number of rows must be less than or "
+         "equal to 5000. The file holds 6000 data rows.\r\n\r\nA data set holds at most 5000 samples: write a "
+         "sample of the rows to the file (R: data[sample(nrow(data), 5000), ]; pandas: data.sample(5000)).",
          "cmbSeparator"},
         {"tabs read as blanks", tabs, 0, false, false, "", -1,
          "Invalid or missing separator in the Training Samples.\r\n\r\nThe rows do split into their values at Tabs: "

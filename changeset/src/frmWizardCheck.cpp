@@ -41,16 +41,34 @@ bool frmWizard::CheckDataSet(int nIndex)
     InMemorySet memory;
     IDataSet3& data = memory;
     const bool labels = chkLabels_->isChecked();
-    QString message;
-    SeparatorEnum timeSeriesSeparator = seNone;
-    SeparatorEnum& separator = IsTimeSeries_ ? timeSeriesSeparator : DataSeparator_;
-    if (!data.IsValidDataSet(DataPath_, labels, separator, message)) {
-        showMessage(datafile::WithSeparatorHint(withSetName(message), DataPath_, labels,
-                                                IsTimeSeries_ ? seNone : DataSeparator_, ExpectedTerminalCount_),
-                    shell::MsgIcon::Critical);
+    const QString path = DataPath_;
+    const SeparatorEnum separator = DataSeparator_;
+    const SeparatorEnum checked = IsTimeSeries_ ? seNone : separator;
+    const int32_t expected = ExpectedTerminalCount_;
+    const bool series = IsTimeSeries_;
+    const QString setName = withSetName(QStringLiteral("<DATASET>"));
+    std::optional<QString> refusal;
+    awayFromWindow(QStringLiteral("Checking the data file. Please wait..."), [&] {
+        QString message;
+        SeparatorEnum given = checked;
+        if (!data.IsValidDataSet(path, labels, given, message)) {
+            refusal = datafile::WithSeparatorHint(message.replace(QStringLiteral("<DATASET>"), setName), path, labels,
+                                                  checked, expected);
+            return;
+        }
+        data.Parse(path, separator, labels, static_cast<DataSetEnum>(nIndex));
+        if (!series && data.TerminalCount() != expected)
+            refusal = datafile::WithSeparatorHint(
+                QStringLiteral("The data set doesn't have the expected number of variables: the run has %1 "
+                               "independent variables, the data set %2.")
+                    .arg(expected)
+                    .arg(data.TerminalCount()),
+                path, labels, separator, expected);
+    });
+    if (refusal) {
+        showMessage(*refusal, shell::MsgIcon::Critical);
         return false;
     }
-    data.Parse(DataPath_, DataSeparator_, labels, static_cast<DataSetEnum>(nIndex));
     if (IsTimeSeries_) {
         if (data.Columns() != 1) {
             showMessage(QStringLiteral("Wrong file format. The time series\r\nmust be in a single column."),
@@ -74,16 +92,6 @@ bool frmWizard::CheckDataSet(int nIndex)
         }
         return true;
     }
-    if (data.TerminalCount() != ExpectedTerminalCount_) {
-        showMessage(datafile::WithSeparatorHint(
-                        QStringLiteral("The data set doesn't have the expected number of variables: the run has %1 "
-                                       "independent variables, the data set %2.")
-                            .arg(ExpectedTerminalCount_)
-                            .arg(data.TerminalCount()),
-                        DataPath_, labels, DataSeparator_, ExpectedTerminalCount_),
-                    shell::MsgIcon::Critical);
-        return false;
-    }
     if (ChangedRun_->ProblemCategory() == Classification) {
         const int32_t rows = data.Rows();
         const int32_t dependent = data.Columns() - 1;
@@ -104,8 +112,11 @@ void frmWizard::ShowDataSet(int nIndex, const QString& pPath)
     shell::Hourglass wait;
     InMemorySet memory;
     IDataSet3& data = memory;
+    const SeparatorEnum separator = DataSeparator_;
+    const bool labels = chkLabels_->isChecked();
     try {
-        data.Parse(pPath, DataSeparator_, chkLabels_->isChecked(), static_cast<DataSetEnum>(nIndex));
+        awayFromWindow(QStringLiteral("Reading the data file. Please wait..."),
+                       [&] { data.Parse(pPath, separator, labels, static_cast<DataSetEnum>(nIndex)); });
     } catch (const std::exception&) {
         showMessage(QStringLiteral("Invalid data in the dataset."), shell::MsgIcon::Critical);
         return;
@@ -131,39 +142,56 @@ void frmWizard::cmdCheckAll_Click()
 bool frmWizard::CheckAllValues(bool pShowValid)
 {
     shell::Hourglass wait;
-    const std::optional<QString> text = datafile::readText(DataPath_);
     QString separatorText;
     try {
         separatorText = InMemorySet().SeparatorToString(DataSeparator_);
     } catch (const std::exception&) {
         separatorText.clear();
     }
-    if (!text || separatorText.isEmpty()) {
+    const QString path = DataPath_;
+    const bool labels = chkLabels_->isChecked();
+    const SeparatorEnum separator = IsTimeSeries_ ? seNone : DataSeparator_;
+    const std::optional<int32_t> expected =
+        IsTimeSeries_ ? std::nullopt : std::optional<int32_t>(ExpectedTerminalCount_);
+    bool readable = true;
+    std::optional<QString> refusal;
+    qsizetype row = 0;
+    qsizetype column = 0;
+    awayFromWindow(QStringLiteral("Checking the data file. Please wait..."), [&] {
+        const std::optional<QString> text = datafile::readText(path);
+        readable = text && !separatorText.isEmpty();
+        if (!readable)
+            return;
+        const QStringList rows = datafile::dataLines(datafile::normalise(*text, separatorText, labels));
+        const qsizetype columns = rows.isEmpty() ? 0 : datafile::lineValues(rows.first()).size();
+        const LocaleNumber number;
+        for (qsizetype r = 0; r < rows.size(); ++r) {
+            const QList<QStringView> values = datafile::lineValues(rows[r]);
+            for (qsizetype c = 0; c < columns; ++c) {
+                const bool missing = c >= values.size() || values[c].isEmpty();
+                if (!missing && number.read(values[c]))
+                    continue;
+                refusal = datafile::WithSeparatorHint(
+                    QStringLiteral("%1 value in row %2, column %3")
+                        .arg(missing ? QStringLiteral("Missing") : QStringLiteral("Invalid"))
+                        .arg(r + 1)
+                        .arg(c + 1),
+                    path, labels, separator, expected);
+                row = r;
+                column = c;
+                return;
+            }
+        }
+    });
+    if (!readable) {
         showMessage(QStringLiteral("Invalid data in the dataset."), shell::MsgIcon::Critical);
         return false;
     }
-    const QStringList rows = datafile::dataLines(datafile::normalise(*text, separatorText, chkLabels_->isChecked()));
-    const qsizetype columns = rows.isEmpty() ? 0 : datafile::lineValues(rows.first()).size();
-    const LocaleNumber number;
-    for (qsizetype r = 0; r < rows.size(); ++r) {
-        const QList<QStringView> values = datafile::lineValues(rows[r]);
-        for (qsizetype c = 0; c < columns; ++c) {
-            const bool missing = c >= values.size() || values[c].isEmpty();
-            if (!missing && number.read(values[c]))
-                continue;
-            showMessage(datafile::WithSeparatorHint(
-                            QStringLiteral("%1 value in row %2, column %3")
-                                .arg(missing ? QStringLiteral("Missing") : QStringLiteral("Invalid"))
-                                .arg(r + 1)
-                                .arg(c + 1),
-                            DataPath_, chkLabels_->isChecked(), IsTimeSeries_ ? seNone : DataSeparator_,
-                            IsTimeSeries_ ? std::nullopt : std::optional<int32_t>(ExpectedTerminalCount_)),
-                        shell::MsgIcon::Exclamation);
-            const int row = static_cast<int>(r);
-            if (row < previewRows() && c < previewColumns())
-                selectPreviewCell(row, static_cast<int>(c));
-            return false;
-        }
+    if (refusal) {
+        showMessage(*refusal, shell::MsgIcon::Exclamation);
+        if (row < previewRows() && column < previewColumns())
+            selectPreviewCell(static_cast<int>(row), static_cast<int>(column));
+        return false;
     }
     if (pShowValid)
         showMessage(QStringLiteral("Data set is valid."), shell::MsgIcon::Information);

@@ -4,6 +4,7 @@
 
 #include "datasets/DataFileText.h"
 #include "datasets/LocaleNumber.h"
+#include "datasets/RowLimit.h"
 #include "datasets/SharedFunctions.h"
 
 #include <utilities/NumberedError.h>
@@ -244,6 +245,6 @@ std::optional<QString> DataFileChecker::check(const QString& path, bool hasLabel
         }
     }
     if (rows.size() > kMaxRows)
-        return QStringLiteral("The number of rows must be less than or equal to %1.").arg(kMaxRows);
+        return datafile::fileRowLimitRefusal(rows.size());
     return std::nullopt;
 }

@@ -141,15 +141,15 @@ FirstColumn firstColumnOf(const QList<QStringView>& rows, const QString& separat
     first.firstRowValues = labels(rows.front().toString(), separatorText).size();
 
     const QStringList firstRow = rawValues(rows.front(), separatorText);
-    first.quotedByR =
-        values.front().startsWith(u'"') &&
-        std::any_of(firstRow.begin() + 1, firstRow.end(), [](const QString& v) { return !v.startsWith(u'"'); });
+    first.quotedByR = values.front().startsWith(u'"') &&
+                      std::any_of(firstRow.begin() + 1, firstRow.end(),
+                                  [](const QString& v) { return !v.isEmpty() && !v.startsWith(u'"'); });
     if (first.quotedByR || std::none_of(values.begin(), values.end(),
                                         [&](QStringView v) { return v.isEmpty() || number.read(unquoted(v)); }))
         first.kind = FirstColumn::Kind::RowNames;
     else if (areRowNumbers(values)) {
         first.kind = FirstColumn::Kind::RowNumbers;
-        first.indexPattern = inIndexPattern(values);
+        first.indexPattern = countFromFirstRow(values);
     }
     return first;
 }
@@ -171,19 +171,14 @@ std::optional<QString> labelsRefusal(const QString& line, const QString& separat
             .arg(counted(count, "label", "labels"), counted(rowColumns, "column", "columns"));
     };
     const QString countMessage = countMessageOf(columns);
-    if (line.startsWith(kNumpyComment)) {
-        const QString advice = kParagraph + QStringLiteral("Write the header without that mark (numpy: savetxt(..., "
-                                                           "header=..., comments=\"\")).");
-        if (count != columns)
-            return countMessage + kParagraph +
-                   QStringLiteral("The labels line starts with \"# \", as numpy's savetxt writes its header, so "
-                                  "\"#\" counts as a label.") +
-                   advice;
-        return QStringLiteral("The labels line starts with \"# \", as numpy's savetxt writes its header, so the "
-                              "first label would be \"%1\".")
-                   .arg(names.front()) +
-               advice;
-    }
+    // numpy's savetxt writes "# " before its header: a label of its own only where blanks separate
+    // them. At the other separators "# Girth" is a label as a spreadsheet's "# of rooms" is.
+    if (separatorText == kSpace && count != columns && line.startsWith(kNumpyComment))
+        return countMessage + kParagraph +
+               QStringLiteral("The labels line starts with \"# \", as numpy's savetxt writes its header, so \"#\" "
+                              "counts as a label.") +
+               kParagraph +
+               QStringLiteral("Write the header without that mark (numpy: savetxt(..., header=..., comments=\"\")).");
     // pandas writes its index under no name; with the space separator the line then starts with a
     // blank and is one label short. Read back and written again, the index is named "Unnamed: 0".
     const bool blankFirst = separatorText == kSpace && line.startsWith(u' ') && count == columns - 1;

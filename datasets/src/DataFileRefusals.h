@@ -35,7 +35,8 @@ struct Refusal {
 struct FirstColumn {
     enum class Kind { Data, RowNumbers, RowNames };
     Kind kind = Kind::Data;
-    // Row numbers that count a table's rows (inIndexPattern) rather than years or codes.
+    // Row numbers that count a table's rows from its first (countFromFirstRow) rather than data
+    // such as years, codes or weights.
     bool indexPattern = false;
     // Row names in double quotes before values without them, as R writes them.
     bool quotedByR = false;

@@ -31,6 +31,16 @@ std::optional<std::vector<qulonglong>> distinctWholeNumbers(const QList<QStringV
     return numbers;
 }
 
+// Sorted numbers, no two alike, as a table's rows number them.
+bool inIndexPattern(const std::vector<qulonglong>& numbers)
+{
+    const auto count = static_cast<qulonglong>(numbers.size());
+    const qulonglong smallest = numbers.front();
+    const qulonglong largest = numbers.back();
+    // Years run on one by one from far above the count; a part of a table's rows is sparse.
+    return largest < kIndexSpan * count && (smallest < count || largest - smallest >= 2 * count);
+}
+
 }  // namespace
 
 std::optional<qulonglong> wholeNumber(QStringView value)
@@ -50,13 +60,13 @@ bool areRowNumbers(const QList<QStringView>& values)
 bool inIndexPattern(const QList<QStringView>& values)
 {
     const std::optional<std::vector<qulonglong>> numbers = distinctWholeNumbers(values);
-    if (!numbers)
-        return false;
-    const auto count = static_cast<qulonglong>(numbers->size());
-    const qulonglong smallest = numbers->front();
-    const qulonglong largest = numbers->back();
-    // Years run on one by one from far above the count; a part of a table's rows is sparse.
-    return largest < kIndexSpan * count && (smallest < count || largest - smallest >= 2 * count);
+    return numbers && inIndexPattern(*numbers);
+}
+
+bool countFromFirstRow(const QList<QStringView>& values)
+{
+    const std::optional<std::vector<qulonglong>> numbers = distinctWholeNumbers(values);
+    return numbers && numbers->front() <= 1 && inIndexPattern(*numbers);
 }
 
 }  // namespace datafile

@@ -84,6 +84,9 @@ TEST_F(DataFileCheckerTest, EveryMessageInItsOrder)
          "The first column holds row names in quotes (\"1\", \"2\"), as R writes them: they would be modelled as an "
          "input.\r\n\r\nA first column of row names must be left out of the file (R: write.csv(..., row.names = "
          "FALSE))."},
+        // Quoted values with a separator ending every line are no row names.
+        {"quoted values, a separator ending every line", "\"1\",\"2\",\"3\",\r\n\"4\",\"5\",\"6\",\r\n", seComma, false,
+         ""},
         {"line of TAB and ;", "1,2\r\n\t;\r\n3,4\r\n", seComma, false,
          "Invalid <DATASET>. The data contains empty rows."},
         {"missing value", "1,2,3\r\n4,,6\r\n", seComma, false,
@@ -122,7 +125,10 @@ TEST_F(DataFileCheckerTest, EveryMessageInItsOrder)
         {"lines of blanks", "1,2\r\n \t\r\n3,4\r\n   \r\n", seComma, false, ""},
         {"a line of Tabs", "1\t2\r\n\t\r\n", seTab, false,
          "Invalid <DATASET>. Value in row 2, column 1 is empty." + missing.arg("An empty value")},
-        {"5001 rows", numberedLines(5001), seSpace, false, "The number of rows must be less than or equal to 5000."},
+        {"5001 rows", numberedLines(5001), seSpace, false,
+         "The number of rows must be less than or equal to 5000. The file holds 5001 data rows.\r\n\r\nA data set "
+         "holds at most 5000 samples: write a sample of the rows to the file (R: data[sample(nrow(data), 5000), ]; "
+         "pandas: data.sample(5000))."},
         {"5001 rows, one bad", numberedLines(5000) + "1 2\r\n", seSpace, false, badColumns.arg(5001).arg(2).arg(3)},
         {"5000 rows", numberedLines(5000), seSpace, false, ""},
         {"1002 columns", repeated("1,", 1001) + "1\r\n", seComma, false,
@@ -226,25 +232,33 @@ TEST(RowNumbers, CountARowsTableInAnyOrderButNotYearsOrCodes)
         QStringList values;
         bool rowNumbers;
         bool indexPattern;
+        bool fromFirstRow;
     } cases[] = {
-        {{"0", "1", "2", "3"}, true, true},
-        {{"3", "0", "2", "1"}, true, true},
-        {{"\"2\"", "\"0\""}, true, true},
-        // A fifth of 31 rows, the rows of a test split.
-        {{"27", "5", "19"}, true, true},
-        {{"1949", "1950", "1951"}, true, false},
-        {{"1700", "1701", "1702", "1703", "1704", "1705", "1706", "1707", "1708", "1709"}, true, false},
-        {{"10001", "10002", "60601"}, true, false},
-        {{"0", "1", "1"}, false, false},
-        {{"0", "1.0"}, false, false},
-        {{"-1", "0"}, false, false},
-        {{"0", ""}, false, false},
-        {{}, false, false},
+        {{"0", "1", "2", "3"}, true, true, true},
+        {{"3", "0", "2", "1"}, true, true, true},
+        {{"\"2\"", "\"0\""}, true, true, true},
+        {{"1", "2", "4", "7"}, true, true, true},
+        // A fifth of 31 rows, the rows of a test split; without the first row it may be data.
+        {{"27", "5", "19"}, true, true, false},
+        // Women's weights: a sparse part of a table's rows, or data.
+        {{"115", "117", "120", "123", "126", "129", "132", "135", "139", "142", "146", "150", "154", "159", "164"},
+         true,
+         true,
+         false},
+        {{"1949", "1950", "1951"}, true, false, false},
+        {{"1700", "1701", "1702", "1703", "1704", "1705", "1706", "1707", "1708", "1709"}, true, false, false},
+        {{"10001", "10002", "60601"}, true, false, false},
+        {{"0", "1", "1"}, false, false, false},
+        {{"0", "1.0"}, false, false, false},
+        {{"-1", "0"}, false, false, false},
+        {{"0", ""}, false, false, false},
+        {{}, false, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.values.join(u',').toStdString());
         const QList<QStringView> values(c.values.begin(), c.values.end());
         EXPECT_EQ(datafile::areRowNumbers(values), c.rowNumbers);
         EXPECT_EQ(datafile::inIndexPattern(values), c.indexPattern);
+        EXPECT_EQ(datafile::countFromFirstRow(values), c.fromFirstRow);
     }
 }

@@ -87,6 +87,16 @@ QString grouped(const char* value, const char* mark)
 const QString kSeriesFile = kBreak + "A series file holds one value a line and no heading: ";
 const QString kSeriesAlone = "the series alone, one value a line (R: write.table(x, row.names = FALSE, col.names = "
                              "FALSE); pandas: to_csv(..., index=False, header=False))";
+// The first column's numbers may be row numbers or data: both ways out.
+QString mayBeData(const char* shown)
+{
+    return QStringLiteral("whole numbers, no two alike (%1): pandas' index, or data such as years or codes.")
+               .arg(QLatin1String(shown)) +
+           kBreak +
+           "If they are row numbers, leave the first column out of the file (pandas: to_csv(..., index=False)); if "
+           "they "
+           "are data, write a label for that column in the labels line.";
+}
 const QString kNumpy = kBreak + "Write the header without that mark (numpy: savetxt(..., header=..., comments=\"\")).";
 
 // Text as UTF-16 with its byte-order mark, as pandas' encoding='utf-16' and a spreadsheet's "Unicode
@@ -116,6 +126,12 @@ TEST_F(LabelsRowTest, TheSeparatorCutsTheLabelsRowAlikeEverywhere)
     const QByteArray women = "0,58,115\n1,59,117\n2,60,120\n3,61,123\n";
     const QByteArray womenData = "58,115\n59,117\n60,120\n61,123\n";
     const auto as = [](QByteArray bytes, char separator) { return bytes.replace(',', separator); };
+    QByteArray womenWeights;
+    for (const int weight : {115, 117, 120, 123, 126, 129, 132, 135, 139, 142, 146, 150, 154, 159, 164})
+        womenWeights += QByteArray::number(weight) + "," + QByteArray::number(58 + womenWeights.count('\n')) + "\n";
+    QByteArray shopCodes;
+    for (int i = 0; i < 40; ++i)
+        shopCodes += QByteArray::number(100 + i * 37 % 100) + "," + QByteArray::number(12 + i % 7) + ".5\n";
     const QStringList treesLabels = {"Girth", "Height", "Volume"};
     const QStringList womenLabels = {"height", "weight"};
     const struct {
@@ -318,9 +334,7 @@ TEST_F(LabelsRowTest, TheSeparatorCutsTheLabelsRowAlikeEverywhere)
          ",Girth,Height,Volume\n27,17.5,82,55.7\n5,10.8,83,19.7\n19,13.8,64,24.9\n",
          seComma,
          {},
-         "The first label is empty and the first column holds row numbers (27, 5, 19): they would be modelled as an "
-         "input." +
-             kPandasIndex},
+         "The first label is empty and the first column holds " + mayBeData("27, 5, 19")},
         {"pandas to_csv after sample(frac=1), space",
          " height weight\n3 61 123\n0 58 115\n2 60 120\n1 59 117\n",
          seSpace,
@@ -355,11 +369,20 @@ TEST_F(LabelsRowTest, TheSeparatorCutsTheLabelsRowAlikeEverywhere)
          ",passengers,revenue\n1949,1520,1.5\n1950,1676,2.1\n1951,2042,3.3\n",
          seComma,
          {},
-         "The first label is empty and the first column holds whole numbers, no two alike (1949, 1950, 1951): pandas' "
-         "index, or data such as years or codes." +
-             kBreak +
-             "If they are row numbers, leave the first column out of the file (pandas: to_csv(..., index=False)); if "
-             "they are data, write a label for that column in the labels line."},
+         "The first label is empty and the first column holds " + mayBeData("1949, 1950, 1951")},
+        // Whole numbers that do not count up from 0 or 1 may be data as well: women's weights, 40
+        // shop codes from 100 to 199, a part of a table's rows without its first.
+        {"weights under no label",
+         ",height\n" + womenWeights,
+         seComma,
+         {},
+         "The first label is empty and the first column holds " + mayBeData("115, 117, 120, ...")},
+        {"shop codes under Unnamed: 0",
+         "Unnamed: 0,sales\n" + shopCodes,
+         seComma,
+         {},
+         "The first label is \"Unnamed: 0\", pandas' name for a column that had no label, and the first column holds " +
+             mayBeData("100, 137, 174, ...")},
         {"years named",
          "year,passengers,revenue\n1949,1520,1.5\n1950,1676,2.1\n",
          seComma,
@@ -446,14 +469,21 @@ TEST_F(LabelsRowTest, TheSeparatorCutsTheLabelsRowAlikeEverywhere)
          kFirstRow + "Value in row 1, column 1 is invalid: 2.329,68" + grouped("2.329,68", "."),
          true,
          true},
-        // numpy: savetxt(..., header=..., fmt="%g") writes "# " before the header.
+        // numpy: savetxt(..., header=..., fmt="%g") writes "# " before the header: at a space "#" is
+        // one label too many; at the other separators "# Girth" is a label, as a spreadsheet's "# of
+        // rooms" or "#" is.
         {"numpy savetxt header, comma",
          "# Girth,Height,Volume\n8.3,70,10.3\n8.6,65,10.3\n",
          seComma,
-         {},
-         "The labels line starts with \"# \", as numpy's savetxt writes its header, so the first label would be "
-         "\"# Girth\"." +
-             kNumpy},
+         {"# Girth", "Height", "Volume"}},
+        {"numpy savetxt header, Tab",
+         "# Girth\tHeight\tVolume\n8.3\t70\t10.3\n",
+         seTab,
+         {"# Girth", "Height", "Volume"}},
+        {"spreadsheet # of rooms, semicolon",
+         "# of rooms;#;price\n3;1;250\n",
+         seSemiColon,
+         {"# of rooms", "#", "price"}},
         {"numpy savetxt header, space",
          "# Girth Height Volume\n8.3 70 10.3\n8.6 65 10.3\n",
          seSpace,
@@ -465,10 +495,7 @@ TEST_F(LabelsRowTest, TheSeparatorCutsTheLabelsRowAlikeEverywhere)
          "# Girth,Height,Volume\n8.3,70,10.3\n8.6,65,10.3\n",
          seComma,
          {},
-         kFirstRow + "Value in row 1, column 1 is invalid: # Girth" + kTickLabels + kStillRefused +
-             "The labels line starts with \"# \", as numpy's savetxt writes its header, so the first label would be "
-             "\"# Girth\"." +
-             kNumpy,
+         kFirstRow + "Value in row 1, column 1 is invalid: # Girth" + kTickLabels,
          false},
         // Missing values as R, Stata, pandas and SPSS write them.
         {"R NA",

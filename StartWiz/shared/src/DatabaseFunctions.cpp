@@ -6,6 +6,7 @@
 #include "datasets/DataFileChecker.h"
 #include "datasets/DataFileText.h"
 #include "datasets/LocaleNumber.h"
+#include "datasets/RowLimit.h"
 #include "platform/AppXml.h"
 #include "shell/core/SettingsStore.h"
 #include "utilities/FileErrors.h"
@@ -293,9 +294,13 @@ std::optional<Refusal> ValidateQueryPage(const QueryPageState& pPage, int32_t pT
             QStringLiteral("The number of samples must be lower or equal to the number of records in the table."),
             samplesBox};
     if (value > DataFileChecker::kMaxRows)
-        return Refusal{
-            QStringLiteral("The number of rows must be less than or equal to %1.").arg(DataFileChecker::kMaxRows),
-            samplesBox};
+        return Refusal{datafile::rowLimitSentence() +
+                           QStringLiteral(" The number of samples is %1, of the table's %2 records: enter %3 or fewer "
+                                          "(the table's first records are read).")
+                               .arg(value)
+                               .arg(pTableRecordCount)
+                               .arg(DataFileChecker::kMaxRows),
+                       samplesBox};
     return std::nullopt;
 }
 

@@ -8,6 +8,7 @@
 #include "wizardshared/PreviewGrid.h"
 #include "wizardshared/QueryPageFlags.h"
 #include "wizardshared/QueryStep.h"
+#include "wizardshared/WorkAway.h"
 
 #include "datasets/IDataSet3.h"
 #include "shell/core/ErrorReport.h"
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QTableWidget>
@@ -59,7 +61,7 @@ WizardFrame::~WizardFrame()
 
 void WizardFrame::cmdNav_Click(int pIndex)
 {
-    if (busy_)
+    if (busy_ || working_)
         return;
     busy_ = true;
     try {
@@ -97,6 +99,8 @@ void WizardFrame::finish()
 
 void WizardFrame::reject()
 {
+    if (working_)
+        return;
     clearFinish();
     QDialog::reject();
 }
@@ -179,12 +183,14 @@ void WizardFrame::setUpForm(int pMinWidth, int pMinHeight)
 void WizardFrame::addSteps(const std::vector<StepPage>& pPages, int pLabelOffset)
 {
     lblStep_.assign(pPages.size(), nullptr);
+    pages_.assign(pPages.size(), nullptr);
     for (std::size_t s = 0; s < pPages.size(); ++s) {
         const int step = static_cast<int>(s);
         const StepPage& page = pPages[s];
         const auto [frame, description] =
             MakeStepFrame(*this, step, step + pLabelOffset, page.title, page.description, page.page);
         lblStep_[s] = description;
+        pages_[s] = page.page;
         stack_->addWidget(frame);
     }
 }
@@ -376,6 +382,35 @@ MessageTarget WizardFrame::messages()
 void WizardFrame::showError(const QString& pMessage)
 {
     ShowErrorMessage(messages(), pMessage);
+}
+
+void WizardFrame::awayFromWindow(const QString& pText, const std::function<void()>& pWork)
+{
+    if (working_)
+        return pWork();
+    const shell::Hourglass wait(shell::Hourglass::Events::Hold);
+    const auto step = static_cast<std::size_t>(CurrentStep_);
+    QLabel* line = lblStep_.at(step);
+    QWidget* page = pages_.at(step);
+    const QString description = line->text();
+    const bool pageDisabled = page->testAttribute(Qt::WA_ForceDisabled);
+    std::vector<QPushButton*> enabled;
+    for (QPushButton* button : cmdNav_)
+        if (button->isEnabled())
+            enabled.push_back(button);
+    working_ = true;
+    const auto restore = qScopeGuard([&] {
+        working_ = false;
+        line->setText(description);
+        page->setEnabled(!pageDisabled);
+        for (QPushButton* button : enabled)
+            button->setEnabled(true);
+    });
+    line->setText(pText);
+    page->setEnabled(false);
+    for (QPushButton* button : enabled)
+        button->setEnabled(false);
+    RunAwayFromWindow(pWork, QEventLoop::AllEvents, workGate_);
 }
 
 bool WizardFrame::dataFileChecksPass(const std::function<bool()>& pChecks)

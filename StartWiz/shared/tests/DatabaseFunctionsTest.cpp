@@ -147,11 +147,17 @@ TEST(WizardConnection, ValidateQueryPageChecksInOrder)
         EXPECT_EQ(ValidateQueryPage(c.page, 10), c.refusal) << c.page.samples.toStdString();
 
     // A large table: the rows a data set takes are the limit, known before anything is read.
-    const Refusal limit{"The number of rows must be less than or equal to 5000.", samples};
+    const auto limit = [&](const char* asked, const char* records) {
+        return Refusal{QStringLiteral("The number of rows must be less than or equal to 5000. The number of samples is "
+                                      "%1, of the table's %2 records: enter 5000 or fewer (the table's first records "
+                                      "are read).")
+                           .arg(QLatin1String(asked), QLatin1String(records)),
+                       samples};
+    };
     EXPECT_EQ(ValidateQueryPage({true, true, true, "5000"}, 1000000), std::nullopt);
-    EXPECT_EQ(ValidateQueryPage({true, true, true, "5001"}, 1000000), limit);
-    EXPECT_EQ(ValidateQueryPage({true, true, true, "1000000"}, 1000000), limit);
-    EXPECT_EQ(ValidateQueryPage({true, true, true, "5400"}, 5500), limit);
+    EXPECT_EQ(ValidateQueryPage({true, true, true, "5001"}, 1000000), limit("5001", "1000000"));
+    EXPECT_EQ(ValidateQueryPage({true, true, true, "1000000"}, 1000000), limit("1000000", "1000000"));
+    EXPECT_EQ(ValidateQueryPage({true, true, true, "5400"}, 5500), limit("5400", "5500"));
     EXPECT_EQ(ValidateQueryPage({true, true, true, "6000"}, 10), (Refusal{tooMany, samples}));
     EXPECT_EQ(ProposedSamples(1000000), 5000);
     EXPECT_EQ(ProposedSamples(40), 40);

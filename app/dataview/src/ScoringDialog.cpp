@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
 #include <exception>
 
 namespace dataview {
@@ -262,8 +263,18 @@ bool ScoringDialog::event(QEvent* pEvent)
     const bool handled = QDialog::event(pEvent);
     if (pEvent->type() == QEvent::LayoutRequest) {
         const int needed = heightForWidth(width());
-        if (needed > height())
+        if (grownFrom_ > 0 && height() != grownTo_)
+            grownFrom_ = 0;
+        if (needed > height()) {
+            grownFrom_ = grownFrom_ > 0 ? grownFrom_ : height();
+            grownTo_ = needed;
             resize(width(), needed);
+        } else if (grownFrom_ > 0 && needed < height()) {
+            grownTo_ = std::max(needed, grownFrom_);
+            resize(width(), grownTo_);
+            if (grownTo_ == grownFrom_)
+                grownFrom_ = 0;
+        }
     }
     return handled;
 }

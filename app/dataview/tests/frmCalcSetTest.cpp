@@ -186,22 +186,28 @@ TEST_F(TextScoringTest, RowsOfAnotherValueCountAreToldOnceAndTheHeaderNamesTheRo
 
     // Without the values in the output the header is "OUTPUT" alone; the red line says the same.
     auto form = open();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    const QWidget& box = control<QLineEdit>(*form, "txtResults", 2);
+    const int firstHeight = form->height();
+    const QPoint boxPlace = box.mapTo(form.get(), QPoint());
     setUp(*form, "x1,x2,y\r\n1,2,5\r\n", 2, 2, true, false);
     QFile::remove(path("out.txt"));
     start(*form);
     EXPECT_EQ(read("out.txt"), "OUTPUT\r\n" + count);
     const QLabel& line = control<QLabel>(*form, "lblResults", 3);
     EXPECT_TRUE(line.text().startsWith("The file has 3 values a line"));
-    // Shown at the form's first size, the red line's lines stand whole.
-    form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    EXPECT_GE(line.height(), line.heightForWidth(line.width()));
-    // The next run starts with an empty red line.
+    // The red line's lines stand whole: the form grows for them.
+    QTRY_VERIFY_WITH_TIMEOUT(line.height() >= line.heightForWidth(line.width()), 10000);
+    // The next run starts with an empty red line, and the form shrinks back: its boxes stand where
+    // they stood.
     setUp(*form, "1,2\r\n", 2, 2, false, false);
     QFile::remove(path("out.txt"));
     start(*form);
     EXPECT_EQ(read("out.txt"), "5\r\n");
     EXPECT_EQ(control<QLabel>(*form, "lblResults", 3).text(), "");
+    QTRY_COMPARE_WITH_TIMEOUT(form->height(), firstHeight, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(box.mapTo(form.get(), QPoint()), boxPlace, 10000);
 }
 
 // The header of a scored file with labels reads back, through the data-file check and reader, as

@@ -25,4 +25,9 @@ TABBREN_EXPORT bool areRowNumbers(const QList<QStringView>& values);
 // (1949, 1950, ...: one by one from far above their count) and codes fall outside.
 TABBREN_EXPORT bool inIndexPattern(const QList<QStringView>& values);
 
+// Row numbers in an index's pattern (inIndexPattern) whose smallest is 0 or 1: a whole table's
+// rows, or a part that kept its first row. Others (115, 117, 120, ...; codes from 100 to 199) may
+// as well be data.
+TABBREN_EXPORT bool countFromFirstRow(const QList<QStringView>& values);
+
 }  // namespace datafile

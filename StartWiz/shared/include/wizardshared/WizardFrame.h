@@ -58,6 +58,10 @@ public:
     bool IsFinished() const { return Finished_; }
     bool IsTextSource() const;
     bool IsDatabaseSource() const;
+    // Whether a long work runs (awayFromWindow).
+    bool IsWorking() const { return working_; }
+    // Runs before each long work, on its thread: a test holds the work there.
+    void setWorkGate(std::function<void()> pGate) { workGate_ = std::move(pGate); }
 
 protected:
     // pTitle titles the window and its message boxes.
@@ -66,6 +70,7 @@ protected:
     ~WizardFrame() override;
 
     // Cancel, Esc and the window's close: Finish is no longer enabled nor the wizard finished.
+    // Ignored while a long work runs.
     void reject() override;
 
     // The road: Back and Next from the current step; Finish once it is enabled.
@@ -155,6 +160,10 @@ protected:
     MessageTarget messages();
     // A wizard error message (bracketed prefixes trimmed).
     void showError(const QString& pMessage);
+    // Runs pWork, which reads files and touches no widget, on a thread of its own
+    // (RunAwayFromWindow), the window live meanwhile: the wait cursor, pText in place of the
+    // current step's description, the step's page and the navigation buttons disabled.
+    void awayFromWindow(const QString& pText, const std::function<void()>& pWork);
     // Runs the checks of the data files; a check that fails to run counts as failed, with
     // "Invalid data in one of the data files." shown.
     bool dataFileChecksPass(const std::function<bool()>& pChecks);
@@ -189,10 +198,13 @@ private:
     bool Finished_ = false;
     // A press of a navigation button is under way.
     bool busy_ = false;
+    bool working_ = false;
+    std::function<void()> workGate_;
 
     // Controls.
     QStackedWidget* stack_ = nullptr;
     std::vector<QLabel*> lblStep_;
+    std::vector<QWidget*> pages_;
     std::array<QPushButton*, 5> cmdNav_{};
     std::array<QRadioButton*, 2> optDataSource_{};
     QButtonGroup* sourceGroup_ = nullptr;

@@ -75,7 +75,8 @@ protected:
     void closeEvent(QCloseEvent* pEvent) override;
     void reject() override;
     // Grows the form where its wrapped lines (the separator note, the message line) need more
-    // height at its width than its layout asks for, so that they stand whole.
+    // height at its width than its layout asks for, so that they stand whole, and shrinks it back
+    // to the height it grew from once they need less (unless the user sized it since).
     bool event(QEvent* pEvent) override;
 
     ScoringServices context_;
@@ -113,6 +114,10 @@ private:
     bool rowShown_ = true;
     bool running_ = false;
     bool closeAfterRun_ = false;
+    // The height the form had before it grew for its lines, and the height it grew to; 0 when it
+    // has not grown.
+    int grownFrom_ = 0;
+    int grownTo_ = 0;
 };
 
 }  // namespace dataview

@@ -113,6 +113,8 @@ TEST_F(HelpPagesTest, EachPageSaysWhatTheUserLooksForThere)
         {"wizard.htm#textfiles",
          {"a label for every column in its first line, or no labels line at all;",
           "numbers only: every value a number, without thousands separators;",
+          "at most 5000 samples: a longer file is refused, so write a sample of its rows (in R "
+          "data[sample(nrow(data), 5000), ], in pandas data.sample(5000));",
           "every sample must be complete, so leave out the rows that have one",
           "the modelled column last: the last value of each line is the dependent variable",
           "for a time series, one value a line and nothing else: no heading and no second column",
