@@ -5,6 +5,7 @@
 
 #include "wizardshared/frmWaitNoStop.h"
 
+#include "shell/Hourglass.h"
 #include "shell/core/ErrorReport.h"
 #include "shell/core/IErrorHandler.h"
 #include "shell/core/RunSharedFunctions.h"
@@ -16,6 +17,8 @@
 #include "utilities/NumberedError.h"
 
 #include <QCoreApplication>
+
+#include <optional>
 
 namespace Culdane {
 
@@ -79,6 +82,8 @@ bool ChangeSetWiz::change(Mode pMode, int32_t pTerminalCount, DataSetEnum pSampl
                                                                  parent_);
             wait->show();
             pump();
+            // The wait cursor over the wizard's work on the run, until its end or its message.
+            std::optional<shell::Hourglass> hourglass(std::in_place);
             bool changed = true;
             if (pMode == Mode::Create) {
                 form->CreateDataSet(pSampleSet, *pRun);
@@ -96,6 +101,7 @@ bool ChangeSetWiz::change(Mode pMode, int32_t pTerminalCount, DataSetEnum pSampl
                     pRun->Save(pRun->Path(), pwParameters);
                 result = true;
             } else {
+                hourglass.reset();
                 wait.reset();
                 pump();
                 shell::MsgBox(prompter_, QStringLiteral("Data transformation failed.Change the Time Series settings."),

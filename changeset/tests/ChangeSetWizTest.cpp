@@ -103,6 +103,7 @@ TEST_F(ChangeSetWizTest, ASeriesReplacesBothSetsAndARefusedLayoutLeavesRunAndFil
 
     chooseAndFinish(series);
     EXPECT_TRUE(wizard.Replace(0, dsTestingSet, run));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the wait cursor outlives the change";
     EXPECT_EQ(run->GetDataSet(dsTrainingSet)->Rows(), 37);
     EXPECT_EQ(run->GetDataSet(dsTrainingSet)->Columns(), 4);
     EXPECT_EQ(run->GetDataSet(dsTestingSet)->Rows(), 40);
@@ -113,9 +114,13 @@ TEST_F(ChangeSetWizTest, ASeriesReplacesBothSetsAndARefusedLayoutLeavesRunAndFil
     // The file is cut short between the check page and the change.
     const QString shortened = files.write("short.txt", values);
     chooseAndFinish(shortened, [&](WindowView&) { files.write("short.txt", "1\r\n2\r\n"); });
-    shell.prompter().answer(shell::MsgAnswer::OK);
+    bool waitCursorOverMessage = true;
+    shell.prompter().answer(shell::MsgAnswer::OK,
+                            [&] { waitCursorOverMessage = QApplication::overrideCursor() != nullptr; });
     EXPECT_FALSE(wizard.Replace(0, dsTrainingSet, run));
     EXPECT_EQ(shell.prompter().messages().back(), "Data transformation failed.Change the Time Series settings.");
+    EXPECT_FALSE(waitCursorOverMessage);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(shell.prompter().prompts().back().message.icon, shell::MsgIcon::Critical);
     EXPECT_TRUE(shell.errors().reports.empty());
     EXPECT_EQ(run->GetDataSet(dsTrainingSet)->Rows(), 37);
