@@ -440,6 +440,7 @@ void ctlRun::Clear()
                                if (index != 3)
                                    lblVal_[index]->setText(NoValue);
                            chkShowGraph_->setChecked(true);
+                           showCaptions(true, true, 0);
                            showNote({});
                        });
 }

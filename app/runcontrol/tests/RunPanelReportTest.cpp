@@ -74,9 +74,18 @@ protected:
 
 TEST_F(RunPanelReportTest, ARunWithoutModelsShowsAnEmptyPanel)
 {
+    // Shown after a run whose current model is not its best: no caption of that model stays.
     bind();
+    run->RunModels()->SetModelCurrent(1);
+    panel.Init(run);
+    ASSERT_EQ(control("Label1", 1)->text(), "Fitness:");
+    run = runs.load({});
     run->RunModels()->Clear();
     panel.Init(run);
+    EXPECT_EQ((QStringList{control("Label1", 1)->text(), control("lblReportTitles", 7)->text(),
+                           control("lblReportTitles", 8)->text()}),
+              (QStringList{"Best Fitness:", "Best of Run - Training", "Best of Run - Testing"}));
+    EXPECT_FALSE(control("lblRunNote")->isVisibleTo(&panel));
     for (int index = 0; index < 8; ++index)
         EXPECT_EQ(val(index), index == 3 ? QString() : QStringLiteral(" -- ")) << index;
     for (const char* name : {"lblTrainFitness", "lblTrainRsquare", "lblTrainMaxFitness", "lblTestFitness",
