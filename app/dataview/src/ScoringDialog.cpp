@@ -156,11 +156,10 @@ void ScoringDialog::ScoreBlocks(SharedScoring::SampleBlock& pBlock, const QStrin
         if (pBlock.filled()) {
             pBlock.score(pCode, sctModel_);
             while (pBlock.pending() && !stop_) {
-                // An empty line keeps its number but shows nothing: it is no sample.
+                // An empty line is written but shown nowhere: it is no sample.
                 const QVariant result = pBlock.writeNext(pOutput);
-                ++row;
                 if (result.isValid())
-                    ShowRow(row, result);
+                    ShowRow(++row, result);
             }
         }
         // The rows read before a failed read are written first; a stop before them ends the run

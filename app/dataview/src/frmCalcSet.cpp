@@ -266,7 +266,6 @@ bool frmCalcSet::ReadRow(platform::TextLineReader& pInput, const QString& pSepar
         return false;
     const QStringList values = datafile::sampleValues(*line, pSeparator, pTerminalCount);
     if (values.isEmpty()) {
-        pCounts.NoteEmptyLine();
         pBlock.addEmptyLine();
         return true;
     }

@@ -156,21 +156,30 @@ TEST_F(TextScoringTest, RowsOfAnotherValueCountAreToldOnceAndTheHeaderNamesTheRo
         const char* what;
         QByteArray input, output;
         QString message;
+        int samples;
     } cases[] = {
         {"one value too many: the modelled column left in", "x1,x2,y\r\n1,2,5\r\n3,4,11\r\n",
          "x1,x2,OUTPUT\r\n1,2," + count + "3,4," + count,
-         "The file has 3 values a line, the model takes 2: leave out the column it predicts, or the row names."},
+         "The file has 3 values a line, the model takes 2: leave out the column it predicts, or the row names.", 2},
         {"one value too few", "x1\r\n1\r\n3\r\n", "x1,,OUTPUT\r\n1,," + count + "3,," + count,
          "The file has 1 value a line, the model takes 2: a line holds all of its inputs, in the order of its "
-         "training data."},
-        {"the right count", "x1,x2\r\n1,2\r\n3,4\r\n", "x1,x2,OUTPUT\r\n1,2,5\r\n3,4,11\r\n", ""},
+         "training data.",
+         2},
+        {"the right count", "x1,x2\r\n1,2\r\n3,4\r\n", "x1,x2,OUTPUT\r\n1,2,5\r\n3,4,11\r\n", "", 2},
         {"some rows of another count", "x1,x2\r\n1,2\r\n1,2,5\r\n3\r\n3,4\r\n",
          "x1,x2,OUTPUT\r\n1,2,5\r\n1,2," + count + "3,," + count + "3,4,11\r\n",
          "Sample 2 has 3 values, the model takes 2: leave out the column it predicts, or the row names. 2 of 4 "
-         "samples have another number of values."},
+         "samples have another number of values.",
+         4},
+        {"an empty line and a line of blanks, no samples", "x1,x2\r\n\r\n1,2\r\n \t \r\n1,2,5\r\n3,4\r\n\r\n",
+         "x1,x2,OUTPUT\r\n\r\n1,2,5\r\n\r\n1,2," + count + "3,4,11\r\n\r\n",
+         "Sample 2 has 3 values, the model takes 2: leave out the column it predicts, or the row names. 1 of 3 "
+         "samples has another number of values.",
+         3},
         {"many values too many", "a,b,c,d\r\n1,2,3,4\r\n", "a,b,OUTPUT\r\n1,2," + count,
          "The file has 4 values a line, the model takes 2: leave out the columns it does not take, so that a line "
-         "holds its inputs in the order of its training data."},
+         "holds its inputs in the order of its training data.",
+         1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -182,6 +191,8 @@ TEST_F(TextScoringTest, RowsOfAnotherValueCountAreToldOnceAndTheHeaderNamesTheRo
         EXPECT_EQ(control<QLabel>(*form, "lblResults", 3).text(), c.message);
         // The rows' own results stay as they were: "#ERROR" for a row of another count.
         EXPECT_EQ(control<QLineEdit>(*form, "txtResults", 2).text(), c.output.endsWith(count) ? "#ERROR" : "11");
+        // The last sample's number counts samples, not lines.
+        EXPECT_EQ(control<QLineEdit>(*form, "txtResults", 1).text(), QString::number(c.samples));
     }
 
     // Without the values in the output the header is "OUTPUT" alone; the red line says the same.

@@ -17,12 +17,11 @@ QString valuesText(qsizetype count)
 
 void ScoringValueCount::Note(qsizetype pValues)
 {
-    ++lines_;
     ++rows_;
     if (pValues == inputs_)
         return;
     if (wrongRows_++ == 0) {
-        firstWrongRow_ = lines_;
+        firstWrongRow_ = rows_;
         firstWrongValues_ = pValues;
     } else if (pValues != firstWrongValues_) {
         wrongAlike_ = false;

@@ -14,10 +14,9 @@ class ScoringValueCount {
 public:
     explicit ScoringValueCount(std::int32_t pInputs) : inputs_(pInputs) {}
 
-    // Each row read, in order, with the number of values it holds.
+    // Each sample read, in order, with the number of values it holds; an empty line or a line of
+    // blanks is no sample and is not noted.
     void Note(qsizetype pValues);
-    // An empty line or a line of blanks read in its place: it keeps its number but is no sample.
-    void NoteEmptyLine() { ++lines_; }
     // What the form's message line says: "" when every row held the model's inputs.
     QString Message() const;
 
@@ -26,8 +25,7 @@ private:
     QString Advice(qsizetype pValues) const;
 
     std::int32_t inputs_;
-    qint64 lines_ = 0;
-    qint64 rows_ = 0;  // the samples among them
+    qint64 rows_ = 0;
     qint64 wrongRows_ = 0;
     qint64 firstWrongRow_ = 0;  // counted from 1, as the form's "Sample No:"
     qsizetype firstWrongValues_ = 0;
