@@ -117,7 +117,7 @@ void SetTestingFiguresNotComputed(Model& pModel)
     pModel.SetTestingFitnessMax(NoValue);
 }
 
-void SetFiguresOfNewSet(Run& pRun, DataSetEnum pSet)
+void SetFiguresOfNewSet(Run& pRun, DataSetEnum pSet, const ModelsReached& pReached)
 {
     const std::shared_ptr<Models> models = pRun.RunModels();
     if (!models || models->count() == 0)
@@ -129,6 +129,8 @@ void SetFiguresOfNewSet(Run& pRun, DataSetEnum pSet)
         // A run that cannot tell the set's maximum leaves it never computed.
     }
     for (const std::shared_ptr<Model>& model : models->NewEnum()) {
+        if (pReached && !pReached(*model))
+            continue;
         if (pSet == dsTrainingSet) {
             model->SetTrainingFitness(NoValue);
             model->SetTrainingRSquare(NoValue);

@@ -1,0 +1,107 @@
+#include "shell/core/ScoringBasis.h"
+
+#include "shell/core/RunSharedFunctions.h"
+#include "shell/core/VariantNumbers.h"
+
+#include <objectmodel/Run.h>
+#include <objectmodel/RunEnums.h>
+
+#include <QVariant>
+
+namespace shell {
+
+namespace {
+
+std::optional<double> numberParameter(const QString& pKey, Run& pRun)
+{
+    const QVariant value = GetParameter(pKey, pRun);
+    return value.isValid() ? numberOf(value) : std::nullopt;
+}
+
+bool readsSelectionRange(std::int32_t pErrorType)
+{
+    return pErrorType == RelativeComposite || pErrorType == AbsoluteComposite;
+}
+
+bool readsPrecision(std::int32_t pErrorType)
+{
+    return pErrorType >= RelativeComposite && pErrorType <= AbsoluteSimple;
+}
+
+// A classification run rounds every output at the threshold; the classification measures round
+// theirs in any run, and the custom fitness function is handed the threshold.
+bool readsThreshold(std::int32_t pErrorType, ProblemCategoryEnum pCategory)
+{
+    return pCategory == Classification || pErrorType == NumberOfHits || pErrorType == SensitivitySpecificty ||
+           pErrorType == Custom || pErrorType >= PPV_NPV;
+}
+
+QString withPlainLineBreaks(QString pText)
+{
+    pText.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    pText.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return pText;
+}
+
+}  // namespace
+
+ScoringBasis ScoringBasisOf(Run& pRun, DataSetEnum pSet)
+{
+    const bool training = pSet == dsTrainingSet;
+    ScoringBasis basis;
+    basis.samples =
+        numberParameter(training ? QStringLiteral("data#train_Samples") : QStringLiteral("data#test_Samples"), pRun);
+    basis.errorType = numberParameter(QStringLiteral("set_ff#ErrorType"), pRun);
+    const std::int32_t errorType = basis.errorType ? static_cast<std::int32_t>(*basis.errorType) : -1;
+    if (readsSelectionRange(errorType))
+        basis.selectionRange = numberParameter(QStringLiteral("set_ff#SelectionRange"), pRun);
+    if (readsPrecision(errorType))
+        basis.precision = numberParameter(QStringLiteral("set_ff#Precision"), pRun);
+    if (readsThreshold(errorType, pRun.ProblemCategory()))
+        basis.threshold = numberParameter(QStringLiteral("set_ff#Threshold"), pRun);
+    if (errorType == Custom) {
+        basis.maxFitness = numberParameter(
+            training ? QStringLiteral("set_ff#CFFTrainMaxFitness") : QStringLiteral("set_ff#CFFTestMaxFitness"), pRun);
+        basis.customFitnessFunction =
+            withPlainLineBreaks(GetParameter(QStringLiteral("set_ff#CustomFitnessFunction"), pRun).toString());
+    }
+    return basis;
+}
+
+std::vector<DataSetEnum> ScoredSets(Run& pRun)
+{
+    std::vector<DataSetEnum> sets{dsTrainingSet};
+    if (!pRun.GetDataSet(dsTestingSet))
+        return sets;
+    const std::optional<double> testing = numberParameter(QStringLiteral("set_gen#tsIsTesting"), pRun);
+    if (pRun.ProblemCategory() != TimeSeries || (testing && *testing == 1))
+        sets.push_back(dsTestingSet);
+    return sets;
+}
+
+ScoringBases ScoringBasesOf(Run& pRun)
+{
+    ScoringBases bases;
+    for (const DataSetEnum set : ScoredSets(pRun))
+        bases.emplace(set, ScoringBasisOf(pRun, set));
+    return bases;
+}
+
+std::vector<DataSetEnum> SetsOfNewBasis(Run& pRun, const ScoringBases& pBefore)
+{
+    std::vector<DataSetEnum> changed;
+    for (const DataSetEnum set : ScoredSets(pRun)) {
+        const auto before = pBefore.find(set);
+        if (before == pBefore.end() || !(before->second == ScoringBasisOf(pRun, set)))
+            changed.push_back(set);
+    }
+    return changed;
+}
+
+void SetFiguresOfNewBasis(Run& pRun, const std::vector<DataSetEnum>& pSets, const ModelsReached& pReached)
+{
+    for (const DataSetEnum set : pSets)
+        SetFiguresOfNewSet(pRun, set, pReached);
+}
+
+}  // namespace shell
