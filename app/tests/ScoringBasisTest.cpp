@@ -361,15 +361,14 @@ TEST_F(ScoringBasisTest, EveryChangeOfWhatModelsAreScoredWithLeavesNoFigureOfThe
          {dsTrainingSet, dsTestingSet},
          {" 1000", " 1000"},
          {"123.5", "123.5"}},
-        {"custom fitness function's maximum",
+        {"custom fitness function's maximum, which only the maximum reads",
          RunKind::Custom,
          [this] {
              onSettingsTab(1);
              enter(control<QLineEdit>("txtOpVals", 11), QStringLiteral("2000"));
          },
-         {dsTrainingSet},
-         {" 2000", " 500"},
-         {"10", ""}},
+         {},
+         {" 2000", " 500"}},
         {"user function's body",
          RunKind::WithFunction,
          [this] {

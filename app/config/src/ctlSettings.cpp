@@ -328,6 +328,8 @@ void ctlSettings::TakeNewBasis(const shell::ScoringBases& pBefore)
     const std::vector<DataSetEnum> sets = shell::SetsOfNewBasis(*run_, pBefore);
     shell::SetFiguresOfNewBasis(*run_, sets);
     unscoredSets_.insert(sets.begin(), sets.end());
+    for (const DataSetEnum set : shell::SetsOfNewMaximum(*run_, pBefore))
+        shell::SetMaximumOfSet(*run_, set);
 }
 
 void ctlSettings::ScoreCurrentModel()

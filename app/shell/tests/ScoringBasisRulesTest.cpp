@@ -38,124 +38,54 @@ std::shared_ptr<::Run> scoredRun(std::int32_t pCategory, std::int32_t pErrorType
 
 }  // namespace
 
-// A parameter belongs to what a set is scored with only where the fitness function reads it.
+// A parameter belongs to what a set is scored with only where the fitness function reads it; the
+// custom fitness function's maximum changes the maximum alone.
 TEST(ScoringBasisRulesTest, OnlyWhatTheFitnessFunctionReadsChangesTheBasis)
 {
     constexpr std::int32_t FunctionFinding = 0;
+    const std::vector<DataSetEnum> both{dsTrainingSet, dsTestingSet};
+    const std::vector<DataSetEnum> training{dsTrainingSet};
+    const std::vector<DataSetEnum> testing{dsTestingSet};
     const struct {
         const char* name;
         std::int32_t category;
         std::int32_t errorType;
-        const char* space;
-        const char* element;
+        const char* key;
         QVariant value;
-        std::int32_t type;
         std::vector<DataSetEnum> changed;
+        std::vector<DataSetEnum> newMaximum = {};
     } cases[] = {
-        {"training samples", FunctionFinding, RMSE, "data", "train_Samples", 6, vbLong, {dsTrainingSet}},
-        {"testing samples", FunctionFinding, RMSE, "data", "test_Samples", 3, vbLong, {dsTestingSet}},
-        {"the fitness function",
-         FunctionFinding,
-         RMSE,
-         "set_ff",
-         "ErrorType",
-         MAE,
-         vbInteger,
-         {dsTrainingSet, dsTestingSet}},
-        {"selection range, with SR",
-         FunctionFinding,
-         AbsoluteComposite,
-         "set_ff",
-         "SelectionRange",
-         10,
-         vbDouble,
-         {dsTrainingSet, dsTestingSet}},
-        {"selection range, hits", FunctionFinding, AbsoluteSimple, "set_ff", "SelectionRange", 10, vbDouble, {}},
-        {"precision, hits",
-         FunctionFinding,
-         RelativeSimple,
-         "set_ff",
-         "Precision",
-         0.5,
-         vbDouble,
-         {dsTrainingSet, dsTestingSet}},
-        {"precision, RMSE", FunctionFinding, RMSE, "set_ff", "Precision", 0.5, vbDouble, {}},
-        {"the same precision as text",
-         FunctionFinding,
-         RelativeComposite,
-         "set_ff",
-         "Precision",
-         QStringLiteral("0.010"),
-         vbString,
-         {}},
-        {"threshold, function finding", FunctionFinding, RMSE, "set_ff", "Threshold", 3, vbDouble, {}},
-        {"threshold, classification",
-         Classification,
-         ClassRMSE,
-         "set_ff",
-         "Threshold",
-         3,
-         vbDouble,
-         {dsTrainingSet, dsTestingSet}},
-        {"precision, classification", Classification, NumberOfHits, "set_ff", "Precision", 0.5, vbDouble, {}},
-        {"custom text",
-         FunctionFinding,
-         Custom,
-         "set_ff",
-         "CustomFitnessFunction",
-         QStringLiteral("return 2;"),
-         vbString,
-         {dsTrainingSet, dsTestingSet}},
-        {"custom text of other line breaks",
-         FunctionFinding,
-         Custom,
-         "set_ff",
-         "CustomFitnessFunction",
-         QStringLiteral("return 1;\n// the end"),
-         vbString,
-         {}},
-        {"custom text, RMSE",
-         FunctionFinding,
-         RMSE,
-         "set_ff",
-         "CustomFitnessFunction",
-         QStringLiteral("return 2;"),
-         vbString,
-         {}},
-        {"custom threshold",
-         FunctionFinding,
-         Custom,
-         "set_ff",
-         "Threshold",
-         3,
-         vbDouble,
-         {dsTrainingSet, dsTestingSet}},
-        {"custom training maximum",
-         FunctionFinding,
-         Custom,
-         "set_ff",
-         "CFFTrainMaxFitness",
-         2000,
-         vbDouble,
-         {dsTrainingSet}},
-        {"custom testing maximum",
-         FunctionFinding,
-         Custom,
-         "set_ff",
-         "CFFTestMaxFitness",
-         2000,
-         vbDouble,
-         {dsTestingSet}},
-        {"custom timeout", FunctionFinding, Custom, "set_ff", "CFFTimeout", 10, vbDouble, {}},
-        {"mutation", FunctionFinding, RelativeComposite, "set_gop", "Mutation", 0.3, vbDouble, {}},
+        {"training samples", FunctionFinding, RMSE, "data#train_Samples", 6, training},
+        {"testing samples", FunctionFinding, RMSE, "data#test_Samples", 3, testing},
+        {"the fitness function", FunctionFinding, RMSE, "set_ff#ErrorType", MAE, both},
+        {"the fitness function, from custom", FunctionFinding, Custom, "set_ff#ErrorType", RMSE, both},
+        {"selection range, with SR", FunctionFinding, AbsoluteComposite, "set_ff#SelectionRange", 10, both},
+        {"selection range, hits", FunctionFinding, AbsoluteSimple, "set_ff#SelectionRange", 10, {}},
+        {"precision, hits", FunctionFinding, RelativeSimple, "set_ff#Precision", 0.5, both},
+        {"precision, RMSE", FunctionFinding, RMSE, "set_ff#Precision", 0.5, {}},
+        {"the same precision as text", FunctionFinding, RelativeComposite, "set_ff#Precision", "0.010", {}},
+        {"threshold, function finding", FunctionFinding, RMSE, "set_ff#Threshold", 3, {}},
+        {"threshold, classification", Classification, ClassRMSE, "set_ff#Threshold", 3, both},
+        {"precision, classification", Classification, NumberOfHits, "set_ff#Precision", 0.5, {}},
+        {"custom text", FunctionFinding, Custom, "set_ff#CustomFitnessFunction", "return 2;", both},
+        {"custom line breaks", FunctionFinding, Custom, "set_ff#CustomFitnessFunction", "return 1;\n// the end", {}},
+        {"custom text, RMSE", FunctionFinding, RMSE, "set_ff#CustomFitnessFunction", "return 2;", {}},
+        {"custom threshold", FunctionFinding, Custom, "set_ff#Threshold", 3, both},
+        {"custom training maximum", FunctionFinding, Custom, "set_ff#CFFTrainMaxFitness", 2000, {}, training},
+        {"custom testing maximum", FunctionFinding, Custom, "set_ff#CFFTestMaxFitness", 2000, {}, testing},
+        {"custom maximum, RMSE", FunctionFinding, RMSE, "set_ff#CFFTestMaxFitness", 2000, {}},
+        {"custom timeout", FunctionFinding, Custom, "set_ff#CFFTimeout", 10, {}},
+        {"mutation", FunctionFinding, RelativeComposite, "set_gop#Mutation", 0.3, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::shared_ptr<::Run> run = scoredRun(c.category, c.errorType);
         const ScoringBases before = ScoringBasesOf(*run);
         ASSERT_EQ(SetsOfNewBasis(*run, before), std::vector<DataSetEnum>{});
-        putValue(*run, c.space, c.element, c.value, c.type);
+        ASSERT_EQ(SetsOfNewMaximum(*run, before), std::vector<DataSetEnum>{});
+        SetParameter(QString::fromLatin1(c.key), c.value, *run);
         EXPECT_EQ(SetsOfNewBasis(*run, before), c.changed);
+        EXPECT_EQ(SetsOfNewMaximum(*run, before), c.newMaximum);
     }
 }
 

@@ -144,7 +144,8 @@ private:
     void SettingsEdited();
     void SaveSettings();
     // An edit written back changed what the models are scored with since pBefore: their figures of
-    // the former basis go at once, and the current model waits to be scored on the sets.
+    // the former basis go at once, and the current model waits to be scored on the sets. A new
+    // maximum of the custom fitness function alone becomes every model's maximum.
     void TakeNewBasis(const shell::ScoringBases& pBefore);
     // The current model scored on the sets it waits for, in the run's work file as well.
     void ScoreCurrentModel();

@@ -43,6 +43,17 @@ QString withPlainLineBreaks(QString pText)
     return pText;
 }
 
+// The custom fitness function's maximum for the set; none under another fitness function.
+std::optional<double> customMaximumOf(Run& pRun, DataSetEnum pSet)
+{
+    const std::optional<double> errorType = numberParameter(QStringLiteral("set_ff#ErrorType"), pRun);
+    if (!errorType || *errorType != static_cast<double>(Custom))
+        return std::nullopt;
+    return numberParameter(pSet == dsTrainingSet ? QStringLiteral("set_ff#CFFTrainMaxFitness")
+                                                 : QStringLiteral("set_ff#CFFTestMaxFitness"),
+                           pRun);
+}
+
 }  // namespace
 
 ScoringBasis ScoringBasisOf(Run& pRun, DataSetEnum pSet)
@@ -59,12 +70,9 @@ ScoringBasis ScoringBasisOf(Run& pRun, DataSetEnum pSet)
         basis.precision = numberParameter(QStringLiteral("set_ff#Precision"), pRun);
     if (readsThreshold(errorType, pRun.ProblemCategory()))
         basis.threshold = numberParameter(QStringLiteral("set_ff#Threshold"), pRun);
-    if (errorType == Custom) {
-        basis.maxFitness = numberParameter(
-            training ? QStringLiteral("set_ff#CFFTrainMaxFitness") : QStringLiteral("set_ff#CFFTestMaxFitness"), pRun);
+    if (errorType == Custom)
         basis.customFitnessFunction =
             withPlainLineBreaks(GetParameter(QStringLiteral("set_ff#CustomFitnessFunction"), pRun).toString());
-    }
     return basis;
 }
 
@@ -83,7 +91,7 @@ ScoringBases ScoringBasesOf(Run& pRun)
 {
     ScoringBases bases;
     for (const DataSetEnum set : ScoredSets(pRun))
-        bases.emplace(set, ScoringBasisOf(pRun, set));
+        bases.emplace(set, ScoredSet{ScoringBasisOf(pRun, set), customMaximumOf(pRun, set)});
     return bases;
 }
 
@@ -92,7 +100,19 @@ std::vector<DataSetEnum> SetsOfNewBasis(Run& pRun, const ScoringBases& pBefore)
     std::vector<DataSetEnum> changed;
     for (const DataSetEnum set : ScoredSets(pRun)) {
         const auto before = pBefore.find(set);
-        if (before == pBefore.end() || !(before->second == ScoringBasisOf(pRun, set)))
+        if (before == pBefore.end() || !(before->second.basis == ScoringBasisOf(pRun, set)))
+            changed.push_back(set);
+    }
+    return changed;
+}
+
+std::vector<DataSetEnum> SetsOfNewMaximum(Run& pRun, const ScoringBases& pBefore)
+{
+    std::vector<DataSetEnum> changed;
+    for (const DataSetEnum set : ScoredSets(pRun)) {
+        const auto before = pBefore.find(set);
+        if (before != pBefore.end() && before->second.basis == ScoringBasisOf(pRun, set) &&
+            before->second.customMaximum != customMaximumOf(pRun, set))
             changed.push_back(set);
     }
     return changed;

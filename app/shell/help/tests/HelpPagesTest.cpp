@@ -108,8 +108,7 @@ TEST_F(HelpPagesTest, EachPageSaysWhatTheUserLooksForThere)
         {"tree.htm#history",
          {"\"--\" marks a figure that was not computed on the data and with the fitness function the run holds "
           "now.",
-          "after a change of the number of samples in use",
-          "of the fitness function or of a setting it reads",
+          "after a change of the number of samples in use", "of the fitness function or of a setting it reads",
           "only the current model is scored anew at once; the other models show \"--\" there until you test them",
           "a setting that scores nothing (a genetic operator rate, the number of chromosomes, the time-out) "
           "leaves every figure",

@@ -42,6 +42,10 @@ using ModelsReached = std::function<bool(const Model& pModel)>;
 // of each on the set become never computed and its maximum fitness the set's (never computed when
 // the run cannot tell it), and it no longer counts as tested on the set.
 void SetFiguresOfNewSet(Run& pRun, DataSetEnum pSet, const ModelsReached& pReached = {});
+// After the maximum fitness of set pSet changed while what the models score there did not (the
+// custom fitness function's maximum): every model's maximum on the set becomes the set's; its
+// fitness and R-square stay.
+void SetMaximumOfSet(Run& pRun, DataSetEnum pSet);
 
 // "--" for the no-value marker or a text that is not a number; otherwise the text.
 QString ValueText(const QString& pText);

@@ -14,10 +14,11 @@ class Run;
 
 // What the figures of a model on one set of a run are computed with, beside the model itself, the
 // set's samples and the user functions: the number of samples in use and the fitness function with
-// each parameter it reads (the custom fitness function's text and its maximum for the set among
-// them). A parameter the fitness function does not read is no part of it, so that its change
-// leaves every figure as it is. An edit that changes the basis of a set leaves every stored figure
-// on that set one of the former basis.
+// each parameter it reads. A parameter the fitness function does not read is no part of it, so
+// that its change leaves every figure as it is. An edit that changes the basis of a set leaves
+// every stored figure on that set one of the former basis; one that changes the custom fitness
+// function's maximum alone leaves the fitness and R-square as they are, and only the maximum is
+// another.
 namespace shell {
 
 struct ScoringBasis {
@@ -26,7 +27,6 @@ struct ScoringBasis {
     std::optional<double> selectionRange;
     std::optional<double> precision;
     std::optional<double> threshold;
-    std::optional<double> maxFitness;
     // Line breaks as "\n", so that a text box's own line breaks are no change.
     QString customFitnessFunction;
 
@@ -40,11 +40,18 @@ ScoringBasis ScoringBasisOf(Run& pRun, DataSetEnum pSet);
 // run has one (a time series when it tests its predictions).
 std::vector<DataSetEnum> ScoredSets(Run& pRun);
 
-// The bases of the run's scored sets, taken before an edit.
-using ScoringBases = std::map<DataSetEnum, ScoringBasis>;
+// The bases of the run's scored sets, with the custom fitness function's maximum of each, taken
+// before an edit.
+struct ScoredSet {
+    ScoringBasis basis;
+    std::optional<double> customMaximum;
+};
+using ScoringBases = std::map<DataSetEnum, ScoredSet>;
 ScoringBases ScoringBasesOf(Run& pRun);
 // The scored sets whose basis the edit since pBefore changed.
 std::vector<DataSetEnum> SetsOfNewBasis(Run& pRun, const ScoringBases& pBefore);
+// The scored sets whose basis stayed and whose custom fitness function's maximum the edit changed.
+std::vector<DataSetEnum> SetsOfNewMaximum(Run& pRun, const ScoringBases& pBefore);
 
 // After an edit changed the basis of pSets, or what user functions the models use compute: every
 // model it reached holds on each of those sets no figure of the former basis (SetFiguresOfNewSet).
