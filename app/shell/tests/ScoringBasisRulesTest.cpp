@@ -102,3 +102,34 @@ TEST(ScoringBasisRulesTest, TheTestingSetIsScoredWhenTheRunHasOneAndATimeSeriesT
     trainingOnly->SetDataSet(std::make_shared<FakeDataSet>(std::vector<std::vector<double>>{{1}, {2}}), dsTrainingSet);
     EXPECT_EQ(ScoredSets(*trainingOnly), std::vector<DataSetEnum>{dsTrainingSet});
 }
+
+// The counts of the current model's last evaluation on a set go with its figures there; a change
+// that does not reach the current model leaves them.
+TEST(ScoringBasisRulesTest, TheCurrentModelsCountsOfUndefinedSamplesAndOutliersGoWithItsFigures)
+{
+    for (const bool currentReached : {true, false}) {
+        SCOPED_TRACE(currentReached ? "the current model reached" : "another model reached");
+        const std::shared_ptr<::Run> run = scoredRun(0, RelativeComposite);
+        for (int m = 1; m <= 2; ++m) {
+            const std::shared_ptr<Model> model = makeModel(run, std::vector<std::int32_t>(39, -1));
+            model->SetTrainingFitness(100 * m);
+            model->SetTestingFitness(50 * m);
+            run->RunModels()->Add(model);
+        }
+        run->RunModels()->SetModelCurrent(1);
+        for (const char* key : {"train_CalcErrors", "train_Outliers", "test_CalcErrors", "test_Outliers"})
+            putValue(*run, "results_status", key, 3, 28);
+        const Model& current = *run->RunModels()->CurrentModel();
+        SetFiguresOfNewBasis(*run, {dsTrainingSet},
+                             [&](const Model& pModel) { return (&pModel == &current) == currentReached; });
+
+        const QString gone = currentReached ? QStringLiteral("--") : QStringLiteral("3");
+        EXPECT_EQ(valueOf(*run, "results_status#train_CalcErrors").toString(), gone);
+        EXPECT_EQ(valueOf(*run, "results_status#train_Outliers").toString(), gone);
+        EXPECT_EQ(valueOf(*run, "results_status#test_CalcErrors").toString(), "3");
+        EXPECT_EQ(valueOf(*run, "results_status#test_Outliers").toString(), "3");
+        EXPECT_EQ(run->RunModels()->Item(1)->TrainingFitness(), currentReached ? NoValue : 100);
+        EXPECT_EQ(run->RunModels()->Item(2)->TrainingFitness(), currentReached ? 200 : NoValue);
+        EXPECT_EQ(run->RunModels()->Item(1)->TestingFitness(), 50);
+    }
+}

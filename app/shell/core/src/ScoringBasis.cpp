@@ -3,6 +3,8 @@
 #include "shell/core/RunSharedFunctions.h"
 #include "shell/core/VariantNumbers.h"
 
+#include <objectmodel/Model.h>
+#include <objectmodel/Models.h>
 #include <objectmodel/Run.h>
 #include <objectmodel/RunEnums.h>
 
@@ -120,8 +122,19 @@ std::vector<DataSetEnum> SetsOfNewMaximum(Run& pRun, const ScoringBases& pBefore
 
 void SetFiguresOfNewBasis(Run& pRun, const std::vector<DataSetEnum>& pSets, const ModelsReached& pReached)
 {
-    for (const DataSetEnum set : pSets)
+    const std::shared_ptr<Models> models = pRun.RunModels();
+    const std::shared_ptr<Model> current = models && models->count() > 0 ? models->CurrentModel() : nullptr;
+    for (const DataSetEnum set : pSets) {
         SetFiguresOfNewSet(pRun, set, pReached);
+        // The samples the current model's evaluation left undefined or beyond the selection range,
+        // which the report and the Run panel read beside its figures.
+        if (current && (!pReached || pReached(*current)))
+            for (const char* count : {"CalcErrors", "Outliers"})
+                SetParameter(QStringLiteral("results_status#%1_%2")
+                                 .arg(set == dsTrainingSet ? QLatin1String("train") : QLatin1String("test"),
+                                      QLatin1String(count)),
+                             QStringLiteral("--"), pRun);
+    }
 }
 
 }  // namespace shell
