@@ -103,9 +103,9 @@ TEST(ScoringBasisRulesTest, TheTestingSetIsScoredWhenTheRunHasOneAndATimeSeriesT
     EXPECT_EQ(ScoredSets(*trainingOnly), std::vector<DataSetEnum>{dsTrainingSet});
 }
 
-// The counts of the current model's last evaluation on a set go with its figures there; a change
-// that does not reach the current model leaves them.
-TEST(ScoringBasisRulesTest, TheCurrentModelsCountsOfUndefinedSamplesAndOutliersGoWithItsFigures)
+// What the current model's last evaluation counted on a set goes with its figures there; a change
+// that does not reach the current model leaves it.
+TEST(ScoringBasisRulesTest, WhatTheCurrentModelsLastEvaluationCountedGoesWithItsFigures)
 {
     for (const bool currentReached : {true, false}) {
         SCOPED_TRACE(currentReached ? "the current model reached" : "another model reached");
@@ -117,7 +117,7 @@ TEST(ScoringBasisRulesTest, TheCurrentModelsCountsOfUndefinedSamplesAndOutliersG
             run->RunModels()->Add(model);
         }
         run->RunModels()->SetModelCurrent(1);
-        for (const char* key : {"train_CalcErrors", "train_Outliers", "test_CalcErrors", "test_Outliers"})
+        for (const char* key : {"train_CalcErrors", "train_Outliers", "train_TP", "test_CalcErrors", "test_Outliers"})
             putValue(*run, "results_status", key, 3, 28);
         const Model& current = *run->RunModels()->CurrentModel();
         SetFiguresOfNewBasis(*run, {dsTrainingSet},
@@ -126,6 +126,7 @@ TEST(ScoringBasisRulesTest, TheCurrentModelsCountsOfUndefinedSamplesAndOutliersG
         const QString gone = currentReached ? QStringLiteral("--") : QStringLiteral("3");
         EXPECT_EQ(valueOf(*run, "results_status#train_CalcErrors").toString(), gone);
         EXPECT_EQ(valueOf(*run, "results_status#train_Outliers").toString(), gone);
+        EXPECT_EQ(valueOf(*run, "results_status#train_TP").toString(), gone);
         EXPECT_EQ(valueOf(*run, "results_status#test_CalcErrors").toString(), "3");
         EXPECT_EQ(valueOf(*run, "results_status#test_Outliers").toString(), "3");
         EXPECT_EQ(run->RunModels()->Item(1)->TrainingFitness(), currentReached ? NoValue : 100);

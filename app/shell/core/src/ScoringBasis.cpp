@@ -126,10 +126,11 @@ void SetFiguresOfNewBasis(Run& pRun, const std::vector<DataSetEnum>& pSets, cons
     const std::shared_ptr<Model> current = models && models->count() > 0 ? models->CurrentModel() : nullptr;
     for (const DataSetEnum set : pSets) {
         SetFiguresOfNewSet(pRun, set, pReached);
-        // The samples the current model's evaluation left undefined or beyond the selection range,
-        // which the report and the Run panel read beside its figures.
+        // What the current model's last evaluation counted on the set, which the report and the
+        // Run panel read beside its figures.
         if (current && (!pReached || pReached(*current)))
-            for (const char* count : {"CalcErrors", "Outliers"})
+            for (const char* count : {"CalcErrors", "Outliers", "TP", "FN", "FP", "TN", "FPFN", "ClassifAcc",
+                                      "ClassifError", "Sensivity", "Specificity", "PPV", "NPV"})
                 SetParameter(QStringLiteral("results_status#%1_%2")
                                  .arg(set == dsTrainingSet ? QLatin1String("train") : QLatin1String("test"),
                                       QLatin1String(count)),

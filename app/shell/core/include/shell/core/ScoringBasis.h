@@ -55,8 +55,9 @@ std::vector<DataSetEnum> SetsOfNewMaximum(Run& pRun, const ScoringBases& pBefore
 
 // After an edit changed the basis of pSets, or what user functions the models use compute: every
 // model it reached holds on each of those sets no figure of the former basis (SetFiguresOfNewSet),
-// nor does the run hold the counts of undefined samples and outliers of the current model's last
-// evaluation there ("--" until the Results panel evaluates it again).
+// nor does the run hold what the current model's last evaluation counted there (undefined samples,
+// outliers, the confusion matrix and the measures of classification: "--" until the Results panel
+// evaluates it again).
 void SetFiguresOfNewBasis(Run& pRun, const std::vector<DataSetEnum>& pSets, const ModelsReached& pReached = {});
 
 }  // namespace shell
