@@ -3,6 +3,8 @@
 #include "testruns/FakeDataSet.h"
 #include "testruns/RunFixtures.h"
 
+#include "objectmodel/Model.h"
+#include "objectmodel/Models.h"
 #include "objectmodel/RunEnums.h"
 #include "utilities/DictionaryRecords.h"
 
