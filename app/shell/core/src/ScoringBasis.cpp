@@ -14,46 +14,46 @@ namespace shell {
 
 namespace {
 
-std::optional<double> numberParameter(const QString& pKey, Run& pRun)
+std::optional<double> numberParameter(const QString& key, Run& run)
 {
-    const QVariant value = GetParameter(pKey, pRun);
+    const QVariant value = GetParameter(key, run);
     return value.isValid() ? numberOf(value) : std::nullopt;
 }
 
-bool readsSelectionRange(std::int32_t pErrorType)
+bool readsSelectionRange(std::int32_t errorType)
 {
-    return pErrorType == RelativeComposite || pErrorType == AbsoluteComposite;
+    return errorType == RelativeComposite || errorType == AbsoluteComposite;
 }
 
-bool readsPrecision(std::int32_t pErrorType)
+bool readsPrecision(std::int32_t errorType)
 {
-    return pErrorType >= RelativeComposite && pErrorType <= AbsoluteSimple;
+    return errorType >= RelativeComposite && errorType <= AbsoluteSimple;
 }
 
 // A classification run rounds every output at the threshold; the classification measures round
 // theirs in any run, and the custom fitness function is handed the threshold.
-bool readsThreshold(std::int32_t pErrorType, ProblemCategoryEnum pCategory)
+bool readsThreshold(std::int32_t errorType, ProblemCategoryEnum category)
 {
-    return pCategory == Classification || pErrorType == NumberOfHits || pErrorType == SensitivitySpecificty ||
-           pErrorType == Custom || pErrorType >= PPV_NPV;
+    return category == Classification || errorType == NumberOfHits || errorType == SensitivitySpecificty ||
+           errorType == Custom || errorType >= PPV_NPV;
 }
 
-QString withPlainLineBreaks(QString pText)
+QString withPlainLineBreaks(QString text)
 {
-    pText.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    pText.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return pText;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
 }
 
 // The custom fitness function's maximum for the set; none under another fitness function.
-std::optional<double> customMaximumOf(Run& pRun, DataSetEnum pSet)
+std::optional<double> customMaximumOf(Run& run, DataSetEnum set)
 {
-    const std::optional<double> errorType = numberParameter(QStringLiteral("set_ff#ErrorType"), pRun);
+    const std::optional<double> errorType = numberParameter(QStringLiteral("set_ff#ErrorType"), run);
     if (!errorType || *errorType != static_cast<double>(Custom))
         return std::nullopt;
-    return numberParameter(pSet == dsTrainingSet ? QStringLiteral("set_ff#CFFTrainMaxFitness")
-                                                 : QStringLiteral("set_ff#CFFTestMaxFitness"),
-                           pRun);
+    return numberParameter(set == dsTrainingSet ? QStringLiteral("set_ff#CFFTrainMaxFitness")
+                                                : QStringLiteral("set_ff#CFFTestMaxFitness"),
+                           run);
 }
 
 }  // namespace
