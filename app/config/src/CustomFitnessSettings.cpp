@@ -73,6 +73,17 @@ void ctlSettings::cmdTestFunction_Click()
 void ctlSettings::txtCustomFitnessFunction_Change()
 {
     passOver("marking the settings edited: an edit event has nowhere to report a failure", [&] {
+        if (loading_)
+            return;
+        // A keystroke is no engine call: the current model is scored when the box is left.
+        const FlagScope typing(typingFunction_);
+        SettingsEdited();
+    });
+}
+
+void ctlSettings::txtCustomFitnessFunction_Left()
+{
+    passOver("marking the settings edited: an edit event has nowhere to report a failure", [&] {
         if (!loading_)
             SettingsEdited();
     });

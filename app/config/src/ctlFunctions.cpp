@@ -4,14 +4,19 @@
 
 #include "config/ctlFunctionList.h"
 
+#include "results/CurrentModelScoring.h"
+
 #include "shell/ControlBinding.h"
 #include "shell/IPanelHost.h"
 #include "shell/ScrolledSurface.h"
 #include "shell/core/RunFiles.h"
 #include "shell/core/RunSharedFunctions.h"
+#include "shell/core/ScoringBasis.h"
 #include "shell/core/VariantNumbers.h"
 
 #include "objectmodel/FunctionSet.h"
+#include "objectmodel/Model.h"
+#include "objectmodel/Models.h"
 #include "objectmodel/Run.h"
 #include "objectmodel/RunEnums.h"
 #include "utilities/IDictionary.h"
@@ -26,6 +31,8 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
+#include <set>
 #include <sstream>
 
 namespace config {
@@ -53,6 +60,15 @@ QFrame* SeparatorLine(int pIndex)
 }
 
 }  // namespace
+
+ctlFunctions::FunctionBodies ctlFunctions::BodiesOf(const FunctionSet& pSet)
+{
+    FunctionBodies bodies;
+    for (const FunctionItem& item : pSet.FunctionItems())
+        if (item.ItemType == ftDDF || item.ItemType == ftUDF)
+            bodies.emplace(item.Index, item.Body);
+    return bodies;
+}
 
 ctlFunctions::ctlFunctions(shell::ShellContext& pContext, shell::IPanelHost& pHost, QWidget* pParent)
     : QWidget(pParent), context_(pContext), host_(pHost)
@@ -245,6 +261,7 @@ void ctlFunctions::FunctionSetEdited()
     // Loading shows the run; only what the user does changes it.
     if (loading_ || !run_)
         return;
+    const FunctionBodies before = BodiesOf(*run_->FunctionSet());
     // A function set stored only in part is reported and not saved.
     const bool stored = !shell::runReported(context_.errObj(), FunctionsSource("FunctionSetEdited"),
                                             shell::OnFailure::Clear, [&] { StoreFunctionSet(); });
@@ -257,6 +274,36 @@ void ctlFunctions::FunctionSetEdited()
     passOver("shortening genes past the chromosome limit: the run's check refuses it at start",
              [&] { shell::EnforceChromosomeLimit(*run_, true); });
     passOver("marking the run changed: the edit stands either way", [&] { run_->SetIsDirty(true); });
+    if (stored)
+        shell::runReported(context_.errObj(), FunctionsSource("FunctionSetEdited"), shell::OnFailure::Clear,
+                           [&] { ScoreOnNewBodies(before); });
+}
+
+void ctlFunctions::ScoreOnNewBodies(const FunctionBodies& pBefore)
+{
+    if (!HasModels())
+        return;
+    std::set<std::int32_t> changed;
+    for (const auto& [index, body] : BodiesOf(*run_->FunctionSet())) {
+        const auto before = pBefore.find(index);
+        if (before != pBefore.end() && before->second != body)
+            changed.insert(index);
+    }
+    const shell::ModelsReached reached = [&changed](const Model& pModel) {
+        return std::any_of(changed.begin(), changed.end(),
+                           [&](std::int32_t pIndex) { return pModel.Contains(pIndex); });
+    };
+    const std::shared_ptr<Models> models = run_->RunModels();
+    const std::vector<std::shared_ptr<Model>> all = models->NewEnum();
+    if (changed.empty() || std::none_of(all.begin(), all.end(), [&](const auto& pModel) { return reached(*pModel); }))
+        return;
+    // The models that use a function whose body changed keep no figure of its former body.
+    const std::vector<DataSetEnum> sets = shell::ScoredSets(*run_);
+    shell::SetFiguresOfNewBasis(*run_, sets, reached);
+    if (reached(*models->CurrentModel()))
+        results::ScoreCurrentModelAnew(run_, sets);
+    else
+        shell::SavePersistable(run_.get(), run_->Path(), static_cast<int>(pwModels));
 }
 
 void ctlFunctions::RaiseConsistencyBroken()

@@ -7,6 +7,8 @@
 #include "config/core/SettingsFields.h"
 #include "config/core/SettingsRules.h"
 
+#include "results/CurrentModelScoring.h"
+
 #include "shell/ComboBinding.h"
 #include "shell/ControlBinding.h"
 #include "shell/IPanelHost.h"
@@ -14,6 +16,7 @@
 #include "shell/TextBoxes.h"
 #include "shell/core/NumberEntry.h"
 #include "shell/core/RunSharedFunctions.h"
+#include "shell/core/ScoringBasis.h"
 #include "shell/core/VariantNumbers.h"
 
 #include "datasets/IDataSet3.h"
@@ -88,7 +91,7 @@ void ctlSettings::ConnectHandlers()
     connect(chkAGC, &QCheckBox::toggled, this, &ctlSettings::chkAGC_Click);
     connect(txtCustomFitnessFunction, &QPlainTextEdit::textChanged, this,
             &ctlSettings::txtCustomFitnessFunction_Change);
-    OnFocusOut(*txtCustomFitnessFunction, [this] { txtCustomFitnessFunction_Change(); });
+    OnFocusOut(*txtCustomFitnessFunction, [this] { txtCustomFitnessFunction_Left(); });
     connect(cmdTestFunction, &QPushButton::clicked, this, &ctlSettings::cmdTestFunction_Click);
 
     for (int index = 0; index < static_cast<int>(txtGeneOps.size()); ++index) {
@@ -223,6 +226,8 @@ void ctlSettings::CommitPendingEdits()
         shell::CommitNumberBoxes(*this);
     if (tsEdit_)
         ApplyTimeSeriesEdit();
+    // A typed body of the custom fitness function is the one edit that waits for its scoring.
+    ScoreCurrentModel();
 }
 
 // ---- loading and writing back ----
@@ -278,6 +283,9 @@ void ctlSettings::SettingsEdited()
     // A failed write-back is reported: the edit stays on screen, and the run must not seem to hold it.
     shell::runReported(context_.errObj(), SettingsSource("SettingsEdited"), shell::OnFailure::Clear,
                        [&] { SaveSettings(); });
+    // Every edit but a keystroke in the body of the custom fitness function is committed here.
+    if (!typingFunction_)
+        ScoreCurrentModel();
 }
 
 void ctlSettings::SaveSettings()
@@ -291,8 +299,10 @@ void ctlSettings::SaveSettings()
         if (run_->ProblemCategory() == TimeSeries)
             for (const int index : opvals::TimeSeries)
                 controls.removeOne(OpVal(index));
+        const shell::ScoringBases before = shell::ScoringBasesOf(*run_);
         shell::SaveControls(controls, *parameters);
         run_->SetIsDirty(true);
+        TakeNewBasis(before);
     }
     const std::shared_ptr<Models> models = run_->RunModels();
     if (!models || models->count() < 1)
@@ -309,6 +319,27 @@ void ctlSettings::SaveSettings()
         return;
     if (const std::shared_ptr<Model> model = models->CurrentModel())
         model->SetSpecialValues(QString::number(linking), *genes, *head);
+}
+
+void ctlSettings::TakeNewBasis(const shell::ScoringBases& pBefore)
+{
+    if (!HasModels())
+        return;
+    const std::vector<DataSetEnum> sets = shell::SetsOfNewBasis(*run_, pBefore);
+    shell::SetFiguresOfNewBasis(*run_, sets);
+    unscoredSets_.insert(sets.begin(), sets.end());
+    for (const DataSetEnum set : shell::SetsOfNewMaximum(*run_, pBefore))
+        shell::SetMaximumOfSet(*run_, set);
+}
+
+void ctlSettings::ScoreCurrentModel()
+{
+    if (unscoredSets_.empty() || !run_)
+        return;
+    const std::vector<DataSetEnum> sets(unscoredSets_.begin(), unscoredSets_.end());
+    unscoredSets_.clear();
+    shell::runReported(context_.errObj(), SettingsSource("SettingsEdited"), shell::OnFailure::Clear,
+                       [&] { results::ScoreCurrentModelAnew(run_, sets); });
 }
 
 void ctlSettings::RaiseConsistencyBroken()

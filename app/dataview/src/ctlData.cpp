@@ -6,6 +6,8 @@
 
 #include "grid/FlexGridView.h"
 
+#include "results/CurrentModelScoring.h"
+
 #include "shell/ClipboardFunctions.h"
 #include "shell/ControlBinding.h"
 #include "shell/Hourglass.h"
@@ -15,6 +17,7 @@
 #include "shell/core/ErrorReport.h"
 #include "shell/core/Prompter.h"
 #include "shell/core/RunFiles.h"
+#include "shell/core/ScoringBasis.h"
 #include "shell/core/ShellContext.h"
 #include "shell/core/VariantNumbers.h"
 
@@ -292,6 +295,18 @@ void ctlData::OnSamplesChanged()
     });
 }
 
+void ctlData::ScoreOnNewBasis(const shell::ScoringBases& pBefore)
+{
+    if (isTimeSeries() || !run_->HasModels())
+        return;
+    const std::vector<DataSetEnum> sets = shell::SetsOfNewBasis(*run_, pBefore);
+    if (sets.empty())
+        return;
+    // No model's figure on the former number of samples stays; the current model is scored anew.
+    shell::SetFiguresOfNewBasis(*run_, sets);
+    results::ScoreCurrentModelAnew(run_, sets);
+}
+
 // A refused value: the box is set to the set's rows, and that change is taken like a typed one, so
 // the parameter, the grid and the charts follow the box.
 void ctlData::showRefused(std::int32_t pRows)
@@ -325,10 +340,14 @@ void ctlData::txtSamples_Change()
             txtSamples->setText(QString::number(*value));
             return;
         }
+        // What the models were scored with before the count is stored.
+        const shell::ScoringBases before = run_ ? shell::ScoringBasesOf(*run_) : shell::ScoringBases{};
         OnSamplesChanged();
-        if (run_)
+        if (run_) {
             passOver("marking the run changed: the new sample count stands either way",
                      [&] { run_->SetIsDirty(true); });
+            ScoreOnNewBasis(before);
+        }
         const shell::Hourglass wait;
         UpdateChartVisibility();
         layOut();

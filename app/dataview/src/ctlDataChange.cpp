@@ -9,7 +9,7 @@
 
 #include "platform/ProgIdFactory.h"
 
-#include "runcontrol/DLLcomm.h"
+#include "results/CurrentModelScoring.h"
 
 #include "shell/Hourglass.h"
 #include "shell/IPanelHost.h"
@@ -17,6 +17,7 @@
 #include "shell/core/ErrorReport.h"
 #include "shell/core/RunFiles.h"
 #include "shell/core/RunSharedFunctions.h"
+#include "shell/core/ScoringBasis.h"
 #include "shell/core/ShellContext.h"
 
 #include <datasets/IDataSet3.h>
@@ -80,9 +81,8 @@ bool ctlData::ChangeDataSet(int pDataset)
     if (!isTimeSeries() && run_->HasModels()) {
         // No model met the new set: no figure of the former one stays beside those of the new one.
         // Only the current model is scored anew, at once; the others when the user tests them.
-        shell::SetFiguresOfNewSet(*run_, sampleSet);
-        runcontrol::DLLcomm::Program().RescoreCurrentModel(run_, sampleSet);
-        shell::SavePersistable(run_.get(), run_->Path(), static_cast<int>(pwModels));
+        shell::SetFiguresOfNewBasis(*run_, {sampleSet});
+        results::ScoreCurrentModelAnew(run_, {sampleSet});
     }
     if (isTimeSeries())
         host_.ConsistencyBroken(*this, run_);

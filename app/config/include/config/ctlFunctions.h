@@ -11,8 +11,10 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 
+class FunctionSet;
 class QCheckBox;
 class QHideEvent;
 class QTabWidget;
@@ -82,6 +84,12 @@ private:
     void LoadFunctionSet();
     void StoreFunctionSet();
     void FunctionSetEdited();
+    // The body of each user function, by its index.
+    using FunctionBodies = std::map<std::int32_t, QString>;
+    static FunctionBodies BodiesOf(const FunctionSet& pSet);
+    // A user function's body changed since pBefore: the models that use it keep no figure it
+    // computed, and the current model, when it uses it, is scored anew.
+    void ScoreOnNewBodies(const FunctionBodies& pBefore);
     void EditScriptFunction(ctlFunctionList& pList, FunctionItem& pItem, bool pAddNew, std::int32_t& pAction);
     bool IsArityWithinSet(std::int32_t pArity) const;
     bool IsUnusedByModels(std::int32_t pFunctionIndex) const;

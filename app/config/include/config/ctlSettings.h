@@ -3,6 +3,7 @@
 #include "config/core/TimeSeriesEdit.h"
 
 #include "shell/IPanel.h"
+#include "shell/core/ScoringBasis.h"
 
 #include "datasets/DataSetEnums.h"
 
@@ -14,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 class QCheckBox;
@@ -141,6 +143,12 @@ private:
     void RefreshAll();
     void SettingsEdited();
     void SaveSettings();
+    // An edit written back changed what the models are scored with since pBefore: their figures of
+    // the former basis go at once, and the current model waits to be scored on the sets. A new
+    // maximum of the custom fitness function alone becomes every model's maximum.
+    void TakeNewBasis(const shell::ScoringBases& pBefore);
+    // The current model scored on the sets it waits for, in the run's work file as well.
+    void ScoreCurrentModel();
     void RaiseConsistencyBroken();
     void LoadLinkingFunctions();
     void LoadErrorTypes(std::int32_t pCategory);
@@ -198,8 +206,10 @@ private:
     void cmbErrorType_Click();
     void chkAGC_Click();
 
-    // The custom fitness block.
+    // The custom fitness block. The body is written back as it is typed, and the current model
+    // scored on it once the box is left.
     void txtCustomFitnessFunction_Change();
+    void txtCustomFitnessFunction_Left();
     void cmdTestFunction_Click();
 
     // The operator rates and the random numerical constants.
@@ -244,6 +254,10 @@ private:
     std::shared_ptr<Run> run_;
     bool loading_ = false;
     bool initialised_ = false;
+    // While a typed body of the custom fitness function is written back.
+    bool typingFunction_ = false;
+    // The sets the current model waits to be scored on after a change of their basis.
+    std::set<DataSetEnum> unscoredSets_;
     // The time-series edit under way, waiting for tmrUpdateTS; null when none is.
     std::unique_ptr<TimeSeriesEdit> tsEdit_;
     bool active_ = false;

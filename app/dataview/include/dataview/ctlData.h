@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/IPanel.h"
+#include "shell/core/ScoringBasis.h"
 
 #include "results/SharedChartFunctions.h"
 
@@ -123,6 +124,9 @@ private:
     void selectTab(int pTab);
 
     void txtSamples_Change();
+    // A stored number of samples changed what the models are scored with since pBefore: their
+    // figures on the former number go, and the current model is scored anew.
+    void ScoreOnNewBasis(const shell::ScoringBases& pBefore);
     void showRefused(std::int32_t pRows);
     // The tab change the user asked for; false refuses it.
     bool tsData_BeforeClick();

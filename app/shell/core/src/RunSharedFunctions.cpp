@@ -86,6 +86,16 @@ std::int32_t genesFor(std::int32_t head, std::int32_t maxArity, std::int32_t alg
     return static_cast<std::int32_t>(genes);
 }
 
+// The set's maximum fitness; never computed when the run cannot tell it.
+double maxFitnessOf(Run& run, DataSetEnum set)
+{
+    try {
+        return run.MaxFitness(set);
+    } catch (const std::exception&) {
+        return NoValue;
+    }
+}
+
 bool isPositiveNumber(const QVariant& value)
 {
     const std::optional<double> number = numberOf(value);
@@ -117,18 +127,15 @@ void SetTestingFiguresNotComputed(Model& pModel)
     pModel.SetTestingFitnessMax(NoValue);
 }
 
-void SetFiguresOfNewSet(Run& pRun, DataSetEnum pSet)
+void SetFiguresOfNewSet(Run& pRun, DataSetEnum pSet, const ModelsReached& pReached)
 {
     const std::shared_ptr<Models> models = pRun.RunModels();
     if (!models || models->count() == 0)
         return;
-    double maxFitness = NoValue;
-    try {
-        maxFitness = pRun.MaxFitness(pSet);
-    } catch (const std::exception&) {
-        // A run that cannot tell the set's maximum leaves it never computed.
-    }
+    const double maxFitness = maxFitnessOf(pRun, pSet);
     for (const std::shared_ptr<Model>& model : models->NewEnum()) {
+        if (pReached && !pReached(*model))
+            continue;
         if (pSet == dsTrainingSet) {
             model->SetTrainingFitness(NoValue);
             model->SetTrainingRSquare(NoValue);
@@ -139,6 +146,18 @@ void SetFiguresOfNewSet(Run& pRun, DataSetEnum pSet)
             model->SetTestingFitnessMax(maxFitness);
         }
         model->SetUnTested(pSet);
+    }
+}
+
+void SetMaximumOfSet(Run& pRun, DataSetEnum pSet)
+{
+    const std::shared_ptr<Models> models = pRun.RunModels();
+    if (!models || models->count() == 0)
+        return;
+    const double maxFitness = maxFitnessOf(pRun, pSet);
+    for (const std::shared_ptr<Model>& model : models->NewEnum()) {
+        pSet == dsTrainingSet ? model->SetTrainingFitnessMax(maxFitness) : model->SetTestingFitnessMax(maxFitness);
+        model->SetIsDirty(true);
     }
 }
 

@@ -106,9 +106,12 @@ TEST_F(HelpPagesTest, EachPageSaysWhatTheUserLooksForThere)
           "Optimize goes on from the current model: the new evolution starts from it",
           "The general settings hold the number of chromosomes, the number of genes and the head size of the run."}},
         {"tree.htm#history",
-         {"\"--\" marks a figure that was not computed on the data the run holds now.",
-          "only the current model is scored on the new data at once; the other models show \"--\" there until "
-          "you test them",
+         {"\"--\" marks a figure that was not computed on the data and with the fitness function the run holds "
+          "now.",
+          "after a change of the number of samples in use", "of the fitness function or of a setting it reads",
+          "only the current model is scored anew at once; the other models show \"--\" there until you test them",
+          "a setting that scores nothing (a genetic operator rate, the number of chromosomes, the time-out) "
+          "leaves every figure",
           "After Change Seed the new model shows the fitness the seed dialog computed"}},
         {"wizard.htm#textfiles",
          {"a label for every column in its first line, or no labels line at all;",

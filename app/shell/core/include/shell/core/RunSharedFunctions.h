@@ -6,6 +6,7 @@
 #include <QVariant>
 
 #include <cstdint>
+#include <functional>
 
 class Model;
 class Run;
@@ -34,10 +35,17 @@ void SetParameter(const QString& pKey, const QVariant& pValue, Run& pRun);
 // Marks the model's testing fitness, R-square and maximum fitness as never computed: a figure the
 // engine left at 0 for a model it did not test, or one of a testing set the model never met.
 void SetTestingFiguresNotComputed(Model& pModel);
-// After set pSet of the run was replaced or added, no model of its history was evaluated on it:
-// every model's fitness and R-square on the set become never computed and its maximum fitness the
-// set's (never computed when the run cannot tell it), and no model counts as tested on the set.
-void SetFiguresOfNewSet(Run& pRun, DataSetEnum pSet);
+// Which models of a run's history a change reached; every model when empty.
+using ModelsReached = std::function<bool(const Model& pModel)>;
+// After set pSet of the run was replaced or added, or what its models are scored with there
+// changed, no model the change reached was evaluated on the new basis: the fitness and R-square
+// of each on the set become never computed and its maximum fitness the set's (never computed when
+// the run cannot tell it), and it no longer counts as tested on the set.
+void SetFiguresOfNewSet(Run& pRun, DataSetEnum pSet, const ModelsReached& pReached = {});
+// After the maximum fitness of set pSet changed while what the models score there did not (the
+// custom fitness function's maximum): every model's maximum on the set becomes the set's; its
+// fitness and R-square stay.
+void SetMaximumOfSet(Run& pRun, DataSetEnum pSet);
 
 // "--" for the no-value marker or a text that is not a number; otherwise the text.
 QString ValueText(const QString& pText);
