@@ -23,6 +23,9 @@ class Prompter;
 inline constexpr std::int32_t ChromosomeLimit = 2049;
 // The stored figure of a value that was never computed.
 inline constexpr double NoValue = -11111;
+// The generation of a model that no evolution found (a seed typed by the user): stored as the
+// no-value marker, shown "--".
+inline constexpr std::int32_t NoGeneration = -11111;
 
 // The value of the run parameter; an empty QVariant when the run lacks the key (which reads as 0
 // or ""). A run without a parameter dictionary raises 91.
@@ -37,7 +40,17 @@ void SetTestingFiguresNotComputed(Model& pModel);
 // After set pSet of the run was replaced or added, no model of its history was evaluated on it:
 // every model's fitness and R-square on the set become never computed and its maximum fitness the
 // set's (never computed when the run cannot tell it), and no model counts as tested on the set.
+// A new training basis also marks the last evolution's own figures as of the former one.
 void SetFiguresOfNewSet(Run& pRun, DataSetEnum pSet);
+// Whether the training basis (the data, the samples in use, the fitness function) changed after
+// the last evolution, so that its average fitness, its changes and its chart are not of the
+// current one. Kept in the run's parameters until the next evolution starts.
+bool EvolutionBasisChanged(Run& pRun);
+void SetEvolutionBasisChanged(Run& pRun, bool pChanged);
+// Whether an evolution found the model (a seed typed by the user has no generation).
+bool MadeByEvolution(const Model& pModel);
+// A model's generation as the History and the report show it: "--" for NoGeneration.
+QString GenerationText(std::int32_t pGeneration);
 
 // "--" for the no-value marker or a text that is not a number; otherwise the text.
 QString ValueText(const QString& pText);
