@@ -104,12 +104,15 @@ TEST_F(HelpPagesTest, EachPageSaysWhatTheUserLooksForThere)
           "the models it found replace the whole history of the run",
           "Pressing Evolve again after Stop starts afresh too; it does not go on from where the evolution stopped.",
           "Optimize goes on from the current model: the new evolution starts from it",
-          "The general settings hold the number of chromosomes, the number of genes and the head size of the run."}},
+          "The general settings hold the number of chromosomes, the number of genes and the head size of the run.",
+          "After the training data, the samples in use or the fitness function change, the last evolution's "
+          "figures were scored on what the run no longer holds"}},
         {"tree.htm#history",
          {"\"--\" marks a figure that was not computed on the data the run holds now.",
           "only the current model is scored on the new data at once; the other models show \"--\" there until "
           "you test them",
-          "After Change Seed the new model shows the fitness the seed dialog computed"}},
+          "After Change Seed the new model shows the fitness the seed dialog computed",
+          "while other models show \"--\" it is headed Fitness, as they may score higher once tested."}},
         {"wizard.htm#textfiles",
          {"a label for every column in its first line, or no labels line at all;",
           "numbers only: every value a number, without thousands separators;",
