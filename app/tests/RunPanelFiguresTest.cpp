@@ -9,6 +9,7 @@
 #include "runcontrol/RunTexts.h"
 
 #include "objectmodel/Run.h"
+#include "shell/core/RunSharedFunctions.h"
 
 #include <QLabel>
 #include <QTest>
@@ -94,11 +95,12 @@ TEST_F(RunPanelFiguresTest, AfterChangeTrainingDataTheLastEvolutionsFiguresGiveW
     ASSERT_EQ(evolved.values[3], "1000");
     ASSERT_EQ(evolved.captions, (QStringList{"Best Fitness:", "Best of Run - Training", "Best of Run - Testing"}));
 
-    // Twelve samples of x, y and a target near x + y, none of them 0: a maximum of 1200.
+    // Twelve samples laid out as the run's own (y = (x - 1) / 2) with a target near x + y: a maximum
+    // of 1200.
     QByteArray rows;
     for (int x = 1; x <= 12; ++x)
-        rows += QByteArray::number(x) + ' ' + QByteArray::number(x / 2.0) + ' ' +
-                QByteArray::number(1.5 * x + 0.1 * (x % 3)) + "\r\n";
+        rows += QByteArray::number(x) + ' ' + QByteArray::number((x - 1) / 2.0) + ' ' +
+                QByteArray::number(1.5 * x - 0.5 + 0.1 * (x % 3)) + "\r\n";
     const QString twelve = writeFile("twelve.txt", rows);
     prompter().onModal([=](QDialog& dialog) { return culdanetest::WindowView(dialog).finishOnTextFile(twelve); });
     window->mnuEditChangeData_Click(1);
@@ -106,7 +108,7 @@ TEST_F(RunPanelFiguresTest, AfterChangeTrainingDataTheLastEvolutionsFiguresGiveW
     ASSERT_EQ(window->currentRun()->MaxFitness(dsTrainingSet), 1200);
     const int current = window->currentRun()->RunModels()->CurrentModelIndex();
     const QString fitness =
-        runcontrol::NumberText(window->currentRun()->RunModels()->CurrentModel()->TrainingFitness());
+        shell::ValueText(runcontrol::NumberText(window->currentRun()->RunModels()->CurrentModel()->TrainingFitness()));
 
     const QString note = QStringLiteral("The data or the fitness function changed after the last evolution: its "
                                         "figures and chart are not shown. Fitness and R-square are those of Model "
