@@ -110,10 +110,11 @@ TEST_F(RunPanelFiguresTest, AfterChangeTrainingDataTheLastEvolutionsFiguresGiveW
     const QString fitness =
         shell::ValueText(runcontrol::NumberText(window->currentRun()->RunModels()->CurrentModel()->TrainingFitness()));
 
-    const QString note = QStringLiteral("The data or the fitness function changed after the last evolution: its "
-                                        "figures and chart are not shown. Fitness and R-square are those of Model "
-                                        "%1 on the current data.")
-                             .arg(current);
+    const QString note =
+        QStringLiteral("The data, the fitness function or a user function changed after the last evolution: its "
+                       "figures and chart are not shown. Fitness and R-square are those of Model "
+                       "%1 on the current data.")
+            .arg(current);
     const auto expectChanged = [&](const RunView& view) {
         EXPECT_EQ(view.values, (QStringList{"--", "--", fitness, "1200", "--", "--"}));
         EXPECT_EQ(view.captions, (QStringList{"Fitness:", QStringLiteral("Model %1 - Training").arg(current),
@@ -148,7 +149,7 @@ TEST_F(RunPanelFiguresTest, AfterChangeTrainingDataTheLastEvolutionsFiguresGiveW
     EXPECT_NE(again.values[1], "--");
     EXPECT_GT(again.chartPoints, 0);
     EXPECT_EQ(again.chartMaximum, "1200");
-    EXPECT_FALSE(again.note.startsWith(u"The data or the fitness function changed"));
+    EXPECT_FALSE(again.note.startsWith(u"The data, the fitness function or a user function changed"));
     for (const shelltest::ErrorReport& report : shell.errors().reports)
         ADD_FAILURE() << report.number << " " << report.source.toStdString() << " " << report.description.toStdString();
 }

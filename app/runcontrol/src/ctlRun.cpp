@@ -488,9 +488,9 @@ void ctlRun::ShowRunValues(const std::shared_ptr<IDictionary>& pParameters)
     lblTestMaxFitness_->setText(shell::ValueText(NumberText(current->TestingFitnessMax())));
     if (shell::EvolutionBasisChanged(run)) {
         hideEvolutionFigures();
-        showNote(QStringLiteral("The data or the fitness function changed after the last evolution: its figures "
-                                "and chart are not shown. Fitness and R-square are those of Model %1 on the "
-                                "current data.")
+        showNote(QStringLiteral("The data, the fitness function or a user function changed after the last "
+                                "evolution: its figures and chart are not shown. Fitness and R-square are those of "
+                                "Model %1 on the current data.")
                      .arg(models.CurrentModelIndex()));
     } else if (bestOnTraining) {
         showFirstPopulationNote();

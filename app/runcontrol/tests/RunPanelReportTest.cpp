@@ -210,9 +210,10 @@ TEST_F(RunPanelReportTest, TheCaptionsSpeakOfTheModelShown)
 // until the next evolution. A new testing set leaves them, as no evolution is scored on it.
 TEST_F(RunPanelReportTest, TheLastEvolutionsFiguresGiveWayOnceItsBasisChanged)
 {
-    const QString changed = QStringLiteral("The data or the fitness function changed after the last evolution: its "
-                                           "figures and chart are not shown. Fitness and R-square are those of "
-                                           "Model 2 on the current data.");
+    const QString changed =
+        QStringLiteral("The data, the fitness function or a user function changed after the last evolution: its "
+                       "figures and chart are not shown. Fitness and R-square are those of "
+                       "Model 2 on the current data.");
     for (const DataSetEnum set : {dsTrainingSet, dsTestingSet}) {
         const bool training = set == dsTrainingSet;
         SCOPED_TRACE(training ? "training" : "testing");

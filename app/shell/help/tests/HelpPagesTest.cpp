@@ -105,8 +105,8 @@ TEST_F(HelpPagesTest, EachPageSaysWhatTheUserLooksForThere)
           "Pressing Evolve again after Stop starts afresh too; it does not go on from where the evolution stopped.",
           "Optimize goes on from the current model: the new evolution starts from it",
           "The general settings hold the number of chromosomes, the number of genes and the head size of the run.",
-          "After the training data, the samples in use or the fitness function change, the last evolution's "
-          "figures were scored on what the run no longer holds"}},
+          "After the training data, the samples in use, the fitness function or one of your functions change, the "
+          "last evolution's figures were scored on what the run no longer holds"}},
         {"tree.htm#history",
          {"\"--\" marks a figure that was not computed on the data the run holds now.",
           "only the current model is scored on the new data at once; the other models show \"--\" there until "

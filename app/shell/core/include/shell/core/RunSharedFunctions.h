@@ -42,9 +42,10 @@ void SetTestingFiguresNotComputed(Model& pModel);
 // set's (never computed when the run cannot tell it), and no model counts as tested on the set.
 // A new training basis also marks the last evolution's own figures as of the former one.
 void SetFiguresOfNewSet(Run& pRun, DataSetEnum pSet);
-// Whether the training basis (the data, the samples in use, the fitness function) changed after
-// the last evolution, so that its average fitness, its changes and its chart are not of the
-// current one. Kept in the run's parameters until the next evolution starts.
+// Whether what the models are scored on or by for training (the data, the samples in use, the
+// fitness function, a user function) changed after the last evolution, so that its average
+// fitness, its changes and its chart are not of the current basis. Kept in the run's parameters
+// until the next evolution starts.
 bool EvolutionBasisChanged(Run& pRun);
 void SetEvolutionBasisChanged(Run& pRun, bool pChanged);
 // Whether an evolution found the model (a seed typed by the user has no generation).
