@@ -6,11 +6,14 @@
 #include "testruns/SmallRun.h"
 
 #include "objectmodel/Run.h"
+#include "shell/core/RunSharedFunctions.h"
 
 #include <QDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTreeWidget>
+
+#include <utility>
 
 namespace {
 
@@ -52,6 +55,24 @@ protected:
         return {row->text(2), row->text(3), row->text(4), row->text(5)};
     }
 
+    // The generation the History shows in the row.
+    QString historyGeneration(int pRow)
+    {
+        click(nodeOf(QStringLiteral("HISTORY")));
+        return shownPanel()->findChild<QTreeWidget*>("lstModels")->topLevelItem(pRow - 1)->text(1);
+    }
+
+    // The seed typed into the program's seed dialog and taken with OK.
+    void changeSeed(const QString& pSeed)
+    {
+        prompter().onModal([=](QDialog& dialog) {
+            dialog.findChild<QPlainTextEdit*>("txtModel")->setPlainText(pSeed);
+            dialog.findChild<QPushButton*>("OKButton")->click();
+            return dialog.result();
+        });
+        window->mnuChangeSeed_Click();
+    }
+
     // The Run panel's texts of the current model: the live fitness and R-square, and the report's
     // training and testing fitness and R-square.
     QStringList runPanelFigures()
@@ -91,6 +112,9 @@ TEST_F(ChangeSeedFiguresTest, TheNewModelShowsTheDialogsFitnessAndNoFigureItWasN
     // The History: the seed's own training fitness, nothing it was not tested for; Model 1 as it was.
     const QStringList seedRow{fitness, "--", "--", "--"};
     EXPECT_EQ(historyRow(2), seedRow);
+    // No evolution found the seed: it has no generation.
+    EXPECT_EQ(historyGeneration(2), "--");
+    EXPECT_EQ(historyGeneration(1), "0");
     EXPECT_EQ(historyRow(1), (QStringList{"800", "400", "0.7", "0.6"}));
     // The Run panel: the same, live and in its report.
     const QStringList runFigures{fitness, fitness, "--", "--", "--"};
@@ -106,7 +130,56 @@ TEST_F(ChangeSeedFiguresTest, TheNewModelShowsTheDialogsFitnessAndNoFigureItWasN
     window->OpenRunCommand(path);
     ASSERT_TRUE(window->currentRun());
     EXPECT_EQ(historyRow(2), seedRow);
+    EXPECT_EQ(historyGeneration(2), "--");
+    EXPECT_EQ(window->currentRun()->RunModels()->CurrentModel()->Generations(), shell::NoGeneration);
     EXPECT_EQ(runPanelFigures(), runFigures);
+    for (const shelltest::ErrorReport& report : shell.errors().reports)
+        ADD_FAILURE() << report.number << " " << report.source.toStdString() << " " << report.description.toStdString();
+}
+
+// A seed of other genes stays alone in the history: the Run panel does not head it as the best of
+// the last evolution, whose own figures it shows beside it with a line that says whose they are;
+// the same once the run is saved and opened again.
+TEST_F(ChangeSeedFiguresTest, ASeedOfOtherGenesIsNoBestOfTheLastEvolution)
+{
+    const QString path = dir.filePath("evolved.dov");
+    testruns::createSmallRun(path, {.inexactTarget = true})->Dispose(true);
+    window->OpenRunCommand(path);
+    ASSERT_TRUE(window->currentRun());
+    evolveCurrentRun(10);
+    click(nodeOf(QStringLiteral("RUN")));
+    const auto shown = [this] {
+        QWidget& panel = *shownPanel();
+        QStringList texts;
+        for (const auto& [name, index] : {std::pair{"Label1", 1}, std::pair{"lblReportTitles", 7},
+                                          std::pair{"lblReportTitles", 8}, std::pair{"lblVal", 7}})
+            for (QLabel* label : panel.findChildren<QLabel*>(QLatin1String(name)))
+                if (label->property("index").toInt() == index)
+                    texts << label->text().trimmed();
+        texts << panel.findChild<QLabel*>("lblRunNote")->text();
+        return texts;
+    };
+    const QString average = shown()[3];
+    ASSERT_EQ(shown(), (QStringList{"Best Fitness:", "Best of Run - Training", "Best of Run - Testing", average, ""}));
+
+    prompter().answer(shell::MsgAnswer::Yes);
+    changeSeed(QStringLiteral("*.d0.d1.d0.d0.d0.d0.d0.d0.d0.d0.d0.d0\n+\n-.d0.d0.d0.d0.d0.d0.d0.d0.d0.d0.d0.d0"));
+    ASSERT_EQ(prompter().pendingAnswers(), 0U);
+    ASSERT_EQ(window->currentRun()->RunModels()->count(), 1);
+    const QStringList seedShown{"Fitness:", "Model 1 - Training", "Model 1 - Testing", average,
+                                "Fitness and R-square are those of Model 1; the other figures, of the last "
+                                "evolution."};
+    click(nodeOf(QStringLiteral("RUN")));
+    EXPECT_EQ(shown(), seedShown);
+    EXPECT_EQ(historyGeneration(1), "--");
+
+    window->mnuFileSave_Click();
+    window->mnuFileClose_Click();
+    window->OpenRunCommand(path);
+    ASSERT_TRUE(window->currentRun());
+    click(nodeOf(QStringLiteral("RUN")));
+    EXPECT_EQ(shown(), seedShown);
+    EXPECT_EQ(historyGeneration(1), "--");
     for (const shelltest::ErrorReport& report : shell.errors().reports)
         ADD_FAILURE() << report.number << " " << report.source.toStdString() << " " << report.description.toStdString();
 }

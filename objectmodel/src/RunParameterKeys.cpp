@@ -116,6 +116,8 @@ constexpr auto kKeys = std::to_array<RunParameterKey>({
     {"run_status", "PlotChart", 11, 0, kNone},
     {"run_status", "BackupOnChange", 11, 0, kNone},
     {"run_status", "RTData", 100, 0, kNone},
+    // 1 while the data or the fitness function changed after the last evolution.
+    {"run_status", "EvolutionBasisChanged", 3, 0, kNone},
     // Results panels; the run panel shows the four confusion counts with type 8.
     {"results_status", "train_CalcErrors", 28, 0, kNone},
     {"results_status", "test_CalcErrors", 28, 0, kNone},

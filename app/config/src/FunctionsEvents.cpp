@@ -16,6 +16,8 @@
 #include <QScopedValueRollback>
 #include <QTabWidget>
 
+#include <algorithm>
+
 namespace config {
 
 namespace {
@@ -76,6 +78,45 @@ bool ctlFunctions::IsUnusedByModels(std::int32_t pFunctionIndex) const
             return false;
     }
     return true;
+}
+
+std::int32_t ctlFunctions::MaxArityWith(const FunctionItem& pItem) const
+{
+    std::int32_t largest = 0;
+    bool found = false;
+    for (const FunctionItem& item : run_->FunctionSet()->FunctionItems()) {
+        const bool edited = item.Index == pItem.Index;
+        found = found || edited;
+        const FunctionItem& counted = edited ? pItem : item;
+        if (counted.Checked && counted.ItemType != ftUDF)
+            largest = std::max(largest, counted.Arity);
+    }
+    if (!found && pItem.Checked && pItem.ItemType != ftUDF)
+        largest = std::max(largest, pItem.Arity);
+    return largest;
+}
+
+bool ctlFunctions::ChangesModelLayout(const FunctionItem& pItem) const
+{
+    return HasModels() && MaxArityWith(pItem) != run_->FunctionSet()->MaxArity();
+}
+
+bool ctlFunctions::LeavesModelsReadable(std::int32_t pFunctionIndex) const
+{
+    if (!IsUnusedByModels(pFunctionIndex))
+        return false;
+    if (!HasModels() || !run_->FunctionSet()->ExistsIndex(pFunctionIndex))
+        return true;
+    FunctionItem without = run_->FunctionSet()->GetItemFromIndex(pFunctionIndex);
+    without.Checked = false;
+    return !ChangesModelLayout(without);
+}
+
+bool ctlFunctions::InvalidatesModels(const FunctionItem& pBefore, const FunctionItem& pAfter) const
+{
+    if (pAfter.Arity == pBefore.Arity)
+        return false;
+    return !IsUnusedByModels(pBefore.Index) || ChangesModelLayout(pAfter);
 }
 
 bool ctlFunctions::ConfirmHigherArity()
@@ -141,6 +182,16 @@ void ctlFunctions::AddItem(ctlFunctionList& pList, FunctionItem& Item, std::int3
             return;
         }
         EditScriptFunction(pList, Item, true, pAction);
+        // A new function of a higher arity lengthens every gene: no model of the history reads then.
+        FunctionItem added = Item;
+        added.Index = -1;  // the list numbers it once it is stored
+        if (pAction == Proceed && ChangesModelLayout(added)) {
+            if (ConfirmHigherArity()) {
+                RaiseConsistencyBroken();
+            } else {
+                pAction = Declined;
+            }
+        }
         FunctionSetEdited();
     });
 }
@@ -148,7 +199,18 @@ void ctlFunctions::AddItem(ctlFunctionList& pList, FunctionItem& Item, std::int3
 void ctlFunctions::EditItem(ctlFunctionList& pList, FunctionItem& Item, std::int32_t& pAction)
 {
     Handle("ctlFunctions_ctlMathFuncs_EditItem", "ctlFunctions_ctlUDFFuncs_EditItem", pList, [&] {
+        const FunctionItem before = Item;
         EditScriptFunction(pList, Item, false, pAction);
+        // Another arity reads the models that use the function, or every model when it changes the
+        // set's largest arity, as other trees: they go, as when the function is removed.
+        if (pAction == Proceed && InvalidatesModels(before, Item)) {
+            if (shell::ConfirmModelInvalidation(context_, QStringLiteral("the Arity of %1").arg(before.Name))) {
+                RaiseConsistencyBroken();
+            } else {
+                Item = before;
+                pAction = Declined;
+            }
+        }
         FunctionSetEdited();
     });
 }
@@ -182,7 +244,7 @@ void ctlFunctions::BeforeItemCheck(ctlFunctionList& pList, FunctionItem& Item, s
 void ctlFunctions::BeforeItemUncheck(ctlFunctionList& pList, std::int32_t pFunctionIndex, std::int32_t& pAction)
 {
     Handle("ctlFunctions_ctlMathFuncs_BeforeItemUncheck", "ctlFunctions_ctlUDFFuncs_BeforeItemUncheck", pList, [&] {
-        if (IsUnusedByModels(pFunctionIndex)) {
+        if (LeavesModelsReadable(pFunctionIndex)) {
             pAction = Proceed;
         } else if (ConfirmRemoveUsedFunction()) {
             pAction = Proceed;
@@ -198,15 +260,16 @@ void ctlFunctions::BeforeItemRemoval(ctlFunctionList& pList, std::int32_t pFunct
                                      std::int32_t& pAction)
 {
     Handle("ctlFunctions_ctlMathFuncs_BeforeItemRemoval", "ctlFunctions_ctlUDFFuncs_BeforeItemRemoval", pList, [&] {
+        const bool readable = LeavesModelsReadable(pFunctionIndex);
         const bool confirmed = pIsLastFunction
-                                   ? IsUnusedByModels(pFunctionIndex) || ConfirmRemoveUsedFunction()
+                                   ? readable || ConfirmRemoveUsedFunction()
                                    : ConfirmReindex(IsUdfList(pList) ? QStringLiteral("UDF") : QStringLiteral("DDF"));
         if (!confirmed) {
             pAction = Declined;
             return;
         }
         pAction = Proceed;
-        if (!pIsLastFunction || !IsUnusedByModels(pFunctionIndex)) {
+        if (!pIsLastFunction || !readable) {
             RaiseConsistencyBroken();
             FunctionSetEdited();
         }

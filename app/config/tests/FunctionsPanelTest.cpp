@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
@@ -82,6 +84,20 @@ protected:
             return editor.result();
         });
         button(pList, "mAddBt")->click();
+    }
+    // Edits the function of the row in the script editor: its arity typed over the old one, Save.
+    void editArity(ctlFunctionList& pList, const QString& pSymbol, const char* pArity)
+    {
+        clickRow(pList, rowOf(pList, pSymbol));
+        shell.prompter().onModal([=](QDialog& pDialog) {
+            auto& editor = dynamic_cast<frmScript&>(pDialog);
+            auto* arity = editor.findChild<QLineEdit*>("txtArity");
+            arity->selectAll();
+            QTest::keyClicks(arity, pArity);
+            button(editor, "cmdControl", 0)->click();
+            return editor.result();
+        });
+        button(pList, "mEditBt")->click();
     }
     void editWeight(ctlFunctionList& pList, QTreeWidgetItem* pRow, const QString& pText)
     {
@@ -282,4 +298,77 @@ TEST_F(FunctionsPanelTest, Screenshots)
     panel.show();
     QDir().mkpath(SCREENSHOT_DIR);
     EXPECT_TRUE(panel.grab().save(QStringLiteral(SCREENSHOT_DIR "/ctlFunctions.png")));
+}
+
+// The largest arity of the checked functions sets the length of every gene: a change of it, by
+// adding, editing or unchecking a function that no model uses, leaves no model of the history
+// readable, so it is asked as a change of a function the models use is. What leaves the largest
+// arity alone asks nothing.
+TEST_F(FunctionsPanelTest, ChangingTheLargestArityAsksWhileTheHistoryHoldsModels)
+{
+    const QString higher = QStringLiteral("The function you are about to add has an arity higher");
+    const QString removed = QStringLiteral("The function you are about to remove is part of the");
+    const QString arity = QStringLiteral("If you change the Arity of Dynamic UDF0 all the");
+    const struct {
+        const char* what;
+        const char* arityBefore;  // DDF0 added before the model, none when empty
+        std::function<void()> act;
+        QString question;  // the start of the question asked, none when empty
+        shell::MsgAnswer answer;
+        int ddfsAfter;
+        int largestAfter;
+    } cases[] = {
+        {"a function of a higher arity added, No", "",
+         [this] { add(math(), "{ return x0 + x1 + x2; }", nullptr, "3"); }, higher, shell::MsgAnswer::No, 0, 2},
+        {"a function of a higher arity added, Yes", "",
+         [this] { add(math(), "{ return x0 + x1 + x2; }", nullptr, "3"); }, higher, shell::MsgAnswer::Yes, 1, 3},
+        {"a function of the largest arity added",
+         "",
+         [this] { add(math(), "{ return x0 + x1; }", nullptr, "2"); },
+         {},
+         shell::MsgAnswer::Yes,
+         1,
+         2},
+        {"the only function of the largest arity unchecked", "3", [this] { click(rowOf(math(), "DDF0")); }, removed,
+         shell::MsgAnswer::Yes, 1, 2},
+        {"the arity of the only function of the largest arity lowered", "3", [this] { editArity(math(), "DDF0", "2"); },
+         arity, shell::MsgAnswer::No, 1, 3},
+        {"the arity of an unused function within the largest changed",
+         "1",
+         [this] { editArity(math(), "DDF0", "2"); },
+         {},
+         shell::MsgAnswer::Yes,
+         1,
+         2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        run->Dispose(true);
+        run = testruns::createSmallRun(dir.filePath(QStringLiteral("%1.dov").arg(&c - cases)));
+        putValue(*run, "FF", "UseMathFunctions", 1, 11);
+        panel.Init(run);
+        if (*c.arityBefore != 0)
+            add(math(), "{ return x0; }", nullptr, c.arityBefore);
+        addReadyModelUsing(0);
+        events.clear();
+        shell.prompter().clearPrompts();
+        if (!c.question.isEmpty())
+            shell.prompter().answer(c.answer);
+
+        c.act();
+
+        const QStringList asked = shell.prompter().messages();
+        EXPECT_EQ(asked.size(), c.question.isEmpty() ? 0 : 1);
+        if (!asked.isEmpty() && !c.question.isEmpty()) {
+            EXPECT_TRUE(asked.first().startsWith(c.question)) << asked.first().toStdString();
+        }
+        const bool broken = !c.question.isEmpty() && c.answer == shell::MsgAnswer::Yes;
+        EXPECT_EQ(count("ConsistencyBroken"), broken ? 1 : 0);
+        int ddfs = 0;
+        for (const FunctionItem& item : run->FunctionSet()->FunctionItems())
+            ddfs += item.ItemType == ftDDF ? 1 : 0;
+        EXPECT_EQ(ddfs, c.ddfsAfter);
+        EXPECT_EQ(run->FunctionSet()->MaxArity(), c.largestAfter);
+        EXPECT_TRUE(shell.errors().reports.empty());
+    }
 }

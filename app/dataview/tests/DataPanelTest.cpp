@@ -884,8 +884,14 @@ TEST_F(DataPanelTest, AReplacedSetLeavesNoFigureOfTheFormerSetBesideThoseOfTheNe
         EXPECT_EQ(stored.summary.join(",").toStdString(), after.summary.join(",").toStdString());
         reopened->Dispose(true);
 
-        // The current model is the best of those with figures on the new set; Model 3, once
-        // evaluated there, is not.
+        // Only the current model has a figure on the new set: it is not headed the best while the
+        // others may score higher. Once every model is evaluated there, it is; Model 3 is not.
+        EXPECT_EQ(resultsCaption(shell, host, run, c.set).toStdString(), "Fitness:");
+        for (int m = 1; m <= 3; ++m) {
+            run->RunModels()->SetModelCurrent(m);
+            resultsCaption(shell, host, run, c.set);
+        }
+        run->RunModels()->SetModelCurrent(c.current);
         EXPECT_EQ(resultsCaption(shell, host, run, c.set).toStdString(), "Best Fitness:");
         if (c.current != 3) {
             run->RunModels()->SetModelCurrent(3);

@@ -258,7 +258,7 @@ void ctlHistory::FillModelList()
             item->setText(colModel, kModelPrefix + QString::number(n));
             for (int col = colGeneration; col < kColumns; ++col)
                 item->setData(col, shell::ListItemKeyRole, QLatin1String(kColumnSpecs[col].key));
-            item->setText(colGeneration, QString::number(model->Generations()));
+            item->setText(colGeneration, shell::GenerationText(model->Generations()));
             item->setText(colTrainFit, shell::ValueText(text(model->TrainingFitness())));
             item->setText(colTrainRsq, shell::FitnessText(text(model->TrainingRSquare())));
             trainFit.offer(model->TrainingFitness(), n);

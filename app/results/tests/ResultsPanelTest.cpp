@@ -109,7 +109,8 @@ TEST_F(ResultsPanelTest, EvaluatesTheChosenSetAndKeepsItsFiguresOnTheModelAndIts
 }
 
 // "Best Fitness:" heads the figures of the history's best model on the set shown; another current
-// model's fitness is headed "Fitness:".
+// model's fitness is headed "Fitness:", and so is the only figure on a set where other models have
+// none yet (they may score higher).
 TEST_F(ResultsPanelTest, BestFitnessHeadsOnlyTheBestModelsFigures)
 {
     const std::shared_ptr<::Run> run = makeRun({.testingSet = true});
@@ -132,9 +133,14 @@ TEST_F(ResultsPanelTest, BestFitnessHeadsOnlyTheBestModelsFigures)
     panel->Init(run);
     EXPECT_EQ(stat(1).text(), " 1000");
     EXPECT_EQ(caption(), "Best Fitness:");
-    // On the testing set the other model has no figure: the current one is the best there too.
+    // On the testing set the other model has no figure yet; once it has a lower one, the current
+    // model's is the best.
     option("optSet", 2).click();
     EXPECT_EQ(stat(1).text(), " 500");
+    EXPECT_EQ(caption(), "Fitness:");
+    worse->SetTestingFitness(100);
+    option("optSet", 1).click();
+    option("optSet", 2).click();
     EXPECT_EQ(caption(), "Best Fitness:");
     EXPECT_TRUE(shell.errors().reports.empty()) << reported();
 }

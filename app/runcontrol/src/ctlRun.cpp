@@ -461,10 +461,11 @@ void ctlRun::ShowRunValues(const std::shared_ptr<IDictionary>& pParameters)
         return;
     const std::shared_ptr<Model> current = run.RunModels()->CurrentModel();
     const Models& models = *run.RunModels();
-    const bool bestOnTraining = shell::CurrentIsBest(models, dsTrainingSet);
-    // No model with a testing figure leaves no other best on testing.
-    const bool bestOnTesting = !hasTestingFigures() || shell::CurrentIsBest(models, dsTestingSet) ||
-                               shell::BestFitness(models, dsTestingSet).row == 0;
+    // "Best" heads a model the evolution found that no model beats on the current data; a seed
+    // typed by the user, or a model beside others not yet scored on new data, is headed by its
+    // place in the history.
+    const bool bestOnTraining = shell::MadeByEvolution(*current) && shell::CurrentIsBest(models, dsTrainingSet);
+    const bool bestOnTesting = !hasTestingFigures() || shell::NoneBeatsCurrent(models, dsTestingSet);
     showCaptions(bestOnTraining, bestOnTesting, models.CurrentModelIndex());
     if (NumberIn(ParameterText(QStringLiteral("results_status#train_CalcErrors"), run)).value_or(0) > 0) {
         for (const int index : {1, 7, 2})
@@ -485,12 +486,31 @@ void ctlRun::ShowRunValues(const std::shared_ptr<IDictionary>& pParameters)
         lblTestRsquare_->setText(shell::FitnessText(NumberText(current->TestingRSquare())));
     }
     lblTestMaxFitness_->setText(shell::ValueText(NumberText(current->TestingFitnessMax())));
-    if (bestOnTraining)
+    if (shell::EvolutionBasisChanged(run)) {
+        hideEvolutionFigures();
+        showNote(QStringLiteral("The data, the fitness function or a user function changed after the last "
+                                "evolution: its figures and chart are not shown. Fitness and R-square are those of "
+                                "Model %1 on the current data.")
+                     .arg(models.CurrentModelIndex()));
+    } else if (bestOnTraining) {
         showFirstPopulationNote();
-    else
+    } else {
         showNote(QStringLiteral("Fitness and R-square are those of Model %1; the other figures, of the last "
                                 "evolution.")
                      .arg(models.CurrentModelIndex()));
+    }
+}
+
+// The last evolution's own figures were scored on a basis the run no longer holds: its generation,
+// average fitness, changes, confusion counts and chart give way to "--" and an empty chart scaled
+// to the current maximum.
+void ctlRun::hideEvolutionFigures()
+{
+    for (const int index : {0, 7, 4, 5})
+        lblVal_[index]->setText(QStringLiteral(" --"));
+    for (QLabel* cell : lblConfMatrix_)
+        cell->setText(QStringLiteral("--"));
+    InitChart();
 }
 
 // ---- printing, copying, hiding ----

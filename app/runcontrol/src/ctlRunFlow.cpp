@@ -258,6 +258,8 @@ ctlRun::StartOutcome ctlRun::startRun(bool pOptimize, bool pRestart)
         return StartOutcome::SeedRefused;
 
     run.SetIsDirty(true);
+    // The figures this evolution shows are of the run's current basis.
+    shell::SetEvolutionBasisChanged(run, false);
     cmdStop_->setEnabled(true);
     InitChart();
     RunCategory_ = run.ProblemCategory();

@@ -121,14 +121,17 @@ TEST_F(RunPanelReportTest, TheCurrentModelGivesTheReport)
 }
 
 // At rest the report shows the current model of the history (of two, at 107 and 108 on training).
-// "Best Fitness:" heads its fitness when no model is better on training, "Best of Run" the report's
-// columns when none is better on testing either; else the columns name the model, and over another
-// model than the best a line says whose figures the panel shows.
+// "Best Fitness:" heads its fitness when an evolution found it and no model is better on training
+// (every model having a figure there), "Best of Run" the report's columns when none is better on
+// testing either; else the columns name the model, and over another model than the best a line
+// says whose figures the panel shows.
 TEST_F(RunPanelReportTest, TheCaptionsSpeakOfTheModelShown)
 {
     const QStringList best{"Best Fitness:", "Best of Run - Training", "Best of Run - Testing"};
     const QString another =
         QStringLiteral("Fitness and R-square are those of Model 1; the other figures, of the last evolution.");
+    const QString anotherThanModel2 =
+        QStringLiteral("Fitness and R-square are those of Model 2; the other figures, of the last evolution.");
     constexpr double untested = shell::NoValue;
     const struct {
         const char* what;
@@ -138,6 +141,7 @@ TEST_F(RunPanelReportTest, TheCaptionsSpeakOfTheModelShown)
         std::array<double, 2> testing;
         QStringList captions;
         QString note;
+        bool typedSeed = false;  // Model 2 is a seed the user typed
     } cases[] = {
         {"the best", false, 2, 107, {untested, untested}, best, {}},
         {"another",
@@ -164,6 +168,21 @@ TEST_F(RunPanelReportTest, TheCaptionsSpeakOfTheModelShown)
          {60, 50},
          {"Fitness:", "Model 1 - Training", "Model 1 - Testing"},
          another},
+        {"the best beside a model not scored on the current data",
+         false,
+         2,
+         untested,
+         {untested, untested},
+         {"Fitness:", "Model 2 - Training", "Model 2 - Testing"},
+         anotherThanModel2},
+        {"a typed seed above every model",
+         true,
+         2,
+         107,
+         {50, 60},
+         {"Fitness:", "Model 2 - Training", "Model 2 - Testing"},
+         anotherThanModel2,
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -172,6 +191,8 @@ TEST_F(RunPanelReportTest, TheCaptionsSpeakOfTheModelShown)
         models->Item(1)->SetTrainingFitness(c.training1);
         for (int i = 0; i < 2; ++i)
             models->Item(i + 1)->SetTestingFitness(c.testing[i]);
+        if (c.typedSeed)
+            models->Item(2)->SetGenerations(shell::NoGeneration);
         models->SetModelCurrent(c.current);
         panel.Init(run);
         EXPECT_EQ((QStringList{control("Label1", 1)->text(), control("lblReportTitles", 7)->text(),
@@ -180,6 +201,77 @@ TEST_F(RunPanelReportTest, TheCaptionsSpeakOfTheModelShown)
         EXPECT_EQ(text("lblRunNote"), c.note);
         EXPECT_EQ(control("lblRunNote")->isVisibleTo(&panel), !c.note.isEmpty());
         EXPECT_EQ(text("lblTrainFitness"), val(1));
+    }
+}
+
+// After the training data, its samples or the fitness function changed, the last evolution's own
+// figures (generation, average, changes, chart) are of a basis the run no longer holds: they show
+// "--" and the chart is empty, scaled to the current maximum, in the panel and in the saved run,
+// until the next evolution. A new testing set leaves them, as no evolution is scored on it.
+TEST_F(RunPanelReportTest, TheLastEvolutionsFiguresGiveWayOnceItsBasisChanged)
+{
+    const QString changed =
+        QStringLiteral("The data, the fitness function or a user function changed after the last evolution: its "
+                       "figures and chart are not shown. Fitness and R-square are those of "
+                       "Model 2 on the current data.");
+    for (const DataSetEnum set : {dsTrainingSet, dsTestingSet}) {
+        const bool training = set == dsTrainingSet;
+        SCOPED_TRACE(training ? "training" : "testing");
+        bind({.testingSet = true});
+        setStop(0, QStringLiteral("10"));
+        engine.generationReports = generations(0, {500, 600});
+        evolve()->click();
+        ASSERT_EQ(val(7), QStringLiteral(" 300"));
+        const QStringList evolved{val(0), val(7), val(4), val(5)};
+        ASSERT_GT(chart()->DrawPoints(), 0);
+
+        // The current model scored anew on the new set, as the data panel does.
+        shell::SetFiguresOfNewSet(*run, set);
+        const std::shared_ptr<Model> current = run->RunModels()->CurrentModel();
+        training ? current->SetTrainingFitness(450) : current->SetTestingFitness(40);
+        panel.Init(run);
+        const auto expectShown = [&](runcontrol::ctlRun& shown) {
+            const auto valOf = [&shown](int index) {
+                for (QLabel* label : shown.findChildren<QLabel*>(QStringLiteral("lblVal")))
+                    if (label->property("index").toInt() == index)
+                        return label->text();
+                return QString();
+            };
+            const auto* plot = shown.findChild<runcontrol::Chart*>(QStringLiteral("rtChart"));
+            if (training) {
+                EXPECT_EQ((QStringList{valOf(0), valOf(7), valOf(4), valOf(5)}),
+                          (QStringList{" --", " --", " --", " --"}));
+                EXPECT_EQ(plot->DrawPoints(), 0);
+                EXPECT_EQ(plot->LeftAxisMaxValue(), valOf(6).trimmed());
+                EXPECT_EQ(shown.findChild<QLabel*>(QStringLiteral("lblRunNote"))->text(), changed);
+            } else {
+                EXPECT_EQ((QStringList{valOf(0), valOf(7), valOf(4), valOf(5)}), evolved);
+                EXPECT_GT(plot->DrawPoints(), 0);
+                EXPECT_TRUE(shown.findChild<QLabel*>(QStringLiteral("lblRunNote"))->text().isEmpty());
+            }
+            EXPECT_EQ(valOf(1), training ? QStringLiteral(" 450") : QStringLiteral(" 500"));
+        };
+        expectShown(panel);
+        // A setting of the panel writes what it shows into the run; the run keeps the mark.
+        control<QComboBox>("cmbStopCondition")->setCurrentIndex(1);
+        const std::shared_ptr<::Run> reopened = savedAndReopened();
+        EXPECT_EQ(shell::EvolutionBasisChanged(*reopened), training);
+        runcontrol::ctlRun again(shell.context(), host);
+        again.resize(panel.size());
+        again.show();
+        std::shared_ptr<::Run> shownRun = reopened;
+        again.Restore(shownRun, QStringLiteral("0"));
+        expectShown(again);
+
+        // The next evolution shows its own figures.
+        setStop(0, QStringLiteral("10"));
+        evolve()->click();
+        EXPECT_FALSE(shell::EvolutionBasisChanged(*run));
+        EXPECT_EQ(val(7), QStringLiteral(" 300"));
+        EXPECT_GT(chart()->DrawPoints(), 0);
+        panel.Init(run);
+        EXPECT_EQ(val(7), QStringLiteral(" 300"));
+        EXPECT_NE(text("lblRunNote"), changed);
     }
 }
 

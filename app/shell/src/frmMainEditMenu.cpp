@@ -33,9 +33,11 @@ namespace {
 
 // The figures of a changed seed are its own: the training fitness the seed dialog computed stays;
 // the dialog computed no R-square and no testing figure, so those read as never computed until the
-// seed is tested. The data sets' maxima are those the replaced model holds.
+// seed is tested. The data sets' maxima are those the replaced model holds. No generation of an
+// evolution found the seed.
 void takeSeedFigures(const Model& pReplaced, Model& pSeed)
 {
+    pSeed.SetGenerations(NoGeneration);
     pSeed.SetTrainingRSquare(NoValue);
     pSeed.SetTrainingFitnessMax(pReplaced.TrainingFitnessMax());
     pSeed.SetTestingFitness(NoValue);

@@ -93,6 +93,17 @@ private:
     void EditScriptFunction(ctlFunctionList& pList, FunctionItem& pItem, bool pAddNew, std::int32_t& pAction);
     bool IsArityWithinSet(std::int32_t pArity) const;
     bool IsUnusedByModels(std::int32_t pFunctionIndex) const;
+    // The largest arity of the set's checked functions with pItem in place of the function of its
+    // index (added when the set has none).
+    std::int32_t MaxArityWith(const FunctionItem& pItem) const;
+    // The history holds models and pItem would change the set's largest arity, which sets the
+    // length of every gene: no model would read then.
+    bool ChangesModelLayout(const FunctionItem& pItem) const;
+    // No ready model uses the function, and taking it out of the set leaves the largest arity.
+    bool LeavesModelsReadable(std::int32_t pFunctionIndex) const;
+    // An edit from pBefore to pAfter changes the arity of a function that models use, or the set's
+    // largest arity.
+    bool InvalidatesModels(const FunctionItem& pBefore, const FunctionItem& pAfter) const;
     bool HasModels() const;
     bool ConfirmHigherArity();
     bool ConfirmRemoveUsedFunction();

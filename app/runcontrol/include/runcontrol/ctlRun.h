@@ -149,8 +149,9 @@ private:
     void HideStatus();
     void setBestFitnessText(const QString& pText);
     // Heads the fitness "Best Fitness:" while a run reports its best, and at rest over the current
-    // model only when it is the history's best on training; the report's columns "Best of Run" when
-    // it is also the best on testing, else by the model's position in the history (pModel).
+    // model only when an evolution found it and it is the history's best on training; the report's
+    // columns "Best of Run" when no model beats it on testing either, else by the model's position
+    // in the history (pModel).
     void showCaptions(bool pBestOnTraining, bool pBestOnTesting, std::int32_t pModel);
     // The line under the figures that says whose they are or why the evolution ended; "" hides it.
     void showNote(const QString& pText);
@@ -162,6 +163,7 @@ private:
     // ---- report ----
     void fill(std::shared_ptr<Run> pRun);
     void ShowRunValues(const std::shared_ptr<IDictionary>& pParameters);
+    void hideEvolutionFigures();
     void FormatLabels();
     // The run has a testing set whose figures the report shows (not a time series that predicts).
     bool hasTestingFigures() const;

@@ -27,9 +27,19 @@ bool CurrentIsBest(const Models& pModels, DataSetEnum pSet)
 {
     if (pModels.count() == 0)
         return false;
-    const BestFigure best = BestFitness(pModels, pSet);
+    for (const std::shared_ptr<Model>& model : pModels.NewEnum())
+        if (fitnessOn(*model, pSet) < 0)
+            return false;
     // A model as good as the best is the best too.
-    return best.row != 0 && fitnessOn(*pModels.CurrentModel(), pSet) == best.value;
+    return fitnessOn(*pModels.CurrentModel(), pSet) == BestFitness(pModels, pSet).value;
+}
+
+bool NoneBeatsCurrent(const Models& pModels, DataSetEnum pSet)
+{
+    if (pModels.count() == 0)
+        return true;
+    const BestFigure best = BestFitness(pModels, pSet);
+    return best.row == 0 || fitnessOn(*pModels.CurrentModel(), pSet) == best.value;
 }
 
 }  // namespace shell

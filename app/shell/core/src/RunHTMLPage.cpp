@@ -286,7 +286,7 @@ QString RunHTMLPage::modelHistoryTables(bool pTestingResults) const
             html += QStringLiteral("<th><font face='Tahoma,sans-serif' size='1'>") + QLatin1String(title) +
                     QStringLiteral("</font></th>");
         html += QStringLiteral("</tr>");
-        html += QStringLiteral("<tr>") + kCell + QString::number(model->Generations()) + kCellEnd + kCell +
+        html += QStringLiteral("<tr>") + kCell + GenerationText(model->Generations()) + kCellEnd + kCell +
                 ValueText(numberText(model->TrainingFitness())) + kCellEnd + kCell;
         if (pTestingResults) {
             html += ValueText(numberText(model->TestingFitness())) + kCellEnd + kCell +

@@ -21,6 +21,7 @@ namespace {
 const QString Genes = QStringLiteral("set_gen#Genes");
 const QString Head = QStringLiteral("set_gen#Head");
 const QString MaxComplexity = QStringLiteral("set_gen#ACIMaxComplexity");
+const QString BasisChanged = QStringLiteral("run_status#EvolutionBasisChanged");
 
 IDictionary& parametersOf(Run& run)
 {
@@ -129,6 +130,9 @@ void SetTestingFiguresNotComputed(Model& pModel)
 
 void SetFiguresOfNewSet(Run& pRun, DataSetEnum pSet, const ModelsReached& pReached)
 {
+    // An evolution is scored on the training set alone.
+    if (pSet == dsTrainingSet)
+        SetEvolutionBasisChanged(pRun, true);
     const std::shared_ptr<Models> models = pRun.RunModels();
     if (!models || models->count() == 0)
         return;
@@ -159,6 +163,33 @@ void SetMaximumOfSet(Run& pRun, DataSetEnum pSet)
         pSet == dsTrainingSet ? model->SetTrainingFitnessMax(maxFitness) : model->SetTestingFitnessMax(maxFitness);
         model->SetIsDirty(true);
     }
+}
+
+bool EvolutionBasisChanged(Run& pRun)
+{
+    const std::optional<double> changed = numberOf(GetParameter(BasisChanged, pRun));
+    return changed && *changed != 0;
+}
+
+void SetEvolutionBasisChanged(Run& pRun, bool pChanged)
+{
+    IDictionary& parameters = parametersOf(pRun);
+    const Quantity value{pChanged ? 1 : 0, vbLong};
+    if (parameters.FindOrdinal(BasisChanged))
+        parameters.SetValue(value);
+    else if (pChanged)
+        parameters.Add(parameters.CreateKey(QStringLiteral("run_status"), QStringLiteral("EvolutionBasisChanged")),
+                       value);
+}
+
+bool MadeByEvolution(const Model& pModel)
+{
+    return pModel.Generations() != NoGeneration;
+}
+
+QString GenerationText(std::int32_t pGeneration)
+{
+    return pGeneration == NoGeneration ? QStringLiteral("--") : QString::number(pGeneration);
 }
 
 QString ValueText(const QString& pText)

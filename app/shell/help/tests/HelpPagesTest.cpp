@@ -104,7 +104,9 @@ TEST_F(HelpPagesTest, EachPageSaysWhatTheUserLooksForThere)
           "the models it found replace the whole history of the run",
           "Pressing Evolve again after Stop starts afresh too; it does not go on from where the evolution stopped.",
           "Optimize goes on from the current model: the new evolution starts from it",
-          "The general settings hold the number of chromosomes, the number of genes and the head size of the run."}},
+          "The general settings hold the number of chromosomes, the number of genes and the head size of the run.",
+          "After the training data, the samples in use, the fitness function or one of your functions change, the "
+          "last evolution's figures were scored on what the run no longer holds"}},
         {"tree.htm#history",
          {"\"--\" marks a figure that was not computed on the data and with the fitness function the run holds "
           "now.",
@@ -112,7 +114,8 @@ TEST_F(HelpPagesTest, EachPageSaysWhatTheUserLooksForThere)
           "only the current model is scored anew at once; the other models show \"--\" there until you test them",
           "a setting that scores nothing (a genetic operator rate, the number of chromosomes, the time-out) "
           "leaves every figure",
-          "After Change Seed the new model shows the fitness the seed dialog computed"}},
+          "After Change Seed the new model shows the fitness the seed dialog computed",
+          "while other models show \"--\" it is headed Fitness, as they may score higher once tested."}},
         {"wizard.htm#textfiles",
          {"a label for every column in its first line, or no labels line at all;",
           "numbers only: every value a number, without thousands separators;",

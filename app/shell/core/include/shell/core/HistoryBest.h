@@ -26,8 +26,12 @@ struct BestFigure {
 // any set but the training set).
 BestFigure BestFitness(const Models& pModels, DataSetEnum pSet);
 
-// Whether the current model's fitness on the set is the history's best: what "Best Fitness:"
-// heads.
+// Whether the current model's fitness on the set is the best of every model's: what "Best Fitness:"
+// heads. While another model has no figure on the set (after the data or the fitness function
+// changed, or a model never tested there) it is not, since that model may score higher.
 bool CurrentIsBest(const Models& pModels, DataSetEnum pSet);
+// Whether no model has a higher fitness on the set than the current model (true when none has a
+// figure there).
+bool NoneBeatsCurrent(const Models& pModels, DataSetEnum pSet);
 
 }  // namespace shell

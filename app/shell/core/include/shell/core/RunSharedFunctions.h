@@ -24,6 +24,9 @@ class Prompter;
 inline constexpr std::int32_t ChromosomeLimit = 2049;
 // The stored figure of a value that was never computed.
 inline constexpr double NoValue = -11111;
+// The generation of a model that no evolution found (a seed typed by the user): stored as the
+// no-value marker, shown "--".
+inline constexpr std::int32_t NoGeneration = -11111;
 
 // The value of the run parameter; an empty QVariant when the run lacks the key (which reads as 0
 // or ""). A run without a parameter dictionary raises 91.
@@ -40,12 +43,23 @@ using ModelsReached = std::function<bool(const Model& pModel)>;
 // After set pSet of the run was replaced or added, or what its models are scored with there
 // changed, no model the change reached was evaluated on the new basis: the fitness and R-square
 // of each on the set become never computed and its maximum fitness the set's (never computed when
-// the run cannot tell it), and it no longer counts as tested on the set.
+// the run cannot tell it), and it no longer counts as tested on the set. A new training basis also
+// marks the last evolution's own figures as of the former one.
 void SetFiguresOfNewSet(Run& pRun, DataSetEnum pSet, const ModelsReached& pReached = {});
 // After the maximum fitness of set pSet changed while what the models score there did not (the
 // custom fitness function's maximum): every model's maximum on the set becomes the set's; its
 // fitness and R-square stay.
 void SetMaximumOfSet(Run& pRun, DataSetEnum pSet);
+// Whether what the models are scored on or by for training (the data, the samples in use, the
+// fitness function, a user function) changed after the last evolution, so that its average
+// fitness, its changes and its chart are not of the current basis. Kept in the run's parameters
+// until the next evolution starts.
+bool EvolutionBasisChanged(Run& pRun);
+void SetEvolutionBasisChanged(Run& pRun, bool pChanged);
+// Whether an evolution found the model (a seed typed by the user has no generation).
+bool MadeByEvolution(const Model& pModel);
+// A model's generation as the History and the report show it: "--" for NoGeneration.
+QString GenerationText(std::int32_t pGeneration);
 
 // "--" for the no-value marker or a text that is not a number; otherwise the text.
 QString ValueText(const QString& pText);
