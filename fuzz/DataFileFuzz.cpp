@@ -1,7 +1,7 @@
 // Data text files: the checker, then the parse of a file that passed, as the wizards and the data
 // sets do. The first byte chooses the separator and whether a row of labels comes first. Every
 // reader reads one labels line: the wizards' and scoring's read of it from the file's first lines
-// is the check's, and a file that passes has one label per column.
+// is the check's, and a file that passes reads whole, with one label per column.
 #include "FuzzFiles.h"
 
 #include "datasets/DataFileChecker.h"
@@ -52,6 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (labels && labelsLine && datafile::columnLabels(*labelsLine, separatorText, 1).size() != set.Columns())
             __builtin_trap();
     } catch (const NumberedError&) {
+        // A file the check accepts reads: both cut its lines alike.
+        __builtin_trap();
     }
     return 0;
 }

@@ -8,8 +8,7 @@ int32_t TerminalCountOfLine(const QString& pLine, const QString& pSeparatorText,
 {
     if (pLabelsRow)
         return static_cast<int32_t>(datafile::columnLabels(pLine, pSeparatorText, 1).size()) - 1;
-    const QStringList lines = datafile::dataLines(datafile::normalise(pLine, pSeparatorText, false));
-    return lines.isEmpty() ? 0 : static_cast<int32_t>(datafile::lineValues(lines.front()).size()) - 1;
+    return static_cast<int32_t>(datafile::columnCount({pLine}, pSeparatorText)) - 1;
 }
 
 }  // namespace Brevant

@@ -221,7 +221,7 @@ bool frmWizard::validateTextSet(int pSet)
     }
     const QString separatorText = SeparatorText(GetSeparator(pSet));
     const QString first = wizardshared::SharedFileFunctions::ReadFirstLine(GetDataPath(pSet), separatorText, error);
-    if (!first.contains(separatorText)) {
+    if (!datafile::holdsSeparator(first, separatorText)) {
         const QString path = GetDataPath(pSet);
         const bool labels = GetUseLabels(pSet);
         const SeparatorEnum separator = GetSeparator(pSet);

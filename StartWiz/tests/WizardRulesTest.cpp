@@ -91,7 +91,12 @@ TEST(TerminalCountTest, FieldsAreCountedAsTheDataSetsReadTheLine)
         {"1  2  3", " ", false, 2},
         {" 1 2 3 ", " ", false, 2},
         {"1,2,3,", ",", false, 2},
-        {"1;2;;3", ";", false, 2},
+        {"1;2;;3", ";", false, 3},
+        // At the space a TAB is a blank, a quoted value one value and a lone ";" a value.
+        {"8.3 70\t10.3", " ", false, 2},
+        {"\t8.3 \t 70 \t 10.3\t", " ", false, 2},
+        {"\" 8.3\" \"70\" \"10.3\"", " ", false, 2},
+        {"1 2 3 ;", " ", false, 3},
         {"a\tb\tc\td", "\t", false, 3},
         {"42", " ", false, 0},
         {"", ",", false, 0},
@@ -103,6 +108,7 @@ TEST(TerminalCountTest, FieldsAreCountedAsTheDataSetsReadTheLine)
         {" x y", " ", true, 1},
         {"x y ", " ", true, 1},
         {"\"body mass\" y", " ", true, 1},
+        {"Girth Height\tVolume\t", " ", true, 2},
         {"", ",", true, 0},
     };
     for (const Case& c : cases)

@@ -302,6 +302,7 @@ TEST_F(frmWizardTest, TheTextFileChecksSayWhatIsMissingAndPointAtIt)
     const QString good = files.write("good.txt", "x,y,target\r\n1,2,3\r\n4,5,6\r\n");
     const QString oneLine = files.write("one.txt", "x,y,target\r\n");
     const QString tabs = files.write("tabs.txt", "1\t2\t3\r\n4\t5\t6\r\n");
+    const QString semicolons = files.write("semicolons.txt", "1;2;3\r\n4;5;6\r\n");
     const QString missing = files.path("missing.txt");
     // R: write.csv(swiss) and write.table(swiss), their row names in quotes first.
     const QByteArray swiss = "80.2,17,15,12,9.96,22.2\n83.1,45.1,6,9,84.84,22.2\n92.5,39.7,5,5,93.4,20.2\n";
@@ -386,9 +387,9 @@ TEST_F(frmWizardTest, TheTextFileChecksSayWhatIsMissingAndPointAtIt)
          "equal to 5000. The file holds 6000 data rows.\r\n\r\nA data set holds at most 5000 samples: write a "
          "sample of the rows to the file (R: data[sample(nrow(data), 5000), ]; pandas: data.sample(5000)).",
          "cmbSeparator"},
-        {"tabs read as blanks", tabs, 0, false, false, "", -1,
-         "Invalid or missing separator in the Training Samples.\r\n\r\nThe rows do split into their values at Tabs: "
-         "choose that separator.",
+        {"semicolons at the space", semicolons, 0, false, false, "", -1,
+         "Invalid or missing separator in the Training Samples.\r\n\r\nThe rows do split into their values at "
+         "semicolons (;): choose that separator.",
          "cmbSeparator"},
         {"no testing path", good, 2, true, true, "", 2, "Please provide the path for the Testing file.", "txtSetPath"},
         {"no testing file", good, 2, true, true, missing, 2, "The selected Testing file does not exist.", "cmdGetPath"},
@@ -417,6 +418,14 @@ TEST_F(frmWizardTest, TheTextFileChecksSayWhatIsMissingAndPointAtIt)
             EXPECT_EQ(QApplication::focusWidget()->property("Index").toInt(), set) << c.what;
         }
     }
+
+    // At the space a TAB is a blank as a space is: a file of Tabs reads at the page's default.
+    WizardWindow window;
+    window.toTextFileStep();
+    window.setTextFile(1, tabs, 0, false);
+    window.nav(3);
+    EXPECT_NE(window.form->CurrentStep(), StepTextFile);
+    EXPECT_EQ(window.shell.prompter().messages(), QStringList());
 }
 
 // A check that fails to run (here the box of its refusal, with a failure that is no exception

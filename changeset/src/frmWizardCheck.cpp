@@ -162,11 +162,11 @@ bool frmWizard::CheckAllValues(bool pShowValid)
         readable = text && !separatorText.isEmpty();
         if (!readable)
             return;
-        const QStringList rows = datafile::dataLines(datafile::normalise(*text, separatorText, labels));
-        const qsizetype columns = rows.isEmpty() ? 0 : datafile::lineValues(rows.first()).size();
+        const QList<QStringView> rows = datafile::dataRows(*text, separatorText, labels).rows;
+        const qsizetype columns = rows.isEmpty() ? 0 : datafile::columnCount(rows, separatorText);
         const LocaleNumber number;
         for (qsizetype r = 0; r < rows.size(); ++r) {
-            const QList<QStringView> values = datafile::lineValues(rows[r]);
+            const QList<QStringView> values = datafile::sampleValues(rows[r], separatorText, columns);
             for (qsizetype c = 0; c < columns; ++c) {
                 const bool missing = c >= values.size() || values[c].isEmpty();
                 if (!missing && number.read(values[c]))

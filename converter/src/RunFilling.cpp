@@ -109,14 +109,15 @@ const ParameterRow kParameters[] = {
 // width than the first.
 void checkSampleRows(const QString& path, SeparatorEnum separator, bool hasLabels)
 {
+    const QString separatorText = SeparatorToString(separator);
     const std::optional<QString> text = datafile::readText(path);
-    const QStringList rows =
-        text ? datafile::dataLines(datafile::normalise(*text, SeparatorToString(separator), hasLabels)) : QStringList();
+    const QList<QStringView> rows =
+        text ? datafile::dataRows(*text, separatorText, hasLabels).rows : QList<QStringView>();
     if (rows.isEmpty())
         throw NumberedError(InvalidParameter, QStringLiteral("Parse"), QStringLiteral("The old run holds no samples."));
-    const qsizetype columns = datafile::lineValues(rows.front()).size();
-    for (qsizetype r = 1; r < rows.size(); ++r) {
-        const qsizetype values = datafile::lineValues(rows[r]).size();
+    const qsizetype columns = datafile::columnCount(rows, separatorText);
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        const qsizetype values = datafile::sampleValues(rows[r], separatorText, columns).size();
         if (values != columns)
             throw NumberedError(
                 InvalidParameter, QStringLiteral("Parse"),

@@ -33,41 +33,11 @@ QStringList leadingLines(const QString& text, int count)
     return lines;
 }
 
-// The data rows of a text as they stand: the lines after `skipped` characters and the line end
-// after them, empty lines and lines of blanks left out.
-QList<QStringView> rawRows(const QString& text, qsizetype skipped, const QString& separatorText)
+// A row that holds no value where a separator other than the space cuts: no separator, only TABs,
+// ";" and blanks.
+bool holdsNoValue(QStringView row, const QString& separatorText)
 {
-    QList<QStringView> rows = skipped >= text.size()
-                                  ? QList<QStringView>()
-                                  : QStringView(text).sliced(skipped).split(u"\r\n", Qt::SkipEmptyParts);
-    rows.removeIf([&](QStringView row) { return datafile::isBlankLine(row, separatorText); });
-    return rows;
-}
-
-// The columns that separators at the end of every data row add (a spreadsheet's used range): the
-// fields that vanish at the end of each row, fewer than the `fields` of the first.
-qsizetype emptyLastColumns(const QList<QStringView>& rows, const QString& separatorText, qsizetype fields)
-{
-    qsizetype empty = rows.isEmpty() ? 0 : fields - 1;
-    for (qsizetype r = 0; r < rows.size() && empty > 0; ++r)
-        empty = std::min(empty, datafile::vanishingTail(datafile::lineFields(rows[r], separatorText)));
-    return empty;
-}
-
-// Whether a row cut at each separator gives the values that the normalisation gives: it holds as
-// many as the columns and no blank, TAB or ";" but the separator, so that no field is empty and none
-// holds a cut of its own.
-bool plainRow(QStringView row, const QString& separatorText, qsizetype columns, qsizetype values)
-{
-    const QChar separator = separatorText.front();
-    return values == columns && row.count(separator) == columns - 1 &&
-           std::none_of(row.begin(), row.end(),
-                        [&](QChar c) { return c != separator && (c == u' ' || c == u'\t' || c == u';'); });
-}
-
-bool isBlankValue(QStringView value)
-{
-    return datafile::vanishes(datafile::unquoted(value.trimmed()));
+    return !row.contains(separatorText) && datafile::vanishes(row);
 }
 
 }  // namespace
@@ -104,21 +74,6 @@ std::optional<QString> DataFileChecker::check(const QString& path, bool hasLabel
     if (!file.isFile())
         return QStringLiteral("File not found.");
 
-    // A file that cannot be read counts as one without text.
-    const std::optional<QString> text = datafile::readText(path);
-    const QStringList lines = text ? leadingLines(*text, kLinesSearchedForText) : QStringList();
-    qsizetype firstText = -1;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (!lines[i].isEmpty()) {
-            firstText = i;
-            break;
-        }
-    }
-    if (firstText < 0)
-        return QStringLiteral("File is empty (the initial 100 lines are empty).");
-    if (firstText != 0)
-        return QStringLiteral("Invalid file.");
-
     QString separatorText;
     bool separatorKnown = true;
     if (separator != seNone) {
@@ -128,13 +83,20 @@ std::optional<QString> DataFileChecker::check(const QString& path, bool hasLabel
             separatorKnown = false;
         }
     }
-    // The labels line may go on past a line end inside a quoted label.
-    const QString labelsLine = hasLabels ? datafile::labelsLineOf(*text, separatorText) : QString();
-    const qsizetype dataStart = hasLabels ? labelsLine.size() + 2 : 0;
-    if (hasLabels && dataStart >= text->size())
+    // A file that cannot be read counts as one without text; an empty line or a line of blanks holds
+    // none.
+    const std::optional<QString> text = datafile::readText(path);
+    const QStringList lines = text ? leadingLines(*text, kLinesSearchedForText) : QStringList();
+    if (std::all_of(lines.begin(), lines.end(),
+                    [&](const QString& line) { return line.isEmpty() || datafile::isBlankLine(line, separatorText); }))
+        return QStringLiteral("File is empty (the initial 100 lines are empty).");
+
+    // The labels line, or the first row, is the first line that holds text; the labels line may go
+    // on past a line end inside a quoted label.
+    const datafile::DataRows data = datafile::dataRows(*text, separatorText, hasLabels);
+    if (hasLabels && data.dataStart >= text->size())
         return QStringLiteral("Input past end of file");
-    const QList<QStringView> raw = rawRows(*text, dataStart, separatorText);
-    // The first data row is the first line that holds values: empty lines and lines of blanks are none.
+    const QList<QStringView>& raw = data.rows;
     const QList<QStringView> firstFields =
         raw.isEmpty() ? QList<QStringView>() : datafile::lineFields(raw.front(), separatorText);
 
@@ -143,8 +105,7 @@ std::optional<QString> DataFileChecker::check(const QString& path, bool hasLabel
     if (separator != seNone) {
         if (!separatorKnown)
             return QStringLiteral("Invalid separator.");
-        columns = std::max<qsizetype>(firstFields.size(), 1);
-        columns -= emptyLastColumns(raw, separatorText, columns);
+        columns = datafile::columnCount(raw, separatorText);
         if (columns > kMaxColumns)
             return QStringLiteral("The number of columns must be less than or equal to %1 (%2 independent variables "
                                   "and the dependent variable).")
@@ -162,7 +123,7 @@ std::optional<QString> DataFileChecker::check(const QString& path, bool hasLabel
         return refuse(*grouped);
     const FirstColumn first = firstColumnOf(columns > 1 ? raw : QList<QStringView>(), separatorText, number);
     if (hasLabels) {
-        if (std::optional<QString> refusal = labelsRefusal(labelsLine, separatorText, columns, first))
+        if (std::optional<QString> refusal = labelsRefusal(data.labelsLine, separatorText, columns, first))
             return refusal;
     }
     if (separator == seNone) {
@@ -183,46 +144,41 @@ std::optional<QString> DataFileChecker::check(const QString& path, bool hasLabel
         if (!hasLabels && first.quotedByR)
             return rowNamesRefusal(separatorText, first);
         const QStringView firstValue =
-            firstFields.isEmpty() ? QStringView() : datafile::unquoted(firstFields.front().trimmed());
+            firstFields.isEmpty() ? QStringView() : datafile::fieldValue(firstFields.front(), separatorText);
         if (!number.read(firstValue))
             return firstRowRefusal(firstValue, number, labelsFirst());
     }
 
-    const QString normalised = datafile::normalise(*text, separatorText, hasLabels);
-    if (normalised.contains(QStringLiteral("\r\n\r\n")))
+    // A separator other than a space cuts a row at each one: two in a row enclose an empty value.
+    const bool cutsAtEach = separator != seSpace && separator != seNone;
+    if (cutsAtEach &&
+        std::any_of(raw.begin(), raw.end(), [&](QStringView row) { return holdsNoValue(row, separatorText); }))
         return QStringLiteral("Invalid <DATASET>. The data contains empty rows.");
 
-    // The data lines (datafile::dataLines) as views: the check keeps no copy of them.
-    QList<QStringView> rows = QStringView(normalised).split(u"\r\n");
-    while (!rows.isEmpty() && rows.back().isEmpty())
-        rows.removeLast();
-    // A separator other than a space cuts a row at each one, as every reader cuts a line alone: two
-    // in a row enclose an empty value, which the normalisation would collapse.
-    const bool cutsAtEach = separator != seSpace && separator != seNone;
-    for (qsizetype r = 0; r < rows.size(); ++r) {
+    for (qsizetype r = 0; r < raw.size(); ++r) {
         const auto row = static_cast<std::int32_t>(r + 1);
-        const QList<QStringView> values = datafile::lineValues(rows[r]);
-        qsizetype count = values.size();
-        if (cutsAtEach && r < raw.size() && !plainRow(raw[r], separatorText, columns, values.size())) {
-            const QList<QStringView> fields = datafile::lineFields(raw[r], separatorText, columns);
+        const QList<QStringView> fields = datafile::lineFields(raw[r], separatorText, columns);
+        QList<QStringView> values = fields;
+        for (QStringView& value : values)
+            value = datafile::fieldValue(value, separatorText);
+        if (cutsAtEach && fields.size() >= columns) {
             // An empty value where one is due; a row short of values gets the count below.
-            const auto empty = std::find_if(fields.begin(), fields.end(), isBlankValue);
-            if (fields.size() >= columns && empty != fields.end()) {
-                rejectedColumn_ = static_cast<std::int32_t>(empty - fields.begin() + 1);
+            const auto empty = std::find_if(values.begin(), values.end(), [](QStringView v) { return v.isEmpty(); });
+            if (empty != values.end()) {
+                const qsizetype c = empty - values.begin();
+                rejectedColumn_ = static_cast<std::int32_t>(c + 1);
                 rejectedRow_ = row;
                 return QStringLiteral("Invalid <DATASET>. Value in row %1, column %2 is empty.")
                            .arg(row)
                            .arg(rejectedColumn_) +
-                       missingValueHint(*empty);
+                       missingValueHint(fields[c]);
             }
-            if (fields.size() != columns)
-                count = fields.size();
         }
-        if (count != columns) {
+        if (values.size() != columns) {
             rejectedRow_ = row;
             return QStringLiteral("Invalid <DATASET>. The row %1 has an invalid number of columns (%2 instead of %3).")
                 .arg(row)
-                .arg(count)
+                .arg(values.size())
                 .arg(columns);
         }
         for (qsizetype c = 0; c < values.size(); ++c) {
@@ -244,7 +200,7 @@ std::optional<QString> DataFileChecker::check(const QString& path, bool hasLabel
             return message + invalidValueHint(values[c], number);
         }
     }
-    if (rows.size() > kMaxRows)
-        return datafile::fileRowLimitRefusal(rows.size());
+    if (raw.size() > kMaxRows)
+        return datafile::fileRowLimitRefusal(raw.size());
     return std::nullopt;
 }

@@ -49,7 +49,7 @@ QString rowNamesAdvice(const QString& function)
 // Whole numbers, no two alike, that need not count the rows: years or codes as well.
 bool mayBeData(const FirstColumn& first)
 {
-    return first.kind == FirstColumn::Kind::RowNumbers && !first.indexPattern;
+    return first.kind == FirstColumn::Kind::RowNumbers && !first.countsFromFirstRow;
 }
 
 // The first column's contents as the messages name them, and the advice that leaves it out.
@@ -137,7 +137,6 @@ FirstColumn firstColumnOf(const QList<QStringView>& rows, const QString& separat
     for (const QStringView value : values.first(std::min(kShownRows, values.size())))
         shown << shownValue(value);
     first.shown = shown.join(QStringLiteral(", ")) + (values.size() > kShownRows ? QStringLiteral(", ...") : QString());
-    first.firstValue = unquoted(values.front()).toString();
     first.firstRowValues = labels(rows.front().toString(), separatorText).size();
 
     const QStringList firstRow = rawValues(rows.front(), separatorText);
@@ -149,7 +148,7 @@ FirstColumn firstColumnOf(const QList<QStringView>& rows, const QString& separat
         first.kind = FirstColumn::Kind::RowNames;
     else if (areRowNumbers(values)) {
         first.kind = FirstColumn::Kind::RowNumbers;
-        first.indexPattern = countFromFirstRow(values);
+        first.countsFromFirstRow = countFromFirstRow(values);
     }
     return first;
 }
@@ -200,10 +199,9 @@ std::optional<QString> labelsRefusal(const QString& line, const QString& separat
         // R's write.table writes no label over the row names, which it quotes whole even where they
         // hold the separator.
         const qsizetype rowColumns = first.quotedByR ? first.firstRowValues : columns;
-        const bool rowNamesFirst =
-            count == rowColumns - 1 && !blankFirst &&
-            (first.kind == FirstColumn::Kind::RowNames || (first.kind == FirstColumn::Kind::RowNumbers &&
-                                                           first.indexPattern && first.firstValue.toULongLong() <= 1));
+        const bool rowNamesFirst = count == rowColumns - 1 && !blankFirst &&
+                                   (first.kind == FirstColumn::Kind::RowNames ||
+                                    (first.kind == FirstColumn::Kind::RowNumbers && first.countsFromFirstRow));
         if (rowNamesFirst)
             return countMessageOf(rowColumns) + kParagraph +
                    QStringLiteral("The labels line is one label short and the first column holds row names (%1), as "

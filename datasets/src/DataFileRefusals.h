@@ -37,13 +37,11 @@ struct FirstColumn {
     Kind kind = Kind::Data;
     // Row numbers that count a table's rows from its first (countFromFirstRow) rather than data
     // such as years, codes or weights.
-    bool indexPattern = false;
+    bool countsFromFirstRow = false;
     // Row names in double quotes before values without them, as R writes them.
     bool quotedByR = false;
     // The first values as they stand in the file, for the message.
     QString shown;
-    // The first row's value, without quotes.
-    QString firstValue;
     // The first row's values, each quoted one whole (R's row names may hold the separator).
     qsizetype firstRowValues = 0;
 };

@@ -13,26 +13,26 @@ DataFileSamples readDataFileSamples(const QString& path, const QString& separato
                             QStringLiteral("The data file \"%1\" cannot be read.").arg(path));
 
     DataFileSamples file;
-    const QStringList lines = datafile::dataLines(datafile::normalise(*text, separatorText, hasLabels));
-    if (lines.isEmpty())
+    const datafile::DataRows data = datafile::dataRows(*text, separatorText, hasLabels);
+    if (data.rows.isEmpty())
         throw NumberedError(InvalidParameter, QStringLiteral("Parse"),
                             QStringLiteral("The data file \"%1\" holds no samples.").arg(path));
 
     const LocaleNumber number;
     ValueGrid& samples = file.samples;
-    samples.columns = static_cast<std::int32_t>(datafile::lineValues(lines.front()).size());
+    const qsizetype columns = datafile::columnCount(data.rows, separatorText);
+    samples.columns = static_cast<std::int32_t>(columns);
     if (hasLabels)
-        file.labels =
-            datafile::columnLabels(datafile::labelsLineOf(*text, separatorText), separatorText, samples.columns);
-    samples.values.reserve(static_cast<size_t>(lines.size()) * static_cast<size_t>(samples.columns));
-    for (qsizetype r = 0; r < lines.size(); ++r) {
-        const QList<QStringView> values = datafile::lineValues(lines[r]);
-        if (values.size() != samples.columns)
+        file.labels = datafile::columnLabels(data.labelsLine, separatorText, columns);
+    samples.values.reserve(static_cast<size_t>(data.rows.size()) * static_cast<size_t>(columns));
+    for (qsizetype r = 0; r < data.rows.size(); ++r) {
+        const QList<QStringView> values = datafile::sampleValues(data.rows[r], separatorText, columns);
+        if (values.size() != columns)
             throw NumberedError(InvalidParameter, QStringLiteral("Parse"),
                                 QStringLiteral("Row %1 holds %2 values; the first row holds %3.")
                                     .arg(r + 1)
                                     .arg(values.size())
-                                    .arg(samples.columns));
+                                    .arg(columns));
         for (qsizetype c = 0; c < values.size(); ++c)
             samples.values.push_back(sampleValue(number, values[c], c, r, "Parse"));
     }

@@ -1,7 +1,5 @@
 #include "datasets/DataFileText.h"
 
-#include "datasets/SharedFunctions.h"
-
 #include <platform/TextFile.h>
 
 #include <algorithm>
@@ -18,31 +16,51 @@ const QString kQuote = QStringLiteral("\"");
 // read.
 constexpr int kLabelsLineFirstLines = 20;
 
-// The text with every `before` replaced by `after`, in one pass however many there are.
-QString replacedAll(QStringView text, QStringView before, QStringView after)
-{
-    QString out;
-    out.reserve(text.size());
-    qsizetype from = 0;
-    for (qsizetype at = text.indexOf(before); at >= 0; at = text.indexOf(before, from)) {
-        out += text.sliced(from, at - from);
-        out += after;
-        from = at + before.size();
-    }
-    out += text.sliced(from);
-    return out;
-}
-
 // A blank: a space, or a TAB where it is not the separator.
 bool isBlankChar(QChar c, QStringView separator)
 {
     return c == u' ' || (c == u'\t' && separator != u"\t");
 }
 
-void separatorsToSpaces(QString& text, const QString& separatorText)
+// A blank where blanks separate: a space or a TAB.
+bool isSpaceOrTab(QChar c)
 {
-    if (!separatorText.isEmpty() && separatorText != kSpace)
-        text.replace(separatorText, kSpace);
+    return c == u' ' || c == u'\t';
+}
+
+// Whether blanks separate the values of a line: at the space separator, and with none.
+bool blanksCut(QStringView separator)
+{
+    return separator.isEmpty() || separator == u" ";
+}
+
+// The length of the separator that stands at `i`, 0 where none does: at the space separator any
+// blank; no separator text cuts nowhere.
+qsizetype separatorLengthAt(QStringView text, qsizetype i, QStringView separator)
+{
+    if (separator.isEmpty())
+        return 0;
+    if (separator == u" ")
+        return isSpaceOrTab(text[i]) ? 1 : 0;
+    return text.sliced(i).startsWith(separator) ? separator.size() : 0;
+}
+
+// The text without the characters at either end for which `trimmed` holds.
+template <typename Trimmed>
+QStringView trimmedBy(QStringView text, Trimmed trimmed)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && trimmed(text[start]))
+        ++start;
+    while (end > start && trimmed(text[end - 1]))
+        --end;
+    return text.sliced(start, end - start);
+}
+
+QStringView trimBlanks(QStringView text)
+{
+    return trimmedBy(text, isSpaceOrTab);
 }
 
 // One label of a labels line: its text, without the quotes of a quoted one.
@@ -78,12 +96,12 @@ struct LabelsLineEnd {
 LabelsLineEnd labelsLineEnd(QStringView text, QStringView separator)
 {
     const qsizetype firstEnd = text.indexOf(kCrLf);
-    const auto separatorAt = [&](qsizetype i) { return !separator.isEmpty() && text.sliced(i).startsWith(separator); };
+    const auto separatorAt = [&](qsizetype i) { return separatorLengthAt(text, i, separator); };
     const auto lineEndAt = [&](qsizetype i) { return text.sliced(i).startsWith(kCrLf); };
     qsizetype i = 0;
     for (;;) {
         qsizetype open = i;
-        while (open < text.size() && (text[open] == u' ' || text[open] == u'\t') && !separatorAt(open))
+        while (open < text.size() && isSpaceOrTab(text[open]) && !separatorAt(open))
             ++open;
         if (open < text.size() && text[open] == u'"') {
             const qsizetype close = closingQuote(text, open);
@@ -97,7 +115,7 @@ LabelsLineEnd labelsLineEnd(QStringView text, QStringView separator)
             return {i, false};
         if (lineEndAt(i))
             return {i, true};
-        i += separator.size();
+        i += separatorAt(i);
     }
 }
 
@@ -124,20 +142,20 @@ QString quotedText(QStringView inner)
     return text;
 }
 
-// The labels of a line cut at every separator outside double quotes. A label whose first character
-// but blanks is a quote that closes on the line is quoted: its text is what the quotes hold, each
-// doubled quote read as one, followed by what stands between the closing quote and the next
-// separator, trimmed. With `collapse` a run of separators cuts once; an empty separator cuts
-// nowhere.
+// The labels of a line cut at every separator outside double quotes (at the space separator, at
+// every blank). A label whose first character but blanks is a quote that closes on the line is
+// quoted: its text is what the quotes hold, each doubled quote read as one, followed by what stands
+// between the closing quote and the next separator, trimmed. With `collapse` a run of separators
+// cuts once; an empty separator cuts nowhere.
 QList<LabelField> labelFields(QStringView line, QStringView separator, bool collapse)
 {
-    const auto separatorAt = [&](qsizetype i) { return !separator.isEmpty() && line.sliced(i).startsWith(separator); };
+    const auto separatorAt = [&](qsizetype i) { return separatorLengthAt(line, i, separator); };
     QList<LabelField> fields;
     qsizetype i = 0;
     for (;;) {
         LabelField field;
         qsizetype open = i;
-        while (open < line.size() && (line[open] == u' ' || line[open] == u'\t') && !separatorAt(open))
+        while (open < line.size() && isSpaceOrTab(line[open]) && !separatorAt(open))
             ++open;
         const qsizetype close = open < line.size() && line[open] == u'"' ? closingQuote(line, open) : -1;
         if (close >= 0) {
@@ -145,39 +163,42 @@ QList<LabelField> labelFields(QStringView line, QStringView separator, bool coll
             field.text = quotedText(line.sliced(open + 1, close - open - 1));
             i = close + 1;
         }
-        qsizetype end = separator.isEmpty() ? -1 : line.indexOf(separator, i);
-        if (end < 0)
-            end = line.size();
+        qsizetype end = i;
+        while (end < line.size() && !separatorAt(end))
+            ++end;
         const QStringView rest = line.sliced(i, end - i);
         field.text += field.quoted ? rest.trimmed() : rest;
         fields << field;
         if (end == line.size())
             return fields;
-        i = end + separator.size();
-        while (collapse && separatorAt(i))
-            i += separator.size();
+        i = end + separatorAt(end);
+        while (collapse && i < line.size() && separatorAt(i))
+            i += separatorAt(i);
     }
 }
 
-// Every line from `start` on that holds blanks only made empty, so that it reads as an empty line.
-void emptyBlankLines(QString& text, qsizetype start, const QString& separatorText)
+// The fields of a line cut at runs of blanks, without the blanks around them; a field that opens
+// with a double quote closed on the line runs on past it.
+QList<QStringView> blankFields(QStringView line)
 {
-    QString kept;
-    qsizetype copied = 0;
-    while (start < text.size()) {
-        // Each line ends with CR LF.
-        qsizetype end = text.indexOf(u'\n', start);
-        end = end < 0 ? text.size() : end - 1;
-        if (isBlankLine(QStringView(text).sliced(start, end - start), separatorText)) {
-            kept += QStringView(text).sliced(copied, start - copied);
-            copied = end;
+    QList<QStringView> fields;
+    const qsizetype n = line.size();
+    qsizetype i = 0;
+    for (;;) {
+        while (i < n && isSpaceOrTab(line[i]))
+            ++i;
+        if (i == n)
+            return fields;
+        const qsizetype start = i;
+        if (line[i] == u'"') {
+            const qsizetype close = closingQuote(line, i);
+            if (close > 0)
+                i = close + 1;
         }
-        start = end + kCrLf.size();
+        while (i < n && !isSpaceOrTab(line[i]))
+            ++i;
+        fields << line.sliced(start, i - start);
     }
-    if (copied == 0)
-        return;
-    kept += QStringView(text).sliced(copied);
-    text = kept;
 }
 
 }  // namespace
@@ -216,9 +237,25 @@ QString firstLine(const QString& text)
     return end < 0 ? text : text.left(end);
 }
 
+qsizetype textStart(QStringView text, const QString& separatorText)
+{
+    qsizetype start = 0;
+    while (start < text.size()) {
+        const qsizetype end = text.indexOf(kCrLf, start);
+        const QStringView line = text.sliced(start, (end < 0 ? text.size() : end) - start);
+        if (!line.isEmpty() && !isBlankLine(line, separatorText))
+            return start;
+        if (end < 0)
+            break;
+        start = end + kCrLf.size();
+    }
+    return text.size();
+}
+
 QString labelsLineOf(const QString& text, const QString& separatorText)
 {
-    return text.left(labelsLineLength(text, separatorText));
+    const qsizetype start = textStart(text, separatorText);
+    return text.sliced(start, labelsLineLength(QStringView(text).sliced(start), separatorText));
 }
 
 std::optional<QString> readLabelsLine(const QString& path, const QString& separatorText)
@@ -227,10 +264,11 @@ std::optional<QString> readLabelsLine(const QString& path, const QString& separa
     if (!lines)
         return std::nullopt;
     const QString text = lines->join(kCrLf);
-    const LabelsLineEnd end = labelsLineEnd(text, separatorText);
-    if (end.settled || lines->size() < kLabelsLineFirstLines)
-        return text.left(end.length);
-    // A quoted label goes on past those lines: the whole file, as the check reads it.
+    const qsizetype start = textStart(text, separatorText);
+    const LabelsLineEnd end = labelsLineEnd(QStringView(text).sliced(start), separatorText);
+    if ((start < text.size() && end.settled) || lines->size() < kLabelsLineFirstLines)
+        return text.sliced(start, end.length);
+    // The labels line starts or goes on past those lines: the whole file, as the check reads it.
     const std::optional<QString> whole = readText(path);
     return whole ? std::optional<QString>(labelsLineOf(*whole, separatorText)) : std::nullopt;
 }
@@ -243,49 +281,40 @@ bool isBlankLine(QStringView line, const QString& separatorText)
 
 bool isBlank(QStringView text)
 {
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c == u' ' || c == u'\t'; });
+    return std::all_of(text.begin(), text.end(), isSpaceOrTab);
 }
 
-QString normalise(QString text, const QString& separatorText, bool hasLabels)
+DataRows dataRows(const QString& text, const QString& separatorText, bool hasLabels)
 {
-    // The labels line made one line, so that dropping the first line drops all of it.
-    qsizetype labelsEnd = 0;
+    DataRows data;
+    data.dataStart = textStart(text, separatorText);
     if (hasLabels) {
-        labelsEnd = labelsLineLength(text, separatorText);
-        text.replace(0, labelsEnd, replacedAll(QStringView(text).left(labelsEnd), kCrLf, kSpace));
-        labelsEnd = text.indexOf(kCrLf);
-        if (labelsEnd < 0)
-            return {};
+        data.labelsLine = labelsLineOf(text, separatorText);
+        data.dataStart += data.labelsLine.size() + kCrLf.size();
     }
-    emptyBlankLines(text, hasLabels ? labelsEnd + kCrLf.size() : 0, separatorText);
-    separatorsToSpaces(text, separatorText);
-    CollapseRepeats(kSpace, text);
-    CollapseRepeats(kCrLf, text);
-    StripTabsAndSemicolons(text);
-    if (hasLabels) {
-        const qsizetype end = text.indexOf(kCrLf);
-        text = end < 0 ? QString() : text.mid(end + kCrLf.size());
-    }
-    return text;
+    if (data.dataStart >= text.size())
+        return data;
+    data.rows = QStringView(text).sliced(data.dataStart).split(kCrLf, Qt::SkipEmptyParts);
+    data.rows.removeIf([&](QStringView row) { return isBlankLine(row, separatorText); });
+    return data;
 }
 
-QStringList dataLines(const QString& normalised)
+qsizetype columnCount(const QList<QStringView>& rows, const QString& separatorText)
 {
-    QStringList lines = normalised.split(kCrLf);
-    while (!lines.isEmpty() && lines.back().isEmpty())
-        lines.removeLast();
-    return lines;
+    const qsizetype fields =
+        std::max<qsizetype>(rows.isEmpty() ? 0 : lineFields(rows.front(), separatorText).size(), 1);
+    if (blanksCut(separatorText))
+        return fields;
+    // The fields that vanish at the end of each row, fewer than those of the first.
+    qsizetype empty = rows.isEmpty() ? 0 : fields - 1;
+    for (qsizetype r = 0; r < rows.size() && empty > 0; ++r)
+        empty = std::min(empty, vanishingTail(lineFields(rows[r], separatorText)));
+    return fields - empty;
 }
 
 QStringView trimSpaces(QStringView line)
 {
-    qsizetype start = 0;
-    qsizetype end = line.size();
-    while (start < end && line[start] == u' ')
-        ++start;
-    while (end > start && line[end - 1] == u' ')
-        --end;
-    return line.sliced(start, end - start);
+    return trimmedBy(line, [](QChar c) { return c == u' '; });
 }
 
 QStringView unquoted(QStringView value)
@@ -298,37 +327,49 @@ QStringView unquoted(QStringView value)
 
 QList<QStringView> lineFields(QStringView line, const QString& separatorText, qsizetype columns)
 {
+    if (blanksCut(separatorText))
+        return blankFields(line);
     if (line.isEmpty() || isBlankLine(line, separatorText))
         return {};
-    if (separatorText.isEmpty() || separatorText == kSpace)
-        return line.split(u' ', Qt::SkipEmptyParts);
     QList<QStringView> fields = line.split(separatorText);
     while (fields.size() > columns && vanishes(fields.back()))
         fields.removeLast();
     return fields;
 }
 
-QList<QStringView> lineValues(QStringView line)
+QStringView fieldValue(QStringView field, const QString& separatorText)
 {
-    QList<QStringView> values = trimSpaces(line).split(u' ');
+    const QStringView value = trimBlanks(field);
+    if (!value.isEmpty() && vanishes(value))
+        return blanksCut(separatorText) ? value : QStringView();
+    return trimBlanks(unquoted(trimmedBy(value, [](QChar c) { return isSpaceOrTab(c) || c == u';'; })));
+}
+
+QList<QStringView> sampleValues(QStringView line, const QString& separatorText, qsizetype columns)
+{
+    QList<QStringView> values = lineFields(line, separatorText, columns);
     for (QStringView& value : values)
-        value = unquoted(value);
+        value = fieldValue(value, separatorText);
     return values;
+}
+
+bool holdsSeparator(QStringView line, const QString& separatorText)
+{
+    if (separatorText == kSpace)
+        return std::any_of(line.begin(), line.end(), isSpaceOrTab);
+    return !separatorText.isEmpty() && line.contains(separatorText);
 }
 
 bool isSeriesLine(QStringView line)
 {
-    const auto blank = [](QChar c) { return isBlankChar(c, QString()); };
-    const auto first = std::find_if_not(line.begin(), line.end(), blank);
-    const auto last = std::find_if_not(line.rbegin(), line.rend(), blank).base();
-    return std::none_of(first, std::max(first, last), [&](QChar c) { return blank(c) || c == u';'; });
+    return !line.contains(u';') && blankFields(line).size() <= 1;
 }
 
 QStringList labels(const QString& line, const QString& separatorText)
 {
     const bool spaces = separatorText == kSpace;
     QStringList cut;
-    for (const LabelField& field : labelFields(spaces ? trimSpaces(line) : QStringView(line), separatorText, spaces))
+    for (const LabelField& field : labelFields(spaces ? trimBlanks(line) : QStringView(line), separatorText, spaces))
         cut << (field.quoted || spaces ? field.text : field.text.trimmed());
     return cut;
 }
@@ -343,7 +384,7 @@ QStringList columnLabels(const QString& line, const QString& separatorText, qsiz
 
 bool vanishes(QStringView field)
 {
-    return std::all_of(field.begin(), field.end(), [](QChar c) { return c == u' ' || c == u'\t' || c == u';'; });
+    return std::all_of(field.begin(), field.end(), [](QChar c) { return isSpaceOrTab(c) || c == u';'; });
 }
 
 qsizetype vanishingTail(const QList<QStringView>& fields)
@@ -352,17 +393,6 @@ qsizetype vanishingTail(const QList<QStringView>& fields)
     while (count < fields.size() && vanishes(fields[fields.size() - 1 - count]))
         ++count;
     return count;
-}
-
-QStringList sampleValues(QStringView line, const QString& separatorText, qsizetype columns)
-{
-    QStringList values;
-    for (const QStringView field : lineFields(line, separatorText, columns)) {
-        QString value = field.toString();
-        StripTabsAndSemicolons(value);
-        values << unquoted(trimSpaces(value)).toString();
-    }
-    return values;
 }
 
 QString labelsLine(const QStringList& names, const QString& separatorText)
@@ -374,7 +404,7 @@ QString labelsLine(const QStringList& names, const QString& separatorText)
         name.replace(kCrLf, kSpace).replace(u'\r', u' ').replace(u'\n', u' ');
         const bool quoted = (!separatorText.isEmpty() && name.contains(separatorText)) || name.contains(u'"') ||
                             (!name.isEmpty() && (name.front().isSpace() || name.back().isSpace())) ||
-                            (name.isEmpty() && separatorText == kSpace);
+                            (separatorText == kSpace && (name.isEmpty() || name.contains(u'\t')));
         written << (quoted ? kQuote + name.replace(kQuote, kQuote + kQuote) + kQuote : name);
     }
     return written.join(separatorText);

@@ -11,6 +11,8 @@
 #include <platform/TextFile.h>
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -22,13 +24,19 @@ const QString kSetCrLf = QStringLiteral("\r\n");
     throw NumberedError(number, QString::fromLatin1(source), QStringLiteral("Invalid Row or Column"));
 }
 
+// The values of a sample row as the set keeps it: joined by one space.
+QList<QStringView> rowValues(QStringView row)
+{
+    return datafile::trimSpaces(row).split(u' ');
+}
+
 // The text of a value in rows; a position outside them raises `number`.
 QStringView valueAt(const QStringList& rows, std::int32_t column, std::int32_t row, DataSetErrors number,
                     const char* source)
 {
     if (row < 0 || row >= rows.size())
         raiseOutside(number, source);
-    const QList<QStringView> values = datafile::lineValues(rows[row]);
+    const QList<QStringView> values = rowValues(rows[row]);
     if (column < 0 || column >= values.size())
         raiseOutside(number, source);
     return values[column];
@@ -76,7 +84,7 @@ std::int32_t InMemorySet::DataSetColumns()
         if (rows_.isEmpty())
             throw NumberedError(ErrDataSetNotReady, QStringLiteral("Columns"),
                                 QStringLiteral("The data set holds no samples."));
-        columnCount_ = static_cast<std::int32_t>(datafile::lineValues(rows_.front()).size());
+        columnCount_ = static_cast<std::int32_t>(rowValues(rows_.front()).size());
     }
     return columnCount_;
 }
@@ -110,21 +118,37 @@ void InMemorySet::Parse(const QString& pDataFilePath, SeparatorEnum pSeparator, 
     if (!text || (pHasLabels && text->isEmpty()))
         throw NumberedError(DiskError, QStringLiteral("Parse"),
                             QStringLiteral("The data file \"%1\" cannot be read.").arg(pDataFilePath));
-    rows_ = datafile::dataLines(datafile::normalise(*text, separator, pHasLabels));
+    const datafile::DataRows data = datafile::dataRows(*text, separator, pHasLabels);
+    const qsizetype columns = datafile::columnCount(data.rows, separator);
     if (pHasLabels) {
-        const qsizetype columns = rows_.isEmpty() ? 0 : datafile::lineValues(rows_.front()).size();
-        labels_ = datafile::columnLabels(datafile::labelsLineOf(*text, separator), separator, columns);
+        labels_ = datafile::columnLabels(data.labelsLine, separator, data.rows.isEmpty() ? 0 : columns);
         hasLabels_ = true;
     }
     splitRow_ = -1;
     columnCount_ = -1;
 
+    // Every row is kept; the first value that is no number is raised once they are.
     const LocaleNumber number;
-    for (qsizetype r = 0; r < rows_.size(); ++r) {
-        const QList<QStringView> values = datafile::lineValues(rows_[r]);
-        for (qsizetype c = 0; c < values.size(); ++c)
-            sampleValue(number, values[c], c, r, "Init2");
+    std::optional<std::pair<qsizetype, qsizetype>> invalid;
+    QString invalidText;
+    rows_.clear();
+    rows_.reserve(data.rows.size());
+    for (qsizetype r = 0; r < data.rows.size(); ++r) {
+        QString row;
+        const QList<QStringView> values = datafile::sampleValues(data.rows[r], separator, columns);
+        for (qsizetype c = 0; c < values.size(); ++c) {
+            if (!invalid && !number.read(values[c])) {
+                invalid = std::pair(c, r);
+                invalidText = values[c].toString();
+            }
+            if (c > 0)
+                row += u' ';
+            row += values[c];
+        }
+        rows_.append(row);
     }
+    if (invalid)
+        sampleValue(number, invalidText, invalid->first, invalid->second, "Init2");
     isDirty_ = true;
 }
 
@@ -179,7 +203,7 @@ QStringView InMemorySet::rowValue(std::int32_t pColumn, std::int32_t pRow, const
     if (pRow < 0 || pRow >= rows_.size())
         raiseOutside(InvalidParameter, pSource);
     if (pRow != splitRow_) {
-        splitValues_ = datafile::lineValues(rows_[pRow]);
+        splitValues_ = rowValues(rows_[pRow]);
         splitRow_ = pRow;
     }
     if (pColumn < 0 || pColumn >= splitValues_.size())
@@ -242,7 +266,7 @@ bool InMemorySet::GetCurrentSample(std::vector<double>& pArr)
                                 QStringLiteral("The iteration has not been started."));
         if (currentRow_ < 0 || currentRow_ >= rows_.size())
             return false;
-        const QList<QStringView> values = datafile::lineValues(rows_[currentRow_]);
+        const QList<QStringView> values = rowValues(rows_[currentRow_]);
         if (pArr.size() < static_cast<size_t>(values.size()))
             throw NumberedError(ErrDataSetNotReady, QStringLiteral("GetCurrentSample"),
                                 QStringLiteral("The sample array holds fewer elements than the sample."));
@@ -276,7 +300,7 @@ std::int32_t InMemorySet::ExtraRows()
 
 std::int32_t InMemorySet::ExtraColumns()
 {
-    return extraRows_.isEmpty() ? 0 : static_cast<std::int32_t>(datafile::lineValues(extraRows_.front()).size());
+    return extraRows_.isEmpty() ? 0 : static_cast<std::int32_t>(rowValues(extraRows_.front()).size());
 }
 
 bool InMemorySet::Exists()
@@ -294,7 +318,7 @@ void InMemorySet::SetItem(std::int32_t pColumn, std::int32_t pRow, double pValue
     reportFailureAs(InvalidParameter, [&] {
         valueAt(extraRows_, pColumn, pRow, InvalidParameter, "SetItem");
         QStringList values;
-        for (QStringView value : datafile::lineValues(extraRows_[pRow]))
+        for (QStringView value : rowValues(extraRows_[pRow]))
             values.append(value.toString());
         values[pColumn] = LocaleNumber().write(pValue);
         extraRows_[pRow] = values.join(u' ');

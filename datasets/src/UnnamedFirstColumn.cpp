@@ -1,5 +1,6 @@
 #include "UnnamedFirstColumn.h"
 
+#include <QList>
 #include <QStringView>
 
 namespace datafile {

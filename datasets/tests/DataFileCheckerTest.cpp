@@ -61,8 +61,12 @@ TEST_F(DataFileCheckerTest, EveryMessageInItsOrder)
         {"empty file", "", seComma, false, "File is empty (the initial 100 lines are empty)."},
         {"100 empty lines", repeated("\r\n", 100) + "1,2\r\n", seComma, false,
          "File is empty (the initial 100 lines are empty)."},
-        {"first line empty", "\r\n1,2\r\n", seComma, false, "Invalid file."},
-        {"data on line 100", repeated("\r\n", 99) + "1,2\r\n", seComma, false, "Invalid file."},
+        {"lines of blanks only", repeated(" \t \r\n", 120), seSpace, false,
+         "File is empty (the initial 100 lines are empty)."},
+        // The first line that holds text is the first row, or the labels line.
+        {"first line empty", "\r\n1,2\r\n", seComma, false, ""},
+        {"data on line 100", repeated("\r\n", 99) + "1,2\r\n", seComma, false, ""},
+        {"first lines of blanks, then labels", " \t\r\n\r\nx y\r\n1 2\r\n", seSpace, true, ""},
         {"labels but no data", "a,b\r\n", seComma, true, "Input past end of file"},
         {"bad separator", "1,2\r\n", static_cast<SeparatorEnum>(5), false, "Invalid separator."},
         {"one label too many", "a,b,c,d\r\n1,2,3\r\n", seComma, true,
@@ -97,6 +101,9 @@ TEST_F(DataFileCheckerTest, EveryMessageInItsOrder)
         {"quoted text", "1,2\r\n3,\"x\"\r\n", seComma, false, badValue.arg(2).arg(2).arg("x") + correctIt},
         // At the space a run of blanks cuts once, and blanks around a row cut nothing (aligned columns).
         {"a run of blanks cuts once", "1  2\r\n 3   4 \r\n", seSpace, false, ""},
+        // There a TAB is a blank as a space is, and a lone ";" is a value that is no number.
+        {"TABs and spaces", "8.3 70\t10.3\r\n\t8.6 \t 65 \t 10.3\t\r\n", seSpace, false, ""},
+        {"a lone semicolon", "1 2 ;\r\n3 4 ;\r\n", seSpace, false, badValue.arg(1).arg(3).arg(";") + correctIt},
         {"a run of blanks in a short row", "  1   2   3\r\n  4   5\r\n", seSpace, false,
          badColumns.arg(2).arg(2).arg(3)},
         {"short last row", "1;2\r\n3;4\r\n5\r\n", seSemiColon, false, badColumns.arg(3).arg(1).arg(2)},

@@ -544,8 +544,8 @@ TEST_F(LabelsRowTest, TheSeparatorCutsTheLabelsRowAlikeEverywhere)
          {},
          true,
          true},
-        {"labels line of blanks",
-         "   \r\n58,115\r\n59,117\r\n",
+        {"labels line of blanks and separators",
+         " , \r\n58,115\r\n59,117\r\n",
          seComma,
          {},
          "The labels line holds only blanks, so it names no column. Write the label of each column in it, separated "
@@ -582,7 +582,8 @@ TEST_F(LabelsRowTest, TheSeparatorCutsTheLabelsRowAlikeEverywhere)
         {"used range, labels line only", "Girth,Height,Volume,\n" + trees, seComma, treesLabels},
         {"blanks at the end of every line, space", "Girth Height Volume \n" + as(trees, ' ').replace("\n", " \n"),
          seSpace, treesLabels},
-        // A line of blanks reads as an empty line does.
+        // A line of blanks reads as an empty line does, before the labels line as well.
+        {"empty lines and a line of blanks first", "\n \t \n\nGirth,Height,Volume\n" + trees, seComma, treesLabels},
         {"a line of blanks at the end", "Girth,Height,Volume\n" + trees + "   \n", seComma, treesLabels},
         {"lines of blanks and Tabs", "Girth,Height,Volume\n" + trees + " \t \n\n  \n", seComma, treesLabels},
         {"a line of blanks inside, Tabs", "Girth\tHeight\tVolume\n8.3\t70\t10.3\n  \n8.6\t65\t10.3\n", seTab,
@@ -666,11 +667,12 @@ TEST_F(LabelsRowTest, AnAcceptedLabelsRowGivesOneLabelPerColumnEverywhere)
         {"x_y_", 2, {"x", "y"}, {"x", "y"}},
         {"x__y", 3, {}, {}, "", "The label of column 2 is empty"},
         {"x__y", 2, {"x", "y"}, {}},
-        {"___", 4, {}, {}, kBlanks, kBlanks},
-        {"___", 2, {}, {}, kBlanks, kBlanks},
-        {"___", 1, {}, {}, kBlanks, kBlanks},
-        {"   ", 1, {}, {}, kBlanks, kBlanks},
-        {"   ", 2, {}, {}, kBlanks, kBlanks},
+        // A line of blanks is no line: the next one is the labels line.
+        {"___", 4, {"1", "2", "3", "4"}, {}, "", kBlanks},
+        {"___", 2, {"1", "2"}, {}, "", kBlanks},
+        {"___", 1, {"5"}, {}, "", kBlanks},
+        {"   ", 1, {"5"}, {"5"}},
+        {"   ", 2, {"1", "2"}, {"1", "2"}},
         {R"("a_b"_" say ""hi"" "_y)", 3, {"a_b", R"( say "hi" )", "y"}, {"a_b", R"( say "hi" )", "y"}},
         {R"( "a_b" __ " c " )", 2, {"a_b", " c "}, {}},
         {R"("a_b"_" c ")", 2, {"a_b", " c "}, {"a_b", " c "}},

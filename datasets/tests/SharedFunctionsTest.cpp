@@ -61,19 +61,81 @@ TEST(SharedFunctionsTest, CollapseRepeatsAndStrip)
     }
 }
 
-TEST(SharedFunctionsTest, NormalisationKeepsTheOrderOfItsSteps)
+// The one cut of a data line, as every reader reads it. Where blanks separate (the space, or no
+// separator) a TAB is a blank as a space is, a run of them cuts once and a quoted value is one value,
+// blanks inside its quotes included; a lone ";" is a value that is no number. Another separator
+// cuts at each one: two in a row enclose an empty value, and so does a field of blanks or ";".
+TEST(SharedFunctionsTest, OneCutOfADataLine)
 {
-    // Separators become spaces, runs collapse, empty lines vanish, labels line dropped.
-    EXPECT_EQ(datafile::normalise("a,b\r\n1,,2\r\n\r\n3,4\r\n", ",", true), "1 2\r\n3 4\r\n");
-    // A TAB between two separators is deleted after the collapse: two spaces, so an empty value.
-    const QString text = datafile::normalise("1,\t,3\r\n", ",", false);
-    EXPECT_EQ(text, "1  3\r\n");
-    const QList<QStringView> values = datafile::lineValues(datafile::dataLines(text).front());
-    ASSERT_EQ(values.size(), 3);
-    EXPECT_TRUE(values[1].isEmpty());
-    // Leading and trailing spaces of a line are no values; trailing empty lines are dropped.
-    EXPECT_EQ(datafile::lineValues(u"  1 2 ").size(), 2);
-    EXPECT_EQ(datafile::dataLines("1\r\n2\r\n\r\n"), QStringList({"1", "2"}));
+    const struct {
+        const char* line;
+        const char* separator;
+        QStringList values;
+    } cases[] = {
+        {"8.3 70\t10.3", " ", {"8.3", "70", "10.3"}},
+        {"8.3 \t 70 \t 10.3", " ", {"8.3", "70", "10.3"}},
+        {"\t 1  2 \t", " ", {"1", "2"}},
+        {R"(" 8.3" "70" "10.3")", " ", {"8.3", "70", "10.3"}},
+        {R"("8 3"  4 "" "a"b")", " ", {"8 3", "4", "", R"("a"b")"}},
+        {"1 2 3 ;", " ", {"1", "2", "3", ";"}},
+        {"1 ;\t2", " ", {"1", ";", "2"}},
+        {"1 2 3;", " ", {"1", "2", "3"}},
+        {"1;2 3", " ", {"1;2", "3"}},
+        {"  1120 \t", "", {"1120"}},
+        {"1,\t,3", ",", {"1", "", "3"}},
+        {"1,;,3", ",", {"1", "", "3"}},
+        {" 1 , 2\t,3;", ",", {"1", "2", "3"}},
+        {"2\t5,3", ",", {"2\t5", "3"}},
+        {R"(" 1","2 ")", ",", {"1", "2"}},
+        {"1 2\t3", "\t", {"1 2", "3"}},
+        {"1\t\t3", "\t", {"1", "", "3"}},
+        {"1; ;3", ";", {"1", "", "3"}},
+        {"", " ", {}},
+        {" \t ", " ", {}},
+        {" \t ", ",", {}},
+        {"\t", "\t", {"", ""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.line) + " at \"" + c.separator + "\"");
+        const QString line = QString::fromUtf8(c.line);
+        QStringList values;
+        for (const QStringView value : datafile::sampleValues(line, c.separator))
+            values << value.toString();
+        EXPECT_EQ(values, c.values);
+    }
+    // Fields that vanish past the columns at the end of a line are none; a separator ending every
+    // row adds no column.
+    EXPECT_EQ(datafile::sampleValues(u"1,2,,;", ",", 2).size(), 2);
+    EXPECT_EQ(datafile::columnCount({u"1,2,", u"3,4,;"}, ","), 2);
+    EXPECT_EQ(datafile::columnCount({u"1,2,", u"3,4,5"}, ","), 3);
+    EXPECT_EQ(datafile::columnCount({u"1 2 ;"}, " "), 3);
+    EXPECT_EQ(datafile::columnCount({}, " "), 1);
+}
+
+// The data rows of a text: the labels line, or the first row, is its first line that holds text;
+// empty lines and lines of blanks are no rows.
+TEST(SharedFunctionsTest, TheDataRowsStartOnTheFirstLineThatHoldsText)
+{
+    const struct {
+        const char* text;
+        const char* separator;
+        bool labels;
+        const char* labelsLine;
+        QList<QStringView> rows;
+    } cases[] = {
+        {"\r\n \t\r\nx,y\r\n\r\n1,2\r\n \t\r\n3,4\r\n", ",", true, "x,y", {u"1,2", u"3,4"}},
+        {"\r\n   \r\n1 2\r\n3 4", " ", false, "", {u"1 2", u"3 4"}},
+        {"\t\r\n1\t2\r\n", "\t", false, "", {u"\t", u"1\t2"}},
+        {"\r\n\"a\r\nb\" y\r\n1 2\r\n", " ", true, "\"a\r\nb\" y", {u"1 2"}},
+        {"\r\n\r\n", ",", true, "", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const QString text = QString::fromUtf8(c.text);
+        const datafile::DataRows data = datafile::dataRows(text, c.separator, c.labels);
+        EXPECT_EQ(data.labelsLine, c.labelsLine);
+        EXPECT_EQ(data.rows, c.rows);
+    }
 }
 
 TEST(SharedFunctionsTest, LabelsRow)
@@ -87,6 +149,8 @@ TEST(SharedFunctionsTest, LabelsRow)
     EXPECT_EQ(datafile::labels(" sun activity ", ""), QStringList({"sun activity"}));
     // Spaces cut as in a data row: the outer ones go and a run cuts once.
     EXPECT_EQ(datafile::labels(" x  y ", " "), QStringList({"x", "y"}));
+    // There a TAB is a blank as a space is.
+    EXPECT_EQ(datafile::labels("\tGirth Height\tVolume \t", " "), QStringList({"Girth", "Height", "Volume"}));
     EXPECT_EQ(datafile::labels("   ", " "), QStringList({""}));
 }
 
@@ -159,13 +223,12 @@ TEST(SharedFunctionsTest, ALabelsLineGoesOnInsideAQuotedLabel)
         SCOPED_TRACE(c.text);
         const QString line = datafile::labelsLineOf(c.text, c.separator);
         EXPECT_EQ(line, c.line);
-        const QStringList dataRows = datafile::dataLines(datafile::normalise(c.text, c.separator, true));
-        EXPECT_EQ(dataRows.size(), c.rows);
+        EXPECT_EQ(datafile::dataRows(c.text, c.separator, true).rows.size(), c.rows);
     }
     const QString broken = "\"Girth\r\n(in)\",\"Height\"\r\n8.3,70\r\n";
     EXPECT_EQ(datafile::labels(datafile::labelsLineOf(broken, ","), ","), QStringList({"Girth (in)", "Height"}));
     EXPECT_EQ(datafile::labelsLine({"Girth\r\n(in)", "Height"}, ","), "Girth (in),Height");
     // Values in double quotes are what they hold.
-    const QList<QStringView> values = datafile::lineValues(u"\"58\" \"\" 7 \"a\"b\"");
+    const QList<QStringView> values = datafile::sampleValues(u"\"58\" \"\" 7 \"a\"b\"", " ");
     EXPECT_EQ(values, QList<QStringView>({u"58", u"", u"7", u"\"a\"b\""}));
 }

@@ -31,10 +31,6 @@ std::shared_ptr<Model> Models::CurrentModel() const
 {
     return Item(current_);
 }
-std::shared_ptr<Model> Models::BestTrainingModel() const
-{
-    return entries_.last();
-}
 std::vector<std::shared_ptr<Model>> Models::NewEnum() const
 {
     return entries_.items();

@@ -44,7 +44,7 @@ TEST_F(ModelsTest, CreateModelNumbersSelectsAndMakesCurrent)
     const std::shared_ptr<Model> sixth = history.CreateModel(run);
     EXPECT_EQ(sixth->Id(), 6);
     EXPECT_FALSE(first->Selected());
-    EXPECT_EQ(history.BestTrainingModel(), sixth);
+    EXPECT_EQ(history.Item(history.count()), sixth);
     EXPECT_TRUE(history.IsDirty());
 }
 
@@ -67,7 +67,6 @@ TEST_F(ModelsTest, AddWithoutKeyAnswersTheNewPositionInNineDigits)
 TEST_F(ModelsTest, PositionsOutsideTheHistoryRaise)
 {
     EXPECT_EQ(errorNumber([&] { history.CurrentModel(); }), ErrorSubscriptOutOfRange);
-    EXPECT_EQ(errorNumber([&] { history.BestTrainingModel(); }), ErrorSubscriptOutOfRange);
     create(2);
     history.SetCurrentModelIndex(3);
     EXPECT_EQ(errorNumber([&] { history.CurrentModel(); }), ErrorSubscriptOutOfRange);

@@ -40,9 +40,10 @@ std::optional<QStringList> leadingLines(const QString& path, int32_t count, int1
 QString SharedFileFunctions::ReadFirstLine(const QString& pPath, const QString& pSeparatorText, int16_t& pErrorNumber)
 {
     const QString line = ReadFirstLines(pPath, 1, pErrorNumber);
-    if (pErrorNumber != 0 || !line.contains(u'"'))
+    if (pErrorNumber != 0 || (!line.contains(u'"') && !line.isEmpty() && !datafile::isBlankLine(line, pSeparatorText)))
         return line;
-    // A quoted label may hold a line break: the labels line as the check reads it at the separator.
+    // The first line that holds text, where a quoted label may hold a line break: the labels line as
+    // the check reads it at the separator.
     const std::optional<QString> labels = datafile::readLabelsLine(pPath, pSeparatorText);
     return labels ? *labels : line;
 }

@@ -264,7 +264,7 @@ TEST_F(WizardDatabase, NullValuesRefuseTheExportByRowAndField)
 }
 
 // The label line holds the table's names as scoring writes them (datafile::labelsLine): a name with
-// blanks, a quote or a line break in double quotes, the break a space. The wizard's check takes the
+// blanks (a TAB as well), a quote or a line break in double quotes, the break a space. The wizard's check takes the
 // file it has just written, and reads one label per field, the names as written.
 TEST_F(WizardDatabase, FieldNamesAreLabelledAsScoringWritesThem)
 {
@@ -278,7 +278,7 @@ TEST_F(WizardDatabase, FieldNamesAreLabelledAsScoringWritesThem)
     const QueryExport result = ExportQueryToFile(Dsn, choice, files_);
     ASSERT_TRUE(result.message.isEmpty()) << result.message.toStdString();
     const QByteArray written = contents(result.path);
-    EXPECT_EQ(written, "\"first value\" a;b\tc \"line break \"\"q\"\"\" \"the  output\"\r\n"
+    EXPECT_EQ(written, "\"first value\" \"a;b\tc\" \"line break \"\"q\"\"\" \"the  output\"\r\n"
                        "1 2 4 3\r\n4 5 7 6\r\n7 8 1 9\r\n");
     EXPECT_EQ(written.left(written.indexOf("\r\n")),
               datafile::labelsLine(choice.checkedFields + QStringList{choice.dependent}, " ").toUtf8());

@@ -39,11 +39,20 @@ namespace keys = shell::settings;
 
 namespace {
 
-// Reads the labels line of the input, which a quoted label may continue over more lines; nullopt
-// when the input has no line.
+// The input's next line that holds text: empty lines and lines of blanks before it are passed.
+std::optional<QString> nextLineWithText(platform::TextLineReader& pInput, const QString& pSeparator)
+{
+    std::optional<QString> line = pInput.next();
+    while (line && (line->isEmpty() || datafile::isBlankLine(*line, pSeparator)))
+        line = pInput.next();
+    return line;
+}
+
+// Reads the labels line of the input, its first line that holds text, which a quoted label may
+// continue over more lines; nullopt when the input has no such line.
 std::optional<QString> readLabels(platform::TextLineReader& pInput, const QString& pPath, const QString& pSeparator)
 {
-    std::optional<QString> labels = pInput.next();
+    std::optional<QString> labels = nextLineWithText(pInput, pSeparator);
     if (!labels)
         return std::nullopt;
     if (const std::optional<QString> whole = datafile::readLabelsLine(pPath, pSeparator)) {
@@ -205,9 +214,10 @@ std::optional<QString> frmCalcSet::SourceClash() const
     platform::TextLineReader input;
     if (!input.open(txtDataPath_->text()))
         return std::nullopt;  // the run reports what it cannot read
-    if (chkUseLabels_->isChecked() && !readLabels(input, txtDataPath_->text(), SelectedSeparator(*cmbSeparator_)))
+    const QString separator = SelectedSeparator(*cmbSeparator_);
+    if (chkUseLabels_->isChecked() && !readLabels(input, txtDataPath_->text(), separator))
         return std::nullopt;
-    const std::optional<QString> row = input.next();
+    const std::optional<QString> row = nextLineWithText(input, separator);
     return row ? separators.SourceClash(entry, *row, TrainingTerminalCount()) : std::nullopt;
 }
 
@@ -264,13 +274,17 @@ bool frmCalcSet::ReadRow(platform::TextLineReader& pInput, const QString& pSepar
     const std::optional<QString> line = pInput.next();
     if (!line)
         return false;
-    const QStringList values = datafile::sampleValues(*line, pSeparator, pTerminalCount);
+    const QList<QStringView> values = datafile::sampleValues(*line, pSeparator, pTerminalCount);
     if (values.isEmpty()) {
         pBlock.addEmptyLine();
         return true;
     }
     pCounts.Note(values.size());
-    pBlock.add(values);
+    QStringList texts;
+    texts.reserve(values.size());
+    for (const QStringView value : values)
+        texts.append(value.toString());
+    pBlock.add(texts);
     return true;
 }
 

@@ -21,8 +21,8 @@ class ItemsCipher;
 // A run's model history: its models in order (positions from 1), each numbered by its Id, and the
 // Id of the current model. Entries may carry a text key; the history's own operations add none.
 //
-// Errors: 9 for a position outside the history (also CurrentModel and BestTrainingModel on an
-// empty history), 5 for an unknown key, 457 for a key that is already present.
+// Errors: 9 for a position outside the history (also CurrentModel on an empty history), 5 for an
+// unknown key, 457 for a key that is already present.
 class MARROWIN_EXPORT Models final : public IPersistable {
 public:
     Models();
@@ -55,8 +55,6 @@ public:
     std::shared_ptr<Model> Add(std::shared_ptr<Model> pModel);
     // Keeps only the current model, as model 1 of generation 0.
     void ClearAllExceptCurrent();
-    // The last model.
-    std::shared_ptr<Model> BestTrainingModel() const;
     // Empties the history and sets the current index to 0.
     void Clear();
     std::shared_ptr<Model> Item(std::int32_t pPosition) const;

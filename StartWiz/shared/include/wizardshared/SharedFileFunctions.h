@@ -24,10 +24,11 @@ public:
     // The recorded files stay: only DeleteTempFiles deletes them.
     ~SharedFileFunctions() = default;
 
-    // The first line of the file without its line end, with pErrorNumber 0, continued past a line
-    // end inside a quoted label of a labels line at the separator text (CR LF kept there), however
-    // far, as the check of the file reads it; on a failure "" and pErrorNumber 53 (no such file),
-    // 62 (the file has no line) or 75 (it cannot be read).
+    // The first line of the file that holds text (empty lines and lines of blanks hold none) without
+    // its line end, with pErrorNumber 0, continued past a line end inside a quoted label of a labels
+    // line at the separator text (CR LF kept there), however far, as the check of the file reads it;
+    // on a failure "" and pErrorNumber 53 (no such file), 62 (the file has no line) or 75 (it cannot
+    // be read).
     static QString ReadFirstLine(const QString& pPath, const QString& pSeparatorText, int16_t& pErrorNumber);
     // The first pCount lines joined with nothing between them; a file with fewer lines gives ""
     // and 62. A count of 0 or less reads nothing: "" and 0.
