@@ -1,8 +1,10 @@
-// Checking and parsing a data file of 100,000 rows and 20 columns, and checking a file whose labels
-// line spans many megabytes.
+// Checking and parsing a data file of 100,000 rows and 20 columns, the hint of the separator it
+// splits at when it is refused at the wizard's defaults, and checking a file whose labels line spans
+// many megabytes.
 #include "datasets/DataFileChecker.h"
 #include "datasets/DataFileText.h"
 #include "datasets/InMemorySet.h"
+#include "datasets/SeparatorHint.h"
 
 #include "LargeDataFile.h"
 
@@ -77,6 +79,31 @@ void BM_Check(benchmark::State& state)
     }
 }
 
+// The wizard's defaults: the space separator and no labels line, at which that comma-separated file
+// is refused.
+void BM_CheckAtTheDefaults(benchmark::State& state)
+{
+    const QString& path = largeDataFile();
+    for (auto _ : state) {
+        DataFileChecker checker;
+        SeparatorEnum separator = seSpace;
+        QString message;
+        if (checker.IsValidDataSet(path, false, separator, message))
+            state.SkipWithError("the file passed at the space");
+    }
+}
+
+// The separator hint that follows that refusal: the comma, and the row limit the file meets there.
+void BM_SeparatorHintAtTheDefaults(benchmark::State& state)
+{
+    const QString& path = largeDataFile();
+    for (auto _ : state) {
+        const QString hint = datafile::WithSeparatorHint(QString(), path, false, seSpace);
+        if (!hint.contains("commas (,)") || !hint.contains("The number of rows"))
+            state.SkipWithError(qPrintable(hint));
+    }
+}
+
 void BM_Parse(benchmark::State& state)
 {
     const QString& path = largeDataFile();
@@ -104,6 +131,8 @@ void BM_CheckAndParse(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_Check)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckAtTheDefaults)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SeparatorHintAtTheDefaults)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Parse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CheckAndParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CheckLongLabelsLine)->Arg(16)->Arg(32)->Unit(benchmark::kMillisecond);

@@ -10,6 +10,7 @@
 #include <utilities/NumberedError.h>
 
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <exception>
@@ -19,6 +20,8 @@ namespace {
 using namespace datafile::refusal;
 
 constexpr int kLinesSearchedForText = 100;
+// How many rows the check reads between two questions whether to stop.
+constexpr qsizetype kRowsBetweenStops = 256;
 
 // The first `count` lines of a text whose lines end with CR LF.
 QStringList leadingLines(const QString& text, int count)
@@ -75,9 +78,22 @@ bool isBlankValue(QStringView value)
 bool DataFileChecker::IsValidDataSet(const QString& pPath, bool pHasLabels, SeparatorEnum& pSeparator,
                                      QString& outMessage)
 {
+    return answer([&] { return check(pPath, pHasLabels, pSeparator); }, outMessage);
+}
+
+bool DataFileChecker::IsValidText(const QString& pText, bool pHasLabels, SeparatorEnum pSeparator, QString& outMessage,
+                                  const std::function<bool()>& pStop)
+{
+    stop_ = pStop;
+    const auto stopAfter = qScopeGuard([this] { stop_ = {}; });
+    return answer([&] { return checkText(pText, pHasLabels, pSeparator); }, outMessage);
+}
+
+bool DataFileChecker::answer(const std::function<std::optional<QString>()>& pCheck, QString& outMessage)
+{
     std::optional<QString> message;
     try {
-        message = check(pPath, pHasLabels, pSeparator);
+        message = pCheck();
     } catch (const NumberedError& e) {
         message = e.description();
     } catch (const std::exception& e) {
@@ -104,8 +120,13 @@ std::optional<QString> DataFileChecker::check(const QString& path, bool hasLabel
     if (!file.isFile())
         return QStringLiteral("File not found.");
 
+    return checkText(datafile::readText(path), hasLabels, separator);
+}
+
+std::optional<QString> DataFileChecker::checkText(const std::optional<QString>& text, bool hasLabels,
+                                                  SeparatorEnum separator)
+{
     // A file that cannot be read counts as one without text.
-    const std::optional<QString> text = datafile::readText(path);
     const QStringList lines = text ? leadingLines(*text, kLinesSearchedForText) : QStringList();
     qsizetype firstText = -1;
     for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -176,8 +197,7 @@ std::optional<QString> DataFileChecker::check(const QString& path, bool hasLabel
             !looksLikeLabels(raw[0], raw[1], separatorText, number))
             return std::nullopt;
         QString message;
-        SeparatorEnum given = separator;
-        return DataFileChecker().IsValidDataSet(path, true, given, message) ? QString() : message;
+        return DataFileChecker().IsValidText(*text, true, separator, message, stop_) ? QString() : message;
     };
     if (separator != seNone) {
         if (!hasLabels && first.quotedByR)
@@ -200,6 +220,8 @@ std::optional<QString> DataFileChecker::check(const QString& path, bool hasLabel
     // in a row enclose an empty value, which the normalisation would collapse.
     const bool cutsAtEach = separator != seSpace && separator != seNone;
     for (qsizetype r = 0; r < rows.size(); ++r) {
+        if (stop_ && r % kRowsBetweenStops == 0 && stop_())
+            return QString();
         const auto row = static_cast<std::int32_t>(r + 1);
         const QList<QStringView> values = datafile::lineValues(rows[r]);
         qsizetype count = values.size();
@@ -246,5 +268,6 @@ std::optional<QString> DataFileChecker::check(const QString& path, bool hasLabel
     }
     if (rows.size() > kMaxRows)
         return datafile::fileRowLimitRefusal(rows.size());
+    checkedColumns_ = columns;
     return std::nullopt;
 }
