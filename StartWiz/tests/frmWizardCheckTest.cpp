@@ -480,3 +480,100 @@ TEST_F(frmWizardCheckTest, WhileAFileIsCheckedTheWindowShowsThatItWorks)
     EXPECT_TRUE(window.control<QPushButton>("cmdGetPath", 1)->isEnabled());
     EXPECT_TRUE(window.form->isVisible());
 }
+
+// The hint of the separator a refused file splits at may take long on a large file: it is looked
+// for away from the window, and while it is (held here) Cancel stays enabled, and Cancel, Esc or the window's close end
+// the wait. The step stays with its page as it was before Next, no message is shown and the wizard stays open; the next
+// Next looks for the hint again.
+TEST_F(frmWizardCheckTest, CancelEndsTheWaitForTheSeparatorHint)
+{
+    const QString csv = files.write("data.csv", "x,y,target\r\n" + wizardtest::numberRows(5, 3, ','));
+    const QString badValue = files.write("bad.txt", "1 2 3\r\n4 x 6\r\n");
+    const QString oneColumn = files.write("one.txt", "1 \r\n2 \r\n3 \r\n");
+    enum class Way { Cancel, Escape, Close };
+    struct Case {
+        const char* what;
+        QString path;
+        bool labels;
+        int heldWork;  // the hint's work among the long works of Next, from 1
+        QString message;
+    };
+    const Case cases[] = {
+        {"the separator missing from the first line", csv, false, 1,
+         "Invalid or missing separator in the Training Samples.\r\n\r\nThe rows do split into their values at "
+         "commas (,) under a labels line: choose that separator and tick \"Use Labels\"."},
+        {"a value the check refuses", badValue, false, 2,
+         "Invalid Training set. Value in row 2, column 2 is invalid: x" + kCorrectIt},
+        // Checked and read for the check, then for the preview: the hint is the fifth work.
+        {"one column", oneColumn, false, 5, "The Training set must have more than one column of data."},
+    };
+    for (const Case& c : cases) {
+        for (const Way way : {Way::Cancel, Way::Escape, Way::Close}) {
+            SCOPED_TRACE(std::string(c.what) + ", way " + std::to_string(static_cast<int>(way)));
+            WizardWindow window;
+            window.toTextFileStep("Check", 0);
+            window.setTextFile(1, c.path, 0, c.labels);
+            auto* description = window.control<QLabel>("lblStep", StepTextFile);
+            const QString text = description->text();
+            std::vector<bool> buttonsBefore;
+            for (int i = 0; i < 5; ++i)
+                buttonsBefore.push_back(window.control<QPushButton>("cmdNav", i)->isEnabled());
+
+            std::promise<void> release;
+            const std::shared_future<void> released = release.get_future().share();
+            std::atomic<int> works{0};
+            std::atomic<bool> held{false};
+            window.form->setWorkGate([&] {
+                if (++works == c.heldWork) {
+                    held = true;
+                    released.wait();
+                }
+            });
+            QString line;
+            std::vector<bool> buttons;
+            bool releasedOnce = false;
+            QElapsedTimer limit;
+            limit.start();
+            QTimer watch;
+            QObject::connect(&watch, &QTimer::timeout, [&] {
+                if (releasedOnce || (!held && limit.elapsed() < 60000))
+                    return;
+                line = description->text();
+                for (int i = 0; i < 5; ++i)
+                    buttons.push_back(window.control<QPushButton>("cmdNav", i)->isEnabled());
+                if (way == Way::Cancel)
+                    QTest::mouseClick(window.control<QPushButton>("cmdNav", 1), Qt::LeftButton);
+                else if (way == Way::Escape)
+                    QTest::keyClick(window.form, Qt::Key_Escape);
+                else
+                    window.form->close();
+                releasedOnce = true;
+                release.set_value();
+            });
+            watch.start(10);
+            window.nav(3);
+            watch.stop();
+            if (!releasedOnce)
+                release.set_value();
+
+            EXPECT_EQ(line, "Trying the other separators on the training file. Please wait...");
+            EXPECT_EQ(buttons, (std::vector<bool>{false, true, false, false, false}));
+            EXPECT_TRUE(window.shell.prompter().messages().isEmpty())
+                << window.shell.prompter().messages().join("\n").toStdString();
+            EXPECT_EQ(window.form->CurrentStep(), StepTextFile);
+            EXPECT_TRUE(window.form->isVisible());
+            EXPECT_FALSE(window.form->IsWorking());
+            EXPECT_EQ(description->text(), text);
+            EXPECT_TRUE(window.control<QPushButton>("cmdGetPath", 1)->isEnabled());
+            for (int i = 0; i < 5; ++i)
+                EXPECT_EQ(window.control<QPushButton>("cmdNav", i)->isEnabled(), buttonsBefore[i]) << i;
+
+            // Asked again, the hint is looked for to its end.
+            window.form->setWorkGate({});
+            window.shell.prompter().answer(shell::MsgAnswer::OK);
+            window.nav(3);
+            EXPECT_EQ(window.shell.prompter().messages(), QStringList{c.message});
+            EXPECT_EQ(window.form->CurrentStep(), StepTextFile);
+        }
+    }
+}
