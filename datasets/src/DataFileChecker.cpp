@@ -181,6 +181,8 @@ std::optional<QString> DataFileChecker::checkText(const std::optional<QString>& 
     // upset.
     if (std::optional<Refusal> grouped = quotedGroupingRefusal(raw, separatorText, number))
         return refuse(*grouped);
+    if (std::optional<QString> printed = printedLayoutRefusal(labelsLine, raw, hasLabels, separator != seNone))
+        return printed;
     const FirstColumn first = firstColumnOf(columns > 1 ? raw : QList<QStringView>(), separatorText, number);
     if (hasLabels) {
         if (std::optional<QString> refusal = labelsRefusal(labelsLine, separatorText, columns, first))

@@ -269,7 +269,7 @@ bool frmCalcSet::ReadRow(platform::TextLineReader& pInput, const QString& pSepar
         pBlock.addEmptyLine();
         return true;
     }
-    pCounts.Note(values.size());
+    pCounts.Note(values);
     pBlock.add(values);
     return true;
 }
