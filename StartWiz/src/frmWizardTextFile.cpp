@@ -265,8 +265,12 @@ bool frmWizard::ValidateTextFileStep()
         int16_t error = 0;
         const QString first = wizardshared::SharedFileFunctions::ReadFirstLine(GetDataPath(1), QString(), error);
         if (!datafile::isSeriesLine(first)) {
-            showError(datafile::WithSeriesHint(
-                QStringLiteral("Wrong file format. The time series\r\nmust be in a single column."), GetDataPath(1)));
+            // Shown whole: R's print() of a series starts its lines with "[1]", which showError takes for a
+            // driver's prefix.
+            showMessage(datafile::WithSeriesHint(
+                            QStringLiteral("Wrong file format. The time series\r\nmust be in a single column."),
+                            GetDataPath(1)),
+                        shell::MsgIcon::Critical);
             return false;
         }
         InMemorySet series;

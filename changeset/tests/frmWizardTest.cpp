@@ -234,6 +234,20 @@ TEST_F(frmWizardTest, TheStepsOfATimeSeriesRun)
               QStringList{"Invalid Time Series. Value in row 1, column 1 is invalid: Nile" + seriesFile +
                           "its first line, \"Nile\", is a heading. Write " + alone + "."});
 
+    // R's print() of a series, told whole with its "[1]".
+    shell.prompter().clearPrompts();
+    window.control<QLineEdit>("txtSetPath", 1)
+        ->setText(files.write("nile-print.txt", " [1] 1120 1160  963 1210 1160 1160  813 1230 1370 1140  995  935\n"
+                                                "[13] 1110  994 1020  960 1180  799  958 1140 1100 1210 1150 1250\n"));
+    shell.prompter().answer(shell::MsgAnswer::OK);
+    window.nav(3);
+    EXPECT_EQ(form->CurrentStep(), Culdane::StepTextFile);
+    EXPECT_EQ(shell.prompter().messages(),
+              QStringList{"Wrong file format. The time series\r\nmust be in a single column." + seriesFile +
+                          "its lines hold the values as R's print() shows them, several a line after the index of "
+                          "the first in brackets (the first: [1] 1120 1160  963 1210 1160 1...). Write " +
+                          alone + "."});
+
     // Fortran's list-directed output, blanks before each value, passes as one value a line.
     QFile plain(files.path("series.txt"));
     ASSERT_TRUE(plain.open(QIODevice::ReadOnly));

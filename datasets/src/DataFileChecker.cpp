@@ -181,6 +181,9 @@ std::optional<QString> DataFileChecker::checkText(const std::optional<QString>& 
     // upset.
     if (std::optional<Refusal> grouped = quotedGroupingRefusal(raw, separatorText, number))
         return refuse(*grouped);
+    const auto stopAsked = [this] { return stop_ && stop_(); };
+    if (stopAsked())
+        return QString();
     if (std::optional<QString> printed = printedLayoutRefusal(labelsLine, raw, hasLabels, separator != seNone))
         return printed;
     const FirstColumn first = firstColumnOf(columns > 1 ? raw : QList<QStringView>(), separatorText, number);
@@ -210,6 +213,8 @@ std::optional<QString> DataFileChecker::checkText(const std::optional<QString>& 
             return firstRowRefusal(firstValue, number, labelsFirst());
     }
 
+    if (stopAsked())
+        return QString();
     const QString normalised = datafile::normalise(*text, separatorText, hasLabels);
     if (normalised.contains(QStringLiteral("\r\n\r\n")))
         return QStringLiteral("Invalid <DATASET>. The data contains empty rows.");
@@ -222,7 +227,7 @@ std::optional<QString> DataFileChecker::checkText(const std::optional<QString>& 
     // in a row enclose an empty value, which the normalisation would collapse.
     const bool cutsAtEach = separator != seSpace && separator != seNone;
     for (qsizetype r = 0; r < rows.size(); ++r) {
-        if (stop_ && r % kRowsBetweenStops == 0 && stop_())
+        if (r % kRowsBetweenStops == 0 && stopAsked())
             return QString();
         const auto row = static_cast<std::int32_t>(r + 1);
         const QList<QStringView> values = datafile::lineValues(rows[r]);

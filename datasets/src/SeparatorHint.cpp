@@ -257,6 +257,7 @@ QString hintOf(const QString& text, bool hasLabels, SeparatorEnum chosen, std::o
                const std::function<bool()>& stop)
 {
     SeparatorSearch search(terminalCount, stop);
+    search.stopWhereAsked();
     if (!overTheRowLimit(text)) {
         if (const std::optional<SeparatorEnum> fitting = fittingSeparator(search, text, hasLabels, chosen))
             return fitsAt(*fitting, false);
