@@ -65,32 +65,31 @@ void BM_ReadLongLabelsLine(benchmark::State& state)
     state.SetLabel(QStringLiteral("labels line of %1 MB").arg(state.range(0)).toStdString());
 }
 
-void BM_Check(benchmark::State& state)
+// The check of the large file without labels at `given`, whose refusal starts with `refusal`.
+void checkLargeFile(benchmark::State& state, SeparatorEnum given, const char* refusal)
 {
     const QString& path = largeDataFile();
     for (auto _ : state) {
         DataFileChecker checker;
-        SeparatorEnum separator = seComma;
+        SeparatorEnum separator = given;
         QString message;
         benchmark::DoNotOptimize(checker.IsValidDataSet(path, false, separator, message));
-        // More than 5000 rows: every line is checked, then the row count is refused.
-        if (!message.startsWith("The number of rows"))
+        if (!message.startsWith(QLatin1String(refusal)))
             state.SkipWithError(qPrintable(message));
     }
+}
+
+// More than 5000 rows: every line is checked, then the row count is refused.
+void BM_Check(benchmark::State& state)
+{
+    checkLargeFile(state, seComma, "The number of rows");
 }
 
 // The wizard's defaults: the space separator and no labels line, at which that comma-separated file
 // is refused.
 void BM_CheckAtTheDefaults(benchmark::State& state)
 {
-    const QString& path = largeDataFile();
-    for (auto _ : state) {
-        DataFileChecker checker;
-        SeparatorEnum separator = seSpace;
-        QString message;
-        if (checker.IsValidDataSet(path, false, separator, message))
-            state.SkipWithError("the file passed at the space");
-    }
+    checkLargeFile(state, seSpace, "Either the separator is invalid");
 }
 
 // The separator hint that follows that refusal: the comma, and the row limit the file meets there.

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <deque>
 #include <map>
 #include <tuple>
@@ -75,7 +76,7 @@ qsizetype linesWithText(QStringView text)
         if (c == u'\n') {
             lines += holds ? 1 : 0;
             holds = false;
-        } else if (!holds && c.isLetterOrNumber()) {
+        } else if (!holds && (c.unicode() < 128 ? std::isalnum(c.unicode()) != 0 : c.isLetterOrNumber())) {
             holds = true;
         }
     }
