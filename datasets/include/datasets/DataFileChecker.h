@@ -25,7 +25,8 @@ public:
     bool IsValidDataSet(const QString& pPath, bool pHasLabels, SeparatorEnum& pSeparator, QString& outMessage);
 
     // The same check of a file's text as datafile::readText gives it. pStop, when given, is asked
-    // between rows: true ends the check at once, false with an empty message.
+    // between rows and passes: where it answers true the check ends at once, false with an empty
+    // message.
     bool IsValidText(const QString& pText, bool pHasLabels, SeparatorEnum pSeparator, QString& outMessage,
                      const std::function<bool()>& pStop = {});
 
