@@ -162,9 +162,13 @@ private:
     bool prepareCheckStep();
     void prepareSetOptions(bool pTimeSeries, bool pTesting);
     // The check of a data file away from the window: its refusal with the separator hint, the set
-    // named pName (and the refusal headed by it) when given, or nullopt when the file passes.
+    // named pName (and the refusal headed by it) when given, or nullopt when the file passes. The
+    // refusal is empty where the user ended the wait for the hint: nothing is shown then.
     std::optional<QString> refusalOf(IDataSet3& pData, int pSet, const QString& pPath, SeparatorEnum pSeparator,
                                      const QString& pName = QString());
+    // pMessage of set pSet's file with the separator hint (withSeparatorHint); empty where the user
+    // ended the wait.
+    QString withHint(int pSet, const QString& pMessage, const QString& pPath, SeparatorEnum pSeparator);
     // pData parsed from pPath away from the window.
     void parseAway(IDataSet3& pData, int pSet, const QString& pPath);
     // Whether the embedding dimension and the delay time can lay out a series at all (both whole

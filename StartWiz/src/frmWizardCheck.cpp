@@ -11,7 +11,6 @@
 #include "datasets/DataSet3.h"
 #include "datasets/InMemorySet.h"
 #include "datasets/RoundHalfEven.h"
-#include "datasets/SeparatorHint.h"
 #include "utilities/NumberedError.h"
 #include "utilities/Twips.h"
 
@@ -73,10 +72,17 @@ std::optional<QString> frmWizard::refusalOf(IDataSet3& pData, int pSet, const QS
         QString message;
         SeparatorEnum separator = pSeparator;
         if (!pData.IsValidDataSet(pPath, labels, separator, message))
-            refusal =
-                datafile::WithSeparatorHint(prefix + message.replace(kPlaceholder, name), pPath, labels, pSeparator);
+            refusal = prefix + message.replace(kPlaceholder, name);
     });
-    return refusal;
+    return refusal ? std::optional<QString>(withHint(pSet, *refusal, pPath, pSeparator)) : std::nullopt;
+}
+
+QString frmWizard::withHint(int pSet, const QString& pMessage, const QString& pPath, SeparatorEnum pSeparator)
+{
+    return withSeparatorHint(QStringLiteral("Trying the other separators on the %1 file. Please wait...")
+                                 .arg(setWord(pSet).toLower()),
+                             pMessage, pPath, GetUseLabels(pSet), pSeparator)
+        .value_or(QString());
 }
 
 void frmWizard::parseAway(IDataSet3& pData, int pSet, const QString& pPath)
@@ -94,7 +100,8 @@ bool frmWizard::CheckDataSet(int pSet)
     IDataSet3& data = memory;
     const QString& path = DataPath(pSet);
     if (const std::optional<QString> refusal = refusalOf(data, pSet, path, GetSeparator(pSet))) {
-        showMessage(*refusal, shell::MsgIcon::Critical);
+        if (!refusal->isEmpty())
+            showMessage(*refusal, shell::MsgIcon::Critical);
         return false;
     }
     parseAway(data, pSet, path);
@@ -122,17 +129,19 @@ bool frmWizard::ShowDataSet(int pSet, const QString& pPath)
     IDataSet3& data = memory;
     if (const std::optional<QString> refusal =
             refusalOf(data, pSet, pPath, IsTimeSeriesRun() ? seNone : GetSeparator(pSet))) {
-        showMessage(*refusal, shell::MsgIcon::Critical);
+        if (!refusal->isEmpty())
+            showMessage(*refusal, shell::MsgIcon::Critical);
         return false;
     }
     try {
         parseAway(data, pSet, pPath);
         if (!IsTimeSeriesRun()) {
             if (data.TerminalCount() == 0) {
-                showMessage(datafile::WithSeparatorHint(
-                                QStringLiteral("The %1 set must have more than one column of data.").arg(setWord(pSet)),
-                                pPath, GetUseLabels(pSet), GetSeparator(pSet)),
-                            shell::MsgIcon::Critical);
+                const QString refusal = withHint(
+                    pSet, QStringLiteral("The %1 set must have more than one column of data.").arg(setWord(pSet)),
+                    pPath, GetSeparator(pSet));
+                if (!refusal.isEmpty())
+                    showMessage(refusal, shell::MsgIcon::Critical);
                 return false;
             }
             if (GetCategory() == Classification) {
@@ -206,6 +215,8 @@ bool frmWizard::CheckAllValues(bool pShowSuccess, int pSet)
         return false;
     }
     if (refusal) {
+        if (refusal->isEmpty())
+            return false;
         showMessage(*refusal, shell::MsgIcon::Exclamation);
         int32_t column = 0;
         int32_t row = 0;

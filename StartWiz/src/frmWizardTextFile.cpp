@@ -9,7 +9,6 @@
 #include "datasets/DataFileChecker.h"
 #include "datasets/DataFileText.h"
 #include "datasets/InMemorySet.h"
-#include "datasets/SeparatorHint.h"
 #include "datasets/SeriesHint.h"
 #include "utilities/FileShared.h"
 
@@ -222,12 +221,11 @@ bool frmWizard::validateTextSet(int pSet)
     const QString separatorText = SeparatorText(GetSeparator(pSet));
     const QString first = wizardshared::SharedFileFunctions::ReadFirstLine(GetDataPath(pSet), separatorText, error);
     if (!datafile::holdsSeparator(first, separatorText)) {
-        const QString path = GetDataPath(pSet);
-        const bool labels = GetUseLabels(pSet);
-        const SeparatorEnum separator = GetSeparator(pSet);
-        QString message = QStringLiteral("Invalid or missing separator in the %1 Samples.").arg(file);
-        awayFromWindow(QStringLiteral("Checking the %1 file. Please wait...").arg(file.toLower()),
-                       [&] { message = datafile::WithSeparatorHint(message, path, labels, separator); });
+        const QString message =
+            withHint(pSet, QStringLiteral("Invalid or missing separator in the %1 Samples.").arg(file),
+                     GetDataPath(pSet), GetSeparator(pSet));
+        if (message.isEmpty())
+            return false;
         // Shown whole: its advice may hold brackets (R's data[...]), which showError takes for a driver's prefix.
         showMessage(message, shell::MsgIcon::Critical);
         cmbSeparator_.at(s)->setFocus();
@@ -267,8 +265,12 @@ bool frmWizard::ValidateTextFileStep()
         int16_t error = 0;
         const QString first = wizardshared::SharedFileFunctions::ReadFirstLine(GetDataPath(1), QString(), error);
         if (!datafile::isSeriesLine(first)) {
-            showError(datafile::WithSeriesHint(
-                QStringLiteral("Wrong file format. The time series\r\nmust be in a single column."), GetDataPath(1)));
+            // Shown whole: R's print() of a series starts its lines with "[1]", which showError takes for a
+            // driver's prefix.
+            showMessage(datafile::WithSeriesHint(
+                            QStringLiteral("Wrong file format. The time series\r\nmust be in a single column."),
+                            GetDataPath(1)),
+                        shell::MsgIcon::Critical);
             return false;
         }
         InMemorySet series;

@@ -20,6 +20,8 @@
 
 #include <atomic>
 #include <future>
+#include <utility>
+#include <vector>
 
 using namespace Brevant;
 using wizardtest::DataFiles;
@@ -47,6 +49,48 @@ protected:
 private:
     int& count_;
 };
+
+// Holds a window's long works at their gate: the `at`-th (from 1) waits on its thread until
+// release(), which the end of the object calls as well.
+class WorkHold {
+public:
+    WorkHold(frmWizard& pForm, int pAt)
+    {
+        pForm.setWorkGate([this, pAt] {
+            if (++works_ == pAt) {
+                held_ = true;
+                released_.wait();
+            }
+        });
+    }
+    ~WorkHold() { release(); }
+    WorkHold(const WorkHold&) = delete;
+    WorkHold& operator=(const WorkHold&) = delete;
+
+    bool held() const { return held_; }
+    bool released() const { return done_; }
+    void release()
+    {
+        if (!std::exchange(done_, true))
+            release_.set_value();
+    }
+
+private:
+    std::promise<void> release_;
+    std::shared_future<void> released_ = release_.get_future().share();
+    std::atomic<int> works_{0};
+    std::atomic<bool> held_{false};
+    bool done_ = false;
+};
+
+// Whether each navigation button is enabled: 0 Help, 1 Cancel, 2 Back, 3 Next, 4 Finish.
+std::vector<bool> navButtonsEnabled(const WizardWindow& pWindow)
+{
+    std::vector<bool> enabled;
+    for (int i = 0; i < 5; ++i)
+        enabled.push_back(pWindow.control<QPushButton>("cmdNav", i)->isEnabled());
+    return enabled;
+}
 
 class frmWizardCheckTest : public ::testing::Test {
 protected:
@@ -410,13 +454,7 @@ TEST_F(frmWizardCheckTest, WhileAFileIsCheckedTheWindowShowsThatItWorks)
     ASSERT_NE(description, nullptr);
     const QString text = description->text();
 
-    std::promise<void> release;
-    const std::shared_future<void> released = release.get_future().share();
-    std::atomic<bool> held{false};
-    window.form->setWorkGate([&] {
-        held = true;
-        released.wait();
-    });
+    WorkHold hold(*window.form, 1);
     struct Seen {
         QString line;
         bool waitCursor = false;
@@ -426,22 +464,20 @@ TEST_F(frmWizardCheckTest, WhileAFileIsCheckedTheWindowShowsThatItWorks)
         bool repainted = false;
     } seen;
     int paints = 0;
-    bool released_ = false;
     PaintCounter counter(*description, paints);
     QElapsedTimer limit;
     limit.start();
     QTimer watch;
     int stage = 0;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (released_)
+        if (hold.released())
             return;
-        if (stage == 0 && held) {
+        if (stage == 0 && hold.held()) {
             seen.line = description->text();
             seen.waitCursor =
                 QApplication::overrideCursor() != nullptr && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
             seen.pageEnabled = window.control<QPushButton>("cmdGetPath", 1)->isEnabled();
-            for (int i = 0; i < 5; ++i)
-                seen.buttons.push_back(window.control<QPushButton>("cmdNav", i)->isEnabled());
+            seen.buttons = navButtonsEnabled(window);
             QTest::keyClick(window.form, Qt::Key_Escape);
             window.form->close();
             seen.visibleAfterEscapeAndClose = window.form->isVisible() && window.form->IsWorking();
@@ -452,16 +488,13 @@ TEST_F(frmWizardCheckTest, WhileAFileIsCheckedTheWindowShowsThatItWorks)
             seen.repainted = true;
             stage = 2;
         }
-        if (stage == 2 || limit.elapsed() > 60000) {
-            released_ = true;
-            release.set_value();
-        }
+        if (stage == 2 || limit.elapsed() > 60000)
+            hold.release();
     });
     watch.start(10);
     window.nav(3);
     watch.stop();
-    if (!released_)
-        release.set_value();
+    hold.release();
 
     EXPECT_EQ(seen.line, "Checking the training file. Please wait...");
     EXPECT_TRUE(seen.waitCursor);
@@ -479,4 +512,85 @@ TEST_F(frmWizardCheckTest, WhileAFileIsCheckedTheWindowShowsThatItWorks)
     EXPECT_EQ(window.form->CurrentStep(), StepTextFile);
     EXPECT_TRUE(window.control<QPushButton>("cmdGetPath", 1)->isEnabled());
     EXPECT_TRUE(window.form->isVisible());
+}
+
+// The hint of the separator a refused file splits at may take long on a large file: it is looked
+// for away from the window, and while it is (held here) Cancel stays enabled, and Cancel, Esc or
+// the window's close end the wait. The step stays with its page as it was before Next, no message
+// is shown and the wizard stays open; the next Next looks for the hint again.
+TEST_F(frmWizardCheckTest, CancelEndsTheWaitForTheSeparatorHint)
+{
+    const QString csv = files.write("data.csv", "x,y,target\r\n" + wizardtest::numberRows(5, 3, ','));
+    const QString badValue = files.write("bad.txt", "1 2 3\r\n4 x 6\r\n");
+    const QString oneColumn = files.write("one.txt", "1 \r\n2 \r\n3 \r\n");
+    enum class Way { Cancel, Escape, Close };
+    struct Case {
+        const char* what;
+        QString path;
+        bool labels;
+        int heldWork;  // the hint's work among the long works of Next, from 1
+        QString message;
+    };
+    const Case cases[] = {
+        {"the separator missing from the first line", csv, false, 1,
+         "Invalid or missing separator in the Training Samples.\r\n\r\nThe rows do split into their values at "
+         "commas (,) under a labels line: choose that separator and tick \"Use Labels\"."},
+        {"a value the check refuses", badValue, false, 2,
+         "Invalid Training set. Value in row 2, column 2 is invalid: x" + kCorrectIt},
+        // Checked and read for the check, then for the preview: the hint is the fifth work.
+        {"one column", oneColumn, false, 5, "The Training set must have more than one column of data."},
+    };
+    for (const Case& c : cases) {
+        for (const Way way : {Way::Cancel, Way::Escape, Way::Close}) {
+            SCOPED_TRACE(std::string(c.what) + ", way " + std::to_string(static_cast<int>(way)));
+            WizardWindow window;
+            window.toTextFileStep("Check", 0);
+            window.setTextFile(1, c.path, 0, c.labels);
+            auto* description = window.control<QLabel>("lblStep", StepTextFile);
+            const QString text = description->text();
+            const std::vector<bool> buttonsBefore = navButtonsEnabled(window);
+
+            WorkHold hold(*window.form, c.heldWork);
+            QString line;
+            std::vector<bool> buttons;
+            QElapsedTimer limit;
+            limit.start();
+            QTimer watch;
+            QObject::connect(&watch, &QTimer::timeout, [&] {
+                if (hold.released() || (!hold.held() && limit.elapsed() < 60000))
+                    return;
+                line = description->text();
+                buttons = navButtonsEnabled(window);
+                if (way == Way::Cancel)
+                    QTest::mouseClick(window.control<QPushButton>("cmdNav", 1), Qt::LeftButton);
+                else if (way == Way::Escape)
+                    QTest::keyClick(window.form, Qt::Key_Escape);
+                else
+                    window.form->close();
+                hold.release();
+            });
+            watch.start(10);
+            window.nav(3);
+            watch.stop();
+            hold.release();
+
+            EXPECT_EQ(line, "Trying the other separators on the training file. Please wait...");
+            EXPECT_EQ(buttons, (std::vector<bool>{false, true, false, false, false}));
+            EXPECT_TRUE(window.shell.prompter().messages().isEmpty())
+                << window.shell.prompter().messages().join("\n").toStdString();
+            EXPECT_EQ(window.form->CurrentStep(), StepTextFile);
+            EXPECT_TRUE(window.form->isVisible());
+            EXPECT_FALSE(window.form->IsWorking());
+            EXPECT_EQ(description->text(), text);
+            EXPECT_TRUE(window.control<QPushButton>("cmdGetPath", 1)->isEnabled());
+            EXPECT_EQ(navButtonsEnabled(window), buttonsBefore);
+
+            // Asked again, the hint is looked for to its end.
+            window.form->setWorkGate({});
+            window.shell.prompter().answer(shell::MsgAnswer::OK);
+            window.nav(3);
+            EXPECT_EQ(window.shell.prompter().messages(), QStringList{c.message});
+            EXPECT_EQ(window.form->CurrentStep(), StepTextFile);
+        }
+    }
 }

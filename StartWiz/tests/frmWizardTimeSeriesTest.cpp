@@ -172,6 +172,10 @@ TEST_F(frmWizardTimeSeriesTest, TheChecksOfTheSeriesAndItsSettingsComeInOrder)
     // R: write.csv(data.frame(Nile), row.names = FALSE); pandas: Nile.to_csv().
     const QString headed = files.write("nile.csv", "\"Nile\"\r\n1120\r\n1160\r\n963\r\n");
     const QString indexed = files.write("nile-pandas.csv", ",Nile\n0,1120\n1,1160\n2,963\n");
+    // R: writeLines(capture.output(print(head(Nile, 30))), f).
+    const QString printed = files.write(
+        "nile-print.txt", " [1] 1120 1160  963 1210 1160 1160  813 1230 1370 1140  995  935 1110  994 1020\n"
+                          "[16]  960 1180  799  958 1140 1100 1210 1150 1250 1260 1220 1030 1100  774  840\n");
     struct Case {
         const char* what;
         QString path;
@@ -231,6 +235,16 @@ TEST_F(frmWizardTimeSeriesTest, TheChecksOfTheSeriesAndItsSettingsComeInOrder)
          "Invalid Time Series. Value in row 1, column 1 is invalid: ,Nile" + kSeriesFile +
              "its first line, ,Nile, is a heading and the lines under it hold 2 values separated by commas (the first: "
              "0,1120). Write " +
+             kSeriesAlone + ".",
+         ""},
+        // Told whole, its "[1]" included.
+        {"R's print()",
+         printed,
+         {},
+         StepTextFile,
+         kSingleColumn + kSeriesFile +
+             "its lines hold the values as R's print() shows them, several a line after the index of the first in "
+             "brackets (the first: [1] 1120 1160  963 1210 1160 1...). Write " +
              kSeriesAlone + ".",
          ""},
         {"gone", files.path("gone.txt"), {}, StepTextFile, "The selected file does not exist.", "cmdGetPath"},

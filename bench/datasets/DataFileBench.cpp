@@ -1,8 +1,10 @@
-// Checking and parsing a data file of 100,000 rows and 20 columns, and checking a file whose labels
-// line spans many megabytes.
+// Checking and parsing a data file of 100,000 rows and 20 columns, the hint of the separator it
+// splits at when it is refused at the wizard's defaults, and checking a file whose labels line spans
+// many megabytes.
 #include "datasets/DataFileChecker.h"
 #include "datasets/DataFileText.h"
 #include "datasets/InMemorySet.h"
+#include "datasets/SeparatorHint.h"
 
 #include "LargeDataFile.h"
 
@@ -63,17 +65,41 @@ void BM_ReadLongLabelsLine(benchmark::State& state)
     state.SetLabel(QStringLiteral("labels line of %1 MB").arg(state.range(0)).toStdString());
 }
 
-void BM_Check(benchmark::State& state)
+// The check of the large file without labels at `given`, whose refusal starts with `refusal`.
+void checkLargeFile(benchmark::State& state, SeparatorEnum given, const char* refusal)
 {
     const QString& path = largeDataFile();
     for (auto _ : state) {
         DataFileChecker checker;
-        SeparatorEnum separator = seComma;
+        SeparatorEnum separator = given;
         QString message;
         benchmark::DoNotOptimize(checker.IsValidDataSet(path, false, separator, message));
-        // More than 5000 rows: every line is checked, then the row count is refused.
-        if (!message.startsWith("The number of rows"))
+        if (!message.startsWith(QLatin1String(refusal)))
             state.SkipWithError(qPrintable(message));
+    }
+}
+
+// More than 5000 rows: every line is checked, then the row count is refused.
+void BM_Check(benchmark::State& state)
+{
+    checkLargeFile(state, seComma, "The number of rows");
+}
+
+// The wizard's defaults: the space separator and no labels line, at which that comma-separated file
+// is refused.
+void BM_CheckAtTheDefaults(benchmark::State& state)
+{
+    checkLargeFile(state, seSpace, "Either the separator is invalid");
+}
+
+// The separator hint that follows that refusal: the comma, and the row limit the file meets there.
+void BM_SeparatorHintAtTheDefaults(benchmark::State& state)
+{
+    const QString& path = largeDataFile();
+    for (auto _ : state) {
+        const QString hint = datafile::WithSeparatorHint(QString(), path, false, seSpace);
+        if (!hint.contains("commas (,)") || !hint.contains("The number of rows"))
+            state.SkipWithError(qPrintable(hint));
     }
 }
 
@@ -104,6 +130,8 @@ void BM_CheckAndParse(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_Check)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckAtTheDefaults)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SeparatorHintAtTheDefaults)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Parse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CheckAndParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CheckLongLabelsLine)->Arg(16)->Arg(32)->Unit(benchmark::kMillisecond);

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -80,6 +81,10 @@ public:
     bool CheckDataSet(int nIndex);
     void ShowDataSet(int nIndex, const QString& pPath);
     bool CheckAllValues(bool pShowValid);
+    // The refusal pMessage of the data file with the separator hint (withSeparatorHint); nullopt
+    // where the user ended the wait.
+    std::optional<QString> withHint(const QString& pMessage, const QString& pPath, bool pHasLabels,
+                                    SeparatorEnum pSeparator, std::optional<int32_t> pTerminalCount);
     // At most this many samples are shown.
     static constexpr int32_t MaxPreviewRows = 1000;
 

@@ -12,7 +12,6 @@
 #include "datasets/DataSetErrors.h"
 #include "datasets/InMemorySet.h"
 #include "datasets/LocaleNumber.h"
-#include "datasets/SeparatorHint.h"
 #include "utilities/NumberedError.h"
 
 #include <QCheckBox>
@@ -35,6 +34,13 @@ QString parameterText(const char* key, Run& run)
 
 }  // namespace
 
+std::optional<QString> frmWizard::withHint(const QString& pMessage, const QString& pPath, bool pHasLabels,
+                                           SeparatorEnum pSeparator, std::optional<int32_t> pTerminalCount)
+{
+    return withSeparatorHint(QStringLiteral("Trying the other separators on the data file. Please wait..."), pMessage,
+                             pPath, pHasLabels, pSeparator, pTerminalCount);
+}
+
 bool frmWizard::CheckDataSet(int nIndex)
 {
     shell::Hourglass wait;
@@ -48,25 +54,26 @@ bool frmWizard::CheckDataSet(int nIndex)
     const bool series = IsTimeSeries_;
     const QString setName = withSetName(QStringLiteral("<DATASET>"));
     std::optional<QString> refusal;
+    SeparatorEnum refusedAt = checked;
     awayFromWindow(QStringLiteral("Checking the data file. Please wait..."), [&] {
         QString message;
         SeparatorEnum given = checked;
         if (!data.IsValidDataSet(path, labels, given, message)) {
-            refusal = datafile::WithSeparatorHint(message.replace(QStringLiteral("<DATASET>"), setName), path, labels,
-                                                  checked, expected);
+            refusal = message.replace(QStringLiteral("<DATASET>"), setName);
             return;
         }
         data.Parse(path, separator, labels, static_cast<DataSetEnum>(nIndex));
-        if (!series && data.TerminalCount() != expected)
-            refusal = datafile::WithSeparatorHint(
-                QStringLiteral("The data set doesn't have the expected number of variables: the run has %1 "
-                               "independent variables, the data set %2.")
-                    .arg(expected)
-                    .arg(data.TerminalCount()),
-                path, labels, separator, expected);
+        if (!series && data.TerminalCount() != expected) {
+            refusal = QStringLiteral("The data set doesn't have the expected number of variables: the run has %1 "
+                                     "independent variables, the data set %2.")
+                          .arg(expected)
+                          .arg(data.TerminalCount());
+            refusedAt = separator;
+        }
     });
     if (refusal) {
-        showMessage(*refusal, shell::MsgIcon::Critical);
+        if (const std::optional<QString> told = withHint(*refusal, path, labels, refusedAt, expected))
+            showMessage(*told, shell::MsgIcon::Critical);
         return false;
     }
     if (IsTimeSeries_) {
@@ -154,7 +161,7 @@ bool frmWizard::CheckAllValues(bool pShowValid)
     const std::optional<int32_t> expected =
         IsTimeSeries_ ? std::nullopt : std::optional<int32_t>(ExpectedTerminalCount_);
     bool readable = true;
-    std::optional<QString> refusal;
+    std::optional<QString> invalid;
     qsizetype row = 0;
     qsizetype column = 0;
     awayFromWindow(QStringLiteral("Checking the data file. Please wait..."), [&] {
@@ -171,12 +178,10 @@ bool frmWizard::CheckAllValues(bool pShowValid)
                 const bool missing = c >= values.size() || values[c].isEmpty();
                 if (!missing && number.read(values[c]))
                     continue;
-                refusal = datafile::WithSeparatorHint(
-                    QStringLiteral("%1 value in row %2, column %3")
-                        .arg(missing ? QStringLiteral("Missing") : QStringLiteral("Invalid"))
-                        .arg(r + 1)
-                        .arg(c + 1),
-                    path, labels, separator, expected);
+                invalid = QStringLiteral("%1 value in row %2, column %3")
+                              .arg(missing ? QStringLiteral("Missing") : QStringLiteral("Invalid"))
+                              .arg(r + 1)
+                              .arg(c + 1);
                 row = r;
                 column = c;
                 return;
@@ -187,7 +192,10 @@ bool frmWizard::CheckAllValues(bool pShowValid)
         showMessage(QStringLiteral("Invalid data in the dataset."), shell::MsgIcon::Critical);
         return false;
     }
-    if (refusal) {
+    if (invalid) {
+        const std::optional<QString> refusal = withHint(*invalid, path, labels, separator, expected);
+        if (!refusal)
+            return false;
         showMessage(*refusal, shell::MsgIcon::Exclamation);
         if (row < previewRows() && column < previewColumns())
             selectPreviewCell(static_cast<int>(row), static_cast<int>(column));

@@ -87,8 +87,12 @@ bool frmWizard::ValidateTextFileStep()
             int16_t error = 0;
             const QString first = wizardshared::SharedFileFunctions::ReadFirstLine(path, QString(), error);
             if (!datafile::isSeriesLine(first)) {
-                showError(datafile::WithSeriesHint(
-                    QStringLiteral("Wrong file format. The time series\r\nmust be in a single column."), path));
+                // Shown whole: R's print() of a series starts its lines with "[1]", which showError takes
+                // for a driver's prefix.
+                showMessage(
+                    datafile::WithSeriesHint(
+                        QStringLiteral("Wrong file format. The time series\r\nmust be in a single column."), path),
+                    shell::MsgIcon::Critical);
                 return false;
             }
         } else if (cmbSeparator_->currentIndex() < 0) {

@@ -208,31 +208,38 @@ TEST_F(frmWizardTest, TheStepsOfATimeSeriesRun)
               QStringList{"Wrong file format. The time series\r\nmust be in a single column." + seriesFile +
                           "its lines hold 2 values separated by blanks (the first: 1 2). Write " + alone + "."});
 
+    // Next on the series pPath keeps the page with the one message pMessage.
+    const auto refused = [&](const QString& pPath, const QString& pMessage) {
+        shell.prompter().clearPrompts();
+        window.control<QLineEdit>("txtSetPath", 1)->setText(pPath);
+        shell.prompter().answer(shell::MsgAnswer::OK);
+        window.nav(3);
+        EXPECT_EQ(form->CurrentStep(), Culdane::StepTextFile);
+        EXPECT_EQ(shell.prompter().messages(), QStringList{pMessage});
+    };
+
     // A comma passes the page's own check; the checker then refuses the value, two values or a
     // number with a decimal comma.
-    shell.prompter().clearPrompts();
-    window.control<QLineEdit>("txtSetPath", 1)->setText(comma);
-    shell.prompter().answer(shell::MsgAnswer::OK);
-    window.nav(3);
-    EXPECT_EQ(form->CurrentStep(), Culdane::StepTextFile);
-    EXPECT_EQ(shell.prompter().messages(),
-              QStringList{"Invalid Time Series. Value in row 1, column 1 is invalid: 1,2" + seriesFile +
-                          "its lines hold a comma (the first: 1,2): two values, or numbers with \",\" as their "
-                          "decimal mark, while numbers are read with \".\", the decimal mark of the locale C (the "
-                          "system's regional settings: LC_ALL, LC_NUMERIC or LANG). If they are two values, write " +
-                          alone +
-                          "; if they are numbers, write them with \".\" as the decimal mark (R: write.table(..., dec "
-                          "= \".\")), or run the program under a locale whose decimal mark is \",\"."});
+    refused(comma, "Invalid Time Series. Value in row 1, column 1 is invalid: 1,2" + seriesFile +
+                       "its lines hold a comma (the first: 1,2): two values, or numbers with \",\" as their "
+                       "decimal mark, while numbers are read with \".\", the decimal mark of the locale C (the "
+                       "system's regional settings: LC_ALL, LC_NUMERIC or LANG). If they are two values, write " +
+                       alone +
+                       "; if they are numbers, write them with \".\" as the decimal mark (R: write.table(..., dec "
+                       "= \".\")), or run the program under a locale whose decimal mark is \",\".");
 
     // R's write.csv(data.frame(Nile), row.names = FALSE): a heading, which no box lets pass.
-    shell.prompter().clearPrompts();
-    window.control<QLineEdit>("txtSetPath", 1)->setText(files.write("nile.csv", "\"Nile\"\n1120\n1160\n963\n"));
-    shell.prompter().answer(shell::MsgAnswer::OK);
-    window.nav(3);
-    EXPECT_EQ(form->CurrentStep(), Culdane::StepTextFile);
-    EXPECT_EQ(shell.prompter().messages(),
-              QStringList{"Invalid Time Series. Value in row 1, column 1 is invalid: Nile" + seriesFile +
-                          "its first line, \"Nile\", is a heading. Write " + alone + "."});
+    refused(files.write("nile.csv", "\"Nile\"\n1120\n1160\n963\n"),
+            "Invalid Time Series. Value in row 1, column 1 is invalid: Nile" + seriesFile +
+                "its first line, \"Nile\", is a heading. Write " + alone + ".");
+
+    // R's print() of a series, told whole with its "[1]".
+    refused(files.write("nile-print.txt", " [1] 1120 1160  963 1210 1160 1160  813 1230 1370 1140  995  935\n"
+                                          "[13] 1110  994 1020  960 1180  799  958 1140 1100 1210 1150 1250\n"),
+            "Wrong file format. The time series\r\nmust be in a single column." + seriesFile +
+                "its lines hold the values as R's print() shows them, several a line after the index of the first in "
+                "brackets (the first: [1] 1120 1160  963 1210 1160 1...). Write " +
+                alone + ".");
 
     // Fortran's list-directed output, blanks before each value, passes as one value a line.
     QFile plain(files.path("series.txt"));

@@ -10,6 +10,7 @@
 #include <utilities/NumberedError.h>
 
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <exception>
@@ -19,6 +20,8 @@ namespace {
 using namespace datafile::refusal;
 
 constexpr int kLinesSearchedForText = 100;
+// How many rows the check reads between two questions whether to stop.
+constexpr qsizetype kRowsBetweenStops = 256;
 
 // The first `count` lines of a text whose lines end with CR LF.
 QStringList leadingLines(const QString& text, int count)
@@ -45,9 +48,22 @@ bool holdsNoValue(QStringView row, const QString& separatorText)
 bool DataFileChecker::IsValidDataSet(const QString& pPath, bool pHasLabels, SeparatorEnum& pSeparator,
                                      QString& outMessage)
 {
+    return answer([&] { return check(pPath, pHasLabels, pSeparator); }, outMessage);
+}
+
+bool DataFileChecker::IsValidText(const QString& pText, bool pHasLabels, SeparatorEnum pSeparator, QString& outMessage,
+                                  const std::function<bool()>& pStop)
+{
+    stop_ = pStop;
+    const auto stopAfter = qScopeGuard([this] { stop_ = {}; });
+    return answer([&] { return checkText(pText, pHasLabels, pSeparator); }, outMessage);
+}
+
+bool DataFileChecker::answer(const std::function<std::optional<QString>()>& pCheck, QString& outMessage)
+{
     std::optional<QString> message;
     try {
-        message = check(pPath, pHasLabels, pSeparator);
+        message = pCheck();
     } catch (const NumberedError& e) {
         message = e.description();
     } catch (const std::exception& e) {
@@ -74,6 +90,12 @@ std::optional<QString> DataFileChecker::check(const QString& path, bool hasLabel
     if (!file.isFile())
         return QStringLiteral("File not found.");
 
+    return checkText(datafile::readText(path), hasLabels, separator);
+}
+
+std::optional<QString> DataFileChecker::checkText(const std::optional<QString>& text, bool hasLabels,
+                                                  SeparatorEnum separator)
+{
     QString separatorText;
     bool separatorKnown = true;
     if (separator != seNone) {
@@ -85,7 +107,6 @@ std::optional<QString> DataFileChecker::check(const QString& path, bool hasLabel
     }
     // A file that cannot be read counts as one without text; an empty line or a line of blanks holds
     // none.
-    const std::optional<QString> text = datafile::readText(path);
     const QStringList lines = text ? leadingLines(*text, kLinesSearchedForText) : QStringList();
     if (std::all_of(lines.begin(), lines.end(),
                     [&](const QString& line) { return line.isEmpty() || datafile::isBlankLine(line, separatorText); }))
@@ -121,6 +142,11 @@ std::optional<QString> DataFileChecker::check(const QString& path, bool hasLabel
     // upset.
     if (std::optional<Refusal> grouped = quotedGroupingRefusal(raw, separatorText, number))
         return refuse(*grouped);
+    const auto stopAsked = [this] { return stop_ && stop_(); };
+    if (stopAsked())
+        return QString();
+    if (std::optional<QString> printed = printedLayoutRefusal(data.labelsLine, raw, hasLabels, separator != seNone))
+        return printed;
     const FirstColumn first = firstColumnOf(columns > 1 ? raw : QList<QStringView>(), separatorText, number);
     if (hasLabels) {
         if (std::optional<QString> refusal = labelsRefusal(data.labelsLine, separatorText, columns, first))
@@ -137,8 +163,7 @@ std::optional<QString> DataFileChecker::check(const QString& path, bool hasLabel
             !looksLikeLabels(raw[0], raw[1], separatorText, number))
             return std::nullopt;
         QString message;
-        SeparatorEnum given = separator;
-        return DataFileChecker().IsValidDataSet(path, true, given, message) ? QString() : message;
+        return DataFileChecker().IsValidText(*text, true, separator, message, stop_) ? QString() : message;
     };
     if (separator != seNone) {
         if (!hasLabels && first.quotedByR)
@@ -149,6 +174,8 @@ std::optional<QString> DataFileChecker::check(const QString& path, bool hasLabel
             return firstRowRefusal(firstValue, number, labelsFirst());
     }
 
+    if (stopAsked())
+        return QString();
     // A separator other than a space cuts a row at each one: two in a row enclose an empty value.
     const bool cutsAtEach = separator != seSpace && separator != seNone;
     if (cutsAtEach &&
@@ -156,6 +183,8 @@ std::optional<QString> DataFileChecker::check(const QString& path, bool hasLabel
         return QStringLiteral("Invalid <DATASET>. The data contains empty rows.");
 
     for (qsizetype r = 0; r < raw.size(); ++r) {
+        if (r % kRowsBetweenStops == 0 && stopAsked())
+            return QString();
         const auto row = static_cast<std::int32_t>(r + 1);
         const QList<QStringView> fields = datafile::lineFields(raw[r], separatorText, columns);
         QList<QStringView> values = fields;
@@ -202,5 +231,6 @@ std::optional<QString> DataFileChecker::check(const QString& path, bool hasLabel
     }
     if (raw.size() > kMaxRows)
         return datafile::fileRowLimitRefusal(raw.size());
+    checkedColumns_ = columns;
     return std::nullopt;
 }

@@ -20,6 +20,9 @@ const QString kPandasUnnamed = QStringLiteral("Unnamed: 0");
 // What numpy's savetxt writes before its header line.
 const QString kNumpyComment = QStringLiteral("# ");
 const QString kPandasIndexCall = QStringLiteral("pandas: to_csv(..., index=False)");
+// How a table that R or pandas printed is written without its row names or index.
+const QString kPrintedCall = QStringLiteral("R: write.table(..., row.names = FALSE) or print(..., row.names = "
+                                            "FALSE); pandas: to_csv(..., index=False) or to_string(index=False)");
 
 QString counted(qsizetype count, const char* one, const char* many)
 {
@@ -62,19 +65,23 @@ QString whatItHolds(const FirstColumn& first)
                                          first.shown);
 }
 
-// What the first column under no label would be: where it may be data, both ways out.
-QString whatItWouldBe(const FirstColumn& first, const QString& separatorText)
+// What the first column under no label would be: where it may be data, both ways out. `printed`:
+// the table is laid out as R's print() and pandas' to_string() show one.
+QString whatItWouldBe(const FirstColumn& first, const QString& separatorText, bool printed)
 {
+    const QString& how = printed ? kPrintedCall : kPandasIndexCall;
     if (mayBeData(first))
-        return QStringLiteral(": pandas' index, or data such as years or codes.") + kParagraph +
+        return (printed ? QStringLiteral(": R's row names or pandas' index, or data such as years or codes.")
+                        : QStringLiteral(": pandas' index, or data such as years or codes.")) +
+               kParagraph +
                QStringLiteral("If they are row numbers, leave the first column out of the file (%1); if they are "
                               "data, write a label for that column in the labels line.")
-                   .arg(kPandasIndexCall);
+                   .arg(how);
     const QString advice = first.quotedByR
                                ? rowNamesAdvice(rWriter(separatorText))
                                : leaveOut(first.kind == FirstColumn::Kind::RowNumbers ? QStringLiteral("row numbers")
                                                                                       : QStringLiteral("row names"),
-                                          kPandasIndexCall);
+                                          how);
     return QStringLiteral(": they would be modelled as an input.") + kParagraph + advice;
 }
 
@@ -137,7 +144,8 @@ FirstColumn firstColumnOf(const QList<QStringView>& rows, const QString& separat
     for (const QStringView value : values.first(std::min(kShownRows, values.size())))
         shown << shownValue(value);
     first.shown = shown.join(QStringLiteral(", ")) + (values.size() > kShownRows ? QStringLiteral(", ...") : QString());
-    first.firstRowValues = labels(rows.front().toString(), separatorText).size();
+    first.firstRow = rows.front().toString();
+    first.firstRowValues = labels(first.firstRow, separatorText).size();
 
     const QStringList firstRow = rawValues(rows.front(), separatorText);
     first.quotedByR = values.front().startsWith(u'"') &&
@@ -184,16 +192,20 @@ std::optional<QString> labelsRefusal(const QString& line, const QString& separat
     const bool pandasName = count == columns && names.front() == kPandasUnnamed;
     const bool noFirstName = blankFirst || pandasName || (count == columns && isBlank(names.front()));
     if (noFirstName && first.kind != FirstColumn::Kind::Data) {
+        const bool printed = blankFirst && headsAlignedColumns(line, first.firstRow);
         const QString found =
-            blankFirst ? QStringLiteral("The labels line starts with a blank, so the first column has no label, and "
-                                        "that column holds %1")
+            printed ? QStringLiteral("The labels line starts with blanks and its labels stand over the columns as R's "
+                                     "print() and pandas' to_string() lay out a table, so the first column has no "
+                                     "label, and that column holds %1")
+            : blankFirst ? QStringLiteral("The labels line starts with a blank, so the first column has no label, and "
+                                          "that column holds %1")
             : pandasName
                 ? QStringLiteral("The first label is \"%1\", pandas' name for a column that had no label, and the "
                                  "first column holds %2")
                       .arg(kPandasUnnamed)
                 : QStringLiteral("The first label is empty and the first column holds %1");
         return (blankFirst ? countMessage + kParagraph : QString()) + found.arg(whatItHolds(first)) +
-               whatItWouldBe(first, separatorText);
+               whatItWouldBe(first, separatorText, printed);
     }
     if (count != columns) {
         // R's write.table writes no label over the row names, which it quotes whole even where they

@@ -44,6 +44,8 @@ struct FirstColumn {
     QString shown;
     // The first row's values, each quoted one whole (R's row names may hold the separator).
     qsizetype firstRowValues = 0;
+    // The first row as it stands.
+    QString firstRow;
 };
 
 // The values of a data row as they stand, quotes kept: its fields (lineFields) without their outer
@@ -57,6 +59,21 @@ FirstColumn firstColumnOf(const QList<QStringView>& rows, const QString& separat
 // label that is not empty.
 std::optional<QString> labelsRefusal(const QString& line, const QString& separatorText, qsizetype columns,
                                      const FirstColumn& first);
+
+// Whether a line holds dashes between blanks and nothing else but "+", "|" and "=": the line that a
+// database shell draws under a table's labels.
+bool isDashesLine(QStringView line);
+
+// Whether a labels line that starts with a blank stands over the columns of a row as a printed
+// table's heading does (R's print(), pandas' to_string()): each label ends where a value ends.
+bool headsAlignedColumns(QStringView labelsLine, QStringView row);
+
+// The refusal of a file laid out to be read: a line of dashes under a table's labels (`table`: the
+// file is no series), or comment lines (lines that start with "#"; one at the top is the labels' to
+// tell). `rows` are the data rows, without the labels line when `hasLabels`; nullopt for a file of
+// neither.
+std::optional<QString> printedLayoutRefusal(const QString& labelsLine, const QList<QStringView>& rows, bool hasLabels,
+                                            bool table);
 
 // The refusal of data rows without a labels line whose first column holds R's quoted row names.
 QString rowNamesRefusal(const QString& separatorText, const FirstColumn& first);

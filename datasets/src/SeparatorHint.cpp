@@ -5,17 +5,34 @@
 
 #include "datasets/DataFileChecker.h"
 #include "datasets/DataFileText.h"
-#include "datasets/InMemorySet.h"
 #include "datasets/RowLimit.h"
-#include "utilities/FileShared.h"
+#include "datasets/SharedFunctions.h"
 
-#include <QTemporaryFile>
+#include <QList>
+#include <QStringView>
 
-#include <exception>
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <deque>
+#include <map>
+#include <tuple>
+#include <utility>
 
 namespace datafile {
 
 namespace {
+
+// The separators tried, in this order.
+constexpr std::array<SeparatorEnum, 4> kTried = {seSemiColon, seTab, seComma, seSpace};
+// The lines after the labels line that are checked before the whole file is: a file that does not
+// pass on them fits nowhere at that separator.
+constexpr int kFirstLines = 100;
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+// Thrown where the search was asked to stop.
+struct SearchStopped {};
 
 QString separatorName(SeparatorEnum separator)
 {
@@ -31,22 +48,6 @@ QString separatorName(SeparatorEnum separator)
     }
 }
 
-// Whether the file reads at the separator, with that many independent variables when asked.
-bool fits(const QString& path, bool hasLabels, SeparatorEnum separator, std::optional<std::int32_t> terminalCount)
-{
-    QString message;
-    SeparatorEnum tried = separator;
-    if (!DataFileChecker().IsValidDataSet(path, hasLabels, tried, message))
-        return false;
-    try {
-        InMemorySet set;
-        set.Parse(path, separator, hasLabels, dsTrainingSet);
-        return set.TerminalCount() > 0 && (!terminalCount || set.TerminalCount() == *terminalCount);
-    } catch (const std::exception&) {
-        return false;
-    }
-}
-
 // The paragraph that names a separator at which the file fits, under a labels line with `tick`.
 QString fitsAt(SeparatorEnum separator, bool tick)
 {
@@ -55,16 +56,6 @@ QString fitsAt(SeparatorEnum separator, bool tick)
                       .arg(separatorName(separator))
                 : QStringLiteral("\r\n\r\nThe rows do split into their values at %1: choose that separator.")
                       .arg(separatorName(separator));
-}
-
-// The check's refusal of the file at a separator; nullopt when it passes.
-std::optional<QString> refusalAt(const QString& path, bool hasLabels, SeparatorEnum separator)
-{
-    QString message;
-    SeparatorEnum given = separator;
-    if (DataFileChecker().IsValidDataSet(path, hasLabels, given, message))
-        return std::nullopt;
-    return message;
 }
 
 // The paragraph that follows fitsAt where the file is refused at that separator too.
@@ -76,29 +67,156 @@ QString refusedAsWell(const QString& refusal, bool tick)
            refusal;
 }
 
+// The lines of a text that hold a letter or a digit: every reader keeps each of them as a row.
+qsizetype linesWithText(QStringView text)
+{
+    qsizetype lines = 0;
+    bool holds = false;
+    for (const QChar c : text) {
+        if (c == u'\n') {
+            lines += holds ? 1 : 0;
+            holds = false;
+        } else if (!holds && (c.unicode() < 128 ? std::isalnum(c.unicode()) != 0 : c.isLetterOrNumber())) {
+            holds = true;
+        }
+    }
+    return lines + (holds ? 1 : 0);
+}
+
+// The file's text tried at the separators other than the one chosen, each check of a text,
+// separator and labels choice run once: first on the text's first lines, and on the whole text only
+// where those pass.
+class SeparatorSearch {
+public:
+    SeparatorSearch(std::optional<std::int32_t> terminalCount, std::function<bool()> stop)
+        : terminalCount_(terminalCount), stop_(std::move(stop))
+    {
+    }
+
+    // Whether `text` passes the check at the separator and gives the set the independent variables
+    // asked.
+    bool fits(const QString& text, bool hasLabels, SeparatorEnum separator)
+    {
+        if (!firstLinesPass(text, hasLabels, separator))
+            return false;
+        const Verdict& whole = wholeVerdict(text, hasLabels, separator);
+        const qsizetype variables = whole.columns - 1;
+        return whole.passes && variables > 0 && (!terminalCount_ || variables == *terminalCount_);
+    }
+
+    // Whether the first lines of `text` pass at the separator, as they do where the whole text passes
+    // or is refused for its number of rows alone.
+    bool firstLinesPass(const QString& text, bool hasLabels, SeparatorEnum separator)
+    {
+        const Key key{&text, hasLabels, separator};
+        auto known = firstLines_.find(key);
+        if (known == firstLines_.end()) {
+            const std::optional<QString> head = firstLinesOf(text, hasLabels, separator);
+            known = firstLines_.emplace(key, !head || check(*head, hasLabels, separator).passes).first;
+        }
+        return known->second;
+    }
+
+    // The check's refusal of `text` at the separator; nullopt when it passes.
+    std::optional<QString> refusal(const QString& text, bool hasLabels, SeparatorEnum separator)
+    {
+        const Verdict& whole = wholeVerdict(text, hasLabels, separator);
+        return whole.passes ? std::nullopt : std::optional<QString>(whole.refusal);
+    }
+
+    void stopWhereAsked() const
+    {
+        if (stop_ && stop_())
+            throw SearchStopped();
+    }
+
+private:
+    struct Verdict {
+        bool passes = false;
+        QString refusal;
+        qsizetype columns = 0;
+    };
+    using Key = std::tuple<const QString*, bool, SeparatorEnum>;
+
+    const Verdict& wholeVerdict(const QString& text, bool hasLabels, SeparatorEnum separator)
+    {
+        const Key key{&text, hasLabels, separator};
+        auto known = whole_.find(key);
+        if (known == whole_.end())
+            known = whole_.emplace(key, check(text, hasLabels, separator)).first;
+        return known->second;
+    }
+
+    Verdict check(const QString& text, bool hasLabels, SeparatorEnum separator) const
+    {
+        stopWhereAsked();
+        DataFileChecker checker;
+        Verdict verdict;
+        verdict.passes = checker.IsValidText(text, hasLabels, separator, verdict.refusal, stop_);
+        stopWhereAsked();
+        verdict.columns = checker.CheckedColumns();
+        return verdict;
+    }
+
+    // The labels line of `text` (with labels) and the kFirstLines lines after it; nullopt where the
+    // text holds no more.
+    static std::optional<QString> firstLinesOf(const QString& text, bool hasLabels, SeparatorEnum separator)
+    {
+        qsizetype end = hasLabels ? labelsLineOf(text, SeparatorToString(separator)).size() : 0;
+        for (int line = 0; line < kFirstLines + (hasLabels ? 1 : 0); ++line) {
+            end = text.indexOf(kCrLf, end);
+            if (end < 0)
+                return std::nullopt;
+            end += kCrLf.size();
+        }
+        return end < text.size() ? std::optional<QString>(text.left(end)) : std::nullopt;
+    }
+
+    std::optional<std::int32_t> terminalCount_;
+    std::function<bool()> stop_;
+    std::map<Key, Verdict> whole_;
+    std::map<Key, bool> firstLines_;
+};
+
+// The separators tried for a file refused at `chosen`.
+QList<SeparatorEnum> othersThan(SeparatorEnum chosen)
+{
+    QList<SeparatorEnum> others;
+    for (const SeparatorEnum separator : kTried)
+        if (separator != chosen)
+            others << separator;
+    return others;
+}
+
+// The first separator other than `chosen` at which the text fits.
+std::optional<SeparatorEnum> fittingSeparator(SeparatorSearch& search, const QString& text, bool hasLabels,
+                                              SeparatorEnum chosen)
+{
+    for (const SeparatorEnum separator : othersThan(chosen)) {
+        if (search.fits(text, hasLabels, separator))
+            return separator;
+    }
+    return std::nullopt;
+}
+
 // For a file whose first column has no label of its own (R's row names, pandas' index) and so fits
 // no separator: the sentence that the file without that column gets at the separator it was
 // written with, and the refusal the file gets there; an empty text for any other file.
-QString unnamedColumnHint(const QString& path, bool hasLabels, SeparatorEnum chosen,
-                          std::optional<std::int32_t> terminalCount)
+QString unnamedColumnHint(SeparatorSearch& search, const QString& text, bool hasLabels, SeparatorEnum chosen)
 {
-    const std::optional<QString> text = readText(path);
-    if (!text)
-        return {};
-    for (const SeparatorEnum separator : {seSemiColon, seTab, seComma, seSpace}) {
-        const std::optional<QString> without =
-            separator == chosen ? std::nullopt
-                                : withoutUnnamedFirstColumn(*text, InMemorySet().SeparatorToString(separator));
-        if (!without)
+    // The texts stay while the search does: it knows each by its place.
+    std::deque<QString> withouts;
+    for (const SeparatorEnum separator : othersThan(chosen)) {
+        search.stopWhereAsked();
+        std::optional<QString> cut = withoutUnnamedFirstColumn(text, SeparatorToString(separator));
+        if (!cut)
             continue;
-        QTemporaryFile file(FileShared().GetTemporaryPath() + QStringLiteral("QELXXXXXX.tmp"));
-        if (!file.open() || file.write(without->toUtf8()) < 0 || !file.flush())
-            return {};
-        const bool fitsAsIs = fits(file.fileName(), hasLabels, separator, terminalCount);
-        const bool tick = !fitsAsIs && !hasLabels && fits(file.fileName(), true, separator, terminalCount);
+        const QString* without = &withouts.emplace_back(std::move(*cut));
+        const bool fitsAsIs = search.fits(*without, hasLabels, separator);
+        const bool tick = !fitsAsIs && !hasLabels && search.fits(*without, true, separator);
         if (!fitsAsIs && !tick)
             continue;
-        const std::optional<QString> refusal = refusalAt(path, hasLabels || tick, separator);
+        const std::optional<QString> refusal = search.refusal(text, hasLabels || tick, separator);
         // A refusal that names the set is said by the check once the separator is chosen.
         if (!refusal || refusal->contains(QStringLiteral("<DATASET>")))
             continue;
@@ -109,14 +227,15 @@ QString unnamedColumnHint(const QString& path, bool hasLabels, SeparatorEnum cho
 
 // For a file that fits a separator but for its number of rows: that separator and the refusal of
 // the rows; an empty text for any other file.
-QString rowLimitHint(const QString& path, bool hasLabels, SeparatorEnum chosen)
+QString rowLimitHint(SeparatorSearch& search, const QString& text, bool hasLabels, SeparatorEnum chosen)
 {
     for (const bool tick : {false, true}) {
         if (tick && hasLabels)
             break;
-        for (const SeparatorEnum separator : {seSemiColon, seTab, seComma, seSpace}) {
-            const std::optional<QString> refusal =
-                separator == chosen ? std::nullopt : refusalAt(path, hasLabels || tick, separator);
+        for (const SeparatorEnum separator : othersThan(chosen)) {
+            if (!search.firstLinesPass(text, hasLabels || tick, separator))
+                continue;
+            const std::optional<QString> refusal = search.refusal(text, hasLabels || tick, separator);
             if (refusal && refusal->startsWith(rowLimitSentence()))
                 return fitsAt(separator, tick) + refusedAsWell(*refusal, tick);
         }
@@ -124,32 +243,52 @@ QString rowLimitHint(const QString& path, bool hasLabels, SeparatorEnum chosen)
     return {};
 }
 
-}  // namespace
-
-std::optional<SeparatorEnum> FittingSeparator(const QString& pPath, bool pHasLabels, SeparatorEnum pChosen,
-                                              std::optional<std::int32_t> pTerminalCount)
+// Whether the text holds more rows than a data set takes at every separator, with a labels line or
+// without: then it fits none.
+bool overTheRowLimit(const QString& text)
 {
-    for (const SeparatorEnum separator : {seSemiColon, seTab, seComma, seSpace}) {
-        if (separator != pChosen && fits(pPath, pHasLabels, separator, pTerminalCount))
-            return separator;
-    }
-    return std::nullopt;
+    qsizetype labelsLines = 1;
+    for (const SeparatorEnum separator : kTried)
+        labelsLines =
+            std::max(labelsLines, labelsLineOf(text, SeparatorToString(separator)).count(QStringLiteral("\n")) + 1);
+    return linesWithText(text) - labelsLines > DataFileChecker::kMaxRows;
 }
 
+QString hintOf(const QString& text, bool hasLabels, SeparatorEnum chosen, std::optional<std::int32_t> terminalCount,
+               const std::function<bool()>& stop)
+{
+    SeparatorSearch search(terminalCount, stop);
+    search.stopWhereAsked();
+    if (!overTheRowLimit(text)) {
+        if (const std::optional<SeparatorEnum> fitting = fittingSeparator(search, text, hasLabels, chosen))
+            return fitsAt(*fitting, false);
+        // A file with a labels line read without one (the page's default) fits nowhere until it is ticked.
+        if (!hasLabels)
+            if (const std::optional<SeparatorEnum> fitting = fittingSeparator(search, text, true, chosen))
+                return fitsAt(*fitting, true);
+        const QString unnamed = unnamedColumnHint(search, text, hasLabels, chosen);
+        if (!unnamed.isEmpty())
+            return unnamed;
+    }
+    return rowLimitHint(search, text, hasLabels, chosen);
+}
+
+}  // namespace
+
 QString WithSeparatorHint(const QString& pMessage, const QString& pPath, bool pHasLabels, SeparatorEnum pChosen,
-                          std::optional<std::int32_t> pTerminalCount)
+                          std::optional<std::int32_t> pTerminalCount, const std::function<bool()>& pStop)
 {
     // A time series is one column: no separator splits it.
     if (pChosen == seNone)
         return pMessage;
-    if (const std::optional<SeparatorEnum> fitting = FittingSeparator(pPath, pHasLabels, pChosen, pTerminalCount))
-        return pMessage + fitsAt(*fitting, false);
-    // A file with a labels line read without one (the page's default) fits nowhere until it is ticked.
-    if (!pHasLabels)
-        if (const std::optional<SeparatorEnum> fitting = FittingSeparator(pPath, true, pChosen, pTerminalCount))
-            return pMessage + fitsAt(*fitting, true);
-    const QString unnamed = unnamedColumnHint(pPath, pHasLabels, pChosen, pTerminalCount);
-    return pMessage + (unnamed.isEmpty() ? rowLimitHint(pPath, pHasLabels, pChosen) : unnamed);
+    const std::optional<QString> text = readText(pPath);
+    if (!text)
+        return pMessage;
+    try {
+        return pMessage + hintOf(*text, pHasLabels, pChosen, pTerminalCount, pStop);
+    } catch (const SearchStopped&) {
+        return pMessage;
+    }
 }
 
 }  // namespace datafile

@@ -7,9 +7,11 @@
 #include "datasets/SeriesHint.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <utility>
 
 namespace datafile::refusal {
@@ -65,7 +67,20 @@ struct SeriesShape {
     // The first line of two whole numbers around a comma that may as well be one number with a
     // decimal comma; -1 for none.
     qsizetype commaRow = -1;
+    // The first line as R's print() shows a series: the index of its first value in brackets, then
+    // the values; -1 for none.
+    qsizetype printedRow = -1;
 };
+
+// A line as R's print() shows a vector: " [1] 1120 1160  963", its values numbers.
+bool isPrintedLine(QStringView row, const std::function<bool(QStringView)>& isNumber)
+{
+    static const QRegularExpression kIndex(QStringLiteral("^\\s*\\[\\d+\\]\\s"));
+    if (!kIndex.match(row).hasMatch())
+        return false;
+    const QList<QStringView> values = row.trimmed().split(u' ', Qt::SkipEmptyParts).sliced(1);
+    return !values.isEmpty() && std::all_of(values.begin(), values.end(), isNumber);
+}
 
 class SeriesReader {
 public:
@@ -117,6 +132,13 @@ public:
         SeriesShape shape;
         if (rows.isEmpty())
             return shape;
+        const auto printed = std::find_if(rows.begin(), rows.end(), [this](QStringView row) {
+            return isPrintedLine(row, [this](QStringView value) { return isNumber(value); });
+        });
+        if (printed != rows.end()) {
+            shape.printedRow = printed - rows.begin();
+            return shape;
+        }
         shape.heading =
             rows.size() > 1 && !isData(rows[0]) && missingValueHint(rows[0].trimmed()).isEmpty() && isData(rows[1]);
         const QList<QStringView> data = rows.sliced(shape.heading ? 1 : 0);
@@ -151,11 +173,24 @@ private:
 
 bool refuses(const SeriesShape& shape)
 {
-    return shape.heading || shape.columnsRow >= 0 || shape.commaRow >= 0;
+    return shape.heading || shape.columnsRow >= 0 || shape.commaRow >= 0 || shape.printedRow >= 0;
 }
 
 QString paragraphOf(const SeriesShape& shape, const QList<QStringView>& rows)
 {
+    if (shape.printedRow >= 0) {
+        const QString printed = QStringLiteral("hold the values as R's print() shows them, several a line after the "
+                                               "index of the first in brackets (the first: %1)")
+                                    .arg(shownLine(rows[shape.printedRow]));
+        const QString found =
+            shape.printedRow == 0
+                ? QStringLiteral("its lines ") + printed
+                : (shape.printedRow == 1 ? QStringLiteral("its first line, %1, is a heading").arg(shownLine(rows[0]))
+                                         : QStringLiteral("its first %1 lines (the first: %2) are a heading")
+                                               .arg(QString::number(shape.printedRow), shownLine(rows[0]))) +
+                      QStringLiteral(" and the lines under it ") + printed;
+        return kParagraph + kSeriesFile + found + QStringLiteral(". Write ") + kAlone + QStringLiteral(".");
+    }
     QStringList found;
     if (shape.heading)
         found << QStringLiteral("its first line, %1, is a heading").arg(shownLine(rows[0]));
@@ -186,7 +221,12 @@ std::optional<Refusal> seriesRefusal(const QList<QStringView>& rows, const Local
         return std::nullopt;
     const QString invalidValue = QStringLiteral("Invalid <DATASET>. Value in row %1, column 1 is invalid: %2");
     Refusal refusal;
-    if (shape.heading) {
+    if (shape.printedRow >= 0) {
+        // The index of a printed line, or the heading above.
+        const QStringView first = rows[0].trimmed();
+        const QStringView shown = shape.printedRow == 0 ? first.left(first.indexOf(u']') + 1) : first;
+        refusal = {invalidValue.arg(1).arg(shown.left(kShownValueLength)), 1, 1};
+    } else if (shape.heading) {
         refusal = {invalidValue.arg(1).arg(unquoted(rows[0].trimmed()).left(kShownValueLength)), 1, 1};
     } else if (shape.columnsRow >= 0) {
         const auto row = static_cast<std::int32_t>(shape.columnsRow + 1);
@@ -217,7 +257,10 @@ QString WithSeriesHint(const QString& pMessage, const QString& pPath)
     const std::optional<QString> text = readText(pPath);
     if (!text)
         return pMessage;
-    return pMessage + refusal::seriesHint(QStringView(*text).split(u"\r\n", Qt::SkipEmptyParts), LocaleNumber());
+    const QList<QStringView> rows = QStringView(*text).split(u"\r\n", Qt::SkipEmptyParts);
+    if (const std::optional<QString> comments = refusal::printedLayoutRefusal(QString(), rows, false, false))
+        return pMessage + refusal::kParagraph + *comments;
+    return pMessage + refusal::seriesHint(rows, LocaleNumber());
 }
 
 }  // namespace datafile

@@ -11,6 +11,7 @@
 #include "wizardshared/WorkAway.h"
 
 #include "datasets/IDataSet3.h"
+#include "datasets/SeparatorHint.h"
 #include "shell/core/ErrorReport.h"
 #include "shell/core/IErrorHandler.h"
 #include "shell/help/HelpViewer.h"
@@ -61,6 +62,8 @@ WizardFrame::~WizardFrame()
 
 void WizardFrame::cmdNav_Click(int pIndex)
 {
+    if (working_ && stoppable_ && pIndex == 1)
+        stopAsked_ = true;
     if (busy_ || working_)
         return;
     busy_ = true;
@@ -99,8 +102,10 @@ void WizardFrame::finish()
 
 void WizardFrame::reject()
 {
-    if (working_)
+    if (working_) {
+        stopAsked_ = stopAsked_ || stoppable_;
         return;
+    }
     clearFinish();
     QDialog::reject();
 }
@@ -386,6 +391,31 @@ void WizardFrame::showError(const QString& pMessage)
 
 void WizardFrame::awayFromWindow(const QString& pText, const std::function<void()>& pWork)
 {
+    runAwayFromWindow(pText, pWork, false);
+}
+
+bool WizardFrame::stoppableAwayFromWindow(const QString& pText,
+                                          const std::function<void(const std::function<bool()>&)>& pWork)
+{
+    stopAsked_ = false;
+    runAwayFromWindow(
+        pText, [&] { pWork([this] { return stopAsked_.load(); }); }, true);
+    return !stopAsked_.exchange(false);
+}
+
+std::optional<QString> WizardFrame::withSeparatorHint(const QString& pText, const QString& pMessage,
+                                                      const QString& pPath, bool pHasLabels, SeparatorEnum pChosen,
+                                                      std::optional<std::int32_t> pTerminalCount)
+{
+    QString message = pMessage;
+    const bool ended = !stoppableAwayFromWindow(pText, [&](const std::function<bool()>& pStop) {
+        message = datafile::WithSeparatorHint(pMessage, pPath, pHasLabels, pChosen, pTerminalCount, pStop);
+    });
+    return ended ? std::nullopt : std::optional<QString>(message);
+}
+
+void WizardFrame::runAwayFromWindow(const QString& pText, const std::function<void()>& pWork, bool pStoppable)
+{
     if (working_)
         return pWork();
     const shell::Hourglass wait(shell::Hourglass::Events::Hold);
@@ -399,8 +429,10 @@ void WizardFrame::awayFromWindow(const QString& pText, const std::function<void(
         if (button->isEnabled())
             enabled.push_back(button);
     working_ = true;
+    stoppable_ = pStoppable;
     const auto restore = qScopeGuard([&] {
         working_ = false;
+        stoppable_ = false;
         line->setText(description);
         page->setEnabled(!pageDisabled);
         for (QPushButton* button : enabled)
@@ -409,7 +441,7 @@ void WizardFrame::awayFromWindow(const QString& pText, const std::function<void(
     line->setText(pText);
     page->setEnabled(false);
     for (QPushButton* button : enabled)
-        button->setEnabled(false);
+        button->setEnabled(pStoppable && button == cmdNav_[1]);
     RunAwayFromWindow(pWork, QEventLoop::AllEvents, workGate_);
 }
 

@@ -279,11 +279,11 @@ bool frmCalcSet::ReadRow(platform::TextLineReader& pInput, const QString& pSepar
         pBlock.addEmptyLine();
         return true;
     }
-    pCounts.Note(values.size());
     QStringList texts;
     texts.reserve(values.size());
     for (const QStringView value : values)
         texts.append(value.toString());
+    pCounts.Note(texts);
     pBlock.add(texts);
     return true;
 }

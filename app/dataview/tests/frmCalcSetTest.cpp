@@ -221,6 +221,43 @@ TEST_F(TextScoringTest, RowsOfAnotherValueCountAreToldOnceAndTheHeaderNamesTheRo
     QTRY_COMPARE_WITH_TIMEOUT(box.mapTo(form.get(), QPoint()), boxPlace, 10000);
 }
 
+// A field left empty between two separators (Tab, comma or semicolon) is a missing value: its row
+// gets its error line, and the red line names the first sample and column that hold one and how
+// many samples do, beside what it says of rows of another number of values.
+TEST_F(TextScoringTest, AnEmptyValueIsToldInTheRedLine)
+{
+    const QByteArray sample = "#ERROR: INVALID SAMPLE\r\n";
+    const QString emptyValue = "Sample %1 has an empty value in column %2, where the model takes a number: leave out "
+                               "the samples with a missing value (R: na.omit(data); pandas: data.dropna()), or fill "
+                               "the values in. %3 of %4 samples %5 an empty value.";
+    const struct {
+        const char* what;
+        int in;
+        QByteArray input, output;
+        QString message;
+    } cases[] = {
+        {"Tab", 1, "1\t2\r\n\t2\r\n3\t\r\n3\t4\r\n", "5\r\n" + sample + sample + "11\r\n",
+         emptyValue.arg(2).arg(1).arg(2).arg(4).arg("have")},
+        {"comma, in quotes", 2, "1,2\r\n3,\"\"\r\n", "5\r\n" + sample,
+         emptyValue.arg(2).arg(2).arg(1).arg(2).arg("has")},
+        {"semicolon, blanks", 3, "1; \r\n1;2\r\n", sample + "5\r\n", emptyValue.arg(1).arg(2).arg(1).arg(2).arg("has")},
+        {"beside a row of another count", 2, "1,2,5\r\n,2\r\n",
+         "#ERROR: INVALID NUMBER OF INDEPENDENT VARIABLES\r\n" + sample,
+         "Sample 1 has 3 values, the model takes 2: leave out the column it predicts, or the row names. 1 of 2 "
+         "samples has another number of values. " +
+             emptyValue.arg(2).arg(1).arg(1).arg(2).arg("has")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto form = open();
+        setUp(*form, c.input, c.in, 2, false, false);
+        QFile::remove(path("out.txt"));
+        start(*form);
+        EXPECT_EQ(read("out.txt"), c.output);
+        EXPECT_EQ(control<QLabel>(*form, "lblResults", 3).text(), c.message);
+    }
+}
+
 // The header of a scored file with labels reads back, through the data-file check and reader, as
 // the source's labels and "OUTPUT", whatever separator, quote or blank a label holds.
 TEST_F(TextScoringTest, ScoredHeaderReadsBackWithItsLabels)

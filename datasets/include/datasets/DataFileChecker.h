@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 // Checks a data text file before it is parsed and remembers where it last rejected one. A data set
@@ -23,12 +24,26 @@ public:
     // outMessage, in which callers replace "<DATASET>" by the set's name. Never raises.
     bool IsValidDataSet(const QString& pPath, bool pHasLabels, SeparatorEnum& pSeparator, QString& outMessage);
 
+    // The same check of a file's text as datafile::readText gives it. pStop, when given, is asked
+    // between rows and passes: where it answers true the check ends at once, false with an empty
+    // message.
+    bool IsValidText(const QString& pText, bool pHasLabels, SeparatorEnum pSeparator, QString& outMessage,
+                     const std::function<bool()>& pStop = {});
+
+    // The number of columns of the last file that passed.
+    qsizetype CheckedColumns() const { return checkedColumns_; }
+
     // The 1-based column and row of the last rejected value; a check that passes leaves them.
     void InvalidPosition(std::int32_t& pColumn, std::int32_t& pRow) const;
 
 private:
     std::optional<QString> check(const QString& path, bool hasLabels, SeparatorEnum separator);
+    std::optional<QString> checkText(const std::optional<QString>& text, bool hasLabels, SeparatorEnum separator);
+    // Runs the check, its failures made its message.
+    bool answer(const std::function<std::optional<QString>()>& pCheck, QString& outMessage);
 
     std::int32_t rejectedRow_ = 0;
     std::int32_t rejectedColumn_ = 0;
+    qsizetype checkedColumns_ = 0;
+    std::function<bool()> stop_;
 };

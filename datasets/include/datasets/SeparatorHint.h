@@ -6,23 +6,23 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 // A data file whose rows do not split into their values at the separator chosen for it, but would
 // at another: a scoring output written with semicolons under a decimal comma and read back as CSV.
 namespace datafile {
 
-// The first of semicolon, Tab, comma and space, other than pChosen, at which the file passes the
-// data-file check (DataFileChecker) and, when pTerminalCount is given, gives that many independent
-// variables; nullopt when none does.
-TABBREN_EXPORT std::optional<SeparatorEnum> FittingSeparator(const QString& pPath, bool pHasLabels,
-                                                             SeparatorEnum pChosen,
-                                                             std::optional<std::int32_t> pTerminalCount = {});
-
 // The message of a file refused at pChosen, followed, when another separator fits, by a sentence
 // that names it: "The rows do split into their values at semicolons (;): choose that separator.";
 // when one fits only with the first line read as labels, the sentence says to tick "Use Labels".
+// A separator fits where the file passes the data-file check (DataFileChecker) and, when
+// pTerminalCount is given, gives that many independent variables. The file is read once, and at
+// most one check of the whole file runs for the common files: each separator is first tried on
+// the file's first lines. pStop, when given, is asked between lines: true ends the search, and the
+// message comes back alone.
 TABBREN_EXPORT QString WithSeparatorHint(const QString& pMessage, const QString& pPath, bool pHasLabels,
-                                         SeparatorEnum pChosen, std::optional<std::int32_t> pTerminalCount = {});
+                                         SeparatorEnum pChosen, std::optional<std::int32_t> pTerminalCount = {},
+                                         const std::function<bool()>& pStop = {});
 
 }  // namespace datafile

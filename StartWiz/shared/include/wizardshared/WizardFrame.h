@@ -9,12 +9,16 @@
 #include "shell/core/Prompter.h"
 #include "shell/core/SettingsStore.h"
 
+#include "datasets/DataSetEnums.h"
+
 #include <QDialog>
 #include <QString>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -164,6 +168,16 @@ protected:
     // (RunAwayFromWindow), the window live meanwhile: the wait cursor, pText in place of the
     // current step's description, the step's page and the navigation buttons disabled.
     void awayFromWindow(const QString& pText, const std::function<void()>& pWork);
+    // awayFromWindow for a wait that the user may end: Cancel stays enabled, and Cancel, Esc and the
+    // window's close ask pWork to stop (the function it is given answers whether they did). False
+    // when they did: the step's page is then as it was before.
+    bool stoppableAwayFromWindow(const QString& pText, const std::function<void(const std::function<bool()>&)>& pWork);
+    // The refusal pMessage of the data file pPath with the separator it splits at
+    // (datafile::WithSeparatorHint), looked for away from the window under pText, a wait that the
+    // user may end; nullopt when the user ended it.
+    std::optional<QString> withSeparatorHint(const QString& pText, const QString& pMessage, const QString& pPath,
+                                             bool pHasLabels, SeparatorEnum pChosen,
+                                             std::optional<std::int32_t> pTerminalCount = {});
     // Runs the checks of the data files; a check that fails to run counts as failed, with
     // "Invalid data in one of the data files." shown.
     bool dataFileChecksPass(const std::function<bool()>& pChecks);
@@ -179,6 +193,7 @@ protected:
 
 private:
     void moveTo(int pStep);
+    void runAwayFromWindow(const QString& pText, const std::function<void()>& pWork, bool pStoppable);
     // Back on every step after the first Back step, Next on every step but the last, Finish when
     // enabled and then the default button.
     void setButtons();
@@ -199,6 +214,9 @@ private:
     // A press of a navigation button is under way.
     bool busy_ = false;
     bool working_ = false;
+    // The long work under way may be ended by the user, and was asked to end.
+    bool stoppable_ = false;
+    std::atomic<bool> stopAsked_{false};
     std::function<void()> workGate_;
 
     // Controls.

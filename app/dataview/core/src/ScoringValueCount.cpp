@@ -1,5 +1,7 @@
 #include "dataview/ScoringValueCount.h"
 
+#include <QStringList>
+
 #include <algorithm>
 
 namespace dataview {
@@ -15,15 +17,22 @@ QString valuesText(qsizetype count)
 
 }  // namespace
 
-void ScoringValueCount::Note(qsizetype pValues)
+void ScoringValueCount::Note(const QStringList& pValues)
 {
     ++rows_;
-    if (pValues == inputs_)
+    const qsizetype values = pValues.size();
+    if (values == inputs_) {
+        const auto empty = std::find_if(pValues.begin(), pValues.end(), [](const QString& v) { return v.isEmpty(); });
+        if (empty != pValues.end() && emptyRows_++ == 0) {
+            firstEmptyRow_ = rows_;
+            firstEmptyColumn_ = empty - pValues.begin() + 1;
+        }
         return;
+    }
     if (wrongRows_++ == 0) {
         firstWrongRow_ = rows_;
-        firstWrongValues_ = pValues;
-    } else if (pValues != firstWrongValues_) {
+        firstWrongValues_ = values;
+    } else if (values != firstWrongValues_) {
         wrongAlike_ = false;
     }
 }
@@ -39,6 +48,26 @@ QString ScoringValueCount::Advice(qsizetype pValues) const
 }
 
 QString ScoringValueCount::Message() const
+{
+    QStringList told;
+    for (const QString& message : {CountMessage(), EmptyValueMessage()})
+        if (!message.isEmpty())
+            told << message;
+    return told.join(u' ');
+}
+
+QString ScoringValueCount::EmptyValueMessage() const
+{
+    if (emptyRows_ == 0)
+        return {};
+    return QStringLiteral("Sample %1 has an empty value in column %2, where the model takes a number: leave out the "
+                          "samples with a missing value (R: na.omit(data); pandas: data.dropna()), or fill the values "
+                          "in. %3 of %4 samples %5 an empty value.")
+        .arg(QString::number(firstEmptyRow_), QString::number(firstEmptyColumn_), QString::number(emptyRows_),
+             QString::number(rows_), emptyRows_ == 1 ? QStringLiteral("has") : QStringLiteral("have"));
+}
+
+QString ScoringValueCount::CountMessage() const
 {
     if (wrongRows_ == 0)
         return {};
