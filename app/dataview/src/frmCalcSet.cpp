@@ -95,6 +95,8 @@ frmCalcSet::frmCalcSet(const ScoringServices& pContext, QWidget* pParent)
     lblMessage_->setWordWrap(true);
     // Failures name the user's paths and values: shown as they stand, never as markup.
     lblMessage_->setTextFormat(Qt::PlainText);
+    // An empty red line keeps its one line, so that the boxes above it stand where they stood.
+    lblMessage_->setMinimumHeight(lblMessage_->fontMetrics().lineSpacing());
     FillSeparatorList(*cmbSeparator_);
 
     auto* input = new QGridLayout(frInFile_);

@@ -209,7 +209,8 @@ TEST_F(TextScoringTest, RowsOfAnotherValueCountAreToldOnceAndTheHeaderNamesTheRo
     const QLabel& line = control<QLabel>(*form, "lblResults", 3);
     EXPECT_TRUE(line.text().startsWith("The file has 3 values a line"));
     // The red line's lines stand whole: the form grows for them.
-    QTRY_VERIFY_WITH_TIMEOUT(line.height() >= line.heightForWidth(line.width()), 10000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return line.height() >= line.heightForWidth(line.width()); }, 10000))
+        << line.height() << " < " << line.heightForWidth(line.width());
     // The next run starts with an empty red line, and the form shrinks back: its boxes stand where
     // they stood.
     setUp(*form, "1,2\r\n", 2, 2, false, false);
@@ -217,8 +218,10 @@ TEST_F(TextScoringTest, RowsOfAnotherValueCountAreToldOnceAndTheHeaderNamesTheRo
     start(*form);
     EXPECT_EQ(read("out.txt"), "5\r\n");
     EXPECT_EQ(control<QLabel>(*form, "lblResults", 3).text(), "");
-    QTRY_COMPARE_WITH_TIMEOUT(form->height(), firstHeight, 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(box.mapTo(form.get(), QPoint()), boxPlace, 10000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->height() == firstHeight; }, 10000))
+        << form->height() << " != " << firstHeight;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return box.mapTo(form.get(), QPoint()) == boxPlace; }, 10000))
+        << box.mapTo(form.get(), QPoint()).y() << " != " << boxPlace.y();
 }
 
 // A field left empty between two separators (Tab, comma or semicolon) is a missing value: its row
