@@ -456,7 +456,7 @@ TEST_F(ScoringBasisTest, EveryChangeOfWhatModelsAreScoredWithLeavesNoFigureOfThe
         EXPECT_EQ(stored.summary, after.summary);
 
         // The Results panel scores the current model on the run as it stands, to the figure the
-        // History holds, and heads it by what the History's best says.
+        // History holds.
         for (const DataSetEnum set : c.changed) {
             const std::size_t s = set == dsTrainingSet ? 0 : 1;
             if (c.run == RunKind::Series) {
@@ -468,9 +468,14 @@ TEST_F(ScoringBasisTest, EveryChangeOfWhatModelsAreScoredWithLeavesNoFigureOfThe
                 }
                 continue;
             }
+            // "Best Fitness:" only while every model has a figure there and none is higher.
             const QString best = expected.summary[static_cast<int>(s)];
+            const bool everyFigure =
+                std::none_of(expected.rows.begin(), expected.rows.end(),
+                             [&](const std::array<QString, 2>& row) { return row[s].startsWith("--"); });
             const QString figure = after.rows[0][s].section(u'|', 0, 0);
-            EXPECT_EQ(results(set), (QStringList{best.startsWith(" Model 1:") ? "Best Fitness:" : "Fitness:", figure}))
+            EXPECT_EQ(results(set),
+                      (QStringList{everyFigure && best.startsWith(" Model 1:") ? "Best Fitness:" : "Fitness:", figure}))
                 << "set " << set;
         }
         for (const shelltest::ErrorReport& report : shell.errors().reports)

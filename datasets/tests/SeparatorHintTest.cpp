@@ -38,7 +38,7 @@ std::function<bool()> stopAt(int at, int& asked)
 TEST_F(SeparatorHintTest, TheWholeFileDecidesWhereTheFirstLinesPass)
 {
     QByteArray brokenLate = rows(300, '\t');
-    brokenLate.replace("250\t5.5\t750", "250\t5.5 750");
+    brokenLate.replace("250\t5.5\t750", "250\t5.5x750");
     const QString rowLimit = "\r\n\r\nThe rows do split into their values at semicolons (;): choose that "
                              "separator.\r\n\r\nWith that separator, the file is refused as well: The number of "
                              "rows must be less than or equal to 5000. The file holds 6000 data rows.\r\n\r\nA data "

@@ -395,6 +395,9 @@ struct DrawnFile {
     // ";"), -1 for none.
     int faultRow = -1;
     int faultColumn = -1;
+    // Whether that value reads as an empty one where the separator cuts at each: nothing but blanks
+    // and ";", or blanks in quotes.
+    bool faultEmpty = false;
 };
 
 class FileDrawer {
@@ -435,9 +438,13 @@ public:
             for (int k = 0; k < columns; ++k) {
                 values.push_back(static_cast<double>(static_cast<int>(pick(20001)) - 10000) / 100.0);
                 const QByteArray number = QByteArray::number(values.back(), 'g', 15);
-                if (r == file.faultRow && k == file.faultColumn)
-                    texts << (quotes == 0 ? fault(number) : "\"" + fault(number) + "\"");
-                else if (quotes == 0)
+                if (r == file.faultRow && k == file.faultColumn) {
+                    const QByteArray text = fault(number);
+                    file.faultEmpty =
+                        !blanksCut() && (quotes == 0 ? QByteArray(text).replace(';', "").trimmed().isEmpty()
+                                                     : text.trimmed().isEmpty());
+                    texts << (quotes == 0 ? text : "\"" + text + "\"");
+                } else if (quotes == 0)
                     texts << number + (!none && separator_ != seSemiColon && pick(6) == 0 ? ";" : "");
                 else
                     texts << "\"" + (quotes == 2 ? blanks(1 + pick(2), false) : QByteArray()) + number + "\"";
@@ -516,6 +523,11 @@ TEST_F(DataFileReadersTest, TheReadersAgreeOverDrawnFiles)
             const std::string named =
                 separator == seNone ? row : "Value in " + row + ", column " + std::to_string(drawn.faultColumn + 1);
             EXPECT_NE(message.find(named), std::string::npos) << message;
+            if (separator != seNone) {
+                // The check and scoring tell an empty value alike.
+                EXPECT_NE(message.find(named + (drawn.faultEmpty ? " is empty." : " is invalid: ")), std::string::npos)
+                    << message;
+            }
             EXPECT_THROW(set->Parse(file, separator, drawn.labels, dsTrainingSet), NumberedError);
             EXPECT_THROW(preview.Parse(file, separator, drawn.labels, dsTrainingSet), NumberedError);
         } else {
@@ -545,9 +557,17 @@ TEST_F(DataFileReadersTest, TheReadersAgreeOverDrawnFiles)
         }
 
         // Scored with every column an input: one output line a sample, an error line for the sample
-        // that holds a value that is none.
+        // that holds a value that is none; the red line names an empty one.
         const auto [scored, redLine] = score(drawn.bytes, separator, drawn.labels, columns);
-        EXPECT_EQ(redLine, "");
+        if (drawn.faultRow >= 0 && drawn.faultEmpty) {
+            EXPECT_EQ(redLine.rfind("Sample " + std::to_string(drawn.faultRow + 1) + " has an empty value in column " +
+                                        std::to_string(drawn.faultColumn + 1) + ",",
+                                    0),
+                      0u)
+                << redLine;
+        } else {
+            EXPECT_EQ(redLine, "");
+        }
         QStringList outputs = QString::fromStdString(scored).split(QStringLiteral("\r\n"));
         outputs.removeIf([](const QString& output) { return output.isEmpty(); });
         if (drawn.labels && !outputs.isEmpty()) {
