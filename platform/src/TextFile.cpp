@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <QStringEncoder>
 
 namespace platform {
 
@@ -70,6 +71,16 @@ std::optional<QStringConverter::Encoding> utf16ByMark(const QByteArray& bytes)
     if (bytes.startsWith("\xFE\xFF"))
         return QStringConverter::Utf16BE;
     return std::nullopt;
+}
+
+// Whether a stream decoder holds back the first bytes of a character that the end of the input cut
+// short: a line end after them then decodes as more than a line end. The decoder is spent.
+bool holdsCutCharacter(QStringDecoder& decoder)
+{
+    QStringEncoder encoder(decoder.name());
+    const QByteArray lineEnd = encoder.encode(u"\n");
+    const QString decoded = decoder.decode(lineEnd);
+    return decoded != u"\n";
 }
 
 void dropByteOrderMark(QString& text)
@@ -150,6 +161,9 @@ std::optional<QStringList> readLeadingLines(const QString& path, int count)
             bytes += block;
     }
     if (utf16) {
+        // A character cut short by the end of the file reads as decodeText reads it.
+        if (end < 0 && file.atEnd() && holdsCutCharacter(*utf16))
+            text += QChar(QChar::ReplacementCharacter);
         text.truncate(end < 0 ? text.size() : end);
         dropByteOrderMark(text);
         return splitLines(text).mid(0, count);
@@ -186,7 +200,7 @@ bool TextLineReader::open(const QString& path)
             break;
         const QString ignored = utf8.decode(block);
     }
-    if (!utf8.hasError())
+    if (!utf8.hasError() && !holdsCutCharacter(utf8))
         decoder_.emplace(QStringDecoder::Utf8);
     return file_.seek(0);
 }
@@ -206,15 +220,21 @@ bool TextLineReader::fill()
     if (atEnd_)
         return false;
     const QByteArray block = file_.read(1 << 16);
+    QString decoded;
     if (block.isEmpty()) {
         if (file_.error() != QFileDevice::NoError)
             throw std::runtime_error(file_.errorString().toStdString());
         atEnd_ = true;
-        return false;
+        // A character cut short by the end of the file reads as decodeText reads it.
+        if (!decoder_ || !holdsCutCharacter(*decoder_))
+            return false;
+        decoded = QChar(QChar::ReplacementCharacter);
+    } else {
+        decoded = decoder_ ? decoder_->decode(block) : decodeCp1252(block);
     }
     buffer_.remove(0, position_);
     position_ = 0;
-    buffer_ += decoder_ ? decoder_->decode(block) : decodeCp1252(block);
+    buffer_ += decoded;
     if (std::exchange(first_, false))
         dropByteOrderMark(buffer_);
     return true;

@@ -87,6 +87,11 @@ TEST(TextFileTest, LineReaderGivesTheLinesOfSplitLines)
         encoded(wide + "\rnext\r\n" + astral, QStringConverter::Utf16BE),
         encoded(wide + astral + "\n", QStringConverter::Utf16LE),
         encoded(QString(), QStringConverter::Utf16LE),
+        // A file cut short: UTF-16 with one byte more, UTF-8 ending inside a character.
+        encoded("a\r\nb", QStringConverter::Utf16LE) + '\x8c',
+        encoded("a\r\nb", QStringConverter::Utf16BE) + '\x8c',
+        "a\r\nna\xC3\xAF\xC3",
+        "a\r\nna\xC3\xAFve",
     };
     for (const QByteArray& bytes : cases) {
         writeBytes(path, bytes);
@@ -96,6 +101,8 @@ TEST(TextFileTest, LineReaderGivesTheLinesOfSplitLines)
         while (const std::optional<QString> line = reader.next())
             lines << *line;
         EXPECT_EQ(lines, splitLines(decodeText(bytes))) << bytes.left(20).toStdString();
+        // The first lines alone read as the whole file does.
+        EXPECT_EQ(readLeadingLines(path, 9), splitLines(decodeText(bytes)).mid(0, 9)) << bytes.left(20).toStdString();
     }
     TextLineReader missing;
     EXPECT_FALSE(missing.open(dir.filePath("none.txt")));
