@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QtTest/QTest>
 
+#include <algorithm>
 #include <cstdint>
 #include <iostream>
 #include <random>
@@ -585,7 +586,11 @@ TEST_F(DataFileReadersTest, TheReadersAgreeOverDrawnFiles)
     };
 
     constexpr int kFilesPerSeparator = 10;
-    const std::uint32_t seeds[] = {1, 2, 3, 4, 5, 6, 7, 8};
+    // The table's seeds, and SOLVENAR_READERS_SEEDS=N fresh ones besides, each printed.
+    std::vector<std::uint32_t> seeds{1, 2, 3, 4, 5, 6, 7, 8};
+    std::random_device fresh;
+    for (int n = std::max(0, qEnvironmentVariableIntValue("SOLVENAR_READERS_SEEDS")); n > 0; --n)
+        seeds.push_back(fresh());
     for (const std::uint32_t seed : seeds) {
         std::cout << "Seed " << seed << " draws the files." << std::endl;
         for (const SeparatorEnum separator : {seSpace, seTab, seComma, seSemiColon, seNone}) {
