@@ -1,9 +1,13 @@
 #include "utilities/FileErrors.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -59,8 +63,42 @@ QString fileErrorDescription(long number)
     }
 }
 
+QString fileErrorCause(int errnoValue, const QString& path)
+{
+    switch (errnoValue) {
+    case EDQUOT:
+        return QStringLiteral("Disk quota exceeded");
+    case EROFS:
+        return QStringLiteral("Read-only file system");
+    case ENAMETOOLONG:
+        return QStringLiteral("File name too long");
+    default:
+        return fileErrorDescription(fileErrorNumber(errnoValue, path));
+    }
+}
+
 NumberedError fileError(int errnoValue, const QString& source, const QString& path)
 {
-    const long number = fileErrorNumber(errnoValue, path);
-    return NumberedError(number, source, fileErrorDescription(number) + QStringLiteral(": ") + path);
+    const QString cause = fileErrorCause(errnoValue, path);
+    return NumberedError(fileErrorNumber(errnoValue, path), source, cause + QStringLiteral(": ") + path, cause);
+}
+
+bool mayReplaceFile(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (::faccessat(AT_FDCWD, name.constData(), F_OK, AT_EACCESS) != 0)
+        return true;
+    return ::faccessat(AT_FDCWD, name.constData(), W_OK, AT_EACCESS) == 0;
+}
+
+NumberedError readOnlyFileError(const QString& source, const QString& path)
+{
+    return NumberedError(70, source, path + QStringLiteral(" is read-only: you may not change it."),
+                         QStringLiteral("Read-only file"));
+}
+
+void checkMayReplaceFile(const QString& source, const QString& path)
+{
+    if (!mayReplaceFile(path))
+        throw readOnlyFileError(source, path);
 }

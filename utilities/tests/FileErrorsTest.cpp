@@ -43,4 +43,40 @@ TEST(FileErrorsTest, ErrnoValuesBecomeThePlatformsFileNumbers)
     EXPECT_EQ(error.number(), 61);
     EXPECT_EQ(error.source(), "Saving");
     EXPECT_EQ(error.description(), "Disk full: /x.dov");
+    EXPECT_EQ(error.cause(), "Disk full");
+}
+
+TEST(FileErrorsTest, CausesInWordsTellWhatTheNumberJoins)
+{
+    const struct {
+        int error;
+        long number;
+        const char* description;
+    } cases[] = {
+        {ENOSPC, 61, "Disk full: /d/x.pdf"},
+        {EDQUOT, 61, "Disk quota exceeded: /d/x.pdf"},
+        {EACCES, 70, "Permission denied: /d/x.pdf"},
+        {EROFS, 70, "Read-only file system: /d/x.pdf"},
+        {ENAMETOOLONG, 75, "File name too long: /d/x.pdf"},
+    };
+    for (const auto& c : cases) {
+        const NumberedError error = fileError(c.error, "Writing", "/d/x.pdf");
+        EXPECT_EQ(error.number(), c.number) << c.error;
+        EXPECT_EQ(error.description(), c.description) << c.error;
+        EXPECT_EQ(error.description(), error.cause() + ": /d/x.pdf") << c.error;
+    }
+}
+
+TEST(FileErrorsTest, AFileThatMayNotBeChangedIsToldAsReadOnly)
+{
+    SettingsSandbox box;
+    const QString present = box.filePath("present.dov");
+    writeBytes(present, "x");
+    EXPECT_TRUE(mayReplaceFile(present));
+    EXPECT_TRUE(mayReplaceFile(box.filePath("missing.dov")));
+    EXPECT_NO_THROW(checkMayReplaceFile("Saving", present));
+
+    const NumberedError error = readOnlyFileError("Saving", "/d/run.dov");
+    EXPECT_EQ(error.number(), 70);
+    EXPECT_EQ(error.description(), "/d/run.dov is read-only: you may not change it.");
 }

@@ -22,6 +22,23 @@ QUESSLY_EXPORT long fileErrorNumber(int errnoValue, const QString& path);
 // The platform's description of a file error number; "" for a number that is not one of the above.
 QUESSLY_EXPORT QString fileErrorDescription(long number);
 
+// The cause of a failed file operation in words, finer than the number's description where the
+// system tells more: "Disk quota exceeded" (EDQUOT), "Read-only file system" (EROFS), "File name
+// too long" (ENAMETOOLONG); else the description of fileErrorNumber.
+QUESSLY_EXPORT QString fileErrorCause(int errnoValue, const QString& path);
+
 // The failure of a file operation on path: the number of fileErrorNumber, the given source, and
-// the description followed by ": " and the path.
+// the cause of fileErrorCause followed by ": " and the path (the cause also kept as the error's
+// cause()).
 QUESSLY_EXPORT NumberedError fileError(int errnoValue, const QString& source, const QString& path);
+
+// Whether this process may change the existing file at path, as the system decides for its user
+// (the file's mode, owner and group; root may change any file); true where there is no file.
+QUESSLY_EXPORT bool mayReplaceFile(const QString& path);
+
+// The failure to raise where a file that is there may not be changed: number 70, the given source,
+// "<path> is read-only: you may not change it." and the cause "Read-only file".
+QUESSLY_EXPORT NumberedError readOnlyFileError(const QString& source, const QString& path);
+
+// Raises readOnlyFileError where mayReplaceFile says no.
+QUESSLY_EXPORT void checkMayReplaceFile(const QString& source, const QString& path);
