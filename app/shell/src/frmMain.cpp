@@ -16,6 +16,7 @@
 #include "shell/core/Prompter.h"
 #include "shell/core/RunFiles.h"
 #include "shell/core/SampleCopies.h"
+#include "shell/core/SaveFailures.h"
 #include "shell/core/SettingsKeys.h"
 #include "shell/core/ShellContext.h"
 #include "shell/core/StringTable.h"
@@ -621,16 +622,18 @@ frmMain::Outcome frmMain::runWithRetry(const std::vector<std::function<void()>>&
                     throw error;
                 if (pHourglass != nullptr)
                     pHourglass->Default();
-                // The file and the cause follow the first line.
-                const MsgAnswer answer = MsgBox(
-                    context_.prompter(),
-                    QStringLiteral(
-                        "You are trying to save this Run to an invalid drive or a drive without enough space.") +
-                        QStringLiteral("\r\n") + pRun.OriginalPath() + QStringLiteral(": ") +
-                        fileErrorDescription(error.number()) + QStringLiteral("\r\n\r\nDo you want to try again?"),
-                    MsgButtons::YesNo, MsgIcon::Critical);
+                const SaveRetryQuestion question = saveRetryQuestion(error, pRun.OriginalPath());
+                // Return answers No where it saves the run as another file: trying again changes
+                // nothing until the file's mode does.
+                const MsgAnswer answer =
+                    question.offersSaveAs
+                        ? MsgBox(context_.prompter(), question.text, MsgButtons::YesNoCancel, MsgIcon::Critical, {},
+                                 MsgAnswer::No)
+                        : MsgBox(context_.prompter(), question.text, MsgButtons::YesNo, MsgIcon::Critical);
                 if (pHourglass != nullptr)
                     pHourglass->Wait();
+                if (question.offersSaveAs && answer == MsgAnswer::No)
+                    return Outcome::SaveAs;
                 if (answer != MsgAnswer::Yes)
                     return Outcome::Declined;
             }
@@ -649,11 +652,12 @@ void frmMain::saveToWorkFile(Run& pRun)
 bool frmMain::SaveAsRun(const std::shared_ptr<Run>& pRun, const QString& pTitle, const QString& pProposed)
 {
     const QString previous = pRun->OriginalPath();
+    QString proposed = pProposed;
     QString start;
     QString path;
     const std::vector<std::function<void()>> steps = {
         [&] {
-            start = !pProposed.isEmpty() ? pProposed
+            start = !proposed.isEmpty()  ? proposed
                     : previous.isEmpty() ? GetDefaultRunFilter(context_.settings())
                                          : previous;
         },
@@ -679,7 +683,14 @@ bool frmMain::SaveAsRun(const std::shared_ptr<Run>& pRun, const QString& pTitle,
             pRun->SetOriginalPath(previous);
     };
     try {
-        if (runWithRetry(steps, *pRun, nullptr) == Outcome::Declined) {
+        Outcome outcome = runWithRetry(steps, *pRun, nullptr);
+        // A chosen file that may not be changed stays as it is; the dialog proposes another name.
+        while (outcome == Outcome::SaveAs) {
+            keepFormerFile();
+            proposed = AnotherRunFileName(path);
+            outcome = runWithRetry(steps, *pRun, nullptr);
+        }
+        if (outcome == Outcome::Declined) {
             keepFormerFile();
             return false;
         }
@@ -692,7 +703,19 @@ bool frmMain::SaveAsRun(const std::shared_ptr<Run>& pRun, const QString& pTitle,
         return false;
     }
     pRun->SetIsDirty(false);
+    showRunPageAgain(pRun);
     return true;
+}
+
+void frmMain::showRunPageAgain(const std::shared_ptr<Run>& pRun)
+{
+    if (!pRun || pRun != m_CurrentRun || m_ActivePanel != &panel(PanelKind::WdWebBrowser))
+        return;
+    passOver("showing the run page again: it shows the run as it is when next restored", [&] {
+        std::shared_ptr<Run> shown = m_CurrentRun;
+        m_ActivePanel->Restore(shown, QStringLiteral("0"));
+        m_CurrentRun = shown;
+    });
 }
 
 bool frmMain::saveCurrentRun()
@@ -709,7 +732,14 @@ bool frmMain::saveCurrentRun()
         [&] { written = writeRunFile(run, true, &hourglass); },
     };
     try {
-        if (runWithRetry(steps, *run, &hourglass) == Outcome::Declined || written == Outcome::Declined)
+        Outcome outcome = runWithRetry(steps, *run, &hourglass);
+        if (outcome == Outcome::SaveAs) {
+            hourglass.Default();
+            outcome = SaveAsRun(run, QStringLiteral("Save As"), AnotherRunFileName(run->OriginalPath()))
+                          ? Outcome::Done
+                          : Outcome::Declined;
+        }
+        if (outcome == Outcome::Declined || written == Outcome::Declined)
             return false;
     } catch (...) {
         reportCurrentError(context_.errObj(), QStringLiteral("DOVRegressionTool_frmMain_mnuFileSave_Click"));

@@ -52,12 +52,7 @@ void frmMain::tvTreeView_AfterLabelEdit(QTreeWidgetItem* pNode, const QString& p
         passOver("titling the renamed run: the title keeps what it showed",
                  [&] { lblTitle_[1]->setText(u' ' + pNewString + QStringLiteral(" - Report")); });
         // The run page shows the new name.
-        if (m_ActivePanel == &panel(PanelKind::WdWebBrowser))
-            passOver("showing the new name on the run page: the page shows it when next restored", [&] {
-                std::shared_ptr<Run> shown = m_CurrentRun;
-                m_ActivePanel->Restore(shown, QStringLiteral("0"));
-                m_CurrentRun = shown;
-            });
+        showRunPageAgain(run);
     }
     passOver("updating the status bar: it shows the new name at the next update", [&] { UpdateStatusBar(); });
     pCancel = false;

@@ -29,6 +29,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <vector>
+
+#include <sys/stat.h>
 
 namespace settings = shell::settings;
 using shell::MsgAnswer;
@@ -46,6 +49,55 @@ QString storedName(const QString& path)
     platform::Database db = platform::Database::openRunFile(path, platform::OpenMode::ReadOnly);
     return db.scalar("SELECT longtextvalue FROM RunParameters WHERE namespace = 'run_gen' AND element = 'RunName'")
         .toString();
+}
+
+// The file's permission bits; 0 when it cannot be read.
+mode_t modeOf(const QString& path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+// A save of the current run that the system refuses: how the user makes it, the messages it
+// shows, and the report of a save that offers no retry (empty: none).
+struct RefusedSave {
+    const char* save;
+    std::function<void()> run;
+    QStringList messages;
+    QString reported;
+};
+
+// Makes each save and checks that it changed nothing: the program and the run are open, the run
+// changed and connected, its file at path still holds bytes, and its folder the files it held.
+void expectRefusedSaves(const std::vector<RefusedSave>& saves, shelltest::ShellTestContext& context,
+                        shell::frmMain& window, const QString& path, const QByteArray& bytes, const QStringList& files)
+{
+    const QDir folder = QFileInfo(path).absoluteDir();
+    for (const RefusedSave& c : saves) {
+        SCOPED_TRACE(c.save);
+        context.prompter().clearPrompts();
+        context.errors().reports.clear();
+
+        c.run();
+
+        EXPECT_EQ(context.prompter().messages(), c.messages);
+        if (c.reported.isEmpty()) {
+            EXPECT_TRUE(context.errors().reports.empty());
+        } else {
+            ASSERT_EQ(context.errors().reports.size(), 1u);
+            EXPECT_EQ(context.errors().reports[0].number, 70);
+            EXPECT_EQ(context.errors().reports[0].description, c.reported);
+        }
+        EXPECT_TRUE(window.isVisible());
+        ASSERT_EQ(window.openRuns().count(), 1);
+        EXPECT_EQ(window.currentRun()->OriginalPath(), path);
+        EXPECT_TRUE(window.currentRun()->IsDirty());
+        EXPECT_NE(window.currentRun()->Connection(), nullptr);
+        EXPECT_EQ(fileBytes(path), bytes);
+        EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden), files);
+    }
+    context.prompter().clearPrompts();
+    context.errors().reports.clear();
 }
 
 using shelltest::workFiles;
@@ -271,9 +323,8 @@ TEST_F(MainWindowTest, SaveAsIntoAMissingFolderOffersARetryAndDecliningKeepsTheR
     EXPECT_EQ(dialog.fileName, path);
     EXPECT_TRUE(dialog.confirmOverwrite);
     const shell::MessageBoxRequest& retry = prompter().prompts()[1].message;
-    // The file and the cause stand on a line of their own.
-    EXPECT_EQ(retry.text, "You are trying to save this Run to an invalid drive or a drive without enough space.\r\n" +
-                              nowhere + ": Path not found\r\n\r\nDo you want to try again?");
+    // What failed comes first: the file and the cause.
+    EXPECT_EQ(retry.text, nowhere + ": Path not found\r\n\r\nDo you want to try again?");
     EXPECT_EQ(retry.buttons, shell::MsgButtons::YesNo);
     EXPECT_EQ(retry.icon, shell::MsgIcon::Critical);
     EXPECT_TRUE(shell.errors().reports.empty());
@@ -459,17 +510,12 @@ TEST_F(MainWindowTest, ASaveWhereTheUserMayNotWriteSaysPermissionDeniedForTheRun
     ASSERT_TRUE(QFile::setPermissions(dir.path(), readOnly));
     const auto writableAgain = qScopeGuard([&] { QFile::setPermissions(dir.path(), writable); });
     const QString copy = dir.filePath("copy.dov");
-    const auto retry = [](const QString& file) {
-        return "You are trying to save this Run to an invalid drive or a drive without enough space.\r\n" + file +
-               ": Permission denied\r\n\r\nDo you want to try again?";
+    const auto retry = [&](const QString& file) {
+        return dir.path() + " is read-only: you may not save " + QFileInfo(file).fileName() +
+               " in it.\r\n\r\nDo you want to try again?";
     };
     const auto entry = [&](const char* name) { return window->findChild<QAction*>(name); };
-    const struct {
-        const char* save;
-        std::function<void()> run;
-        QStringList messages;
-        QString reported;  // the report of a save that offers no retry
-    } cases[] = {
+    const std::vector<RefusedSave> saves = {
         {"Ctrl+S",
          [&] {
              prompter().answer(MsgAnswer::No);
@@ -500,29 +546,118 @@ TEST_F(MainWindowTest, ASaveWhereTheUserMayNotWriteSaysPermissionDeniedForTheRun
          {"Do you want to save the run changed?"},
          "Permission denied: " + path},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.save);
-        prompter().clearPrompts();
-        shell.errors().reports.clear();
-
-        c.run();
-
-        EXPECT_EQ(prompter().messages(), c.messages);
-        if (c.reported.isEmpty()) {
-            EXPECT_TRUE(shell.errors().reports.empty());
-        } else {
-            ASSERT_EQ(shell.errors().reports.size(), 1u);
-            EXPECT_EQ(shell.errors().reports[0].number, 70);
-            EXPECT_EQ(shell.errors().reports[0].description, c.reported);
-        }
-        EXPECT_TRUE(window->isVisible());
-        ASSERT_EQ(window->openRuns().count(), 1);
-        EXPECT_EQ(window->currentRun()->OriginalPath(), path);
-        EXPECT_TRUE(window->currentRun()->IsDirty());
-        EXPECT_EQ(fileBytes(path), bytes);
-        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), files);
-    }
+    expectRefusedSaves(saves, shell, *window, path, bytes, files);
     window->currentRun()->SetIsDirty(false);
+}
+
+// A run file that its user may not change (mode 0444 in the user's own folder) is kept by every
+// save: not a byte of it changes and no file appears beside it. The retry prompt says so first and
+// offers Save As; the run stays open and changed. Root may change any file, so the test runs as a
+// user without root.
+TEST_F(MainWindowTest, ARunFileTheUserMayNotChangeIsKeptByEverySave)
+{
+    if (shelltest::ranAsUserWithoutRoot())
+        return;
+    const QString path = runFile("Sums.dov");
+    window->OpenRunCommand(path);
+    changeCurrentRun("changed");
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
+    const QByteArray bytes = fileBytes(path);
+    const QStringList files = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    const QString refused =
+        path + " is read-only: you may not change it. Save the run under another name with Save As.";
+    const QString question = refused + "\r\n\r\nDo you want to try again?\r\nYes tries again, No saves the run as "
+                                       "another file, Cancel saves nothing.";
+    const auto entry = [&](const char* name) { return window->findChild<QAction*>(name); };
+    const std::vector<RefusedSave> saves = {
+        {"Run > Save",
+         [&] {
+             prompter().answer(MsgAnswer::Cancel);
+             entry("mnuFileSave")->trigger();
+         },
+         {question},
+         {}},
+        {"the toolbar's Save, tried again",
+         [&] {
+             prompter().answer(MsgAnswer::Yes).answer(MsgAnswer::Cancel);
+             window->toolbarButton("Save")->trigger();
+         },
+         {question, question},
+         {}},
+        {"Ctrl+S",
+         [&] {
+             prompter().answer(MsgAnswer::Cancel);
+             window->activateWindow();
+             QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
+         },
+         {question},
+         {}},
+        {"Save As onto the file",
+         [&] {
+             prompter().chooseFile(path).answer(MsgAnswer::Cancel);
+             entry("mnuFileSaveAs")->trigger();
+         },
+         {question},
+         {}},
+        {"the save of Close",
+         [&] {
+             prompter().answer(MsgAnswer::Yes).answer(MsgAnswer::Cancel);
+             entry("mnuFileClose")->trigger();
+         },
+         {"Do you want to save the run changed before closing it?", question},
+         {}},
+        {"the save of the end",
+         [&] {
+             prompter().answer(MsgAnswer::Yes);
+             EXPECT_FALSE(window->close());
+         },
+         {"Do you want to save the run changed?"},
+         refused},
+    };
+    expectRefusedSaves(saves, shell, *window, path, bytes, files);
+    EXPECT_EQ(modeOf(path), 0444u);
+
+    // The prompt's No (Return) saves the run as another file, whose name the dialog proposes
+    // beside it.
+    const QString copy = dir.filePath("Sums (2).dov");
+    prompter().answer(MsgAnswer::No).chooseFile(copy);
+    entry("mnuFileSave")->trigger();
+    ASSERT_EQ(prompter().prompts().size(), 2u);
+    EXPECT_EQ(prompter().prompts()[0].message.text, question);
+    EXPECT_EQ(prompter().prompts()[0].message.buttons, shell::MsgButtons::YesNoCancel);
+    EXPECT_EQ(prompter().prompts()[0].message.icon, shell::MsgIcon::Critical);
+    EXPECT_EQ(prompter().prompts()[0].message.defaultAnswer, MsgAnswer::No);
+    EXPECT_EQ(prompter().prompts()[1].file.title, "Save As");
+    EXPECT_EQ(prompter().prompts()[1].file.fileName, copy);
+    EXPECT_EQ(storedName(copy), "changed");
+    EXPECT_EQ(window->currentRun()->OriginalPath(), copy);
+    EXPECT_FALSE(window->currentRun()->IsDirty());
+    EXPECT_EQ(statusPanel(2), "File: Sums (2).dov");
+    EXPECT_EQ(fileBytes(path), bytes);
+
+    // Save As onto the kept file: No shows the dialog again with a free name, and the run goes there.
+    changeCurrentRun("again");
+    const QString other = dir.filePath("Other.dov");
+    prompter().clearPrompts();
+    prompter().chooseFile(path).answer(MsgAnswer::No).chooseFile(other);
+    entry("mnuFileSaveAs")->trigger();
+    ASSERT_EQ(prompter().prompts().size(), 3u);
+    EXPECT_EQ(prompter().prompts()[1].message.text, question);
+    EXPECT_EQ(prompter().prompts()[2].file.fileName, dir.filePath("Sums (3).dov"));
+    EXPECT_EQ(storedName(other), "again");
+    EXPECT_EQ(window->currentRun()->OriginalPath(), other);
+    EXPECT_FALSE(window->currentRun()->IsDirty());
+    EXPECT_EQ(fileBytes(path), bytes);
+    EXPECT_TRUE(shell.errors().reports.empty());
+
+    // A file that the user may write is saved over and keeps its mode.
+    ASSERT_EQ(::chmod(QFile::encodeName(other).constData(), 0604), 0);
+    changeCurrentRun("kept mode");
+    prompter().clearPrompts();
+    entry("mnuFileSave")->trigger();
+    EXPECT_TRUE(prompter().prompts().empty());
+    EXPECT_EQ(storedName(other), "kept mode");
+    EXPECT_EQ(modeOf(other), 0604u);
 }
 
 TEST_F(MainWindowTest, ARunningEvolutionKeepsTheWindowOpen)

@@ -214,6 +214,71 @@ TEST_F(RunFilesTest, AFailedSaveLeavesTheTargetAndReconnects)
     run->Dispose(true);
 }
 
+// A file that its user may not change is refused before anything is done, by a compacting save
+// and a copying one, also through a link to it: its bytes and mode stay, no file appears beside
+// it, and the run stays connected. Root may change any file, so the test runs as a user without
+// root.
+TEST_F(RunFilesTest, AFileTheUserMayNotChangeIsRefusedBeforeAnythingIsWritten)
+{
+    if (shelltest::ranAsUserWithoutRoot())
+        return;
+    const QString target = runFile("kept.dov");
+    ASSERT_TRUE(QFile::link(target, dir.filePath("link.dov")));
+    const std::shared_ptr<::Run> run = shell::OpenRunFile(FileShared(), target);
+    run->SetName("changed");
+    ASSERT_TRUE(shell::SavePersistable(run.get(), run->Path(), 6));
+    const QByteArray name = QFile::encodeName(target);
+    ASSERT_EQ(::chmod(name.constData(), 0444), 0);
+    const QByteArray bytes = fileBytes(target);
+    const QStringList files = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const char* given : {"kept.dov", "link.dov"})
+        for (const bool compact : {false, true}) {
+            const QString path = dir.filePath(given);
+            SCOPED_TRACE(QStringLiteral("%1, compact %2").arg(path).arg(compact).toStdString());
+            try {
+                shell::SaveRunFile(*run, run->Path(), path, compact);
+                ADD_FAILURE() << "the file was written";
+            } catch (const NumberedError& error) {
+                EXPECT_EQ(error.number(), 70);
+                EXPECT_EQ(error.description(),
+                          path + " is read-only: you may not change it. Save the run under another name with Save As.");
+            }
+            EXPECT_EQ(fileBytes(target), bytes);
+            struct stat info {};
+            ASSERT_EQ(::stat(name.constData(), &info), 0);
+            EXPECT_EQ(info.st_mode & 07777, 0444u);
+            EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), files);
+            EXPECT_NE(run->Connection(), nullptr);
+        }
+
+    // Given leave to write, the same save replaces it.
+    ASSERT_EQ(::chmod(name.constData(), 0644), 0);
+    shell::SaveRunFile(*run, run->Path(), target, true);
+    EXPECT_EQ(storedName(target), "changed");
+    const QString work = run->Path();
+    run->Dispose(true);
+    QFile::remove(work);
+}
+
+// A failed save keeps the system's own words for the cause, finer than the number's.
+TEST_F(RunFilesTest, AFailedSaveNamesTheCauseInTheSystemsWords)
+{
+    const std::shared_ptr<::Run> run = shell::OpenRunFile(FileShared(), runFile("original.dov"));
+    ASSERT_TRUE(shell::SavePersistable(run.get(), run->Path(), 6));
+    const QString tooLong = dir.filePath(QString(300, u'n') + ".dov");
+    try {
+        shell::SaveRunFile(*run, run->Path(), tooLong, false);
+        ADD_FAILURE() << "the file was written";
+    } catch (const NumberedError& error) {
+        EXPECT_EQ(error.description(), "File name too long: " + tooLong);
+        EXPECT_EQ(error.cause(), "File name too long");
+    }
+    EXPECT_NE(run->Connection(), nullptr);
+    const QString work = run->Path();
+    run->Dispose(true);
+    QFile::remove(work);
+}
+
 // Two runs opened from one file, as by two instances of the program: a save that knows what the
 // file was when its run read it is refused once the other has saved, and leaves that save whole.
 TEST_F(RunFilesTest, ASaveOverAFileThatAnotherSaveChangedIsRefused)
@@ -334,7 +399,7 @@ struct ForeignGroupCase {
     mode_t kept;  // its replacement
 };
 constexpr ForeignGroupCase kForeignGroupCases[] = {
-    {false, 0640, 0600}, {true, 0640, 0600}, {false, 0664, 0604}, {true, 0664, 0604}, {true, 0444, 0404}};
+    {false, 0640, 0600}, {true, 0640, 0600}, {false, 0664, 0604}, {true, 0664, 0604}, {true, 0644, 0604}};
 
 QString foreignGroupFile(const QString& folder, const ForeignGroupCase& c)
 {

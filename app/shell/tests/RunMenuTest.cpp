@@ -10,6 +10,7 @@
 #include "shell/core/PathFunctions.h"
 #include "shell/core/SettingsKeys.h"
 
+#include "shelltest/UserWithoutRoot.h"
 #include "shelltest/WorkFiles.h"
 
 #include "utilities/FileShared.h"
@@ -28,6 +29,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextBrowser>
+
+#include <sys/stat.h>
 
 using shell::MsgAnswer;
 using shell::PanelKind;
@@ -395,6 +398,60 @@ TEST_F(RunMenuTest, AConversionThatIsNotSavedOpensNothingAndLeavesNoFile)
     EXPECT_EQ(shell.errors().reports.back().source, "DOVRegressionTool_frmMain_mnuFileOpen_Click");
 }
 
+// The new-run wizard's Save As onto a run file that its user may not change keeps the file: not a
+// byte of it changes, no file appears beside it, and the message names it and the cause. Root may
+// change any file, so the test runs as a user without root.
+TEST_F(RunMenuTest, NewKeepsARunFileTheUserMayNotChange)
+{
+    if (shelltest::ranAsUserWithoutRoot())
+        return;
+    const QString taken = dir.filePath("Taken.dov");
+    testruns::createSmallRun(taken)->Dispose(true);
+    ASSERT_EQ(::chmod(QFile::encodeName(taken).constData(), 0444), 0);
+    const QByteArray bytes = bytesOf(taken);
+    const QStringList files = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    prompter().chooseFile(taken);
+
+    action("mnuFileNew")->trigger();
+
+    ASSERT_EQ(shell.errors().reports.size(), 1u);
+    EXPECT_EQ(shell.errors().reports[0].number, 70);
+    EXPECT_EQ(shell.errors().reports[0].description,
+              taken + " is read-only: you may not change it. Save the run under another name with Save As.");
+    EXPECT_EQ(bytesOf(taken), bytes);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), files);
+}
+
+// The save of a converted run onto a run file that its user may not change keeps the file; the
+// retry prompt's No shows the dialog again with a free name, and the run is saved and opened there.
+TEST_F(RunMenuTest, AConvertedRunIsNotSavedOverARunFileTheUserMayNotChange)
+{
+    if (shelltest::ranAsUserWithoutRoot())
+        return;
+    const QString old = writeFile("Sales.dov", oldRunText());
+    const QString taken = dir.filePath("Taken.dov");
+    testruns::createSmallRun(taken)->Dispose(true);
+    ASSERT_EQ(::chmod(QFile::encodeName(taken).constData(), 0444), 0);
+    const QByteArray bytes = bytesOf(taken);
+    const QString fresh = dir.filePath("Fresh.dov");
+    prompter().chooseFile(taken).answer(MsgAnswer::No).chooseFile(fresh);
+
+    window->OpenRunCommand(old);
+
+    ASSERT_EQ(prompter().prompts().size(), 3u);
+    EXPECT_EQ(prompter().prompts()[1].message.text,
+              taken + " is read-only: you may not change it. Save the run under another name with Save As.\r\n\r\n"
+                      "Do you want to try again?\r\nYes tries again, No saves the run as another file, Cancel saves "
+                      "nothing.");
+    EXPECT_EQ(prompter().prompts()[2].file.title, "Save the converted run as");
+    EXPECT_EQ(prompter().prompts()[2].file.fileName, dir.filePath("Taken (2).dov"));
+    EXPECT_EQ(bytesOf(taken), bytes);
+    ASSERT_EQ(window->openRuns().count(), 1);
+    EXPECT_EQ(window->currentRun()->OriginalPath(), fresh);
+    EXPECT_EQ(storedText(fresh, "RunName"), "Converted Sales");
+    EXPECT_TRUE(shell.errors().reports.empty());
+}
+
 TEST_F(MainWindowTest, AnOlderRunFileWithoutAConverterIsRefused)
 {
     window->OpenRunCommand(writeFile("Old.dov", "<Varnoke><QEL 1.00>\r\n"));
@@ -510,18 +567,27 @@ protected:
     }
 
     QString page() const { return window->findChild<shell::WdWebBrowser*>("ctlMain")->wbBrowser().toPlainText(); }
+
+    // Opens a copy of a sample run, which holds every key that the report reads, as Sample.dov of
+    // the test folder, and shows its run page.
+    std::shared_ptr<::Run> showSampleRunPage()
+    {
+        const QString sample = dir.filePath("Sample.dov");
+        EXPECT_TRUE(QFile::copy(platform::programFile("Var1_01.dov"), sample));
+        window->OpenRunCommand(sample);
+        std::shared_ptr<::Run> run = window->currentRun();
+        if (!run)
+            return run;
+        click(node(run));
+        EXPECT_TRUE(window->panelWidget(PanelKind::WdWebBrowser).isVisible());
+        return run;
+    }
 };
 
 TEST_F(RunPageTest, TheRunPageShowsANewNameAndNewProperties)
 {
-    // The sample run holds every key that the report reads.
-    const QString sample = dir.filePath("Sample.dov");
-    ASSERT_TRUE(QFile::copy(platform::programFile("Var1_01.dov"), sample));
-    window->OpenRunCommand(sample);
-    const std::shared_ptr<::Run> run = window->currentRun();
+    const std::shared_ptr<::Run> run = showSampleRunPage();
     ASSERT_TRUE(run);
-    click(node(run));
-    ASSERT_TRUE(window->panelWidget(PanelKind::WdWebBrowser).isVisible());
     ASSERT_FALSE(page().contains("Beta"));
 
     rename("Beta");
@@ -534,5 +600,23 @@ TEST_F(RunPageTest, TheRunPageShowsANewNameAndNewProperties)
     });
     window->mnuFileId_Click();
     EXPECT_TRUE(page().contains("Ada Byron"));
+    EXPECT_TRUE(shell.errors().reports.empty());
+}
+
+// After Save As the run page shows the run's new file at once.
+TEST_F(RunPageTest, TheRunPageShowsTheNewFileAfterSaveAs)
+{
+    const std::shared_ptr<::Run> run = showSampleRunPage();
+    ASSERT_TRUE(run);
+    const QString sample = run->OriginalPath();
+    ASSERT_TRUE(page().contains(sample));
+
+    const QString elsewhere = dir.filePath("Elsewhere.dov");
+    prompter().chooseFile(elsewhere);
+    action("mnuFileSaveAs")->trigger();
+
+    EXPECT_EQ(run->OriginalPath(), elsewhere);
+    EXPECT_TRUE(page().contains(elsewhere));
+    EXPECT_FALSE(page().contains(sample));
     EXPECT_TRUE(shell.errors().reports.empty());
 }

@@ -1,6 +1,7 @@
 #include "shell/core/RunFiles.h"
 
 #include "shell/core/ErrorReport.h"
+#include "shell/core/SaveFailures.h"
 
 #include "DurableFile.h"
 
@@ -152,10 +153,10 @@ RunFileStamp replaceChecked(const QString& replacement, const QString& target, c
 [[noreturn]] void rethrowNamingRunFile(const QString& pTarget)
 {
     const NumberedError error = currentError();
-    const QString cause = fileErrorDescription(error.number());
+    const QString cause = error.cause().isEmpty() ? fileErrorDescription(error.number()) : error.cause();
     if (!isFileError(error.number()) || cause.isEmpty())
         throw;
-    throw NumberedError(error.number(), kSaveSource, cause + QStringLiteral(": ") + pTarget);
+    throw NumberedError(error.number(), kSaveSource, cause + QStringLiteral(": ") + pTarget, cause);
 }
 
 }  // namespace
@@ -163,6 +164,9 @@ RunFileStamp replaceChecked(const QString& replacement, const QString& target, c
 RunFileStamp SaveRunFile(Run& pRun, const QString& pWork, const QString& pTarget, bool pCompact,
                          const RunFileStamp* pExpected)
 {
+    // A file the user may not change is kept: a rename over it would not ask the file itself.
+    if (!mayReplaceFile(pTarget))
+        throw readOnlyRunFileError(kSaveSource, pTarget);
     const QString target = fileBehind(pTarget);
     // A name of its own for every save, so that saves of one file that overlap never share it.
     const QString replacement = platform::hiddenWorkFile(target);

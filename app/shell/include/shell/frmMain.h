@@ -82,7 +82,8 @@ public:
     // go to the caller.
     void OpenRunFromPath(const QString& pPath);
     // Saves the run under a name chosen in the Save As dialog. Returns whether it was saved; a
-    // file error offers a retry, declined gives false. Other failures (the cancelled dialog
+    // file error offers a retry, declined gives false; a chosen file that the user may not change
+    // is kept, and the retry prompt's No shows the dialog again with another name. Other failures (the cancelled dialog
     // included) are reported, and raised again when the handler leaves them unhandled. The run
     // keeps its former file when the save did not happen. pTitle is the dialog's title; the dialog
     // proposes pProposed, or the run's own file when that is empty.
@@ -278,7 +279,8 @@ private:
         const HostedPanel* info = nullptr;
     };
 
-    enum class Outcome { Done, Declined };
+    // SaveAs: the user chose to save the run under another name instead.
+    enum class Outcome { Done, Declined, SaveAs };
     void buildControls();
     void buildRunMenu();
     void buildEditMenu();
@@ -307,15 +309,20 @@ private:
     WindowSize firstWindowSize(const QSize& pRoom) const;
     void savePlacement();
     void updateDateAndTime();
-    // Runs the steps in order; a file error offers the retry prompt, which names pRun's file and
-    // the cause: Yes repeats the step, No ends with Declined. Other failures go to the caller.
+    // Runs the steps in order; a file error offers the retry prompt, which says first what failed
+    // (saveRetryQuestion, naming pRun's file): Yes repeats the step, No ends with Declined; for a
+    // file that the user may not change, No ends with SaveAs and Cancel with Declined. Other
+    // failures go to the caller.
     Outcome runWithRetry(const std::vector<std::function<void()>>& pSteps, const Run& pRun, Hourglass* pHourglass);
     // The one commit before a command saves, closes, leaves or reads a run: a number typed into any
     // box of the window is settled (CommitNumberBoxes), then the shown panel writes the edits it
     // holds back into its run (IPendingEdits).
     void commitPendingEdits();
-    // The Save command; false when the run was not written.
+    // The Save command; false when the run was not written. A run file that the user may not
+    // change is kept, and the retry prompt's No saves the run as another file.
     bool saveCurrentRun();
+    // Shows the run page again when it shows pRun, the current run: its name and file as they are.
+    void showRunPageAgain(const std::shared_ptr<Run>& pRun);
     // Writes the run's work file over its user's file, unless another program changed that file
     // since this one read or wrote it: the user then chooses to replace it all the same, to save
     // the run as another file, or to write nothing (Declined). File errors go to the caller.

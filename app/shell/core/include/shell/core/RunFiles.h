@@ -41,6 +41,9 @@ void DisconnectObject(IConnectable* pObject, const QVariant& pParams);
 inline constexpr long RunFileChangedError = 42050;
 
 // Writes the run's work file over the user's file, pTarget:
+//  0. when the target is there and the user may not change it (mayReplaceFile), raises
+//     readOnlyRunFileError (number 70) before anything else is done: no byte of it changes and no
+//     file is made beside it, and the run stays connected;
 //  1. disconnects the run, so that the work file is closed, and lets pending events other than
 //     user input run once;
 //  2. writes the new contents beside the target, in a hidden file of a name of its own
@@ -55,7 +58,7 @@ inline constexpr long RunFileChangedError = 42050;
 // A target that is a symbolic link is written through: its file is replaced, the link stays.
 // On any failure the copy is removed, the run is connected again and the failure goes to the
 // caller; the target is never deleted. A file failure (isFileError) names the cause and pTarget,
-// not the hidden file where it happened.
+// not the hidden file where it happened, and keeps the cause (NumberedError::cause).
 RunFileStamp SaveRunFile(Run& pRun, const QString& pWork, const QString& pTarget, bool pCompact,
                          const RunFileStamp* pExpected = nullptr);
 
