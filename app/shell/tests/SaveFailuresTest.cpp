@@ -38,6 +38,9 @@ TEST(SaveFailuresTest, TheRetryQuestionNamesTheCauseFirst)
          file + " is read-only: you may not change it. Save the run under another name with Save As." + kTryAgain +
              "\r\nYes tries again, No saves the run as another file, Cancel saves nothing.",
          true},
+        // Another file that the save writes is named as it is, with no Save As.
+        {"another read-only file", readOnlyFileError("Saving", dir.filePath("settings.xml")), file,
+         dir.filePath("settings.xml") + " is read-only: you may not change it." + kTryAgain, false},
         // The folder may be written: the cause is the system's.
         {"no access", fileError(EACCES, "Saving", file), file, file + ": Permission denied" + kTryAgain, false},
         {"a read-only file system", fileError(EROFS, "Saving", file), file,
@@ -60,6 +63,7 @@ TEST(SaveFailuresTest, TheRetryQuestionNamesTheCauseFirst)
         const shell::SaveRetryQuestion question = shell::saveRetryQuestion(c.error, c.runFile);
         EXPECT_EQ(question.text, c.text);
         EXPECT_EQ(question.offersSaveAs, c.offersSaveAs);
-        EXPECT_EQ(shell::isReadOnlyFileError(c.error), c.offersSaveAs);
     }
+    EXPECT_TRUE(shell::isReadOnlyFileError(shell::readOnlyRunFileError("Saving", file)));
+    EXPECT_FALSE(shell::isReadOnlyFileError(fileError(EACCES, "Saving", file)));
 }

@@ -52,10 +52,15 @@ bool isReadOnlyFileError(const NumberedError& pError)
 
 SaveRetryQuestion saveRetryQuestion(const NumberedError& pError, const QString& pRunFile)
 {
-    if (isReadOnlyFileError(pError))
+    if (isReadOnlyFileError(pError)) {
+        // Another file that the save writes (the settings) is named as it is; only the run's own
+        // file is saved around.
+        if (pError.description() != readOnlyRunFileError(QString(), pRunFile).description())
+            return {pError.description() + kTryAgain, false};
         return {pError.description() + kTryAgain +
                     QStringLiteral("\r\nYes tries again, No saves the run as another file, Cancel saves nothing."),
                 true};
+    }
     QString text = failedSave(pError, pRunFile);
     if (isDriveFailure(pError.number()))
         text +=

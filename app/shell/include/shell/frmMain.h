@@ -311,7 +311,7 @@ private:
     void updateDateAndTime();
     // Runs the steps in order; a file error offers the retry prompt, which says first what failed
     // (saveRetryQuestion, naming pRun's file): Yes repeats the step, No ends with Declined; for a
-    // file that the user may not change, No ends with SaveAs and Cancel with Declined. Other
+    // run file that the user may not change, No ends with SaveAs and Cancel with Declined. Other
     // failures go to the caller.
     Outcome runWithRetry(const std::vector<std::function<void()>>& pSteps, const Run& pRun, Hourglass* pHourglass);
     // The one commit before a command saves, closes, leaves or reads a run: a number typed into any

@@ -19,8 +19,8 @@ bool isReadOnlyFileError(const NumberedError& pError);
 // failed, then whether to try again.
 struct SaveRetryQuestion {
     QString text;
-    // The file itself may not be changed: the question offers Yes (try again), No (save the run
-    // under another name) and Cancel; else Yes and No.
+    // The run file itself may not be changed (readOnlyRunFileError): the question offers Yes (try
+    // again), No (save the run under another name) and Cancel; else Yes and No.
     bool offersSaveAs = false;
 };
 SaveRetryQuestion saveRetryQuestion(const NumberedError& pError, const QString& pRunFile);
