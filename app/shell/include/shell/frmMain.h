@@ -83,10 +83,10 @@ public:
     void OpenRunFromPath(const QString& pPath);
     // Saves the run under a name chosen in the Save As dialog. Returns whether it was saved; a
     // file error offers a retry, declined gives false; a chosen file that the user may not change
-    // is kept, and the retry prompt's No shows the dialog again with another name. Other failures (the cancelled dialog
-    // included) are reported, and raised again when the handler leaves them unhandled. The run
-    // keeps its former file when the save did not happen. pTitle is the dialog's title; the dialog
-    // proposes pProposed, or the run's own file when that is empty.
+    // is kept, and the retry prompt's No shows the dialog again with another name. Other failures
+    // (the cancelled dialog included) are reported, and raised again when the handler leaves them
+    // unhandled. The run keeps its former file when the save did not happen. pTitle is the
+    // dialog's title; the dialog proposes pProposed, or the run's own file when that is empty.
     bool SaveAsRun(const std::shared_ptr<Run>& pRun, const QString& pTitle = QStringLiteral("Save As"),
                    const QString& pProposed = QString());
 
