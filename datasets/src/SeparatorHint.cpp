@@ -5,6 +5,7 @@
 
 #include "datasets/DataFileChecker.h"
 #include "datasets/DataFileText.h"
+#include "datasets/LocaleNumber.h"
 #include "datasets/RowLimit.h"
 #include "datasets/SharedFunctions.h"
 
@@ -243,6 +244,36 @@ QString rowLimitHint(SeparatorSearch& search, const QString& text, bool hasLabel
     return {};
 }
 
+// For a file whose rows split into the same number of values at another separator, where the check
+// refuses it for another reason (a decimal mark, an empty value, a first column without a label):
+// that separator and its refusal there, under a labels line where the first row looks like one; an
+// empty text for any other file.
+QString refusedThereHint(SeparatorSearch& search, const QString& text, bool hasLabels, SeparatorEnum chosen,
+                         std::optional<std::int32_t> terminalCount)
+{
+    const LocaleNumber number;
+    for (const SeparatorEnum separator : othersThan(chosen)) {
+        search.stopWhereAsked();
+        const QString separatorText = SeparatorToString(separator);
+        const DataRows plain = dataRows(text, separatorText, false);
+        const bool tick = !hasLabels && plain.rows.size() >= 2 &&
+                          refusal::looksLikeLabels(plain.rows[0], plain.rows[1], separatorText, number);
+        const bool labelled = hasLabels || tick;
+        const DataRows data = labelled ? dataRows(text, separatorText, true) : plain;
+        const qsizetype columns = columnCount(data.rows, separatorText);
+        const bool even = columns > 1 && (!terminalCount || columns - 1 == *terminalCount) &&
+                          (!labelled || columnLabels(data.labelsLine, separatorText, columns).size() == columns) &&
+                          std::all_of(data.rows.begin(), data.rows.end(), [&](QStringView row) {
+                              return lineFields(row, separatorText, columns).size() == columns;
+                          });
+        if (!even)
+            continue;
+        if (const std::optional<QString> refusal = search.refusal(text, labelled, separator))
+            return fitsAt(separator, tick) + refusedAsWell(*refusal, tick);
+    }
+    return {};
+}
+
 // Whether the text holds more rows than a data set takes at every separator, with a labels line or
 // without: then it fits none.
 bool overTheRowLimit(const QString& text)
@@ -254,9 +285,14 @@ bool overTheRowLimit(const QString& text)
     return linesWithText(text) - labelsLines > DataFileChecker::kMaxRows;
 }
 
-QString hintOf(const QString& text, bool hasLabels, SeparatorEnum chosen, std::optional<std::int32_t> terminalCount,
-               const std::function<bool()>& stop)
+QString hintOf(const QString& message, const QString& text, bool hasLabels, SeparatorEnum chosen,
+               std::optional<std::int32_t> terminalCount, const std::function<bool()>& stop)
 {
+    // A table in a border fits no separator until its border and bars are gone: that is the hint,
+    // unless the message says it already.
+    const DataRows drawn = dataRows(text, SeparatorToString(chosen), hasLabels);
+    if (const std::optional<QString> box = refusal::boxTableRefusal(drawn.labelsLine, drawn.rows, hasLabels))
+        return message.contains(*box) ? QString() : refusal::kParagraph + *box;
     SeparatorSearch search(terminalCount, stop);
     search.stopWhereAsked();
     if (!overTheRowLimit(text)) {
@@ -270,7 +306,8 @@ QString hintOf(const QString& text, bool hasLabels, SeparatorEnum chosen, std::o
         if (!unnamed.isEmpty())
             return unnamed;
     }
-    return rowLimitHint(search, text, hasLabels, chosen);
+    const QString rowLimit = rowLimitHint(search, text, hasLabels, chosen);
+    return !rowLimit.isEmpty() ? rowLimit : refusedThereHint(search, text, hasLabels, chosen, terminalCount);
 }
 
 }  // namespace
@@ -285,7 +322,7 @@ QString WithSeparatorHint(const QString& pMessage, const QString& pPath, bool pH
     if (!text)
         return pMessage;
     try {
-        return pMessage + hintOf(*text, pHasLabels, pChosen, pTerminalCount, pStop);
+        return pMessage + hintOf(pMessage, *text, pHasLabels, pChosen, pTerminalCount, pStop);
     } catch (const SearchStopped&) {
         return pMessage;
     }

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-
 TEST(SharedFunctionsTest, SeparatorTexts)
 {
     EXPECT_EQ(SeparatorToString(seSpace), " ");

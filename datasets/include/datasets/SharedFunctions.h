@@ -8,4 +8,3 @@
 // The text of a separator: one blank, a TAB, ",", ";" or the empty text for seNone.
 // Any other value raises 41012.
 TABBREN_EXPORT QString SeparatorToString(SeparatorEnum pType);
-
