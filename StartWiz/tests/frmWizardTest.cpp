@@ -480,11 +480,7 @@ TEST_F(frmWizardTest, TheTextFileChecksSayWhatIsMissingAndPointAtIt)
          "The number of labels is different from the number of data columns. The labels line holds 2 labels, the "
          "first data row 3 columns.\r\n\r\nThe labels line starts with a blank, so the first column has no label, "
          "and that column holds row numbers (0, 1, 2): they would be modelled as an input.\r\n\r\nA first column "
-         "of row numbers must be left out of the file (pandas: to_csv(..., index=False)).\r\n\r\nThe rows do split "
-         "into their values at Tabs: choose that separator.\r\n\r\nWith that separator, the file is refused as "
-         "well: The first label is empty and the first column holds row numbers (0, 1, 2): they would be modelled as "
-         "an input.\r\n\r\nA first column of row numbers must be left out of the file (pandas: to_csv(..., "
-         "index=False)).",
+         "of row numbers must be left out of the file (pandas: to_csv(..., index=False)).",
          ""},
         {"no testing path", good, 2, true, true, "", 2, "Please provide the path for the Testing file.", "txtSetPath"},
         {"no testing file", good, 2, true, true, missing, 2, "The selected Testing file does not exist.", "cmdGetPath"},

@@ -200,6 +200,23 @@ std::optional<SeparatorEnum> fittingSeparator(SeparatorSearch& search, const QSt
     return std::nullopt;
 }
 
+// Whether the data rows, under a labels line when `labelled`, read into the same values at both
+// separators (a file of TABs at the space and at the TAB): choosing the other changes no sample, and
+// its refusal tells nothing that the chosen one's does not.
+bool readAlike(const QString& text, bool labelled, SeparatorEnum one, SeparatorEnum other)
+{
+    const QString oneText = SeparatorToString(one);
+    const QString otherText = SeparatorToString(other);
+    const DataRows atOne = dataRows(text, oneText, labelled);
+    const DataRows atOther = dataRows(text, otherText, labelled);
+    if (atOne.rows.size() != atOther.rows.size())
+        return false;
+    for (qsizetype r = 0; r < atOne.rows.size(); ++r)
+        if (sampleValues(atOne.rows[r], oneText) != sampleValues(atOther.rows[r], otherText))
+            return false;
+    return true;
+}
+
 // For a file whose first column has no label of its own (R's row names, pandas' index) and so fits
 // no separator: the sentence that the file without that column gets at the separator it was
 // written with, and the refusal the file gets there; an empty text for any other file.
@@ -215,7 +232,7 @@ QString unnamedColumnHint(SeparatorSearch& search, const QString& text, bool has
         const QString* without = &withouts.emplace_back(std::move(*cut));
         const bool fitsAsIs = search.fits(*without, hasLabels, separator);
         const bool tick = !fitsAsIs && !hasLabels && search.fits(*without, true, separator);
-        if (!fitsAsIs && !tick)
+        if ((!fitsAsIs && !tick) || readAlike(text, hasLabels || tick, separator, chosen))
             continue;
         const std::optional<QString> refusal = search.refusal(text, hasLabels || tick, separator);
         // A refusal that names the set is said by the check once the separator is chosen.
@@ -266,7 +283,7 @@ QString refusedThereHint(SeparatorSearch& search, const QString& text, bool hasL
                           std::all_of(data.rows.begin(), data.rows.end(), [&](QStringView row) {
                               return lineFields(row, separatorText, columns).size() == columns;
                           });
-        if (!even)
+        if (!even || readAlike(text, labelled, separator, chosen))
             continue;
         if (const std::optional<QString> refusal = search.refusal(text, labelled, separator))
             return fitsAt(separator, tick) + refusedAsWell(*refusal, tick);

@@ -99,7 +99,7 @@ TEST_F(SeparatorHintTest, AStopAskedEndsTheCheckAndTheSearchAtTheNextRows)
 // At the page's defaults (the space, no labels line) a file whose rows split into the same number of
 // values at another separator, but which the check refuses there, hears that separator and the
 // refusal there: R's write.csv2 read under a decimal point, with its row names and without, and a
-// spreadsheet's copy (Tabs) with an empty cell.
+// spreadsheet's copy (Tabs) with an empty cell; not a file that reads into the same values there.
 TEST_F(SeparatorHintTest, AFileRefusedAtTheSeparatorItSplitsAtHearsBoth)
 {
     useLocale(QLocale::English, QLocale::UnitedStates);
@@ -133,6 +133,9 @@ TEST_F(SeparatorHintTest, AFileRefusedAtTheSeparatorItSplitsAtHearsBoth)
          "<DATASET>. Value in row 2, column 2 is empty.\r\n\r\nAn empty value marks a missing value, and every sample "
          "must be complete: a number in each column. Leave out the rows with a missing value (R: na.omit(data); "
          "pandas: data.dropna()), or fill the values in."},
+        // pandas' to_csv(sep="\t") with its index reads at the space into the values it holds at the
+        // TAB: the check's refusal at the space says all.
+        {"pandas' to_csv with Tabs", "\theight\tweight\n0\t58\t115\n1\t59\t117\n2\t60\t120\n", ""},
         // Rows of another count of values at every separator fit nowhere.
         {"uneven rows", "1;2;3\r\n4;5\r\n", ""},
     };
