@@ -32,6 +32,10 @@ constexpr int kFirstLines = 100;
 
 const QString kCrLf = QStringLiteral("\r\n");
 
+// The lines first read for a table's border: its labels line and the rows under it, blank lines
+// between them included.
+constexpr int kBorderLines = 8;
+
 // Thrown where the search was asked to stop.
 struct SearchStopped {};
 
@@ -82,6 +86,30 @@ qsizetype linesWithText(QStringView text)
         }
     }
     return lines + (holds ? 1 : 0);
+}
+
+// Where the `count`-th line that starts at or after `from` ends, its line end included; -1 where
+// the text holds fewer line ends.
+qsizetype lineEndAfter(const QString& text, qsizetype from, int count)
+{
+    qsizetype end = from;
+    for (int line = 0; line < count; ++line) {
+        end = text.indexOf(kCrLf, end);
+        if (end < 0)
+            return -1;
+        end += kCrLf.size();
+    }
+    return end;
+}
+
+// The last line of a text that holds more than blanks and line ends, or an empty view.
+QStringView lastLineWithText(const QString& text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && (text[end - 1].isSpace()))
+        --end;
+    const qsizetype start = end > 0 ? text.lastIndexOf(kCrLf, end - 1) : -1;
+    return QStringView(text).sliced(start < 0 ? 0 : start + kCrLf.size(), end - (start < 0 ? 0 : start + kCrLf.size()));
 }
 
 // The file's text tried at the separators other than the one chosen, each check of a text,
@@ -163,14 +191,10 @@ private:
     // text holds no more.
     static std::optional<QString> firstLinesOf(const QString& text, bool hasLabels, SeparatorEnum separator)
     {
-        qsizetype end = hasLabels ? labelsLineOf(text, SeparatorToString(separator)).size() : 0;
-        for (int line = 0; line < kFirstLines + (hasLabels ? 1 : 0); ++line) {
-            end = text.indexOf(kCrLf, end);
-            if (end < 0)
-                return std::nullopt;
-            end += kCrLf.size();
-        }
-        return end < text.size() ? std::optional<QString>(text.left(end)) : std::nullopt;
+        const qsizetype end =
+            lineEndAfter(text, hasLabels ? labelsLineOf(text, SeparatorToString(separator)).size() : 0,
+                         kFirstLines + (hasLabels ? 1 : 0));
+        return end >= 0 && end < text.size() ? std::optional<QString>(text.left(end)) : std::nullopt;
     }
 
     std::optional<std::int32_t> terminalCount_;
@@ -306,8 +330,12 @@ QString hintOf(const QString& message, const QString& text, bool hasLabels, Sepa
                std::optional<std::int32_t> terminalCount, const std::function<bool()>& stop)
 {
     // A table in a border fits no separator until its border and bars are gone: that is the hint,
-    // unless the message says it already.
-    const DataRows drawn = dataRows(text, SeparatorToString(chosen), hasLabels);
+    // unless the message says it already. Its first lines and its last tell it.
+    const qsizetype headEnd = lineEndAfter(text, 0, kBorderLines);
+    const QString head = text.left(headEnd < 0 ? text.size() : headEnd);
+    DataRows drawn = dataRows(head, SeparatorToString(chosen), hasLabels);
+    if (!drawn.rows.isEmpty())
+        drawn.rows << lastLineWithText(text);
     if (const std::optional<QString> box = refusal::boxTableRefusal(drawn.labelsLine, drawn.rows, hasLabels))
         return message.contains(*box) ? QString() : refusal::kParagraph + *box;
     SeparatorSearch search(terminalCount, stop);

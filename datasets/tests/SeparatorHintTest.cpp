@@ -147,18 +147,22 @@ TEST_F(SeparatorHintTest, AFileRefusedAtTheSeparatorItSplitsAtHearsBoth)
 }
 
 // A table in a border hears that its border and bars must go, once: not again after the check's
-// own refusal, which says it.
+// own refusal, which says it. psql's table is told by its row count under it as well.
 TEST_F(SeparatorHintTest, ATableInABorderHearsItsBorderOnce)
 {
-    const QString file = writeFile("table.txt", "+-------+--------+\n| girth | height |\n+-------+--------+\n"
-                                                "|   8.3 |     70 |\n|   8.6 |     65 |\n+-------+--------+\n");
-    for (const bool labels : {false, true}) {
-        SCOPED_TRACE(labels);
-        QString refusal;
-        SeparatorEnum separator = seSpace;
-        ASSERT_FALSE(DataFileChecker().IsValidDataSet(file, labels, separator, refusal));
-        EXPECT_TRUE(refusal.contains("is a border line drawn around a table")) << refusal.toStdString();
-        EXPECT_EQ(datafile::WithSeparatorHint(kRefused, file, labels, seComma), kRefused + "\r\n\r\n" + refusal);
-        EXPECT_EQ(datafile::WithSeparatorHint(refusal, file, labels, seSpace), refusal);
+    const QString mysql = writeFile("table.txt", "+-------+--------+\n| girth | height |\n+-------+--------+\n"
+                                                 "|   8.3 |     70 |\n|   8.6 |     65 |\n+-------+--------+\n");
+    const QString psql = QStringLiteral(LAYOUTS_DIR "/psql-border2.txt");
+    for (const QString& file : {mysql, psql}) {
+        for (const bool labels : {false, true}) {
+            SCOPED_TRACE(file.toStdString() + (labels ? ", labels" : ""));
+            QString refusal;
+            SeparatorEnum separator = seSpace;
+            ASSERT_FALSE(DataFileChecker().IsValidDataSet(file, labels, separator, refusal));
+            EXPECT_TRUE(refusal.contains("is a border line drawn around a table")) << refusal.toStdString();
+            EXPECT_EQ(refusal.contains("(4 rows)"), file == psql) << refusal.toStdString();
+            EXPECT_EQ(datafile::WithSeparatorHint(kRefused, file, labels, seComma), kRefused + "\r\n\r\n" + refusal);
+            EXPECT_EQ(datafile::WithSeparatorHint(refusal, file, labels, seSpace), refusal);
+        }
     }
 }
