@@ -286,7 +286,8 @@ QString rowLimitHint(SeparatorSearch& search, const QString& text, bool hasLabel
 }
 
 // For a file whose rows split into the same number of values at another separator, where the check
-// refuses it for another reason (a decimal mark, an empty value, a first column without a label):
+// refuses it for another reason (a decimal mark, an empty value, a first column without a label, a
+// labels line one label short over R's row names):
 // that separator and its refusal there, under a labels line where the first row looks like one; an
 // empty text for any other file.
 QString refusedThereHint(SeparatorSearch& search, const QString& text, bool hasLabels, SeparatorEnum chosen,
@@ -303,7 +304,6 @@ QString refusedThereHint(SeparatorSearch& search, const QString& text, bool hasL
         const DataRows data = labelled ? dataRows(text, separatorText, true) : plain;
         const qsizetype columns = columnCount(data.rows, separatorText);
         const bool even = columns > 1 && (!terminalCount || columns - 1 == *terminalCount) &&
-                          (!labelled || columnLabels(data.labelsLine, separatorText, columns).size() == columns) &&
                           std::all_of(data.rows.begin(), data.rows.end(), [&](QStringView row) {
                               return lineFields(row, separatorText, columns).size() == columns;
                           });

@@ -115,6 +115,7 @@ TEST_F(SeparatorHintTest, AFileRefusedAtTheSeparatorItSplitsAtHearsBoth)
         const char* what;
         QByteArray bytes;
         QString hint;
+        SeparatorEnum chosen = seSpace;
     } cases[] = {
         {"R write.csv2",
          "\"\";\"Girth\";\"Height\";\"Volume\"\n\"1\";8,3;70;10,3\n\"2\";8,6;65;10,3\n\"3\";8,8;63;10,2\n",
@@ -136,13 +137,23 @@ TEST_F(SeparatorHintTest, AFileRefusedAtTheSeparatorItSplitsAtHearsBoth)
         // pandas' to_csv(sep="\t") with its index reads at the space into the values it holds at the
         // TAB: the check's refusal at the space says all.
         {"pandas' to_csv with Tabs", "\theight\tweight\n0\t58\t115\n1\t59\t117\n2\t60\t120\n", ""},
+        // R's write.table(..., sep = "\t", quote = FALSE) at the comma: its labels line is one label short.
+        {"R write.table with Tabs at the comma",
+         "Girth\tHeight\tVolume\n1\t8.3\t70\t10.3\n2\t8.6\t65\t10.3\n3\t8.8\t63\t10.2\n",
+         "\r\n\r\nThe rows do split into their values at Tabs under a labels line: choose that separator and tick "
+         "\"Use Labels\".\r\n\r\nWith that separator and \"Use Labels\" ticked, the file is refused as well: The "
+         "number of labels is different from the number of data columns. The labels line holds 3 labels, the first "
+         "data row 4 columns.\r\n\r\nThe labels line is one label short and the first column holds row names (1, "
+         "2, 3), as R's write.table writes them: they would be modelled as an input. A first column of row names "
+         "must be left out of the file (R: write.table(..., row.names = FALSE)).",
+         seComma},
         // Rows of another count of values at every separator fit nowhere.
         {"uneven rows", "1;2;3\r\n4;5\r\n", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const QString file = writeFile("data.txt", c.bytes);
-        EXPECT_EQ(datafile::WithSeparatorHint(kRefused, file, false, seSpace), kRefused + c.hint);
+        EXPECT_EQ(datafile::WithSeparatorHint(kRefused, file, false, c.chosen), kRefused + c.hint);
     }
 }
 
