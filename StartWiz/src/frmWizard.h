@@ -166,9 +166,10 @@ private:
     // refusal is empty where the user ended the wait for the hint: nothing is shown then.
     std::optional<QString> refusalOf(IDataSet3& pData, int pSet, const QString& pPath, SeparatorEnum pSeparator,
                                      const QString& pName = QString());
-    // pMessage of set pSet's file with the separator hint (withSeparatorHint); empty where the user
-    // ended the wait.
-    QString withHint(int pSet, const QString& pMessage, const QString& pPath, SeparatorEnum pSeparator);
+    // pMessage of set pSet's file with the separator hint (withSeparatorHint), the set named pName
+    // (GetSetName when empty) where either says "<DATASET>"; empty where the user ended the wait.
+    QString withHint(int pSet, const QString& pMessage, const QString& pPath, SeparatorEnum pSeparator,
+                     const QString& pName = QString());
     // pData parsed from pPath away from the window.
     void parseAway(IDataSet3& pData, int pSet, const QString& pPath);
     // Whether the embedding dimension and the delay time can lay out a series at all (both whole

@@ -72,17 +72,20 @@ std::optional<QString> frmWizard::refusalOf(IDataSet3& pData, int pSet, const QS
         QString message;
         SeparatorEnum separator = pSeparator;
         if (!pData.IsValidDataSet(pPath, labels, separator, message))
-            refusal = prefix + message.replace(kPlaceholder, name);
+            refusal = prefix + message;
     });
-    return refusal ? std::optional<QString>(withHint(pSet, *refusal, pPath, pSeparator)) : std::nullopt;
+    return refusal ? std::optional<QString>(withHint(pSet, *refusal, pPath, pSeparator, name)) : std::nullopt;
 }
 
-QString frmWizard::withHint(int pSet, const QString& pMessage, const QString& pPath, SeparatorEnum pSeparator)
+QString frmWizard::withHint(int pSet, const QString& pMessage, const QString& pPath, SeparatorEnum pSeparator,
+                            const QString& pName)
 {
+    // The refusal at another separator that the hint names may name the set too.
     return withSeparatorHint(QStringLiteral("Trying the other separators on the %1 file. Please wait...")
                                  .arg(setWord(pSet).toLower()),
                              pMessage, pPath, GetUseLabels(pSet), pSeparator)
-        .value_or(QString());
+        .value_or(QString())
+        .replace(kPlaceholder, pName.isEmpty() ? GetSetName(pSet) : pName);
 }
 
 void frmWizard::parseAway(IDataSet3& pData, int pSet, const QString& pPath)

@@ -326,6 +326,47 @@ TEST_F(frmWizardTest, TheTextFileChecksSayWhatIsMissingAndPointAtIt)
         refusedAsWell + "row names (\"Courtelary\", \"Delemont\", \"Franches-Mnt\"): they would be modelled as an "
                         "input.\r\n\r\nA first column of row names must be left out of the file (R: write.csv(..., "
                         "row.names = FALSE)).";
+    // Tables that database clients draw in a border: the MariaDB/MySQL client's -t, SQLite's .mode
+    // box and psql with border=2.
+    const QByteArray asciiBorder = "+-------+--------+--------+\n";
+    const QByteArray asciiRows = "|   8.3 |     70 |   10.3 |\n|   8.6 |     65 |   10.3 |\n";
+    const QString mysqlTable =
+        files.write("mysql.txt", asciiBorder + "| girth | height | volume |\n" + asciiBorder + asciiRows + asciiBorder);
+    const QString psqlTable = files.write("psql.txt", asciiBorder + "| girth | height | volume |\n" + asciiBorder +
+                                                          asciiRows + asciiBorder + "(2 rows)\n\n");
+    const QString sqliteBox =
+        files.write("box.txt", "\u250c\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u252c\u2500\u2500\u2500\u2500\u2500"
+                               "\u2510\n\u2502 girth \u2502 y   \u2502\n\u251c\u2500\u2500\u2500\u2500\u2500\u2500"
+                               "\u2500\u253c\u2500\u2500\u2500\u2500\u2500\u2524\n\u2502 8.3   \u2502 70  \u2502\n"
+                               "\u2514\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2534\u2500\u2500\u2500\u2500"
+                               "\u2500\u2518\n");
+    const auto border = [](const char* where, const QString& line, const char* drawnBy, const QString& bar,
+                           const char* footer, const char* ways) {
+        return QStringLiteral("Invalid or missing separator in the Training Samples.\r\n\r\n%1, %2, is a border line "
+                              "drawn around a table by %3: the border lines and the \"%4\" around the values hold no "
+                              "values and must go%5.\r\n\r\nWrite the table without them (%6), and tick \"Use "
+                              "Labels\"; or take them out of the file.")
+            .arg(QLatin1String(where), line, QLatin1String(drawnBy), bar, QLatin1String(footer), QLatin1String(ways));
+    };
+    const QString ascii = "+-------+--------+--------+";
+    const QString box = QString::fromUtf8("\u250c\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u252c\u2500\u2500"
+                                          "\u2500\u2500\u2500\u2510");
+    const char* mysqlOrSqlite = "the MariaDB/MySQL client's table output (mysql -t) or SQLite's .mode table";
+    const char* mysqlWays = "MariaDB/MySQL client: mysql --batch, whose Tab-separated output reads at the space; "
+                            "SQLite: .headers on and .mode csv, then choose the comma";
+    // R's write.csv2 read under a decimal point, and a spreadsheet's copy (Tabs) with an empty cell,
+    // at the page's defaults: the separator their rows split at and the refusal there.
+    const QString csv2 = files.write("csv2.csv", "\"\";\"Girth\";\"Height\";\"Volume\"\n\"1\";8,3;70;10,3\n"
+                                                 "\"2\";8,6;65;10,3\n\"3\";8,8;63;10,2\n");
+    const QString copied = files.write("copied.txt", "Girth\tHeight\tVolume\n8.3\t70\t10.3\n8.6\t\t10.3\n");
+    const QString splitsAt = "\r\n\r\nThe rows do split into their values at %1 under a labels line: choose that "
+                             "separator and tick \"Use Labels\".\r\n\r\nWith that separator and \"Use Labels\" "
+                             "ticked, the file is refused as well: ";
+    // R's write.table(..., sep = "\t", quote = FALSE) and pandas' to_csv(sep = "\t") with their row
+    // names or index, read at the space with "Use Labels".
+    const QString rTabs = files.write("r-tabs.txt", "Girth\tHeight\tVolume\n1\t8.3\t70\t10.3\n2\t8.6\t65\t10.3\n"
+                                                    "3\t8.8\t63\t10.2\n4\t10.5\t72\t16.4\n");
+    const QString pandasTabs = files.write("pandas-tabs.txt", "\theight\tweight\n0\t58\t115\n1\t59\t117\n2\t60\t120\n");
     struct Case {
         const char* what;
         QString training;
@@ -391,6 +432,56 @@ TEST_F(frmWizardTest, TheTextFileChecksSayWhatIsMissingAndPointAtIt)
          "Invalid or missing separator in the Training Samples.\r\n\r\nThe rows do split into their values at "
          "semicolons (;): choose that separator.",
          "cmbSeparator"},
+        {"mysql -t at the defaults", mysqlTable, 0, false, false, "", -1,
+         border("The first line of the file", ascii, mysqlOrSqlite, "|", "", mysqlWays), "cmbSeparator"},
+        {"mysql -t with labels", mysqlTable, 0, true, false, "", -1,
+         border("The labels line", ascii, mysqlOrSqlite, "|", "", mysqlWays), "cmbSeparator"},
+        {"mysql -t at the comma", mysqlTable, 2, true, false, "", -1,
+         border("The labels line", ascii, mysqlOrSqlite, "|", "", mysqlWays), "cmbSeparator"},
+        {"SQLite .mode box at the defaults", sqliteBox, 0, false, false, "", -1,
+         border("The first line of the file", box, "SQLite's .mode box", QString::fromUtf8("\u2502"), "",
+                "SQLite: .headers on and .mode csv, then choose the comma"),
+         "cmbSeparator"},
+        {"SQLite .mode box with labels", sqliteBox, 0, true, false, "", -1,
+         border("The labels line", box, "SQLite's .mode box", QString::fromUtf8("\u2502"), "",
+                "SQLite: .headers on and .mode csv, then choose the comma"),
+         "cmbSeparator"},
+        {"psql border=2 at the defaults", psqlTable, 0, false, false, "", -1,
+         border("The first line of the file", ascii, "psql with border=2", "|",
+                ", and so must the line (2 rows) under the table", "psql: psql --csv, then choose the comma"),
+         "cmbSeparator"},
+        {"psql border=2 with labels", psqlTable, 0, true, false, "", -1,
+         border("The labels line", ascii, "psql with border=2", "|", ", and so must the line (2 rows) under the table",
+                "psql: psql --csv, then choose the comma"),
+         "cmbSeparator"},
+        {"R's write.csv2 under a decimal point at the defaults", csv2, 0, false, false, "", -1,
+         "Invalid or missing separator in the Training Samples." + splitsAt.arg("semicolons (;)") +
+             "The first label is empty and the first column holds row names (\"1\", \"2\", \"3\"): they would be "
+             "modelled as an input.\r\n\r\nA first column of row names must be left out of the file (R: "
+             "write.csv2(..., row.names = FALSE)).",
+         "cmbSeparator"},
+        {"a spreadsheet's copy with an empty cell at the defaults", copied, 0, false, false, "", -1,
+         "Either the separator is invalid or there are non-numeric values in the first data row. Value in row 1, "
+         "column 1 is invalid: Girth\r\n\r\nThe first row holds text, as a labels line does: tick \"Use Labels\" "
+         "when the first line of the file names the columns.\r\n\r\nWith \"Use Labels\" ticked, the file is "
+         "refused as well: Invalid Training set. The row 2 has an invalid number of columns (2 instead of 3)." +
+             splitsAt.arg("Tabs") +
+             "Invalid Training set. Value in row 2, column 2 is empty.\r\n\r\nAn empty value marks a missing value, "
+             "and every sample must be complete: a number in each column. Leave out the rows with a missing value "
+             "(R: na.omit(data); pandas: data.dropna()), or fill the values in.",
+         ""},
+        {"R's write.table with Tabs at the space", rTabs, 0, true, false, "", -1,
+         "The number of labels is different from the number of data columns. The labels line holds 3 labels, the "
+         "first data row 4 columns.\r\n\r\nThe labels line is one label short and the first column holds row names "
+         "(1, 2, 3, ...), as R's write.table writes them: they would be modelled as an input. A first column of row "
+         "names must be left out of the file (R: write.table(..., row.names = FALSE)).",
+         ""},
+        {"pandas' to_csv with Tabs at the space", pandasTabs, 0, true, false, "", -1,
+         "The number of labels is different from the number of data columns. The labels line holds 2 labels, the "
+         "first data row 3 columns.\r\n\r\nThe labels line starts with a blank, so the first column has no label, "
+         "and that column holds row numbers (0, 1, 2): they would be modelled as an input.\r\n\r\nA first column "
+         "of row numbers must be left out of the file (pandas: to_csv(..., index=False)).",
+         ""},
         {"no testing path", good, 2, true, true, "", 2, "Please provide the path for the Testing file.", "txtSetPath"},
         {"no testing file", good, 2, true, true, missing, 2, "The selected Testing file does not exist.", "cmdGetPath"},
         {"no testing separator", good, 2, true, true, good, -1, "Please choose a separator for the Testing file.",

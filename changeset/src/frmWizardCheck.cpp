@@ -37,8 +37,11 @@ QString parameterText(const char* key, Run& run)
 std::optional<QString> frmWizard::withHint(const QString& pMessage, const QString& pPath, bool pHasLabels,
                                            SeparatorEnum pSeparator, std::optional<int32_t> pTerminalCount)
 {
-    return withSeparatorHint(QStringLiteral("Trying the other separators on the data file. Please wait..."), pMessage,
-                             pPath, pHasLabels, pSeparator, pTerminalCount);
+    // The refusal at another separator that the hint names may name the set.
+    const std::optional<QString> told =
+        withSeparatorHint(QStringLiteral("Trying the other separators on the data file. Please wait..."), pMessage,
+                          pPath, pHasLabels, pSeparator, pTerminalCount);
+    return told ? std::optional<QString>(withSetName(*told)) : std::nullopt;
 }
 
 bool frmWizard::CheckDataSet(int nIndex)

@@ -375,3 +375,25 @@ TEST_F(frmWizardTest, AFileReadAtTheWrongSeparatorHearsTheOneItSplitsAt)
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages.front().endsWith(hint)) << messages.front().toStdString();
 }
+
+// A spreadsheet's copy (Tabs) with an empty cell, read at the comma: the message names the TAB and
+// the refusal there, the set named in it.
+TEST_F(frmWizardTest, AFileRefusedAtTheSeparatorItSplitsAtHearsTheRefusalThereWithTheSetsName)
+{
+    std::shared_ptr<::Run> run = files.run("run.qel", Kind::FunctionFinding);
+    const QString path = files.write("copied.txt", "x\ty\tz\r\n0.5\t1.25\t3.75\r\n1\t\t3.5\r\n2\t0.25\t2.25\r\n");
+    auto form = open(run);
+    WindowView window(*form);
+    window.toTextFilePage(path);
+    window.control<QComboBox>("cmbSeparator", 1)->setCurrentIndex(2);
+    QTest::mouseClick(window.control<QCheckBox>("chkLabels", 1), Qt::LeftButton);
+    shell.prompter().answer(shell::MsgAnswer::OK);
+    window.nav(3);
+    EXPECT_EQ(form->CurrentStep(), Culdane::StepTextFile);
+    const QStringList messages = shell.prompter().messages();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.front().contains("\r\n\r\nThe rows do split into their values at Tabs: choose that "
+                                          "separator.\r\n\r\nWith that separator, the file is refused as well: "
+                                          "Invalid Training set. Value in row 2, column 2 is empty."))
+        << messages.front().toStdString();
+}

@@ -104,16 +104,16 @@ std::pair<qsizetype, qsizetype> numbersIn(QStringView row, const QString& separa
     return {numbers, values.size() - numbers};
 }
 
-// The first value of a data row as it stands; a quoted one ends at its closing quote, whatever
-// separators it holds.
+// The first value of a data row as it stands, cut as the readers cut the row (lineFields); a quoted
+// one ends at its closing quote, whatever separators it holds.
 QStringView firstRawValue(QStringView row, const QString& separatorText)
 {
     const QStringView line = trimSpaces(row);
     const qsizetype close = line.startsWith(u'"') ? line.indexOf(u'"', 1) : -1;
     if (close > 0)
         return line.left(close + 1);
-    const qsizetype end = line.indexOf(separatorText);
-    return (end < 0 ? line : line.left(end)).trimmed();
+    const QList<QStringView> fields = lineFields(line, separatorText);
+    return fields.isEmpty() ? QStringView() : fields.front().trimmed();
 }
 
 }  // namespace
@@ -187,8 +187,10 @@ std::optional<QString> labelsRefusal(const QString& line, const QString& separat
                kParagraph +
                QStringLiteral("Write the header without that mark (numpy: savetxt(..., header=..., comments=\"\")).");
     // pandas writes its index under no name; with the space separator the line then starts with a
-    // blank and is one label short. Read back and written again, the index is named "Unnamed: 0".
-    const bool blankFirst = separatorText == kSpace && line.startsWith(u' ') && count == columns - 1;
+    // blank (a TAB where pandas wrote TABs) and is one label short. Read back and written again, the
+    // index is named "Unnamed: 0".
+    const bool blankFirst =
+        separatorText == kSpace && !line.isEmpty() && isBlank(line.first(1)) && count == columns - 1;
     const bool pandasName = count == columns && names.front() == kPandasUnnamed;
     const bool noFirstName = blankFirst || pandasName || (count == columns && isBlank(names.front()));
     if (noFirstName && first.kind != FirstColumn::Kind::Data) {

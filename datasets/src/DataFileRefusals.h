@@ -68,10 +68,16 @@ bool isDashesLine(QStringView line);
 // table's heading does (R's print(), pandas' to_string()): each label ends where a value ends.
 bool headsAlignedColumns(QStringView labelsLine, QStringView row);
 
-// The refusal of a file laid out to be read: a line of dashes under a table's labels (`table`: the
-// file is no series), or comment lines (lines that start with "#"; one at the top is the labels' to
-// tell). `rows` are the data rows, without the labels line when `hasLabels`; nullopt for a file of
-// neither.
+// The refusal of a table drawn in a border with a bar around each value, as database shells draw one
+// (the MariaDB/MySQL client's table output, SQLite's .mode table and .mode box, psql with border=2):
+// a border line first (the labels line when `hasLabels`) and a row between bars under it; nullopt for
+// any other file. `rows` as printedLayoutRefusal's.
+std::optional<QString> boxTableRefusal(const QString& labelsLine, const QList<QStringView>& rows, bool hasLabels);
+
+// The refusal of a file laid out to be read: a table in a border (boxTableRefusal), a line of dashes
+// under a table's labels (`table`: the file is no series), or comment lines (lines that start with
+// "#"; one at the top is the labels' to tell). `rows` are the data rows, without the labels line when
+// `hasLabels`; nullopt for a file of none of them.
 std::optional<QString> printedLayoutRefusal(const QString& labelsLine, const QList<QStringView>& rows, bool hasLabels,
                                             bool table);
 

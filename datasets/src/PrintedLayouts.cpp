@@ -1,6 +1,7 @@
 // Tables laid out to be read rather than read back: a heading aligned over its columns (R's print(),
-// pandas' to_string()), a line of dashes under the labels (a database shell's column output) and
-// comment lines (Octave's text format, gnuplot's data files).
+// pandas' to_string()), a line of dashes under the labels (a database shell's column output), a
+// border around the table (a database shell's table output) and comment lines (Octave's text
+// format, gnuplot's data files).
 #include "DataFileRefusals.h"
 
 #include "datasets/DataFileText.h"
@@ -14,6 +15,8 @@ namespace datafile::refusal {
 namespace {
 
 constexpr qsizetype kShownLayoutLineLength = 30;
+// The bar of box-drawing output: "│".
+constexpr QChar kBoxBar(u'\u2502');
 
 // A spreadsheet's error value written as shown: #N/A, #VALUE!, #DIV/0!, #NAME? and the like.
 bool isSpreadsheetError(QStringView word)
@@ -55,7 +58,65 @@ QList<qsizetype> wordEnds(QStringView line)
     return ends;
 }
 
+// A character of the lines that box-drawing output draws: U+2500 to U+257F.
+bool isBoxDrawing(QChar c)
+{
+    return c.unicode() >= 0x2500 && c.unicode() <= 0x257F;
+}
+
+// A line of a table's border: "+-------+--------+" as the MariaDB/MySQL client's table output, SQLite's
+// .mode table and psql with border=2 draw it, or its box-drawing counterpart ("┌───┬───┐").
+bool isBorderLine(QStringView line)
+{
+    const QStringView text = line.trimmed();
+    if (text.size() < 3)
+        return false;
+    if (text.front() == u'+')
+        return text.back() == u'+' && text.contains(u"--") &&
+               std::all_of(text.begin(), text.end(), [](QChar c) { return c == u'+' || c == u'-' || c == u'='; });
+    return isBoxDrawing(text.front()) && text.front() != kBoxBar && std::all_of(text.begin(), text.end(), isBoxDrawing);
+}
+
+// A row between bars: "| 8.3 | 70 |" or "│ 8.3 │ 70 │".
+bool isBarRow(QStringView line)
+{
+    const QStringView text = line.trimmed();
+    const auto bar = [](QChar c) { return c == u'|' || c == kBoxBar; };
+    return text.size() >= 2 && bar(text.front()) && bar(text.back());
+}
+
 }  // namespace
+
+std::optional<QString> boxTableRefusal(const QString& labelsLine, const QList<QStringView>& rows, bool hasLabels)
+{
+    QList<QStringView> lines = rows.first(std::min<qsizetype>(rows.size(), 2));
+    if (hasLabels)
+        lines.prepend(labelsLine);
+    if (lines.size() < 2 || !isBorderLine(lines[0]) || !isBarRow(lines[1]))
+        return std::nullopt;
+    const QStringView last = rows.back().trimmed();
+    const bool psql = rowCountFooter().match(last).hasMatch();
+    const bool box = isBoxDrawing(lines[0].trimmed().front());
+    const QString drawnBy = psql  ? QStringLiteral("psql with border=2")
+                            : box ? QStringLiteral("SQLite's .mode box")
+                                  : QStringLiteral("the MariaDB/MySQL client's table output (mysql -t) or SQLite's "
+                                                   ".mode table");
+    const QString csv = QStringLiteral("then choose the comma");
+    const QString ways = psql  ? QStringLiteral("psql: psql --csv, ") + csv
+                         : box ? QStringLiteral("SQLite: .headers on and .mode csv, ") + csv
+                               : QStringLiteral("MariaDB/MySQL client: mysql --batch, whose Tab-separated output reads "
+                                                "at the space; SQLite: .headers on and .mode csv, ") +
+                                     csv;
+    const QString footer = psql ? QStringLiteral(", and so must the line %1 under the table").arg(last) : QString();
+    return QStringLiteral("%1, %2, is a border line drawn around a table by %3: the border lines and the \"%4\" "
+                          "around the values hold no values and must go%5.")
+               .arg(hasLabels ? QStringLiteral("The labels line") : QStringLiteral("The first line of the file"),
+                    elided(lines[0].trimmed(), kShownLayoutLineLength), drawnBy, QString(lines[1].trimmed().front()),
+                    footer) +
+           kParagraph +
+           QStringLiteral("Write the table without them (%1), and tick \"Use Labels\"; or take them out of the file.")
+               .arg(ways);
+}
 
 bool isDashesLine(QStringView line)
 {
@@ -76,6 +137,9 @@ bool headsAlignedColumns(QStringView labelsLine, QStringView row)
 std::optional<QString> printedLayoutRefusal(const QString& labelsLine, const QList<QStringView>& rows, bool hasLabels,
                                             bool table)
 {
+    if (table)
+        if (std::optional<QString> box = boxTableRefusal(labelsLine, rows, hasLabels))
+            return box;
     // A line of dashes under the labels: the first data row, or without labels the line under the
     // first.
     for (qsizetype r = 0; r < std::min<qsizetype>(rows.size(), !table ? 0 : hasLabels ? 1 : 2); ++r) {

@@ -5,6 +5,7 @@
 
 #include "datasets/DataFileChecker.h"
 #include "datasets/DataFileText.h"
+#include "datasets/LocaleNumber.h"
 #include "datasets/RowLimit.h"
 #include "datasets/SharedFunctions.h"
 
@@ -30,6 +31,10 @@ constexpr std::array<SeparatorEnum, 4> kTried = {seSemiColon, seTab, seComma, se
 constexpr int kFirstLines = 100;
 
 const QString kCrLf = QStringLiteral("\r\n");
+
+// The lines first read for a table's border: its labels line and the rows under it, blank lines
+// between them included.
+constexpr int kBorderLines = 8;
 
 // Thrown where the search was asked to stop.
 struct SearchStopped {};
@@ -81,6 +86,30 @@ qsizetype linesWithText(QStringView text)
         }
     }
     return lines + (holds ? 1 : 0);
+}
+
+// Where the `count`-th line that starts at or after `from` ends, its line end included; -1 where
+// the text holds fewer line ends.
+qsizetype lineEndAfter(const QString& text, qsizetype from, int count)
+{
+    qsizetype end = from;
+    for (int line = 0; line < count; ++line) {
+        end = text.indexOf(kCrLf, end);
+        if (end < 0)
+            return -1;
+        end += kCrLf.size();
+    }
+    return end;
+}
+
+// The last line of a text that holds more than blanks and line ends, or an empty view.
+QStringView lastLineWithText(const QString& text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && (text[end - 1].isSpace()))
+        --end;
+    const qsizetype start = end > 0 ? text.lastIndexOf(kCrLf, end - 1) : -1;
+    return QStringView(text).sliced(start < 0 ? 0 : start + kCrLf.size(), end - (start < 0 ? 0 : start + kCrLf.size()));
 }
 
 // The file's text tried at the separators other than the one chosen, each check of a text,
@@ -162,14 +191,10 @@ private:
     // text holds no more.
     static std::optional<QString> firstLinesOf(const QString& text, bool hasLabels, SeparatorEnum separator)
     {
-        qsizetype end = hasLabels ? labelsLineOf(text, SeparatorToString(separator)).size() : 0;
-        for (int line = 0; line < kFirstLines + (hasLabels ? 1 : 0); ++line) {
-            end = text.indexOf(kCrLf, end);
-            if (end < 0)
-                return std::nullopt;
-            end += kCrLf.size();
-        }
-        return end < text.size() ? std::optional<QString>(text.left(end)) : std::nullopt;
+        const qsizetype end =
+            lineEndAfter(text, hasLabels ? labelsLineOf(text, SeparatorToString(separator)).size() : 0,
+                         kFirstLines + (hasLabels ? 1 : 0));
+        return end >= 0 && end < text.size() ? std::optional<QString>(text.left(end)) : std::nullopt;
     }
 
     std::optional<std::int32_t> terminalCount_;
@@ -199,6 +224,23 @@ std::optional<SeparatorEnum> fittingSeparator(SeparatorSearch& search, const QSt
     return std::nullopt;
 }
 
+// Whether the data rows, under a labels line when `labelled`, read into the same values at both
+// separators (a file of TABs at the space and at the TAB): choosing the other changes no sample, and
+// its refusal tells nothing that the chosen one's does not.
+bool readAlike(const QString& text, bool labelled, SeparatorEnum one, SeparatorEnum other)
+{
+    const QString oneText = SeparatorToString(one);
+    const QString otherText = SeparatorToString(other);
+    const DataRows atOne = dataRows(text, oneText, labelled);
+    const DataRows atOther = dataRows(text, otherText, labelled);
+    if (atOne.rows.size() != atOther.rows.size())
+        return false;
+    for (qsizetype r = 0; r < atOne.rows.size(); ++r)
+        if (sampleValues(atOne.rows[r], oneText) != sampleValues(atOther.rows[r], otherText))
+            return false;
+    return true;
+}
+
 // For a file whose first column has no label of its own (R's row names, pandas' index) and so fits
 // no separator: the sentence that the file without that column gets at the separator it was
 // written with, and the refusal the file gets there; an empty text for any other file.
@@ -214,7 +256,7 @@ QString unnamedColumnHint(SeparatorSearch& search, const QString& text, bool has
         const QString* without = &withouts.emplace_back(std::move(*cut));
         const bool fitsAsIs = search.fits(*without, hasLabels, separator);
         const bool tick = !fitsAsIs && !hasLabels && search.fits(*without, true, separator);
-        if (!fitsAsIs && !tick)
+        if ((!fitsAsIs && !tick) || readAlike(text, hasLabels || tick, separator, chosen))
             continue;
         const std::optional<QString> refusal = search.refusal(text, hasLabels || tick, separator);
         // A refusal that names the set is said by the check once the separator is chosen.
@@ -243,6 +285,36 @@ QString rowLimitHint(SeparatorSearch& search, const QString& text, bool hasLabel
     return {};
 }
 
+// For a file whose rows split into the same number of values at another separator, where the check
+// refuses it for another reason (a decimal mark, an empty value, a first column without a label, a
+// labels line one label short over R's row names):
+// that separator and its refusal there, under a labels line where the first row looks like one; an
+// empty text for any other file.
+QString refusedThereHint(SeparatorSearch& search, const QString& text, bool hasLabels, SeparatorEnum chosen,
+                         std::optional<std::int32_t> terminalCount)
+{
+    const LocaleNumber number;
+    for (const SeparatorEnum separator : othersThan(chosen)) {
+        search.stopWhereAsked();
+        const QString separatorText = SeparatorToString(separator);
+        const DataRows plain = dataRows(text, separatorText, false);
+        const bool tick = !hasLabels && plain.rows.size() >= 2 &&
+                          refusal::looksLikeLabels(plain.rows[0], plain.rows[1], separatorText, number);
+        const bool labelled = hasLabels || tick;
+        const DataRows data = labelled ? dataRows(text, separatorText, true) : plain;
+        const qsizetype columns = columnCount(data.rows, separatorText);
+        const bool even = columns > 1 && (!terminalCount || columns - 1 == *terminalCount) &&
+                          std::all_of(data.rows.begin(), data.rows.end(), [&](QStringView row) {
+                              return lineFields(row, separatorText, columns).size() == columns;
+                          });
+        if (!even || readAlike(text, labelled, separator, chosen))
+            continue;
+        if (const std::optional<QString> refusal = search.refusal(text, labelled, separator))
+            return fitsAt(separator, tick) + refusedAsWell(*refusal, tick);
+    }
+    return {};
+}
+
 // Whether the text holds more rows than a data set takes at every separator, with a labels line or
 // without: then it fits none.
 bool overTheRowLimit(const QString& text)
@@ -254,9 +326,18 @@ bool overTheRowLimit(const QString& text)
     return linesWithText(text) - labelsLines > DataFileChecker::kMaxRows;
 }
 
-QString hintOf(const QString& text, bool hasLabels, SeparatorEnum chosen, std::optional<std::int32_t> terminalCount,
-               const std::function<bool()>& stop)
+QString hintOf(const QString& message, const QString& text, bool hasLabels, SeparatorEnum chosen,
+               std::optional<std::int32_t> terminalCount, const std::function<bool()>& stop)
 {
+    // A table in a border fits no separator until its border and bars are gone: that is the hint,
+    // unless the message says it already. Its first lines and its last tell it.
+    const qsizetype headEnd = lineEndAfter(text, 0, kBorderLines);
+    const QString head = text.left(headEnd < 0 ? text.size() : headEnd);
+    DataRows drawn = dataRows(head, SeparatorToString(chosen), hasLabels);
+    if (!drawn.rows.isEmpty())
+        drawn.rows << lastLineWithText(text);
+    if (const std::optional<QString> box = refusal::boxTableRefusal(drawn.labelsLine, drawn.rows, hasLabels))
+        return message.contains(*box) ? QString() : refusal::kParagraph + *box;
     SeparatorSearch search(terminalCount, stop);
     search.stopWhereAsked();
     if (!overTheRowLimit(text)) {
@@ -270,7 +351,8 @@ QString hintOf(const QString& text, bool hasLabels, SeparatorEnum chosen, std::o
         if (!unnamed.isEmpty())
             return unnamed;
     }
-    return rowLimitHint(search, text, hasLabels, chosen);
+    const QString rowLimit = rowLimitHint(search, text, hasLabels, chosen);
+    return !rowLimit.isEmpty() ? rowLimit : refusedThereHint(search, text, hasLabels, chosen, terminalCount);
 }
 
 }  // namespace
@@ -285,7 +367,7 @@ QString WithSeparatorHint(const QString& pMessage, const QString& pPath, bool pH
     if (!text)
         return pMessage;
     try {
-        return pMessage + hintOf(*text, pHasLabels, pChosen, pTerminalCount, pStop);
+        return pMessage + hintOf(pMessage, *text, pHasLabels, pChosen, pTerminalCount, pStop);
     } catch (const SearchStopped&) {
         return pMessage;
     }

@@ -63,6 +63,12 @@ const QString kRTreesRowNames = "The first label is empty and the first column h
 const QString kWomenIndex =
     "The first label is empty and the first column holds row numbers (0, 1, 2, ...): they would be modelled as an "
     "input.";
+// pandas' index at the space: no label over it.
+const QString kWomenBlankFirst =
+    kLabelCountMessage + " The labels line holds 2 labels, the first data row 3 columns." + kBreak +
+    "The labels line starts with a blank, so the first column has no label, and that column holds row numbers (0, "
+    "1, 2, ...): they would be modelled as an input." +
+    kPandasIndex;
 const QString kWriteTableRowNames =
     "The labels line is one label short and the first column holds row names (%1), as R's write.table writes them: "
     "they would be modelled as an input. ";
@@ -245,6 +251,20 @@ TEST_F(LabelsRowTest, TheSeparatorCutsTheLabelsRowAlikeEverywhere)
          seTab,
          {},
          counts(3, 4) + kBreak + kWriteTableRowNames.arg("1, 2, 3, ...") + rowNames("write.table")},
+        // The same files read at the space, where a TAB is a blank: the row numbers and R's way out,
+        // with labels and at the page's default without.
+        {"R write.table, Tab, no quotes, at the space",
+         "Girth\tHeight\tVolume\n" + as(rTrees, '\t').replace("\"", ""),
+         seSpace,
+         {},
+         counts(3, 4) + kBreak + kWriteTableRowNames.arg("1, 2, 3, ...") + rowNames("write.table")},
+        {"R write.table, Tab, no quotes, at the space, without labels",
+         "Girth\tHeight\tVolume\n" + as(rTrees, '\t').replace("\"", ""),
+         seSpace,
+         {},
+         kFirstRow + "Value in row 1, column 1 is invalid: Girth" + kTickLabels + kStillRefused + counts(3, 4) +
+             kBreak + kWriteTableRowNames.arg("1, 2, 3, ...") + rowNames("write.table"),
+         false},
         // R: write.table(mtcars), whose quoted row names hold blanks.
         {"R write.table, row names with blanks",
          "\"mpg\" \"cyl\" \"disp\"\n\"Mazda RX4\" 21 6 160\n\"Mazda RX4 Wag\" 21 6 160\n\"Datsun 710\" 22.8 4 108\n",
@@ -256,14 +276,15 @@ TEST_F(LabelsRowTest, TheSeparatorCutsTheLabelsRowAlikeEverywhere)
         {"pandas to_csv", ",height,weight\n" + women, seComma, {}, kWomenIndex + kPandasIndex},
         {"pandas to_csv, Tab", "\theight\tweight\n" + as(women, '\t'), seTab, {}, kWomenIndex + kPandasIndex},
         {"pandas to_csv, semicolon", ";height;weight\n" + as(women, ';'), seSemiColon, {}, kWomenIndex + kPandasIndex},
-        {"pandas to_csv, space",
-         " height weight\n" + as(women, ' '),
+        {"pandas to_csv, space", " height weight\n" + as(women, ' '), seSpace, {}, kWomenBlankFirst},
+        // pandas: to_csv(sep="\t") read at the space: the labels line starts with a TAB.
+        {"pandas to_csv, Tab, at the space", "\theight\tweight\n" + as(women, '\t'), seSpace, {}, kWomenBlankFirst},
+        {"pandas to_csv, Tab, at the space, without labels",
+         "\theight\tweight\n" + as(women, '\t'),
          seSpace,
          {},
-         counts(2, 3) + kBreak +
-             "The labels line starts with a blank, so the first column has no label, and that column holds row "
-             "numbers (0, 1, 2, ...): they would be modelled as an input." +
-             kPandasIndex},
+         kFirstRow + "Value in row 1, column 1 is invalid: height" + kTickLabels + kStillRefused + kWomenBlankFirst,
+         false},
         {"pandas to_csv, without labels",
          ",height,weight\n" + women,
          seComma,

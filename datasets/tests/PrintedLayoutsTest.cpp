@@ -7,6 +7,10 @@
 //   sqlite-column.txt        SQLite 3.40: .headers on, .mode column
 //   psql-aligned.txt         psql 15: its default aligned output
 //   psql-border0.txt         psql 15: \pset border 0
+//   psql-border2.txt         psql 15: \pset border 2
+//   mysql-table.txt          MariaDB 10.11 client: mysql -t
+//   sqlite-table.txt         SQLite 3.40: .headers on, .mode table
+//   sqlite-box.txt           SQLite 3.40: .headers on, .mode box
 //   octave-text.txt          Octave 7.3: save("-text", f, "x") of a 4 x 3 matrix
 //   octave-series.txt        Octave 7.3: the same of a column vector
 //   gnuplot-blocks.txt       a data file for gnuplot: a comment heading, blocks of rows between blank lines
@@ -64,6 +68,18 @@ const QString kDashesLine =
     "Write the table as CSV under its labels line (SQLite: .headers on and .mode csv; psql: "
     "\\pset format csv or psql --csv), then choose the comma and tick \"Use Labels\"; or take %5 "
     "out of the file.";
+const QString kBorder = "%1, %2, is a border line drawn around a table by %3: the border lines and the \"%4\" around "
+                        "the values hold no values and must go%5." +
+                        kGap +
+                        "Write the table without them (%6), and tick \"Use Labels\"; or take them out of the file.";
+const QString kAsciiBorder = "+-------+--------+--------+";
+const QString kBoxBorder = QString::fromUtf8("\u250c\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u252c\u2500\u2500\u2500"
+                                             "\u2500\u2500\u2500\u2500\u2500\u252c\u2500\u2500\u2500\u2500\u2500"
+                                             "\u2500\u2500\u2500\u2510");
+const QString kMysqlOrSqlite = "the MariaDB/MySQL client's table output (mysql -t) or SQLite's .mode table";
+const QString kSqliteCsv = "SQLite: .headers on and .mode csv, then choose the comma";
+const QString kMysqlWays =
+    "MariaDB/MySQL client: mysql --batch, whose Tab-separated output reads at the space; " + kSqliteCsv;
 const QString kNamesAbove = " The line above it names the columns: tick \"Use Labels\".";
 const QString kCommentLines =
     "The file holds %1 comment lines, lines that start with \"#\" (the first: %2), as Octave's "
@@ -126,6 +142,24 @@ TEST_F(PrintedLayoutsTest, EachTableLayoutIsRefusedWithWhatToDo)
          kDashesLine.arg("The line under the labels", "-------+--------+--------", psqlMore, "", "them")},
         {"psql-border0.txt", true,
          kDashesLine.arg("The line under the labels", "----- ------ ------", footer, "", "them")},
+        // Tables in a border: the border lines and the bars must go, with or without labels, each
+        // client with its own way to plain output.
+        {"mysql-table.txt", false,
+         kBorder.arg("The first line of the file", kAsciiBorder, kMysqlOrSqlite, "|", "", kMysqlWays)},
+        {"mysql-table.txt", true, kBorder.arg("The labels line", kAsciiBorder, kMysqlOrSqlite, "|", "", kMysqlWays)},
+        {"sqlite-table.txt", false,
+         kBorder.arg("The first line of the file", kAsciiBorder, kMysqlOrSqlite, "|", "", kMysqlWays)},
+        {"sqlite-box.txt", false,
+         kBorder.arg("The first line of the file", kBoxBorder, "SQLite's .mode box", QString::fromUtf8("\u2502"), "",
+                     kSqliteCsv)},
+        {"sqlite-box.txt", true,
+         kBorder.arg("The labels line", kBoxBorder, "SQLite's .mode box", QString::fromUtf8("\u2502"), "", kSqliteCsv)},
+        {"psql-border2.txt", false,
+         kBorder.arg("The first line of the file", kAsciiBorder, "psql with border=2", "|",
+                     ", and so must the line (4 rows) under the table", "psql: psql --csv, then choose the comma")},
+        {"psql-border2.txt", true,
+         kBorder.arg("The labels line", kAsciiBorder, "psql with border=2", "|",
+                     ", and so must the line (4 rows) under the table", "psql: psql --csv, then choose the comma")},
         {"octave-text.txt", false, kCommentLines.arg(5).arg(kOctaveHeading, kOctaveAdvice)},
         {"octave-text.txt", true, kCommentLines.arg(5).arg(kOctaveHeading, kOctaveAdvice)},
         {"gnuplot-blocks.txt", false, kCommentLines.arg(3).arg("# Temperature and pressure, on...", "")},

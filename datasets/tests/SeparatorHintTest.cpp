@@ -95,3 +95,85 @@ TEST_F(SeparatorHintTest, AStopAskedEndsTheCheckAndTheSearchAtTheNextRows)
                   at == 0 ? kRefused + hint : kRefused);
     }
 }
+
+// At the page's defaults (the space, no labels line) a file whose rows split into the same number of
+// values at another separator, but which the check refuses there, hears that separator and the
+// refusal there: R's write.csv2 read under a decimal point, with its row names and without, and a
+// spreadsheet's copy (Tabs) with an empty cell; not a file that reads into the same values there.
+TEST_F(SeparatorHintTest, AFileRefusedAtTheSeparatorItSplitsAtHearsBoth)
+{
+    useLocale(QLocale::English, QLocale::UnitedStates);
+    const QString semicolons = "\r\n\r\nThe rows do split into their values at semicolons (;) under a labels line: "
+                               "choose that separator and tick \"Use Labels\".\r\n\r\nWith that separator and \"Use "
+                               "Labels\" ticked, the file is refused as well: ";
+    const QString decimalComma =
+        "\r\n\r\n8,3 is a number with \",\" as its decimal mark, but numbers are read with \".\", the decimal mark of "
+        "the locale en_US (the system's regional settings: LC_ALL, LC_NUMERIC or LANG). Write the file with \".\" "
+        "as the decimal mark (R: write.csv or write.table(..., dec = \".\")), or run the program under a locale "
+        "whose decimal mark is \",\".";
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        QString hint;
+        SeparatorEnum chosen = seSpace;
+    } cases[] = {
+        {"R write.csv2",
+         "\"\";\"Girth\";\"Height\";\"Volume\"\n\"1\";8,3;70;10,3\n\"2\";8,6;65;10,3\n\"3\";8,8;63;10,2\n",
+         semicolons + "The first label is empty and the first column holds row names (\"1\", \"2\", \"3\"): they "
+                      "would be modelled as an input.\r\n\r\nA first column of row names must be left out of the file "
+                      "(R: write.csv2(..., row.names = FALSE))."},
+        {"R write.csv2, row.names = FALSE", "\"Girth\";\"Height\";\"Volume\"\n8,3;70;10,3\n8,6;65;10,3\n8,8;63;10,2\n",
+         semicolons +
+             "Either the separator is invalid or there are non-numeric values in the first data row. Value "
+             "in row 1, column 1 is invalid: 8,3" +
+             decimalComma},
+        {"a spreadsheet's copy with an empty cell",
+         "Girth\tHeight\tVolume\r\n8.3\t70\t10.3\r\n8.6\t\t10.3\r\n8.8\t63\t10.2\r\n",
+         "\r\n\r\nThe rows do split into their values at Tabs under a labels line: choose that separator and tick "
+         "\"Use Labels\".\r\n\r\nWith that separator and \"Use Labels\" ticked, the file is refused as well: Invalid "
+         "<DATASET>. Value in row 2, column 2 is empty.\r\n\r\nAn empty value marks a missing value, and every sample "
+         "must be complete: a number in each column. Leave out the rows with a missing value (R: na.omit(data); "
+         "pandas: data.dropna()), or fill the values in."},
+        // pandas' to_csv(sep="\t") with its index reads at the space into the values it holds at the
+        // TAB: the check's refusal at the space says all.
+        {"pandas' to_csv with Tabs", "\theight\tweight\n0\t58\t115\n1\t59\t117\n2\t60\t120\n", ""},
+        // R's write.table(..., sep = "\t", quote = FALSE) at the comma: its labels line is one label short.
+        {"R write.table with Tabs at the comma",
+         "Girth\tHeight\tVolume\n1\t8.3\t70\t10.3\n2\t8.6\t65\t10.3\n3\t8.8\t63\t10.2\n",
+         "\r\n\r\nThe rows do split into their values at Tabs under a labels line: choose that separator and tick "
+         "\"Use Labels\".\r\n\r\nWith that separator and \"Use Labels\" ticked, the file is refused as well: The "
+         "number of labels is different from the number of data columns. The labels line holds 3 labels, the first "
+         "data row 4 columns.\r\n\r\nThe labels line is one label short and the first column holds row names (1, "
+         "2, 3), as R's write.table writes them: they would be modelled as an input. A first column of row names "
+         "must be left out of the file (R: write.table(..., row.names = FALSE)).",
+         seComma},
+        // Rows of another count of values at every separator fit nowhere.
+        {"uneven rows", "1;2;3\r\n4;5\r\n", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString file = writeFile("data.txt", c.bytes);
+        EXPECT_EQ(datafile::WithSeparatorHint(kRefused, file, false, c.chosen), kRefused + c.hint);
+    }
+}
+
+// A table in a border hears that its border and bars must go, once: not again after the check's
+// own refusal, which says it. psql's table is told by its row count under it as well.
+TEST_F(SeparatorHintTest, ATableInABorderHearsItsBorderOnce)
+{
+    const QString mysql = writeFile("table.txt", "+-------+--------+\n| girth | height |\n+-------+--------+\n"
+                                                 "|   8.3 |     70 |\n|   8.6 |     65 |\n+-------+--------+\n");
+    const QString psql = QStringLiteral(LAYOUTS_DIR "/psql-border2.txt");
+    for (const QString& file : {mysql, psql}) {
+        for (const bool labels : {false, true}) {
+            SCOPED_TRACE(file.toStdString() + (labels ? ", labels" : ""));
+            QString refusal;
+            SeparatorEnum separator = seSpace;
+            ASSERT_FALSE(DataFileChecker().IsValidDataSet(file, labels, separator, refusal));
+            EXPECT_TRUE(refusal.contains("is a border line drawn around a table")) << refusal.toStdString();
+            EXPECT_EQ(refusal.contains("(4 rows)"), file == psql) << refusal.toStdString();
+            EXPECT_EQ(datafile::WithSeparatorHint(kRefused, file, labels, seComma), kRefused + "\r\n\r\n" + refusal);
+            EXPECT_EQ(datafile::WithSeparatorHint(refusal, file, labels, seSpace), refusal);
+        }
+    }
+}

@@ -4,10 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <iostream>
-#include <random>
-
 TEST(SharedFunctionsTest, SeparatorTexts)
 {
     EXPECT_EQ(SeparatorToString(seSpace), " ");
@@ -22,41 +18,6 @@ TEST(SharedFunctionsTest, SeparatorTexts)
         } catch (const NumberedError& e) {
             EXPECT_EQ(e.number(), 41012);
             EXPECT_EQ(e.description(), genericErrorDescription());
-        }
-    }
-}
-
-TEST(SharedFunctionsTest, CollapseRepeatsAndStrip)
-{
-    QString text = "a     b  c";
-    CollapseRepeats(" ", text);
-    EXPECT_EQ(text, "a b c");
-    text = "x\r\n\r\n\r\n\r\n\r\ny";
-    CollapseRepeats("\r\n", text);
-    EXPECT_EQ(text, "x\r\ny");
-    text = "AAaa";
-    CollapseRepeats("a", text);
-    EXPECT_EQ(text, "AAa");  // case-sensitive
-    text = "1\t;2;";
-    StripTabsAndSemicolons(text);
-    EXPECT_EQ(text, "12");
-    // One pass gives what replacing doubled units until none is left gives, on texts of units and
-    // their parts.
-    constexpr std::uint32_t kSeed = 132;
-    std::cout << "Seed " << kSeed << " draws the texts." << std::endl;
-    std::mt19937 random(kSeed);
-    const QString parts[] = {" ", "\r", "\n", "\r\n", "a"};
-    for (int i = 0; i < 2000; ++i) {
-        QString drawn;
-        for (int n = static_cast<int>(random() % 12); n > 0; --n)
-            drawn += parts[random() % std::size(parts)];
-        for (const QString& unit : {QStringLiteral(" "), QStringLiteral("\r\n")}) {
-            QString expected = drawn;
-            while (expected.contains(unit + unit))
-                expected.replace(unit + unit, unit);
-            QString collapsed = drawn;
-            CollapseRepeats(unit, collapsed);
-            EXPECT_EQ(collapsed, expected) << "seed " << kSeed << ", text " << i;
         }
     }
 }

@@ -17,7 +17,11 @@ namespace datafile {
 // that names it: "The rows do split into their values at semicolons (;): choose that separator.";
 // when one fits only with the first line read as labels, the sentence says to tick "Use Labels".
 // A separator fits where the file passes the data-file check (DataFileChecker) and, when
-// pTerminalCount is given, gives that many independent variables. The file is read once, and at
+// pTerminalCount is given, gives that many independent variables. A file whose rows split into the
+// same number of values at another separator, where the check refuses it for another reason, hears
+// that separator and the refusal there, which may name the set as "<DATASET>" for the caller to
+// fill in. A table drawn in a border (a database shell's table output) hears instead that its
+// border and bars must go, unless pMessage says so already. The file is read once, and at
 // most one check of the whole file runs for the common files: each separator is first tried on
 // the file's first lines. pStop, when given, is asked between lines: true ends the search, and the
 // message comes back alone.

@@ -124,7 +124,14 @@ TEST_F(HelpPagesTest, EachPageSaysWhatTheUserLooksForThere)
           "every sample must be complete, so leave out the rows that have one",
           "the modelled column last: the last value of each line is the dependent variable",
           "for a time series, one value a line and nothing else: no heading and no second column",
-          "a separator at the end of every line (a spreadsheet's used range) adds no column"}},
+          "a separator at the end of every line (a spreadsheet's used range) adds no column",
+          "Empty lines and lines of blanks before the first line of text are skipped",
+          "With spaces, a TAB is a blank as a space is, so the output of paste and columns aligned with TABs read "
+          "with spaces too",
+          "A quoted value keeps the blanks inside its quotes: with spaces they do not cut it in two.",
+          "A ; at a value's end is dropped (8.3; reads as 8.3).",
+          "A line that starts with # is a comment line (Octave's text format and gnuplot's data files write them): "
+          "the file must hold none, so delete them"}},
         {"menus.htm#scoring",
          {"A text file to score holds on each line the model's inputs only: the values of the independent "
           "variables, in the order of the columns of the run's training data, without the column the model "
