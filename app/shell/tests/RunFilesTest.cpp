@@ -5,6 +5,7 @@
 #include "testruns/RunFixtures.h"
 #include "testruns/SmallRun.h"
 
+#include "objectmodel/Models.h"
 #include "objectmodel/Run.h"
 #include "objectmodel/RunEnums.h"
 #include "objectmodel/Runs.h"
@@ -411,6 +412,113 @@ TEST_F(RunFilesTest, AnOpenRemovesTheWorkFilesOfKilledSaves)
     const QString work = run->Path();
     run->Dispose(true);
     QFile::remove(work);
+}
+
+namespace {
+
+// Lets go of a run opened from a file, and of its work file.
+void closeOpened(const std::shared_ptr<::Run>& run)
+{
+    const QString work = run->Path();
+    run->Dispose(true);
+    QFile::remove(work);
+}
+
+// A path of `bytes` bytes in the file system's encoding: folder, then folders of 100 bytes, then
+// a file name ending in ".dov".
+QString pathOfBytes(const QString& folder, qsizetype bytes)
+{
+    QString path = folder + QLatin1Char('/');
+    while (bytes - QFile::encodeName(path).size() > 200)
+        path += QString(99, QLatin1Char('d')) + QLatin1Char('/');
+    const qsizetype left = bytes - QFile::encodeName(path).size() - 4;
+    return path + QString(left, QLatin1Char('r')) + QStringLiteral(".dov");
+}
+
+}  // namespace
+
+// A run file of a name as long as the file system takes, in any script, and one deep in folders
+// beyond the database library's longest path, are saved in place and open again with their models.
+TEST_F(RunFilesTest, ARunFileOfAnyNameOrPathIsSavedInPlace)
+{
+    struct Case {
+        const char* what;
+        QString path;
+    };
+    // 82 CJK characters of three bytes each and ".dov": 250 bytes.
+    const QString cjk = QString(82, QChar(0x6a21)) + QStringLiteral(".dov");
+    const std::vector<Case> cases = {
+        {"a name of 250 bytes", dir.filePath(QString(246, QLatin1Char('a')) + QStringLiteral(".dov"))},
+        {"a name of 250 bytes in CJK", dir.filePath(cjk)},
+        {"a name of 255 bytes", dir.filePath(QString(251, QLatin1Char('b')) + QStringLiteral(".dov"))},
+        {"a path of 1000 bytes", pathOfBytes(dir.path(), 1000)},
+    };
+    ASSERT_EQ(QFile::encodeName(cases[1].path).size(), QFile::encodeName(cases[0].path).size());
+    ASSERT_EQ(QFile::encodeName(cases[3].path).size(), 1000);
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.what);
+        const QString folder = QFileInfo(item.path).absolutePath();
+        ASSERT_TRUE(QDir().mkpath(folder));
+        // Made under a short name: the database library's own journal beside a file of a long name
+        // would not fit (the program writes the user's file only by copies and renames).
+        ASSERT_TRUE(QFile::copy(runFile("made.dov"), item.path));
+        QFile::remove(dir.filePath("made.dov"));
+        for (const bool compact : {false, true}) {
+            SCOPED_TRACE(compact ? "compacted" : "copied");
+            const std::shared_ptr<::Run> run = shell::OpenRunFile(FileShared(), item.path);
+            const int models = run->RunModels()->count() + 1;
+            run->RunModels()->Add(makeModel(run, std::vector<int32_t>(39, -1)));
+            run->SetName(compact ? "compacted" : "copied");
+            ASSERT_TRUE(shell::SavePersistable(run.get(), run->Path(), 6));
+
+            EXPECT_NO_THROW(shell::SaveRunFile(*run, run->Path(), item.path, compact));
+            EXPECT_EQ(hiddenFiles(folder), QStringList());
+            closeOpened(run);
+
+            const std::shared_ptr<::Run> again = shell::OpenRunFile(FileShared(), item.path);
+            EXPECT_EQ(again->Name(), compact ? "compacted" : "copied");
+            EXPECT_EQ(again->RunModels()->count(), models);
+            closeOpened(again);
+        }
+    }
+}
+
+// A name longer than the folder takes is told as such, naming the file; nothing is left beside it.
+TEST_F(RunFilesTest, ANameTooLongForTheFolderIsToldAsSuch)
+{
+    const QString original = runFile("original.dov");
+    const std::shared_ptr<::Run> run = shell::OpenRunFile(FileShared(), original);
+    const QString tooLong = dir.filePath(QString(86, QChar(0x6a21)));  // 258 bytes
+    for (const bool compact : {false, true}) {
+        try {
+            shell::SaveRunFile(*run, run->Path(), tooLong, compact);
+            ADD_FAILURE() << "saved under a name too long";
+        } catch (const NumberedError& error) {
+            EXPECT_EQ(error.description(), "File name too long: " + tooLong);
+        }
+    }
+    EXPECT_EQ(hiddenFiles(dir.path()), QStringList());
+    EXPECT_NE(run->Connection(), nullptr);
+    closeOpened(run);
+}
+
+// What killed saves of a run file of a long name left beside it goes at the next open, but not the
+// work files of another file whose name begins alike.
+TEST_F(RunFilesTest, AnOpenRemovesTheWorkFilesOfKilledSavesOfALongName)
+{
+    const QString name = QString(80, QChar(0x6a21)) + QStringLiteral(".dov");
+    const QString target = runFile(name);
+    const QString replacement = platform::hiddenWorkFile(target);
+    const QString compaction = platform::hiddenWorkFile(replacement);
+    const QString other = platform::hiddenWorkFile(dir.filePath(QString(40, QChar(0x6a21)) + QStringLiteral(".dov")));
+    for (const QString& path : {replacement, compaction})
+        EXPECT_LE(QFile::encodeName(QFileInfo(path).fileName()).size() + 8, 255) << "room for \"-journal\"";
+    for (const QString& path :
+         {replacement, replacement + ".new", compaction, compaction + ".new", compaction + "-journal", other})
+        writeFile(path, {});
+    const std::shared_ptr<::Run> run = shell::OpenRunFile(FileShared(), target);
+    EXPECT_EQ(hiddenFiles(dir.path()), QStringList{QFileInfo(other).fileName()});
+    closeOpened(run);
 }
 
 TEST_F(RunFilesTest, AStampSeesChangedContentsNotJustNewMetadata)

@@ -56,11 +56,7 @@ QString fileBehind(const QString& target)
 // or the fixed replacement of earlier versions ("<name>.tempcopy.dov" and its compaction files).
 bool isSaveWorkFile(const QString& name, const QString& fileName)
 {
-    if (name == fileName + QStringLiteral(".tempcopy.dov"))
-        return true;
-    const QString hidden = QLatin1Char('.') + fileName + QLatin1Char('.');
-    return (name.startsWith(hidden) || name.startsWith(QLatin1Char('.') + hidden)) &&
-           (name.endsWith(QLatin1String(".tmp")) || name.endsWith(QLatin1String(".tmp.new")));
+    return name == fileName + QStringLiteral(".tempcopy.dov") || platform::isHiddenWorkFileOf(name, fileName);
 }
 
 // Removes what killed saves of target left beside it: replacements, the compaction files of
@@ -152,10 +148,10 @@ RunFileStamp replaceChecked(const QString& replacement, const QString& target, c
 [[noreturn]] void rethrowNamingRunFile(const QString& pTarget)
 {
     const NumberedError error = currentError();
-    const QString cause = fileErrorDescription(error.number());
+    const QString cause = error.cause().isEmpty() ? fileErrorDescription(error.number()) : error.cause();
     if (!isFileError(error.number()) || cause.isEmpty())
         throw;
-    throw NumberedError(error.number(), kSaveSource, cause + QStringLiteral(": ") + pTarget);
+    throw NumberedError(error.number(), kSaveSource, cause + QStringLiteral(": ") + pTarget, cause);
 }
 
 }  // namespace
