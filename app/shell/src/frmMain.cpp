@@ -703,10 +703,14 @@ bool frmMain::saveCurrentRun()
         return false;
     Outcome written = Outcome::Done;
     const std::vector<std::function<void()>> steps = {
-        [&] { context_.mru().Add(run->Name(), run->OriginalPath()); },
         [&] { saveToWorkFile(*run); },
         [&] { QCoreApplication::processEvents(); },
         [&] { written = writeRunFile(run, true, &hourglass); },
+        // Only a file written goes to the recent files (a new run's first save may have failed).
+        [&] {
+            if (written == Outcome::Done)
+                context_.mru().Add(run->Name(), run->OriginalPath());
+        },
     };
     try {
         if (runWithRetry(steps, *run, &hourglass) == Outcome::Declined || written == Outcome::Declined)
