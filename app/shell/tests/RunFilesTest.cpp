@@ -1,5 +1,6 @@
 #include "shell/core/RunFiles.h"
 
+#include "shelltest/SmallFileSystem.h"
 #include "shelltest/UserWithoutRoot.h"
 #include "shelltest/WorkFiles.h"
 #include "testruns/RunFixtures.h"
@@ -519,6 +520,95 @@ TEST_F(RunFilesTest, AnOpenRemovesTheWorkFilesOfKilledSavesOfALongName)
     const std::shared_ptr<::Run> run = shell::OpenRunFile(FileShared(), target);
     EXPECT_EQ(hiddenFiles(dir.path()), QStringList{QFileInfo(other).fileName()});
     closeOpened(run);
+}
+
+// The failures of a run's work file are told with the temporary folder and their cause, or as a
+// work file removed by another program; others stay as they are.
+TEST_F(RunFilesTest, AWorkFileFailureIsToldWithTheTemporaryFolderAndItsCause)
+{
+    const QString work = runFile("work.dov");
+    const QString folder = QFileInfo(work).absolutePath();
+    struct Case {
+        NumberedError error;
+        QString told;
+    };
+    const std::vector<Case> cases = {
+        {NumberedError(3049, "Database", "Database error: \"COMMIT\" failed: database or disk is full"),
+         "Disk full: the temporary folder " + folder},
+        {NumberedError(61, "x", "Disk quota exceeded: " + work, "Disk quota exceeded"),
+         "Disk quota exceeded: the temporary folder " + folder},
+        {NumberedError(3049, "Database", "Database error: \"COMMIT\" failed: attempt to write a readonly database"),
+         "Permission denied: the temporary folder " + folder},
+        {NumberedError(3049, "Database", "Database error: \"COMMIT\" failed: disk I/O error"),
+         "Device I/O error: the temporary folder " + folder},
+        {NumberedError(61, "x", "Disk full: /elsewhere/run.dov"), "Disk full: /elsewhere/run.dov"},
+        {NumberedError(42007, "Marrowin", "Application-defined or object-defined error"),
+         "Application-defined or object-defined error"},
+    };
+    for (const Case& item : cases) {
+        const NumberedError told = shell::WorkFileFailure(item.error, work);
+        EXPECT_EQ(told.description(), item.told);
+        EXPECT_EQ(told.number(), item.error.number());
+        EXPECT_EQ(told.source(), item.error.source());
+    }
+    ASSERT_TRUE(QFile::remove(work));
+    EXPECT_EQ(shell::WorkFileFailure(NumberedError(3049, "Database", "Database error: The file does not exist."), work)
+                  .description(),
+              "The run's work file " + work +
+                  " was removed by another program (its temporary folder was emptied). Save or Save As writes the "
+                  "run again from the open run.");
+}
+
+// The temporary folder that the user may not write, or that is full, is told at the open of a run
+// with the folder and the cause. Root makes the folder so for a user without root, who opens.
+TEST_F(RunFilesTest, AnOpenTellsATemporaryFolderThatMayNotBeWrittenOrIsFull)
+{
+    const QString given = QStringLiteral("SOLVENAR_TEST_TEMPORARY_FOLDER_CASE");
+    const QString runName = QStringLiteral("SOLVENAR_TEST_RUN_TO_OPEN");
+    const QString which = qEnvironmentVariable(given.toLatin1().constData());
+    const shelltest::UserWithoutRoot user;
+    if (!user.isThisProcess()) {
+        const QString made = runFile("given.dov");
+        ASSERT_EQ(::chmod(QFile::encodeName(made).constData(), 0644), 0);
+        for (const QString& kind : {QStringLiteral("read-only"), QStringLiteral("full")}) {
+            SCOPED_TRACE(kind.toStdString());
+            // In the user's temporary folder, or in the small file system mounted over it.
+            std::optional<shelltest::SmallFileSystem> disk;
+            if (kind == QLatin1String("full")) {
+                disk.emplace(user.folder(), 1 << 20);
+                if (!disk->isMounted())
+                    GTEST_SKIP() << disk->whyNot().toStdString();
+            }
+            const QString path = QDir(user.folder()).filePath("given.dov");
+            ASSERT_TRUE(QFile::copy(made, path));
+            if (disk)
+                disk->fill();
+            else
+                ASSERT_EQ(::chmod(QFile::encodeName(user.folder()).constData(), 0555), 0);
+            QProcessEnvironment extra;
+            extra.insert(given, kind);
+            extra.insert(runName, path);
+            user.rerunCurrentTest(extra);
+            ASSERT_EQ(::chmod(QFile::encodeName(user.folder()).constData(), 0755), 0);
+        }
+        return;
+    }
+    if (which.isEmpty())
+        GTEST_SKIP() << "only root can make a temporary folder that its user may not write or that is full";
+    const QString temporary = QDir::cleanPath(qEnvironmentVariable("TMPDIR"));
+    try {
+        shell::OpenRunFile(FileShared(), qEnvironmentVariable(runName.toLatin1().constData()));
+        ADD_FAILURE() << "opened";
+    } catch (const NumberedError& error) {
+        if (which == QLatin1String("read-only")) {
+            EXPECT_EQ(error.number(), 2600);
+            EXPECT_EQ(error.description(),
+                      "Error creating temporary file.\r\nPermission denied: the temporary folder " + temporary);
+        } else {
+            EXPECT_TRUE(error.description().contains("Disk full: the temporary folder " + temporary))
+                << error.description().toStdString();
+        }
+    }
 }
 
 TEST_F(RunFilesTest, AStampSeesChangedContentsNotJustNewMetadata)

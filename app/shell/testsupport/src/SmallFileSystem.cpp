@@ -20,9 +20,19 @@ QString fillerPath(const QString& folder)
 
 }  // namespace
 
-SmallFileSystem::SmallFileSystem(qint64 bytes)
+SmallFileSystem::SmallFileSystem(qint64 bytes) : on_(dir_.path())
 {
-    if (!dir_.isValid()) {
+    mount(bytes);
+}
+
+SmallFileSystem::SmallFileSystem(const QString& on, qint64 bytes) : on_(on)
+{
+    mount(bytes);
+}
+
+void SmallFileSystem::mount(qint64 bytes)
+{
+    if (on_.isEmpty()) {
         whyNot_ = QStringLiteral("no folder to mount on");
         return;
     }
@@ -31,7 +41,7 @@ SmallFileSystem::SmallFileSystem(qint64 bytes)
         return;
     }
     const QByteArray options = "size=" + QByteArray::number(bytes) + ",mode=1777";
-    if (::mount("tmpfs", QFile::encodeName(dir_.path()).constData(), "tmpfs", 0, options.constData()) != 0) {
+    if (::mount("tmpfs", QFile::encodeName(on_).constData(), "tmpfs", 0, options.constData()) != 0) {
         whyNot_ = QStringLiteral("no tmpfs can be mounted here: ") + QString::fromLocal8Bit(std::strerror(errno));
         return;
     }
@@ -41,8 +51,8 @@ SmallFileSystem::SmallFileSystem(qint64 bytes)
 SmallFileSystem::~SmallFileSystem()
 {
     // A test that failed may leave a file open in it: then it goes once that file is closed.
-    if (mounted_ && ::umount2(QFile::encodeName(dir_.path()).constData(), 0) != 0)
-        static_cast<void>(::umount2(QFile::encodeName(dir_.path()).constData(), MNT_DETACH));
+    if (mounted_ && ::umount2(QFile::encodeName(on_).constData(), 0) != 0)
+        static_cast<void>(::umount2(QFile::encodeName(on_).constData(), MNT_DETACH));
 }
 
 void SmallFileSystem::fill()

@@ -11,6 +11,8 @@ namespace shelltest {
 class SmallFileSystem {
 public:
     explicit SmallFileSystem(qint64 bytes = 1 << 20);
+    // Mounted on the existing folder `on`, whose files it hides until it goes.
+    SmallFileSystem(const QString& on, qint64 bytes);
     ~SmallFileSystem();
     SmallFileSystem(const SmallFileSystem&) = delete;
     SmallFileSystem& operator=(const SmallFileSystem&) = delete;
@@ -18,8 +20,8 @@ public:
     bool isMounted() const { return mounted_; }
     QString whyNot() const { return whyNot_; }
     // The mounted folder.
-    QString path() const { return dir_.path(); }
-    QString filePath(const QString& name) const { return dir_.filePath(name); }
+    QString path() const { return on_; }
+    QString filePath(const QString& name) const { return on_ + QLatin1Char('/') + name; }
 
     // Fills the file system with a file of its own until no byte more fits.
     void fill();
@@ -27,7 +29,10 @@ public:
     void giveRoomBack();
 
 private:
+    void mount(qint64 bytes);
+
     QTemporaryDir dir_;
+    QString on_;
     bool mounted_ = false;
     QString whyNot_;
 };
