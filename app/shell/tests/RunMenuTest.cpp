@@ -8,6 +8,7 @@
 
 #include "shell/core/MRUManagement.h"
 #include "shell/core/PathFunctions.h"
+#include "shell/core/RunFiles.h"
 #include "shell/core/SettingsKeys.h"
 
 #include "shelltest/SmallFileSystem.h"
@@ -355,6 +356,46 @@ TEST_F(RunMenuTest, NewWhoseSaveFailsOnAFullDiskKeepsTheRunOpenAndUnsaved)
     shell.context().mru().Reset();
     ASSERT_TRUE(shell.context().mru().GetNext(name, path));
     EXPECT_EQ(path, target);
+}
+
+// A cleaner empties the temporary folder under an open, changed run: Save As and Save still write
+// every model, from the run's open connection.
+TEST_F(RunMenuTest, SaveAsAndSaveWriteARunWhoseTemporaryFolderWasEmptied)
+{
+    const std::shared_ptr<::Run> run = openRun("emptied");
+    addModel(run);
+    addModel(run);
+    run->SetIsDirty(true);
+    int models = run->RunModels()->count();
+    const QString work = run->Path();
+    const auto emptyTheTemporaryFolder = [&] {
+        ASSERT_TRUE(QDir(QFileInfo(work).absolutePath()).removeRecursively());
+        ASSERT_FALSE(QFileInfo::exists(QFileInfo(work).absolutePath()));
+    };
+    const auto expectStored = [&](const QString& path) {
+        const std::shared_ptr<::Run> again = shell::OpenRunFile(FileShared(), path);
+        EXPECT_EQ(again->RunModels()->count(), models);
+        const QString againWork = again->Path();
+        again->Dispose(true);
+        QFile::remove(againWork);
+    };
+
+    emptyTheTemporaryFolder();
+    const QString target = dir.filePath("elsewhere.dov");
+    prompter().chooseFile(target);
+    window->mnuFileSaveAs_Click();
+    EXPECT_TRUE(shell.errors().reports.empty()) << shell.errors().reports[0].description.toStdString();
+    EXPECT_EQ(run->OriginalPath(), target);
+    EXPECT_FALSE(run->IsDirty());
+    expectStored(target);
+
+    addModel(run);
+    ++models;
+    emptyTheTemporaryFolder();
+    window->mnuFileSave_Click();
+    EXPECT_TRUE(shell.errors().reports.empty()) << shell.errors().reports[0].description.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(work));
+    expectStored(target);
 }
 
 TEST_F(MainWindowTest, NewWithoutAWizardSaysSo)
