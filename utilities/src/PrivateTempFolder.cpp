@@ -59,6 +59,9 @@ bool PrivateTempFolder::restore()
         return false;
     if (QFileInfo(dir_.path()).isDir())
         return true;
+    const std::lock_guard<std::mutex> only(restoring_);
+    if (QFileInfo(dir_.path()).isDir())
+        return true;
     if (!QDir().mkdir(dir_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
         return false;
     lock_.reset();

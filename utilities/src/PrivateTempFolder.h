@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <mutex>
 #include <optional>
 
 // A folder for the process's temporary files, open to its user alone, made inside the system's
@@ -49,4 +50,5 @@ private:
     std::optional<platform::WorkFileLock> lock_;
     std::atomic<quint32> serial_{0};
     std::atomic<bool> removed_{false};
+    std::mutex restoring_;  // one thread makes the folder again
 };

@@ -415,8 +415,9 @@ TEST_F(RunPanelTest, AFailureEndsTheRunAndIsReported)
 
 namespace {
 
-// The run panel over a run whose work file another program takes from it while it evolves: the
-// panel keeps what it shows in the run, and a save once the work file is back writes it.
+// The run panel over a run whose temporary folder fails it while it evolves (another program
+// removes its work file, or the folder is full): the panel keeps what it shows in the run, and a
+// save once the work file is back, or there is room again, writes it.
 class FailedEvolutionTest : public RunPanelTest {
 protected:
     // Evolves the run bound to a copy of a small run at `work`, `during` running inside the engine
