@@ -4,6 +4,7 @@
 #include "platform/AppXml.h"
 #include "platform/SqlText.h"
 
+#include "ReachablePath.h"
 #include "ReadRules.h"
 #include "RunFileKey.h"
 
@@ -99,8 +100,13 @@ QVariant columnValue(sqlite3_stmt* stmt, int column)
 
 }  // namespace
 
-Database::Database(sqlite3* db, QString path, QString password, std::unique_ptr<ReadRules> rules)
-    : db_(db), path_(std::move(path)), password_(std::move(password)), rules_(std::move(rules))
+Database::Database(sqlite3* db, QString path, QString password, std::unique_ptr<ReadRules> rules,
+                   std::unique_ptr<ReachablePath> reached)
+    : db_(db),
+      path_(std::move(path)),
+      password_(std::move(password)),
+      rules_(std::move(rules)),
+      reached_(std::move(reached))
 {
 }
 
@@ -109,7 +115,8 @@ Database::Database(Database&& other) noexcept
       path_(std::move(other.path_)),
       password_(std::move(other.password_)),
       depth_(std::exchange(other.depth_, 0)),
-      rules_(std::move(other.rules_))
+      rules_(std::move(other.rules_)),
+      reached_(std::move(other.reached_))
 {
 }
 
@@ -122,6 +129,7 @@ Database& Database::operator=(Database&& other) noexcept
         password_ = std::move(other.password_);
         depth_ = std::exchange(other.depth_, 0);
         rules_ = std::move(other.rules_);
+        reached_ = std::move(other.reached_);
     }
     return *this;
 }
@@ -138,6 +146,7 @@ void Database::close()
         db_ = nullptr;
     }
     rules_.reset();
+    reached_.reset();
     depth_ = 0;
 }
 
@@ -196,24 +205,25 @@ sqlite3* tryFile(const QString& path, const QString& password, int flags, int& c
     return db;
 }
 
-sqlite3* openExisting(const QString& path, const QString& password, OpenMode mode)
+// Opens the file reached at `file`; `path` names it in messages.
+sqlite3* openExisting(const QString& path, const QString& file, const QString& password, OpenMode mode)
 {
     const int readWrite = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
     const int flags = mode == OpenMode::ReadOnly ? SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX : readWrite;
     int code = SQLITE_OK;
-    if (sqlite3* db = tryFile(path, password, flags, code))
+    if (sqlite3* db = tryFile(file, password, flags, code))
         return db;
     if (code != SQLITE_READONLY_ROLLBACK)
         throw notARunFile(path);
     // A save that did not finish left its journal: a read-write connection rolls it back, as the
     // program's own open would, and the file then reads as it was before that save.
-    sqlite3* writer = tryFile(path, password, readWrite, code);
+    sqlite3* writer = tryFile(file, password, readWrite, code);
     if (writer == nullptr)
         throw DatabaseError("The last save of '" + text(path) + "' did not finish, and it cannot be rolled back: " +
                             (code == SQLITE_READONLY || code == SQLITE_CANTOPEN ? "the file cannot be written."
                                                                                 : "the file cannot be opened."));
     sqlite3_close_v2(writer);
-    if (sqlite3* db = tryFile(path, password, flags, code))
+    if (sqlite3* db = tryFile(file, password, flags, code))
         return db;
     throw notARunFile(path);
 }
@@ -227,13 +237,14 @@ Database Database::open(const QString& path, const QString& password, OpenMode m
         throw DatabaseError("The file '" + path.toStdString() + "' does not exist.");
     if (password.isEmpty())
         throw DatabaseError("No run-file password is configured.");
-    sqlite3* db = openExisting(path, password, mode);
+    auto reached = std::make_unique<ReachablePath>(path);
+    sqlite3* db = openExisting(path, reached->path(), password, mode);
     std::unique_ptr<ReadRules> rules;
     if (mode == OpenMode::ReadOnly) {
         limitOutsideText(db);
         rules = ReadRules::install(db);
     }
-    return Database(db, info.absoluteFilePath(), password, std::move(rules));
+    return Database(db, info.absoluteFilePath(), password, std::move(rules), std::move(reached));
 }
 
 Database Database::openRunFile(const QString& path, OpenMode mode)
@@ -250,12 +261,13 @@ Database Database::create(const QString& path, const QString& password)
     // The salt is chosen here so that the key derived for it can be kept for later opens.
     QByteArray key = runfilekey::rawKey(password, runfilekey::newSalt(), true);
     int code = SQLITE_OK;
-    sqlite3* db =
-        tryKeyed(QFile::encodeName(path), key, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, code);
+    auto reached = std::make_unique<ReachablePath>(path);
+    sqlite3* db = tryKeyed(QFile::encodeName(reached->path()), key,
+                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, code);
     runfilekey::wipe(key);
     if (db == nullptr)
         throw DatabaseError("Cannot create '" + path.toStdString() + "'.");
-    return Database(db, QFileInfo(path).absoluteFilePath(), password, nullptr);
+    return Database(db, QFileInfo(path).absoluteFilePath(), password, nullptr, std::move(reached));
 }
 
 void Database::fail(const QString& what) const
@@ -519,7 +531,9 @@ void Database::compactTo(const QString& target, const std::function<void(WorkFil
         if (!inUse.held())
             throwCompactionFileFailure("Cannot create", temp);
         QByteArray key = runfilekey::rawKey(password_, runfilekey::newSalt(), true);
-        const QVariantList attach{temp, key};
+        // Reached this way until it is detached: its journal is made and removed in between.
+        const ReachablePath reached(temp);
+        const QVariantList attach{reached.path(), key};
         runfilekey::wipe(key);
         execute(QStringLiteral("ATTACH DATABASE ? AS compacted KEY ?"), attach);
         try {

@@ -145,11 +145,50 @@ bool isLockedWorkFile(const QString& path)
     return locked;
 }
 
+namespace {
+
+// The longest file name, in bytes, and what a hidden work file's users add to it ("-journal").
+constexpr qsizetype kNameBytes = 255;
+constexpr qsizetype kLongestAddition = 8;
+// What a hidden work file adds to the name it is made from: ".", "." + 32 digits + ".tmp".
+constexpr qsizetype kHiddenAddition = 1 + 1 + 32 + 4;
+// The most of a name that a hidden work file keeps; one made from such a file keeps at least the
+// first kKeptTwice bytes of the first name.
+constexpr qsizetype kKept = kNameBytes - kLongestAddition - kHiddenAddition;
+constexpr qsizetype kKeptTwice = kKept - kHiddenAddition;
+
+// The longest start of name that takes at most `bytes` bytes in the file system's encoding.
+QString cutToBytes(const QString& name, qsizetype bytes)
+{
+    qsizetype used = 0;
+    qsizetype end = 0;
+    while (end < name.size()) {
+        const qsizetype next = end + (name.at(end).isHighSurrogate() && end + 1 < name.size() ? 2 : 1);
+        used += QFile::encodeName(name.mid(end, next - end)).size();
+        if (used > bytes)
+            break;
+        end = next;
+    }
+    return name.left(end);
+}
+
+}  // namespace
+
 QString hiddenWorkFile(const QString& target)
 {
     const QFileInfo info(target);
     return info.absoluteDir().filePath(
-        QStringLiteral(".%1.%2.tmp").arg(info.fileName(), QUuid::createUuid().toString(QUuid::Id128)));
+        QStringLiteral(".%1.%2.tmp")
+            .arg(cutToBytes(info.fileName(), kKept), QUuid::createUuid().toString(QUuid::Id128)));
+}
+
+bool isHiddenWorkFileOf(const QString& name, const QString& fileName)
+{
+    const QString kept = cutToBytes(fileName, kKeptTwice);
+    // A name kept whole is followed by the dot of the random part.
+    const QString start = kept.size() == fileName.size() ? fileName + QLatin1Char('.') : kept;
+    return (name.startsWith(QLatin1Char('.') + start) || name.startsWith(QStringLiteral("..") + start)) &&
+           (name.endsWith(QLatin1String(".tmp")) || name.endsWith(QLatin1String(".tmp.new")));
 }
 
 }  // namespace platform

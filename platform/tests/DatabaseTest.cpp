@@ -158,6 +158,28 @@ TEST_F(RunFileTest, CompactionKeepsDataAndPassword)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(".tmp").size(), 0);
 }
 
+// A file deep in folders, beyond the database library's longest path of 512 bytes, is created,
+// written (with its journal beside it), opened again and compacted to a file as deep.
+TEST_F(RunFileTest, AFileBeyondTheLibrarysLongestPathIsReached)
+{
+    QString folder = dir.path();
+    while (QFile::encodeName(folder).size() < 900)
+        folder += QLatin1Char('/') + QString(99, QLatin1Char('d'));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString deep = folder + QStringLiteral("/run.dov");
+    const QString target = folder + QStringLiteral("/saved.dov");
+    createEmptyRunFile(deep, runFilePassword());
+    {
+        Database db = Database::openRunFile(deep);
+        db.execute("INSERT INTO FunctionSet (name) VALUES (?)", {"Plus"});
+        db.compactTo(target);
+    }
+    Database copy = Database::openRunFile(target);
+    EXPECT_EQ(count(copy, "FunctionSet"), 1);
+    EXPECT_EQ(copy.path(), target);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList({"run.dov", "saved.dov"}));
+}
+
 // The compacted file stays locked from its creation for as long as the caller keeps the lock that
 // the compaction hands over: no second lock on the file is needed, nor could it be taken.
 TEST_F(RunFileTest, CompactionHandsItsLockOver)

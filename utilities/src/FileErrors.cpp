@@ -83,6 +83,19 @@ NumberedError fileError(int errnoValue, const QString& source, const QString& pa
     return NumberedError(fileErrorNumber(errnoValue, path), source, cause + QStringLiteral(": ") + path, cause);
 }
 
+QString temporaryFolderDescription(const QString& cause, const QString& folder)
+{
+    return cause + QStringLiteral(": the temporary folder ") + folder;
+}
+
+NumberedError temporaryFolderError(int errnoValue, const QString& source, const QString& folder)
+{
+    // A name in the folder: a missing folder is told as a path not found.
+    const QString inside = folder + QStringLiteral("/.");
+    const QString cause = fileErrorCause(errnoValue, inside);
+    return NumberedError(fileErrorNumber(errnoValue, inside), source, temporaryFolderDescription(cause, folder), cause);
+}
+
 bool mayReplaceFile(const QString& path)
 {
     const QByteArray name = QFile::encodeName(path);

@@ -3,6 +3,7 @@
 #include "PrivateTempFolder.h"
 #include "utilities/FileErrors.h"
 #include "utilities/NumberedError.h"
+#include "utilities/SessionFolders.h"
 
 #include "platform/TextFile.h"
 
@@ -104,10 +105,19 @@ QString FileShared::GetTemporaryPath() const
 QString FileShared::GetTempFilePath() const
 {
     PrivateTempFolder& folder = PrivateTempFolder::ofProcess();
-    if (!folder.isValid())
+    // A folder that another program removed is made again: the new file has a place.
+    if (!RestoreTemporaryPath()) {
+        const int cause = folder.isValid() ? errno : folder.failure();
         throw NumberedError(2600, QStringLiteral("Win32Calls_GetTempFilePath"),
-                            QStringLiteral("Error creating temporary file."));
+                            QStringLiteral("Error creating temporary file.\r\n") +
+                                temporaryFolderError(cause, QString(), sessionfolders::SystemTempPath()).description());
+    }
     return folder.newFilePath();
+}
+
+bool FileShared::RestoreTemporaryPath() const
+{
+    return PrivateTempFolder::ofProcess().restore();
 }
 
 QString FileShared::SaveToTempFile(const QString& pContents) const

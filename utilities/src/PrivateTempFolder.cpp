@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+
 namespace {
 
 QString processTag()
@@ -19,8 +21,15 @@ QString processTag()
 PrivateTempFolder::PrivateTempFolder()
     : dir_(QDir(sessionfolders::SystemTempPath()).filePath(processTag() + QStringLiteral("-XXXXXX")))
 {
-    if (!dir_.isValid())
+    if (!dir_.isValid()) {
+        failure_ = errno != 0 ? errno : EACCES;
         return;
+    }
+    lock();
+}
+
+void PrivateTempFolder::lock()
+{
     // Locked before it takes its name, so that no other process sees the folder with a free lock.
     const QString lock = dir_.filePath(sessionLockName());
     const QString unnamed = lock + QStringLiteral(".new");
@@ -42,6 +51,22 @@ PrivateTempFolder& PrivateTempFolder::ofProcess()
 QString PrivateTempFolder::path() const
 {
     return isValid() ? dir_.path() : QString();
+}
+
+bool PrivateTempFolder::restore()
+{
+    if (!isValid())
+        return false;
+    if (QFileInfo(dir_.path()).isDir())
+        return true;
+    const std::lock_guard<std::mutex> only(restoring_);
+    if (QFileInfo(dir_.path()).isDir())
+        return true;
+    if (!QDir().mkdir(dir_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+        return false;
+    lock_.reset();
+    lock();
+    return true;
 }
 
 void PrivateTempFolder::remove()

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <mutex>
 #include <optional>
 
 // A folder for the process's temporary files, open to its user alone, made inside the system's
@@ -24,6 +25,12 @@ public:
     static QString sessionLockName() { return QStringLiteral("session.lock"); }
 
     bool isValid() const { return dir_.isValid() && !removed_; }
+    // Why the folder could not be made: the system's errno, 0 when it was made.
+    int failure() const { return failure_; }
+    // Makes the folder, open to its user alone, and its lock file again when another program has
+    // removed them (a cleaner of the temporary folder); true when the folder is there. The files
+    // that were in it stay lost.
+    bool restore();
     // The folder's path, without a closing separator; empty when it could not be made or was
     // removed.
     QString path() const;
@@ -35,8 +42,13 @@ public:
     void remove();
 
 private:
+    // Makes the lock file and takes its lock.
+    void lock();
+
     QTemporaryDir dir_;
+    int failure_ = 0;
     std::optional<platform::WorkFileLock> lock_;
     std::atomic<quint32> serial_{0};
     std::atomic<bool> removed_{false};
+    std::mutex restoring_;  // one thread makes the folder again
 };

@@ -67,6 +67,17 @@ TEST(FileErrorsTest, CausesInWordsTellWhatTheNumberJoins)
     }
 }
 
+TEST(FileErrorsTest, AFailureInTheTemporaryFolderNamesTheFolderAndTheCause)
+{
+    const NumberedError full = temporaryFolderError(ENOSPC, "Opening", "/t/QEL1-a");
+    EXPECT_EQ(full.number(), 61);
+    EXPECT_EQ(full.description(), "Disk full: the temporary folder /t/QEL1-a");
+    EXPECT_EQ(full.cause(), "Disk full");
+    EXPECT_EQ(temporaryFolderError(EACCES, "Opening", "/t").description(),
+              "Permission denied: the temporary folder /t");
+    EXPECT_EQ(temporaryFolderError(ENOENT, "Opening", "/no/such/t").number(), 76);
+}
+
 TEST(FileErrorsTest, AFileThatMayNotBeChangedIsToldAsReadOnly)
 {
     SettingsSandbox box;

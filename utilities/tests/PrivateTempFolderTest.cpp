@@ -2,6 +2,8 @@
 
 #include "TestSupport.h"
 
+#include "platform/WorkFileLock.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -35,4 +37,30 @@ TEST(PrivateTempFolderTest, RemovedWithItsFilesAndLockWhenAsked)
     EXPECT_FALSE(QFileInfo::exists(folder));
     EXPECT_FALSE(temp.isValid());
     EXPECT_EQ(temp.path(), QString());
+}
+
+// Removed by another program (a cleaner of the temporary folder), it is made again, its user's
+// alone and locked, and hands out names in it again; its files stay lost.
+TEST(PrivateTempFolderTest, MadeAgainWhenAnotherProgramRemovedIt)
+{
+    PrivateTempFolder temp;
+    ASSERT_TRUE(temp.isValid());
+    const QString folder = temp.path();
+    const QString file = temp.newFilePath();
+    writeBytes(file, "data");
+    EXPECT_TRUE(temp.restore());
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+
+    EXPECT_TRUE(temp.restore());
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_EQ(QFileInfo(folder).permissions() & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                  QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+              QFile::Permissions());
+    EXPECT_TRUE(platform::isLockedWorkFile(QDir(folder).filePath(PrivateTempFolder::sessionLockName())));
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_EQ(QFileInfo(temp.newFilePath()).absolutePath(), folder);
+
+    temp.remove();
+    EXPECT_FALSE(temp.restore()) << "a folder removed at the program's end stays removed";
+    EXPECT_FALSE(QFileInfo::exists(folder));
 }

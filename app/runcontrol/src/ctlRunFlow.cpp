@@ -15,6 +15,7 @@
 #include "shell/core/ErrorReport.h"
 #include "shell/core/LoadingScope.h"
 #include "shell/core/NumberEntry.h"
+#include "shell/core/RunFiles.h"
 #include "shell/core/RunSharedFunctions.h"
 #include "shell/core/ShellContext.h"
 #include "shell/core/VariantNumbers.h"
@@ -25,6 +26,8 @@
 #include "objectmodel/Model.h"
 #include "objectmodel/Models.h"
 #include "objectmodel/Run.h"
+
+#include "utilities/PassOver.h"
 
 #include <QComboBox>
 #include <QDateTime>
@@ -203,15 +206,22 @@ void ctlRun::cmdResAction_Click(std::int32_t pIndex)
     } catch (...) {
         failure = std::current_exception();
         ended = true;
+        // What the panel shows of a run that failed on its way is the run's: a later save writes it.
+        if (running_)
+            passOver("keeping the shown figures in the run: the failure is reported either way",
+                     [&] { SavePanelValues(); });
     }
     if (ended) {
         const std::exception_ptr endFailure = endOfRunSteps();
         if (!failure)
             failure = endFailure;
     }
-    if (failure)
+    if (failure) {
+        const QString work = boundRun_ ? boundRun_->Path() : QString();
         shell::runReported(context_.errObj(), QStringLiteral("DOVRegressionTool_ctlRunner_cmdResAction_Click"),
-                           shell::OnFailure::Clear, [&] { std::rethrow_exception(failure); });
+                           shell::OnFailure::Clear,
+                           [&] { throw shell::WorkFileFailure(shell::toNumberedError(failure), work); });
+    }
 }
 
 ctlRun::StartOutcome ctlRun::startRun(bool pOptimize, bool pRestart)

@@ -7,10 +7,17 @@
 #include "objectmodel/Model.h"
 #include "objectmodel/Models.h"
 
+#include "shell/core/RunFiles.h"
 #include "shell/core/RunSharedFunctions.h"
+
+#include "shelltest/SmallFileSystem.h"
 
 #include "testruns/RunFixtures.h"
 
+#include "utilities/FileShared.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
@@ -404,6 +411,91 @@ TEST_F(RunPanelTest, AFailureEndsTheRunAndIsReported)
     EXPECT_EQ(shell.errors().reports[0].number, 5);
     EXPECT_EQ(shell.errors().reports[0].source, QStringLiteral("DOVRegressionTool_ctlRunner_cmdResAction_Click"));
     expectIdle();
+}
+
+namespace {
+
+// The run panel over a run whose temporary folder fails it while it evolves (another program
+// removes its work file, or the folder is full): the panel keeps what it shows in the run, and a
+// save once the work file is back, or there is room again, writes it.
+class FailedEvolutionTest : public RunPanelTest {
+protected:
+    // Evolves the run bound to a copy of a small run at `work`, `during` running inside the engine
+    // after its start; the one failure reported is handed back.
+    shelltest::ErrorReport evolveFailing(const QString& work, const std::function<void()>& during)
+    {
+        const std::shared_ptr<::Run> made = runs.load({});
+        EXPECT_TRUE(QFile::copy(made->Path(), work));
+        made->Dispose(true);
+        run = std::make_shared<::Run>();
+        run->Load(work, true);
+        run->SetPath(work);
+        panel.show();
+        panel.Init(run);
+        engine.bestModels = bestModelsOf(*run, {0, 3}).bytes();
+        setStop(0, QStringLiteral("10"));
+        engine.generationReports = generations(0, {300, 400, 400, 500});
+        engine.duringEvolve = [&](const FakeEngine::EvolveCall&) { during(); };
+        errorsExpected = true;
+        evolve()->click();
+        expectIdle();
+        EXPECT_EQ(shell.errors().reports.size(), 1u);
+        return shell.errors().reports.empty() ? shelltest::ErrorReport{} : shell.errors().reports[0];
+    }
+
+    // Saves the run whose work file is back into a run file, opens that again, and expects the
+    // run status and chart that the panel showed.
+    void expectSavedAsShown()
+    {
+        const QStringList shown = {val(0).trimmed(), val(1).trimmed(), val(4).trimmed()};
+        EXPECT_EQ(shown, QStringList({"3", "500", "3"}));
+        const QString chart = valueOf(*run, QStringLiteral("run_status#RTData")).toString();
+        EXPECT_FALSE(chart.isEmpty());
+        ASSERT_TRUE(shell::SavePersistable(run.get(), run->Path(), 6));
+        const QString target = saved.filePath(QStringLiteral("saved.dov"));
+        shell::SaveRunFile(*run, run->Path(), target, true);
+        const std::shared_ptr<::Run> again = shell::OpenRunFile(FileShared(), target);
+        const QStringList stored = {valueOf(*again, QStringLiteral("run_status#Generation")).toString().trimmed(),
+                                    valueOf(*again, QStringLiteral("run_status#BestFitness")).toString().trimmed(),
+                                    valueOf(*again, QStringLiteral("run_status#ChangedGen")).toString().trimmed()};
+        EXPECT_EQ(stored, shown);
+        EXPECT_EQ(valueOf(*again, QStringLiteral("run_status#RTData")).toString(), chart);
+        EXPECT_EQ(again->RunModels()->count(), run->RunModels()->count());
+        const QString againWork = again->Path();
+        again->Dispose(true);
+        QFile::remove(againWork);
+    }
+
+    QTemporaryDir saved;
+};
+
+}  // namespace
+
+TEST_F(FailedEvolutionTest, AWorkFileRemovedIsToldAndTheRunIsWrittenFromTheOpenRun)
+{
+    const QString work = saved.filePath(QStringLiteral("work.dov"));
+    const shelltest::ErrorReport report = evolveFailing(work, [&] { QFile::remove(work); });
+    EXPECT_EQ(report.description,
+              "The run's work file " + work +
+                  " was removed by another program (its temporary folder was emptied). Save or Save As writes the "
+                  "run again from the open run.");
+    EXPECT_TRUE(shell::RestoreWorkFile(FileShared(), *run));
+    EXPECT_TRUE(QFile::exists(work));
+    expectSavedAsShown();
+}
+
+TEST_F(FailedEvolutionTest, AFullTemporaryFolderIsToldAndTheRunIsSavedOnceThereIsRoom)
+{
+    shelltest::SmallFileSystem disk;
+    if (!disk.isMounted())
+        GTEST_SKIP() << disk.whyNot().toStdString();
+    const QString work = disk.filePath(QStringLiteral("work.dov"));
+    const shelltest::ErrorReport report = evolveFailing(work, [&] { disk.fill(); });
+    EXPECT_EQ(report.description, "Disk full: the temporary folder " + disk.path())
+        << report.number << " " << report.source.toStdString();
+    disk.giveRoomBack();
+    EXPECT_FALSE(shell::RestoreWorkFile(FileShared(), *run));
+    expectSavedAsShown();
 }
 
 TEST_F(RunPanelTest, TimeSeriesTestingFiguresAfterTheRun)

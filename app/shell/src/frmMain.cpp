@@ -644,9 +644,15 @@ frmMain::Outcome frmMain::runWithRetry(const std::vector<std::function<void()>>&
 
 void frmMain::saveToWorkFile(Run& pRun)
 {
-    if (!SavePersistable(&pRun, pRun.Path(), static_cast<int>(pwAllMinusSets)))
-        throw NumberedError(42007, QStringLiteral("DOVRegressionTool_frmMain_SavePersistable"),
-                            QStringLiteral("Error saving the run file."));
+    try {
+        // A work file that another program removed is written again from the open run first.
+        RestoreWorkFile(context_.fileShared(), pRun);
+        if (!SavePersistable(&pRun, pRun.Path(), static_cast<int>(pwAllMinusSets)))
+            throw NumberedError(42007, QStringLiteral("DOVRegressionTool_frmMain_SavePersistable"),
+                                QStringLiteral("Error saving the run file."));
+    } catch (...) {
+        throw WorkFileFailure(currentError(), pRun.Path());
+    }
 }
 
 bool frmMain::SaveAsRun(const std::shared_ptr<Run>& pRun, const QString& pTitle, const QString& pProposed)
@@ -726,10 +732,14 @@ bool frmMain::saveCurrentRun()
         return false;
     Outcome written = Outcome::Done;
     const std::vector<std::function<void()>> steps = {
-        [&] { context_.mru().Add(run->Name(), run->OriginalPath()); },
         [&] { saveToWorkFile(*run); },
         [&] { QCoreApplication::processEvents(); },
         [&] { written = writeRunFile(run, true, &hourglass); },
+        // Only a file written goes to the recent files (a new run's first save may have failed).
+        [&] {
+            if (written == Outcome::Done)
+                context_.mru().Add(run->Name(), run->OriginalPath());
+        },
     };
     try {
         Outcome outcome = runWithRetry(steps, *run, &hourglass);

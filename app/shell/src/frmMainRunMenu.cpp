@@ -71,19 +71,33 @@ void frmMain::mnuFileNew_Click()
                         .filter = QStringLiteral("DOV Files (*.dov)|*.dov"),
                         .fileName = GetDefaultRunFolder(context_.settings(), run->Name() + QStringLiteral(".dov")),
                         .confirmOverwrite = true}));
-        if (!SavePersistable(run.get(), run->Path(), static_cast<int>(pwParameters)))
-            throw NumberedError(10000, QStringLiteral("mnuFileNew_Click"),
-                                QStringLiteral("Error saving the run file."));
-        context_.mru().Add(run->Name(), run->OriginalPath());
-        QCoreApplication::processEvents();
-        // The wizard's file stays the run's work file.
-        openFiles_.Saved(*run, run->OriginalPath(), SaveRunFile(*run, run->Path(), run->OriginalPath(), false));
-        run->SetIsDirty(false);
+        // A first save that fails keeps the run open and unsaved: the user saves it once the cause
+        // is mended, or elsewhere with Save As. Only a file written goes to the recent files.
+        std::exception_ptr unsaved;
+        try {
+            if (!SavePersistable(run.get(), run->Path(), static_cast<int>(pwParameters)))
+                throw NumberedError(10000, QStringLiteral("mnuFileNew_Click"),
+                                    QStringLiteral("Error saving the run file."));
+            QCoreApplication::processEvents();
+            // The wizard's file stays the run's work file.
+            openFiles_.Saved(*run, run->OriginalPath(), SaveRunFile(*run, run->Path(), run->OriginalPath(), false));
+            context_.mru().Add(run->Name(), run->OriginalPath());
+        } catch (...) {
+            unsaved = std::current_exception();
+        }
+        run->SetIsDirty(unsaved != nullptr);
 
         HideAllUserControls();
         m_CurrentRun = AddRun(run, m_Runs);
         joined = true;
         RefreshRunTree(m_CurrentRun, m_Runs, *this);
+        if (unsaved) {
+            const NumberedError error = toNumberedError(unsaved);
+            throw NumberedError(error.number(), error.source(),
+                                error.description() + QStringLiteral("\r\n\r\nThe run ") + run->Name() +
+                                    QStringLiteral(" is open and not saved."),
+                                error.cause());
+        }
     });
     if (!joined) {
         // A run that did not join the open runs leaves neither its work file nor the wizard's.

@@ -1,10 +1,12 @@
 #include "shell/core/RunFiles.h"
 
+#include "shelltest/SmallFileSystem.h"
 #include "shelltest/UserWithoutRoot.h"
 #include "shelltest/WorkFiles.h"
 #include "testruns/RunFixtures.h"
 #include "testruns/SmallRun.h"
 
+#include "objectmodel/Models.h"
 #include "objectmodel/Run.h"
 #include "objectmodel/RunEnums.h"
 #include "objectmodel/Runs.h"
@@ -476,6 +478,202 @@ TEST_F(RunFilesTest, AnOpenRemovesTheWorkFilesOfKilledSaves)
     const QString work = run->Path();
     run->Dispose(true);
     QFile::remove(work);
+}
+
+namespace {
+
+// Lets go of a run opened from a file, and of its work file.
+void closeOpened(const std::shared_ptr<::Run>& run)
+{
+    const QString work = run->Path();
+    run->Dispose(true);
+    QFile::remove(work);
+}
+
+// A path of `bytes` bytes in the file system's encoding: folder, then folders of 100 bytes, then
+// a file name ending in ".dov".
+QString pathOfBytes(const QString& folder, qsizetype bytes)
+{
+    QString path = folder + QLatin1Char('/');
+    while (bytes - QFile::encodeName(path).size() > 200)
+        path += QString(99, QLatin1Char('d')) + QLatin1Char('/');
+    const qsizetype left = bytes - QFile::encodeName(path).size() - 4;
+    return path + QString(left, QLatin1Char('r')) + QStringLiteral(".dov");
+}
+
+}  // namespace
+
+// A run file of a name as long as the file system takes, in any script, and one deep in folders
+// beyond the database library's longest path, are saved in place and open again with their models.
+TEST_F(RunFilesTest, ARunFileOfAnyNameOrPathIsSavedInPlace)
+{
+    struct Case {
+        const char* what;
+        QString path;
+    };
+    // 82 CJK characters of three bytes each and ".dov": 250 bytes.
+    const QString cjk = QString(82, QChar(0x6a21)) + QStringLiteral(".dov");
+    const std::vector<Case> cases = {
+        {"a name of 250 bytes", dir.filePath(QString(246, QLatin1Char('a')) + QStringLiteral(".dov"))},
+        {"a name of 250 bytes in CJK", dir.filePath(cjk)},
+        {"a name of 255 bytes", dir.filePath(QString(251, QLatin1Char('b')) + QStringLiteral(".dov"))},
+        {"a path of 1000 bytes", pathOfBytes(dir.path(), 1000)},
+    };
+    ASSERT_EQ(QFile::encodeName(cases[1].path).size(), QFile::encodeName(cases[0].path).size());
+    ASSERT_EQ(QFile::encodeName(cases[3].path).size(), 1000);
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.what);
+        const QString folder = QFileInfo(item.path).absolutePath();
+        ASSERT_TRUE(QDir().mkpath(folder));
+        // Made under a short name: the database library's own journal beside a file of a long name
+        // would not fit (the program writes the user's file only by copies and renames).
+        ASSERT_TRUE(QFile::copy(runFile("made.dov"), item.path));
+        QFile::remove(dir.filePath("made.dov"));
+        for (const bool compact : {false, true}) {
+            SCOPED_TRACE(compact ? "compacted" : "copied");
+            const std::shared_ptr<::Run> run = shell::OpenRunFile(FileShared(), item.path);
+            const int models = run->RunModels()->count() + 1;
+            run->RunModels()->Add(makeModel(run, std::vector<int32_t>(39, -1)));
+            run->SetName(compact ? "compacted" : "copied");
+            ASSERT_TRUE(shell::SavePersistable(run.get(), run->Path(), 6));
+
+            EXPECT_NO_THROW(shell::SaveRunFile(*run, run->Path(), item.path, compact));
+            EXPECT_EQ(hiddenFiles(folder), QStringList());
+            closeOpened(run);
+
+            const std::shared_ptr<::Run> again = shell::OpenRunFile(FileShared(), item.path);
+            EXPECT_EQ(again->Name(), compact ? "compacted" : "copied");
+            EXPECT_EQ(again->RunModels()->count(), models);
+            closeOpened(again);
+        }
+    }
+}
+
+// A name longer than the folder takes is told as such, naming the file; nothing is left beside it.
+TEST_F(RunFilesTest, ANameTooLongForTheFolderIsToldAsSuch)
+{
+    const QString original = runFile("original.dov");
+    const std::shared_ptr<::Run> run = shell::OpenRunFile(FileShared(), original);
+    const QString tooLong = dir.filePath(QString(86, QChar(0x6a21)));  // 258 bytes
+    for (const bool compact : {false, true}) {
+        try {
+            shell::SaveRunFile(*run, run->Path(), tooLong, compact);
+            ADD_FAILURE() << "saved under a name too long";
+        } catch (const NumberedError& error) {
+            EXPECT_EQ(error.description(), "File name too long: " + tooLong);
+        }
+    }
+    EXPECT_EQ(hiddenFiles(dir.path()), QStringList());
+    EXPECT_NE(run->Connection(), nullptr);
+    closeOpened(run);
+}
+
+// What killed saves of a run file of a long name left beside it goes at the next open, but not the
+// work files of another file whose name begins alike.
+TEST_F(RunFilesTest, AnOpenRemovesTheWorkFilesOfKilledSavesOfALongName)
+{
+    const QString name = QString(80, QChar(0x6a21)) + QStringLiteral(".dov");
+    const QString target = runFile(name);
+    const QString replacement = platform::hiddenWorkFile(target);
+    const QString compaction = platform::hiddenWorkFile(replacement);
+    const QString other = platform::hiddenWorkFile(dir.filePath(QString(40, QChar(0x6a21)) + QStringLiteral(".dov")));
+    for (const QString& path : {replacement, compaction})
+        EXPECT_LE(QFile::encodeName(QFileInfo(path).fileName()).size() + 8, 255) << "room for \"-journal\"";
+    for (const QString& path :
+         {replacement, replacement + ".new", compaction, compaction + ".new", compaction + "-journal", other})
+        writeFile(path, {});
+    const std::shared_ptr<::Run> run = shell::OpenRunFile(FileShared(), target);
+    EXPECT_EQ(hiddenFiles(dir.path()), QStringList{QFileInfo(other).fileName()});
+    closeOpened(run);
+}
+
+// The failures of a run's work file are told with the temporary folder and their cause, or as a
+// work file removed by another program; others stay as they are.
+TEST_F(RunFilesTest, AWorkFileFailureIsToldWithTheTemporaryFolderAndItsCause)
+{
+    const QString work = runFile("work.dov");
+    const QString folder = QFileInfo(work).absolutePath();
+    struct Case {
+        NumberedError error;
+        QString told;
+    };
+    const std::vector<Case> cases = {
+        {NumberedError(3049, "Database", "Database error: \"COMMIT\" failed: database or disk is full"),
+         "Disk full: the temporary folder " + folder},
+        {NumberedError(61, "x", "Disk quota exceeded: " + work, "Disk quota exceeded"),
+         "Disk quota exceeded: the temporary folder " + folder},
+        {NumberedError(3049, "Database", "Database error: \"COMMIT\" failed: attempt to write a readonly database"),
+         "Permission denied: the temporary folder " + folder},
+        {NumberedError(3049, "Database", "Database error: \"COMMIT\" failed: disk I/O error"),
+         "Device I/O error: the temporary folder " + folder},
+        {NumberedError(61, "x", "Disk full: /elsewhere/run.dov"), "Disk full: /elsewhere/run.dov"},
+        {NumberedError(42007, "Marrowin", "Application-defined or object-defined error"),
+         "Application-defined or object-defined error"},
+    };
+    for (const Case& item : cases) {
+        const NumberedError told = shell::WorkFileFailure(item.error, work);
+        EXPECT_EQ(told.description(), item.told);
+        EXPECT_EQ(told.number(), item.error.number());
+        EXPECT_EQ(told.source(), item.error.source());
+    }
+    ASSERT_TRUE(QFile::remove(work));
+    EXPECT_EQ(shell::WorkFileFailure(NumberedError(3049, "Database", "Database error: The file does not exist."), work)
+                  .description(),
+              "The run's work file " + work +
+                  " was removed by another program (its temporary folder was emptied). Save or Save As writes the "
+                  "run again from the open run.");
+}
+
+// The temporary folder that the user may not write, or that is full, is told at the open of a run
+// with the folder and the cause. Root makes the folder so for a user without root, who opens.
+TEST_F(RunFilesTest, AnOpenTellsATemporaryFolderThatMayNotBeWrittenOrIsFull)
+{
+    const QString given = QStringLiteral("SOLVENAR_TEST_TEMPORARY_FOLDER_CASE");
+    const QString runName = QStringLiteral("SOLVENAR_TEST_RUN_TO_OPEN");
+    const QString which = qEnvironmentVariable(given.toLatin1().constData());
+    const shelltest::UserWithoutRoot user;
+    if (!user.isThisProcess()) {
+        const QString made = runFile("given.dov");
+        ASSERT_EQ(::chmod(QFile::encodeName(made).constData(), 0644), 0);
+        for (const QString& kind : {QStringLiteral("read-only"), QStringLiteral("full")}) {
+            SCOPED_TRACE(kind.toStdString());
+            // In the user's temporary folder, or in the small file system mounted over it.
+            std::optional<shelltest::SmallFileSystem> disk;
+            if (kind == QLatin1String("full")) {
+                disk.emplace(user.folder(), 1 << 20);
+                if (!disk->isMounted())
+                    GTEST_SKIP() << disk->whyNot().toStdString();
+            }
+            const QString path = QDir(user.folder()).filePath("given.dov");
+            ASSERT_TRUE(QFile::copy(made, path));
+            if (disk)
+                disk->fill();
+            else
+                ASSERT_EQ(::chmod(QFile::encodeName(user.folder()).constData(), 0555), 0);
+            QProcessEnvironment extra;
+            extra.insert(given, kind);
+            extra.insert(runName, path);
+            user.rerunCurrentTest(extra);
+            ASSERT_EQ(::chmod(QFile::encodeName(user.folder()).constData(), 0755), 0);
+        }
+        return;
+    }
+    if (which.isEmpty())
+        GTEST_SKIP() << "only root can make a temporary folder that its user may not write or that is full";
+    const QString temporary = QDir::cleanPath(qEnvironmentVariable("TMPDIR"));
+    try {
+        shell::OpenRunFile(FileShared(), qEnvironmentVariable(runName.toLatin1().constData()));
+        ADD_FAILURE() << "opened";
+    } catch (const NumberedError& error) {
+        if (which == QLatin1String("read-only")) {
+            EXPECT_EQ(error.number(), 2600);
+            EXPECT_EQ(error.description(),
+                      "Error creating temporary file.\r\nPermission denied: the temporary folder " + temporary);
+        } else {
+            EXPECT_TRUE(error.description().contains("Disk full: the temporary folder " + temporary))
+                << error.description().toStdString();
+        }
+    }
 }
 
 TEST_F(RunFilesTest, AStampSeesChangedContentsNotJustNewMetadata)

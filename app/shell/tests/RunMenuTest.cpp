@@ -8,8 +8,10 @@
 
 #include "shell/core/MRUManagement.h"
 #include "shell/core/PathFunctions.h"
+#include "shell/core/RunFiles.h"
 #include "shell/core/SettingsKeys.h"
 
+#include "shelltest/SmallFileSystem.h"
 #include "shelltest/UserWithoutRoot.h"
 #include "shelltest/WorkFiles.h"
 
@@ -319,6 +321,84 @@ TEST_F(RunMenuTest, NewThatEndsEarlyAddsNothingAndLeavesNoFile)
         }
         EXPECT_EQ(statusPanel(1), "Status");
     }
+}
+
+// The first save of a new run on a full disk keeps the run open and unsaved, says why, and lists
+// no file among the recent ones; once there is room, Save writes it and lists it.
+TEST_F(RunMenuTest, NewWhoseSaveFailsOnAFullDiskKeepsTheRunOpenAndUnsaved)
+{
+    shelltest::SmallFileSystem disk;
+    if (!disk.isMounted())
+        GTEST_SKIP() << disk.whyNot().toStdString();
+    disk.fill();
+    const QString target = disk.filePath("new.dov");
+    prompter().chooseFile(target);
+    action("mnuFileNew")->trigger();
+
+    ASSERT_EQ(shell.errors().reports.size(), 1u);
+    EXPECT_EQ(shell.errors().reports[0].number, 61);
+    EXPECT_EQ(shell.errors().reports[0].description,
+              "Disk full: " + target + "\r\n\r\nThe run sum of two is open and not saved.");
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"filler"});
+    const std::shared_ptr<::Run> run = window->currentRun();
+    ASSERT_TRUE(run);
+    EXPECT_EQ(window->openRuns().count(), 1);
+    EXPECT_EQ(run->OriginalPath(), target);
+    EXPECT_EQ(run->Path(), wizardRun);
+    EXPECT_TRUE(run->IsDirty());
+    EXPECT_NE(run->Connection(), nullptr);
+    QString name, path;
+    shell.context().mru().Reset();
+    EXPECT_FALSE(shell.context().mru().GetNext(name, path)) << path.toStdString();
+
+    disk.giveRoomBack();
+    window->mnuFileSave_Click();
+    EXPECT_EQ(shell.errors().reports.size(), 1u);
+    EXPECT_FALSE(run->IsDirty());
+    EXPECT_EQ(storedText(target, "RunName"), "sum of two");
+    shell.context().mru().Reset();
+    ASSERT_TRUE(shell.context().mru().GetNext(name, path));
+    EXPECT_EQ(path, target);
+}
+
+// A cleaner empties the temporary folder under an open, changed run: Save As and Save still write
+// every model, from the run's open connection.
+TEST_F(RunMenuTest, SaveAsAndSaveWriteARunWhoseTemporaryFolderWasEmptied)
+{
+    const std::shared_ptr<::Run> run = openRun("emptied");
+    addModel(run);
+    addModel(run);
+    run->SetIsDirty(true);
+    int models = run->RunModels()->count();
+    const QString work = run->Path();
+    const auto emptyTheTemporaryFolder = [&] {
+        ASSERT_TRUE(QDir(QFileInfo(work).absolutePath()).removeRecursively());
+        ASSERT_FALSE(QFileInfo::exists(QFileInfo(work).absolutePath()));
+    };
+    const auto expectStored = [&](const QString& path) {
+        const std::shared_ptr<::Run> again = shell::OpenRunFile(FileShared(), path);
+        EXPECT_EQ(again->RunModels()->count(), models);
+        const QString againWork = again->Path();
+        again->Dispose(true);
+        QFile::remove(againWork);
+    };
+
+    emptyTheTemporaryFolder();
+    const QString target = dir.filePath("elsewhere.dov");
+    prompter().chooseFile(target);
+    window->mnuFileSaveAs_Click();
+    EXPECT_TRUE(shell.errors().reports.empty()) << shell.errors().reports[0].description.toStdString();
+    EXPECT_EQ(run->OriginalPath(), target);
+    EXPECT_FALSE(run->IsDirty());
+    expectStored(target);
+
+    addModel(run);
+    ++models;
+    emptyTheTemporaryFolder();
+    window->mnuFileSave_Click();
+    EXPECT_TRUE(shell.errors().reports.empty()) << shell.errors().reports[0].description.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(work));
+    expectStored(target);
 }
 
 TEST_F(MainWindowTest, NewWithoutAWizardSaysSo)

@@ -82,6 +82,7 @@ private:
 enum class OpenMode { ReadWrite, ReadOnly };
 
 class ReadRules;
+class ReachablePath;
 
 // A connection to one encrypted run file. Values are always bound as parameters ("?" placeholders),
 // never spliced into the SQL text. Transactions nest: the outermost is a transaction, inner ones
@@ -141,7 +142,8 @@ public:
     static QString quoteIdentifier(const QString& name);
 
 private:
-    Database(sqlite3* db, QString path, QString password, std::unique_ptr<ReadRules> rules);
+    Database(sqlite3* db, QString path, QString password, std::unique_ptr<ReadRules> rules,
+             std::unique_ptr<ReachablePath> reached);
     [[noreturn]] void fail(const QString& what) const;
     sqlite3_stmt* prepareOne(const QString& sql);
 
@@ -149,7 +151,8 @@ private:
     QString path_;
     QString password_;
     int depth_ = 0;
-    std::unique_ptr<ReadRules> rules_;  // ReadOnly connections: what their statements may read
+    std::unique_ptr<ReadRules> rules_;        // ReadOnly connections: what their statements may read
+    std::unique_ptr<ReachablePath> reached_;  // how the library reaches the file
 };
 
 // Commits on commit(), rolls back when it leaves scope without one.

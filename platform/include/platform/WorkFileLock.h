@@ -54,7 +54,13 @@ bool removeUnlockedWorkFile(const QString& path);
 
 // A hidden file of a name of its own beside target, for new contents to be written before they are
 // renamed over target (a compaction, a save): ".<target's name>.<uuid>.tmp", with SQLite's
-// "-journal" beside it while a database is written.
+// "-journal" or the ".new" of createLockedWorkFile beside it. A target's name too long for that
+// within the file system's 255 bytes is cut (at a whole character), also for a hidden work file of
+// a hidden work file, so that a run file of any name can be written this way.
 QString hiddenWorkFile(const QString& target);
+
+// Whether the file name `name` is a hidden work file of the file named fileName, or one of such a
+// file ("..<fileName>.<uuid>.tmp.<uuid>.tmp"), as hiddenWorkFile makes them, or under its ".new".
+bool isHiddenWorkFileOf(const QString& name, const QString& fileName);
 
 }  // namespace platform

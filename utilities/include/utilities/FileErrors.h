@@ -32,6 +32,15 @@ QUESSLY_EXPORT QString fileErrorCause(int errnoValue, const QString& path);
 // cause()).
 QUESSLY_EXPORT NumberedError fileError(int errnoValue, const QString& source, const QString& path);
 
+// A failure in the temporary folder `folder` in words: the cause followed by ": the temporary
+// folder " and the folder.
+QUESSLY_EXPORT QString temporaryFolderDescription(const QString& cause, const QString& folder);
+
+// The failure of a file operation in the temporary folder `folder`: the number of fileErrorNumber,
+// the given source, and temporaryFolderDescription with the cause of fileErrorCause (the cause
+// also kept as the error's cause()).
+QUESSLY_EXPORT NumberedError temporaryFolderError(int errnoValue, const QString& source, const QString& folder);
+
 // Whether this process may change the existing file at path, as the system decides for its user
 // (the file's mode, owner and group; root may change any file); true where there is no file.
 QUESSLY_EXPORT bool mayReplaceFile(const QString& path);

@@ -42,6 +42,10 @@ public:
     // creates it. Raises 2600 "Error creating temporary file." when the folder cannot be made.
     QString GetTempFilePath() const;
 
+    // Makes the private temporary folder again when another program has removed it (a cleaner of
+    // the temporary folder); false when it is not there and cannot be made.
+    bool RestoreTemporaryPath() const;
+
     // Saves pContents (and CR LF) to a new temporary file and returns its path.
     QString SaveToTempFile(const QString& pContents) const;
 

@@ -31,6 +31,9 @@
 #include <optional>
 #include <utility>
 
+#include <sys/statvfs.h>
+#include <unistd.h>
+
 namespace shell {
 
 namespace {
@@ -57,11 +60,7 @@ QString fileBehind(const QString& target)
 // or the fixed replacement of earlier versions ("<name>.tempcopy.dov" and its compaction files).
 bool isSaveWorkFile(const QString& name, const QString& fileName)
 {
-    if (name == fileName + QStringLiteral(".tempcopy.dov"))
-        return true;
-    const QString hidden = QLatin1Char('.') + fileName + QLatin1Char('.');
-    return (name.startsWith(hidden) || name.startsWith(QLatin1Char('.') + hidden)) &&
-           (name.endsWith(QLatin1String(".tmp")) || name.endsWith(QLatin1String(".tmp.new")));
+    return name == fileName + QStringLiteral(".tempcopy.dov") || platform::isHiddenWorkFileOf(name, fileName);
 }
 
 // Removes what killed saves of target left beside it: replacements, the compaction files of
@@ -192,6 +191,76 @@ RunFileStamp SaveRunFile(Run& pRun, const QString& pWork, const QString& pTarget
 
 namespace {
 
+// The cause in words of a failure on the work file pWork: a file error that names it keeps its
+// own; the database's words for its file's failures become the system's; else none.
+QString workFileCause(const NumberedError& error, const QString& work)
+{
+    if (isFileError(error.number()) && error.description().contains(work))
+        return error.cause().isEmpty() ? fileErrorDescription(error.number()) : error.cause();
+    if (error.number() != 3049)
+        return {};
+    const QString& text = error.description();
+    if (text.contains(QLatin1String("database or disk is full")))
+        return fileErrorDescription(61);
+    if (text.contains(QLatin1String("readonly database")))
+        return fileErrorDescription(70);
+    if (text.contains(QLatin1String("disk I/O error")))
+        return fileErrorDescription(57);
+    return {};
+}
+
+// Less room than a save of a run's parts takes: the folder counts as full.
+constexpr qint64 kLeastRoom = 64 * 1024;
+
+// The folder's own state, for a failure whose words tell no cause (the parts of a run answer only
+// that they failed): full, or one that this process may not write; else nothing.
+QString folderCause(const QString& folder)
+{
+    const QByteArray name = QFile::encodeName(folder);
+    struct statvfs room {};
+    if (::statvfs(name.constData(), &room) == 0 &&
+        static_cast<qint64>(room.f_bavail) * static_cast<qint64>(room.f_frsize) < kLeastRoom)
+        return fileErrorDescription(61);
+    if (::access(name.constData(), W_OK | X_OK) != 0 && errno != ENOENT)
+        return fileErrorCause(errno, folder + QStringLiteral("/."));
+    return {};
+}
+
+}  // namespace
+
+NumberedError WorkFileFailure(const NumberedError& pError, const QString& pWork)
+{
+    if (pWork.isEmpty())
+        return pError;
+    const QString folder = QFileInfo(pWork).absolutePath();
+    QString cause = workFileCause(pError, pWork);
+    if (cause.isEmpty() && QFileInfo::exists(pWork))
+        cause = folderCause(folder);
+    if (!cause.isEmpty())
+        return NumberedError(pError.number(), pError.source(), temporaryFolderDescription(cause, folder), cause);
+    if (QFileInfo::exists(pWork))
+        return pError;
+    return NumberedError(pError.number(), pError.source(),
+                         QStringLiteral("The run's work file ") + pWork +
+                             QStringLiteral(" was removed by another program (its temporary folder was emptied). "
+                                            "Save or Save As writes the run again from the open run."),
+                         fileErrorDescription(53));
+}
+
+bool RestoreWorkFile(const FileShared& pFileShared, Run& pRun)
+{
+    const QString work = pRun.Path();
+    platform::Database* open = pRun.Connection();
+    if (work.isEmpty() || open == nullptr || QFileInfo::exists(work))
+        return false;
+    if (!pFileShared.RestoreTemporaryPath())
+        throw temporaryFolderError(errno, kSaveSource, QFileInfo(work).absolutePath());
+    open->compactTo(work);
+    return true;
+}
+
+namespace {
+
 // What a copy of a run file that did not load is: a file that does not open as a run file is none
 // or is damaged (an encrypted file does not tell which); one that opens but fails its check is
 // damaged; else there is nothing to add.
@@ -222,6 +291,11 @@ void loadWorkCopy(const FileShared& fileShared, const QString& source, Run& run,
             throw NumberedError(42000, errorSource, QStringLiteral("Invalid Run."));
     } catch (const NumberedError& error) {
         run.Dispose(true);
+        // A copy that the temporary folder did not take says so, not the user's file.
+        if (error.description().endsWith(work)) {
+            static_cast<void>(QFile::remove(work));
+            throw WorkFileFailure(error, work);
+        }
         // The object model's "Invalid Run." says no more: the copy tells what the file is.
         const QString damage = error.number() == 42000 && QFileInfo(work).size() > 0 ? damageOf(work) : QString();
         static_cast<void>(QFile::remove(work));  // the private folder goes at the end in any case

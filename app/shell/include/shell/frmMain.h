@@ -331,7 +331,8 @@ private:
     void noticeOpenElsewhere(const Run& pRun);
     // What every end of the program does last: the work files go, script debugging is restored.
     void finishEnd();
-    // Saves everything but the data sets into the run's work file.
+    // Saves everything but the data sets into the run's work file, written again first from the
+    // open run where another program removed it; a failure of the temporary folder says so.
     void saveToWorkFile(Run& pRun);
     // Leaves the collection: disposed, its work file deleted.
     void releaseRun(const std::shared_ptr<Run>& pRun);

@@ -62,6 +62,18 @@ inline constexpr long RunFileChangedError = 42050;
 RunFileStamp SaveRunFile(Run& pRun, const QString& pWork, const QString& pTarget, bool pCompact,
                          const RunFileStamp* pExpected = nullptr);
 
+// The failure pError of a step on the run's work file pWork, which lives in the temporary folder,
+// as the user reads it, its number and source kept: a work file that another program removed is
+// told as such; a full disk or quota, a folder that may not be written or a failing device is told
+// with the temporary folder and the cause. Other failures stay as they are.
+NumberedError WorkFileFailure(const NumberedError& pError, const QString& pWork);
+
+// Writes the run's work file again from the run's open connection, in its folder made again,
+// when another program has removed it (a cleaner of the temporary folder); true when it did.
+// Nothing when the file is there or the run holds no open connection. Raises what the writing
+// raises.
+bool RestoreWorkFile(const FileShared& pFileShared, Run& pRun);
+
 // Copies the current run file at pPath to a new work file and returns a run loaded from it with
 // its data sets, its OriginalPath being pPath. A failed load (42000 "Invalid Run.") removes the
 // work file again; its failure is RunFileOpenFailure's.
