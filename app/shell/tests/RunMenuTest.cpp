@@ -479,8 +479,8 @@ TEST_F(RunMenuTest, AConversionThatIsNotSavedOpensNothingAndLeavesNoFile)
 }
 
 // The new-run wizard's Save As onto a run file that its user may not change keeps the file: not a
-// byte of it changes, no file appears beside it, and the message names it and the cause. Root may
-// change any file, so the test runs as a user without root.
+// byte of it changes, no file appears beside it, the message names it and the cause, and the new
+// run stays open. Root may change any file, so the test runs as a user without root.
 TEST_F(RunMenuTest, NewKeepsARunFileTheUserMayNotChange)
 {
     if (shelltest::ranAsUserWithoutRoot())
@@ -497,9 +497,14 @@ TEST_F(RunMenuTest, NewKeepsARunFileTheUserMayNotChange)
     ASSERT_EQ(shell.errors().reports.size(), 1u);
     EXPECT_EQ(shell.errors().reports[0].number, 70);
     EXPECT_EQ(shell.errors().reports[0].description,
-              taken + " is read-only: you may not change it. Save the run under another name with Save As.");
+              taken + " is read-only: you may not change it. Save the run under another name with Save As." +
+                  "\r\n\r\nThe run sum of two is open and not saved.");
     EXPECT_EQ(bytesOf(taken), bytes);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), files);
+    // The new run stays with the user, for Save As.
+    const std::shared_ptr<::Run> run = window->currentRun();
+    ASSERT_TRUE(run);
+    EXPECT_TRUE(run->IsDirty());
 }
 
 // The save of a converted run onto a run file that its user may not change keeps the file; the
