@@ -25,6 +25,7 @@
 #include "objectmodel/Model.h"
 #include "objectmodel/Models.h"
 #include "objectmodel/Run.h"
+#include "utilities/IDictionary.h"
 
 #include <QComboBox>
 #include <QDateTime>
@@ -244,6 +245,8 @@ ctlRun::StartOutcome ctlRun::startRun(bool pOptimize, bool pRestart)
         return StartOutcome::Refused;
     }
 
+    // A start the engine refuses before its first generation puts these back.
+    const PanelBefore before{std::dynamic_pointer_cast<IDictionary>(run.Parameters()->Clone()), run.IsDirty()};
     host_.BeforeRunStarts(*this);
     running_ = true;
     SetRunningState();
@@ -271,8 +274,22 @@ ctlRun::StartOutcome ctlRun::startRun(bool pOptimize, bool pRestart)
     InitialPhase_ = true;
 
     const std::int32_t result = EvolutionDriverFor(run.Algorithm()).StartEvolution(boundRun_, *this, pOptimize);
+    if (FirstReportPending_ && HandlingOfResult(result).Kind == ResultKind::Message)
+        restoreAfterFailedStart(before);
     handleResult(result);
     return StartOutcome::Ran;
+}
+
+// No evolution ran: the panel shows the run as it was, the mark of a changed basis included, and
+// the run is as changed as it was.
+void ctlRun::restoreAfterFailedStart(const PanelBefore& pBefore)
+{
+    Run& run = *boundRun_;
+    if (pBefore.parameters)
+        run.Parameters()->BulkUpdateAdd(*pBefore.parameters);
+    run.Save(run.Path(), pwParameters);
+    fill(boundRun_);
+    run.SetIsDirty(pBefore.dirty);
 }
 
 // The complexity increase takes its settings at every start; the maximum complexity is kept at

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace shell {
 
@@ -90,22 +91,52 @@ DocumentPages::DocumentPages(const QTextDocument& pDocument, QPaintDevice& pDevi
 void DocumentPages::keepTablesWhole()
 {
     QAbstractTextDocumentLayout* layout = document_->documentLayout();
-    const auto cut = [&](QTextFrame* frame) {
-        const QRectF box = layout->frameBoundingRect(frame);
-        return std::floor(box.top() / bodyHeight_) != std::floor((box.bottom() - 1) / bodyHeight_);
+    const auto pageOf = [&](double y) { return std::floor(y / bodyHeight_); };
+    // Whether a page break falls between the top of first and the bottom of last.
+    const auto cut = [&](QTextTable* first, QTextTable* last) {
+        return pageOf(layout->frameBoundingRect(first).top()) != pageOf(layout->frameBoundingRect(last).bottom() - 1);
     };
-    // In document order: each move shifts what follows.
-    for (QTextFrame* frame : document_->rootFrame()->childFrames()) {
-        auto* table = qobject_cast<QTextTable*>(frame);
-        if (table == nullptr || !cut(table))
-            continue;
-        const QTextTableFormat before = table->format();
+    // Starts first on a new page unless that leaves the span cut all the same.
+    const auto moveToNewPage = [&](QTextTable* first, QTextTable* last) {
+        const QTextTableFormat before = first->format();
         QTextTableFormat moved = before;
         moved.setPageBreakPolicy(before.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
-        table->setFormat(moved);
-        // A table taller than a page is cut anyway and stays where it was.
-        if (cut(table))
-            table->setFormat(before);
+        first->setFormat(moved);
+        if (!cut(first, last))
+            return true;
+        first->setFormat(before);
+        return false;
+    };
+
+    // The top level's tables in document order, each with the tables that follow it with nothing
+    // but empty lines between; a text line ends such a run.
+    std::vector<std::vector<QTextTable*>> runs;
+    bool joined = false;
+    for (QTextFrame::iterator it = document_->rootFrame()->begin(); !it.atEnd(); ++it) {
+        if (auto* table = qobject_cast<QTextTable*>(it.currentFrame())) {
+            if (!joined)
+                runs.emplace_back();
+            runs.back().push_back(table);
+            joined = true;
+        } else if (it.currentFrame() != nullptr || !it.currentBlock().text().trimmed().isEmpty()) {
+            joined = false;
+        }
+    }
+
+    // In document order: each move shifts what follows.
+    for (const std::vector<QTextTable*>& run : runs) {
+        for (std::size_t i = 0; i < run.size(); ++i) {
+            QTextTable* table = run[i];
+            const bool caption = table->rows() == 1 && table->columns() == 1 && i + 1 < run.size();
+            if (caption && (!cut(table, run.back()) || moveToNewPage(table, run.back())))
+                break;
+            if (caption && cut(table, run[i + 1]) && moveToNewPage(table, run[i + 1])) {
+                ++i;
+                continue;
+            }
+            if (cut(table, table))
+                moveToNewPage(table, table);
+        }
     }
 }
 

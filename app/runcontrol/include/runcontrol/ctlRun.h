@@ -116,12 +116,18 @@ protected:
 
 private:
     enum class StartOutcome { Refused, SeedRefused, Ran };
+    // The run's parameters and changed state as a start found them.
+    struct PanelBefore {
+        std::shared_ptr<IDictionary> parameters;
+        bool dirty = false;
+    };
 
     // ---- run flow ----
     void cmdResAction_Click(std::int32_t pIndex);
     StartOutcome startRun(bool pOptimize, bool pRestart);
     bool seedAccepted(bool pRestart);
     void handleResult(std::int32_t pResult);
+    void restoreAfterFailedStart(const PanelBefore& pBefore);
     void processedResult();
     bool complexityStep();
     bool increaseComplexity();
