@@ -246,7 +246,7 @@ ctlRun::StartOutcome ctlRun::startRun(bool pOptimize, bool pRestart)
     }
 
     // A start the engine refuses before its first generation puts these back.
-    const PanelBefore before{std::dynamic_pointer_cast<IDictionary>(run.Parameters()->Clone()), run.IsDirty()};
+    const PanelBefore before = panelBefore();
     host_.BeforeRunStarts(*this);
     running_ = true;
     SetRunningState();
@@ -280,8 +280,19 @@ ctlRun::StartOutcome ctlRun::startRun(bool pOptimize, bool pRestart)
     return StartOutcome::Ran;
 }
 
-// No evolution ran: the panel shows the run as it was, the mark of a changed basis included, and
-// the run is as changed as it was.
+ctlRun::PanelBefore ctlRun::panelBefore() const
+{
+    Run& run = *boundRun_;
+    PanelBefore before{std::dynamic_pointer_cast<IDictionary>(run.Parameters()->Clone()), run.IsDirty(), {}};
+    // The chart's own labels come with its data.
+    for (QLabel* label : findChildren<QLabel*>())
+        if (!rtChart_->isAncestorOf(label))
+            before.labels.push_back({label, label->text(), label->isHidden()});
+    return before;
+}
+
+// No evolution ran: the run gets back its parameters (the mark of a changed basis among them) and
+// its changed state, the panel its chart from them and every text it showed.
 void ctlRun::restoreAfterFailedStart(const PanelBefore& pBefore)
 {
     Run& run = *boundRun_;
@@ -289,6 +300,11 @@ void ctlRun::restoreAfterFailedStart(const PanelBefore& pBefore)
         run.Parameters()->BulkUpdateAdd(*pBefore.parameters);
     run.Save(run.Path(), pwParameters);
     fill(boundRun_);
+    const shell::LoadingScope loading(loading_);
+    for (const PanelBefore::Label& shown : pBefore.labels) {
+        shown.label->setText(shown.text);
+        shown.label->setHidden(shown.hidden);
+    }
     run.SetIsDirty(pBefore.dirty);
 }
 

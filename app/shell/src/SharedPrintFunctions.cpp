@@ -108,35 +108,37 @@ void DocumentPages::keepTablesWhole()
         return false;
     };
 
-    // The top level's tables in document order, each with the tables that follow it with nothing
-    // but empty lines between; a text line ends such a run.
-    std::vector<std::vector<QTextTable*>> runs;
-    bool joined = false;
+    // The top level's tables in document order: a caption (a table of one cell) with the tables
+    // that follow it up to the next caption, with nothing but empty lines between; any other table
+    // on its own.
+    const auto isCaption = [](const QTextTable* table) { return table->rows() == 1 && table->columns() == 1; };
+    std::vector<std::vector<QTextTable*>> groups;
+    bool captioned = false;
     for (QTextFrame::iterator it = document_->rootFrame()->begin(); !it.atEnd(); ++it) {
         if (auto* table = qobject_cast<QTextTable*>(it.currentFrame())) {
-            if (!joined)
-                runs.emplace_back();
-            runs.back().push_back(table);
-            joined = true;
+            if (isCaption(table) || !captioned)
+                groups.emplace_back();
+            groups.back().push_back(table);
+            captioned = captioned || isCaption(table);
         } else if (it.currentFrame() != nullptr || !it.currentBlock().text().trimmed().isEmpty()) {
-            joined = false;
+            captioned = false;
         }
     }
 
     // In document order: each move shifts what follows.
-    for (const std::vector<QTextTable*>& run : runs) {
-        for (std::size_t i = 0; i < run.size(); ++i) {
-            QTextTable* table = run[i];
-            const bool caption = table->rows() == 1 && table->columns() == 1 && i + 1 < run.size();
-            if (caption && (!cut(table, run.back()) || moveToNewPage(table, run.back())))
-                break;
-            if (caption && cut(table, run[i + 1]) && moveToNewPage(table, run[i + 1])) {
-                ++i;
+    for (const std::vector<QTextTable*>& group : groups) {
+        std::size_t first = 0;
+        if (group.size() > 1) {
+            QTextTable* caption = group.front();
+            if (!cut(caption, group.back()) || moveToNewPage(caption, group.back()))
                 continue;
-            }
-            if (cut(table, table))
-                moveToNewPage(table, table);
+            // Taller than a page: the caption goes at least with the first of its tables.
+            if (cut(caption, group[1]) && moveToNewPage(caption, group[1]))
+                first = 2;
         }
+        for (std::size_t i = first; i < group.size(); ++i)
+            if (cut(group[i], group[i]))
+                moveToNewPage(group[i], group[i]);
     }
 }
 

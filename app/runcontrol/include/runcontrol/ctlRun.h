@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <vector>
 
 class IDictionary;
 class QCheckBox;
@@ -116,11 +117,18 @@ protected:
 
 private:
     enum class StartOutcome { Refused, SeedRefused, Ran };
-    // The run's parameters and changed state as a start found them.
+    // The run's parameters and changed state, and the panel's texts, as a start found them.
     struct PanelBefore {
+        struct Label {
+            QLabel* label;
+            QString text;
+            bool hidden;
+        };
         std::shared_ptr<IDictionary> parameters;
         bool dirty = false;
+        std::vector<Label> labels;
     };
+    PanelBefore panelBefore() const;
 
     // ---- run flow ----
     void cmdResAction_Click(std::int32_t pIndex);
