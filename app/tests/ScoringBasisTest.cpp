@@ -632,6 +632,12 @@ TEST_F(ScoringBasisTest, ACustomFitnessFunctionThatDoesNotCompileIsToldAndRunsNo
             EXPECT_EQ(window->currentRun()->RunModels()->count(), 3);
         }
 
+        // Evaluated in the Results panel, the model has an R-square but no fitness.
+        EXPECT_EQ(results(dsTrainingSet)[1], "--");
+        const QString evaluated = this->history().rows[0][0];
+        EXPECT_EQ(evaluated.section(u'|', 0, 0), "--");
+        EXPECT_NE(evaluated.section(u'|', 1, 1), "--");
+
         // A body that compiles again: the text goes, and the model is scored.
         onSettingsTab(1);
         typeAndLeave(QStringLiteral("return 77;"));
@@ -645,4 +651,39 @@ TEST_F(ScoringBasisTest, ACustomFitnessFunctionThatDoesNotCompileIsToldAndRunsNo
         prompter().dropMessageAnswers();
         makeWindow();
     }
+}
+
+// A custom fitness function that scores every model 0 leaves the engine no first population: after
+// its 1000 tries the Run panel shows what it showed before Evolve, the note and the mark of the
+// changed basis included.
+TEST_F(ScoringBasisTest, AStartThatFailsLeavesTheRunPanelAndItsMarkAsTheyWere)
+{
+    const QString path = makeRun(RunKind::Custom);
+    window->OpenRunCommand(path);
+    ASSERT_TRUE(window->currentRun());
+    onSettingsTab(1);
+    auto& box = control<QPlainTextEdit>("txtCustomFitnessFunction");
+    box.setPlainText(QStringLiteral("return 0;"));
+    click(nodeOf(QStringLiteral("RUN")));
+    ASSERT_TRUE(shell::EvolutionBasisChanged(*window->currentRun()));
+    control<QComboBox>("cmbStopCondition").setCurrentIndex(0);
+    control<QLineEdit>("txtStopValue").setText(QStringLiteral("10"));
+    const auto shown = [this] {
+        QStringList texts;
+        for (QLabel* label : shownPanel()->findChildren<QLabel*>())
+            texts << label->objectName() + '=' + label->text() + (label->isHidden() ? " (hidden)" : "");
+        return texts;
+    };
+    const QStringList before = shown();
+    ASSERT_TRUE(before.join('\n').contains("changed after the last evolution")) << before.join('\n').toStdString();
+
+    prompter().clearPrompts();
+    prompter().answer(shell::MsgAnswer::OK);
+    evolveButton(*shownPanel()).click();
+    ASSERT_EQ(prompter().messages().size(), 1);
+    EXPECT_TRUE(prompter().messages()[0].startsWith("It wasn't possible to start the run after 1000 tries"));
+    EXPECT_EQ(shown(), before);
+    EXPECT_TRUE(shell::EvolutionBasisChanged(*window->currentRun()));
+    EXPECT_EQ(window->currentRun()->RunModels()->count(), 3);
+    EXPECT_TRUE(shell.errors().reports.empty());
 }
