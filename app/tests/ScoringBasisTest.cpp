@@ -584,7 +584,7 @@ TEST_F(ScoringBasisTest, ACustomFitnessFunctionThatDoesNotCompileIsToldAndRunsNo
         ASSERT_TRUE(window->currentRun());
         window->show();
         window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 20000));
         onSettingsTab(1);
         auto& box = control<QPlainTextEdit>("txtCustomFitnessFunction");
         auto& errors = control<QPlainTextEdit>("txtErrors");

@@ -257,8 +257,10 @@ ctlRun::StartOutcome ctlRun::startRun(bool pOptimize, bool pRestart)
 
     if (!pRestart)
         aci_.SetLastBestFitness(0);
-    if (pOptimize && !seedAccepted(pRestart))
+    if (pOptimize && !seedAccepted(pRestart)) {
+        restoreAfterFailedStart(before);
         return StartOutcome::SeedRefused;
+    }
 
     run.SetIsDirty(true);
     // The figures this evolution shows are of the run's current basis.
@@ -291,8 +293,8 @@ ctlRun::PanelBefore ctlRun::panelBefore() const
     return before;
 }
 
-// No evolution ran: the run gets back its parameters (the mark of a changed basis among them) and
-// its changed state, the panel its chart from them and every text it showed.
+// No evolution ran (the engine refused the start, or the seed): the run gets back its parameters (the mark of a changed
+// basis among them) and its changed state, the panel its chart from them and every text it showed.
 void ctlRun::restoreAfterFailedStart(const PanelBefore& pBefore)
 {
     Run& run = *boundRun_;

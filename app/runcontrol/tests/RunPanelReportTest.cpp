@@ -276,8 +276,9 @@ TEST_F(RunPanelReportTest, TheLastEvolutionsFiguresGiveWayOnceItsBasisChanged)
 }
 
 // A start the engine refuses before its first generation (1000 tries without a population, a
-// setting or the samples it cannot read) ran no evolution: the panel shows what it showed before,
-// the mark of a changed basis stays, and the run is as changed as it was.
+// setting or the samples it cannot read), or an Optimize refused for its seed, ran no evolution:
+// the panel shows what it showed before, the mark of a changed basis stays, and the run is as
+// changed as it was.
 TEST_F(RunPanelReportTest, AStartTheEngineRefusesLeavesThePanelAndItsMarkAsTheyWere)
 {
     const auto shown = [this] {
@@ -293,11 +294,13 @@ TEST_F(RunPanelReportTest, AStartTheEngineRefusesLeavesThePanelAndItsMarkAsTheyW
         bool basisChanged;
         int32_t code;
         std::vector<FakeEngine::Report> tries;
+        bool optimize = false;  // Optimize from a seed of zero fitness
     } cases[] = {
         {"no first population, basis changed", true, -12006, failedTries},
         {"no first population", false, -12006, failedTries},
         {"settings not read, basis changed", true, -5, {}},
         {"samples not read", false, -7, {}},
+        {"a seed of zero fitness, basis changed", true, 0, {}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -320,8 +323,9 @@ TEST_F(RunPanelReportTest, AStartTheEngineRefusesLeavesThePanelAndItsMarkAsTheyW
         engine.initReports = c.tries;
         engine.generationReports.clear();
         engine.result = c.code;
+        engine.testingResults[1] = c.optimize ? 0 : 500;
         shell.prompter().answer(MsgAnswer::OK);
-        evolve()->click();
+        (c.optimize ? optimize() : evolve())->click();
 
         ASSERT_EQ(shell.prompter().prompts().size(), 1u);
         shell.prompter().clearPrompts();
