@@ -293,8 +293,9 @@ ctlRun::PanelBefore ctlRun::panelBefore() const
     return before;
 }
 
-// No evolution ran (the engine refused the start, or the seed): the run gets back its parameters (the mark of a changed
-// basis among them) and its changed state, the panel its chart from them and every text it showed.
+// No evolution ran (the engine refused the start, or the seed): the run gets back its parameters
+// (the mark of a changed basis among them) and its changed state, the panel its chart from them
+// and every text it showed.
 void ctlRun::restoreAfterFailedStart(const PanelBefore& pBefore)
 {
     Run& run = *boundRun_;
