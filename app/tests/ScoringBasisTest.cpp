@@ -24,6 +24,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -209,6 +210,13 @@ protected:
             QTest::mouseClick(&option, Qt::LeftButton);
         QCoreApplication::processEvents();
         return {control<QLabel>("lblStatsNames", 1).text(), control<QLabel>("lblStats", 1).text().trimmed()};
+    }
+
+    // The run's report as the main panel shows it, as plain text.
+    QString report()
+    {
+        click(nodeOf(QStringLiteral("MAIN")));
+        return shownPanel()->findChild<QTextBrowser*>()->toPlainText();
     }
 
     void reopen(const QString& pPath)
@@ -488,4 +496,194 @@ TEST_F(ScoringBasisTest, EveryChangeOfWhatModelsAreScoredWithLeavesNoFigureOfThe
         window->close();
         makeWindow();
     }
+}
+
+// After a change of the basis the report shows what the History and the Run panel show of the
+// current model, scored anew: its fitness, maximum and R-square, and "--" for the counts of an
+// evaluation it has not had; also after the run is saved and opened again.
+TEST_F(ScoringBasisTest, TheReportShowsTheFiguresOfTheModelScoredAnew)
+{
+    const struct {
+        const char* name;
+        RunKind run;
+        std::function<void()> edit;
+        std::vector<DataSetEnum> changed;
+    } changes[] = {
+        {"training samples",
+         RunKind::Plain,
+         [this] {
+             click(nodeOf(QStringLiteral("DATA")));
+             enter(control<QLineEdit>("txtSamples"), QStringLiteral("6"));
+         },
+         {dsTrainingSet}},
+        {"threshold of a classification run",
+         RunKind::Classification,
+         [this] {
+             onSettingsTab(1);
+             enter(control<QLineEdit>("txtOpVals", 9), QStringLiteral("3"));
+         },
+         {dsTrainingSet, dsTestingSet}},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.name);
+        const QString path = makeRun(c.run);
+        window->OpenRunCommand(path);
+        ASSERT_TRUE(window->currentRun());
+        c.edit();
+        const HistoryView after = history();
+        for (int pass = 0; pass < 2; ++pass) {
+            SCOPED_TRACE(pass == 0 ? "edited" : "saved and opened again");
+            const QString text = report();
+            for (const DataSetEnum set : c.changed) {
+                const bool training = set == dsTrainingSet;
+                const std::size_t s = training ? 0 : 1;
+                const QString block = text.section(training ? "Training Results of the Current Model"
+                                                            : "Testing Results of the Current Model",
+                                                   1)
+                                          .section(training ? "Testing Results" : "Model History", 0, 0);
+                const QString fitness = after.rows[0][s].section(u'|', 0, 0);
+                const QString maximum = after.summary[4 + static_cast<int>(s)].trimmed();
+                EXPECT_TRUE(block.contains(
+                    QStringLiteral("Fitness:\n%1\nMaximum Fitness:\n%2\nR-square:\n").arg(fitness, maximum)))
+                    << block.toStdString();
+                EXPECT_FALSE(block.contains("R-square:\n--")) << block.toStdString();
+                if (c.run == RunKind::Classification) {
+                    EXPECT_TRUE(block.contains("Classification Accuracy:\n--")) << block.toStdString();
+                    EXPECT_TRUE(block.contains("Actual 1\n--\n--")) << block.toStdString();
+                }
+                EXPECT_TRUE(block.contains(
+                    "To see the values of all statistical functions, test the model in the Results panel."));
+            }
+            if (pass == 0)
+                reopen(path);
+        }
+        EXPECT_TRUE(shell.errors().reports.empty());
+        shell.errors().reports.clear();
+        window->close();
+        makeWindow();
+    }
+}
+
+// A custom fitness function whose body does not compile, typed into its box: leaving the box tells
+// the error and its line as the Test button does, the current model's figures read "--" (nothing
+// could score them), and Evolve and Optimize stop at once with that error. A body that compiles
+// again takes the text away and scores the model.
+TEST_F(ScoringBasisTest, ACustomFitnessFunctionThatDoesNotCompileIsToldAndRunsNothing)
+{
+    const struct {
+        const char* body;
+        const char* line;
+    } bodies[] = {
+        {"return 1000 / (1 + ;", " at line 1: "},
+        {"var a = 2;\nreturn a +;", " at line 2: "},
+    };
+    for (const auto& b : bodies) {
+        SCOPED_TRACE(b.body);
+        const QString path = makeRun(RunKind::Custom);
+        window->OpenRunCommand(path);
+        ASSERT_TRUE(window->currentRun());
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 20000));
+        onSettingsTab(1);
+        auto& box = control<QPlainTextEdit>("txtCustomFitnessFunction");
+        auto& errors = control<QPlainTextEdit>("txtErrors");
+        const auto typeAndLeave = [&](const QString& pBody) {
+            box.setFocus(Qt::MouseFocusReason);
+            box.selectAll();
+            QTest::keyClick(&box, Qt::Key_Delete);
+            for (const QString& line : pBody.split(u'\n')) {
+                if (!box.toPlainText().isEmpty())
+                    QTest::keyClick(&box, Qt::Key_Return);
+                QTest::keyClicks(&box, line);
+            }
+            QTest::mouseClick(&control<QLineEdit>("txtOpVals", 11), Qt::LeftButton);
+            QCoreApplication::processEvents();
+        };
+        typeAndLeave(QString::fromLatin1(b.body));
+        ASSERT_FALSE(box.hasFocus());
+        const QString told = errors.toPlainText();
+        EXPECT_TRUE(told.startsWith("Error 1002") && told.contains(QLatin1String(b.line))) << told.toStdString();
+        QTest::mouseClick(&control<QPushButton>("cmdTestFunction"), Qt::LeftButton);
+        EXPECT_EQ(errors.toPlainText(), told);
+
+        // Nothing could score the current model.
+        const HistoryView history = this->history();
+        EXPECT_EQ(history.rows[0], (std::array<QString, 2>{"--|--", "--|--"}));
+        const QString shownReport = report();
+        EXPECT_TRUE(shownReport.contains("Training Results of the Current Model\n\nFitness:\n--\nMaximum Fitness:"))
+            << shownReport.toStdString();
+        click(nodeOf(QStringLiteral("RUN")));
+        EXPECT_EQ(control<QLabel>("lblTrainFitness").text().trimmed(), "--");
+        control<QComboBox>("cmbStopCondition").setCurrentIndex(0);
+        control<QLineEdit>("txtStopValue").setText(QStringLiteral("10"));
+
+        // Evolve and Optimize stop at once, with the error.
+        for (const int action : {0, 1}) {
+            SCOPED_TRACE(action == 0 ? "Evolve" : "Optimize");
+            prompter().clearPrompts();
+            prompter().answer(shell::MsgAnswer::OK);
+            for (QPushButton* button : shownPanel()->findChildren<QPushButton*>(QStringLiteral("cmdResAction")))
+                if (button->property("index").toInt() == action)
+                    QTest::mouseClick(button, Qt::LeftButton);
+            EXPECT_EQ(prompter().messages(),
+                      QStringList{QStringLiteral("Invalid Custom Fitness Function.\r\n\r\n") + told});
+            EXPECT_EQ(control<QLabel>("lblActualGeneration").text(), "Generation:");
+            EXPECT_EQ(window->currentRun()->RunModels()->count(), 3);
+        }
+
+        // Evaluated in the Results panel, the model has an R-square but no fitness.
+        EXPECT_EQ(results(dsTrainingSet)[1], "--");
+        const QString evaluated = this->history().rows[0][0];
+        EXPECT_EQ(evaluated.section(u'|', 0, 0), "--");
+        EXPECT_NE(evaluated.section(u'|', 1, 1), "--");
+
+        // A body that compiles again: the text goes, and the model is scored.
+        onSettingsTab(1);
+        typeAndLeave(QStringLiteral("return 77;"));
+        EXPECT_EQ(control<QPlainTextEdit>("txtErrors").toPlainText(), "");
+        EXPECT_TRUE(this->history().rows[0][0].startsWith("77|"));
+
+        EXPECT_TRUE(shell.errors().reports.empty());
+        shell.errors().reports.clear();
+        prompter().answer(shell::MsgAnswer::No);
+        window->close();
+        prompter().dropMessageAnswers();
+        makeWindow();
+    }
+}
+
+// A custom fitness function that scores every model 0 leaves the engine no first population: after
+// its 1000 tries the Run panel shows what it showed before Evolve, the note and the mark of the
+// changed basis included.
+TEST_F(ScoringBasisTest, AStartThatFailsLeavesTheRunPanelAndItsMarkAsTheyWere)
+{
+    const QString path = makeRun(RunKind::Custom);
+    window->OpenRunCommand(path);
+    ASSERT_TRUE(window->currentRun());
+    onSettingsTab(1);
+    auto& box = control<QPlainTextEdit>("txtCustomFitnessFunction");
+    box.setPlainText(QStringLiteral("return 0;"));
+    click(nodeOf(QStringLiteral("RUN")));
+    ASSERT_TRUE(shell::EvolutionBasisChanged(*window->currentRun()));
+    control<QComboBox>("cmbStopCondition").setCurrentIndex(0);
+    control<QLineEdit>("txtStopValue").setText(QStringLiteral("10"));
+    const auto shown = [this] {
+        QStringList texts;
+        for (QLabel* label : shownPanel()->findChildren<QLabel*>())
+            texts << label->objectName() + '=' + label->text() + (label->isHidden() ? " (hidden)" : "");
+        return texts;
+    };
+    const QStringList before = shown();
+    ASSERT_TRUE(before.join('\n').contains("changed after the last evolution")) << before.join('\n').toStdString();
+
+    prompter().clearPrompts();
+    prompter().answer(shell::MsgAnswer::OK);
+    evolveButton(*shownPanel()).click();
+    ASSERT_EQ(prompter().messages().size(), 1);
+    EXPECT_TRUE(prompter().messages()[0].startsWith("It wasn't possible to start the run after 1000 tries"));
+    EXPECT_EQ(shown(), before);
+    EXPECT_TRUE(shell::EvolutionBasisChanged(*window->currentRun()));
+    EXPECT_EQ(window->currentRun()->RunModels()->count(), 3);
+    EXPECT_TRUE(shell.errors().reports.empty());
 }

@@ -8,9 +8,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QTest>
 
 #include <functional>
+#include <stdexcept>
 
 namespace {
 
@@ -107,6 +109,52 @@ TEST_F(ProgramWindowTest, WhatTheUserChangesBringsTheSaveQuestion)
         prompter().answer(shell::MsgAnswer::No);
         window->close();
         EXPECT_TRUE(asked(prompter().messages()));
+        makeWindow();
+    }
+}
+
+// The Results panel's views of an evolved and saved run are looked at, not changed: the testing set
+// and the training set again, the chart and its choices, the table; Close asks nothing and the file
+// stays as it was.
+TEST_F(ProgramWindowTest, ChoosingAViewInTheResultsPanelIsNoChange)
+{
+    for (const char* name : {"Var1_01", "Cancer1_01"}) {
+        SCOPED_TRACE(name);
+        const QString path = sampleCopy(QLatin1String(name));
+        window->OpenRunCommand(path);
+        ASSERT_TRUE(window->currentRun());
+        evolveCurrentRun(5);
+        window->mnuFileSave_Click();
+        ASSERT_FALSE(window->currentRun()->IsDirty());
+        const QByteArray before = bytesOf(path);
+        click(nodeOf(QStringLiteral("RESULTS")));
+        QWidget& panel = *shownPanel();
+        const auto option = [&](const char* pName, int pIndex) -> QRadioButton& {
+            for (QRadioButton* button : panel.findChildren<QRadioButton*>(QLatin1String(pName)))
+                if (button->property("Index").toInt() == pIndex)
+                    return *button;
+            throw std::runtime_error("no option");
+        };
+        ASSERT_TRUE(option("optSet", 2).isEnabled());
+        const std::function<void()> looks[] = {
+            [&] { QTest::mouseClick(&option("optSet", 2), Qt::LeftButton); },
+            [&] { QTest::mouseClick(&option("optSet", 1), Qt::LeftButton); },
+            [&] { QTest::mouseClick(&option("optMode", 1), Qt::LeftButton); },
+            [&] { panel.findChild<QComboBox*>(QStringLiteral("cmbChartType"))->setCurrentIndex(1); },
+            [&] { panel.findChild<QComboBox*>(QStringLiteral("cmbResultsToShow"))->setCurrentIndex(2); },
+            [&] { QTest::mouseClick(&option("optMode", 0), Qt::LeftButton); },
+        };
+        for (const auto& look : looks) {
+            look();
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(window->currentRun()->IsDirty());
+        }
+        EXPECT_TRUE(option("optSet", 1).isChecked());
+        prompter().clearPrompts();
+        window->close();
+        EXPECT_FALSE(asked(prompter().messages()));
+        EXPECT_EQ(bytesOf(path), before);
+        EXPECT_TRUE(shell.errors().reports.empty());
         makeWindow();
     }
 }

@@ -84,9 +84,27 @@ void ctlSettings::txtCustomFitnessFunction_Change()
 void ctlSettings::txtCustomFitnessFunction_Left()
 {
     passOver("marking the settings edited: an edit event has nowhere to report a failure", [&] {
-        if (!loading_)
-            SettingsEdited();
+        if (loading_)
+            return;
+        SettingsEdited();
+        TellCompileError();
     });
+}
+
+// The error goes where the Test button writes its verdict; it goes again once the body compiles,
+// unless the box shows another text by then.
+void ctlSettings::TellCompileError()
+{
+    const QString body = txtCustomFitnessFunction->toPlainText();
+    const std::optional<QString> error = IsEmptyBody(body) ? std::nullopt : shell::CustomFitnessCompileError(body);
+    if (error) {
+        txtErrors->setPlainText(*error);
+        toldCompileError_ = *error;
+    } else if (!toldCompileError_.isEmpty()) {
+        if (txtErrors->toPlainText() == toldCompileError_)
+            txtErrors->clear();
+        toldCompileError_.clear();
+    }
 }
 
 }  // namespace config

@@ -2,6 +2,7 @@
 
 #include "grid/FlexGridView.h"
 
+#include "objectmodel/Run.h"
 #include "objectmodel/RunEnums.h"
 #include "shell/Hourglass.h"
 #include "shell/SharedPrintFunctions.h"
@@ -77,6 +78,14 @@ std::optional<View> ParseStatus(const QString& pStatus)
     if (pStatus == QStringLiteral("CHART2"))
         return View{1, 2};
     return std::nullopt;
+}
+
+LookingAtRun::LookingAtRun(std::shared_ptr<Run> run) : run_(std::move(run)), changed_(run_ && run_->IsDirty()) {}
+
+LookingAtRun::~LookingAtRun()
+{
+    if (run_ && !changed_)
+        run_->SetIsDirty(false);
 }
 
 }  // namespace results::panel

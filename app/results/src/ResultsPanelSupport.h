@@ -4,9 +4,11 @@
 
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 class FlexGridModel;
+class Run;
 class FlexGridView;
 class QFrame;
 class QPrinter;
@@ -44,5 +46,19 @@ struct View {
 
 // The view of "TABLE1", "TABLE2", "CHART1" or "CHART2"; nullopt for any other text.
 std::optional<View> ParseStatus(const QString& pStatus);
+
+// Looking at the results is no change of the run: a run unchanged when the scope starts is
+// unchanged when it ends, whatever the evaluation and the view stored in it meanwhile.
+class LookingAtRun {
+public:
+    explicit LookingAtRun(std::shared_ptr<Run> run);
+    ~LookingAtRun();
+    LookingAtRun(const LookingAtRun&) = delete;
+    LookingAtRun& operator=(const LookingAtRun&) = delete;
+
+private:
+    std::shared_ptr<Run> run_;
+    bool changed_;
+};
 
 }  // namespace results::panel

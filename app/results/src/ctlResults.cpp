@@ -383,12 +383,10 @@ void ctlResults::Init(std::shared_ptr<Run> pRun, const QString& pStatus)
             optSet[set]->setChecked(true);
             // The exclusive partner was unchecked without its signal; nothing else to do.
         }
-        // Showing the results is no change of the run: what the evaluation stores leaves it unmarked.
-        const std::shared_ptr<Run> shown = BoundRun;
-        const bool changed = shown->IsDirty();
-        Refresh();
-        if (!changed)
-            shown->SetIsDirty(false);
+        {
+            const results::panel::LookingAtRun looking(BoundRun);
+            Refresh();
+        }
         host_.StatusChanged(*this, Status());
     });
 }
@@ -613,6 +611,7 @@ void ctlResults::optSet_Click(int pIndex)
     shell::runReported(context_.errObj(), source("optSet_Click"), shell::OnFailure::Clear, [&] {
         if (Initializing)
             return;
+        const results::panel::LookingAtRun looking(BoundRun);
         const shell::Hourglass wait;
         Refresh();
         txtLastStatus->setText(QString::number(pIndex));
@@ -626,6 +625,7 @@ void ctlResults::optMode_Click(int pIndex)
     shell::runReported(context_.errObj(), source("optMode_Click"), shell::OnFailure::Clear, [&] {
         if (Initializing)
             return;
+        const results::panel::LookingAtRun looking(BoundRun);
         SetMode(pIndex);
         UpdateScrollBar();
         NotifyResultsChanged();
@@ -638,6 +638,7 @@ void ctlResults::cmbChartType_Click()
     shell::runReported(context_.errObj(), source("cmbChartType_Click"), shell::OnFailure::Clear, [&] {
         if (Initializing)
             return;
+        const results::panel::LookingAtRun looking(BoundRun);
         if (!chrtChart->isHidden() && cmbChartType->currentIndex() >= 0)
             chrtChart->Data().SetChartType(cmbChartType->currentData().toInt());
         NotifyResultsChanged();
@@ -649,6 +650,7 @@ void ctlResults::cmbResultsToShow_Click()
     shell::runReported(context_.errObj(), source("cmbResultsToShow_Click"), shell::OnFailure::Clear, [&] {
         if (Initializing)
             return;
+        const results::panel::LookingAtRun looking(BoundRun);
         if (cmbResultsToShow->isEnabled())
             DrawChart();
         NotifyResultsChanged();

@@ -91,11 +91,11 @@ TEST_F(ResultsPanelTest, EvaluatesTheChosenSetAndKeepsItsFiguresOnTheModelAndIts
     EXPECT_EQ(valueOf(*run, "results_status#train_LastStatus").toString(), "1");
     EXPECT_GE(changed.count(), 1);
     EXPECT_EQ(finished.count(), 1);
-    // Showing the results is no change of the run; the user's choice of a set is.
+    // Showing the results is no change of the run, nor is the user's choice of a set.
     EXPECT_FALSE(run->IsDirty());
 
     option("optSet", 2).click();
-    EXPECT_TRUE(run->IsDirty());
+    EXPECT_FALSE(run->IsDirty());
     EXPECT_EQ(panel->Status(), "TABLE2");
     EXPECT_EQ(host.last("StatusChanged").text, "TABLE2");
     EXPECT_EQ(currentModel(*run)->TestingFitness(), 500);  // five samples, selection range 100

@@ -26,6 +26,7 @@
 #include "objectmodel/Model.h"
 #include "objectmodel/Models.h"
 #include "objectmodel/Run.h"
+#include "utilities/IDictionary.h"
 
 #include "utilities/PassOver.h"
 
@@ -254,6 +255,8 @@ ctlRun::StartOutcome ctlRun::startRun(bool pOptimize, bool pRestart)
         return StartOutcome::Refused;
     }
 
+    // A start the engine refuses before its first generation puts these back.
+    const PanelBefore before = panelBefore();
     host_.BeforeRunStarts(*this);
     running_ = true;
     SetRunningState();
@@ -264,8 +267,10 @@ ctlRun::StartOutcome ctlRun::startRun(bool pOptimize, bool pRestart)
 
     if (!pRestart)
         aci_.SetLastBestFitness(0);
-    if (pOptimize && !seedAccepted(pRestart))
+    if (pOptimize && !seedAccepted(pRestart)) {
+        restoreAfterFailedStart(before);
         return StartOutcome::SeedRefused;
+    }
 
     run.SetIsDirty(true);
     // The figures this evolution shows are of the run's current basis.
@@ -281,8 +286,39 @@ ctlRun::StartOutcome ctlRun::startRun(bool pOptimize, bool pRestart)
     InitialPhase_ = true;
 
     const std::int32_t result = EvolutionDriverFor(run.Algorithm()).StartEvolution(boundRun_, *this, pOptimize);
+    if (FirstReportPending_ && HandlingOfResult(result).Kind == ResultKind::Message)
+        restoreAfterFailedStart(before);
     handleResult(result);
     return StartOutcome::Ran;
+}
+
+ctlRun::PanelBefore ctlRun::panelBefore() const
+{
+    Run& run = *boundRun_;
+    PanelBefore before{std::dynamic_pointer_cast<IDictionary>(run.Parameters()->Clone()), run.IsDirty(), {}};
+    // The chart's own labels come with its data.
+    for (QLabel* label : findChildren<QLabel*>())
+        if (!rtChart_->isAncestorOf(label))
+            before.labels.push_back({label, label->text(), label->isHidden()});
+    return before;
+}
+
+// No evolution ran (the engine refused the start, or the seed): the run gets back its parameters
+// (the mark of a changed basis among them) and its changed state, the panel its chart from them
+// and every text it showed.
+void ctlRun::restoreAfterFailedStart(const PanelBefore& pBefore)
+{
+    Run& run = *boundRun_;
+    if (pBefore.parameters)
+        run.Parameters()->BulkUpdateAdd(*pBefore.parameters);
+    run.Save(run.Path(), pwParameters);
+    fill(boundRun_);
+    const shell::LoadingScope loading(loading_);
+    for (const PanelBefore::Label& shown : pBefore.labels) {
+        shown.label->setText(shown.text);
+        shown.label->setHidden(shown.hidden);
+    }
+    run.SetIsDirty(pBefore.dirty);
 }
 
 // The complexity increase takes its settings at every start; the maximum complexity is kept at

@@ -275,6 +275,68 @@ TEST_F(RunPanelReportTest, TheLastEvolutionsFiguresGiveWayOnceItsBasisChanged)
     }
 }
 
+// A start the engine refuses before its first generation (1000 tries without a population, a
+// setting or the samples it cannot read), or an Optimize refused for its seed, ran no evolution:
+// the panel shows what it showed before, the mark of a changed basis stays, and the run is as
+// changed as it was.
+TEST_F(RunPanelReportTest, AStartTheEngineRefusesLeavesThePanelAndItsMarkAsTheyWere)
+{
+    const auto shown = [this] {
+        QStringList texts = boundValues(panel);
+        for (QLabel* label : panel.findChildren<QLabel*>())
+            texts << label->objectName() + '=' + label->text() + (label->isVisible() ? "" : " (hidden)");
+        texts << QStringLiteral("chart points %1").arg(chart()->DrawPoints());
+        return texts;
+    };
+    const std::vector<FakeEngine::Report> failedTries{{0, 0, 0, 1000, 0}, {0, 0, 0, 1000, 0}, {0, 0, 0, 1000, 0}};
+    const struct {
+        const char* what;
+        bool basisChanged;
+        int32_t code;
+        std::vector<FakeEngine::Report> tries;
+        bool optimize = false;  // Optimize from a seed of zero fitness
+    } cases[] = {
+        {"no first population, basis changed", true, -12006, failedTries},
+        {"no first population", false, -12006, failedTries},
+        {"settings not read, basis changed", true, -5, {}},
+        {"samples not read", false, -7, {}},
+        {"a seed of zero fitness, basis changed", true, 0, {}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        bind({.testingSet = true});
+        setStop(0, QStringLiteral("10"));
+        engine.initReports.clear();
+        engine.result = 0;
+        engine.generationReports = generations(0, {500, 600});
+        evolve()->click();
+        ASSERT_GT(chart()->DrawPoints(), 0);
+        if (c.basisChanged) {
+            shell::SetFiguresOfNewSet(*run, dsTrainingSet);
+            run->RunModels()->CurrentModel()->SetTrainingFitness(450);
+            panel.Init(run);
+        }
+        run->SetIsDirty(false);
+        const QStringList before = shown();
+        const QString parametersBefore = run->Parameters()->ToXml();
+
+        engine.initReports = c.tries;
+        engine.generationReports.clear();
+        engine.result = c.code;
+        engine.testingResults[1] = c.optimize ? 0 : 500;
+        shell.prompter().answer(MsgAnswer::OK);
+        (c.optimize ? optimize() : evolve())->click();
+
+        ASSERT_EQ(shell.prompter().prompts().size(), 1u);
+        shell.prompter().clearPrompts();
+        EXPECT_EQ(shown(), before);
+        EXPECT_EQ(run->Parameters()->ToXml(), parametersBefore);
+        EXPECT_EQ(shell::EvolutionBasisChanged(*run), c.basisChanged);
+        EXPECT_FALSE(run->IsDirty());
+        expectIdle();
+    }
+}
+
 TEST_F(RunPanelReportTest, ConfusionCountsOfClassificationRunsOnly)
 {
     for (const int category : {1, 0, 2}) {

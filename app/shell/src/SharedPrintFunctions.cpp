@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace shell {
 
@@ -90,22 +91,54 @@ DocumentPages::DocumentPages(const QTextDocument& pDocument, QPaintDevice& pDevi
 void DocumentPages::keepTablesWhole()
 {
     QAbstractTextDocumentLayout* layout = document_->documentLayout();
-    const auto cut = [&](QTextFrame* frame) {
-        const QRectF box = layout->frameBoundingRect(frame);
-        return std::floor(box.top() / bodyHeight_) != std::floor((box.bottom() - 1) / bodyHeight_);
+    const auto pageOf = [&](double y) { return std::floor(y / bodyHeight_); };
+    // Whether a page break falls between the top of first and the bottom of last.
+    const auto cut = [&](QTextTable* first, QTextTable* last) {
+        return pageOf(layout->frameBoundingRect(first).top()) != pageOf(layout->frameBoundingRect(last).bottom() - 1);
     };
-    // In document order: each move shifts what follows.
-    for (QTextFrame* frame : document_->rootFrame()->childFrames()) {
-        auto* table = qobject_cast<QTextTable*>(frame);
-        if (table == nullptr || !cut(table))
-            continue;
-        const QTextTableFormat before = table->format();
+    // Starts first on a new page unless that leaves the span cut all the same.
+    const auto moveToNewPage = [&](QTextTable* first, QTextTable* last) {
+        const QTextTableFormat before = first->format();
         QTextTableFormat moved = before;
         moved.setPageBreakPolicy(before.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
-        table->setFormat(moved);
-        // A table taller than a page is cut anyway and stays where it was.
-        if (cut(table))
-            table->setFormat(before);
+        first->setFormat(moved);
+        if (!cut(first, last))
+            return true;
+        first->setFormat(before);
+        return false;
+    };
+
+    // The top level's tables in document order: a caption (a table of one cell) with the tables
+    // that follow it up to the next caption, with nothing but empty lines between; any other table
+    // on its own.
+    const auto isCaption = [](const QTextTable* table) { return table->rows() == 1 && table->columns() == 1; };
+    std::vector<std::vector<QTextTable*>> groups;
+    bool captioned = false;
+    for (QTextFrame::iterator it = document_->rootFrame()->begin(); !it.atEnd(); ++it) {
+        if (auto* table = qobject_cast<QTextTable*>(it.currentFrame())) {
+            if (isCaption(table) || !captioned)
+                groups.emplace_back();
+            groups.back().push_back(table);
+            captioned = captioned || isCaption(table);
+        } else if (it.currentFrame() != nullptr || !it.currentBlock().text().trimmed().isEmpty()) {
+            captioned = false;
+        }
+    }
+
+    // In document order: each move shifts what follows.
+    for (const std::vector<QTextTable*>& group : groups) {
+        std::size_t first = 0;
+        if (group.size() > 1) {
+            QTextTable* caption = group.front();
+            if (!cut(caption, group.back()) || moveToNewPage(caption, group.back()))
+                continue;
+            // Taller than a page: the caption goes at least with the first of its tables.
+            if (cut(caption, group[1]) && moveToNewPage(caption, group[1]))
+                first = 2;
+        }
+        for (std::size_t i = first; i < group.size(); ++i)
+            if (cut(group[i], group[i]))
+                moveToNewPage(group[i], group[i]);
     }
 }
 

@@ -191,3 +191,39 @@ TEST(RunPageTest, RandomConstantsAndComplexityIncreaseFollowTheirSettings)
     EXPECT_TRUE(hasElement(html, "NCs"));
     EXPECT_FALSE(hasElement(html, "ComplexIncrease"));
 }
+
+// A set the current model is not tested on shows the figures the model holds there only once a
+// change of the scoring basis dropped the counts of its last evaluation ("--" Fitness Calculation
+// Errors) and scored it anew: those figures, "--" for the counts, and the note how to see them all.
+TEST(RunPageTest, AModelScoredAnewShowsItsFiguresAndDashesForTheCounts)
+{
+    const ScopedLocale locale(pointLocale());
+    const struct {
+        const char* name;
+        QVariant trainingErrors;  // results_status#train_CalcErrors; none when invalid
+        bool shown;
+    } cases[] = {
+        {"no counts held", {}, false},
+        {"counts of an evaluation", 0, false},
+        {"counts dropped at a change", QStringLiteral("--"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::shared_ptr<::Run> run = reportruns::functionFinding();
+        putValue(*run, "set_gen", "ProblemCategory", 1, vbInteger);
+        putValue(*run, "set_ff", "ErrorType", 12, vbInteger);
+        if (c.trainingErrors.isValid())
+            putValue(*run, "results_status", "train_CalcErrors", c.trainingErrors, vbString);
+        putValue(*run, "results_status", "train_TP", QStringLiteral("--"), vbString);
+        reportruns::addModel(run, 321, 0.8, 0.5, 0.6);
+
+        const QString html = runPage(run);
+        for (const char* id : {"train_ff", "train_classification", "train_confmatrix"})
+            EXPECT_EQ(hasElement(html, QLatin1String(id)), c.shown) << id;
+        EXPECT_EQ(html.contains(QRegularExpression("Fitness:</font></td><td><font[^>]*>321<")), c.shown);
+        EXPECT_TRUE(hasElement(html, "train_warn"));
+        // The testing set keeps its counts: its figures stay hidden.
+        for (const char* id : {"test_ff", "test_classification", "test_confmatrix"})
+            EXPECT_FALSE(hasElement(html, QLatin1String(id))) << id;
+    }
+}

@@ -181,4 +181,18 @@ TEST(RunSharedFunctionsTest, CustomFitnessSettingsAreChecked)
             EXPECT_TRUE(prompter.prompts().empty());
         }
     }
+
+    // A body that does not compile is refused with the script's error and its line.
+    const auto run = makeRun(7, 3);
+    putValue(*run, "set_ff", "ErrorType", 13, vbLong);
+    putValue(*run, "set_ff", "CustomFitnessFunction", QStringLiteral("var a = 2;\r\nreturn a +;"), vbString);
+    putValue(*run, "set_ff", "CFFTrainMaxFitness", 10, vbDouble);
+    shelltest::ScriptedPrompter prompter;
+    prompter.answer(MsgAnswer::OK);
+    EXPECT_FALSE(ValidateCustomFitness(*run, prompter));
+    ASSERT_EQ(prompter.prompts().size(), 1u);
+    EXPECT_TRUE(
+        prompter.prompts()[0].message.text.startsWith("Invalid Custom Fitness Function.\r\n\r\nError 1002 at line 2: "))
+        << prompter.prompts()[0].message.text.toStdString();
+    EXPECT_EQ(prompter.prompts()[0].message.icon, MsgIcon::Exclamation);
 }

@@ -292,6 +292,69 @@ TEST_F(WdWebBrowserTest, APrintedReportKeepsEachModelBlockOnOnePage)
     EXPECT_GT(cutTables(*plain), 0);
 }
 
+// Printed on pages of any height, a caption (a table of one cell) stands on the page of the table
+// that follows it, and a results block, its caption down to its confusion table, stands whole on
+// one page; laid out without moving them, some heights leave a caption at the foot of a page.
+TEST_F(WdWebBrowserTest, APrintedCaptionStaysWithItsTables)
+{
+    std::shared_ptr<::Run> run = reportruns::functionFinding();
+    putValue(*run, "set_gen", "ProblemCategory", 1, vbInteger);
+    putValue(*run, "set_ff", "ErrorType", 12, vbInteger);
+    run->SetOriginalPath("/runs/classes.dov");
+    const std::shared_ptr<Model> model = reportruns::addModel(run, 9, 4, 0.7, 0.6);
+    model->SetTested(dsTrainingSet);
+    model->SetTested(dsTestingSet);
+    panel->Init(run);
+
+    const auto textOf = [](QTextFrame* frame) {
+        QTextCursor cursor(frame->document());
+        cursor.setPosition(frame->firstPosition());
+        cursor.setPosition(frame->lastPosition(), QTextCursor::KeepAnchor);
+        return cursor.selectedText();
+    };
+    // The page numbers of the captions and of what they must stand with, as pairs; empty when
+    // every pair shares its page.
+    const auto apart = [&](const QTextDocument& document) {
+        QStringList found;
+        const QList<QTextFrame*> frames = document.rootFrame()->childFrames();
+        const auto pageOf = [&](QTextFrame* frame, bool bottom) {
+            const QRectF box = document.documentLayout()->frameBoundingRect(frame);
+            return static_cast<int>(std::floor((bottom ? box.bottom() - 1 : box.top()) / document.pageSize().height()));
+        };
+        for (qsizetype i = 0; i + 1 < frames.size(); ++i) {
+            auto* caption = qobject_cast<QTextTable*>(frames[i]);
+            if (caption == nullptr || caption->rows() != 1 || caption->columns() != 1)
+                continue;
+            QTextFrame* with = frames[i + 1];
+            const QString title = textOf(caption).trimmed();
+            if (title.endsWith(QLatin1String("Results of the Current Model")))
+                for (qsizetype j = i + 1; j < frames.size(); ++j)
+                    if (textOf(frames[j]).contains("Actual 0")) {
+                        with = frames[j];
+                        break;
+                    }
+            if (pageOf(caption, false) != pageOf(with, true))
+                found << title;
+        }
+        return found;
+    };
+
+    int leftApart = 0;
+    for (int height = 300; height <= 1100; height += 9) {
+        SCOPED_TRACE(height);
+        QImage page(718, height, QImage::Format_RGB32);
+        const shell::DocumentPages pages(*panel->wbBrowser().document(), page, page.size(), "QEL", "13/12/2026");
+        EXPECT_EQ(apart(pages.document()), QStringList());
+        EXPECT_EQ(cutTables(pages.document()), 0);
+
+        const std::unique_ptr<QTextDocument> plain(panel->wbBrowser().document()->clone());
+        plain->documentLayout()->setPaintDevice(&page);
+        plain->setPageSize(pages.document().pageSize());
+        leftApart += static_cast<int>(apart(*plain).size());
+    }
+    EXPECT_GT(leftApart, 0);
+}
+
 TEST_F(WdWebBrowserTest, AFailureReachesRestoreAs40001)
 {
     const ProgramFolderWithoutEngines emptyFolder;

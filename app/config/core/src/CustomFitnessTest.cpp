@@ -90,7 +90,7 @@ CustomFitnessProgram BuildCustomFitnessProgram(IDataSet3& pTraining, std::int32_
         QStringLiteral("params = new Array(%1, %2, %3, %4, %5);")
             .arg(QString::number(pSamples), platform::doubleToScriptLiteral(mean),
                  platform::doubleToScriptLiteral(variance), threshold, platform::doubleToScriptLiteral(majority));
-    evaluated += QStringLiteral("CustomFitness(params);function CustomFitness(aParameters){") + pBody + u'}';
+    evaluated += QStringLiteral("CustomFitness(params);") + shell::CustomFitnessDeclaration(pBody);
     return program;
 }
 
@@ -112,16 +112,6 @@ bool IsEmptyBody(const QString& pBody)
         if (c != u' ')
             return false;
     return true;
-}
-
-QString ScriptErrorText(long pNumber, int pLine, const QString& pDescription)
-{
-    return QStringLiteral("Error %1 at line %2: %3").arg(pNumber).arg(pLine).arg(pDescription);
-}
-
-QString ScriptErrorText(const platform::ScriptResult& pResult)
-{
-    return ScriptErrorText(pResult.number, pResult.line, pResult.description);
 }
 
 QString RunCustomFitnessProgram(const CustomFitnessProgram& pProgram, platform::ScriptHost& pScript)

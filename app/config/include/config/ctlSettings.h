@@ -207,9 +207,10 @@ private:
     void chkAGC_Click();
 
     // The custom fitness block. The body is written back as it is typed, and the current model
-    // scored on it once the box is left.
+    // scored on it once the box is left; a body that does not compile is told then.
     void txtCustomFitnessFunction_Change();
     void txtCustomFitnessFunction_Left();
+    void TellCompileError();
     void cmdTestFunction_Click();
 
     // The operator rates and the random numerical constants.
@@ -256,6 +257,8 @@ private:
     bool initialised_ = false;
     // While a typed body of the custom fitness function is written back.
     bool typingFunction_ = false;
+    // The compile error told when the box was last left; empty when none was.
+    QString toldCompileError_;
     // The sets the current model waits to be scored on after a change of their basis.
     std::set<DataSetEnum> unscoredSets_;
     // The time-series edit under way, waiting for tmrUpdateTS; null when none is.

@@ -4,6 +4,7 @@
 
 #include "runcontrol/DLLcomm.h"
 
+#include "shell/core/CustomFitnessScript.h"
 #include "shell/core/RunFiles.h"
 #include "shell/core/RunSharedFunctions.h"
 
@@ -48,7 +49,8 @@ bool ScoreCurrentModelAnew(const std::shared_ptr<Run>& pRun, const std::vector<D
         return false;
     shell::SavePersistable(pRun.get(), pRun->Path(), static_cast<int>(pwParameters));
     const std::shared_ptr<Model> model = models->CurrentModel();
-    bool scored = model && model->IsReady();
+    // A custom fitness function that does not compile scores nothing: the figures stay unknown.
+    bool scored = model && model->IsReady() && !shell::RunCustomFitnessCompileError(*pRun);
     for (const DataSetEnum set : scored ? pSets : std::vector<DataSetEnum>{}) {
         if (set == dsTestingSet && pRun->ProblemCategory() == TimeSeries)
             scored = scoreTestedPredictions(*pRun, *model) && scored;

@@ -4,6 +4,8 @@
 #include "runcontrol/RunControlErrors.h"
 #include "runcontrol/TreeLayout.h"
 
+#include "shell/core/CustomFitnessScript.h"
+
 #include "objectmodel/Model.h"
 #include "objectmodel/Models.h"
 #include "objectmodel/Run.h"
@@ -161,6 +163,9 @@ int32_t DLLcomm::CallTestingMainFF(DataSetEnum pSet, AlgorithmType pAlgorithm)
                            chromosome_, constants_);
     }
     rethrowCallbackFailure();
+    // A custom fitness function that does not compile scored nothing: the engine's 0 is no fitness.
+    if (code == EngineResult::Done && run_ && shell::RunCustomFitnessCompileError(*run_))
+        results_[EvaluationResults::Fitness] = kNoValue;
     if (resultsTarget_ != nullptr)
         resultsTarget_->CalcEnd(results_);
     return code;

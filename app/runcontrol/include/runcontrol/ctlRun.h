@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <vector>
 
 class IDictionary;
 class QCheckBox;
@@ -116,12 +117,25 @@ protected:
 
 private:
     enum class StartOutcome { Refused, SeedRefused, Ran };
+    // The run's parameters and changed state, and the panel's texts, as a start found them.
+    struct PanelBefore {
+        struct Label {
+            QLabel* label;
+            QString text;
+            bool hidden;
+        };
+        std::shared_ptr<IDictionary> parameters;
+        bool dirty = false;
+        std::vector<Label> labels;
+    };
+    PanelBefore panelBefore() const;
 
     // ---- run flow ----
     void cmdResAction_Click(std::int32_t pIndex);
     StartOutcome startRun(bool pOptimize, bool pRestart);
     bool seedAccepted(bool pRestart);
     void handleResult(std::int32_t pResult);
+    void restoreAfterFailedStart(const PanelBefore& pBefore);
     void processedResult();
     bool complexityStep();
     bool increaseComplexity();

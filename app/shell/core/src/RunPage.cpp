@@ -37,6 +37,14 @@ bool parameterIsOne(Run& run, const char* key)
     return number && *number == 1;
 }
 
+// A change of the scoring basis drops the counts of the current model's last evaluation on a set
+// ("--") and scores the model anew there: the figures it holds are shown, "--" for the rest.
+bool scoredAnew(Run& run, const char* set)
+{
+    return GetParameter(QStringLiteral("results_status#%1_CalcErrors").arg(QLatin1String(set)), run).toString() ==
+           QLatin1String("--");
+}
+
 }  // namespace
 
 void AdjustRunPage(PageElements& pPage, Run& pRun, bool pUsesRandomConstants)
@@ -84,15 +92,17 @@ void AdjustRunPage(PageElements& pPage, Run& pRun, bool pUsesRandomConstants)
     if (models && models->count() > 0) {
         const std::shared_ptr<Model> model = models->CurrentModel();
         if (!model->IsTested(dsTrainingSet)) {
-            hideAll(pPage, {"train_ff", "train_classification", "train_confmatrix", "train_outliers", "train_FFcalce",
-                            "train_adinfotitle"});
+            if (!scoredAnew(pRun, "train"))
+                hideAll(pPage, {"train_ff", "train_classification", "train_confmatrix", "train_outliers",
+                                "train_FFcalce", "train_adinfotitle"});
             pPage.Show(QStringLiteral("train_warn"));
         } else {
             pPage.Hide(QStringLiteral("train_warn"));
         }
         if (!model->IsTested(dsTestingSet)) {
-            hideAll(pPage, {"test_ff", "test_classification", "test_confmatrix", "test_outliers", "test_FFcalce",
-                            "test_adinfotitle"});
+            if (!scoredAnew(pRun, "test"))
+                hideAll(pPage, {"test_ff", "test_classification", "test_confmatrix", "test_outliers", "test_FFcalce",
+                                "test_adinfotitle"});
             pPage.Show(QStringLiteral("test_warn"));
         } else {
             pPage.Hide(QStringLiteral("test_warn"));

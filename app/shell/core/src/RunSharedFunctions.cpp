@@ -1,5 +1,6 @@
 #include "shell/core/RunSharedFunctions.h"
 
+#include "shell/core/CustomFitnessScript.h"
 #include "shell/core/Prompter.h"
 #include "shell/core/VariantNumbers.h"
 
@@ -345,6 +346,12 @@ bool ValidateCustomFitness(Run& pRun, Prompter& pPrompter)
     if (parameters.FindOrdinal(QStringLiteral("set_ff#CustomFitnessFunction")) &&
         parameters.Value().Value.toString().isEmpty())
         return fail("Invalid or empty Custom Fitness Function.");
+    // A body that does not compile would score every model 0: the engine is not started on it.
+    if (const std::optional<QString> error = RunCustomFitnessCompileError(pRun)) {
+        MsgBox(pPrompter, QStringLiteral("Invalid Custom Fitness Function.\r\n\r\n") + *error, MsgButtons::OK,
+               MsgIcon::Exclamation);
+        return false;
+    }
     if (parameters.FindOrdinal(QStringLiteral("set_ff#CFFTrainMaxFitness")) &&
         !isPositiveNumber(parameters.Value().Value))
         return fail("Invalid Max. Training Fitness (must be numeric and greater than zero).");

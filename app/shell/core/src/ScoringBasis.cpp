@@ -7,6 +7,7 @@
 #include <objectmodel/Models.h>
 #include <objectmodel/Run.h>
 #include <objectmodel/RunEnums.h>
+#include <utilities/IDictionary.h>
 
 #include <QVariant>
 
@@ -54,6 +55,19 @@ std::optional<double> customMaximumOf(Run& run, DataSetEnum set)
     return numberParameter(set == dsTrainingSet ? QStringLiteral("set_ff#CFFTrainMaxFitness")
                                                 : QStringLiteral("set_ff#CFFTestMaxFitness"),
                            run);
+}
+
+// "--" under results_status#pElement, added when the run lacks the key.
+void setUnknownCount(Run& run, const QString& element)
+{
+    const std::shared_ptr<IDictionary> parameters = run.Parameters();
+    if (!parameters)
+        return;
+    const Quantity unknown{QStringLiteral("--"), vbString};
+    if (parameters->FindOrdinal(QStringLiteral("results_status#") + element))
+        parameters->SetValue(unknown);
+    else
+        parameters->Add(parameters->CreateKey(QStringLiteral("results_status"), element), unknown);
 }
 
 }  // namespace
@@ -127,14 +141,13 @@ void SetFiguresOfNewBasis(Run& pRun, const std::vector<DataSetEnum>& pSets, cons
     for (const DataSetEnum set : pSets) {
         SetFiguresOfNewSet(pRun, set, pReached);
         // What the current model's last evaluation counted on the set, which the report and the
-        // Run panel read beside its figures.
+        // Run panel read beside its figures, is unknown on the new basis; the report reads the
+        // unknown count of errors as the mark of a model scored anew.
         if (current && (!pReached || pReached(*current)))
             for (const char* count : {"CalcErrors", "Outliers", "TP", "FN", "FP", "TN", "FPFN", "ClassifAcc",
                                       "ClassifError", "Sensivity", "Specificity", "PPV", "NPV"})
-                SetParameter(QStringLiteral("results_status#%1_%2")
-                                 .arg(set == dsTrainingSet ? QLatin1String("train") : QLatin1String("test"),
-                                      QLatin1String(count)),
-                             QStringLiteral("--"), pRun);
+                setUnknownCount(pRun, set == dsTrainingSet ? QStringLiteral("train_%1").arg(QLatin1String(count))
+                                                           : QStringLiteral("test_%1").arg(QLatin1String(count)));
     }
 }
 

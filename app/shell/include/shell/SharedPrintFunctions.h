@@ -21,8 +21,9 @@ namespace shell {
 // A document laid out in pages for a device: the page's height less a header line above and a
 // footer line below goes to the document, in the device's resolution. A table of the document's
 // top level that a page break would cut starts on a new page instead, unless it is taller than a
-// page. Paints one page at a time, with the header at the top left and the footer at the bottom
-// left of every page.
+// page; so does a caption (a table of one cell) with the tables that directly follow it, or at
+// least with the first of them. Paints one page at a time, with the header at the top left and
+// the footer at the bottom left of every page.
 class DocumentPages {
 public:
     // pPageSize: the printable area in the device's pixels.

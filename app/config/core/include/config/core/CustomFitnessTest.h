@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/core/CustomFitnessScript.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -42,9 +44,7 @@ std::optional<QString> MaxFitnessMessage(const QString& pText, const QString& pW
 // Whether a body holds nothing but spaces (tabs and line breaks count as content).
 bool IsEmptyBody(const QString& pBody);
 
-// "Error " number " at line " line ": " description.
-QString ScriptErrorText(long pNumber, int pLine, const QString& pDescription);
-QString ScriptErrorText(const platform::ScriptResult& pResult);
+using shell::ScriptErrorText;
 
 // Runs the program on pScript (a fresh host, made with the test's time limit) and gives the
 // verdict. Raises the script error of the added code as a numbered error.

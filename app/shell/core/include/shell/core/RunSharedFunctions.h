@@ -86,9 +86,9 @@ void ReduceChromosome(std::int32_t& pGenes, std::int32_t& pHead, std::int32_t pM
 void EnforceChromosomeLimit(Run& pRun, bool pByGenes);
 // Raises set_gen#ACIMaxComplexity to the number of genes when it is lower.
 void KeepMaxComplexityAboveGenes(Run& pRun);
-// The settings of a custom fitness function are complete: its text, and positive maximum
-// fitnesses for training and (when the run will be tested) testing. A failure is shown in a box
-// and gives False; so does a run without a fitness function.
+// The settings of a custom fitness function are complete: its text, which compiles, and positive
+// maximum fitnesses for training and (when the run will be tested) testing. A failure is shown in
+// a box and gives False; so does a run without a fitness function.
 bool ValidateCustomFitness(Run& pRun, Prompter& pPrompter);
 
 }  // namespace shell
