@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -67,6 +68,16 @@ public:
     }
 
     int error() const { return error_; }
+
+    // Closes a device or pipe written as it is; false with error() on a failure.
+    bool closeDirect()
+    {
+        const int fd = std::exchange(fd_, -1);
+        if (::close(fd) != 0)
+            note(errno);
+        QIODevice::close();
+        return error_ == 0;
+    }
 
     // Writes the file to the disk, gives it the permissions of original and closes it; false with
     // error() on a failure.
@@ -132,8 +143,18 @@ bool OutputFile::open()
     readOnly_ = !mayReplaceFile(target_);
     if (readOnly_)
         return false;
+    struct stat existing {};
+    const QByteArray target = QFile::encodeName(target_);
+    const bool replacing = ::stat(target.constData(), &existing) == 0;
+    if (replacing && !S_ISREG(existing.st_mode)) {
+        // A device or a pipe is written as it is: it cannot be replaced, and a folder fails here.
+        const int fd = ::open(target.constData(), O_WRONLY | O_CLOEXEC);
+        if (fd < 0)
+            return fail(errno);
+        device_ = std::make_unique<Device>(fd);
+        return true;
+    }
     // Until it is written, a file that takes another's permissions is its owner's alone.
-    const bool replacing = QFileInfo::exists(target_);
     const QString beside = hiddenWorkFile(target_);
     const int fd = ::open(QFile::encodeName(beside).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
                           replacing ? 0600 : 0666);
@@ -153,8 +174,12 @@ QIODevice& OutputFile::device()
 
 bool OutputFile::commit()
 {
-    if (beside_.isEmpty())
+    if (!device_ || !device_->isOpen())
         return false;
+    if (beside_.isEmpty()) {
+        const bool written = device_->closeDirect();
+        return written || fail(device_->error());
+    }
     if (!device_->finish(target_))
         return fail(device_->error());
     if (std::rename(QFile::encodeName(beside_).constData(), QFile::encodeName(target_).constData()) != 0)
@@ -182,7 +207,8 @@ const QString& OutputFile::path() const
 
 bool OutputFile::fail(int error)
 {
-    error_ = error != 0 ? error : EIO;
+    if (error_ == 0)
+        error_ = error != 0 ? error : EIO;
     discard();
     return false;
 }

@@ -169,6 +169,24 @@ TEST(OutputFileTest, ALinkIsWrittenThroughAndStaysALink)
     EXPECT_EQ(file.path(), link);
 }
 
+TEST(OutputFileTest, ADeviceIsWrittenIntoAndNeverReplaced)
+{
+    OutputFile full("/dev/full");
+    ASSERT_TRUE(full.open());
+    full.device().write("lost");
+    EXPECT_FALSE(full.commit());
+    EXPECT_EQ(full.error(), ENOSPC);
+    OutputFile null("/dev/null");
+    ASSERT_TRUE(null.open());
+    null.device().write("gone");
+    EXPECT_TRUE(null.commit()) << null.error();
+    for (const char* device : {"/dev/full", "/dev/null"}) {
+        struct stat info {};
+        ASSERT_EQ(::stat(device, &info), 0);
+        EXPECT_TRUE(S_ISCHR(info.st_mode)) << device;
+    }
+}
+
 TEST(OutputFileTest, AMissingFolderIsToldAndNothingMade)
 {
     QTemporaryDir box;

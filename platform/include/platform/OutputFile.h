@@ -12,7 +12,8 @@ namespace platform {
 // writes it to the disk, gives it the permission bits and group of the file it replaces, and
 // renames it over the target. Before that, and after any failure, the target is as it was (an old
 // file byte for byte, a new one never made), and the file beside is gone once this goes. A target
-// that is a link is written through it.
+// that is a link is written through it; one that is no plain file (a device, a pipe) is written
+// into as it is, for it cannot be replaced.
 class OutputFile {
 public:
     explicit OutputFile(const QString& path);
