@@ -2,6 +2,9 @@
 // switch, so that their shortcuts act without the menu being dropped down first.
 #include "ResultsPanelFixture.h"
 #include "shelltest/TreeClicks.h"
+#include "shelltest/UserWithoutRoot.h"
+
+#include "filetest/FileSizeLimit.h"
 
 #include "shell/Components.h"
 #include "shell/HostedPanels.h"
@@ -95,4 +98,66 @@ TEST_F(ResultsInWindowTest, CtrlPPrintsTheChartRightAfterTheSwitchFromTheGrid)
     pressCtrlP();
     EXPECT_EQ(shell.prompter().prompts().size(), 1u);
     EXPECT_TRUE(shell.errors().reports.empty()) << reported();
+}
+
+// The chart printed into a PDF file over an older one, on a disk that fills up and onto a file its
+// owner protected: the older file stays byte for byte, nothing stays beside it, and the message
+// names the file and the cause; with room the new file replaces it whole, keeping its mode.
+TEST_F(ResultsInWindowTest, PrintingIntoAFileKeepsTheOldOneWhereTheNewDoesNotFit)
+{
+    if (shelltest::ranAsUserWithoutRoot())
+        return;
+    const std::shared_ptr<::Run> run = makeRun();
+    const QString path = run->Path();
+    run->Save(path, pwAll);
+    run->Dispose(true);
+    shell.context().settings().write(shell::settings::ResultsMode, QStringLiteral("CHART1"));
+    openWindow();
+    window->OpenRunCommand(path);
+    ASSERT_NE(window->currentRun(), nullptr) << reported();
+    clickNode(QStringLiteral("Results"));
+    ASSERT_TRUE(window->findChild<QAction*>(QStringLiteral("mnuFilePrint"))->isEnabled());
+
+    const QByteArray old = "%PDF-1.4 the old report, whole\n%%EOF\n";
+    const auto prepared = [&](const QString& name) {
+        const QString pdf = dir.filePath(name);
+        QFile file(pdf);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(old);
+        return pdf;
+    };
+    const auto bytesOf = [](const QString& pdf) {
+        QFile file(pdf);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QString full = prepared("full.pdf");
+    const QString readOnly = prepared("read-only.pdf");
+    ASSERT_TRUE(QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    const QStringList before = filetest::namesIn(dir.path());
+
+    shell.prompter().printToPdf(full, 1, QPageLayout::Landscape);
+    {
+        const filetest::FileSizeLimit disk(4096);
+        pressCtrlP();
+    }
+    shell.prompter().printToPdf(readOnly, 1, QPageLayout::Landscape);
+    pressCtrlP();
+    EXPECT_EQ(bytesOf(full), old);
+    EXPECT_EQ(bytesOf(readOnly), old);
+    EXPECT_EQ(filetest::namesIn(dir.path()), before);
+    ASSERT_EQ(shell.errors().reports.size(), 2u) << reported();
+    EXPECT_EQ(shell.errors().reports[0].description, "File too large: " + full);
+    EXPECT_EQ(shell.errors().reports[1].description, readOnly + " is read-only: you may not change it.");
+
+    const QFile::Permissions mode = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+    ASSERT_TRUE(QFile::setPermissions(full, mode));
+    shell.prompter().printToPdf(full, 1, QPageLayout::Landscape);
+    pressCtrlP();
+    const QByteArray printed = bytesOf(full);
+    EXPECT_TRUE(printed.startsWith("%PDF-"));
+    EXPECT_TRUE(printed.trimmed().endsWith("%%EOF"));
+    EXPECT_GT(printed.size(), 4096);
+    EXPECT_EQ(QFile::permissions(full) & QFile::Permissions(0x7077), mode);
+    EXPECT_EQ(filetest::namesIn(dir.path()), before);
+    EXPECT_EQ(shell.errors().reports.size(), 2u) << reported();
 }
