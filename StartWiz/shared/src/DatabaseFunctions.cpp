@@ -12,7 +12,9 @@
 #include "utilities/FileErrors.h"
 #include "utilities/OutputFiles.h"
 
+#include <QFile>
 #include <QIODevice>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cerrno>
@@ -273,7 +275,16 @@ QueryExport ExportQueryToFile(const QString& pConnectionString, const QueryChoic
 QueryExport ExportQueryToFile(const QString& pConnectionString, const QueryChoice& pChoice, SharedFileFunctions& pFiles,
                               const ExportProgress& pProgress, std::shared_ptr<odbc::Interrupt> pInterrupt)
 {
-    return ExportQueryToFile(pConnectionString, pChoice, pFiles.GetTempFilePath(), pProgress, std::move(pInterrupt));
+    const QString path = pFiles.GetTempFilePath();
+    // The new name is held by an empty file, which an export that writes none takes with it.
+    bool written = false;
+    const auto release = qScopeGuard([&] {
+        if (!written)
+            static_cast<void>(QFile::remove(path));
+    });
+    QueryExport result = ExportQueryToFile(pConnectionString, pChoice, path, pProgress, std::move(pInterrupt));
+    written = !result.path.isEmpty();
+    return result;
 }
 
 std::optional<Refusal> ValidateQueryPage(const QueryPageState& pPage, int32_t pTableRecordCount)

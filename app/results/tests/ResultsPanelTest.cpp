@@ -10,6 +10,9 @@
 #include "testruns/FakeDataSet.h"
 #include "testruns/RunFixtures.h"
 
+#include "filetest/FileSizeLimit.h"
+#include "shelltest/UserWithoutRoot.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -401,6 +404,46 @@ TEST_F(ResultsPanelTest, SaveWritesTheGridAsTabSeparatedLinesAndACancelledDialog
     control<QPushButton>("cmdSave").click();
     EXPECT_FALSE(QFile::exists(other));
     EXPECT_TRUE(shell.errors().reports.empty()) << reported();
+}
+
+// The grid saved onto a disk that fills up, and onto a file its owner protected: each file keeps its
+// old bytes, nothing stays beside it, and the message names the file and the cause.
+TEST_F(ResultsPanelTest, SaveKeepsTheOldFileWhereTheDiskIsFullOrTheFileReadOnly)
+{
+    if (shelltest::ranAsUserWithoutRoot())
+        return;
+    panel->Init(makeRun());
+    const QByteArray old = "the old grid, whole\r\n";
+    const auto prepared = [&](const QString& name) {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(old);
+        return path;
+    };
+    const auto bytesOf = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QString full = prepared("full.txt");
+    const QString readOnly = prepared("read-only.txt");
+    ASSERT_TRUE(QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    const QStringList before = filetest::namesIn(dir.path());
+
+    shell.prompter().chooseFile(full);
+    {
+        const filetest::FileSizeLimit disk(40);
+        control<QPushButton>("cmdSave").click();
+    }
+    shell.prompter().chooseFile(readOnly);
+    control<QPushButton>("cmdSave").click();
+
+    EXPECT_EQ(bytesOf(full), old);
+    EXPECT_EQ(bytesOf(readOnly), old);
+    EXPECT_EQ(filetest::namesIn(dir.path()), before);
+    ASSERT_EQ(shell.errors().reports.size(), 2u) << reported();
+    EXPECT_EQ(shell.errors().reports[0].description, "File too large: " + full);
+    EXPECT_EQ(shell.errors().reports[1].description, readOnly + " is read-only: you may not change it.");
 }
 
 TEST_F(ResultsPanelTest, TheChartPagesThroughEverySampleWithTheScrollBarAndTheGrid)
