@@ -37,6 +37,20 @@ protected:
 
     void clickNode(const QString& suffix) { shelltest::clickRunNode(*window, suffix); }
 
+    // A saved run opened in the window, its Results panel shown in the view mode given.
+    void openRunOnResults(const QString& mode)
+    {
+        const std::shared_ptr<::Run> run = makeRun();
+        const QString path = run->Path();
+        run->Save(path, pwAll);
+        run->Dispose(true);
+        shell.context().settings().write(shell::settings::ResultsMode, mode);
+        openWindow();
+        window->OpenRunCommand(path);
+        ASSERT_NE(window->currentRun(), nullptr) << reported();
+        clickNode(QStringLiteral("Results"));
+    }
+
     QRadioButton& hostedOption(int index) const
     {
         for (QRadioButton* button :
@@ -66,15 +80,7 @@ protected:
 // the chart; back on the grid it does nothing.
 TEST_F(ResultsInWindowTest, CtrlPPrintsTheChartRightAfterTheSwitchFromTheGrid)
 {
-    const std::shared_ptr<::Run> run = makeRun();
-    const QString path = run->Path();
-    run->Save(path, pwAll);
-    run->Dispose(true);
-    shell.context().settings().write(shell::settings::ResultsMode, QStringLiteral("TABLE"));
-    openWindow();
-    window->OpenRunCommand(path);
-    ASSERT_NE(window->currentRun(), nullptr) << reported();
-    clickNode(QStringLiteral("Results"));
+    ASSERT_NO_FATAL_FAILURE(openRunOnResults(QStringLiteral("TABLE")));
     auto* print = window->findChild<QAction*>(QStringLiteral("mnuFilePrint"));
     ASSERT_NE(print, nullptr);
     ASSERT_TRUE(hostedOption(0).isChecked());
@@ -107,31 +113,12 @@ TEST_F(ResultsInWindowTest, PrintingIntoAFileKeepsTheOldOneWhereTheNewDoesNotFit
 {
     if (shelltest::ranAsUserWithoutRoot())
         return;
-    const std::shared_ptr<::Run> run = makeRun();
-    const QString path = run->Path();
-    run->Save(path, pwAll);
-    run->Dispose(true);
-    shell.context().settings().write(shell::settings::ResultsMode, QStringLiteral("CHART1"));
-    openWindow();
-    window->OpenRunCommand(path);
-    ASSERT_NE(window->currentRun(), nullptr) << reported();
-    clickNode(QStringLiteral("Results"));
+    ASSERT_NO_FATAL_FAILURE(openRunOnResults(QStringLiteral("CHART1")));
     ASSERT_TRUE(window->findChild<QAction*>(QStringLiteral("mnuFilePrint"))->isEnabled());
 
     const QByteArray old = "%PDF-1.4 the old report, whole\n%%EOF\n";
-    const auto prepared = [&](const QString& name) {
-        const QString pdf = dir.filePath(name);
-        QFile file(pdf);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(old);
-        return pdf;
-    };
-    const auto bytesOf = [](const QString& pdf) {
-        QFile file(pdf);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    };
-    const QString full = prepared("full.pdf");
-    const QString readOnly = prepared("read-only.pdf");
+    const QString full = fileWith("full.pdf", old);
+    const QString readOnly = fileWith("read-only.pdf", old);
     ASSERT_TRUE(QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     const QStringList before = filetest::namesIn(dir.path());
 
@@ -142,12 +129,7 @@ TEST_F(ResultsInWindowTest, PrintingIntoAFileKeepsTheOldOneWhereTheNewDoesNotFit
     }
     shell.prompter().printToPdf(readOnly, 1, QPageLayout::Landscape);
     pressCtrlP();
-    EXPECT_EQ(bytesOf(full), old);
-    EXPECT_EQ(bytesOf(readOnly), old);
-    EXPECT_EQ(filetest::namesIn(dir.path()), before);
-    ASSERT_EQ(shell.errors().reports.size(), 2u) << reported();
-    EXPECT_EQ(shell.errors().reports[0].description, "File too large: " + full);
-    EXPECT_EQ(shell.errors().reports[1].description, readOnly + " is read-only: you may not change it.");
+    expectKeptAndTold(full, readOnly, old, before);
 
     const QFile::Permissions mode = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
     ASSERT_TRUE(QFile::setPermissions(full, mode));

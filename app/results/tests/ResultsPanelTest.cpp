@@ -414,19 +414,8 @@ TEST_F(ResultsPanelTest, SaveKeepsTheOldFileWhereTheDiskIsFullOrTheFileReadOnly)
         return;
     panel->Init(makeRun());
     const QByteArray old = "the old grid, whole\r\n";
-    const auto prepared = [&](const QString& name) {
-        const QString path = dir.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(old);
-        return path;
-    };
-    const auto bytesOf = [](const QString& path) {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    };
-    const QString full = prepared("full.txt");
-    const QString readOnly = prepared("read-only.txt");
+    const QString full = fileWith("full.txt", old);
+    const QString readOnly = fileWith("read-only.txt", old);
     ASSERT_TRUE(QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     const QStringList before = filetest::namesIn(dir.path());
 
@@ -438,12 +427,7 @@ TEST_F(ResultsPanelTest, SaveKeepsTheOldFileWhereTheDiskIsFullOrTheFileReadOnly)
     shell.prompter().chooseFile(readOnly);
     control<QPushButton>("cmdSave").click();
 
-    EXPECT_EQ(bytesOf(full), old);
-    EXPECT_EQ(bytesOf(readOnly), old);
-    EXPECT_EQ(filetest::namesIn(dir.path()), before);
-    ASSERT_EQ(shell.errors().reports.size(), 2u) << reported();
-    EXPECT_EQ(shell.errors().reports[0].description, "File too large: " + full);
-    EXPECT_EQ(shell.errors().reports[1].description, readOnly + " is read-only: you may not change it.");
+    expectKeptAndTold(full, readOnly, old, before);
 }
 
 TEST_F(ResultsPanelTest, TheChartPagesThroughEverySampleWithTheScrollBarAndTheGrid)
