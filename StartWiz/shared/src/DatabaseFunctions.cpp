@@ -272,19 +272,23 @@ QueryExport ExportQueryToFile(const QString& pConnectionString, const QueryChoic
     return result;
 }
 
-QueryExport ExportQueryToFile(const QString& pConnectionString, const QueryChoice& pChoice, SharedFileFunctions& pFiles,
-                              const ExportProgress& pProgress, std::shared_ptr<odbc::Interrupt> pInterrupt)
+QueryExport ExportQueryToNewFile(const QString& pConnectionString, const QueryChoice& pChoice, const QString& pPath,
+                                 const ExportProgress& pProgress, std::shared_ptr<odbc::Interrupt> pInterrupt)
 {
-    const QString path = pFiles.GetTempFilePath();
-    // The new name is held by an empty file, which an export that writes none takes with it.
     bool written = false;
     const auto release = qScopeGuard([&] {
         if (!written)
-            static_cast<void>(QFile::remove(path));
+            static_cast<void>(QFile::remove(pPath));
     });
-    QueryExport result = ExportQueryToFile(pConnectionString, pChoice, path, pProgress, std::move(pInterrupt));
+    QueryExport result = ExportQueryToFile(pConnectionString, pChoice, pPath, pProgress, std::move(pInterrupt));
     written = !result.path.isEmpty();
     return result;
+}
+
+QueryExport ExportQueryToFile(const QString& pConnectionString, const QueryChoice& pChoice, SharedFileFunctions& pFiles,
+                              const ExportProgress& pProgress, std::shared_ptr<odbc::Interrupt> pInterrupt)
+{
+    return ExportQueryToNewFile(pConnectionString, pChoice, pFiles.GetTempFilePath(), pProgress, std::move(pInterrupt));
 }
 
 std::optional<Refusal> ValidateQueryPage(const QueryPageState& pPage, int32_t pTableRecordCount)
