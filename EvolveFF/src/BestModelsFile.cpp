@@ -3,9 +3,16 @@
 #include "GeneLayout.h"
 #include "SymbolMapping.h"
 
+#include "platform/OutputFile.h"
+
 #include <bit>
 #include <cstdint>
-#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <QFile>
+#include <QIODevice>
+#include <QString>
 
 namespace engine {
 
@@ -76,13 +83,15 @@ Long WriteBestModelsFile(const char* path, const ModelList& list)
 {
     if (path == nullptr)
         return EngineResult::BestModelsNotWritten;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out.is_open())
-        return EngineResult::BestModelsNotWritten;
+    std::ostringstream out(std::ios::binary);
     for (const ModelRecord& record : list)
         WriteModelRecord(record, out);
-    out.close();
-    return out.fail() ? EngineResult::BestModelsNotWritten : EngineResult::Done;
+    const std::string bytes = std::move(out).str();
+    platform::OutputFile file(QFile::decodeName(path));
+    if (!file.open())
+        return EngineResult::BestModelsNotWritten;
+    file.device().write(bytes.data(), static_cast<qint64>(bytes.size()));
+    return file.commit() ? EngineResult::Done : EngineResult::BestModelsNotWritten;
 }
 
 }  // namespace engine

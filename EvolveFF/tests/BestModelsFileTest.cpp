@@ -4,6 +4,8 @@
 #include "BestModelsFile.h"
 #include "SymbolMapping.h"
 
+#include "filetest/FileSizeLimit.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -119,6 +121,27 @@ TEST_F(ENGINE_SUITE(BestModelsFileTest), AFileThatCannotBeCreatedOrFullyWrittenI
     if (QFileInfo::exists("/dev/full")) {  // every write there fails for want of space
         EXPECT_EQ(WriteBestModelsFile("/dev/full", list), EngineResult::BestModelsNotWritten);
     }
+}
+
+// A disk that fills up while the file replaces an older one: the older file stays byte for byte and
+// nothing stays beside it.
+TEST_F(ENGINE_SUITE(BestModelsFileTest), AFullDiskKeepsTheOldFile)
+{
+    ASSERT_NO_FATAL_FAILURE(installRun());
+    ModelList list;
+    RecordBestModel(list, 0);
+    RecordBestModel(list, 0);
+    const QByteArray old = writeAndRead({list.front()});
+    const QByteArray path = dir.filePath("best.bin").toUtf8();
+    const QStringList before = filetest::namesIn(dir.path());
+    {
+        const filetest::FileSizeLimit full(old.size() + 1);
+        EXPECT_EQ(WriteBestModelsFile(path.constData(), list), EngineResult::BestModelsNotWritten);
+    }
+    QFile file(QString::fromUtf8(path));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), old);
+    EXPECT_EQ(filetest::namesIn(dir.path()), before);
 }
 
 }  // namespace

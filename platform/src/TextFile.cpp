@@ -1,10 +1,11 @@
 #include "platform/TextFile.h"
 
+#include "platform/OutputFile.h"
+
 #include <stdexcept>
 #include <utility>
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -173,12 +174,10 @@ std::optional<QStringList> readLeadingLines(const QString& path, int count)
 
 bool writeTextFile(const QString& path, const QString& text)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    OutputFile file(path);
+    if (!file.open())
         return false;
-    const QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) != bytes.size())
-        return false;
+    file.device().write(text.toUtf8());
     return file.commit();
 }
 

@@ -1,13 +1,12 @@
 #include "utilities/FileErrors.h"
 
+#include "platform/OutputFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -72,6 +71,8 @@ QString fileErrorCause(int errnoValue, const QString& path)
         return QStringLiteral("Read-only file system");
     case ENAMETOOLONG:
         return QStringLiteral("File name too long");
+    case EFBIG:
+        return QStringLiteral("File too large");
     default:
         return fileErrorDescription(fileErrorNumber(errnoValue, path));
     }
@@ -98,10 +99,7 @@ NumberedError temporaryFolderError(int errnoValue, const QString& source, const 
 
 bool mayReplaceFile(const QString& path)
 {
-    const QByteArray name = QFile::encodeName(path);
-    if (::faccessat(AT_FDCWD, name.constData(), F_OK, AT_EACCESS) != 0)
-        return true;
-    return ::faccessat(AT_FDCWD, name.constData(), W_OK, AT_EACCESS) == 0;
+    return platform::mayReplaceFile(path);
 }
 
 NumberedError readOnlyFileError(const QString& source, const QString& path)

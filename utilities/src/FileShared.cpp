@@ -3,6 +3,7 @@
 #include "PrivateTempFolder.h"
 #include "utilities/FileErrors.h"
 #include "utilities/NumberedError.h"
+#include "utilities/OutputFiles.h"
 #include "utilities/SessionFolders.h"
 
 #include "platform/TextFile.h"
@@ -13,26 +14,16 @@
 #include <QMetaObject>
 #include <QObject>
 
-#include <cerrno>
-
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kSource = QStringLiteral("FileShared");
 
-void writeWhole(const QString& path, const QString& text, bool deleteExisting)
+// The file is replaced whole once the text is written, so nothing needs deleting first: a file
+// deleted before a write that fails would be lost.
+void writeWhole(const QString& path, const QString& text)
 {
-    // A file that stays is replaced by the write, or the write's failure is reported.
-    if (deleteExisting)
-        static_cast<void>(QFile::remove(path));
-    errno = 0;
-    if (!platform::writeTextFile(path, text)) {
-        // A write whose cause got lost is an access error, or a missing folder.
-        int cause = errno;
-        if (cause == 0)
-            cause = QFileInfo(path).absoluteDir().exists() ? EINVAL : ENOENT;
-        throw fileError(cause, kSource, path);
-    }
+    writeOutputFile(kSource, path, [&](QIODevice& file) { file.write(text.toUtf8()); });
 }
 
 QVariant lateBoundProperty(const QObject* object, const char* name)
@@ -62,7 +53,7 @@ QString FileShared::GetUniqueTempFilePath() const
 
 void FileShared::SaveTextFile(const QString& pContents, const QString& pPath, bool pDeleteExisting) const
 {
-    writeWhole(pPath, pContents + kCrLf, pDeleteExisting);
+    writeWhole(pPath, pContents + kCrLf);
 }
 
 void FileShared::SaveGridToTextFile(QObject* pGrid, const QString& pPath, bool pDeleteExisting, int32_t pStartCol,
@@ -77,7 +68,7 @@ void FileShared::SaveGridToTextFile(QObject* pGrid, const QString& pPath, bool p
             cells.append(lateBoundTextMatrix(pGrid, r, c));
         text += cells.join(u'\t') + kCrLf;
     }
-    writeWhole(pPath, text, pDeleteExisting);
+    writeWhole(pPath, text);
 }
 
 QString FileShared::GetFileAsString(const QString& pPath, int16_t& pOutError) const

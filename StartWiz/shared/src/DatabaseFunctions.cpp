@@ -10,8 +10,10 @@
 #include "platform/AppXml.h"
 #include "shell/core/SettingsStore.h"
 #include "utilities/FileErrors.h"
+#include "utilities/OutputFiles.h"
 
 #include <QFile>
+#include <QIODevice>
 #include <QScopeGuard>
 
 #include <algorithm>
@@ -192,21 +194,16 @@ QString ValueText(const QVariant& pValue, const LocaleNumber& pNumbers)
     }
 }
 
-QueryExport ExportQueryToFile(const QString& pConnectionString, const QueryChoice& pChoice, const QString& pPath,
-                              const ExportProgress& pProgress, std::shared_ptr<odbc::Interrupt> pInterrupt)
+namespace {
+
+// An export that ended before its last record: its file is not written.
+struct ExportUnfinished {};
+
+// The records of an export into file; the result's path is empty where the export ended early.
+QueryExport exportRecords(const QString& pConnectionString, const QueryChoice& pChoice, const QString& pPath,
+                          QIODevice& file, const ExportProgress& pProgress, std::shared_ptr<odbc::Interrupt> pInterrupt)
 {
     const QStringList names = pChoice.checkedFields + QStringList{pChoice.dependent};
-    // The file first: whatever the export has made, an end before the last record takes with it.
-    QFile file(pPath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw fileError(errno, QStringLiteral("ExportQueryToFile"), pPath);
-    bool complete = false;
-    const auto removeFile = qScopeGuard([&] {
-        if (complete)
-            return;
-        file.close();
-        QFile::remove(pPath);
-    });
     std::optional<odbc::Cursor> cursor;
     try {
         const odbc::Connection db =
@@ -253,15 +250,45 @@ QueryExport ExportQueryToFile(const QString& pConnectionString, const QueryChoic
         return {};
     }
     flush();
-    file.close();
-    complete = true;
     return {pPath, QString()};
+}
+
+}  // namespace
+
+QueryExport ExportQueryToFile(const QString& pConnectionString, const QueryChoice& pChoice, const QString& pPath,
+                              const ExportProgress& pProgress, std::shared_ptr<odbc::Interrupt> pInterrupt)
+{
+    // The file first, written whole or not at all: an end before the last record leaves none.
+    QueryExport result;
+    try {
+        writeOutputFile(QStringLiteral("ExportQueryToFile"), pPath, [&](QIODevice& file) {
+            result = exportRecords(pConnectionString, pChoice, pPath, file, pProgress, std::move(pInterrupt));
+            if (result.path.isEmpty())
+                throw ExportUnfinished();
+        });
+    } catch (const ExportUnfinished&) {
+        // The export said why it ended, or was cancelled: there is no file to tell of.
+    }
+    return result;
+}
+
+QueryExport ExportQueryToNewFile(const QString& pConnectionString, const QueryChoice& pChoice, const QString& pPath,
+                                 const ExportProgress& pProgress, std::shared_ptr<odbc::Interrupt> pInterrupt)
+{
+    bool written = false;
+    const auto release = qScopeGuard([&] {
+        if (!written)
+            static_cast<void>(QFile::remove(pPath));
+    });
+    QueryExport result = ExportQueryToFile(pConnectionString, pChoice, pPath, pProgress, std::move(pInterrupt));
+    written = !result.path.isEmpty();
+    return result;
 }
 
 QueryExport ExportQueryToFile(const QString& pConnectionString, const QueryChoice& pChoice, SharedFileFunctions& pFiles,
                               const ExportProgress& pProgress, std::shared_ptr<odbc::Interrupt> pInterrupt)
 {
-    return ExportQueryToFile(pConnectionString, pChoice, pFiles.GetTempFilePath(), pProgress, std::move(pInterrupt));
+    return ExportQueryToNewFile(pConnectionString, pChoice, pFiles.GetTempFilePath(), pProgress, std::move(pInterrupt));
 }
 
 std::optional<Refusal> ValidateQueryPage(const QueryPageState& pPage, int32_t pTableRecordCount)

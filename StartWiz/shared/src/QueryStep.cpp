@@ -361,7 +361,7 @@ QString QueryStep::ValidateAndExportQuery(SharedFileFunctions& pFiles, const QSt
             exported = wait.readCounted<QueryExport>(
                 [connection = connectionString_(), query,
                  path](const std::shared_ptr<platform::odbc::Interrupt>& pInterrupt, const ExportProgress& pProgress) {
-                    return ExportQueryToFile(connection, query, path, pProgress, pInterrupt);
+                    return ExportQueryToNewFile(connection, query, path, pProgress, pInterrupt);
                 });
         } catch (const platform::odbc::Cancelled&) {
             // What the export made goes now, as a cancelled export's does.

@@ -11,10 +11,14 @@
 #include "shell/core/SettingsStore.h"
 #include "shelltest/ScopedLocale.h"
 #include "shelltest/ShellTestContext.h"
+#include "utilities/NumberedError.h"
+
+#include "filetest/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QTemporaryDir>
 
 using namespace wizardshared;
 using drivertest::contents;
@@ -240,6 +244,32 @@ TEST_F(WizardDatabase, ExportFilesByteForByte)
     };
     for (const auto& c : cases)
         EXPECT_EQ(exported(c.choice), c.file) << c.choice.checkedFields.join(',').toStdString();
+}
+
+// An export into a file on a disk that fills up: the older file stays byte for byte, nothing stays
+// beside it, and the failure names the file and the cause.
+TEST_F(WizardDatabase, AFullDiskKeepsTheOldFileAndSaysWhy)
+{
+    box_->execute("qeltest", {"CREATE TABLE Many (x REAL, z REAL)", "INSERT INTO Many VALUES (1.5, 10.25), (3, 4)"});
+    QTemporaryDir dir;
+    const QString path = dir.filePath("export.txt");
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("the old export, whole\r\n");
+    }
+    QString failure;
+    {
+        const filetest::FileSizeLimit full(10);
+        try {
+            ExportQueryToFile(Dsn, {table("Many"), {"x"}, "z", 0, true}, path);
+        } catch (const NumberedError& error) {
+            failure = error.description();
+        }
+    }
+    EXPECT_EQ(failure, "File too large: " + path);
+    EXPECT_EQ(contents(path), "the old export, whole\r\n");
+    EXPECT_EQ(filetest::namesIn(dir.path()), QStringList{"export.txt"});
 }
 
 TEST_F(WizardDatabase, NullValuesRefuseTheExportByRowAndField)

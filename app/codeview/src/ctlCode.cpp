@@ -223,7 +223,7 @@ void ctlCode::CopyToClipBoard()
     }
 }
 
-void ctlCode::PrintContents(QPrinter& pPrinter)
+void ctlCode::PrintContents(QPagedPaintDevice& pPrinter)
 {
     if (shown(ctlTree)) {
         passOver("printing the drawn tree: a printer failure ends only the printout",
@@ -244,7 +244,7 @@ void ctlCode::PrintContents(QPrinter& pPrinter)
     }
 }
 
-void ctlCode::printText(QPrinter& printer)
+void ctlCode::printText(QPagedPaintDevice& printer)
 {
     QFont font(txtCode->font().family());
     font.setPointSize(10);

@@ -12,8 +12,8 @@
 #include "objectmodel/Models.h"
 #include "objectmodel/Run.h"
 
-#include "utilities/FileErrors.h"
 #include "utilities/NumberedError.h"
+#include "utilities/OutputFiles.h"
 #include "utilities/Twips.h"
 
 #include <QBuffer>
@@ -22,9 +22,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPrinter>
-#include <QSaveFile>
 
-#include <cerrno>
 #include <cmath>
 
 namespace codeview {
@@ -176,10 +174,7 @@ void ctlDrawing::Save(const QString& pPath)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     Picture().save(&buffer, format.constData());
-    QSaveFile file(pPath);
-    errno = 0;
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw fileError(errno, kSource, pPath);
+    writeOutputFile(kSource, pPath, [&](QIODevice& file) { file.write(bytes); });
 }
 
 void ctlDrawing::Init(float pNodeRadius, std::int32_t pFillStyle, std::int32_t pFillColor)
@@ -277,24 +272,25 @@ void ctlDrawing::hideEvent(QHideEvent* event)
         run_.reset();
 }
 
-void ctlDrawing::printed(QPrinter& printer, const std::function<void(QPainter&, float)>& body) const
+void ctlDrawing::printed(QPagedPaintDevice& printer, const std::function<void(QPainter&, float)>& body) const
 {
     QPainter painter;
     if (!painter.begin(&printer))
         throw NumberedError(kPrinterError, kSource, QStringLiteral("Printer error"));
-    const double resolution = printer.resolution();
+    const double resolution = printer.logicalDpiX();
     painting::useTwips(painter, resolution);
-    const double pageHeight = printer.pageLayout().paintRectPixels(printer.resolution()).height() * 1440.0 / resolution;
+    const double pageHeight =
+        printer.pageLayout().paintRectPixels(printer.logicalDpiX()).height() * 1440.0 / resolution;
     body(painter, static_cast<float>(std::floor(pageHeight)));
     painter.end();
 }
 
-void ctlDrawing::PrintTree1(QPrinter& pPrinter)
+void ctlDrawing::PrintTree1(QPagedPaintDevice& pPrinter)
 {
     printed(pPrinter, [this](QPainter& painter, float) { painting::paintLists(painter, display_, pic_->style); });
 }
 
-void ctlDrawing::PrintTree(QPrinter& pPrinter)
+void ctlDrawing::PrintTree(QPagedPaintDevice& pPrinter)
 {
     repaint_ = false;
     std::vector<GeneExtent> extents;

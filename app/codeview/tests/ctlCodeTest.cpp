@@ -6,6 +6,9 @@
 
 #include "shelltest/RecordingPanelHost.h"
 #include "shelltest/ShellTestContext.h"
+#include "shelltest/UserWithoutRoot.h"
+
+#include "filetest/FileSizeLimit.h"
 
 #include "objectmodel/FunctionSet.h"
 #include "platform/ProgramFolder.h"
@@ -26,6 +29,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
 #include <QWheelEvent>
@@ -485,4 +489,79 @@ TEST_F(CodePanelTest, UseLabelsIsOfferedOnEverySampleWithLabelsButNotOnTheTimeSe
         opened->Dispose(true);
         QFile::remove(work);
     }
+}
+
+namespace {
+
+// The files a test saves into, each with old bytes, in a folder of their own.
+struct SavedFiles {
+    QTemporaryDir box;
+    const QByteArray old = "the old file, whole\r\n";
+
+    QString prepared(const QString& name)
+    {
+        const QString path = box.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(old);
+        return path;
+    }
+};
+
+}  // namespace
+
+// The disk fills up after a few bytes of the code or the tree's picture: the file chosen keeps its
+// old bytes, nothing stays beside it, and the message names the file and the cause.
+TEST_F(CodePanelTest, ASaveOnAFullDiskKeepsTheOldFileAndSaysWhy)
+{
+    SavedFiles files;
+    for (const QString entry : {"Karva", "Javascript", "Expression Tree"}) {
+        SCOPED_TRACE(entry.toStdString());
+        show(entry);
+        const QString path = files.prepared(entry + ".out");
+        const QStringList before = filetest::namesIn(files.box.path());
+        shell.errors().reports.clear();
+        shell.prompter().chooseFile(path);
+        {
+            const filetest::FileSizeLimit full(8);
+            child<QPushButton>("cmdSaveCode")->click();
+        }
+        EXPECT_EQ(readAll(path), files.old);
+        EXPECT_EQ(filetest::namesIn(files.box.path()), before);
+        ASSERT_EQ(shell.errors().reports.size(), 1u);
+        EXPECT_EQ(shell.errors().reports.front().description, "File too large: " + path);
+        shell.prompter().clearPrompts();
+    }
+}
+
+// A file its owner protected is kept, told as read-only; one that may be written keeps its mode.
+TEST_F(CodePanelTest, ASaveKeepsAReadOnlyFileAndTheModeOfAWritableOne)
+{
+    if (shelltest::ranAsUserWithoutRoot())
+        return;
+    SavedFiles files;
+    for (const QString entry : {"Karva", "Expression Tree"}) {
+        SCOPED_TRACE(entry.toStdString());
+        show(entry);
+        const QString protectedPath = files.prepared(entry + ".protected");
+        ASSERT_TRUE(QFile::setPermissions(protectedPath, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        shell.errors().reports.clear();
+        shell.prompter().chooseFile(protectedPath);
+        child<QPushButton>("cmdSaveCode")->click();
+        EXPECT_EQ(readAll(protectedPath), files.old);
+        ASSERT_EQ(shell.errors().reports.size(), 1u);
+        EXPECT_EQ(shell.errors().reports.front().description, protectedPath + " is read-only: you may not change it.");
+
+        const QString writable = files.prepared(entry + ".writable");
+        const QFile::Permissions mode = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+        ASSERT_TRUE(QFile::setPermissions(writable, mode));
+        shell.prompter().chooseFile(writable);
+        child<QPushButton>("cmdSaveCode")->click();
+        EXPECT_NE(readAll(writable), files.old);
+        // Without the bits of the user running the test, which follow from the others.
+        EXPECT_EQ(QFile::permissions(writable) & QFile::Permissions(0x7077), mode);
+        shell.prompter().clearPrompts();
+    }
+    EXPECT_EQ(filetest::namesIn(files.box.path()), QStringList({"Expression Tree.protected", "Expression Tree.writable",
+                                                                "Karva.protected", "Karva.writable"}));
 }

@@ -14,10 +14,14 @@
 #include "shell/core/SettingsStore.h"
 #include "shell/core/ShellContext.h"
 
+#include "utilities/OutputFiles.h"
+
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QIODevice>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -167,6 +171,31 @@ void ScoringDialog::ScoreBlocks(SharedScoring::SampleBlock& pBlock, const QStrin
         if (failure && !stop_)
             std::rethrow_exception(failure);
     }
+}
+
+void ScoringDialog::WriteOutput(const QString& pSource, const QString& pPath,
+                                const std::function<void(QIODevice&)>& pWrite)
+{
+    std::exception_ptr failure;
+    writeOutputFile(pSource, pPath, [&](QIODevice& output) {
+        try {
+            pWrite(output);
+        } catch (...) {
+            // A failed write of the file fails its commit, which tells the cause with the file.
+            failure = std::current_exception();
+        }
+    });
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+bool ScoringDialog::OutputIsOpenRunFile() const
+{
+    const QString output = QFileInfo(frOutFile_->txtOutputPath().text()).canonicalFilePath();
+    if (output.isEmpty())
+        return false;
+    return std::any_of(openRunFiles_.cbegin(), openRunFiles_.cend(),
+                       [&](const QString& file) { return QFileInfo(file).canonicalFilePath() == output; });
 }
 
 void ScoringDialog::chkUseLabels_Click()

@@ -22,6 +22,7 @@ public:
     }
 
     void Init(std::shared_ptr<Run> pRun) override { dialog_->Init(std::move(pRun)); }
+    void SetOpenRunFiles(const QStringList& pFiles) override { dialog_->SetOpenRunFiles(pFiles); }
     QDialog& Dialog() override { return *dialog_; }
 
 private:

@@ -12,7 +12,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
@@ -77,12 +76,10 @@ bool ConfirmOverwrite(const ScoringServices& pContext, const QString& pPath)
         return true;
     const QString text = QStringLiteral("The output file ") + QFileInfo(pPath).fileName() +
                          QStringLiteral(" already exists.\r\n\r\nDo you want to overwrite it?");
-    // Yes deletes the file: Return answers No, Escape Cancel.
-    if (shell::MsgBox(pContext.prompter(), text, shell::MsgButtons::YesNoCancel, shell::MsgIcon::Question, {},
-                      shell::MsgAnswer::No) != shell::MsgAnswer::Yes)
-        return false;
-    QFile::remove(pPath);
-    return true;
+    // Return answers No, Escape Cancel. Yes leaves the file to the run, which replaces it only once
+    // the new output is whole.
+    return shell::MsgBox(pContext.prompter(), text, shell::MsgButtons::YesNoCancel, shell::MsgIcon::Question, {},
+                         shell::MsgAnswer::No) == shell::MsgAnswer::Yes;
 }
 
 ScoringOutputFrame::ScoringOutputFrame(const ScoringServices& pContext, QString pSourcePrefix, QString pChooserHandler,

@@ -189,9 +189,13 @@ bool frmCalcSet::CheckFiles()
             return false;
         }
         const QFileInfo out(output);
-        // The same file under another name would be deleted before it is read.
+        // The same file under another name would be replaced while it is read.
         if (out.exists() && out.canonicalFilePath() == in.canonicalFilePath()) {
             lblMessage_->setText(QStringLiteral("The output file must be different from the input file."));
+            return false;
+        }
+        if (OutputIsOpenRunFile()) {
+            lblMessage_->setText(OpenRunOutputRefusal);
             return false;
         }
         if (const std::optional<QString> clash = SourceClash()) {
@@ -242,30 +246,27 @@ void frmCalcSet::ScoreFile()
     try {
         if (!input.open(inputPath))
             throw fileError(errno, source("ScoreFile"), inputPath);
-        QFile output(outputPath);
-        if (!output.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw fileError(errno, source("ScoreFile"), outputPath);
         const int32_t n = TrainingTerminalCount();
-        if (chkUseLabels_->isChecked()) {
-            const std::optional<QString> labels = readLabels(input, inputPath, inSeparator);
-            if (!labels)
-                throw NumberedError(62, source("ScoreFile"), QStringLiteral("Input past end of file"));
-            // Named as the rows hold their values, however many names the source's line holds.
-            const QString header = SharedScoring::HeaderLine(
-                ScoredColumnNames(datafile::columnLabels(*labels, inSeparator, n), n), includeTerminals, outSeparator);
-            const QByteArray bytes = (header + QStringLiteral("\r\n")).toUtf8();
-            if (output.write(bytes) != bytes.size())
-                throw fileError(errno, source("ScoreFile"), outputPath);
-        }
-        SharedScoring::SampleBlock block(n, includeTerminals, outSeparator);
         ScoringValueCount counts(n);
-        ScoreBlocks(block, code, output,
-                    [&](SharedScoring::SampleBlock& pBlock) { return ReadRow(input, inSeparator, n, pBlock, counts); });
-        if (!output.flush())
-            throw fileError(errno, source("ScoreFile"), outputPath);
+        WriteOutput(source("ScoreFile"), outputPath, [&](QIODevice& output) {
+            if (chkUseLabels_->isChecked()) {
+                const std::optional<QString> labels = readLabels(input, inputPath, inSeparator);
+                if (!labels)
+                    throw NumberedError(62, source("ScoreFile"), QStringLiteral("Input past end of file"));
+                // Named as the rows hold their values, however many names the source's line holds.
+                const QString header =
+                    SharedScoring::HeaderLine(ScoredColumnNames(datafile::columnLabels(*labels, inSeparator, n), n),
+                                              includeTerminals, outSeparator);
+                output.write((header + QStringLiteral("\r\n")).toUtf8());
+            }
+            SharedScoring::SampleBlock block(n, includeTerminals, outSeparator);
+            ScoreBlocks(block, code, output, [&](SharedScoring::SampleBlock& pBlock) {
+                return ReadRow(input, inSeparator, n, pBlock, counts);
+            });
+        });
         lblMessage_->setText(counts.Message());
     } catch (...) {
-        // The lines written so far stay; the red line says why the run ended.
+        // The red line says why the run ended.
         lblMessage_->setText(shell::currentError().description());
     }
 }

@@ -17,13 +17,11 @@
 #include "shell/core/Prompter.h"
 #include "shell/core/SettingsKeys.h"
 #include "shell/core/SettingsStore.h"
-#include "utilities/FileErrors.h"
 #include "wizardshared/DatabaseFunctions.h"
 #include "wizardshared/ExportWait.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -34,8 +32,6 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QVBoxLayout>
-
-#include <cerrno>
 
 namespace dataview {
 
@@ -248,6 +244,8 @@ void frmCalcSetDb::cmdStart_Click()
                           lstFields_[1]);
         if (frOutFile_->txtOutputPath().text().isEmpty())
             return Refuse(QStringLiteral("Please choose an output file."), &frOutFile_->cmdFileOutput());
+        if (OutputIsOpenRunFile())
+            return Refuse(OpenRunOutputRefusal, &frOutFile_->cmdFileOutput());
         if (!ConfirmOverwrite(context_, frOutFile_->txtOutputPath().text()))
             return;
         RunScoring([&] { ApplyModelToRecordset(); });
@@ -301,30 +299,25 @@ void frmCalcSetDb::ApplyModelToRecordset()
         // A run stopped while the server ran the query writes no file.
         if (!feed.opened())
             return;
-        QFile output(outputPath);
-        if (!output.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw fileError(errno, source("ApplyModelToRecordset"), outputPath);
         const std::shared_ptr<IDataSet3> training = run_->GetDataSet(dsTrainingSet);
         const int32_t n = training->TerminalCount();
         const QString separator = OutputSeparator(frOutFile_->cmbSepOut());
-        QStringList values;
-        bool more = feed.next(values);
-        if (more && chkUseLabels_->isChecked()) {
-            const QString header = SharedScoring::HeaderLine(names, includeTerminals, separator);
-            const QByteArray bytes = (header + QStringLiteral("\r\n")).toUtf8();
-            if (output.write(bytes) != bytes.size())
-                throw fileError(errno, source("ApplyModelToRecordset"), outputPath);
-        }
-        SharedScoring::SampleBlock block(n, includeTerminals, separator);
-        ScoreBlocks(block, code, output, [&](SharedScoring::SampleBlock& pBlock) {
-            if (!more)
-                return false;
-            pBlock.add(values);
-            more = feed.next(values);
-            return true;
+        WriteOutput(source("ApplyModelToRecordset"), outputPath, [&](QIODevice& output) {
+            QStringList values;
+            bool more = feed.next(values);
+            if (more && chkUseLabels_->isChecked()) {
+                const QString header = SharedScoring::HeaderLine(names, includeTerminals, separator);
+                output.write((header + QStringLiteral("\r\n")).toUtf8());
+            }
+            SharedScoring::SampleBlock block(n, includeTerminals, separator);
+            ScoreBlocks(block, code, output, [&](SharedScoring::SampleBlock& pBlock) {
+                if (!more)
+                    return false;
+                pBlock.add(values);
+                more = feed.next(values);
+                return true;
+            });
         });
-        if (!output.flush())
-            throw fileError(errno, source("ApplyModelToRecordset"), outputPath);
     });
 }
 

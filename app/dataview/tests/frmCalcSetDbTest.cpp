@@ -1,5 +1,7 @@
 #include "ScoringFixture.h"
 
+#include "filetest/FileSizeLimit.h"
+
 #include "dataview/ChosenFields.h"
 #include "dataview/frmCalcSetDb.h"
 
@@ -254,6 +256,25 @@ TEST_F(DbScoringTest, CommaLocaleCsvOutputReadsBack)
     EXPECT_EQ(readBack("out.txt", seSemiColon, true),
               (std::vector<std::vector<double>>{{2, 1, 4}, {1.5, 0.5, 2.5}, {-1, 4, 7}}));
     EXPECT_TRUE(shell.errors().reports.empty());
+}
+
+// The disk fills up while the output replaces an older one: the older file stays whole, nothing
+// stays beside it, and the report names the file and the cause.
+TEST_F(DbScoringTest, AFullDiskKeepsTheOldOutputAndSaysWhy)
+{
+    prepare("Scores", {"A", "C"}, true, true);
+    write("out.txt", "the old output, whole\r\n");
+    const QStringList before = filetest::namesIn(dir.path());
+    shell.prompter().answer(shell::MsgAnswer::Yes);
+    {
+        const filetest::FileSizeLimit full(12);
+        start();
+    }
+    EXPECT_EQ(read("out.txt"), "the old output, whole\r\n");
+    EXPECT_EQ(filetest::namesIn(dir.path()), before);
+    ASSERT_EQ(shell.errors().reports.size(), 1u);
+    EXPECT_EQ(shell.errors().reports[0].description, "File too large: " + path("out.txt"));
+    EXPECT_TRUE(control<QPushButton>("cmdStart").isEnabled());
 }
 
 TEST_F(DbScoringTest, NullEndsTheRunWithOneReportAndNoPassword)

@@ -1,5 +1,7 @@
 #include "ScoringFixture.h"
 
+#include "filetest/FileSizeLimit.h"
+
 #include "dataview/ScoringDialogs.h"
 #include "dataview/frmCalcSet.h"
 
@@ -7,6 +9,7 @@
 #include "odbctest/OdbcSandbox.h"
 #include "shell/core/SettingsStore.h"
 #include "shelltest/ScopedLocale.h"
+#include "shelltest/UserWithoutRoot.h"
 #include "utilities/NumberedError.h"
 
 #include <QCheckBox>
@@ -527,6 +530,81 @@ TEST_F(TextScoringTest, AFailureMidRunShowsInRed)
     setUp(*form, "1 2\r\n3 4\r\n", 0, 1, false, true);
     start(*form);
     form->grab().save("frmCalcSet.png");
+}
+
+// The disk fills up while the output replaces an older one: the older file stays whole, nothing
+// stays beside it, and the red line names the file and the cause.
+TEST_F(TextScoringTest, AFullDiskKeepsTheOldOutputAndSaysWhy)
+{
+    auto form = open();
+    QByteArray input;
+    for (int row = 0; row < 500; ++row)
+        input += QByteArray::number(row) + " 2\r\n";
+    setUp(*form, input);
+    write("out.txt", "the old output, whole\r\n");
+    const QStringList before = filetest::namesIn(dir.path());
+    shell.prompter().answer(shell::MsgAnswer::Yes);
+    {
+        const filetest::FileSizeLimit full(100);
+        start(*form);
+    }
+    EXPECT_EQ(control<QLabel>(*form, "lblResults", 3).text(), "File too large: " + path("out.txt"));
+    EXPECT_EQ(read("out.txt"), "the old output, whole\r\n");
+    EXPECT_EQ(filetest::namesIn(dir.path()), before);
+    EXPECT_TRUE(control<QPushButton>(*form, "cmdStart").isEnabled());
+
+    // With room, the same run replaces it whole.
+    shell.prompter().answer(shell::MsgAnswer::Yes);
+    start(*form);
+    EXPECT_EQ(read("out.txt").count("\r\n"), 500);
+    EXPECT_EQ(filetest::namesIn(dir.path()), before);
+}
+
+// An output that its owner protected is kept, after the question, with the message of a read-only
+// file; one that may be written keeps its mode.
+TEST_F(TextScoringTest, AReadOnlyOutputIsKeptAndAWritableOneKeepsItsMode)
+{
+    if (shelltest::ranAsUserWithoutRoot())
+        return;
+    auto form = open();
+    setUp(*form, "1 2\r\n3 4\r\n");
+    write("out.txt", "protected\r\n");
+    ASSERT_TRUE(QFile::setPermissions(path("out.txt"), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    shell.prompter().answer(shell::MsgAnswer::Yes);
+    start(*form);
+    EXPECT_EQ(control<QLabel>(*form, "lblResults", 3).text(),
+              path("out.txt") + " is read-only: you may not change it.");
+    EXPECT_EQ(read("out.txt"), "protected\r\n");
+
+    const QFile::Permissions mode = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther;
+    ASSERT_TRUE(QFile::setPermissions(path("out.txt"), mode));
+    shell.prompter().answer(shell::MsgAnswer::Yes);
+    start(*form);
+    EXPECT_EQ(read("out.txt").count("\r\n"), 2);
+    EXPECT_EQ(QFile::permissions(path("out.txt")) & QFile::Permissions(0x7077), mode);
+}
+
+// The file of an open run, by its name or a link to it, is refused in the red line before any
+// question: the run file stays as it is.
+TEST_F(TextScoringTest, TheFileOfAnOpenRunIsRefusedAsOutput)
+{
+    auto form = open();
+    setUp(*form, "1 2\r\n");
+    write("open.dov", "an open run");
+    write("work.tmp", "an open run's work file");
+    ASSERT_TRUE(QFile::link(path("open.dov"), path("open-link.dov")));
+    form->SetOpenRunFiles({path("open.dov"), path("work.tmp")});
+    for (const char* output : {"open.dov", "open-link.dov", "work.tmp"}) {
+        SCOPED_TRACE(output);
+        control<QLabel>(*form, "lblResults", 3).clear();
+        control<QLineEdit>(*form, "txtOutputPath").setText(path(output));
+        start(*form);
+        EXPECT_EQ(control<QLabel>(*form, "lblResults", 3).text(),
+                  "The output file must be different from the file of an open run.");
+    }
+    EXPECT_TRUE(shell.prompter().prompts().empty());
+    EXPECT_EQ(read("open.dov"), "an open run");
+    EXPECT_EQ(read("work.tmp"), "an open run's work file");
 }
 
 TEST_F(TextScoringTest, ScoringMenuMakesBothDialogs)

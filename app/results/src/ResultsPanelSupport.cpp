@@ -56,7 +56,7 @@ QFrame* separator(QWidget* pParent, int pIndex)
     return line;
 }
 
-void PrintChartOrWarn(shell::ShellContext& pContext, QWidget& pChart, QPrinter& pPrinter)
+void PrintChartOrWarn(shell::ShellContext& pContext, QWidget& pChart, QPagedPaintDevice& pPrinter)
 {
     try {
         shell::PrintChart(pChart, pPrinter);

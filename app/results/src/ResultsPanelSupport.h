@@ -11,7 +11,7 @@ class FlexGridModel;
 class Run;
 class FlexGridView;
 class QFrame;
-class QPrinter;
+class QPagedPaintDevice;
 class QWidget;
 
 namespace shell {
@@ -36,7 +36,7 @@ void WriteResultsGridHeader(FlexGridModel& pGrid, int pErrorType);
 // A horizontal separator line, lnSep(pIndex) of the panel's control array.
 QFrame* separator(QWidget* pParent, int pIndex);
 // Prints the chart; a failure shows the printer message box instead.
-void PrintChartOrWarn(shell::ShellContext& pContext, QWidget& pChart, QPrinter& pPrinter);
+void PrintChartOrWarn(shell::ShellContext& pContext, QWidget& pChart, QPagedPaintDevice& pPrinter);
 
 // What a status names: the view (0 grid, 1 chart) and the set (1 training, 2 testing).
 struct View {

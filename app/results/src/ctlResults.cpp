@@ -323,7 +323,7 @@ bool ctlResults::CanPrint() const
     return BoundRun != nullptr && !chrtChart->isHidden();
 }
 
-void ctlResults::PrintContents(QPrinter& pPrinter)
+void ctlResults::PrintContents(QPagedPaintDevice& pPrinter)
 {
     if (!chrtChart->isHidden())
         results::panel::PrintChartOrWarn(context_, *chrtChart, pPrinter);

@@ -193,7 +193,7 @@ void ctlTimeSeriesRes::buildControls()
 
 // ---- the panel protocol ----
 
-void ctlTimeSeriesRes::PrintContents(QPrinter& pPrinter)
+void ctlTimeSeriesRes::PrintContents(QPagedPaintDevice& pPrinter)
 {
     if (!chrtChart->isHidden())
         results::panel::PrintChartOrWarn(context_, *chrtChart, pPrinter);

@@ -2,6 +2,9 @@
 // switch, so that their shortcuts act without the menu being dropped down first.
 #include "ResultsPanelFixture.h"
 #include "shelltest/TreeClicks.h"
+#include "shelltest/UserWithoutRoot.h"
+
+#include "filetest/FileSizeLimit.h"
 
 #include "shell/Components.h"
 #include "shell/HostedPanels.h"
@@ -34,6 +37,20 @@ protected:
 
     void clickNode(const QString& suffix) { shelltest::clickRunNode(*window, suffix); }
 
+    // A saved run opened in the window, its Results panel shown in the view mode given.
+    void openRunOnResults(const QString& mode)
+    {
+        const std::shared_ptr<::Run> run = makeRun();
+        const QString path = run->Path();
+        run->Save(path, pwAll);
+        run->Dispose(true);
+        shell.context().settings().write(shell::settings::ResultsMode, mode);
+        openWindow();
+        window->OpenRunCommand(path);
+        ASSERT_NE(window->currentRun(), nullptr) << reported();
+        clickNode(QStringLiteral("Results"));
+    }
+
     QRadioButton& hostedOption(int index) const
     {
         for (QRadioButton* button :
@@ -63,15 +80,7 @@ protected:
 // the chart; back on the grid it does nothing.
 TEST_F(ResultsInWindowTest, CtrlPPrintsTheChartRightAfterTheSwitchFromTheGrid)
 {
-    const std::shared_ptr<::Run> run = makeRun();
-    const QString path = run->Path();
-    run->Save(path, pwAll);
-    run->Dispose(true);
-    shell.context().settings().write(shell::settings::ResultsMode, QStringLiteral("TABLE"));
-    openWindow();
-    window->OpenRunCommand(path);
-    ASSERT_NE(window->currentRun(), nullptr) << reported();
-    clickNode(QStringLiteral("Results"));
+    ASSERT_NO_FATAL_FAILURE(openRunOnResults(QStringLiteral("TABLE")));
     auto* print = window->findChild<QAction*>(QStringLiteral("mnuFilePrint"));
     ASSERT_NE(print, nullptr);
     ASSERT_TRUE(hostedOption(0).isChecked());
@@ -95,4 +104,42 @@ TEST_F(ResultsInWindowTest, CtrlPPrintsTheChartRightAfterTheSwitchFromTheGrid)
     pressCtrlP();
     EXPECT_EQ(shell.prompter().prompts().size(), 1u);
     EXPECT_TRUE(shell.errors().reports.empty()) << reported();
+}
+
+// The chart printed into a PDF file over an older one, on a disk that fills up and onto a file its
+// owner protected: the older file stays byte for byte, nothing stays beside it, and the message
+// names the file and the cause; with room the new file replaces it whole, keeping its mode.
+TEST_F(ResultsInWindowTest, PrintingIntoAFileKeepsTheOldOneWhereTheNewDoesNotFit)
+{
+    if (shelltest::ranAsUserWithoutRoot())
+        return;
+    ASSERT_NO_FATAL_FAILURE(openRunOnResults(QStringLiteral("CHART1")));
+    ASSERT_TRUE(window->findChild<QAction*>(QStringLiteral("mnuFilePrint"))->isEnabled());
+
+    const QByteArray old = "%PDF-1.4 the old report, whole\n%%EOF\n";
+    const QString full = fileWith("full.pdf", old);
+    const QString readOnly = fileWith("read-only.pdf", old);
+    ASSERT_TRUE(QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    const QStringList before = filetest::namesIn(dir.path());
+
+    shell.prompter().printToPdf(full, 1, QPageLayout::Landscape);
+    {
+        const filetest::FileSizeLimit disk(4096);
+        pressCtrlP();
+    }
+    shell.prompter().printToPdf(readOnly, 1, QPageLayout::Landscape);
+    pressCtrlP();
+    expectKeptAndTold(full, readOnly, old, before);
+
+    const QFile::Permissions mode = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+    ASSERT_TRUE(QFile::setPermissions(full, mode));
+    shell.prompter().printToPdf(full, 1, QPageLayout::Landscape);
+    pressCtrlP();
+    const QByteArray printed = bytesOf(full);
+    EXPECT_TRUE(printed.startsWith("%PDF-"));
+    EXPECT_TRUE(printed.trimmed().endsWith("%%EOF"));
+    EXPECT_GT(printed.size(), 4096);
+    EXPECT_EQ(QFile::permissions(full) & QFile::Permissions(0x7077), mode);
+    EXPECT_EQ(filetest::namesIn(dir.path()), before);
+    EXPECT_EQ(shell.errors().reports.size(), 2u) << reported();
 }

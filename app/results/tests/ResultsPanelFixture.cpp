@@ -2,6 +2,10 @@
 
 #include "grid/FlexGridView.h"
 
+#include "filetest/FileSizeLimit.h"
+
+#include <QFile>
+
 ResultsPanelTest::ResultsPanelTest()
 {
     panel = std::make_unique<ctlResults>(shell.context(), host);
@@ -76,4 +80,31 @@ std::string ResultsPanelTest::reported() const
     for (const shelltest::ErrorReport& report : const_cast<shelltest::ShellTestContext&>(shell).errors().reports)
         lines << QStringLiteral("%1 %2: %3").arg(report.number).arg(report.source, report.description);
     return lines.join(u'\n').toStdString();
+}
+
+QString ResultsPanelTest::fileWith(const QString& pName, const QByteArray& pBytes) const
+{
+    const QString path = dir.filePath(pName);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    file.write(pBytes);
+    return path;
+}
+
+QByteArray ResultsPanelTest::bytesOf(const QString& pPath)
+{
+    QFile file(pPath);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void ResultsPanelTest::expectKeptAndTold(const QString& pFull, const QString& pReadOnly, const QByteArray& pOld,
+                                         const QStringList& pBefore)
+{
+    EXPECT_EQ(bytesOf(pFull), pOld);
+    EXPECT_EQ(bytesOf(pReadOnly), pOld);
+    EXPECT_EQ(filetest::namesIn(dir.path()), pBefore);
+    const std::vector<shelltest::ErrorReport>& reports = shell.errors().reports;
+    ASSERT_EQ(reports.size(), 2u) << reported();
+    EXPECT_EQ(reports[0].description, "File too large: " + pFull);
+    EXPECT_EQ(reports[1].description, pReadOnly + " is read-only: you may not change it.");
 }

@@ -51,6 +51,14 @@ protected:
     QString cell(int pRow, int pCol) const;
     // The errors reported so far, one a line, for failure messages.
     std::string reported() const;
+    // A file of dir named pName holding pBytes; its path.
+    QString fileWith(const QString& pName, const QByteArray& pBytes) const;
+    // The whole file; empty where it cannot be read.
+    static QByteArray bytesOf(const QString& pPath);
+    // After a write into pFull on a full disk and one into the read-only pReadOnly, in that order:
+    // both hold pOld, dir holds pBefore, and the two reports name each file and its cause.
+    void expectKeptAndTold(const QString& pFull, const QString& pReadOnly, const QByteArray& pOld,
+                           const QStringList& pBefore);
 
     shelltest::ShellTestContext shell;
     shelltest::RecordingPanelHost host;

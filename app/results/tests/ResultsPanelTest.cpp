@@ -10,6 +10,9 @@
 #include "testruns/FakeDataSet.h"
 #include "testruns/RunFixtures.h"
 
+#include "filetest/FileSizeLimit.h"
+#include "shelltest/UserWithoutRoot.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -401,6 +404,30 @@ TEST_F(ResultsPanelTest, SaveWritesTheGridAsTabSeparatedLinesAndACancelledDialog
     control<QPushButton>("cmdSave").click();
     EXPECT_FALSE(QFile::exists(other));
     EXPECT_TRUE(shell.errors().reports.empty()) << reported();
+}
+
+// The grid saved onto a disk that fills up, and onto a file its owner protected: each file keeps its
+// old bytes, nothing stays beside it, and the message names the file and the cause.
+TEST_F(ResultsPanelTest, SaveKeepsTheOldFileWhereTheDiskIsFullOrTheFileReadOnly)
+{
+    if (shelltest::ranAsUserWithoutRoot())
+        return;
+    panel->Init(makeRun());
+    const QByteArray old = "the old grid, whole\r\n";
+    const QString full = fileWith("full.txt", old);
+    const QString readOnly = fileWith("read-only.txt", old);
+    ASSERT_TRUE(QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    const QStringList before = filetest::namesIn(dir.path());
+
+    shell.prompter().chooseFile(full);
+    {
+        const filetest::FileSizeLimit disk(40);
+        control<QPushButton>("cmdSave").click();
+    }
+    shell.prompter().chooseFile(readOnly);
+    control<QPushButton>("cmdSave").click();
+
+    expectKeptAndTold(full, readOnly, old, before);
 }
 
 TEST_F(ResultsPanelTest, TheChartPagesThroughEverySampleWithTheScrollBarAndTheGrid)

@@ -522,7 +522,7 @@ void ctlRun::CopyToClipBoard()
 
 // The chart's picture on the printer the window chose; any failure, a missing printer included,
 // is told in a message.
-void ctlRun::PrintContents(QPrinter& pPrinter)
+void ctlRun::PrintContents(QPagedPaintDevice& pPrinter)
 {
     if (!rtChart_->isVisible())
         return;

@@ -2,7 +2,7 @@
 
 namespace shell {
 
-void IPanel::PrintContents(QPrinter& /*pPrinter*/)
+void IPanel::PrintContents(QPagedPaintDevice& /*pPrinter*/)
 {
     throw NumberedError(438, QStringLiteral("DOVRegressionTool_IPanel_PrintContents"),
                         QStringLiteral("Object doesn't support this property or method"));

@@ -3,6 +3,7 @@
 #include "shell/ClipboardFunctions.h"
 
 #include "utilities/NumberedError.h"
+#include "utilities/OutputFiles.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QClipboard>
@@ -10,8 +11,10 @@
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QIODevice>
 #include <QImage>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPicture>
 #include <QPrinter>
 #include <QTextDocument>
@@ -40,10 +43,20 @@ QFont marginFont(QPaintDevice& device)
     return QFont(font, &device);
 }
 
-// The printable area of the printer's page in its pixels.
-QSizeF printableSize(QPrinter& printer)
+// Whether the device may be painted on: a printer that is ready, or any other paged device.
+bool printerValid(QPagedPaintDevice& device)
 {
-    return printer.pageLayout().paintRectPixels(printer.resolution()).size();
+    const auto* printer = dynamic_cast<QPrinter*>(&device);
+    return printer == nullptr || printer->isValid();
+}
+
+// A print that put nothing into its file: no file is written, and nothing more is said.
+struct NothingPrinted {};
+
+// The printable area of the printer's page in its pixels.
+QSizeF printableSize(QPagedPaintDevice& printer)
+{
+    return printer.pageLayout().paintRectPixels(printer.logicalDpiX()).size();
 }
 
 // Draws the widget anew into target: what its painting draws is recorded and played back scaled,
@@ -176,9 +189,10 @@ void DocumentPages::paint(QPainter& pPainter, int pPage) const
     pPainter.restore();
 }
 
-void PrintWebPage(const QTextDocument& pDocument, QPrinter& pPrinter, const QString& pHeader, const QString& pFooter)
+void PrintWebPage(const QTextDocument& pDocument, QPagedPaintDevice& pPrinter, const QString& pHeader,
+                  const QString& pFooter)
 {
-    if (!pPrinter.isValid())
+    if (!printerValid(pPrinter))
         raisePrinterError(QStringLiteral("PrintWebPage"));
     const DocumentPages pages(pDocument, pPrinter, printableSize(pPrinter), pHeader, pFooter);
     QPainter painter;
@@ -193,10 +207,10 @@ void PrintWebPage(const QTextDocument& pDocument, QPrinter& pPrinter, const QStr
         raisePrinterError(QStringLiteral("PrintWebPage"));
 }
 
-void PrintChart(QWidget& pChart, QPrinter& pPrinter)
+void PrintChart(QWidget& pChart, QPagedPaintDevice& pPrinter)
 {
     CopyChartToClipboard(pChart);
-    if (QGuiApplication::clipboard()->image().isNull() || !pPrinter.isValid())
+    if (QGuiApplication::clipboard()->image().isNull() || !printerValid(pPrinter))
         raisePrinterError(QStringLiteral("PrintChart"));
     QPainter painter;
     if (!painter.begin(&pPrinter))
@@ -209,6 +223,30 @@ void PrintChart(QWidget& pChart, QPrinter& pPrinter)
         renderInto(pChart, painter, target);
     if (!painter.end())
         raisePrinterError(QStringLiteral("PrintChart"));
+}
+
+bool PrintsToFile(const QPrinter& pPrinter)
+{
+    return pPrinter.outputFormat() == QPrinter::PdfFormat && !pPrinter.outputFileName().isEmpty();
+}
+
+void PrintToFile(QPrinter& pPrinter, const QString& pSource, const std::function<void(QPagedPaintDevice&)>& pPrint)
+{
+    try {
+        writeOutputFile(pSource, pPrinter.outputFileName(), [&](QIODevice& file) {
+            {
+                QPdfWriter pdf(&file);
+                pdf.setResolution(pPrinter.resolution());
+                pdf.setPageLayout(pPrinter.pageLayout());
+                pdf.setCreator(pPrinter.creator());
+                pdf.setTitle(pPrinter.docName());
+                pPrint(pdf);
+            }
+            if (file.pos() == 0)
+                throw NothingPrinted();
+        });
+    } catch (const NothingPrinted&) {
+    }
 }
 
 }  // namespace shell

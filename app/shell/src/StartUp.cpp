@@ -17,6 +17,7 @@
 #include "utilities/SettingsStore.h"
 
 #include "platform/ProgramFolder.h"
+#include "platform/TextFile.h"
 #include "utilities/PassOver.h"
 
 #include <QCoreApplication>
@@ -42,9 +43,7 @@ void writeErrorLog(const NumberedError& error)
     for (const QString& path :
          {platform::programFile(QStringLiteral("error.log")), QDir(dataFolder).filePath(QStringLiteral("error.log"))}) {
         QDir().mkpath(QFileInfo(path).absolutePath());
-        static_cast<void>(QFile::remove(path));  // the write below says whether the log is written
-        QFile log(path);
-        if (log.open(QIODevice::WriteOnly) && log.write(line.toUtf8()) == line.toUtf8().size() && log.flush())
+        if (platform::writeTextFile(path, line))
             return;
     }
 }

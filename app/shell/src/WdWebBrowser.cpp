@@ -153,7 +153,7 @@ void WdWebBrowser::ShowRunPage()
     WriteHtmlToBrowser(page.Html(), *wbBrowser_);
 }
 
-void WdWebBrowser::PrintContents(QPrinter& pPrinter)
+void WdWebBrowser::PrintContents(QPagedPaintDevice& pPrinter)
 {
     try {
         if (!wbBrowser_->isHidden())

@@ -4,6 +4,7 @@
 
 #include "shell/Hourglass.h"
 #include "shell/IPanel.h"
+#include "shell/SharedPrintFunctions.h"
 
 #include "shell/core/ErrorReport.h"
 #include "shell/core/Prompter.h"
@@ -15,6 +16,7 @@
 #include <QActionGroup>
 #include <QCoreApplication>
 #include <QIcon>
+#include <QPagedPaintDevice>
 #include <QPrinter>
 #include <QToolBar>
 
@@ -181,10 +183,19 @@ void frmMain::mnuFilePrint_Click()
     const QPageLayout::Orientation orientation = target.pageLayout().orientation();
     target.setCopyCount(1);
     for (int copy = 0; copy < copies; ++copy) {
-        passOver("printing a copy of the shown panel: a failed copy ends only that copy", [&] {
-            target.setPageOrientation(orientation);
-            m_ActivePanel->PrintContents(target);
-        });
+        target.setPageOrientation(orientation);
+        // A file that cannot be written is told, and the copies after it would fare no better.
+        if (PrintsToFile(target)) {
+            if (runReported(context_.errObj(), QStringLiteral("DOVRegressionTool_frmMain_mnuFilePrint_Click"),
+                            OnFailure::End, [&] {
+                                PrintToFile(target, QStringLiteral("PrintToFile"),
+                                            [&](QPagedPaintDevice& pFile) { m_ActivePanel->PrintContents(pFile); });
+                            }))
+                return;
+            continue;
+        }
+        passOver("printing a copy of the shown panel: a failed copy ends only that copy",
+                 [&] { m_ActivePanel->PrintContents(target); });
     }
 }
 

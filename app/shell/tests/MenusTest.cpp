@@ -40,9 +40,11 @@ public:
         run = std::move(pRun);
     }
     QDialog& Dialog() override { return dialog; }
+    void SetOpenRunFiles(const QStringList& pFiles) override { openRunFiles = pFiles; }
 
     QDialog dialog;
     std::shared_ptr<::Run> run;
+    QStringList openRunFiles;
 
 private:
     bool& gone_;
@@ -325,6 +327,35 @@ TEST_F(MenusTest, ScoringNeedsARunWithModelsThatIsNotATimeSeries)
     ASSERT_EQ(shell.errors().reports.size(), 1u);
     EXPECT_EQ(shell.errors().reports[0].number, 42001);
     EXPECT_EQ(shell.errors().reports[0].source, "DOVRegressionTool_frmMain_mnuCalc_Click");
+}
+
+// Scoring may write into no file of an open run: the dialog is told them all, the runs' own files
+// and their work files.
+TEST_F(MenusTest, ScoringIsToldTheFilesOfEveryOpenRun)
+{
+    bool gone = false;
+    TestScoringDialog* made = nullptr;
+    components.createScoringDialog = [&](int, shell::Prompter&, QWidget*) {
+        auto dialog = std::make_unique<TestScoringDialog>(gone, true);
+        made = dialog.get();
+        return dialog;
+    };
+    QStringList told;
+    prompter().onModal([&](QDialog&) {
+        told = made->openRunFiles;
+        return static_cast<int>(QDialog::Accepted);
+    });
+    makeWindow();
+    const std::shared_ptr<::Run> first = openRun("first");
+    const std::shared_ptr<::Run> second = openRun("second");
+    addModel(second);
+    window->mnuCalc_Click(2);
+    for (const std::shared_ptr<::Run>& run : {first, second}) {
+        EXPECT_FALSE(run->OriginalPath().isEmpty());
+        EXPECT_TRUE(told.contains(run->OriginalPath())) << told.join(", ").toStdString();
+        EXPECT_TRUE(told.contains(run->Path())) << told.join(", ").toStdString();
+    }
+    EXPECT_TRUE(shell.errors().reports.empty());
 }
 
 TEST_F(MenusTest, ShortcutsActOnTheRunShownNotOnTheStateTheMenuLastDroppedDownIn)

@@ -26,7 +26,7 @@ public:
     bool ModelRequired() const override { return modelRequired; }
     bool CanPrint() const override { return canPrint; }
     QString PrintCaption() const override { return printCaption; }
-    void PrintContents(QPrinter&) override { calls.append("PrintContents"); }
+    void PrintContents(QPagedPaintDevice&) override { calls.append("PrintContents"); }
     bool CanCopy() const override { return canCopy; }
     QString CopyCaption() const override { return copyCaption; }
     void CopyToClipBoard() override { calls.append("CopyToClipBoard"); }

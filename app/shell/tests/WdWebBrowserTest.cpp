@@ -11,7 +11,10 @@
 
 #include "testruns/ProgramFolderWithoutEngines.h"
 
+#include "filetest/FileSizeLimit.h"
+
 #include "utilities/FileShared.h"
+#include "utilities/NumberedError.h"
 
 #include "platform/ProgramFolder.h"
 
@@ -26,6 +29,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPrinter>
 #include <QRegularExpression>
@@ -273,6 +277,53 @@ TEST_F(WdWebBrowserTest, PrintingToPdf)
     panel->PrintContents(printer);
     EXPECT_EQ(shell.prompter().messages(),
               QStringList({"Printer error. Please check that the printer is installed and ready."}));
+}
+
+// The report printed into a PDF file as the Print command prints it, over an older one on a disk that
+// fills up: the older file stays byte for byte, nothing stays beside it, and the failure names the
+// file and the cause; with room the report's pages replace it whole.
+TEST_F(WdWebBrowserTest, PrintingIntoAFileOnAFullDiskKeepsTheOldOne)
+{
+    QTemporaryDir dir;
+    panel->Init(longRun());
+    const QString path = dir.filePath("report.pdf");
+    const QByteArray old = "%PDF-1.4 the old report, whole\n%%EOF\n";
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(old);
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    ASSERT_TRUE(shell::PrintsToFile(printer));
+    const auto print = [&] {
+        shell::PrintToFile(printer, "PrintToFile", [&](QPagedPaintDevice& pFile) { panel->PrintContents(pFile); });
+    };
+    QString failure;
+    {
+        const filetest::FileSizeLimit full(8192);
+        try {
+            print();
+        } catch (const NumberedError& error) {
+            failure = error.description();
+        }
+    }
+    EXPECT_EQ(failure, "File too large: " + path);
+    const auto bytes = [&] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    EXPECT_EQ(bytes(), old);
+    EXPECT_EQ(filetest::namesIn(dir.path()), QStringList{"report.pdf"});
+
+    print();
+    const QByteArray printed = bytes();
+    EXPECT_TRUE(printed.startsWith("%PDF-"));
+    EXPECT_TRUE(printed.trimmed().endsWith("%%EOF"));
+    EXPECT_GT(QString::fromLatin1(printed).count(QRegularExpression("/Type\\s*/Page[^s]")), 3);
+    EXPECT_EQ(filetest::namesIn(dir.path()), QStringList{"report.pdf"});
+    EXPECT_TRUE(shell.prompter().messages().isEmpty());
 }
 
 // Printed, the report's model blocks (and its other tables) start on a new page rather than

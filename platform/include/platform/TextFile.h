@@ -26,7 +26,7 @@ QStringList splitLines(const QString& text);
 // cannot be opened for reading.
 std::optional<QStringList> readLeadingLines(const QString& path, int count);
 
-// Writes text as UTF-8, replacing the file whole; returns false on failure.
+// Writes text as UTF-8, replacing the file whole or not at all (OutputFile); returns false on failure.
 bool writeTextFile(const QString& path, const QString& text);
 
 // Reads a text file one line at a time, never the whole file: lines end at CR LF, LF or CR, a

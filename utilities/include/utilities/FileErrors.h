@@ -24,7 +24,8 @@ QUESSLY_EXPORT QString fileErrorDescription(long number);
 
 // The cause of a failed file operation in words, finer than the number's description where the
 // system tells more: "Disk quota exceeded" (EDQUOT), "Read-only file system" (EROFS), "File name
-// too long" (ENAMETOOLONG); else the description of fileErrorNumber.
+// too long" (ENAMETOOLONG), "File too large" (EFBIG: past the largest file the process may write); else the description
+// of fileErrorNumber.
 QUESSLY_EXPORT QString fileErrorCause(int errnoValue, const QString& path);
 
 // The failure of a file operation on path: the number of fileErrorNumber, the given source, and

@@ -19,9 +19,9 @@ public:
     // The same as GetTempFilePath.
     QString GetUniqueTempFilePath() const;
 
-    // Writes pContents and CR LF to pPath, replacing the file; with pDeleteExisting the file is
-    // deleted first, a failure of the deletion being ignored. A failure to write raises 76 "Path
-    // not found" (missing folder) or 75 "Path/File access error".
+    // Writes pContents and CR LF to pPath, replacing the file whole or not at all (writeOutputFile,
+    // whose failures it raises); the replacement takes the place of deleting the file first, which
+    // pDeleteExisting asks for.
     void SaveTextFile(const QString& pContents, const QString& pPath, bool pDeleteExisting = false) const;
 
     // Writes a grid as text, one line per row from pStartRow, the cells of the columns from

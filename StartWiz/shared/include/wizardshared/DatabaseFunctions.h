@@ -135,11 +135,17 @@ using ExportProgress = std::function<bool(int32_t)>;
 // one line per record, values separated by one blank, CR LF line ends. Numbers are written in the
 // user's locale. At most pChoice.samples records are read. A Null value refuses the export; the export is
 // cancelled by pProgress or by triggering pInterrupt (which also stops a statement that the server
-// is still running). Driver and file failures throw. An export that does not run to its end leaves
-// no file. It uses nothing but its arguments: it may run on a thread that no one waits for.
+// is still running). Driver and file failures throw. The file is written whole or not at all
+// (writeOutputFile): an export that does not run to its end leaves a file at pPath as it was, and
+// makes none. It uses nothing but its arguments: it may run on a thread that no one waits for.
 QueryExport ExportQueryToFile(const QString& pConnectionString, const QueryChoice& pChoice, const QString& pPath,
                               const ExportProgress& pProgress = {},
                               std::shared_ptr<platform::odbc::Interrupt> pInterrupt = {});
+// The same into pPath, a new empty file that holds the name (SharedFileFunctions::GetTempFilePath):
+// an export that does not write it removes it.
+QueryExport ExportQueryToNewFile(const QString& pConnectionString, const QueryChoice& pChoice, const QString& pPath,
+                                 const ExportProgress& pProgress = {},
+                                 std::shared_ptr<platform::odbc::Interrupt> pInterrupt = {});
 // The same into a new temporary file of pFiles.
 QueryExport ExportQueryToFile(const QString& pConnectionString, const QueryChoice& pChoice, SharedFileFunctions& pFiles,
                               const ExportProgress& pProgress = {},

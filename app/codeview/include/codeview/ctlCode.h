@@ -16,7 +16,7 @@ class QComboBox;
 class QFrame;
 class QLabel;
 class QPlainTextEdit;
-class QPrinter;
+class QPagedPaintDevice;
 class QPushButton;
 class QScrollBar;
 class QTextBrowser;
@@ -56,7 +56,7 @@ public:
     // A run is bound and one of the three views is shown.
     bool CanPrint() const override;
     QString PrintCaption() const override;
-    void PrintContents(QPrinter& pPrinter) override;
+    void PrintContents(QPagedPaintDevice& pPrinter) override;
     bool CanCopy() const override { return CurrentRun != nullptr; }
     QString CopyCaption() const override;
     void CopyToClipBoard() override;
@@ -105,7 +105,7 @@ private:
     Grammar& grammarOf(int code);
     bool useLabels() const;
     bool labelsApply() const;
-    void printText(QPrinter& printer);
+    void printText(QPagedPaintDevice& printer);
     void layOut();
     // Places the top strip's controls for a surface pWidth pixels wide and gives the strip's height
     // in pixels: one row while everything fits, else the language list on the first row and the

@@ -13,7 +13,7 @@
 #include <optional>
 #include <vector>
 
-class QPrinter;
+class QPagedPaintDevice;
 class Run;
 
 namespace codeview {
@@ -80,10 +80,10 @@ public:
     // Lays out the current model of pRun and draws it; a failed layout leaves the drawing as it was.
     void DrawTree(const std::shared_ptr<Run>& pRun);
     // The display lists on one page.
-    void PrintTree1(QPrinter& pPrinter);
+    void PrintTree1(QPagedPaintDevice& pPrinter);
     // The trees with their labels, gene by gene: a gene that does not fit below the one before
     // starts a new page, and a gene taller than a page goes on over the pages after it.
-    void PrintTree(QPrinter& pPrinter);
+    void PrintTree(QPagedPaintDevice& pPrinter);
 
     const TreeDisplay& Display() const { return display_; }
     // The picture surface as Save writes it.
@@ -97,7 +97,7 @@ private:
     void build(const TreeDisplay::TextOf& textOf);
     QString keptText(std::size_t index) const;
     void changed();
-    void printed(QPrinter& printer, const std::function<void(QPainter&, float pageHeight)>& body) const;
+    void printed(QPagedPaintDevice& printer, const std::function<void(QPainter&, float pageHeight)>& body) const;
 
     TreeDisplay display_;
     TreePicture* pic_ = nullptr;

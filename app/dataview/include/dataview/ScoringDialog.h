@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -34,6 +35,8 @@ public:
     // Prepares the form for the run's current model; raises 42001 when that model is not ready.
     virtual void Init(std::shared_ptr<Run> pRun) = 0;
     bool IsRunning() const { return running_; }
+    // The files of the open runs (their own files and their work files), which an output may not be.
+    void SetOpenRunFiles(QStringList pFiles) { openRunFiles_ = std::move(pFiles); }
 
 protected:
     // pFormName names the form in the sources of its failure reports; pChooserHandler is the handler
@@ -63,6 +66,14 @@ protected:
     // was stopped first.
     void ScoreBlocks(SharedScoring::SampleBlock& pBlock, const QString& pCode, QIODevice& pOutput,
                      const std::function<bool(SharedScoring::SampleBlock&)>& pReadRow);
+    // Writes the output file at pPath whole or not at all with pWrite (writeOutputFile, whose
+    // failures name pSource). A failure of pWrite other than the file's own ends the run there: the
+    // lines written so far are kept, and the failure passes on.
+    void WriteOutput(const QString& pSource, const QString& pPath, const std::function<void(QIODevice&)>& pWrite);
+    // Whether the output path names the file of an open run, through any link.
+    bool OutputIsOpenRunFile() const;
+    static inline const QString OpenRunOutputRefusal =
+        QStringLiteral("The output file must be different from the file of an open run.");
     // The data source's own controls, disabled while a run goes on.
     virtual void SetInputEnabled(bool pEnabled) = 0;
     // Told each time the run is asked to stop (Stop, Close, closing the window), once the stop
@@ -108,6 +119,7 @@ private:
     void CloseWhileRunning();
 
     QString sourcePrefix_;
+    QStringList openRunFiles_;
     QElapsedTimer shown_;
     int64_t lastRow_ = 0;
     QVariant lastResult_;

@@ -33,8 +33,8 @@ void SelectStoredSeparator(QComboBox& pList, const ScoringServices& pContext, co
 // "Output File"; an input file must exist.
 void GetCalcFileName(const ScoringServices& pContext, QLineEdit& pBox, const QString& pTitle, bool pMustExist);
 
-// When a file exists at pPath, asks whether to overwrite it; Yes deletes it (a failure to delete
-// is ignored). False when the user answered No or Cancel.
+// When a file exists at pPath, asks whether to overwrite it; the file stays until a run replaces it
+// whole. False when the user answered No or Cancel.
 bool ConfirmOverwrite(const ScoringServices& pContext, const QString& pPath);
 
 // The output frame " Output File " that both scoring forms share: txtOutputPath, cmdFileOutput,

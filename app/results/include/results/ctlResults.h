@@ -22,7 +22,7 @@ class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QPrinter;
+class QPagedPaintDevice;
 class QPushButton;
 class QRadioButton;
 class QScrollBar;
@@ -62,7 +62,7 @@ public:
     // A run is bound and the chart is shown.
     bool CanPrint() const override;
     QString PrintCaption() const override { return QStringLiteral("Print Chart"); }
-    void PrintContents(QPrinter& pPrinter) override;
+    void PrintContents(QPagedPaintDevice& pPrinter) override;
     bool CanCopy() const override { return BoundRun != nullptr; }
     // "Copy Data" while the grid is shown, else "Copy Chart".
     QString CopyCaption() const override;

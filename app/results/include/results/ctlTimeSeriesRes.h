@@ -22,7 +22,7 @@ class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
-class QPrinter;
+class QPagedPaintDevice;
 class QPushButton;
 class Run;
 
@@ -54,7 +54,7 @@ public:
     bool CanPrint() const override { return BoundRun != nullptr; }
     QString PrintCaption() const override { return QStringLiteral("Print Chart"); }
     // Prints the chart while it is shown; a printer failure shows a message.
-    void PrintContents(QPrinter& pPrinter) override;
+    void PrintContents(QPagedPaintDevice& pPrinter) override;
     bool CanCopy() const override { return BoundRun != nullptr; }
     QString CopyCaption() const override { return QStringLiteral("Copy Data"); }
     void CopyToClipBoard() override;

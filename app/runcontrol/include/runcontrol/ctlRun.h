@@ -63,7 +63,7 @@ public:
     bool CanPrint() const override { return true; }
     QString PrintCaption() const override { return QStringLiteral("Print Chart"); }
     // The live chart's picture, when the chart is shown; "Printer error. ..." when it fails.
-    void PrintContents(QPrinter& pPrinter) override;
+    void PrintContents(QPagedPaintDevice& pPrinter) override;
     bool CanCopy() const override { return true; }
     QString CopyCaption() const override { return QStringLiteral("Copy Chart"); }
     // The live chart's picture to the clipboard.

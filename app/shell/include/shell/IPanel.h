@@ -8,7 +8,7 @@
 
 #include <memory>
 
-class QPrinter;
+class QPagedPaintDevice;
 class Run;
 
 // The panel protocol: what the main window calls on each of its nine hosted panels.
@@ -71,8 +71,9 @@ public:
     // The name of what prints: Run > Print reads "&" + PrintCaption + "..." while CanPrint is True.
     virtual QString PrintCaption() const = 0;
     // Prints the panel on pPrinter, the printer the Print command set up (orientation chosen, one
-    // copy per call: the command calls once per copy). Called only after CanPrint answered True.
-    virtual void PrintContents(QPrinter& pPrinter);
+    // copy per call: the command calls once per copy), or the PDF writer of the file that printer
+    // prints into. Called only after CanPrint answered True.
+    virtual void PrintContents(QPagedPaintDevice& pPrinter);
 
     // True when CopyToClipBoard may be called now; enables the toolbar's Copy and Edit > Copy.
     virtual bool CanCopy() const = 0;

@@ -2,10 +2,12 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QPaintDevice;
 class QPainter;
+class QPagedPaintDevice;
 class QPrinter;
 class QRectF;
 class QSizeF;
@@ -53,7 +55,8 @@ private:
 };
 
 // Prints the document on every page it needs, the header and footer on each.
-void PrintWebPage(const QTextDocument& pDocument, QPrinter& pPrinter, const QString& pHeader, const QString& pFooter);
+void PrintWebPage(const QTextDocument& pDocument, QPagedPaintDevice& pPrinter, const QString& pHeader,
+                  const QString& pFooter);
 
 // Where a picture of pSize stands on a printable area of pArea (both in the printer's pixels): at
 // the top left, at its own size or, where that does not fit, scaled down with its aspect kept.
@@ -63,6 +66,14 @@ QRectF FitOnPage(const QSizeF& pSize, const QSizeF& pArea);
 // Puts the chart's picture on the clipboard, where it stays, then prints one blank character to
 // start the page and the chart drawn anew for the printer at (0, 0): at its own size, or scaled
 // down to the printable area where it is larger. Ends the document.
-void PrintChart(QWidget& pChart, QPrinter& pPrinter);
+void PrintChart(QWidget& pChart, QPagedPaintDevice& pPrinter);
+
+// Whether pPrinter prints into a file of its own: a printer set to PDF with an output file.
+bool PrintsToFile(const QPrinter& pPrinter);
+
+// Prints with pPrint into the output file of pPrinter (PrintsToFile), as a PDF of its page layout
+// and resolution, written whole or not at all (writeOutputFile, whose failures it raises with
+// pSource). Where pPrint puts nothing on the page, no file is written.
+void PrintToFile(QPrinter& pPrinter, const QString& pSource, const std::function<void(QPagedPaintDevice&)>& pPrint);
 
 }  // namespace shell

@@ -34,7 +34,7 @@ public:
     QString PrintCaption() const override { return QStringLiteral("Print"); }
     // The page shown, headed "QEL" and footed with the date and time; a failure shows the printer
     // message and goes no further.
-    void PrintContents(QPrinter& pPrinter) override;
+    void PrintContents(QPagedPaintDevice& pPrinter) override;
     // While a run is set.
     bool CanCopy() const override { return run_ != nullptr; }
     QString CopyCaption() const override { return QStringLiteral("Copy Report"); }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 #include <memory>
 
 class QDialog;
@@ -16,6 +18,9 @@ public:
 
     // Prepares the dialog for the run's current model; raises 42001 when that model is not ready.
     virtual void Init(std::shared_ptr<Run> pRun) = 0;
+    // The files of the open runs (their own files and their work files), which an output may not
+    // be; none unless told.
+    virtual void SetOpenRunFiles(const QStringList& pFiles) {}
     // The window itself.
     virtual QDialog& Dialog() = 0;
 };

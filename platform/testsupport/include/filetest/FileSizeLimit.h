@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <sys/resource.h>
+
+#include <csignal>
+
+// A disk that fills up, made without root: while a FileSizeLimit lives, this process may write no
+// file past the given size. A write beyond it fails with EFBIG (the signal that would end the
+// process is ignored meanwhile), as a write to a full disk fails with ENOSPC.
+namespace filetest {
+
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit kept_{};
+    struct sigaction signal_ {};
+};
+
+// The names in folder, hidden ones included, sorted: what a write left there.
+QStringList namesIn(const QString& folder);
+
+}  // namespace filetest
