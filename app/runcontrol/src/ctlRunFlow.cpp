@@ -1,6 +1,7 @@
 // The run panel from Evolve or Optimize to the end of the run or of its chain.
 #include "runcontrol/ctlRun.h"
 
+#include "runcontrol/Chart.h"
 #include "runcontrol/DLLcomm.h"
 #include "runcontrol/EvolveFF.h"
 #include "runcontrol/RunParameters.h"
