@@ -1,6 +1,7 @@
 #include "platform/OutputFile.h"
 
 #include "filetest/FileSizeLimit.h"
+#include "filetest/UserWithoutRoot.h"
 
 #include <QFile>
 #include <QIODevice>
@@ -200,10 +201,11 @@ TEST(OutputFileTest, AMissingFolderIsToldAndNothingMade)
 }
 
 // Root may change any file: the user's own rule is tested as a user without root elsewhere.
+// Root may change any file: run by root, the test runs again as a user without root.
 TEST(OutputFileTest, AFileThisUserMayNotChangeIsKept)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root may change any file";
+    if (filetest::ranAsUserWithoutRoot())
+        return;
     QTemporaryDir box;
     const QString path = box.filePath("read-only.txt");
     putBytes(path, "kept");

@@ -6,7 +6,7 @@
 
 #include "shelltest/RecordingPanelHost.h"
 #include "shelltest/ShellTestContext.h"
-#include "shelltest/UserWithoutRoot.h"
+#include "filetest/UserWithoutRoot.h"
 
 #include "filetest/FileSizeLimit.h"
 
@@ -537,7 +537,7 @@ TEST_F(CodePanelTest, ASaveOnAFullDiskKeepsTheOldFileAndSaysWhy)
 // A file its owner protected is kept, told as read-only; one that may be written keeps its mode.
 TEST_F(CodePanelTest, ASaveKeepsAReadOnlyFileAndTheModeOfAWritableOne)
 {
-    if (shelltest::ranAsUserWithoutRoot())
+    if (filetest::ranAsUserWithoutRoot())
         return;
     SavedFiles files;
     for (const QString entry : {"Karva", "Expression Tree"}) {

@@ -9,7 +9,7 @@
 #include "odbctest/OdbcSandbox.h"
 #include "shell/core/SettingsStore.h"
 #include "shelltest/ScopedLocale.h"
-#include "shelltest/UserWithoutRoot.h"
+#include "filetest/UserWithoutRoot.h"
 #include "utilities/NumberedError.h"
 
 #include <QCheckBox>
@@ -564,7 +564,7 @@ TEST_F(TextScoringTest, AFullDiskKeepsTheOldOutputAndSaysWhy)
 // file; one that may be written keeps its mode.
 TEST_F(TextScoringTest, AReadOnlyOutputIsKeptAndAWritableOneKeepsItsMode)
 {
-    if (shelltest::ranAsUserWithoutRoot())
+    if (filetest::ranAsUserWithoutRoot())
         return;
     auto form = open();
     setUp(*form, "1 2\r\n3 4\r\n");

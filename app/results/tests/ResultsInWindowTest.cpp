@@ -2,7 +2,7 @@
 // switch, so that their shortcuts act without the menu being dropped down first.
 #include "ResultsPanelFixture.h"
 #include "shelltest/TreeClicks.h"
-#include "shelltest/UserWithoutRoot.h"
+#include "filetest/UserWithoutRoot.h"
 
 #include "filetest/FileSizeLimit.h"
 
@@ -111,7 +111,7 @@ TEST_F(ResultsInWindowTest, CtrlPPrintsTheChartRightAfterTheSwitchFromTheGrid)
 // names the file and the cause; with room the new file replaces it whole, keeping its mode.
 TEST_F(ResultsInWindowTest, PrintingIntoAFileKeepsTheOldOneWhereTheNewDoesNotFit)
 {
-    if (shelltest::ranAsUserWithoutRoot())
+    if (filetest::ranAsUserWithoutRoot())
         return;
     ASSERT_NO_FATAL_FAILURE(openRunOnResults(QStringLiteral("CHART1")));
     ASSERT_TRUE(window->findChild<QAction*>(QStringLiteral("mnuFilePrint"))->isEnabled());

@@ -11,7 +11,7 @@
 #include "testruns/RunFixtures.h"
 
 #include "filetest/FileSizeLimit.h"
-#include "shelltest/UserWithoutRoot.h"
+#include "filetest/UserWithoutRoot.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -410,7 +410,7 @@ TEST_F(ResultsPanelTest, SaveWritesTheGridAsTabSeparatedLinesAndACancelledDialog
 // old bytes, nothing stays beside it, and the message names the file and the cause.
 TEST_F(ResultsPanelTest, SaveKeepsTheOldFileWhereTheDiskIsFullOrTheFileReadOnly)
 {
-    if (shelltest::ranAsUserWithoutRoot())
+    if (filetest::ranAsUserWithoutRoot())
         return;
     panel->Init(makeRun());
     const QByteArray old = "the old grid, whole\r\n";

@@ -3,7 +3,7 @@
 #include "shell/core/PathFunctions.h"
 #include "shell/core/SettingsKeys.h"
 
-#include "shelltest/UserWithoutRoot.h"
+#include "filetest/UserWithoutRoot.h"
 #include "shelltest/WorkFiles.h"
 
 #include "objectmodel/Runs.h"
@@ -497,7 +497,7 @@ TEST_F(MainWindowTest, AFailedSaveAtExitIsReportedAndKeepsTheProgramOpen)
 // file as it was, and the folder holds no new file.
 TEST_F(MainWindowTest, ASaveWhereTheUserMayNotWriteSaysPermissionDeniedForTheRunFile)
 {
-    if (shelltest::ranAsUserWithoutRoot())
+    if (filetest::ranAsUserWithoutRoot())
         return;
     const QString path = runFile("Sums.dov");
     window->OpenRunCommand(path);
@@ -556,7 +556,7 @@ TEST_F(MainWindowTest, ASaveWhereTheUserMayNotWriteSaysPermissionDeniedForTheRun
 // user without root.
 TEST_F(MainWindowTest, ARunFileTheUserMayNotChangeIsKeptByEverySave)
 {
-    if (shelltest::ranAsUserWithoutRoot())
+    if (filetest::ranAsUserWithoutRoot())
         return;
     const QString path = runFile("Sums.dov");
     window->OpenRunCommand(path);

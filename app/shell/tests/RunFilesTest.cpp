@@ -1,7 +1,7 @@
 #include "shell/core/RunFiles.h"
 
 #include "shelltest/SmallFileSystem.h"
-#include "shelltest/UserWithoutRoot.h"
+#include "filetest/UserWithoutRoot.h"
 #include "shelltest/WorkFiles.h"
 #include "testruns/RunFixtures.h"
 #include "testruns/SmallRun.h"
@@ -222,7 +222,7 @@ TEST_F(RunFilesTest, AFailedSaveLeavesTheTargetAndReconnects)
 // root.
 TEST_F(RunFilesTest, AFileTheUserMayNotChangeIsRefusedBeforeAnythingIsWritten)
 {
-    if (shelltest::ranAsUserWithoutRoot())
+    if (filetest::ranAsUserWithoutRoot())
         return;
     const QString target = runFile("kept.dov");
     ASSERT_TRUE(QFile::link(target, dir.filePath("link.dov")));
@@ -416,7 +416,7 @@ QString foreignGroupFile(const QString& folder, const ForeignGroupCase& c)
 TEST_F(RunFilesTest, AFileOfAGroupTheUserIsNotInKeepsNoGroupBits)
 {
     const QString given = QStringLiteral("SOLVENAR_TEST_FOREIGN_GROUP_FILES");
-    const shelltest::UserWithoutRoot user;
+    const filetest::UserWithoutRoot user;
     if (!user.isThisProcess()) {
         const QString folder = QDir(user.folder()).filePath("given");
         ASSERT_TRUE(QDir().mkpath(folder));
@@ -631,7 +631,7 @@ TEST_F(RunFilesTest, AnOpenTellsATemporaryFolderThatMayNotBeWrittenOrIsFull)
     const QString given = QStringLiteral("SOLVENAR_TEST_TEMPORARY_FOLDER_CASE");
     const QString runName = QStringLiteral("SOLVENAR_TEST_RUN_TO_OPEN");
     const QString which = qEnvironmentVariable(given.toLatin1().constData());
-    const shelltest::UserWithoutRoot user;
+    const filetest::UserWithoutRoot user;
     if (!user.isThisProcess()) {
         const QString made = runFile("given.dov");
         ASSERT_EQ(::chmod(QFile::encodeName(made).constData(), 0644), 0);

@@ -12,7 +12,7 @@
 #include "shell/core/SettingsKeys.h"
 
 #include "shelltest/SmallFileSystem.h"
-#include "shelltest/UserWithoutRoot.h"
+#include "filetest/UserWithoutRoot.h"
 #include "shelltest/WorkFiles.h"
 
 #include "utilities/FileShared.h"
@@ -483,7 +483,7 @@ TEST_F(RunMenuTest, AConversionThatIsNotSavedOpensNothingAndLeavesNoFile)
 // run stays open. Root may change any file, so the test runs as a user without root.
 TEST_F(RunMenuTest, NewKeepsARunFileTheUserMayNotChange)
 {
-    if (shelltest::ranAsUserWithoutRoot())
+    if (filetest::ranAsUserWithoutRoot())
         return;
     const QString taken = dir.filePath("Taken.dov");
     testruns::createSmallRun(taken)->Dispose(true);
@@ -511,7 +511,7 @@ TEST_F(RunMenuTest, NewKeepsARunFileTheUserMayNotChange)
 // retry prompt's No shows the dialog again with a free name, and the run is saved and opened there.
 TEST_F(RunMenuTest, AConvertedRunIsNotSavedOverARunFileTheUserMayNotChange)
 {
-    if (shelltest::ranAsUserWithoutRoot())
+    if (filetest::ranAsUserWithoutRoot())
         return;
     const QString old = writeFile("Sales.dov", oldRunText());
     const QString taken = dir.filePath("Taken.dov");

@@ -10,7 +10,7 @@
 // again, alone, in a new process of its program as the system user "nobody" (through runuser, as
 // the tests' database servers run as their users), with a folder of that user's for its temporary
 // files and its home.
-namespace shelltest {
+namespace filetest {
 
 class UserWithoutRoot {
 public:
@@ -43,4 +43,4 @@ private:
 // another process as the user without root (the test ends here); false when it goes on here.
 bool ranAsUserWithoutRoot();
 
-}  // namespace shelltest
+}  // namespace filetest

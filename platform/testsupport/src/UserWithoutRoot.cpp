@@ -1,4 +1,4 @@
-#include "shelltest/UserWithoutRoot.h"
+#include "filetest/UserWithoutRoot.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <string>
 
-namespace shelltest {
+namespace filetest {
 
 namespace {
 
@@ -116,4 +116,4 @@ bool ranAsUserWithoutRoot()
     return true;
 }
 
-}  // namespace shelltest
+}  // namespace filetest
