@@ -4,9 +4,9 @@
 
 #include "TreeRun.h"
 
+#include "filetest/UserWithoutRoot.h"
 #include "shelltest/RecordingPanelHost.h"
 #include "shelltest/ShellTestContext.h"
-#include "filetest/UserWithoutRoot.h"
 
 #include "filetest/FileSizeLimit.h"
 

@@ -5,11 +5,11 @@
 #include "dataview/ScoringDialogs.h"
 #include "dataview/frmCalcSet.h"
 
+#include "filetest/UserWithoutRoot.h"
 #include "objectmodel/Models.h"
 #include "odbctest/OdbcSandbox.h"
 #include "shell/core/SettingsStore.h"
 #include "shelltest/ScopedLocale.h"
-#include "filetest/UserWithoutRoot.h"
 #include "utilities/NumberedError.h"
 
 #include <QCheckBox>

@@ -1,8 +1,8 @@
 // The results panel hosted by the main window: the menu entries follow the panel's own view
 // switch, so that their shortcuts act without the menu being dropped down first.
 #include "ResultsPanelFixture.h"
-#include "shelltest/TreeClicks.h"
 #include "filetest/UserWithoutRoot.h"
+#include "shelltest/TreeClicks.h"
 
 #include "filetest/FileSizeLimit.h"
 

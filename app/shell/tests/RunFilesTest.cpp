@@ -1,7 +1,7 @@
 #include "shell/core/RunFiles.h"
 
-#include "shelltest/SmallFileSystem.h"
 #include "filetest/UserWithoutRoot.h"
+#include "shelltest/SmallFileSystem.h"
 #include "shelltest/WorkFiles.h"
 #include "testruns/RunFixtures.h"
 #include "testruns/SmallRun.h"

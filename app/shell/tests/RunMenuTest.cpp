@@ -11,8 +11,8 @@
 #include "shell/core/RunFiles.h"
 #include "shell/core/SettingsKeys.h"
 
-#include "shelltest/SmallFileSystem.h"
 #include "filetest/UserWithoutRoot.h"
+#include "shelltest/SmallFileSystem.h"
 #include "shelltest/WorkFiles.h"
 
 #include "utilities/FileShared.h"
