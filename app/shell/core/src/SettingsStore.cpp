@@ -1,8 +1,13 @@
 #include "shell/core/SettingsStore.h"
 
+#include "shell/core/IErrorHandler.h"
+
+#include "utilities/FileErrors.h"
 #include "utilities/SettingsStore.h"
 
 #include <QSettings>
+
+#include <cerrno>
 
 namespace shell {
 
@@ -22,7 +27,7 @@ QString pathOf(const SettingKey& key)
 
 SettingsStore::SettingsStore() : SettingsStore(QString::fromLatin1(ApplicationTitle)) {}
 
-SettingsStore::SettingsStore(const QString& title) : store_(openSettingsStore(title)) {}
+SettingsStore::SettingsStore(const QString& title) : title_(title), store_(openSettingsStore(title)) {}
 
 SettingsStore::~SettingsStore() = default;
 SettingsStore::SettingsStore(SettingsStore&&) noexcept = default;
@@ -52,8 +57,36 @@ std::optional<bool> SettingsStore::readBool(const SettingKey& pKey) const
 
 void SettingsStore::write(const QString& pSection, const QString& pKey, const QString& pValue)
 {
-    store_->setValue(pathOf(pSection, pKey), pValue);
+    const QString path = pathOf(pSection, pKey);
+    if (!unstored_.isEmpty()) {
+        store_.reset();
+        store_ = openSettingsStore(title_);
+        for (auto it = unstored_.cbegin(); it != unstored_.cend(); ++it)
+            store_->setValue(it.key(), it.value());
+    }
+    store_->setValue(path, pValue);
+    errno = 0;
     store_->sync();
+    const int failure = errno;
+    if (store_->status() == QSettings::NoError) {
+        unstored_.clear();
+        reported_.clear();
+        return;
+    }
+    unstored_.insert(path, pValue);
+    reportFailedWrite(failure);
+}
+
+void SettingsStore::reportFailedWrite(int pErrno)
+{
+    const QString source = QStringLiteral("DOVRegressionTool_SettingsStore_write");
+    const QString path = store_->fileName();
+    const NumberedError error =
+        mayReplaceFile(path) ? fileError(pErrno, source, path) : readOnlyFileError(source, path);
+    if (errObj_ == nullptr || error.description() == reported_)
+        return;
+    reported_ = error.description();
+    errObj_->ReportError(error, source, 0);
 }
 
 void SettingsStore::write(const SettingKey& pKey, const QString& pValue)
