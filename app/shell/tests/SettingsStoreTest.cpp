@@ -10,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSettings>
 
 using shell::SettingsStore;
@@ -131,4 +133,26 @@ TEST(SettingsStoreTest, AReadOnlyFileIsKeptAndItsFailureReportedOnce)
     ASSERT_TRUE(QFile::setPermissions(path, readOnly));
     store.write(settings::DOVPATH, "/runs/d.dov");
     EXPECT_EQ(errors.reports.size(), 2u);
+}
+
+// A settings file that cannot be made, in a folder the user may not write, is reported with the
+// cause the system gave.
+TEST(SettingsStoreTest, AFileInAReadOnlyFolderIsReportedWithItsCause)
+{
+    if (shelltest::ranAsUserWithoutRoot())
+        return;
+    shelltest::SettingsFolder folder;
+    const QString path = openSettingsStore(QString::fromLatin1(ApplicationTitle))->fileName();
+    const QString configFolder = QFileInfo(path).absolutePath();
+    ASSERT_TRUE(QDir().mkpath(configFolder));
+    ASSERT_TRUE(QFile::setPermissions(configFolder, QFile::ReadOwner | QFile::ExeOwner));
+    const auto writable = qScopeGuard(
+        [&] { QFile::setPermissions(configFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
+    SettingsStore store;
+    shelltest::RecordingErrorHandler errors;
+    store.setErrorHandler(&errors);
+    store.write(settings::DOVPATH, "/runs/a.dov");
+    EXPECT_FALSE(QFileInfo::exists(path));
+    ASSERT_EQ(errors.reports.size(), 1u);
+    EXPECT_EQ(errors.reports[0].description, "Permission denied: " + path);
 }

@@ -5,9 +5,13 @@
 #include "utilities/FileErrors.h"
 #include "utilities/SettingsStore.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 
 #include <cerrno>
+
+#include <unistd.h>
 
 namespace shell {
 
@@ -21,6 +25,18 @@ QString pathOf(const QString& section, const QString& key)
 QString pathOf(const SettingKey& key)
 {
     return pathOf(QString::fromLatin1(key.section), QString::fromLatin1(key.key));
+}
+
+// Why a write did not reach the file at pPath: a file the user may not change; else a folder the
+// new file may not be made in; else pErrno, the errno after the write (QSettings' own look-ups
+// leave a stale ENOENT there, which a folder that is there does not bear out).
+NumberedError writeFailure(const QString& pSource, const QString& pPath, int pErrno)
+{
+    if (!mayReplaceFile(pPath))
+        return readOnlyFileError(pSource, pPath);
+    if (::access(QFile::encodeName(QFileInfo(pPath).absolutePath()).constData(), W_OK | X_OK) != 0)
+        return fileError(errno, pSource, pPath);
+    return fileError(pErrno == ENOENT ? 0 : pErrno, pSource, pPath);
 }
 
 }  // namespace
@@ -80,9 +96,7 @@ void SettingsStore::write(const QString& pSection, const QString& pKey, const QS
 void SettingsStore::reportFailedWrite(int pErrno)
 {
     const QString source = QStringLiteral("DOVRegressionTool_SettingsStore_write");
-    const QString path = store_->fileName();
-    const NumberedError error =
-        mayReplaceFile(path) ? fileError(pErrno, source, path) : readOnlyFileError(source, path);
+    const NumberedError error = writeFailure(source, store_->fileName(), pErrno);
     if (errObj_ == nullptr || error.description() == reported_)
         return;
     reported_ = error.description();
