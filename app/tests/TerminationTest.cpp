@@ -3,6 +3,8 @@
 // the user's file as it was.
 #include "testruns/SmallRun.h"
 
+#include "shelltest/UserWithoutRoot.h"
+
 #include "objectmodel/Run.h"
 
 #include <gtest/gtest.h>
@@ -198,6 +200,41 @@ TEST(TerminationTest, WithoutAPrivateFolderTheEndBySignalRemovesNothing)
     ASSERT_TRUE(program.waitForFinished(30000));
     EXPECT_TRUE(QFileInfo::exists(kept));
     EXPECT_EQ(bytesOf(kept), "kept");
+}
+
+// A settings file made read-only while the program runs does not hold up the end by a signal: the
+// end asks nothing, and the file keeps its bytes.
+TEST(TerminationTest, AReadOnlySettingsFileDoesNotHoldUpTheEndBySignal)
+{
+    if (shelltest::ranAsUserWithoutRoot())
+        return;
+    QTemporaryDir temp;
+    QTemporaryDir home;
+    QTemporaryDir runs;
+    const QString path = runs.filePath(QStringLiteral("Sums.dov"));
+    testruns::createSmallRun(path)->Dispose(true);
+    const QString settingsFile = home.filePath(QStringLiteral(".config/Solvenar 3.0.ini"));
+
+    QProcess program;
+    program.setProcessEnvironment(environmentWith(temp.path(), home));
+    startWithDefaultSignals(program, QStringLiteral(SOLVENAR_PROGRAM), {path});
+    ASSERT_TRUE(program.waitForStarted(20000));
+    waitForTheOpenRun(program, temp.path());
+    if (HasFatalFailure())
+        return;
+    // The open has stored the run's path and the recent-files list.
+    QElapsedTimer waited;
+    waited.start();
+    while (bytesOf(settingsFile).count("Sums.dov") < 2 && waited.elapsed() < 60000)
+        QThread::msleep(50);
+    ASSERT_GE(bytesOf(settingsFile).count("Sums.dov"), 2) << bytesOf(settingsFile).toStdString();
+    ASSERT_TRUE(QFile::setPermissions(settingsFile, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    const QByteArray before = bytesOf(settingsFile);
+
+    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+    ASSERT_TRUE(program.waitForFinished(30000)) << "the end waits for an answer";
+    EXPECT_EQ(program.exitCode(), 143);
+    EXPECT_EQ(bytesOf(settingsFile), before);
 }
 
 }  // namespace
