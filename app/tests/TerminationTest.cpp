@@ -76,6 +76,16 @@ void startWithDefaultSignals(QProcess& program, const QString& executable, const
     program.start(executable, arguments);
 }
 
+// Starts the program on the run file at path, as startWithDefaultSignals does, with the test's
+// folders, and waits until the run is open.
+void startWithTheRun(QProcess& program, const QString& temp, const QTemporaryDir& home, const QString& path)
+{
+    program.setProcessEnvironment(environmentWith(temp, home));
+    startWithDefaultSignals(program, QStringLiteral(SOLVENAR_PROGRAM), {path});
+    ASSERT_TRUE(program.waitForStarted(20000));
+    waitForTheOpenRun(program, temp);
+}
+
 // What the end left under temp: nothing when the private folder went with its lock and marks.
 QStringList leftIn(const QString& temp)
 {
@@ -99,10 +109,7 @@ TEST(TerminationTest, TheProgramEndedBySignalLeavesNoWorkFolderAndTheUsersFileAs
         const QByteArray before = bytesOf(path);
 
         QProcess program;
-        program.setProcessEnvironment(environmentWith(temp.path(), home));
-        startWithDefaultSignals(program, QStringLiteral(SOLVENAR_PROGRAM), {path});
-        ASSERT_TRUE(program.waitForStarted(20000));
-        waitForTheOpenRun(program, temp.path());
+        startWithTheRun(program, temp.path(), home, path);
         if (HasFatalFailure())
             return;
 
@@ -216,10 +223,7 @@ TEST(TerminationTest, AReadOnlySettingsFileDoesNotHoldUpTheEndBySignal)
     const QString settingsFile = home.filePath(QStringLiteral(".config/Solvenar 3.0.ini"));
 
     QProcess program;
-    program.setProcessEnvironment(environmentWith(temp.path(), home));
-    startWithDefaultSignals(program, QStringLiteral(SOLVENAR_PROGRAM), {path});
-    ASSERT_TRUE(program.waitForStarted(20000));
-    waitForTheOpenRun(program, temp.path());
+    startWithTheRun(program, temp.path(), home, path);
     if (HasFatalFailure())
         return;
     // The open has stored the run's path and the recent-files list.
