@@ -3,6 +3,8 @@
 // the user's file as it was.
 #include "testruns/SmallRun.h"
 
+#include "shelltest/UserWithoutRoot.h"
+
 #include "objectmodel/Run.h"
 
 #include <gtest/gtest.h>
@@ -74,6 +76,16 @@ void startWithDefaultSignals(QProcess& program, const QString& executable, const
     program.start(executable, arguments);
 }
 
+// Starts the program on the run file at path, as startWithDefaultSignals does, with the test's
+// folders, and waits until the run is open.
+void startWithTheRun(QProcess& program, const QString& temp, const QTemporaryDir& home, const QString& path)
+{
+    program.setProcessEnvironment(environmentWith(temp, home));
+    startWithDefaultSignals(program, QStringLiteral(SOLVENAR_PROGRAM), {path});
+    ASSERT_TRUE(program.waitForStarted(20000));
+    waitForTheOpenRun(program, temp);
+}
+
 // What the end left under temp: nothing when the private folder went with its lock and marks.
 QStringList leftIn(const QString& temp)
 {
@@ -97,10 +109,7 @@ TEST(TerminationTest, TheProgramEndedBySignalLeavesNoWorkFolderAndTheUsersFileAs
         const QByteArray before = bytesOf(path);
 
         QProcess program;
-        program.setProcessEnvironment(environmentWith(temp.path(), home));
-        startWithDefaultSignals(program, QStringLiteral(SOLVENAR_PROGRAM), {path});
-        ASSERT_TRUE(program.waitForStarted(20000));
-        waitForTheOpenRun(program, temp.path());
+        startWithTheRun(program, temp.path(), home, path);
         if (HasFatalFailure())
             return;
 
@@ -198,6 +207,38 @@ TEST(TerminationTest, WithoutAPrivateFolderTheEndBySignalRemovesNothing)
     ASSERT_TRUE(program.waitForFinished(30000));
     EXPECT_TRUE(QFileInfo::exists(kept));
     EXPECT_EQ(bytesOf(kept), "kept");
+}
+
+// A settings file made read-only while the program runs does not hold up the end by a signal: the
+// end asks nothing, and the file keeps its bytes.
+TEST(TerminationTest, AReadOnlySettingsFileDoesNotHoldUpTheEndBySignal)
+{
+    if (shelltest::ranAsUserWithoutRoot())
+        return;
+    QTemporaryDir temp;
+    QTemporaryDir home;
+    QTemporaryDir runs;
+    const QString path = runs.filePath(QStringLiteral("Sums.dov"));
+    testruns::createSmallRun(path)->Dispose(true);
+    const QString settingsFile = home.filePath(QStringLiteral(".config/Solvenar 3.0.ini"));
+
+    QProcess program;
+    startWithTheRun(program, temp.path(), home, path);
+    if (HasFatalFailure())
+        return;
+    // The open has stored the run's path and the recent-files list.
+    QElapsedTimer waited;
+    waited.start();
+    while (bytesOf(settingsFile).count("Sums.dov") < 2 && waited.elapsed() < 60000)
+        QThread::msleep(50);
+    ASSERT_GE(bytesOf(settingsFile).count("Sums.dov"), 2) << bytesOf(settingsFile).toStdString();
+    ASSERT_TRUE(QFile::setPermissions(settingsFile, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    const QByteArray before = bytesOf(settingsFile);
+
+    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+    ASSERT_TRUE(program.waitForFinished(30000)) << "the end waits for an answer";
+    EXPECT_EQ(program.exitCode(), 143);
+    EXPECT_EQ(bytesOf(settingsFile), before);
 }
 
 }  // namespace

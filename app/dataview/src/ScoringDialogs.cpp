@@ -14,6 +14,7 @@ class ScoringMenuDialog final : public shell::IScoringDialog {
 public:
     ScoringMenuDialog(int pEntry, shell::Prompter& pPrompter, QWidget* pOwner) : errObj_(pPrompter)
     {
+        settings_.setErrorHandler(&errObj_);
         const ScoringServices services(pPrompter, errObj_, settings_);
         if (pEntry == 0)
             dialog_ = std::make_unique<frmCalcSetDb>(services, pOwner);

@@ -63,6 +63,8 @@ void frmMain::noticeOpenElsewhere(const Run& pRun)
 
 void frmMain::EndWithoutQuestions(int pExitCode)
 {
+    // The end asks nothing: a settings file that may not be written is not told of here.
+    context_.settings().setErrorHandler(nullptr);
     passOver("saving the window's placement at a quick end: the end goes on", [&] { savePlacement(); });
     finishEnd();
     // Whatever is on the stack (an evolution, a dialog, a save) would outlast a quit, and the runs

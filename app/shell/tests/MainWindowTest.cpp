@@ -11,6 +11,7 @@
 #include "datasets/IDataSet3.h"
 
 #include "utilities/FileShared.h"
+#include "utilities/SettingsStore.h"
 #include "utilities/Twips.h"
 
 #include "platform/Database.h"
@@ -354,6 +355,33 @@ TEST_F(MainWindowTest, SaveAsWritesTheChosenFileAndRetriesWhenAsked)
     EXPECT_EQ(storedName(other), "elsewhere");
     EXPECT_EQ(storedName(path), "sum of two");
     EXPECT_FALSE(window->currentRun()->IsDirty());
+}
+
+// A settings file that its owner protected is kept; the open and the Save As go on, and the
+// failure to store the run's path is told once, naming the settings file and the cause.
+TEST_F(MainWindowTest, SaveAsCompletesWhereTheSettingsFileIsReadOnly)
+{
+    if (shelltest::ranAsUserWithoutRoot())
+        return;
+    shell.context().settings().write(settings::DOVPATH, "/runs/Last.dov");
+    const QString settingsFile = openSettingsStore(QString::fromLatin1(ApplicationTitle))->fileName();
+    ASSERT_TRUE(QFile::setPermissions(settingsFile, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    const QByteArray before = bytesOf(settingsFile);
+
+    const QString path = runFile("Sums.dov");
+    window->OpenRunCommand(path);
+    ASSERT_TRUE(window->currentRun());
+    changeCurrentRun("elsewhere");
+    const QString other = dir.filePath("Other.dov");
+    prompter().chooseFile(other);
+    EXPECT_TRUE(window->SaveAsRun(window->currentRun()));
+
+    EXPECT_EQ(storedName(other), "elsewhere");
+    EXPECT_EQ(window->currentRun()->OriginalPath(), other);
+    EXPECT_FALSE(window->currentRun()->IsDirty());
+    EXPECT_EQ(bytesOf(settingsFile), before);
+    ASSERT_EQ(shell.errors().reports.size(), 1u);
+    EXPECT_EQ(shell.errors().reports[0].description, settingsFile + " is read-only: you may not change it.");
 }
 
 TEST_F(MainWindowTest, ACancelledSaveAsIsReportedAndKeepsTheFile)

@@ -8,12 +8,16 @@
 #include "shell/core/SettingsStore.h"
 #include "shell/core/StringTable.h"
 
+#include "shelltest/UserWithoutRoot.h"
+
 #include "utilities/NumberedError.h"
+#include "utilities/SettingsStore.h"
 
 #include "platform/ProgramFolder.h"
 
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -196,6 +200,31 @@ TEST_F(MenusTest, ViewEntriesFlipTheBarsAndStoreThem)
 
     entry("mnuReinitGrammars")->trigger();
     EXPECT_TRUE(test(PanelKind::ctlCode).calls.contains("ReInitialiseGrammars"));
+}
+
+// A settings file that its owner protected is kept: the entry still flips its bar, and the
+// failure to store it is told once, naming the file and the cause.
+TEST_F(MenusTest, AViewEntryFlipsItsBarWhereTheSettingsFileIsReadOnly)
+{
+    if (shelltest::ranAsUserWithoutRoot())
+        return;
+    shell.context().settings().write(shell::settings::Warnings, "1");
+    const QString path = openSettingsStore(QString::fromLatin1(ApplicationTitle))->fileName();
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    window->mnuView_Click();
+    entry("mnuViewStatusBar")->trigger();
+    entry("mnuViewToolbar")->trigger();
+    EXPECT_FALSE(window->statusBar()->isVisibleTo(window.get()));
+    EXPECT_FALSE(window->findChild<QToolBar*>("tbToolBar")->isVisibleTo(window.get()));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    ASSERT_EQ(shell.errors().reports.size(), 1u);
+    EXPECT_EQ(shell.errors().reports[0].description, path + " is read-only: you may not change it.");
 }
 
 TEST_F(MenusTest, PanelsMenuHasOneEntryPerValidGrammarInTheCodePanelsOrder)

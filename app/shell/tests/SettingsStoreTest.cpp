@@ -1,15 +1,33 @@
 #include "shell/core/SettingsStore.h"
 
 #include "shelltest/ShellTestContext.h"
+#include "shelltest/UserWithoutRoot.h"
+
+#include "filetest/FileSizeLimit.h"
+#include "utilities/SettingsStore.h"
 
 #include "TestText.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QSettings>
 
 using shell::SettingsStore;
 namespace settings = shell::settings;
+
+namespace {
+
+QByteArray bytesOf(const QString& pPath)
+{
+    QFile file(pPath);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+}  // namespace
 
 TEST(SettingsStoreTest, AnEmptyStoreGivesEveryDefault)
 {
@@ -75,4 +93,66 @@ TEST(SettingsStoreTest, TextsReadAsBooleansAndNumbers)
         EXPECT_EQ(SettingsStore::parseBool(c.text), c.flag) << c.text;
         EXPECT_EQ(SettingsStore::parseNumber(c.text), c.number) << c.text;
     }
+}
+
+// A settings file that its owner protected is kept as it is: each write goes on (the store reads
+// the value back) and the failure is reported once, naming the file and the cause, until a write
+// reaches the file again. A file that may be written keeps its mode.
+TEST(SettingsStoreTest, AReadOnlyFileIsKeptAndItsFailureReportedOnce)
+{
+    if (shelltest::ranAsUserWithoutRoot())
+        return;
+    shelltest::SettingsFolder folder;
+    const QString path = openSettingsStore(QString::fromLatin1(ApplicationTitle))->fileName();
+    SettingsStore store;
+    shelltest::RecordingErrorHandler errors;
+    store.setErrorHandler(&errors);
+    store.write(settings::DOVPATH, "/runs/a.dov");
+    const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    ASSERT_TRUE(QFile::setPermissions(path, readOnly));
+    const QByteArray before = bytesOf(path);
+    const QStringList names = filetest::namesIn(QFileInfo(path).absolutePath());
+
+    store.write(settings::DOVPATH, "/runs/b.dov");
+    store.writeBool(settings::ToolBar, false);
+    EXPECT_EQ(bytesOf(path), before);
+    EXPECT_EQ(filetest::namesIn(QFileInfo(path).absolutePath()), names);
+    EXPECT_EQ(store.read(settings::DOVPATH), "/runs/b.dov");
+    ASSERT_EQ(errors.reports.size(), 1u);
+    EXPECT_EQ(errors.reports[0].number, 70);
+    EXPECT_EQ(errors.reports[0].description, path + " is read-only: you may not change it.");
+
+    const QFile::Permissions writable = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+    ASSERT_TRUE(QFile::setPermissions(path, writable));
+    store.write(settings::DOVPATH, "/runs/c.dov");
+    EXPECT_EQ(SettingsStore().read(settings::DOVPATH), "/runs/c.dov");
+    EXPECT_EQ(SettingsStore().read(settings::ToolBar), "False");
+    EXPECT_EQ(QFile::permissions(path) & QFile::Permissions(0x7077), writable);
+    EXPECT_EQ(errors.reports.size(), 1u);
+
+    ASSERT_TRUE(QFile::setPermissions(path, readOnly));
+    store.write(settings::DOVPATH, "/runs/d.dov");
+    EXPECT_EQ(errors.reports.size(), 2u);
+}
+
+// A settings file that cannot be made, in a folder the user may not write, is reported with the
+// cause the system gave.
+TEST(SettingsStoreTest, AFileInAReadOnlyFolderIsReportedWithItsCause)
+{
+    if (shelltest::ranAsUserWithoutRoot())
+        return;
+    shelltest::SettingsFolder folder;
+    const QString path = openSettingsStore(QString::fromLatin1(ApplicationTitle))->fileName();
+    const QString configFolder = QFileInfo(path).absolutePath();
+    ASSERT_TRUE(QDir().mkpath(configFolder));
+    ASSERT_TRUE(QFile::setPermissions(configFolder, QFile::ReadOwner | QFile::ExeOwner));
+    const auto writable = qScopeGuard(
+        [&] { QFile::setPermissions(configFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
+    SettingsStore store;
+    shelltest::RecordingErrorHandler errors;
+    store.setErrorHandler(&errors);
+    store.write(settings::DOVPATH, "/runs/a.dov");
+    EXPECT_FALSE(QFileInfo::exists(path));
+    ASSERT_EQ(errors.reports.size(), 1u);
+    EXPECT_EQ(errors.reports[0].description, "Permission denied: " + path);
 }

@@ -158,7 +158,11 @@ protected:
     void showTextFileHelpOn(std::vector<int> pSteps) { textFileHelpSteps_ = std::move(pSteps); }
     // The help closed.
     void closeHelp();
-    void setErrorHandler(shell::IErrorHandler* pErrObj) { errObj_ = pErrObj; }
+    void setErrorHandler(shell::IErrorHandler* pErrObj)
+    {
+        errObj_ = pErrObj;
+        settings_.setErrorHandler(pErrObj);
+    }
     // Reports the failure being handled (inside a catch block); the answer is `handled`.
     bool reportCurrentError();
     MessageTarget messages();

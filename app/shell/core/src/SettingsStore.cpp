@@ -1,8 +1,17 @@
 #include "shell/core/SettingsStore.h"
 
+#include "shell/core/IErrorHandler.h"
+
+#include "utilities/FileErrors.h"
 #include "utilities/SettingsStore.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
+
+#include <cerrno>
+
+#include <unistd.h>
 
 namespace shell {
 
@@ -18,11 +27,23 @@ QString pathOf(const SettingKey& key)
     return pathOf(QString::fromLatin1(key.section), QString::fromLatin1(key.key));
 }
 
+// Why a write did not reach the file at pPath: a file the user may not change; else a folder the
+// new file may not be made in; else pErrno, the errno after the write (QSettings' own look-ups
+// leave a stale ENOENT there, which a folder that is there does not bear out).
+NumberedError writeFailure(const QString& pSource, const QString& pPath, int pErrno)
+{
+    if (!mayReplaceFile(pPath))
+        return readOnlyFileError(pSource, pPath);
+    if (::access(QFile::encodeName(QFileInfo(pPath).absolutePath()).constData(), W_OK | X_OK) != 0)
+        return fileError(errno, pSource, pPath);
+    return fileError(pErrno == ENOENT ? 0 : pErrno, pSource, pPath);
+}
+
 }  // namespace
 
 SettingsStore::SettingsStore() : SettingsStore(QString::fromLatin1(ApplicationTitle)) {}
 
-SettingsStore::SettingsStore(const QString& title) : store_(openSettingsStore(title)) {}
+SettingsStore::SettingsStore(const QString& title) : title_(title), store_(openSettingsStore(title)) {}
 
 SettingsStore::~SettingsStore() = default;
 SettingsStore::SettingsStore(SettingsStore&&) noexcept = default;
@@ -52,8 +73,34 @@ std::optional<bool> SettingsStore::readBool(const SettingKey& pKey) const
 
 void SettingsStore::write(const QString& pSection, const QString& pKey, const QString& pValue)
 {
-    store_->setValue(pathOf(pSection, pKey), pValue);
+    const QString path = pathOf(pSection, pKey);
+    if (!unstored_.isEmpty()) {
+        store_.reset();
+        store_ = openSettingsStore(title_);
+        for (auto it = unstored_.cbegin(); it != unstored_.cend(); ++it)
+            store_->setValue(it.key(), it.value());
+    }
+    store_->setValue(path, pValue);
+    errno = 0;
     store_->sync();
+    const int failure = errno;
+    if (store_->status() == QSettings::NoError) {
+        unstored_.clear();
+        reported_.clear();
+        return;
+    }
+    unstored_.insert(path, pValue);
+    reportFailedWrite(failure);
+}
+
+void SettingsStore::reportFailedWrite(int pErrno)
+{
+    const QString source = QStringLiteral("DOVRegressionTool_SettingsStore_write");
+    const NumberedError error = writeFailure(source, store_->fileName(), pErrno);
+    if (errObj_ == nullptr || error.description() == reported_)
+        return;
+    reported_ = error.description();
+    errObj_->ReportError(error, source, 0);
 }
 
 void SettingsStore::write(const SettingKey& pKey, const QString& pValue)

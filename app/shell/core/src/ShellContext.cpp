@@ -11,6 +11,7 @@ ShellContext::ShellContext(AppSettings pAppSettings, std::unique_ptr<Prompter> p
       errObj_(std::make_unique<Errwarden>(*prompter_)),
       decimalSeparator_(GetDecimalSeparator())
 {
+    settings_.setErrorHandler(errObj_.get());
 }
 
 ShellContext::~ShellContext() = default;
@@ -18,6 +19,7 @@ ShellContext::~ShellContext() = default;
 void ShellContext::setErrObj(std::unique_ptr<IErrorHandler> pErrObj)
 {
     errObj_ = std::move(pErrObj);
+    settings_.setErrorHandler(errObj_.get());
 }
 
 }  // namespace shell

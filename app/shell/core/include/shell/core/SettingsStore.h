@@ -2,6 +2,7 @@
 
 #include "shell/core/SettingsKeys.h"
 
+#include <QMap>
 #include <QString>
 
 #include <memory>
@@ -11,9 +12,14 @@ class QSettings;
 
 namespace shell {
 
+class IErrorHandler;
+
 // The per-user settings store under an application title ("Solvenar 3.0" for the program): text
 // values by section and key, with a default given at each read. Every write reaches the disk at
-// once. Tests move the store with QSettings::setPath before they make one.
+// once; a file the user may not write is kept as it is. A write that does not reach the file is
+// reported to the error handler, naming the file and the cause, and the caller goes on (the value
+// is kept for this store's reads); the same failure is reported once, until a write reaches the
+// file again. Tests move the store with QSettings::setPath before they make one.
 class SettingsStore {
 public:
     // The program's own store.
@@ -40,6 +46,9 @@ public:
     // "True" or "False".
     void writeBool(const SettingKey& pKey, bool pValue);
 
+    // The handler a failed write is reported to; none reports nothing.
+    void setErrorHandler(IErrorHandler* pErrObj) { errObj_ = pErrObj; }
+
     // Whether the store holds the key.
     bool contains(const SettingKey& pKey) const;
 
@@ -48,7 +57,16 @@ public:
     static std::optional<double> parseNumber(const QString& pText);
 
 private:
+    void reportFailedWrite(int pErrno);
+
+    QString title_;
     std::unique_ptr<QSettings> store_;
+    // The values written since a write last reached the file, by their paths. A QSettings keeps
+    // its first failure for good, so the next write opens the file afresh with these values.
+    QMap<QString, QString> unstored_;
+    IErrorHandler* errObj_ = nullptr;
+    // The description of the failure last reported; empty once a write reaches the file.
+    QString reported_;
 };
 
 }  // namespace shell

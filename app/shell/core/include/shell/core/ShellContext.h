@@ -29,7 +29,7 @@ public:
 
     // "app.xml" of the program folder.
     const AppSettings& appSettings() const { return appSettings_; }
-    // The error handler every failure is reported to.
+    // The error handler every failure is reported to, the settings store's among them.
     IErrorHandler& errObj() { return *errObj_; }
     void setErrObj(std::unique_ptr<IErrorHandler> pErrObj);
     // The user's decimal separator, read when the context was made; the float key filters use it.
