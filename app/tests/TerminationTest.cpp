@@ -3,7 +3,7 @@
 // the user's file as it was.
 #include "testruns/SmallRun.h"
 
-#include "shelltest/UserWithoutRoot.h"
+#include "filetest/UserWithoutRoot.h"
 
 #include "objectmodel/Run.h"
 
@@ -213,7 +213,7 @@ TEST(TerminationTest, WithoutAPrivateFolderTheEndBySignalRemovesNothing)
 // end asks nothing, and the file keeps its bytes.
 TEST(TerminationTest, AReadOnlySettingsFileDoesNotHoldUpTheEndBySignal)
 {
-    if (shelltest::ranAsUserWithoutRoot())
+    if (filetest::ranAsUserWithoutRoot())
         return;
     QTemporaryDir temp;
     QTemporaryDir home;

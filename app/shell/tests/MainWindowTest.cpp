@@ -361,7 +361,7 @@ TEST_F(MainWindowTest, SaveAsWritesTheChosenFileAndRetriesWhenAsked)
 // failure to store the run's path is told once, naming the settings file and the cause.
 TEST_F(MainWindowTest, SaveAsCompletesWhereTheSettingsFileIsReadOnly)
 {
-    if (shelltest::ranAsUserWithoutRoot())
+    if (filetest::ranAsUserWithoutRoot())
         return;
     shell.context().settings().write(settings::DOVPATH, "/runs/Last.dov");
     const QString settingsFile = openSettingsStore(QString::fromLatin1(ApplicationTitle))->fileName();

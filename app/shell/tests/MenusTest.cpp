@@ -8,7 +8,7 @@
 #include "shell/core/SettingsStore.h"
 #include "shell/core/StringTable.h"
 
-#include "shelltest/UserWithoutRoot.h"
+#include "filetest/UserWithoutRoot.h"
 
 #include "utilities/NumberedError.h"
 #include "utilities/SettingsStore.h"
@@ -206,7 +206,7 @@ TEST_F(MenusTest, ViewEntriesFlipTheBarsAndStoreThem)
 // failure to store it is told once, naming the file and the cause.
 TEST_F(MenusTest, AViewEntryFlipsItsBarWhereTheSettingsFileIsReadOnly)
 {
-    if (shelltest::ranAsUserWithoutRoot())
+    if (filetest::ranAsUserWithoutRoot())
         return;
     shell.context().settings().write(shell::settings::Warnings, "1");
     const QString path = openSettingsStore(QString::fromLatin1(ApplicationTitle))->fileName();

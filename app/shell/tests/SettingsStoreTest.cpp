@@ -1,7 +1,7 @@
 #include "shell/core/SettingsStore.h"
 
+#include "filetest/UserWithoutRoot.h"
 #include "shelltest/ShellTestContext.h"
-#include "shelltest/UserWithoutRoot.h"
 
 #include "filetest/FileSizeLimit.h"
 #include "utilities/SettingsStore.h"
@@ -100,7 +100,7 @@ TEST(SettingsStoreTest, TextsReadAsBooleansAndNumbers)
 // reaches the file again. A file that may be written keeps its mode.
 TEST(SettingsStoreTest, AReadOnlyFileIsKeptAndItsFailureReportedOnce)
 {
-    if (shelltest::ranAsUserWithoutRoot())
+    if (filetest::ranAsUserWithoutRoot())
         return;
     shelltest::SettingsFolder folder;
     const QString path = openSettingsStore(QString::fromLatin1(ApplicationTitle))->fileName();
@@ -139,7 +139,7 @@ TEST(SettingsStoreTest, AReadOnlyFileIsKeptAndItsFailureReportedOnce)
 // cause the system gave.
 TEST(SettingsStoreTest, AFileInAReadOnlyFolderIsReportedWithItsCause)
 {
-    if (shelltest::ranAsUserWithoutRoot())
+    if (filetest::ranAsUserWithoutRoot())
         return;
     shelltest::SettingsFolder folder;
     const QString path = openSettingsStore(QString::fromLatin1(ApplicationTitle))->fileName();
