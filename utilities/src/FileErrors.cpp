@@ -8,6 +8,8 @@
 
 #include <cerrno>
 
+#include <unistd.h>
+
 namespace {
 
 bool folderMissing(const QString& path)
@@ -108,8 +110,7 @@ NumberedError readOnlyFileError(const QString& source, const QString& path)
                          QStringLiteral("Read-only file"));
 }
 
-void checkMayReplaceFile(const QString& source, const QString& path)
+int folderRefusal(const QString& folder)
 {
-    if (!mayReplaceFile(path))
-        throw readOnlyFileError(source, path);
+    return ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0 ? 0 : errno;
 }

@@ -85,7 +85,6 @@ TEST(FileErrorsTest, AFileThatMayNotBeChangedIsToldAsReadOnly)
     writeBytes(present, "x");
     EXPECT_TRUE(mayReplaceFile(present));
     EXPECT_TRUE(mayReplaceFile(box.filePath("missing.dov")));
-    EXPECT_NO_THROW(checkMayReplaceFile("Saving", present));
 
     const NumberedError error = readOnlyFileError("Saving", "/d/run.dov");
     EXPECT_EQ(error.number(), 70);

@@ -50,5 +50,6 @@ QUESSLY_EXPORT bool mayReplaceFile(const QString& path);
 // "<path> is read-only: you may not change it." and the cause "Read-only file".
 QUESSLY_EXPORT NumberedError readOnlyFileError(const QString& source, const QString& path);
 
-// Raises readOnlyFileError where mayReplaceFile says no.
-QUESSLY_EXPORT void checkMayReplaceFile(const QString& source, const QString& path);
+// Why this process may not make a new file in the folder: the errno of the system's answer, 0 where
+// it may.
+QUESSLY_EXPORT int folderRefusal(const QString& folder);

@@ -32,7 +32,6 @@
 #include <utility>
 
 #include <sys/statvfs.h>
-#include <unistd.h>
 
 namespace shell {
 
@@ -221,8 +220,8 @@ QString folderCause(const QString& folder)
     if (::statvfs(name.constData(), &room) == 0 &&
         static_cast<qint64>(room.f_bavail) * static_cast<qint64>(room.f_frsize) < kLeastRoom)
         return fileErrorDescription(61);
-    if (::access(name.constData(), W_OK | X_OK) != 0 && errno != ENOENT)
-        return fileErrorCause(errno, folder + QStringLiteral("/."));
+    if (const int refusal = folderRefusal(folder); refusal != 0 && refusal != ENOENT)
+        return fileErrorCause(refusal, folder + QStringLiteral("/."));
     return {};
 }
 

@@ -5,13 +5,10 @@
 #include "utilities/FileErrors.h"
 #include "utilities/SettingsStore.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 
 #include <cerrno>
-
-#include <unistd.h>
 
 namespace shell {
 
@@ -34,8 +31,8 @@ NumberedError writeFailure(const QString& pSource, const QString& pPath, int pEr
 {
     if (!mayReplaceFile(pPath))
         return readOnlyFileError(pSource, pPath);
-    if (::access(QFile::encodeName(QFileInfo(pPath).absolutePath()).constData(), W_OK | X_OK) != 0)
-        return fileError(errno, pSource, pPath);
+    if (const int refusal = folderRefusal(QFileInfo(pPath).absolutePath()); refusal != 0)
+        return fileError(refusal, pSource, pPath);
     return fileError(pErrno == ENOENT ? 0 : pErrno, pSource, pPath);
 }
 
