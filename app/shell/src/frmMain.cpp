@@ -196,6 +196,9 @@ void frmMain::buildControls()
         panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         panel->setTextFormat(Qt::PlainText);
         panel->setMargin(1);
+        // A long run name or file name is cut in its panel rather than widening the window.
+        if (i < 3)
+            panel->setSizePolicy(QSizePolicy::Ignored, panel->sizePolicy().verticalPolicy());
         statusPanels_.append(panel);
         if (i < 3)
             sbStatusBar_->addWidget(panel, i == 0 ? 2 : 1);

@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontMetricsF>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScopeGuard>
@@ -792,4 +793,16 @@ TEST_F(MainWindowTest, TheFilePanelToolTipShowsAMarkupLikePathLiterally)
     shown.setHtml(tip);
     EXPECT_EQ(shown.toPlainText(), window->currentRun()->OriginalPath());
     EXPECT_TRUE(window->currentRun()->OriginalPath().contains("<b>x</b>"));
+}
+
+// A file name of 240 bytes does not widen the window to its own width: the status panel cuts it.
+TEST_F(MainWindowTest, ALongFileNameDoesNotWidenTheWindow)
+{
+    const QString name = QString(236, u'r') + QStringLiteral(".dov");
+    window->OpenRunCommand(runFile(name));
+    ASSERT_EQ(window->openRuns().count(), 1);
+    const QLabel* panel = window->findChild<QLabel*>(QStringLiteral("Panel2"));
+    EXPECT_EQ(panel->text(), QStringLiteral("File: ") + name);
+    QCoreApplication::processEvents();
+    EXPECT_LT(window->minimumSizeHint().width(), panel->fontMetrics().horizontalAdvance(panel->text()));
 }
