@@ -9,6 +9,7 @@
 #include "datasets/DataSetEnums.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
@@ -170,6 +171,13 @@ private:
     // (GetSetName when empty) where either says "<DATASET>"; empty where the user ended the wait.
     QString withHint(int pSet, const QString& pMessage, const QString& pPath, SeparatorEnum pSeparator,
                      const QString& pName = QString());
+    // The first line of set pSet's file, the labels line where it has one, as the check reads it.
+    QString firstLineOf(int pSet);
+    // The labels of set pSet's file as the check reads them; none where "Use Labels" is unticked.
+    QStringList GetLabels(int pSet);
+    // The refusal of a testing set whose labels name the training set's columns in another order;
+    // nullopt where the testing set is read by position as it stands.
+    std::optional<QString> columnOrderRefusal();
     // pData parsed from pPath away from the window.
     void parseAway(IDataSet3& pData, int pSet, const QString& pPath);
     // Whether the embedding dimension and the delay time can lay out a series at all (both whole

@@ -6,8 +6,11 @@
 #include "TerminalCount.h"
 
 #include "shell/Hourglass.h"
+#include "wizardshared/DatabaseFunctions.h"
 #include "wizardshared/PreviewGrid.h"
 
+#include "datasets/ColumnOrder.h"
+#include "datasets/DataFileText.h"
 #include "datasets/DataSet3.h"
 #include "datasets/InMemorySet.h"
 #include "datasets/RoundHalfEven.h"
@@ -250,12 +253,35 @@ void frmWizard::ArrangeSetOptions()
     first->setFixedWidth(first->fontMetrics().horizontalAdvance(caption) + std::max(indicator, twips::toPixels(500)));
 }
 
-int32_t frmWizard::GetTerminalCount(int pSet)
+QString frmWizard::firstLineOf(int pSet)
 {
     int16_t error = 0;
-    const QString separatorText = SeparatorText(GetSeparator(pSet));
-    const QString line = wizardshared::SharedFileFunctions::ReadFirstLine(GetDataPath(pSet), separatorText, error);
-    return TerminalCountOfLine(line, separatorText, GetUseLabels(pSet));
+    return wizardshared::SharedFileFunctions::ReadFirstLine(GetDataPath(pSet), SeparatorText(GetSeparator(pSet)),
+                                                            error);
+}
+
+int32_t frmWizard::GetTerminalCount(int pSet)
+{
+    return TerminalCountOfLine(firstLineOf(pSet), SeparatorText(GetSeparator(pSet)), GetUseLabels(pSet));
+}
+
+QStringList frmWizard::GetLabels(int pSet)
+{
+    if (!GetUseLabels(pSet))
+        return {};
+    return datafile::columnLabels(firstLineOf(pSet), SeparatorText(GetSeparator(pSet)), 1);
+}
+
+std::optional<QString> frmWizard::columnOrderRefusal()
+{
+    const QStringList training = GetLabels(1);
+    const datafile::ColumnOrderWords words =
+        IsDatabaseSource() ? datafile::ColumnOrderWords{QStringLiteral("The fields of the testing query"),
+                                                        QStringLiteral("the training query's fields"),
+                                                        QStringLiteral("the run"), wizardshared::QueryOrderWayOut}
+                           : datafile::ColumnOrderWords{QStringLiteral("The labels of the testing file"),
+                                                        QStringLiteral("the training set's columns")};
+    return datafile::columnOrderRefusal(GetLabels(2), training, training.size() - 1, words);
 }
 
 bool frmWizard::CompareTerminalCounts(int32_t& pTraining, int32_t& pTesting)

@@ -169,6 +169,13 @@ bool frmWizard::prepareCheckStep()
             return false;
         if (testing && !CheckDataSet(2))
             return false;
+        if (testing) {
+            if (const std::optional<QString> refusal = columnOrderRefusal()) {
+                // Shown whole: a label may hold brackets, which showError takes for a driver's prefix.
+                showMessage(*refusal, shell::MsgIcon::Critical);
+                return false;
+            }
+        }
         if (!ShowDataSet(1, DataPath(1)))
             return false;
     }

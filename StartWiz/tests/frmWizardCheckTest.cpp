@@ -594,3 +594,51 @@ TEST_F(frmWizardCheckTest, CancelEndsTheWaitForTheSeparatorHint)
         }
     }
 }
+
+// Values are read by position: a testing file whose labels name the training file's columns in
+// another order is refused on entering the check step; other labels, no labels, or the training
+// file's order are read as ever.
+TEST_F(frmWizardCheckTest, ATestingFileWhoseLabelsNameTheTrainingColumnsInAnotherOrderIsRefused)
+{
+    struct Case {
+        const char* testingLabels;  // "" for a file without labels, "Use Labels" unticked
+        const char* refusedAs;      // the order the message names, or null where the check step is reached
+    };
+    const Case cases[] = {
+        {"UrbanPop,Assault,Rape,Murder", "UrbanPop, Assault, Rape, Murder"},
+        {"\"Murder\", \"Rape\" ,UrbanPop,Assault", "Murder, Rape, UrbanPop, Assault"},
+        {"Assault,UrbanPop,Rape,Murder", nullptr},
+        {"Assault,UrbanPop,Rape,murder", nullptr},
+        {"a,b,c,d", nullptr},
+        {"", nullptr},
+    };
+    const QString training =
+        files.write("training.csv", "Assault,UrbanPop,Rape,Murder\r\n" + wizardtest::numberRows(6, 4, ','));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.testingLabels);
+        const QByteArray labels(c.testingLabels);
+        const QString testing = files.write("testing.csv", (labels.isEmpty() ? labels : labels + "\r\n") +
+                                                               wizardtest::numberRows(5, 4, ','));
+        WizardWindow window;
+        window.toTextFileStep("Arrests");
+        window.setTextFile(1, training, 2, true);
+        window.useTestingSet();
+        window.setTextFile(2, testing, 2, !labels.isEmpty());
+        if (c.refusedAs)
+            window.shell.prompter().answer(shell::MsgAnswer::OK);
+        window.nav(3);
+        if (!c.refusedAs) {
+            EXPECT_EQ(window.form->CurrentStep(), StepCheckData);
+            EXPECT_EQ(window.shell.prompter().messages(), QStringList{});
+            continue;
+        }
+        EXPECT_EQ(window.form->CurrentStep(), StepTextFile);
+        EXPECT_EQ(window.shell.prompter().messages(),
+                  QStringList{QStringLiteral("The labels of the testing file name the training set's columns in "
+                                             "another order: %1, where the run reads Assault, UrbanPop, Rape, Murder. "
+                                             "Values are read by position: write the columns in the run's order.")
+                                  .arg(QString::fromLatin1(c.refusedAs))});
+        EXPECT_EQ(window.shell.prompter().prompts().back().message.icon, shell::MsgIcon::Critical);
+        EXPECT_FALSE(window.control<QPushButton>("cmdNav", 4)->isEnabled());
+    }
+}

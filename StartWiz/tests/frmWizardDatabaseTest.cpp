@@ -554,3 +554,34 @@ TEST_P(SilentSourceNext, KeepsTheDatabaseStepWithOneMessage)
 INSTANTIATE_TEST_SUITE_P(StandIns, SilentSourceNext,
                          ::testing::Values("qelmahung", "qelmadeaf", "qelpghung", "qelpgdeaf"),
                          [](const ::testing::TestParamInfo<std::string>& pInfo) { return pInfo.param; });
+
+// A testing table laid out y, x, z: its fields, exported in its order with their names, name the
+// training query's x, y, z in another order and are refused on entering the check step. The table of
+// the training query's order is taken.
+TEST_F(frmWizardDatabaseTest, TestingFieldsThatNameTheTrainingFieldsInAnotherOrderAreRefused)
+{
+    box_->execute("qeltest", {"CREATE TABLE swapped AS SELECT y, x, z FROM test"});
+    WizardWindow window;
+    toTrainingQueryStep(window);
+    fillQuery(window, 1, "train", "50");
+    window.click(window.control<QCheckBox>("chkDbUseLabels", 1));
+    window.nav(3);
+    ASSERT_EQ(window.form->CurrentStep(), StepTestingQuery);
+    window.click(window.control<QCheckBox>("chkDbUseTestSet"));
+    fillQuery(window, 2, "swapped", QString());
+    window.click(window.control<QCheckBox>("chkDbUseLabels", 2));
+    window.shell.prompter().answer(MsgAnswer::OK);
+    window.nav(3);
+    EXPECT_EQ(window.form->CurrentStep(), StepTestingQuery);
+    EXPECT_EQ(window.shell.prompter().messages(),
+              QStringList{"The fields of the testing query name the training query's fields in another order: y, x, "
+                          "z, where the run reads x, y, z. Values are read by position: query a table or view whose "
+                          "fields stand in the run's order."});
+    EXPECT_EQ(window.shell.prompter().prompts().back().message.icon, shell::MsgIcon::Critical);
+    EXPECT_FALSE(window.control<QPushButton>("cmdNav", 4)->isEnabled());
+
+    fillQuery(window, 2, "test", QString());
+    window.nav(3);
+    EXPECT_EQ(window.form->CurrentStep(), StepCheckData);
+    EXPECT_EQ(window.shell.prompter().messages().size(), 1);
+}

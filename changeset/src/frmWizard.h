@@ -6,6 +6,7 @@
 #include "datasets/DataSetEnums.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <memory>
@@ -117,6 +118,8 @@ private:
     void cmdGetPath_Click(int pIndex);
     void cmdCheckAll_Click();
     QString withSetName(QString pMessage) const;
+    // The run's variables as its training set names them; none where it has no labels.
+    QStringList runVariables() const;
 
     wizardshared::QueryStep* queryStep_ = nullptr;
     const ChangeSetWiz* OwnerControl_ = nullptr;

@@ -2,12 +2,14 @@
 #include "frmWizard.h"
 
 #include "shell/Hourglass.h"
+#include "wizardshared/DatabaseFunctions.h"
 #include "wizardshared/PreviewGrid.h"
 
 #include "shell/core/RunSharedFunctions.h"
 
 #include "objectmodel/Run.h"
 
+#include "datasets/ColumnOrder.h"
 #include "datasets/DataFileText.h"
 #include "datasets/DataSetErrors.h"
 #include "datasets/InMemorySet.h"
@@ -16,9 +18,11 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QStringList>
 #include <QTableWidget>
 
 #include <algorithm>
+#include <memory>
 
 namespace Culdane {
 
@@ -33,6 +37,12 @@ QString parameterText(const char* key, Run& run)
 }
 
 }  // namespace
+
+QStringList frmWizard::runVariables() const
+{
+    const std::shared_ptr<IDataSet3> training = ChangedRun_ ? ChangedRun_->GetDataSet(dsTrainingSet) : nullptr;
+    return training ? wizardshared::PreviewColumnsOf(*training, {}, {}).labels : QStringList();
+}
 
 std::optional<QString> frmWizard::withHint(const QString& pMessage, const QString& pPath, bool pHasLabels,
                                            SeparatorEnum pSeparator, std::optional<int32_t> pTerminalCount)
@@ -56,7 +66,15 @@ bool frmWizard::CheckDataSet(int nIndex)
     const int32_t expected = ExpectedTerminalCount_;
     const bool series = IsTimeSeries_;
     const QString setName = withSetName(QStringLiteral("<DATASET>"));
+    const QStringList runNames = labels && !series ? runVariables() : QStringList();
+    const datafile::ColumnOrderWords words =
+        IsDatabaseSource() ? datafile::ColumnOrderWords{QStringLiteral("The fields of the query"),
+                                                        QStringLiteral("the run's variables"),
+                                                        QStringLiteral("the run"), wizardshared::QueryOrderWayOut}
+                           : datafile::ColumnOrderWords{QStringLiteral("The labels of the data file"),
+                                                        QStringLiteral("the run's variables")};
     std::optional<QString> refusal;
+    std::optional<QString> shuffled;
     SeparatorEnum refusedAt = checked;
     awayFromWindow(QStringLiteral("Checking the data file. Please wait..."), [&] {
         QString message;
@@ -72,11 +90,19 @@ bool frmWizard::CheckDataSet(int nIndex)
                           .arg(expected)
                           .arg(data.TerminalCount());
             refusedAt = separator;
+            return;
         }
+        if (!runNames.isEmpty())
+            shuffled = datafile::columnOrderRefusal(wizardshared::PreviewColumnsOf(data, {}, {}).labels, runNames,
+                                                    expected, words);
     });
     if (refusal) {
         if (const std::optional<QString> told = withHint(*refusal, path, labels, refusedAt, expected))
             showMessage(*told, shell::MsgIcon::Critical);
+        return false;
+    }
+    if (shuffled) {
+        showMessage(*shuffled, shell::MsgIcon::Critical);
         return false;
     }
     if (IsTimeSeries_) {

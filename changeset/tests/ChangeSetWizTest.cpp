@@ -4,6 +4,7 @@
 #include "WizardFixtures.h"
 
 #include "ChangeSetWiz.h"
+#include "frmWizard.h"
 
 #include "shell/core/RunSharedFunctions.h"
 
@@ -13,6 +14,7 @@
 #include "utilities/NumberedError.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -211,6 +213,80 @@ TEST_F(ChangeSetWizTest, AFailureIsReportedOnceAndRaisedAs43000UnlessHandled)
         ASSERT_EQ(shell.errors().reports.size(), 1u);
         EXPECT_EQ(shell.errors().reports[0].source, c.source);
         EXPECT_FALSE(waitWindowOpen());
+        run->Disconnect(0);
+    }
+}
+
+// Values are read by position: a file whose labels name the run's variables in another order is
+// refused on Next, and the run, its sets and its file stay as they were; any other labels, or none,
+// are read as ever.
+TEST_F(ChangeSetWizTest, LabelsThatNameTheRunsVariablesInAnotherOrderAreRefused)
+{
+    const QString refusal = "The labels of the data file name the run's variables in another order: %1, where the "
+                            "run reads x, y, z. Values are read by position: write the columns in the run's order.";
+    struct Case {
+        bool create;
+        DataSetEnum set;
+        QByteArray labels;  // "" for a file without labels, "Use Labels" unticked
+        QString message;    // "" where the file is taken
+    };
+    const Case cases[] = {
+        {false, dsTestingSet, "y x z", refusal.arg("y, x, z")},
+        {false, dsTrainingSet, "z y x", refusal.arg("z, y, x")},
+        {true, dsTestingSet, "\"y\" \"x\" \"z\"", refusal.arg("y, x, z")},
+        {false, dsTestingSet, "x y z", ""},
+        {false, dsTrainingSet, "a b c", ""},
+        {false, dsTestingSet, "", ""},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.labels.toStdString() + (c.set == dsTrainingSet ? " training" : " testing"));
+        const QString name = QStringLiteral("run%1.qel").arg(++number);
+        std::shared_ptr<::Run> run = files.run(name, Kind::FunctionFinding, !c.create, "x y z");
+        const QString trainingPath = pathParameter(*run, "data#train_Path");
+        const QString testingPath = pathParameter(*run, "data#test_Path");
+        const QString path = files.write("changed.txt", (c.labels.isEmpty() ? QByteArray() : c.labels + "\r\n") +
+                                                            culdanetest::numberRows(7, 3));
+        shell.prompter().clearPrompts();
+        shell.prompter().onModal([&](QDialog& dialog) {
+            WindowView window(dialog);
+            window.toTextFilePage(path);
+            auto* labels = window.control<QCheckBox>("chkLabels", 1);
+            labels->setChecked(!c.labels.isEmpty());
+            if (!c.message.isEmpty())
+                shell.prompter().answer(shell::MsgAnswer::OK);
+            window.nav(3);
+            if (!c.message.isEmpty()) {
+                EXPECT_EQ(dynamic_cast<Culdane::frmWizard&>(dialog).CurrentStep(), Culdane::StepTextFile);
+                window.nav(1);
+            } else {
+                window.nav(4);
+            }
+            return dialog.result();
+        });
+        const bool changed = c.create ? wizard.Create(2, c.set, run) : wizard.Replace(2, c.set, run);
+        EXPECT_TRUE(shell.errors().reports.empty());
+        EXPECT_EQ(shell.prompter().messages(), c.message.isEmpty() ? QStringList{} : QStringList{c.message});
+        EXPECT_EQ(changed, c.message.isEmpty());
+        if (changed) {
+            EXPECT_EQ(pathParameter(*run, c.set == dsTrainingSet ? "data#train_Path" : "data#test_Path"), path);
+            EXPECT_EQ(run->GetDataSet(c.set)->Rows(), 7);
+            run->Disconnect(0);
+            continue;
+        }
+        EXPECT_EQ(shell.prompter().prompts().back().message.icon, shell::MsgIcon::Critical);
+        const std::shared_ptr<::Run> saved = reopened(run->Path());
+        for (::Run* held : {run.get(), saved.get()}) {
+            EXPECT_EQ(pathParameter(*held, "data#train_Path"), trainingPath);
+            EXPECT_EQ(pathParameter(*held, "data#test_Path"), testingPath);
+            EXPECT_EQ(held->GetDataSet(dsTrainingSet)->Rows(), 10);
+            EXPECT_EQ(held->GetDataSet(dsTrainingSet)->GetLabel(0), "x");
+            if (c.create)
+                EXPECT_EQ(held->GetDataSet(dsTestingSet), nullptr);
+            else
+                EXPECT_EQ(held->GetDataSet(dsTestingSet)->Rows(), 5);
+        }
+        saved->Disconnect(0);
         run->Disconnect(0);
     }
 }

@@ -27,7 +27,7 @@ QString Files::write(const QString& pName, const QByteArray& pContent)
     return path;
 }
 
-std::shared_ptr<Run> Files::run(const QString& pName, Kind pKind, bool pTesting)
+std::shared_ptr<Run> Files::run(const QString& pName, Kind pKind, bool pTesting, const QByteArray& pLabels)
 {
     const char* templates[] = {"templates/FF_1_1000.tpl", "templates/CL_1_1000.tpl", "templates/TS_1_1000.tpl"};
     const QString path = dir_.filePath(pName);
@@ -36,9 +36,9 @@ std::shared_ptr<Run> Files::run(const QString& pName, Kind pKind, bool pTesting)
     auto run = std::make_shared<Run>();
     run->SetPath(path);
     run->Load(path, false);
-    const auto parse = [&](DataSetEnum type, const QString& file) {
+    const auto parse = [&](DataSetEnum type, const QString& file, bool labels = false) {
         run->InitDataSet(type);
-        run->GetDataSet(type)->Parse(file, seSpace, false, type);
+        run->GetDataSet(type)->Parse(file, seSpace, labels, type);
         shell::SetParameter(type == dsTrainingSet ? "data#train_Path" : "data#test_Path", file, *run);
     };
     if (pKind == Kind::TimeSeries) {
@@ -58,11 +58,15 @@ std::shared_ptr<Run> Files::run(const QString& pName, Kind pKind, bool pTesting)
         parse(dsTestingSet, series);
     } else {
         const bool classes = pKind == Kind::Classification;
-        parse(dsTrainingSet, write("training.txt", classes ? "1 0 1\r\n2 1 0\r\n3 1 1\r\n4 2 0\r\n5 2 1\r\n"
-                                                             "6 3 0\r\n7 3 1\r\n8 4 0\r\n9 4 1\r\n10 5 0\r\n"
-                                                           : numberRows(10, 3)));
+        const bool labels = !pLabels.isEmpty();
+        const QByteArray head = labels ? pLabels + "\r\n" : QByteArray();
+        parse(dsTrainingSet,
+              write("training.txt", head + (classes ? "1 0 1\r\n2 1 0\r\n3 1 1\r\n4 2 0\r\n5 2 1\r\n"
+                                                      "6 3 0\r\n7 3 1\r\n8 4 0\r\n9 4 1\r\n10 5 0\r\n"
+                                                    : numberRows(10, 3))),
+              labels);
         if (pTesting)
-            parse(dsTestingSet, write("testing.txt", numberRows(5, 3)));
+            parse(dsTestingSet, write("testing.txt", head + numberRows(5, 3)), labels);
     }
     run->ReadSetsInformation();
     run->Save(path, pwAllMinusSets);

@@ -24,9 +24,10 @@ public:
     // A run made from the program folder's category run template as the new-run wizard makes it,
     // saved to pName and open: function finding (or classification) with ten training samples of
     // two variables ("training.txt") and with pTesting five testing samples ("testing.txt"); or a
-    // time series of 24 values ("series.txt") embedded with dimension 3 and delay 1.
+    // time series of 24 values ("series.txt") embedded with dimension 3 and delay 1. With pLabels
+    // the table files start with that labels line, read as one.
     enum class Kind { FunctionFinding, Classification, TimeSeries };
-    std::shared_ptr<Run> run(const QString& pName, Kind pKind, bool pTesting = false);
+    std::shared_ptr<Run> run(const QString& pName, Kind pKind, bool pTesting = false, const QByteArray& pLabels = {});
 
 private:
     QTemporaryDir dir_;

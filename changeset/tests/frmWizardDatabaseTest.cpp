@@ -217,3 +217,51 @@ TEST_F(ChangeSetFromQueryTest, ACancelledCountLeavesTheQueryPageAsItWas)
     ASSERT_NE(run->GetDataSet(dsTestingSet), nullptr);
     EXPECT_EQ(run->GetDataSet(dsTestingSet)->Rows(), 30);
 }
+
+// The fields of a table laid out y, x, z, exported in its order with their names, against a run of
+// x, y and z: refused on Next, the run as it was. Unticked, the names are none and the fields are
+// read by position.
+TEST_F(ChangeSetFromQueryTest, FieldsThatNameTheRunsVariablesInAnotherOrderAreRefused)
+{
+    box_->execute("qeltest", {"CREATE TABLE swapped AS SELECT y, x, z FROM test"});
+    for (const bool labels : {true, false}) {
+        SCOPED_TRACE(labels);
+        std::shared_ptr<::Run> run =
+            files.run(labels ? "labels.qel" : "plain.qel", Kind::FunctionFinding, true, "x y z");
+        const QString testingPath = pathParameter(*run, "data#test_Path");
+        shell.prompter().clearPrompts();
+        shell.prompter().onModal([&](QDialog& dialog) {
+            const WindowView window(dialog);
+            toQueryPage(window);
+            fillQuery(window, "swapped", "20");
+            auto* useLabels = window.control<QCheckBox>("chkDbUseLabels", 1);
+            if (useLabels->isChecked() != labels)
+                useLabels->click();
+            if (labels)
+                shell.prompter().answer(shell::MsgAnswer::OK);
+            window.nav(3);
+            if (labels) {
+                EXPECT_EQ(dynamic_cast<Culdane::frmWizard&>(dialog).CurrentStep(), Culdane::StepQuery);
+                window.nav(1);
+            } else {
+                window.nav(4);
+            }
+            return dialog.result();
+        });
+        EXPECT_EQ(wizard.Replace(2, dsTestingSet, run), !labels);
+        EXPECT_TRUE(shell.errors().reports.empty());
+        if (!labels) {
+            EXPECT_EQ(shell.prompter().messages(), QStringList{});
+            EXPECT_EQ(run->GetDataSet(dsTestingSet)->Rows(), 20);
+            run->Disconnect(0);
+            continue;
+        }
+        EXPECT_EQ(shell.prompter().messages(),
+                  QStringList{"The fields of the query name the run's variables in another order: y, x, z, where the "
+                              "run reads x, y, z. Values are read by position: query a table or view whose fields "
+                              "stand in the run's order."});
+        EXPECT_EQ(run->GetDataSet(dsTestingSet)->Rows(), 5);
+        EXPECT_EQ(pathParameter(*run, "data#test_Path"), testingPath);
+        run->Disconnect(0);
+    }
+}

@@ -128,6 +128,9 @@ struct QueryExport {
 inline const QString ExportLetGoMessage =
     QStringLiteral("The export was cancelled without waiting for the database server to answer. Nothing of it "
                    "was kept.");
+// The way out that a refusal of a query's fields in another order than the run reads them names: the
+// fields are exported in the table's order.
+inline const QString QueryOrderWayOut = QStringLiteral("query a table or view whose fields stand in the run's order.");
 // Told the number of records written so far, after each record; false stops the export.
 using ExportProgress = std::function<bool(int32_t)>;
 // Writes the query's records to the file pPath (replaced): an optional label line (the field names
