@@ -131,7 +131,17 @@ TEST_F(HelpPagesTest, EachPageSaysWhatTheUserLooksForThere)
           "A quoted value keeps the blanks inside its quotes: with spaces they do not cut it in two.",
           "A ; at a value's end is dropped (8.3; reads as 8.3).",
           "A line that starts with # is a comment line (Octave's text format and gnuplot's data files write them): "
-          "the file must hold none, so delete them"}},
+          "the file must hold none, so delete them",
+          "The testing file holds the training file's columns in the training file's order: values are read by "
+          "position",
+          "so a testing file in another order would test the models on the wrong variables without a word",
+          "the testing file's labels name the training file's columns in another order, the wizard refuses it",
+          "The same holds for a testing query whose field names"}},
+        {"menus.htm#order",
+         {"The new data hold the run's variables in the run's order, the modelled one last: values are read by "
+          "position",
+          "so data in another order would train or test the models on the wrong variables without a word",
+          "name the run's variables in another order is therefore refused, and the message names both orders"}},
         {"menus.htm#scoring",
          {"A text file to score holds on each line the model's inputs only: the values of the independent "
           "variables, in the order of the columns of the run's training data, without the column the model "
