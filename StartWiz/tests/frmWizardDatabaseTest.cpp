@@ -107,6 +107,17 @@ void fillQuery(const WizardWindowView& window, int page, const QString& table, c
         window.type("txtSamples", samples, page);
 }
 
+// From the introduction to the testing query step, the training query on "train" with its samples
+// and Use Labels ticked.
+void toTestingQueryStep(const WizardWindowView& window, const QString& samples)
+{
+    toTrainingQueryStep(window);
+    fillQuery(window, 1, "train", samples);
+    window.click(window.control<QCheckBox>("chkDbUseLabels", 1));
+    window.nav(3);
+    ASSERT_EQ(window.form->CurrentStep(), StepTestingQuery);
+}
+
 QString parameterText(::Run& run, const char* key)
 {
     return run.Parameters()->GetValue(QString::fromLatin1(key)).Value.toString();
@@ -360,11 +371,7 @@ TEST_F(frmWizardDatabaseTest, AnExportThatFailsTheCheckIsDeleted)
 TEST_F(frmWizardDatabaseTest, NextThenBackKeepsTheTrainingQuery)
 {
     WizardWindow window;
-    toTrainingQueryStep(window);
-    fillQuery(window, 1, "train", "40");
-    window.click(window.control<QCheckBox>("chkDbUseLabels", 1));
-    window.nav(3);
-    ASSERT_EQ(window.form->CurrentStep(), StepTestingQuery);
+    toTestingQueryStep(window, "40");
     const QString exported = window.form->DataPath(1);
     window.nav(2);
     ASSERT_EQ(window.form->CurrentStep(), StepTrainingQuery);
@@ -562,11 +569,7 @@ TEST_F(frmWizardDatabaseTest, TestingFieldsThatNameTheTrainingFieldsInAnotherOrd
 {
     box_->execute("qeltest", {"CREATE TABLE swapped AS SELECT y, x, z FROM test"});
     WizardWindow window;
-    toTrainingQueryStep(window);
-    fillQuery(window, 1, "train", "50");
-    window.click(window.control<QCheckBox>("chkDbUseLabels", 1));
-    window.nav(3);
-    ASSERT_EQ(window.form->CurrentStep(), StepTestingQuery);
+    toTestingQueryStep(window, "50");
     window.click(window.control<QCheckBox>("chkDbUseTestSet"));
     fillQuery(window, 2, "swapped", QString());
     window.click(window.control<QCheckBox>("chkDbUseLabels", 2));
