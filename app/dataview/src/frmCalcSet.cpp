@@ -1,10 +1,12 @@
 #include "dataview/frmCalcSet.h"
 
+#include "dataview/ScoringColumnOrder.h"
 #include "dataview/ScoringOutput.h"
 #include "dataview/ScoringSeparators.h"
 #include "dataview/ScoringValueCount.h"
 
 #include "datasets/DataFileText.h"
+#include "datasets/IDataSet3.h"
 #include "datasets/LocaleNumber.h"
 #include "dataview/ScoringServices.h"
 #include "objectmodel/Errors.h"
@@ -198,6 +200,10 @@ bool frmCalcSet::CheckFiles()
             lblMessage_->setText(OpenRunOutputRefusal);
             return false;
         }
+        if (const std::optional<QString> refusal = LabelsOrderRefusal()) {
+            lblMessage_->setText(*refusal);
+            return false;
+        }
         if (const std::optional<QString> clash = SourceClash()) {
             shell::MsgBox(context_.prompter(), *clash, shell::MsgButtons::OK, shell::MsgIcon::Critical);
             return false;
@@ -225,6 +231,23 @@ std::optional<QString> frmCalcSet::SourceClash() const
         return std::nullopt;
     const std::optional<QString> row = nextLineWithText(input, separator);
     return row ? separators.SourceClash(entry, *row, TrainingTerminalCount()) : std::nullopt;
+}
+
+std::optional<QString> frmCalcSet::LabelsOrderRefusal() const
+{
+    if (!chkUseLabels_->isChecked() || cmbSeparator_->currentIndex() < 0)
+        return std::nullopt;
+    platform::TextLineReader input;
+    if (!input.open(txtDataPath_->text()))
+        return std::nullopt;  // the run reports what it cannot read
+    const QString separator = SelectedSeparator(*cmbSeparator_);
+    const std::optional<QString> labels = readLabels(input, txtDataPath_->text(), separator);
+    if (!labels)
+        return std::nullopt;
+    // The labels as the output's header names them.
+    return ScoringColumnOrderRefusal(
+        *run_->GetDataSet(dsTrainingSet), datafile::columnLabels(*labels, separator, TrainingTerminalCount()),
+        QStringLiteral("The labels of the source file"), QStringLiteral("write the columns in the model's order."));
 }
 
 int32_t frmCalcSet::TrainingTerminalCount() const

@@ -4,6 +4,7 @@
 
 #include "dataview/RecordFeed.h"
 
+#include "dataview/ScoringColumnOrder.h"
 #include "dataview/ScoringOutput.h"
 
 #include "datasets/IDataSet3.h"
@@ -32,6 +33,8 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace dataview {
 
@@ -242,6 +245,10 @@ void frmCalcSetDb::cmdStart_Click()
                                          "of terminals of the Training dataset.\r\n"
                                          "Please select the correct number of fields."),
                           lstFields_[1]);
+        if (const std::optional<QString> refusal = ScoringColumnOrderRefusal(
+                *run_->GetDataSet(dsTrainingSet), ChosenFieldNames(), QStringLiteral("The fields chosen"),
+                QStringLiteral("choose the fields in the model's order.")))
+            return Refuse(*refusal, lstFields_[1]);
         if (frOutFile_->txtOutputPath().text().isEmpty())
             return Refuse(QStringLiteral("Please choose an output file."), &frOutFile_->cmdFileOutput());
         if (OutputIsOpenRunFile())
@@ -265,9 +272,7 @@ void frmCalcSetDb::ApplyModelToRecordset()
     const auto arrow = qScopeGuard([this] { unsetCursor(); });
     shell::runReported(context_.errObj(), source("ApplyModelToRecordset"), shell::OnFailure::Clear, [&] {
         const odbc::TableName table = tables_.at(cmbTable_->currentIndex());
-        QStringList names;
-        for (int i = 0; i < lstFields_[1]->count(); ++i)
-            names << FieldName(*lstFields_[1]->item(i));
+        const QStringList names = ChosenFieldNames();
         const QString nullSource = source("ApplyModelToRecordset");
         // Forgotten after the feed's end, during which a close may still let go of the read.
         const auto forget = qScopeGuard([this] { feed_ = nullptr; });
@@ -319,6 +324,14 @@ void frmCalcSetDb::ApplyModelToRecordset()
             });
         });
     });
+}
+
+QStringList frmCalcSetDb::ChosenFieldNames() const
+{
+    QStringList names;
+    for (int i = 0; i < lstFields_[1]->count(); ++i)
+        names << FieldName(*lstFields_[1]->item(i));
+    return names;
 }
 
 void frmCalcSetDb::OnStop()

@@ -226,6 +226,31 @@ TEST_F(DbScoringTest, ScoresRecordsInTheChosenOrder)
     EXPECT_TRUE(shell.errors().reports.empty());
 }
 
+// Fields that name the model's inputs in another order are refused before any question or output,
+// with "Use Labels" ticked or not: they feed the inputs by position. In the model's order they score.
+TEST_F(DbScoringTest, FieldsNamingTheInputsInAnotherOrderAreRefused)
+{
+    box->execute("qeltest", {"CREATE TABLE Named (x REAL, y REAL)", "INSERT INTO Named VALUES (1, 2), (3, 4)"});
+    for (const bool labels : {true, false}) {
+        SCOPED_TRACE(labels);
+        prepare("Named", {"y", "x"}, labels);
+        write("out.txt", "keep");
+        shell.prompter().clearPrompts();
+        shell.prompter().answer(shell::MsgAnswer::OK);
+        start();
+        EXPECT_EQ(shell.prompter().messages(),
+                  QStringList{"The fields chosen name the model's inputs in another order: y, x, where the model "
+                              "reads x, y. Values are read by position: choose the fields in the model's order."});
+        EXPECT_EQ(form->focusWidget()->objectName(), "lstFields");
+        EXPECT_EQ(read("out.txt"), "keep");
+    }
+    choose("cmbTable", "Scores");
+    prepare("Named", {"x", "y"}, true);
+    start();
+    EXPECT_EQ(read("out.txt"), "x;y;OUTPUT\r\n1;2;5\r\n3;4;11\r\n");
+    EXPECT_TRUE(shell.errors().reports.empty());
+}
+
 TEST_F(DbScoringTest, CommaLocaleAndCraftedNames)
 {
     {

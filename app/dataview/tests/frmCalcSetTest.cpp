@@ -426,6 +426,60 @@ TEST_F(TextScoringTest, ADecimalCommaCsvSourceIsRefusedOnce)
     EXPECT_EQ(control<QLineEdit>(*form, "txtResults", 1).text(), "");
 }
 
+// Labels that name the run's own variables in another order are refused in the red line before
+// any question or output: values are read by position, so the columns would feed the wrong inputs.
+// The run's order, other names and a file read without its labels score as ever.
+TEST_F(TextScoringTest, LabelsNamingTheRunsColumnsInAnotherOrderAreRefused)
+{
+    const QString wayOut = " Values are read by position: write the columns in the model's order.";
+    const struct {
+        const char* what;
+        QByteArray input;
+        bool labels;
+        QString message;  // empty where the file is scored
+        QByteArray output;
+    } cases[] = {
+        {"the inputs swapped", "y,x\r\n2,1\r\n", true,
+         "The labels of the source file name the model's inputs in another order: y, x, where the model reads x, y." +
+             wayOut,
+         "<missing>"},
+        {"quoted, with blanks", "\"y\" , x \r\n2,1\r\n", true,
+         "The labels of the source file name the model's inputs in another order: y, x, where the model reads x, y." +
+             wayOut,
+         "<missing>"},
+        {"the modelled column first", "target,x,y\r\n5,1,2\r\n", true,
+         "The labels of the source file name the run's columns in another order: target, x, y, where the run reads "
+         "x, y, target." +
+             wayOut,
+         "<missing>"},
+        {"the run's order", "x,y\r\n1,2\r\n", true, "", "x,y,OUTPUT\r\n1,2,5\r\n"},
+        {"other names", "y1,x1\r\n1,2\r\n", true, "", "y1,x1,OUTPUT\r\n1,2,5\r\n"},
+        {"one name changed", "Y,x\r\n1,2\r\n", true, "", "Y,x,OUTPUT\r\n1,2,5\r\n"},
+        {"Use Labels unticked", "y,x\r\n1,2\r\n", false, "", "y,x,#ERROR: INVALID SAMPLE\r\n1,2,5\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto form = open();
+        setUp(*form, c.input, 2, 2, c.labels, true);
+        QFile::remove(path("out.txt"));
+        start(*form);
+        EXPECT_EQ(control<QLabel>(*form, "lblResults", 3).text(), c.message);
+        EXPECT_EQ(read("out.txt"), c.output);
+        EXPECT_EQ(read("input.txt"), c.input);
+    }
+    EXPECT_TRUE(shell.prompter().prompts().empty());
+
+    // An output that exists already is kept, asked nothing.
+    auto form = open();
+    setUp(*form, "y,x\r\n2,1\r\n", 2, 2, true, true);
+    write("out.txt", "keep");
+    start(*form);
+    EXPECT_FALSE(control<QLabel>(*form, "lblResults", 3).text().isEmpty());
+    EXPECT_EQ(read("out.txt"), "keep");
+    EXPECT_TRUE(shell.prompter().prompts().empty());
+    EXPECT_TRUE(shell.errors().reports.empty());
+}
+
 TEST_F(TextScoringTest, StopDuringRowTenKeepsTenLines)
 {
     auto form = open();

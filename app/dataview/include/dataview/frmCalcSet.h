@@ -48,6 +48,9 @@ private:
     // The message for a source whose separator is the decimal separator and whose first data row
     // does not split into its values; nullopt when there is no such clash.
     std::optional<QString> SourceClash() const;
+    // With "Use Labels" ticked, the message for a source whose labels name the model's inputs, or
+    // the run's columns, in another order; nullopt otherwise.
+    std::optional<QString> LabelsOrderRefusal() const;
     void ScoreFile();
     // Adds the input's next line to the block, its values read as every reader reads a data line
     // (datafile::sampleValues), and its number of values to pCounts; an empty line or a line of

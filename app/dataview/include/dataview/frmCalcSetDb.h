@@ -6,6 +6,8 @@
 
 #include "platform/Odbc.h"
 
+#include <QStringList>
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -43,6 +45,8 @@ private:
     void cmdMoveFields_Click(int pIndex);
     void cmdStart_Click();
     void ApplyModelToRecordset();
+    // The names of the chosen fields, in the order they feed the model's inputs.
+    QStringList ChosenFieldNames() const;
     void SetInputEnabled(bool pEnabled) override;
     void OnStop() override;
     void OnLetGo() override;
