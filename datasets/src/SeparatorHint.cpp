@@ -72,6 +72,25 @@ QString refusedAsWell(const QString& refusal, bool tick)
            refusal;
 }
 
+// What a refusal asks the user to do: its closing sentence, after the values and rows it shows.
+QStringView remedyOf(const QString& refusal)
+{
+    const qsizetype sentence = refusal.lastIndexOf(QStringLiteral(". "));
+    const qsizetype paragraph = refusal.lastIndexOf(refusal::kParagraph);
+    const qsizetype start =
+        std::max(sentence < 0 ? 0 : sentence + 2, paragraph < 0 ? 0 : paragraph + refusal::kParagraph.size());
+    return QStringView(refusal).sliced(start);
+}
+
+// Whether `message` asks already what `refusal` asks: the file is refused for the same cause, and
+// choosing the separator that gives `refusal` leads the user to it again. A refusal that asks to
+// choose the separator asks what the hint answers.
+bool askedAlready(const QString& message, const QString& refusal)
+{
+    const QStringView remedy = remedyOf(refusal);
+    return !remedy.contains(QLatin1String("choose the separator")) && message.contains(remedy);
+}
+
 // The lines of a text that hold a letter or a digit: every reader keeps each of them as a row.
 qsizetype linesWithText(QStringView text)
 {
@@ -117,8 +136,9 @@ QStringView lastLineWithText(const QString& text)
 // where those pass.
 class SeparatorSearch {
 public:
-    SeparatorSearch(std::optional<std::int32_t> terminalCount, std::function<bool()> stop)
-        : terminalCount_(terminalCount), stop_(std::move(stop))
+    // `told` is the message of the refusal at the chosen separator.
+    SeparatorSearch(QString told, std::optional<std::int32_t> terminalCount, std::function<bool()> stop)
+        : told_(std::move(told)), terminalCount_(terminalCount), stop_(std::move(stop))
     {
     }
 
@@ -146,11 +166,13 @@ public:
         return known->second;
     }
 
-    // The check's refusal of `text` at the separator; nullopt when it passes.
+    // The check's refusal of `text` at the separator; nullopt when it passes, or when the message at
+    // the chosen separator asks what that refusal asks (askedAlready).
     std::optional<QString> refusal(const QString& text, bool hasLabels, SeparatorEnum separator)
     {
         const Verdict& whole = wholeVerdict(text, hasLabels, separator);
-        return whole.passes ? std::nullopt : std::optional<QString>(whole.refusal);
+        return whole.passes || askedAlready(told_, whole.refusal) ? std::nullopt
+                                                                  : std::optional<QString>(whole.refusal);
     }
 
     void stopWhereAsked() const
@@ -197,6 +219,7 @@ private:
         return end >= 0 && end < text.size() ? std::optional<QString>(text.left(end)) : std::nullopt;
     }
 
+    QString told_;
     std::optional<std::int32_t> terminalCount_;
     std::function<bool()> stop_;
     std::map<Key, Verdict> whole_;
@@ -338,7 +361,7 @@ QString hintOf(const QString& message, const QString& text, bool hasLabels, Sepa
         drawn.rows << lastLineWithText(text);
     if (const std::optional<QString> box = refusal::boxTableRefusal(drawn.labelsLine, drawn.rows, hasLabels))
         return message.contains(*box) ? QString() : refusal::kParagraph + *box;
-    SeparatorSearch search(terminalCount, stop);
+    SeparatorSearch search(message, terminalCount, stop);
     search.stopWhereAsked();
     if (!overTheRowLimit(text)) {
         if (const std::optional<SeparatorEnum> fitting = fittingSeparator(search, text, hasLabels, chosen))

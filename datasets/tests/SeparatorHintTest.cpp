@@ -177,3 +177,49 @@ TEST_F(SeparatorHintTest, ATableInABorderHearsItsBorderOnce)
         }
     }
 }
+
+// A separator is named only where the file is not refused there for the cause that the message at
+// the chosen separator gives: R's write.table with Tabs and row names holding blanks, chosen at the
+// space, is refused for its row names there and at the Tab alike. The Tab is named where the message
+// says another cause: a wrong separator (at the comma) or a labels line one label short without
+// row names seen (a first row name with a blank splits at the space). A refusal that names the set
+// is recognised under the set's name that a wizard puts in its place.
+TEST_F(SeparatorHintTest, AFileRefusedForTheSameCauseThereHearsNoOtherSeparator)
+{
+    const QByteArray rowNames = "Murder\tAssault\tUrbanPop\tRape\nAlabama\t13.2\t236\t58\t21.2\nAlaska\t10\t263\t48\t"
+                                "44.5\nNew Hampshire\t2.1\t57\t56\t9.5\nNew Jersey\t7.4\t159\t89\t18.8\n";
+    const QByteArray blankFirst =
+        "Murder\tAssault\tUrbanPop\tRape\nNew Hampshire\t2.1\t57\t56\t9.5\nAlabama\t13.2\t236\t"
+        "58\t21.2\nAlaska\t10\t263\t48\t44.5\n";
+    const QByteArray textColumn = "State\tMurder\tAssault\nAlabama\t13.2\t236\nAlaska\t10\t263\nArizona\t8.1\t294\n";
+    const QByteArray missing = "Girth\tHeight\tVolume\n8.3\t70\t10.3\n8.6\tNA\t10.3\n8.8\t6 3\t10.2\n";
+    const QString atTabs = "\r\n\r\nThe rows do split into their values at Tabs";
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        bool labels;
+        SeparatorEnum chosen;
+        QString setName;
+        QString hintStart;
+    } cases[] = {
+        {"row names at the space", rowNames, false, seSpace, "<DATASET>", ""},
+        {"row names at the space, labels ticked", rowNames, true, seSpace, "<DATASET>", ""},
+        {"row names at the comma, labels ticked", rowNames, true, seComma, "<DATASET>", atTabs + ": choose that"},
+        {"a first row name with a blank at the space", blankFirst, true, seSpace, "<DATASET>",
+         atTabs + ": choose that"},
+        {"a column of text at the comma", textColumn, true, seComma, "<DATASET>", atTabs + ": choose that"},
+        {"a missing value at the space", missing, true, seSpace, "<DATASET>", ""},
+        {"a missing value at the space, the set named", missing, true, seSpace, "Training Data", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString file = writeFile("data.txt", c.bytes);
+        QString refusal;
+        SeparatorEnum separator = c.chosen;
+        ASSERT_FALSE(DataFileChecker().IsValidDataSet(file, c.labels, separator, refusal));
+        refusal.replace("<DATASET>", c.setName);
+        const QString hint = datafile::WithSeparatorHint(refusal, file, c.labels, c.chosen).mid(refusal.size());
+        EXPECT_TRUE(c.hintStart.isEmpty() ? hint.isEmpty() : hint.startsWith(c.hintStart))
+            << refusal.toStdString() << "\n\nhint:" << hint.toStdString();
+    }
+}

@@ -20,11 +20,12 @@ namespace datafile {
 // pTerminalCount is given, gives that many independent variables. A file whose rows split into the
 // same number of values at another separator, where the check refuses it for another reason, hears
 // that separator and the refusal there, which may name the set as "<DATASET>" for the caller to
-// fill in. A table drawn in a border (a database shell's table output) hears instead that its
-// border and bars must go, unless pMessage says so already. The file is read once, and at
-// most one check of the whole file runs for the common files: each separator is first tried on
-// the file's first lines. pStop, when given, is asked between lines: true ends the search, and the
-// message comes back alone.
+// fill in; not where pMessage (the refusal at pChosen) closes with what that refusal asks: the
+// file is refused there for the same cause, and the cause is said once. A table drawn in a border
+// (a database shell's table output) hears instead that its border and bars must go, unless
+// pMessage says so already. The file is read once, and at most one check of the whole file runs
+// for the common files: each separator is first tried on the file's first lines. pStop, when
+// given, is asked between lines: true ends the search, and the message comes back alone.
 TABBREN_EXPORT QString WithSeparatorHint(const QString& pMessage, const QString& pPath, bool pHasLabels,
                                          SeparatorEnum pChosen, std::optional<std::int32_t> pTerminalCount = {},
                                          const std::function<bool()>& pStop = {});
