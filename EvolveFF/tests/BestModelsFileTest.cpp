@@ -9,8 +9,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <gtest/gtest-spi.h>
+
 #include <bit>
 #include <cstdint>
+#include <optional>
 
 using namespace engine;
 using namespace enginetest;
@@ -142,6 +145,48 @@ TEST_F(ENGINE_SUITE(BestModelsFileTest), AFullDiskKeepsTheOldFile)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), old);
     EXPECT_EQ(filetest::namesIn(dir.path()), before);
+}
+
+// A best-models file that was not written whole fails the test that reads it, without a read past
+// its end: missing, empty where fields are read, or cut inside a record.
+TEST_F(ENGINE_SUITE(BestModelsFileTest), AFileMissingEmptyOrCutFailsTheTestThatReadsIt)
+{
+    ASSERT_NO_FATAL_FAILURE(installRun());
+    ModelList list;
+    RecordBestModel(list, 0);
+    const QByteArray whole = writeAndRead(list);
+    ASSERT_GT(whole.size(), 60);
+    const QString path = dir.filePath("best.bin");
+    const int constantRecords = WithConstants ? 3 * 2 : 0;
+    struct Case {
+        const char* name;
+        std::optional<QByteArray> bytes;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"missing", std::nullopt, "is missing"},
+        {"cut in its fixed part", whole.left(30), "ends inside a record"},
+        {"cut in its codes or constants", whole.chopped(4), "ends inside a record"},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.name);
+        QFile::remove(path);
+        if (item.bytes) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            ASSERT_EQ(file.write(*item.bytes), item.bytes->size());
+        }
+        std::vector<FileRecord> records;
+        EXPECT_NONFATAL_FAILURE(records = ReadBestModels(path, constantRecords), item.told);
+        EXPECT_TRUE(records.empty());
+    }
+    for (const QByteArray& bytes : {QByteArray(), whole.left(2)}) {
+        FileReader reader(bytes);
+        int32_t value = -1;
+        EXPECT_NONFATAL_FAILURE(value = reader.nextLong(), "the best-models file ends after");
+        EXPECT_EQ(value, 0);
+        EXPECT_TRUE(reader.atEnd());
+    }
 }
 
 }  // namespace

@@ -8,13 +8,16 @@
 #include <QFile>
 #include <QString>
 
+#include <gtest/gtest.h>
+
 #include <bit>
 #include <cstdint>
 #include <vector>
 
 namespace enginetest {
 
-// Reads little-endian fields from the bytes of a best-models file.
+// Reads little-endian fields from the bytes of a best-models file. A field past the end of the bytes
+// (a file missing, empty or cut) fails the test, once, and reads as 0.
 class FileReader {
 public:
     explicit FileReader(QByteArray bytes) : bytes_(std::move(bytes)) {}
@@ -26,6 +29,14 @@ public:
 private:
     uint64_t next(int size)
     {
+        if (remaining() < size) {
+            if (!cut_)
+                ADD_FAILURE() << "the best-models file ends after " << bytes_.size() << " bytes, before a field of "
+                              << size << " bytes at " << offset_;
+            cut_ = true;
+            offset_ = bytes_.size();
+            return 0;
+        }
         uint64_t value = 0;
         for (int i = 0; i < size; ++i)
             value |= static_cast<uint64_t>(static_cast<uint8_t>(bytes_.at(offset_ + i))) << (8 * i);
@@ -34,6 +45,7 @@ private:
     }
     QByteArray bytes_;
     qsizetype offset_ = 0;
+    bool cut_ = false;  // a field was read past the end, which the test heard once
 };
 
 struct FileRecord {
@@ -49,7 +61,8 @@ struct FileRecord {
 };
 
 // The records of the file at `path`; `constantRecords` per record (0 for the plain build). A file
-// that is missing or ends inside a record gives no records and sets `complete` to false.
+// that is missing or ends inside a record gives no records and sets `complete` to false; without
+// `complete` to tell it, such a file fails the test.
 inline std::vector<FileRecord> ReadBestModels(const QString& path, int constantRecords, bool* complete = nullptr)
 {
     QFile file(path);
@@ -85,6 +98,9 @@ inline std::vector<FileRecord> ReadBestModels(const QString& path, int constantR
     }
     if (complete != nullptr)
         *complete = whole;
+    else if (!whole)
+        ADD_FAILURE() << "the best-models file " << path.toStdString()
+                      << (file.exists() ? " ends inside a record" : " is missing");
     return whole ? records : std::vector<FileRecord>{};
 }
 

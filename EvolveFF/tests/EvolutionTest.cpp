@@ -296,7 +296,9 @@ TEST_F(ENGINE_SUITE(EvolutionTest), ACustomFitnessIsTestedAgainstItsTestingMaxim
     ASSERT_EQ(evolve(r), EngineResult::Done);
     ASSERT_EQ(Recorder().testingDone.size(), 1u);
     EXPECT_EQ(Recorder().testingDone[0], (std::array<double, 3>{5.0, Recorder().testingDone[0][1], 222.0}));
-    EXPECT_EQ(records().front().trainingMaxFitness, 111.0);
+    const std::vector<FileRecord> list = records();
+    ASSERT_FALSE(list.empty());
+    EXPECT_EQ(list.front().trainingMaxFitness, 111.0);
 }
 
 TEST_F(ENGINE_SUITE(EvolutionTest), ABestModelsFileThatCannotBeWrittenIsAFailure)

@@ -6,7 +6,10 @@
 //   (target 100,000 rows/s). The run's training set has two terminals, so two of the fields are
 //   scored;
 // - the same records read and scored without the form, read on the scoring thread (as the form
-//   read them before) and through the form's reader thread, side by side.
+//   read them before) and through the form's reader thread, side by side;
+// - 1,000,000 rows of two values scored to a file, a line of about 40 bytes each, through the
+//   output file's writer, which writes in blocks, and through a writer that makes one write() a
+//   line, as the output file did before, side by side in one run with the ratio of their times.
 #include "OdbcBenchTable.h"
 
 #include "dataview/RecordFeed.h"
@@ -22,12 +25,15 @@
 #include "shelltest/ShellTestContext.h"
 #include "testruns/RunFixtures.h"
 #include "testruns/SmallRun.h"
+#include "utilities/OutputFiles.h"
 #include "wizardshared/DatabaseFunctions.h"
 
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
+#include <QIODevice>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -35,8 +41,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -233,5 +244,94 @@ void BM_ReadAndScoreRecords(benchmark::State& state)
     state.counters["rows/s"] = benchmark::Counter(static_cast<double>(records), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ReadAndScoreRecords)->ArgName("thread")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A file written as the output file wrote before it wrote in blocks: one write() a call, then
+// flushed to the disk when it closes.
+class UnbufferedFile : public QIODevice {
+public:
+    explicit UnbufferedFile(const QString& path)
+        : fd_(::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666))
+    {
+        QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
+    ~UnbufferedFile() override
+    {
+        if (fd_ >= 0) {
+            static_cast<void>(::fsync(fd_));  // the figure is the time taken, not the outcome
+            static_cast<void>(::close(fd_));
+        }
+    }
+    UnbufferedFile(const UnbufferedFile&) = delete;
+    UnbufferedFile& operator=(const UnbufferedFile&) = delete;
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        for (qint64 left = size; left > 0;) {
+            const ssize_t written = ::write(fd_, data, static_cast<size_t>(left));
+            if (written < 0)
+                return -1;
+            data += written;
+            left -= written;
+        }
+        return size;
+    }
+
+private:
+    int fd_;
+};
+
+// The seconds that scoring `rows` rows of two values into the device that write gives takes.
+double secondsToScore(int rows, const QString& code, dataview::ScoringScript& script,
+                      const std::function<void(const std::function<void(QIODevice&)>&)>& write)
+{
+    std::vector<QStringList> values;
+    for (int r = 0; r < 1000; ++r)
+        values.push_back({QString::number(1234.56789 + r, 'f', 5), QString::number(98765.4321 - r, 'f', 4)});
+    const auto start = std::chrono::steady_clock::now();
+    write([&](QIODevice& output) {
+        dataview::SharedScoring::SampleBlock block(2, true, QStringLiteral("\t"));
+        for (int r = 0; r < rows; ++r) {
+            block.add(values[static_cast<size_t>(r) % values.size()]);
+            if (!block.full() && r + 1 < rows)
+                continue;
+            block.score(code, script);
+            while (block.pending())
+                benchmark::DoNotOptimize(block.writeNext(output));
+        }
+    });
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_ScoreMillionRowsToAFile(benchmark::State& state)
+{
+    constexpr int MillionRows = 1'000'000;
+    const QTemporaryDir dir;
+    const std::shared_ptr<Run> run = scoredRun(dir, 2);
+    shelltest::ShellTestContext shell;
+    const QString code = dataview::SharedScoring::CreateModelCode(run, shell.prompter());
+    dataview::ScoringScript script;
+    const QString output = dir.filePath(QStringLiteral("out.txt"));
+    double blocks = 0.0;
+    double unbuffered = 0.0;
+    for (auto _ : state) {
+        blocks = secondsToScore(MillionRows, code, script, [&](const std::function<void(QIODevice&)>& fill) {
+            writeOutputFile(QStringLiteral("BM_ScoreMillionRowsToAFile"), output, fill);
+        });
+        const qint64 bytes = QFileInfo(output).size();
+        QFile::remove(output);
+        unbuffered = secondsToScore(MillionRows, code, script, [&](const std::function<void(QIODevice&)>& fill) {
+            UnbufferedFile file(output);
+            fill(file);
+        });
+        QFile::remove(output);
+        state.counters["bytes"] = static_cast<double>(bytes);
+    }
+    state.counters["blocks_s"] = blocks;
+    state.counters["unbuffered_s"] = unbuffered;
+    state.counters["ratio"] = unbuffered / blocks;
+}
+BENCHMARK(BM_ScoreMillionRowsToAFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace

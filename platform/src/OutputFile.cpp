@@ -2,10 +2,12 @@
 
 #include "platform/WorkFileLock.h"
 
+#include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <utility>
@@ -41,10 +43,16 @@ void syncFolderOfOutput(const QString& path)
 
 }  // namespace
 
-// Unbuffered writes to a descriptor that remember the first failure's errno.
+// Writes to a descriptor in blocks and remembers the first failure's errno.
 class OutputFile::Device : public QIODevice {
 public:
-    explicit Device(int fd) : fd_(fd) { QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+    static constexpr qsizetype BlockSize = 64 * 1024;
+
+    explicit Device(int fd) : fd_(fd)
+    {
+        block_.reserve(BlockSize);
+        QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
     ~Device() override
     {
         // A descriptor not closed by finish() belongs to a file that is being discarded.
@@ -56,11 +64,16 @@ public:
     qint64 size() const override
     {
         struct stat info {};
-        return fd_ >= 0 && ::fstat(fd_, &info) == 0 ? info.st_size : 0;
+        if (fd_ < 0 || ::fstat(fd_, &info) != 0)
+            return 0;
+        const off_t at = ::lseek(fd_, 0, SEEK_CUR);
+        return std::max<qint64>(info.st_size, at < 0 ? 0 : at + block_.size());
     }
     bool seek(qint64 pos) override
     {
-        if (error_ != 0 || fd_ < 0 || ::lseek(fd_, pos, SEEK_SET) < 0) {
+        if (!writeBlock())
+            return false;
+        if (::lseek(fd_, pos, SEEK_SET) < 0) {
             note(errno);
             return false;
         }
@@ -72,8 +85,9 @@ public:
     // Closes a device or pipe written as it is; false with error() on a failure.
     bool closeDirect()
     {
+        const bool written = writeBlock();
         const int fd = std::exchange(fd_, -1);
-        if (::close(fd) != 0)
+        if (::close(fd) != 0 && written)
             note(errno);
         QIODevice::close();
         return error_ == 0;
@@ -83,11 +97,10 @@ public:
     // error() on a failure.
     bool finish(const QString& original)
     {
-        if (error_ != 0)
+        if (!writeBlock())
             return false;
         platform::keepPermissionsOf(fd_, original);
-        const int fd = fd_;
-        fd_ = -1;
+        const int fd = std::exchange(fd_, -1);
         const bool synced = ::fsync(fd) == 0;
         if (!synced)
             note(errno);
@@ -101,24 +114,50 @@ protected:
     qint64 readData(char*, qint64) override { return -1; }
     qint64 writeData(const char* data, qint64 size) override
     {
-        if (error_ != 0)
+        if (block_.size() + size > BlockSize && !writeBlock())
             return -1;
-        qint64 left = size;
-        while (left > 0) {
-            const ssize_t written = ::write(fd_, data, static_cast<size_t>(left));
-            if (written < 0) {
-                if (errno == EINTR)
-                    continue;
-                note(errno);
-                return -1;
-            }
-            data += written;
-            left -= written;
-        }
-        return size;
+        if (size >= BlockSize)
+            return writeAll(data, size) ? size : -1;
+        if (!failed())
+            block_.append(data, size);
+        return failed() ? -1 : size;
     }
 
 private:
+    // Whether a write failed; errno is then its cause, for callers that look there.
+    bool failed() const
+    {
+        if (error_ != 0)
+            errno = error_;
+        return error_ != 0;
+    }
+
+    bool writeBlock()
+    {
+        const bool written = writeAll(block_.constData(), block_.size());
+        block_.clear();
+        return written;
+    }
+
+    bool writeAll(const char* data, qint64 size)
+    {
+        if (failed())
+            return false;
+        if (fd_ < 0)
+            note(EBADF);
+        while (size > 0 && !failed()) {
+            const ssize_t written = ::write(fd_, data, static_cast<size_t>(size));
+            if (written < 0) {
+                if (errno != EINTR)
+                    note(errno);
+                continue;
+            }
+            data += written;
+            size -= written;
+        }
+        return !failed();
+    }
+
     void note(int error)
     {
         if (error_ == 0)
@@ -127,6 +166,7 @@ private:
 
     int fd_;
     int error_ = 0;
+    QByteArray block_;
 };
 
 OutputFile::OutputFile(const QString& path) : path_(path), target_(linkedFile(path)) {}
@@ -154,13 +194,25 @@ bool OutputFile::open()
         device_ = std::make_unique<Device>(fd);
         return true;
     }
-    // Until it is written, a file that takes another's permissions is its owner's alone.
+    // What killed writes of this file left beside it goes; a live writer's file stays.
+    const QString fileName = QFileInfo(target_).fileName();
+    removeLeftoverWorkFiles(QFileInfo(target_).absolutePath(), [&](const QString& name) {
+        return isHiddenWorkFile(name) && isHiddenWorkFileOf(name, fileName);
+    });
+    // Locked while it is written, so that no sweep takes it for a leftover. Until it is written, a
+    // file that takes another's permissions is its owner's alone.
     const QString beside = hiddenWorkFile(target_);
-    const int fd = ::open(QFile::encodeName(beside).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
-                          replacing ? 0600 : 0666);
-    if (fd < 0)
+    WorkFileLock live = createLockedWorkFile(beside, replacing);
+    if (!live.held())
         return fail(errno);
+    const int fd = ::fcntl(live.descriptor(), F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) {
+        const int cause = errno;
+        static_cast<void>(::unlink(QFile::encodeName(beside).constData()));
+        return fail(cause);
+    }
     beside_ = beside;
+    live_ = std::move(live);
     device_ = std::make_unique<Device>(fd);
     return true;
 }
@@ -186,6 +238,7 @@ bool OutputFile::commit()
         return fail(errno);
     beside_.clear();
     device_.reset();
+    live_ = WorkFileLock();
     syncFolderOfOutput(target_);
     return true;
 }
@@ -219,6 +272,7 @@ void OutputFile::discard()
     if (!beside_.isEmpty())
         static_cast<void>(::unlink(QFile::encodeName(beside_).constData()));
     beside_.clear();
+    live_ = WorkFileLock();
 }
 
 bool mayReplaceFile(const QString& path)

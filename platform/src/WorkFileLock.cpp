@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringList>
 #include <QUuid>
 
 #include <fcntl.h>
@@ -189,6 +191,31 @@ bool isHiddenWorkFileOf(const QString& name, const QString& fileName)
     const QString start = kept.size() == fileName.size() ? fileName + QLatin1Char('.') : kept;
     return (name.startsWith(QLatin1Char('.') + start) || name.startsWith(QStringLiteral("..") + start)) &&
            (name.endsWith(QLatin1String(".tmp")) || name.endsWith(QLatin1String(".tmp.new")));
+}
+
+bool isHiddenWorkFile(const QString& name)
+{
+    static const QRegularExpression form(QStringLiteral("^\\..+\\.[0-9a-f]{32}\\.tmp(\\.new)?$"),
+                                         QRegularExpression::DotMatchesEverythingOption);
+    return form.match(name).hasMatch();
+}
+
+void removeLeftoverWorkFiles(const QString& folder, const std::function<bool(const QString&)>& isWorkFile)
+{
+    const QDir dir(folder);
+    const QString journal = QStringLiteral("-journal");
+    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        const bool isJournal = name.endsWith(journal);
+        const QString main = isJournal ? name.chopped(journal.size()) : name;
+        if (!isWorkFile(main))
+            continue;
+        // A leftover that will not go is tried again at the next sweep.
+        if (!isJournal)
+            static_cast<void>(removeUnlockedWorkFile(dir.filePath(name)));
+        else if (!isLockedWorkFile(dir.filePath(main)))
+            static_cast<void>(QFile::remove(dir.filePath(name)));
+    }
 }
 
 }  // namespace platform

@@ -1,4 +1,5 @@
 #include "platform/OutputFile.h"
+#include "platform/WorkFileLock.h"
 
 #include "filetest/FileSizeLimit.h"
 #include "filetest/UserWithoutRoot.h"
@@ -10,10 +11,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <iostream>
 
 using namespace platform;
 using filetest::FileSizeLimit;
@@ -57,6 +62,83 @@ bool writeInPieces(OutputFile& file, const QByteArray& bytes, int piece)
         file.device().write(bytes.constData() + at, std::min<qsizetype>(piece, bytes.size() - at));
     return file.commit();
 }
+
+// A writer of path in a child process: it opens the file and writes content (more than a block, so
+// that bytes reach the file beside), says so through a pipe, and waits there until it is told to
+// commit, after which it ends with 0 where the commit succeeded, or until it is killed.
+class ChildWriter {
+public:
+    ChildWriter(const QString& path, const QByteArray& content)
+    {
+        int said[2];
+        int told[2];
+        if (::pipe2(said, O_CLOEXEC) != 0 || ::pipe2(told, O_CLOEXEC) != 0)
+            return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            OutputFile file(path);
+            const bool written =
+                file.open() && file.device().write(content.constData(), content.size()) == content.size();
+            const char state = written ? 'w' : 'f';
+            char go = 0;
+            const bool goOn = ::write(said[1], &state, 1) == 1 && ::read(told[0], &go, 1) == 1;
+            ::_exit(goOn && written && file.commit() ? 0 : 1);
+        }
+        for (const int end : {said[1], told[0]})
+            static_cast<void>(::close(end));
+        said_ = said[0];
+        told_ = told[1];
+    }
+    ~ChildWriter()
+    {
+        if (pid_ > 0)
+            kill();
+        for (const int end : {said_, told_})
+            if (end >= 0)
+                static_cast<void>(::close(end));
+    }
+    ChildWriter(const ChildWriter&) = delete;
+    ChildWriter& operator=(const ChildWriter&) = delete;
+
+    // Waits, as long as it takes, until the child has written its content; false where it failed.
+    bool written() const
+    {
+        char state = 0;
+        ssize_t got;
+        do
+            got = ::read(said_, &state, 1);
+        while (got < 0 && errno == EINTR);
+        return got == 1 && state == 'w';
+    }
+    // Tells the child to commit and waits for its end; true where the commit succeeded.
+    bool commit()
+    {
+        const char go = 'c';
+        if (::write(told_, &go, 1) != 1)
+            return false;
+        const int status = ended();
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    // Ends the child as kill -9 does, in the middle of its write.
+    void kill()
+    {
+        static_cast<void>(::kill(pid_, SIGKILL));
+        static_cast<void>(ended());
+    }
+
+private:
+    int ended()
+    {
+        int status = 0;
+        while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {}
+        pid_ = -1;
+        return status;
+    }
+
+    pid_t pid_ = -1;
+    int said_ = -1;
+    int told_ = -1;
+};
 
 }  // namespace
 
@@ -216,4 +298,102 @@ TEST(OutputFileTest, AFileThisUserMayNotChangeIsKept)
     EXPECT_EQ(file.error(), 0);
     EXPECT_EQ(bytesOf(path), "kept");
     EXPECT_EQ(namesIn(box.path()), QStringList{"read-only.txt"});
+}
+
+// A writer killed in the middle of its write leaves its file beside the output; the next write of
+// the same output removes it, whether the output stood before or not.
+TEST(OutputFileTest, TheNextWriteRemovesWhatAKilledWriterLeft)
+{
+    const quint32 seed = QRandomGenerator::global()->generate();
+    std::cout << "seed " << seed << std::endl;
+    const QByteArray content = drawnBytes(seed, 100000);
+    for (const bool standing : {false, true}) {
+        SCOPED_TRACE(standing ? "an output replaced" : "a new output");
+        QTemporaryDir box;
+        const QString path = box.filePath("scores.txt");
+        if (standing)
+            putBytes(path, "old");
+        {
+            ChildWriter child(path, content);
+            ASSERT_TRUE(child.written());
+            child.kill();
+        }
+        ASSERT_EQ(namesIn(box.path()).size(), standing ? 2 : 1) << namesIn(box.path()).join(' ').toStdString();
+        OutputFile next(path);
+        ASSERT_TRUE(next.open());
+        next.device().write("next");
+        ASSERT_TRUE(next.commit()) << next.error();
+        EXPECT_EQ(namesIn(box.path()), QStringList{"scores.txt"});
+        EXPECT_EQ(bytesOf(path), "next");
+    }
+}
+
+// The file beside of a writer that goes on in another process is no leftover: neither a write of
+// the same output here nor the sweep of the folder's work files removes it, and that writer's
+// commit then succeeds.
+TEST(OutputFileTest, ALiveWritersFileInAnotherProcessIsNotRemoved)
+{
+    const quint32 seed = QRandomGenerator::global()->generate();
+    std::cout << "seed " << seed << std::endl;
+    const QByteArray content = drawnBytes(seed, 100000);
+    QTemporaryDir box;
+    const QString path = box.filePath("run.dov.csv");
+    ChildWriter child(path, content);
+    ASSERT_TRUE(child.written());
+    OutputFile here(path);
+    ASSERT_TRUE(here.open());
+    here.device().write("here");
+    ASSERT_TRUE(here.commit()) << here.error();
+    EXPECT_EQ(bytesOf(path), "here");
+    removeLeftoverWorkFiles(box.path(), isHiddenWorkFile);
+    EXPECT_EQ(namesIn(box.path()).size(), 2) << namesIn(box.path()).join(' ').toStdString();
+    EXPECT_TRUE(child.commit());
+    EXPECT_TRUE(bytesOf(path) == content);
+    EXPECT_EQ(namesIn(box.path()), QStringList{"run.dov.csv"});
+}
+
+// Lines written as scoring writes them, past a full disk: the write that meets the failure, at a
+// block or at the commit, and every later one fail with the system's cause in errno and error(),
+// and the target stays as it was.
+TEST(OutputFileTest, AFailureInABlockKeepsItsCause)
+{
+    const QByteArray line = QByteArray(38, 'x') + "\r\n";
+    QTemporaryDir box;
+    const QString path = box.filePath("scores.txt");
+    struct Case {
+        const char* name;
+        int lines;
+        rlim_t limit;
+        bool failsBeforeCommit;
+    };
+    const Case cases[] = {
+        {"at a block", 5000, 100000, true},
+        {"at the commit", 10, 100, false},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.name);
+        putBytes(path, "old");
+        OutputFile file(path);
+        ASSERT_TRUE(file.open());
+        int failed = 0;
+        bool committed = true;
+        {
+            const FileSizeLimit full(item.limit);
+            for (int i = 0; i < item.lines; ++i) {
+                errno = 0;
+                if (file.device().write(line) < 0) {
+                    ++failed;
+                    EXPECT_EQ(errno, EFBIG);
+                } else {
+                    EXPECT_EQ(failed, 0) << "a write went on after a failed one";
+                }
+            }
+            committed = file.commit();
+        }
+        EXPECT_EQ(failed > 0, item.failsBeforeCommit);
+        EXPECT_FALSE(committed);
+        EXPECT_EQ(file.error(), EFBIG);
+        EXPECT_EQ(bytesOf(path), "old");
+        EXPECT_EQ(namesIn(box.path()), QStringList{"scores.txt"});
+    }
 }

@@ -15,6 +15,7 @@
 #include "utilities/NumberedError.h"
 
 #include "platform/Database.h"
+#include "platform/OutputFile.h"
 #include "platform/WorkFileLock.h"
 
 #include "TestText.h"
@@ -569,7 +570,7 @@ TEST_F(RunFilesTest, ANameTooLongForTheFolderIsToldAsSuch)
 }
 
 // What killed saves of a run file of a long name left beside it goes at the next open, but not the
-// work files of another file whose name begins alike.
+// work file of a live save of another file whose name begins alike.
 TEST_F(RunFilesTest, AnOpenRemovesTheWorkFilesOfKilledSavesOfALongName)
 {
     const QString name = QString(80, QChar(0x6a21)) + QStringLiteral(".dov");
@@ -582,8 +583,35 @@ TEST_F(RunFilesTest, AnOpenRemovesTheWorkFilesOfKilledSavesOfALongName)
     for (const QString& path :
          {replacement, replacement + ".new", compaction, compaction + ".new", compaction + "-journal", other})
         writeFile(path, {});
+    const platform::WorkFileLock live(other);
+    ASSERT_TRUE(live.held());
     const std::shared_ptr<::Run> run = shell::OpenRunFile(FileShared(), target);
     EXPECT_EQ(hiddenFiles(dir.path()), QStringList{QFileInfo(other).fileName()});
+    closeOpened(run);
+}
+
+// An open of a run sweeps its folder of what killed writes of any output left there, but a live
+// writer's file stays, also that of an output whose name begins with the run file's, and that
+// writer's commit then succeeds.
+TEST_F(RunFilesTest, AnOpenRemovesWhatKilledWritesLeftButNotALiveWritersFile)
+{
+    const QString target = runFile("run.dov");
+    const QString output = dir.filePath("run.dov.csv");
+    platform::OutputFile writer(output);
+    ASSERT_TRUE(writer.open());
+    writer.device().write("scores\r\n");
+    const QStringList live = hiddenFiles(dir.path());
+    ASSERT_EQ(live.size(), 1);
+    const QString id = QStringLiteral("0123456789abcdef0123456789abcdef");
+    for (const QString& name :
+         {".run.dov.csv." + id + ".tmp", ".scores.txt." + id + ".tmp", ".chart.pdf." + id + ".tmp.new"})
+        writeFile(dir.filePath(name), "left");
+
+    const std::shared_ptr<::Run> run = shell::OpenRunFile(FileShared(), target);
+    EXPECT_EQ(hiddenFiles(dir.path()), live);
+    EXPECT_TRUE(writer.commit()) << writer.error();
+    EXPECT_EQ(fileBytes(output), "scores\r\n");
+    EXPECT_EQ(hiddenFiles(dir.path()), QStringList());
     closeOpened(run);
 }
 

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // Advisory locks on the work files that a save writes beside the user's file, so that a later
 // open or save can tell the leftovers of a killed process (unlocked) from the files of a live one.
 namespace platform {
@@ -22,6 +24,9 @@ public:
     WorkFileLock& operator=(WorkFileLock&& other) noexcept;
 
     bool held() const { return fd_ >= 0; }
+    // The locked file's descriptor, open for reading and writing where createLockedWorkFile made
+    // it; -1 where no lock is held. A duplicate of it keeps the lock until both are closed.
+    int descriptor() const { return fd_; }
     // Gives the locked file the group and permission bits of original, as the free function below.
     void keepPermissionsOf(const QString& original) const;
 
@@ -62,5 +67,14 @@ QString hiddenWorkFile(const QString& target);
 // Whether the file name `name` is a hidden work file of the file named fileName, or one of such a
 // file ("..<fileName>.<uuid>.tmp.<uuid>.tmp"), as hiddenWorkFile makes them, or under its ".new".
 bool isHiddenWorkFileOf(const QString& name, const QString& fileName);
+
+// Whether the file name `name` has the form of any hidden work file that hiddenWorkFile makes,
+// ".<a name>.<32 hexadecimal digits>.tmp", or that form under its ".new".
+bool isHiddenWorkFile(const QString& name);
+
+// Removes from folder the files whose names isWorkFile takes for work files and that no process
+// holds locked (removeUnlockedWorkFile), and the SQLite journals ("-journal") of such files whose
+// file is not locked. A file that will not go stays, for a later sweep.
+void removeLeftoverWorkFiles(const QString& folder, const std::function<bool(const QString&)>& isWorkFile);
 
 }  // namespace platform

@@ -62,26 +62,16 @@ bool isSaveWorkFile(const QString& name, const QString& fileName)
     return name == fileName + QStringLiteral(".tempcopy.dov") || platform::isHiddenWorkFileOf(name, fileName);
 }
 
-// Removes what killed saves of target left beside it: replacements, the compaction files of
-// replacements and the journals of both. A file that a live process holds locked stays, and so
-// does its journal.
+// Removes what killed saves of target left beside it (replacements, the compaction files of
+// replacements and the journals of both) and what killed writes of any file left in its folder.
+// A file that a live process holds locked stays, and so does its journal.
 void removeSaveLeftovers(const QString& target)
 {
     const QFileInfo info(target);
-    const QDir folder = info.absoluteDir();
-    const QString journal = QStringLiteral("-journal");
-    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& name : names) {
-        const bool isJournal = name.endsWith(journal);
-        const QString main = isJournal ? name.chopped(journal.size()) : name;
-        if (!isSaveWorkFile(main, info.fileName()))
-            continue;
-        // A leftover that will not go is tried again at the next save.
-        if (!isJournal)
-            static_cast<void>(platform::removeUnlockedWorkFile(folder.filePath(name)));
-        else if (!platform::isLockedWorkFile(folder.filePath(main)))
-            static_cast<void>(QFile::remove(folder.filePath(name)));
-    }
+    const QString fileName = info.fileName();
+    platform::removeLeftoverWorkFiles(info.absolutePath(), [&](const QString& name) {
+        return isSaveWorkFile(name, fileName) || platform::isHiddenWorkFile(name);
+    });
 }
 
 // Writes the replacement of target: compacted from work, or copied. `inUse` takes over the lock
