@@ -6,6 +6,7 @@
 
 #include "shell/HostedPanels.h"
 #include "shell/IPanel.h"
+#include "shell/SharedUIFunctions.h"
 
 #include "shell/core/Confirmations.h"
 #include "shell/core/TagParser.h"
@@ -15,6 +16,9 @@
 #include "objectmodel/RunEnums.h"
 
 #include "platform/ProgramFolder.h"
+
+#include "testruns/RunFixtures.h"
+#include "testruns/SmallRun.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -45,6 +49,22 @@ protected:
         EXPECT_TRUE(QFile::copy(platform::programFile(name + ".dov"), copy));
         QFile(copy).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         return copy;
+    }
+
+    // A small run (a time series or not) with a ready current model, opened and shown in the tree.
+    void openModelledRun(bool timeSeries)
+    {
+        const QString path = dir.filePath("Modelled.dov");
+        testruns::SmallRunOptions options;
+        options.timeSeries = timeSeries;
+        testruns::createSmallRun(path, options)->Dispose(true);
+        window->OpenRunCommand(path);
+        const std::shared_ptr<::Run> opened = window->currentRun();
+        if (!opened)
+            return;
+        opened->RunModels()->Add(makeModel(opened, std::vector<int32_t>(39, -1)));
+        opened->RunModels()->SetModelCurrent(opened->RunModels()->count());
+        shell::RefreshRunTree(opened, window->openRuns(), *window);
     }
 
     // The nodes of the tree, top down.

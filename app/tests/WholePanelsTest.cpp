@@ -47,22 +47,6 @@ protected:
         return found;
     }
 
-    // A small run (a time series or not) with a ready current model, opened and shown in the tree.
-    void openModelledRun(bool timeSeries)
-    {
-        const QString path = dir.filePath("Modelled.dov");
-        testruns::SmallRunOptions options;
-        options.timeSeries = timeSeries;
-        testruns::createSmallRun(path, options)->Dispose(true);
-        window->OpenRunCommand(path);
-        const std::shared_ptr<::Run> opened = window->currentRun();
-        if (!opened)
-            return;
-        opened->RunModels()->Add(makeModel(opened, std::vector<int32_t>(39, -1)));
-        opened->RunModels()->SetModelCurrent(opened->RunModels()->count());
-        shell::RefreshRunTree(opened, window->openRuns(), *window);
-    }
-
     void screenshot(const char* name)
     {
         QDir().mkpath(SCREENSHOT_DIR);

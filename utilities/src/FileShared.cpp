@@ -21,9 +21,9 @@ const QString kSource = QStringLiteral("FileShared");
 
 // The file is replaced whole once the text is written, so nothing needs deleting first: a file
 // deleted before a write that fails would be lost.
-void writeWhole(const QString& path, const QString& text)
+void writeWhole(const QString& path, const QString& text, const QStringList& openRunFiles)
 {
-    writeOutputFile(kSource, path, [&](QIODevice& file) { file.write(text.toUtf8()); });
+    writeOutputFile(kSource, path, openRunFiles, [&](QIODevice& file) { file.write(text.toUtf8()); });
 }
 
 QVariant lateBoundProperty(const QObject* object, const char* name)
@@ -51,13 +51,14 @@ QString FileShared::GetUniqueTempFilePath() const
     return GetTempFilePath();
 }
 
-void FileShared::SaveTextFile(const QString& pContents, const QString& pPath, bool pDeleteExisting) const
+void FileShared::SaveTextFile(const QString& pContents, const QString& pPath, bool pDeleteExisting,
+                              const QStringList& pOpenRunFiles) const
 {
-    writeWhole(pPath, pContents + kCrLf);
+    writeWhole(pPath, pContents + kCrLf, pOpenRunFiles);
 }
 
 void FileShared::SaveGridToTextFile(QObject* pGrid, const QString& pPath, bool pDeleteExisting, int32_t pStartCol,
-                                    int32_t pStartRow) const
+                                    int32_t pStartRow, const QStringList& pOpenRunFiles) const
 {
     const int rows = lateBoundProperty(pGrid, "Rows").toInt();
     const int cols = lateBoundProperty(pGrid, "Cols").toInt();
@@ -68,7 +69,7 @@ void FileShared::SaveGridToTextFile(QObject* pGrid, const QString& pPath, bool p
             cells.append(lateBoundTextMatrix(pGrid, r, c));
         text += cells.join(u'\t') + kCrLf;
     }
-    writeWhole(pPath, text);
+    writeWhole(pPath, text, pOpenRunFiles);
 }
 
 QString FileShared::GetFileAsString(const QString& pPath, int16_t& pOutError) const

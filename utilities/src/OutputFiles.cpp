@@ -1,6 +1,7 @@
 #include "utilities/OutputFiles.h"
 
 #include "utilities/FileErrors.h"
+#include "utilities/SameFile.h"
 
 #include "platform/OutputFile.h"
 
@@ -22,4 +23,17 @@ void writeOutputFile(const QString& source, const QString& path, const std::func
     }
     if (!file.commit())
         throw failure();
+}
+
+void writeOutputFile(const QString& source, const QString& path, const QStringList& openRunFiles,
+                     const std::function<void(QIODevice&)>& fill)
+{
+    if (isOneOfFiles(path, openRunFiles))
+        throw openRunOutputError(source);
+    writeOutputFile(source, path, fill);
+}
+
+NumberedError openRunOutputError(const QString& source)
+{
+    return NumberedError(75, source, OpenRunOutputRefusal);
 }

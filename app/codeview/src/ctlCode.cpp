@@ -528,36 +528,41 @@ void ctlCode::cmdSaveCode_Click()
         shell::FileDialogRequest request;
         request.mode = shell::FileDialogMode::Save;
         request.title = QStringLiteral("Save As");
-        request.filter = QStringLiteral("All Files (*.*)|*.*");
-        request.defaultSuffix.clear();
         request.confirmOverwrite = true;
         const QString folder = files.PathWithoutFileName(shell::GetDefaultRunFilter(context_.settings()));
         if (shown(txtCode) || shown(wbCode)) {
             const int code = entryCode();
             QString text;
             QString name;
+            // The language's files come first, so that the dialog lists the programs saved before
+            // and gives a name typed without extension the language's.
             if (code == KarvaEntry) {
                 text = CurrentRun->RunModels()->CurrentModel()->ToKarva(BreakGenes);
                 name = QStringLiteral("qelModel.txt");
+                request.defaultSuffix = QStringLiteral("txt");
+                request.filter = CodeFileFilter(QStringLiteral("Text"), request.defaultSuffix);
             } else {
                 Grammar& grammar = grammarOf(code);
                 grammar.SetRun(CurrentRun);
                 text = grammar.GenerateCode(useLabels());
                 name = grammar.FileName(useLabels());
+                request.defaultSuffix = grammar.Extension();
+                request.filter = CodeFileFilter(grammar.LanguageName(), request.defaultSuffix);
             }
             request.fileName = folder + name;
             const std::optional<QString> path = context_.prompter().ShowFileDialog(request);
             if (path)
-                files.SaveTextFile(text, *path, true);
+                files.SaveTextFile(text, *path, true, host_.OpenRunPaths());
         } else if (shown(ctlTree)) {
             request.filter = QStringLiteral("PNG Image (*.png)|*.png|Bitmap (*.bmp)|*.bmp");
+            request.defaultSuffix.clear();
             request.fileName = folder + QStringLiteral("qelTree.png");
             const std::optional<QString> path = context_.prompter().ShowFileDialog(request);
             if (!path)
                 return;
             vScroll->setValue(0);
             hScroll->setValue(0);
-            ctlTree->Save(*path);
+            ctlTree->Save(*path, host_.OpenRunPaths());
         }
     });
 }

@@ -164,7 +164,7 @@ void ctlDrawing::EditCopy()
     runcontrol::SharedClipBoardFunctions::CopyPictureToClipboard(pic_);
 }
 
-void ctlDrawing::Save(const QString& pPath)
+void ctlDrawing::Save(const QString& pPath, const QStringList& pOpenRunFiles)
 {
     // The format the name's extension says, when pictures are written in it; a bitmap otherwise.
     QByteArray format = QFileInfo(pPath).suffix().toLower().toLatin1();
@@ -174,7 +174,7 @@ void ctlDrawing::Save(const QString& pPath)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     Picture().save(&buffer, format.constData());
-    writeOutputFile(kSource, pPath, [&](QIODevice& file) { file.write(bytes); });
+    writeOutputFile(kSource, pPath, pOpenRunFiles, [&](QIODevice& file) { file.write(bytes); });
 }
 
 void ctlDrawing::Init(float pNodeRadius, std::int32_t pFillStyle, std::int32_t pFillColor)

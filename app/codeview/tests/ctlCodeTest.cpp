@@ -204,12 +204,14 @@ TEST_F(CodePanelTest, SaveWritesTheShownModelEndingInCrLf)
         QString entry;
         QString proposed;
         QString filter;
+        QString suffix;
     };
-    const QString all = "All Files (*.*)|*.*";
-    const Case cases[] = {{"Javascript", "qelModel.js", all},
-                          {"Pascal", "qelprogram.pas", all},
-                          {"Karva", "qelModel.txt", all},
-                          {"Expression Tree", "qelTree.png", "PNG Image (*.png)|*.png|Bitmap (*.bmp)|*.bmp"}};
+    // The language's files are listed first, so that the run file is not the obvious choice.
+    const Case cases[] = {{"Javascript", "qelModel.js", "Javascript Files (*.js)|*.js|All Files (*.*)|*.*", "js"},
+                          {"Pascal", "qelprogram.pas", "Pascal Files (*.pas)|*.pas|All Files (*.*)|*.*", "pas"},
+                          {"Python", "qelModel.py", "Python Files (*.py)|*.py|All Files (*.*)|*.*", "py"},
+                          {"Karva", "qelModel.txt", "Text Files (*.txt)|*.txt|All Files (*.*)|*.*", "txt"},
+                          {"Expression Tree", "qelTree.png", "PNG Image (*.png)|*.png|Bitmap (*.bmp)|*.bmp", ""}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry.toStdString());
         show(c.entry);
@@ -220,6 +222,7 @@ TEST_F(CodePanelTest, SaveWritesTheShownModelEndingInCrLf)
         const shell::FileDialogRequest& request = shell.prompter().prompts().back().file;
         EXPECT_EQ(request.title, "Save As");
         EXPECT_EQ(request.filter, c.filter);
+        EXPECT_EQ(request.defaultSuffix, c.suffix);
         EXPECT_EQ(request.fileName, folder + c.proposed);
         EXPECT_TRUE(request.confirmOverwrite);
         const QByteArray saved = readAll(path);
@@ -564,4 +567,31 @@ TEST_F(CodePanelTest, ASaveKeepsAReadOnlyFileAndTheModeOfAWritableOne)
     }
     EXPECT_EQ(filetest::namesIn(files.box.path()), QStringList({"Expression Tree.protected", "Expression Tree.writable",
                                                                 "Karva.protected", "Karva.writable"}));
+}
+
+// Each save aimed at a file of an open run, also through a link, is refused: the file keeps its
+// bytes and nothing is made beside it.
+TEST_F(CodePanelTest, ASaveOntoTheFileOfAnOpenRunIsRefused)
+{
+    SavedFiles files;
+    const QString runFile = files.prepared("open.dov");
+    const QString link = files.box.filePath("link.dov");
+    ASSERT_TRUE(QFile::link(runFile, link));
+    host.openRunPaths = {runFile, run->Path()};
+    const QStringList before = filetest::namesIn(files.box.path());
+    for (const QString entry : {"Karva", "Javascript", "Expression Tree"}) {
+        for (const QString& target : {runFile, link}) {
+            SCOPED_TRACE((entry + " onto " + target).toStdString());
+            show(entry);
+            shell.errors().reports.clear();
+            shell.prompter().chooseFile(target);
+            child<QPushButton>("cmdSaveCode")->click();
+            EXPECT_EQ(readAll(runFile), files.old);
+            EXPECT_EQ(filetest::namesIn(files.box.path()), before);
+            ASSERT_EQ(shell.errors().reports.size(), 1u);
+            EXPECT_EQ(shell.errors().reports.front().description,
+                      "The output file must be different from the file of an open run.");
+            shell.prompter().clearPrompts();
+        }
+    }
 }

@@ -18,6 +18,7 @@
 #include "utilities/NumberedError.h"
 
 #include <QApplication>
+#include <QStringList>
 
 #include <cstdio>
 
@@ -25,6 +26,9 @@ namespace {
 
 class PrintingHost final : public shell::IPanelHost {
 public:
+    // The run's files, which the panel's outputs may not replace.
+    QStringList runFiles;
+
     void StatusChanged(shell::IPanel&, const QString& pStatus) override { say("StatusChanged " + pStatus); }
     void ConsistencyBroken(shell::IPanel&, std::shared_ptr<Run>&) override { say("ConsistencyBroken"); }
     void BeforeRunStarts(shell::IPanel&) override {}
@@ -41,6 +45,7 @@ public:
     }
     void CreateNewRun(shell::IPanel&) override {}
     void OpenRun(shell::IPanel&, const QString&) override {}
+    QStringList OpenRunPaths() const override { return runFiles; }
 
 private:
     static void say(const QString& text) { std::printf("%s\n", text.toUtf8().constData()); }
@@ -89,6 +94,7 @@ int main(int argc, char** argv)
     PrintingHost host;
     try {
         std::shared_ptr<Run> run = shell::OpenRunFile(context.fileShared(), arguments[0]);
+        host.runFiles = {run->OriginalPath(), run->Path()};
         if (generations > 0) {
             QuietRunPanel quiet(generations);
             const std::int32_t result =

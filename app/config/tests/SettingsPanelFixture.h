@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStringList>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -48,6 +49,7 @@ public:
     void MouseDown(shell::IPanel& s, int b, int k, double x, double y) override { events_.MouseDown(s, b, k, x, y); }
     void CreateNewRun(shell::IPanel& s) override { events_.CreateNewRun(s); }
     void OpenRun(shell::IPanel& s, const QString& p) override { events_.OpenRun(s, p); }
+    QStringList OpenRunPaths() const override { return events_.OpenRunPaths(); }
     void TimeSeriesValuesChanged(shell::IPanel& s, const std::shared_ptr<Run>& r, std::int32_t e, std::int32_t d,
                                  std::int32_t t, bool& cancel) override
     {

@@ -15,12 +15,12 @@
 #include "shell/core/ShellContext.h"
 
 #include "utilities/OutputFiles.h"
+#include "utilities/SameFile.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QIODevice>
 #include <QLineEdit>
 #include <QPushButton>
@@ -177,7 +177,7 @@ void ScoringDialog::WriteOutput(const QString& pSource, const QString& pPath,
                                 const std::function<void(QIODevice&)>& pWrite)
 {
     std::exception_ptr failure;
-    writeOutputFile(pSource, pPath, [&](QIODevice& output) {
+    writeOutputFile(pSource, pPath, openRunFiles_, [&](QIODevice& output) {
         try {
             pWrite(output);
         } catch (...) {
@@ -191,11 +191,7 @@ void ScoringDialog::WriteOutput(const QString& pSource, const QString& pPath,
 
 bool ScoringDialog::OutputIsOpenRunFile() const
 {
-    const QString output = QFileInfo(frOutFile_->txtOutputPath().text()).canonicalFilePath();
-    if (output.isEmpty())
-        return false;
-    return std::any_of(openRunFiles_.cbegin(), openRunFiles_.cend(),
-                       [&](const QString& file) { return QFileInfo(file).canonicalFilePath() == output; });
+    return isOneOfFiles(frOutFile_->txtOutputPath().text(), openRunFiles_);
 }
 
 void ScoringDialog::chkUseLabels_Click()

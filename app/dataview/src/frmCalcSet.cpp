@@ -20,6 +20,8 @@
 #include "shell/core/SettingsKeys.h"
 #include "shell/core/SettingsStore.h"
 #include "utilities/FileErrors.h"
+#include "utilities/OutputFiles.h"
+#include "utilities/SameFile.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -190,9 +192,8 @@ bool frmCalcSet::CheckFiles()
                           shell::MsgIcon::Critical);
             return false;
         }
-        const QFileInfo out(output);
         // The same file under another name would be replaced while it is read.
-        if (out.exists() && out.canonicalFilePath() == in.canonicalFilePath()) {
+        if (sameFile(output, input)) {
             lblMessage_->setText(QStringLiteral("The output file must be different from the input file."));
             return false;
         }

@@ -18,6 +18,7 @@
 #include "shell/core/Prompter.h"
 #include "shell/core/SettingsKeys.h"
 #include "shell/core/SettingsStore.h"
+#include "utilities/OutputFiles.h"
 #include "wizardshared/DatabaseFunctions.h"
 #include "wizardshared/ExportWait.h"
 

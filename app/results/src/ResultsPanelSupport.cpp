@@ -18,7 +18,7 @@ QString source(const char* pMember)
     return QStringLiteral("DOVRegressionTool_ctlResults_") + QLatin1String(pMember);
 }
 
-void SaveGridAs(shell::ShellContext& pContext, FlexGridView& pGrid)
+void SaveGridAs(shell::ShellContext& pContext, FlexGridView& pGrid, const QStringList& pOpenRunFiles)
 {
     const FileShared& files = pContext.fileShared();
     shell::FileDialogRequest request;
@@ -32,7 +32,7 @@ void SaveGridAs(shell::ShellContext& pContext, FlexGridView& pGrid)
     if (!path || path->isEmpty())
         return;
     const shell::Hourglass wait;
-    files.SaveGridToTextFile(&pGrid, *path, files.FileExists(*path), 1, 0);
+    files.SaveGridToTextFile(&pGrid, *path, files.FileExists(*path), 1, 0, pOpenRunFiles);
 }
 
 void WriteResultsGridHeader(FlexGridModel& pGrid, int pErrorType)

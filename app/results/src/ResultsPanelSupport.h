@@ -3,6 +3,7 @@
 #include <utilities/FlagScope.h>
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -28,8 +29,9 @@ QString source(const char* pMember);
 
 // The Save As dialog (all files, starting in the folder of the last run file, asking before it
 // overwrites) and, unless cancelled, the grid from its first data column as tab-separated text
-// under the name chosen, the header row included.
-void SaveGridAs(shell::ShellContext& pContext, FlexGridView& pGrid);
+// under the name chosen, the header row included; a name that leads to one of pOpenRunFiles is
+// refused (writeOutputFile).
+void SaveGridAs(shell::ShellContext& pContext, FlexGridView& pGrid, const QStringList& pOpenRunFiles);
 // The header row of a results grid: the row numbers' corner empty, "Target", "Model", and
 // "Relative Error" for error types 0 and 1, else "Residual".
 void WriteResultsGridHeader(FlexGridModel& pGrid, int pErrorType);

@@ -11,6 +11,7 @@
 #include "runcontrol/EngineBinding.h"
 #include "shell/GridFunctions.h"
 #include "shell/Hourglass.h"
+#include "shell/IPanelHost.h"
 #include "shell/core/ErrorReport.h"
 #include "shell/core/PathFunctions.h"
 #include "shell/core/Prompter.h"
@@ -270,5 +271,5 @@ void ctlResults::ReadSetSamples()
 void ctlResults::cmdSave_Click()
 {
     shell::runReported(context_.errObj(), source("cmdSave_Click"), shell::OnFailure::Clear,
-                       [&] { results::panel::SaveGridAs(context_, *dgData); });
+                       [&] { results::panel::SaveGridAs(context_, *dgData, host_.OpenRunPaths()); });
 }

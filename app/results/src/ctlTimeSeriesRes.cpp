@@ -435,7 +435,7 @@ void ctlTimeSeriesRes::cmdRefresh_Click()
 void ctlTimeSeriesRes::cmdSave_Click()
 {
     shell::runReported(context_.errObj(), seriesSource("cmdSave_Click"), shell::OnFailure::Clear,
-                       [&] { results::panel::SaveGridAs(context_, *dgData); });
+                       [&] { results::panel::SaveGridAs(context_, *dgData, host_.OpenRunPaths()); });
 }
 
 void ctlTimeSeriesRes::cmbChartType_Click()

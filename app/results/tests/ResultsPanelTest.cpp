@@ -430,6 +430,28 @@ TEST_F(ResultsPanelTest, SaveKeepsTheOldFileWhereTheDiskIsFullOrTheFileReadOnly)
     expectKeptAndTold(full, readOnly, old, before);
 }
 
+// The grid saved onto the file of an open run, by its name or through a link: refused, the file
+// kept whole.
+TEST_F(ResultsPanelTest, SaveRefusesTheFileOfAnOpenRun)
+{
+    panel->Init(makeRun());
+    const QByteArray old = "the open run, whole\r\n";
+    const QString runFile = fileWith("open.dov", old);
+    const QString link = dir.filePath("link.dov");
+    ASSERT_TRUE(QFile::link(runFile, link));
+    host.openRunPaths = {runFile};
+    for (const QString& target : {runFile, link}) {
+        SCOPED_TRACE(target.toStdString());
+        shell.errors().reports.clear();
+        shell.prompter().chooseFile(target);
+        control<QPushButton>("cmdSave").click();
+        EXPECT_EQ(bytesOf(runFile), old);
+        ASSERT_EQ(shell.errors().reports.size(), 1u);
+        EXPECT_EQ(shell.errors().reports.front().description,
+                  "The output file must be different from the file of an open run.");
+    }
+}
+
 TEST_F(ResultsPanelTest, TheChartPagesThroughEverySampleWithTheScrollBarAndTheGrid)
 {
     panel->show();

@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QStringList>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
@@ -28,6 +29,8 @@ namespace {
 class PrintingHost final : public shell::IPanelHost {
 public:
     QString resultsStatus = QStringLiteral("TABLE0");
+    // The run's files, which the panels' outputs may not replace.
+    QStringList runFiles;
 
     void StatusChanged(shell::IPanel& pSender, const QString& pStatus) override
     {
@@ -56,6 +59,7 @@ public:
     }
     void CreateNewRun(shell::IPanel&) override {}
     void OpenRun(shell::IPanel&, const QString&) override {}
+    QStringList OpenRunPaths() const override { return runFiles; }
 
 private:
     static void print(const QString& pText) { std::printf("%s\n", pText.toUtf8().constData()), std::fflush(stdout); }
@@ -85,6 +89,7 @@ int main(int argc, char** argv)
     }
 
     PrintingHost host;
+    host.runFiles = {path};
     QTabWidget window;
     window.setWindowTitle(QStringLiteral("Solvenar 3.0 - ") + run->Name());
     auto* runPanel = new runcontrol::ctlRun(context, host);

@@ -230,10 +230,11 @@ bool PrintsToFile(const QPrinter& pPrinter)
     return pPrinter.outputFormat() == QPrinter::PdfFormat && !pPrinter.outputFileName().isEmpty();
 }
 
-void PrintToFile(QPrinter& pPrinter, const QString& pSource, const std::function<void(QPagedPaintDevice&)>& pPrint)
+void PrintToFile(QPrinter& pPrinter, const QString& pSource, const QStringList& pOpenRunFiles,
+                 const std::function<void(QPagedPaintDevice&)>& pPrint)
 {
     try {
-        writeOutputFile(pSource, pPrinter.outputFileName(), [&](QIODevice& file) {
+        writeOutputFile(pSource, pPrinter.outputFileName(), pOpenRunFiles, [&](QIODevice& file) {
             {
                 QPdfWriter pdf(&file);
                 pdf.setResolution(pPrinter.resolution());

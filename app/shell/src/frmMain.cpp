@@ -31,6 +31,7 @@
 #include "utilities/FileErrors.h"
 #include "utilities/NumberedError.h"
 #include "utilities/RegistryShared.h"
+#include "utilities/SameFile.h"
 #include "utilities/Twips.h"
 
 #include <QCloseEvent>
@@ -77,13 +78,10 @@ constexpr double kTitleHeight = 270;
 
 const QString kOpenSource = QStringLiteral("DOVRegressionTool_frmMain_mnuFileOpen_Click");
 
-// Two paths name the same run file: the same text, or the same file behind links and case.
+// Two paths name the same run file: the same text, or the same file behind links.
 bool sameRunFile(const QString& a, const QString& b)
 {
-    if (a == b)
-        return true;
-    const QString canonical = QFileInfo(a).canonicalFilePath();
-    return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
+    return a == b || sameFile(a, b);
 }
 
 }  // namespace

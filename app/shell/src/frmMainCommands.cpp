@@ -188,7 +188,7 @@ void frmMain::mnuFilePrint_Click()
         if (PrintsToFile(target)) {
             if (runReported(context_.errObj(), QStringLiteral("DOVRegressionTool_frmMain_mnuFilePrint_Click"),
                             OnFailure::End, [&] {
-                                PrintToFile(target, QStringLiteral("PrintToFile"),
+                                PrintToFile(target, QStringLiteral("PrintToFile"), OpenRunPaths(),
                                             [&](QPagedPaintDevice& pFile) { m_ActivePanel->PrintContents(pFile); });
                             }))
                 return;

@@ -30,6 +30,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QStringList>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -507,6 +508,14 @@ void frmMain::OpenRun(IPanel& pSender, const QString& pPath)
         });
     if (failure && failure->number() == 53)
         context_.mru().RemoveByValue(pPath);
+}
+
+QStringList frmMain::OpenRunPaths() const
+{
+    QStringList files;
+    for (const std::shared_ptr<Run>& run : m_Runs.NewEnum())
+        files << run->OriginalPath() << run->Path();
+    return files;
 }
 
 }  // namespace shell

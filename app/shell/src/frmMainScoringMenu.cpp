@@ -74,10 +74,7 @@ void frmMain::mnuCalc_Click(int pIndex)
     try {
         saveToWorkFile(*m_CurrentRun);
         dialog->Init(m_CurrentRun);
-        QStringList openRunFiles;
-        for (const std::shared_ptr<Run>& run : m_Runs.NewEnum())
-            openRunFiles << run->OriginalPath() << run->Path();
-        dialog->SetOpenRunFiles(openRunFiles);
+        dialog->SetOpenRunFiles(OpenRunPaths());
         hourglass.Default();
         context_.prompter().ShowModal(dialog->Dialog());
     } catch (...) {

@@ -298,7 +298,7 @@ TEST_F(WdWebBrowserTest, PrintingIntoAFileOnAFullDiskKeepsTheOldOne)
     printer.setOutputFileName(path);
     ASSERT_TRUE(shell::PrintsToFile(printer));
     const auto print = [&] {
-        shell::PrintToFile(printer, "PrintToFile", [&](QPagedPaintDevice& pFile) { panel->PrintContents(pFile); });
+        shell::PrintToFile(printer, "PrintToFile", {}, [&](QPagedPaintDevice& pFile) { panel->PrintContents(pFile); });
     };
     QString failure;
     {

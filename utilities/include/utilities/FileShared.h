@@ -3,6 +3,7 @@
 #include "utilities/Export.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -21,15 +22,17 @@ public:
 
     // Writes pContents and CR LF to pPath, replacing the file whole or not at all (writeOutputFile,
     // whose failures it raises); the replacement takes the place of deleting the file first, which
-    // pDeleteExisting asks for.
-    void SaveTextFile(const QString& pContents, const QString& pPath, bool pDeleteExisting = false) const;
+    // pDeleteExisting asks for. A path that leads to one of pOpenRunFiles (the files of the open
+    // runs, for a file the user chose) is refused with openRunOutputError.
+    void SaveTextFile(const QString& pContents, const QString& pPath, bool pDeleteExisting = false,
+                      const QStringList& pOpenRunFiles = {}) const;
 
     // Writes a grid as text, one line per row from pStartRow, the cells of the columns from
     // pStartCol joined by TAB. The grid is reached by name: its properties "Rows" and "Cols" and
     // its invokable "TextMatrix(int row, int col)" giving a QString; a grid without them raises
-    // 438. Write failures raise as in SaveTextFile.
+    // 438. Write failures and pOpenRunFiles as in SaveTextFile.
     void SaveGridToTextFile(QObject* pGrid, const QString& pPath, bool pDeleteExisting = false, int32_t pStartCol = 0,
-                            int32_t pStartRow = 0) const;
+                            int32_t pStartRow = 0, const QStringList& pOpenRunFiles = {}) const;
 
     // The whole file with pOutError 0; on a failure "" and pOutError the error number (53 for a
     // missing file). Never raises and never creates the file.

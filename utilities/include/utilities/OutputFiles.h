@@ -1,8 +1,10 @@
 #pragma once
 
 #include "utilities/Export.h"
+#include "utilities/NumberedError.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -17,3 +19,17 @@ class QIODevice;
 // file's failure is raised.
 QUESSLY_EXPORT void writeOutputFile(const QString& source, const QString& path,
                                     const std::function<void(QIODevice&)>& fill);
+
+// The same for a file the user chose, which may not be one of openRunFiles (the files of the open
+// runs and their work files): a path that leads to one of them, through any link, raises
+// openRunOutputError before anything is written, and the file stays as it is.
+QUESSLY_EXPORT void writeOutputFile(const QString& source, const QString& path, const QStringList& openRunFiles,
+                                    const std::function<void(QIODevice&)>& fill);
+
+// The words with which an output onto the file of an open run is refused.
+inline const QString OpenRunOutputRefusal =
+    QStringLiteral("The output file must be different from the file of an open run.");
+
+// The refusal of an output onto the file of an open run: number 75, the given source and
+// OpenRunOutputRefusal.
+QUESSLY_EXPORT NumberedError openRunOutputError(const QString& source);

@@ -36,6 +36,13 @@ QString FailurePage(long pErrorNumber)
            QStringLiteral("</body></html>");
 }
 
+QString CodeFileFilter(const QString& pLanguage, const QString& pExtension)
+{
+    const QString pattern = QStringLiteral("*.") + pExtension;
+    return pLanguage + QStringLiteral(" Files (") + pattern + QStringLiteral(")|") + pattern +
+           QStringLiteral("|All Files (*.*)|*.*");
+}
+
 void SizeCodePanel(CodePanelBoxes& pBoxes, int pWidth, int pHeight)
 {
     setWidth(pBoxes.frLanTop, pWidth);

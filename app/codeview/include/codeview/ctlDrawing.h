@@ -5,6 +5,8 @@
 #include "EvolveFF/EngineApi.h"
 
 #include <QImage>
+#include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <cstdint>
@@ -62,8 +64,9 @@ public:
     // The whole picture, not only its part on screen, onto the clipboard.
     void EditCopy();
     // The whole picture as a file in the format its name's extension says (png, jpg, bmp... as
-    // pictures can be written), a bitmap when the name has no such extension.
-    void Save(const QString& pPath);
+    // pictures can be written), a bitmap when the name has no such extension; a path that leads to
+    // one of pOpenRunFiles is refused (writeOutputFile).
+    void Save(const QString& pPath, const QStringList& pOpenRunFiles = {});
 
     // Empty node, link and line lists, the radius, the fill of the node ellipses (style 0 solid in
     // the colour given as &HBBGGRR, 1 none), the control's font "Courier" 12 points (node texts are

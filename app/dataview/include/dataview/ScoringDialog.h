@@ -67,13 +67,12 @@ protected:
     void ScoreBlocks(SharedScoring::SampleBlock& pBlock, const QString& pCode, QIODevice& pOutput,
                      const std::function<bool(SharedScoring::SampleBlock&)>& pReadRow);
     // Writes the output file at pPath whole or not at all with pWrite (writeOutputFile, whose
-    // failures name pSource). A failure of pWrite other than the file's own ends the run there: the
-    // lines written so far are kept, and the failure passes on.
+    // failures name pSource; the file of an open run is refused). A failure of pWrite other than
+    // the file's own ends the run there: the lines written so far are kept, and the failure passes
+    // on.
     void WriteOutput(const QString& pSource, const QString& pPath, const std::function<void(QIODevice&)>& pWrite);
     // Whether the output path names the file of an open run, through any link.
     bool OutputIsOpenRunFile() const;
-    static inline const QString OpenRunOutputRefusal =
-        QStringLiteral("The output file must be different from the file of an open run.");
     // The data source's own controls, disabled while a run goes on.
     virtual void SetInputEnabled(bool pEnabled) = 0;
     // Told each time the run is asked to stop (Stop, Close, closing the window), once the stop

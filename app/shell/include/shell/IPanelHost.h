@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <memory>
@@ -44,6 +45,9 @@ class Run;
 //   CreateNewRun, OpenRun    WdWebBrowser (the start page's links): Run > New; the run file at
 //                        pPath, or Run > Open's dialog when pPath is empty.
 // An event that the window has no handler for (for example StatusChanged of ctlRun) does nothing.
+//
+// One question goes the same way: OpenRunPaths, the files that a panel's output (Save Code, Save
+// Image, a grid's Save...) may not replace.
 namespace shell {
 
 class IPanel;
@@ -85,6 +89,9 @@ public:
     // The start page asks for a new run / for the run file at pPath ("" asks with the Open dialog).
     virtual void CreateNewRun(IPanel& pSender) = 0;
     virtual void OpenRun(IPanel& pSender, const QString& pPath) = 0;
+
+    // The files of the open runs and their work files (writeOutputFile's openRunFiles).
+    virtual QStringList OpenRunPaths() const = 0;
 };
 
 }  // namespace shell

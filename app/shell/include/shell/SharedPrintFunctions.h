@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -73,7 +74,9 @@ bool PrintsToFile(const QPrinter& pPrinter);
 
 // Prints with pPrint into the output file of pPrinter (PrintsToFile), as a PDF of its page layout
 // and resolution, written whole or not at all (writeOutputFile, whose failures it raises with
-// pSource). Where pPrint puts nothing on the page, no file is written.
-void PrintToFile(QPrinter& pPrinter, const QString& pSource, const std::function<void(QPagedPaintDevice&)>& pPrint);
+// pSource). Where pPrint puts nothing on the page, no file is written. An output file that leads
+// to one of pOpenRunFiles is refused before anything is printed (openRunOutputError).
+void PrintToFile(QPrinter& pPrinter, const QString& pSource, const QStringList& pOpenRunFiles,
+                 const std::function<void(QPagedPaintDevice&)>& pPrint);
 
 }  // namespace shell

@@ -262,6 +262,8 @@ public:
                                  std::int32_t pDelayTime, std::int32_t pTestingSamples, bool& pCancel) override;
     void CreateNewRun(IPanel& pSender) override;
     void OpenRun(IPanel& pSender, const QString& pPath) override;
+    // The files of the open runs and their work files, which no output may replace.
+    QStringList OpenRunPaths() const override;
 
 protected:
     // The unload step.

@@ -3,7 +3,8 @@
 #include <QString>
 
 // What the code panel decides without a widget: the entry codes of its language list, the page
-// it shows when a view fails, and where its controls go when it is resized.
+// it shows when a view fails, the filter of its save dialog, and where its controls go when it is
+// resized.
 namespace codeview {
 
 // Entry codes of the language list: the trees, the Karva text, then one per valid grammar file.
@@ -15,6 +16,10 @@ inline constexpr int FirstLanguageEntry = 3;
 // when the translator found that the model and the function set do not match (0x80040201),
 // else the settings.
 QString FailurePage(long pErrorNumber);
+
+// The filter of the dialog that saves a program: the files of its language first, then all files
+// ("Python Files (*.py)|*.py|All Files (*.*)|*.*").
+QString CodeFileFilter(const QString& pLanguage, const QString& pExtension);
 
 // A control's place in twips.
 struct TwipsBox {

@@ -58,6 +58,8 @@ public:
     bool cancelTimeSeries = false;
     // The next event of that name throws pError back into the panel after it was recorded.
     void failNext(const QString& pName, NumberedError pError);
+    // What OpenRunPaths answers: the files that the panel's outputs may not replace.
+    QStringList openRunPaths;
 
     void StatusChanged(shell::IPanel& pSender, const QString& pStatus) override;
     void ConsistencyBroken(shell::IPanel& pSender, std::shared_ptr<Run>& pRun) override;
@@ -74,6 +76,7 @@ public:
                                  std::int32_t pTestingSamples, bool& pCancel) override;
     void CreateNewRun(shell::IPanel& pSender) override;
     void OpenRun(shell::IPanel& pSender, const QString& pPath) override;
+    QStringList OpenRunPaths() const override { return openRunPaths; }
 
 private:
     void record(PanelEvent pEvent);
