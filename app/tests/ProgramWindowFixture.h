@@ -29,6 +29,7 @@
 #include <QVariant>
 
 #include <stdexcept>
+#include <string>
 
 // The main window with the program's own components, at the size of the first start (no stored
 // placement).
@@ -161,6 +162,27 @@ protected:
         click(nodeOf(QStringLiteral("RUN")));
         evolveOn(*shownPanel(), pGenerations);
         ASSERT_GT(window->currentRun()->RunModels()->count(), 0);
+    }
+
+    // The shown panel's control of that name (and property "Index", when given).
+    template <class Control>
+    Control& control(const char* pName, int pIndex = -1)
+    {
+        for (Control* found : shownPanel()->findChildren<Control*>(QString::fromLatin1(pName)))
+            if (pIndex < 0 || found->property("Index").toInt() == pIndex)
+                return *found;
+        throw std::runtime_error(std::string("no control ") + pName);
+    }
+
+    // No error was reported; the window is closed with its run's changes dropped, and made anew.
+    void closeDroppingChanges()
+    {
+        EXPECT_TRUE(shell.errors().reports.empty());
+        shell.errors().reports.clear();
+        prompter().answer(shell::MsgAnswer::No);
+        window->close();
+        prompter().dropMessageAnswers();
+        makeWindow();
     }
 
     // The shown panel's widget.

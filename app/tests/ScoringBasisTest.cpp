@@ -31,7 +31,6 @@
 #include <array>
 #include <functional>
 #include <optional>
-#include <stdexcept>
 
 namespace {
 
@@ -158,15 +157,6 @@ protected:
                                          "x y target\n11 5 1\n12 5.5 1\n13 6 1\n14 6.5 1\n15 7 1\n"));
         runsources::saveWhole(*run);
         return run;
-    }
-
-    template <class Control>
-    Control& control(const char* pName, int pIndex = -1)
-    {
-        for (Control* found : shownPanel()->findChildren<Control*>(QString::fromLatin1(pName)))
-            if (pIndex < 0 || found->property("Index").toInt() == pIndex)
-                return *found;
-        throw std::runtime_error(std::string("no control ") + pName);
     }
 
     // Types the text over the box's text and commits it with Enter, as the user does.
@@ -644,12 +634,7 @@ TEST_F(ScoringBasisTest, ACustomFitnessFunctionThatDoesNotCompileIsToldAndRunsNo
         EXPECT_EQ(control<QPlainTextEdit>("txtErrors").toPlainText(), "");
         EXPECT_TRUE(this->history().rows[0][0].startsWith("77|"));
 
-        EXPECT_TRUE(shell.errors().reports.empty());
-        shell.errors().reports.clear();
-        prompter().answer(shell::MsgAnswer::No);
-        window->close();
-        prompter().dropMessageAnswers();
-        makeWindow();
+        closeDroppingChanges();
     }
 }
 

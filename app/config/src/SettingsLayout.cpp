@@ -303,6 +303,9 @@ QWidget* ctlSettings::BuildFitnessTab()
     auto* frame = new QGridLayout(frCustFunc);
     auto* limits = new QGridLayout;
     FieldGrid limitFields(*limits);
+    // What each fitness function computes and how to write the custom one.
+    cmdHelp = new QPushButton(QStringLiteral("Help"));
+    cmdHelp->setObjectName(QStringLiteral("cmdHelp"));
 
     for (const SettingsField& field : SettingsFields()) {
         if (field.tab != FitnessTab)
@@ -310,8 +313,10 @@ QWidget* ctlSettings::BuildFitnessTab()
         const FieldRow row = CreateRow(field);
         if (row.control == txtCustomFitnessFunction)
             frame->addWidget(row.control, 0, 0);
-        else if (row.control == cmbErrorType || field.index == opvals::SelectionRange ||
-                 field.index == opvals::Precision || field.index == opvals::Threshold)
+        else if (row.control == cmbErrorType)
+            fields.add(row.label, row.control, nullptr, cmdHelp);
+        else if (field.index == opvals::SelectionRange || field.index == opvals::Precision ||
+                 field.index == opvals::Threshold)
             fields.add(row.label, row.control);
         else
             limitFields.add(row.label, row.control);

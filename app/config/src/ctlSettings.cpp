@@ -13,6 +13,7 @@
 #include "shell/ControlBinding.h"
 #include "shell/IPanelHost.h"
 #include "shell/NumberBox.h"
+#include "shell/ProgramHelp.h"
 #include "shell/TextBoxes.h"
 #include "shell/core/NumberEntry.h"
 #include "shell/core/RunSharedFunctions.h"
@@ -93,6 +94,7 @@ void ctlSettings::ConnectHandlers()
             &ctlSettings::txtCustomFitnessFunction_Change);
     OnFocusOut(*txtCustomFitnessFunction, [this] { txtCustomFitnessFunction_Left(); });
     connect(cmdTestFunction, &QPushButton::clicked, this, &ctlSettings::cmdTestFunction_Click);
+    connect(cmdHelp, &QPushButton::clicked, this, &ctlSettings::cmdHelp_Click);
 
     for (int index = 0; index < static_cast<int>(txtGeneOps.size()); ++index) {
         shell::OnNumberChange(*txtGeneOps[index], [this, index] { txtGeneOps_Change(index); });
@@ -390,6 +392,12 @@ void ctlSettings::cmdDefaults_Click()
         else if (sstSettings->currentIndex() == NumericalConstantsTab)
             write(txtNCGeneOps, DefaultRandomConstantRates());
     });
+}
+
+void ctlSettings::cmdHelp_Click()
+{
+    // The main window's help window, the one Help > Contents shows, takes the page.
+    shell::ShowProgramHelp(context_.prompter(), window(), QStringLiteral("fitness.htm"));
 }
 
 // ---- the range of the maximum complexity ----

@@ -3,13 +3,13 @@
 #include "dataview/WdGrid.h"
 
 #include "shell/Hourglass.h"
+#include "shell/ProgramHelp.h"
 
 #include "shell/core/Confirmations.h"
 #include "shell/core/ErrorReport.h"
 #include "shell/core/Prompter.h"
 #include "shell/core/RunSharedFunctions.h"
 #include "shell/core/ShellContext.h"
-#include "shell/help/HelpViewer.h"
 
 #include "objectmodel/FunctionSet.h"
 #include "objectmodel/Model.h"
@@ -19,7 +19,6 @@
 #include "utilities/NumberedError.h"
 #include "utilities/SettingsStore.h"
 
-#include "platform/ProgramFolder.h"
 #include "utilities/PassOver.h"
 
 #include <QComboBox>
@@ -379,10 +378,7 @@ void frmChangeSeed::reject()
 
 void frmChangeSeed::cmdHelp_Click()
 {
-    const QString folder = platform::programFile(QStringLiteral("help"));
-    if (!shell::HelpViewer::ShowTopic(this, folder, QStringLiteral("default.htm")))
-        shell::MsgBox(context_.prompter(), QStringLiteral("Help file not found."), shell::MsgButtons::OK,
-                      shell::MsgIcon::Critical, QString::fromLatin1(ApplicationTitle));
+    shell::ShowProgramHelp(context_.prompter(), this, QStringLiteral("default.htm"));
 }
 
 void frmChangeSeed::cmdAddGene_Click()

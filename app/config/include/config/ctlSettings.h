@@ -212,6 +212,8 @@ private:
     void txtCustomFitnessFunction_Left();
     void TellCompileError();
     void cmdTestFunction_Click();
+    // The help page of the fitness functions, in the main window's help window.
+    void cmdHelp_Click();
 
     // The operator rates and the random numerical constants.
     void ResetGeneOperatorFields();
@@ -284,6 +286,7 @@ private:
     QPlainTextEdit* txtCustomFitnessFunction = nullptr;
     QPlainTextEdit* txtErrors = nullptr;
     QPushButton* cmdTestFunction = nullptr;
+    QPushButton* cmdHelp = nullptr;
     std::vector<QLineEdit*> txtGeneOps;
     std::vector<QLabel*> lblGeneOps;
     QCheckBox* chkUseNCs = nullptr;

@@ -142,6 +142,22 @@ TEST_F(HelpPagesTest, EachPageSaysWhatTheUserLooksForThere)
           "position",
           "so data in another order would train or test the models on the wrong variables without a word",
           "name the run's variables in another order is therefore refused, and the message names both orders"}},
+        {"fitness.htm#regression",
+         {"MSE 1000 / (1 + MSE), with the mean squared error MSE = \u03a3 (M \u2212 T)\u00b2 / n",
+          "RSE = \u03a3 (M \u2212 T)\u00b2 / \u03a3 (T \u2212 mean T)\u00b2"}},
+        {"fitness.htm#largerclass",
+         {"Number of Hits gives a model a fitness only when it beats always answering the larger class: a model "
+          "whose hits are no more than the number of samples of the larger class scores 0, however high its "
+          "accuracy.",
+          "a model with 14 hits has an accuracy of 77.8 % and the testing fitness 0: answering 1 everywhere would "
+          "get the same 14 hits."}},
+        {"fitness.htm#custom",
+         {"function CustomFitness(aParameters) { your statements }", "aOutputModel[i] the model's output on sample i",
+          "aOutputTarget[i] the target of sample i", "aParameters[0] n, the number of samples",
+          "aParameters[1] the mean of the targets", "aParameters[2] the variance of the targets",
+          "aParameters[3] the 0/1 Rounding Threshold",
+          "aParameters[4] in a classification run, the number of samples of the larger class",
+          "The statements must end with return and a number of 0 or more, higher for a better model."}},
         {"menus.htm#scoring",
          {"A text file to score holds on each line the model's inputs only: the values of the independent "
           "variables, in the order of the columns of the run's training data, without the column the model "
@@ -153,7 +169,7 @@ TEST_F(HelpPagesTest, EachPageSaysWhatTheUserLooksForThere)
     for (const auto& page : pages) {
         const QString text = shownText(QString::fromLatin1(page.topic));
         for (const char* sentence : page.sentences)
-            EXPECT_TRUE(text.contains(QString::fromLatin1(sentence)))
+            EXPECT_TRUE(text.contains(QString::fromUtf8(sentence)))
                 << page.topic << " lacks: " << sentence << "\nit shows: " << text.toStdString();
     }
     // A topic with an anchor opens its page at that place.
