@@ -24,12 +24,14 @@ public:
     // The lock file in every such folder; its lock is free once the folder's process has ended.
     static QString sessionLockName() { return QStringLiteral("session.lock"); }
 
-    bool isValid() const { return dir_.isValid() && !removed_; }
+    bool isValid() const;
     // Why the folder could not be made: the system's errno, 0 when it was made.
-    int failure() const { return failure_; }
+    int failure() const;
     // Makes the folder, open to its user alone, and its lock file again when another program has
-    // removed them (a cleaner of the temporary folder); true when the folder is there. The files
-    // that were in it stay lost.
+    // removed them (a cleaner of the temporary folder); true when the folder is there. It is made
+    // again under its name only where nothing stands there: anything else at the name (a link, a
+    // folder of another user or open to others) is not this program's, and a new folder is made
+    // beside it under a new name. The files that were in it stay lost.
     bool restore();
     // The folder's path, without a closing separator; empty when it could not be made or was
     // removed.
@@ -44,11 +46,15 @@ public:
 private:
     // Makes the lock file and takes its lock.
     void lock();
+    // Makes the folder again under its name or, where something else stands there, under a new one.
+    bool makeAgain();
+    // The folder's path as it is now, also once removed.
+    QString currentPath() const;
 
     QTemporaryDir dir_;
     int failure_ = 0;
     std::optional<platform::WorkFileLock> lock_;
     std::atomic<quint32> serial_{0};
-    std::atomic<bool> removed_{false};
-    std::mutex restoring_;  // one thread makes the folder again
+    bool removed_ = false;
+    mutable std::mutex mutex_;  // the folder may be made again under a new name while others ask for it
 };

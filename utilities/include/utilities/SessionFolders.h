@@ -13,6 +13,10 @@ namespace sessionfolders {
 // names TMPDIR's folder, once), never the current folder.
 QUESSLY_EXPORT QString SystemTempPath();
 
+// Whether the entry at path is a private folder of this process's user: a folder itself (not a
+// link to one) that the user owns, open to the user alone (mode 0700).
+QUESSLY_EXPORT bool isPrivateFolder(const QString& path);
+
 // Removes the private folders of programs that no longer run, with everything in them; the
 // folders of running programs stay, and so do those of other users and links (seen by lstat,
 // never followed). Returns how many went.

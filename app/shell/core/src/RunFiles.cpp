@@ -14,6 +14,7 @@
 #include "utilities/IDisposable.h"
 #include "utilities/IPersistable.h"
 #include "utilities/NumberedError.h"
+#include "utilities/SessionFolders.h"
 
 #include "platform/Database.h"
 #include "platform/ProgramFolder.h"
@@ -249,12 +250,16 @@ NumberedError WorkFileFailure(const NumberedError& pError, const QString& pWork)
 bool RestoreWorkFile(const FileShared& pFileShared, Run& pRun)
 {
     const QString work = pRun.Path();
+    const QString folder = QFileInfo(work).absolutePath();
     platform::Database* open = pRun.Connection();
-    if (work.isEmpty() || open == nullptr || QFileInfo::exists(work))
+    if (work.isEmpty() || open == nullptr || (QFileInfo::exists(work) && sessionfolders::isPrivateFolder(folder)))
         return false;
     if (!pFileShared.RestoreTemporaryPath())
-        throw temporaryFolderError(errno, kSaveSource, QFileInfo(work).absolutePath());
-    open->compactTo(work);
+        throw temporaryFolderError(errno, kSaveSource, folder);
+    // What stands at the former folder's name now is not the user's to write into.
+    const QString restored = sessionfolders::isPrivateFolder(folder) ? work : pFileShared.GetTempFilePath();
+    open->compactTo(restored);
+    pRun.SetPath(restored);
     return true;
 }
 

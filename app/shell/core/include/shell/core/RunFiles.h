@@ -70,8 +70,10 @@ NumberedError WorkFileFailure(const NumberedError& pError, const QString& pWork)
 
 // Writes the run's work file again from the run's open connection, in its folder made again,
 // when another program has removed it (a cleaner of the temporary folder); true when it did.
-// Nothing when the file is there or the run holds no open connection. Raises what the writing
-// raises.
+// Where the folder that held it is no private folder of the user's any more (another user's, or
+// one open to others, now stands at its name), the work file is written as a new file of the
+// private temporary folder, which becomes the run's Path. Nothing when the file is there in a
+// private folder, or the run holds no open connection. Raises what the writing raises.
 bool RestoreWorkFile(const FileShared& pFileShared, Run& pRun);
 
 // Copies the current run file at pPath to a new work file and returns a run loaded from it with
