@@ -7,6 +7,7 @@
 #include "platform/WorkFileLock.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
