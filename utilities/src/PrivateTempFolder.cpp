@@ -81,6 +81,13 @@ QString PrivateTempFolder::path() const
     return dir_.isValid() && !removed_ ? dir_.path() : QString();
 }
 
+bool PrivateTempFolder::wasAt(const QString& path) const
+{
+    const QString cleaned = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    const std::lock_guard<std::mutex> guard(mutex_);
+    return former_.contains(cleaned);
+}
+
 QString PrivateTempFolder::currentPath() const
 {
     const std::lock_guard<std::mutex> guard(mutex_);
@@ -124,6 +131,7 @@ bool PrivateTempFolder::makeAgain()
     }
     // What stands at the former name is another's: it is never removed from here.
     dir_.setAutoRemove(false);
+    former_ << path;
     dir_ = std::move(fresh);
     lock_.reset();
     lock();

@@ -3,6 +3,7 @@
 #include "platform/WorkFileLock.h"
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <atomic>
@@ -36,6 +37,9 @@ public:
     // The folder's path, without a closing separator; empty when it could not be made or was
     // removed.
     QString path() const;
+    // Whether path was the folder's before restore made it again under a new name: what stands
+    // there now is not this program's.
+    bool wasAt(const QString& path) const;
     // A path in the folder that no file has yet: "QEL", the process id, a hexadecimal serial
     // number and ".tmp".
     QString newFilePath();
@@ -52,6 +56,7 @@ private:
     QString currentPath() const;
 
     QTemporaryDir dir_;
+    QStringList former_;  // the names that the folder left
     int failure_ = 0;
     std::optional<platform::WorkFileLock> lock_;
     std::atomic<quint32> serial_{0};

@@ -119,6 +119,11 @@ int RemoveLeftSessionFolders()
     return removed;
 }
 
+bool isFormerOwnSessionFolder(const QString& folder)
+{
+    return PrivateTempFolder::ofProcess().wasAt(folder);
+}
+
 void RemoveOwnSessionFolder()
 {
     PrivateTempFolder::ofProcess().remove();

@@ -136,6 +136,7 @@ TEST(PrivateTempFolderTest, MadeUnderANewNameWhereSomethingElseTookItsName)
 
         const QString made = temp.path();
         EXPECT_EQ(made == former, c.sameName) << made.toStdString();
+        EXPECT_EQ(temp.wasAt(former), !c.sameName);
         EXPECT_TRUE(sessionfolders::isPrivateFolder(made));
         EXPECT_TRUE(platform::isLockedWorkFile(QDir(made).filePath(PrivateTempFolder::sessionLockName())));
         EXPECT_EQ(QFileInfo(temp.newFilePath()).absolutePath(), made);

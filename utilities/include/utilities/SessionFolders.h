@@ -22,6 +22,10 @@ QUESSLY_EXPORT bool isPrivateFolder(const QString& path);
 // never followed). Returns how many went.
 QUESSLY_EXPORT int RemoveLeftSessionFolders();
 
+// Whether folder was this program's own private folder before it was made again under a new name
+// (another user's folder or a link took its name): nothing of the program's goes there any more.
+QUESSLY_EXPORT bool isFormerOwnSessionFolder(const QString& folder);
+
 // Removes this program's own private folder with everything in it (the work copies of its runs, its
 // temporary files) and lets go of its lock: a step of the program's end, taken before the process
 // ends, however it then ends. Temporary files asked for later have no folder.

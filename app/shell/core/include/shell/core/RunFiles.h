@@ -70,10 +70,11 @@ NumberedError WorkFileFailure(const NumberedError& pError, const QString& pWork)
 
 // Writes the run's work file again from the run's open connection, in its folder made again,
 // when another program has removed it (a cleaner of the temporary folder); true when it did.
-// Where the folder that held it is no private folder of the user's any more (another user's, or
-// one open to others, now stands at its name), the work file is written as a new file of the
-// private temporary folder, which becomes the run's Path. Nothing when the file is there in a
-// private folder, or the run holds no open connection. Raises what the writing raises.
+// Where the private temporary folder that held it was made again under a new name (another
+// user's folder, or a link, took its name), the work file is written as a new file of the folder
+// under its new name, which becomes the run's Path. Nothing when the file is there in a folder
+// that is not such a former one, or the run holds no open connection. Raises what the writing
+// raises.
 bool RestoreWorkFile(const FileShared& pFileShared, Run& pRun);
 
 // Copies the current run file at pPath to a new work file and returns a run loaded from it with
