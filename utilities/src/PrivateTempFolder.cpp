@@ -32,6 +32,13 @@ bool nothingAt(const QString& path)
     return ::lstat(QFile::encodeName(path).constData(), &entry) != 0 && errno == ENOENT;
 }
 
+// Gives the new folder at path the mode 0700 whatever bits the umask took: restore knows the
+// folder as the program's by that mode (sessionfolders::isPrivateFolder).
+void openToUserAlone(const QString& path)
+{
+    static_cast<void>(::chmod(QFile::encodeName(path).constData(), S_IRWXU));
+}
+
 }  // namespace
 
 PrivateTempFolder::PrivateTempFolder() : dir_(folderTemplate(sessionfolders::SystemTempPath()))
@@ -40,6 +47,7 @@ PrivateTempFolder::PrivateTempFolder() : dir_(folderTemplate(sessionfolders::Sys
         failure_ = errno != 0 ? errno : EACCES;
         return;
     }
+    openToUserAlone(dir_.path());
     lock();
 }
 
@@ -115,6 +123,7 @@ bool PrivateTempFolder::makeAgain()
     const QByteArray name = QFile::encodeName(path);
     if (nothingAt(path)) {
         if (::mkdir(name.constData(), S_IRWXU) == 0) {
+            openToUserAlone(path);
             lock_.reset();
             lock();
             return true;
@@ -133,6 +142,7 @@ bool PrivateTempFolder::makeAgain()
     dir_.setAutoRemove(false);
     former_ << path;
     dir_ = std::move(fresh);
+    openToUserAlone(dir_.path());
     lock_.reset();
     lock();
     return true;
