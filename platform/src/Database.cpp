@@ -7,6 +7,7 @@
 #include "ReachablePath.h"
 #include "ReadRules.h"
 #include "RunFileKey.h"
+#include "WriteRefusal.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,6 +19,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -92,10 +94,49 @@ QVariant columnValue(sqlite3_stmt* stmt, int column)
 }
 
 // A file step of a compaction that failed, with the system's cause (errno) for the caller to name.
-[[noreturn]] void throwCompactionFileFailure(const char* what, const QString& path)
+[[noreturn]] void throwCompactionFileFailure(const char* what, const QString& path, int cause = errno)
 {
     throw std::filesystem::filesystem_error(what, std::filesystem::path(QFile::encodeName(path).toStdString()),
-                                            std::error_code(errno, std::generic_category()));
+                                            std::error_code(cause, std::generic_category()));
+}
+
+// A failure of the library's own file access, as the last failed statement on a connection told
+// it: a full disk, a failed read or write, or a file that did not open. A function of the library
+// that fails (the export) keeps only the words of the failure, not its code.
+struct FileAccessFailure {
+    int code = SQLITE_OK;  // SQLITE_FULL, SQLITE_IOERR or SQLITE_CANTOPEN; SQLITE_OK for any other failure
+    int kept = 0;          // the errno that the library kept for a failed read, write or open
+};
+
+// Read before the next statement replaces it.
+FileAccessFailure fileAccessFailure(sqlite3* db)
+{
+    const char* words = sqlite3_errmsg(db);
+    for (const int code : {SQLITE_FULL, SQLITE_IOERR, SQLITE_CANTOPEN}) {
+        if ((sqlite3_extended_errcode(db) & 0xff) == code || std::strcmp(words, sqlite3_errstr(code)) == 0)
+            // The library keeps no errno for a full disk: what it holds then is an older failure's.
+            return {code, code == SQLITE_FULL ? 0 : sqlite3_system_errno(db)};
+    }
+    return {};
+}
+
+// The system's cause of the failure while `written` was being written: the system's answer to a
+// write to that file where it refuses one (a full disk, a quota, the file size limit), else the
+// errno that the library kept, else the library's words (a full disk, a failed read or write). 0
+// where the failure was none of the library's file access or tells no cause.
+int systemCauseOf(const FileAccessFailure& failure, const QString& written)
+{
+    if (failure.code == SQLITE_OK)
+        return 0;
+    if (failure.code != SQLITE_CANTOPEN) {
+        if (const int refused = writeRefusal(written); refused != 0)
+            return refused;
+    }
+    if (failure.kept != 0)
+        return failure.kept;
+    if (failure.code == SQLITE_FULL)
+        return ENOSPC;
+    return failure.code == SQLITE_IOERR ? EIO : 0;
 }
 
 }  // namespace
@@ -536,14 +577,24 @@ void Database::compactTo(const QString& target, const std::function<void(WorkFil
         const QVariantList attach{reached.path(), key};
         runfilekey::wipe(key);
         execute(QStringLiteral("ATTACH DATABASE ? AS compacted KEY ?"), attach);
-        try {
-            scalar(QStringLiteral("SELECT sqlcipher_export('compacted')"));
-            execute(QStringLiteral("DETACH DATABASE compacted"));
-        } catch (...) {
+        const auto detach = [this] {
             try {
                 execute(QStringLiteral("DETACH DATABASE compacted"));
             } catch (...) {
             }
+        };
+        try {
+            scalar(QStringLiteral("SELECT sqlcipher_export('compacted')"));
+            execute(QStringLiteral("DETACH DATABASE compacted"));
+        } catch (const DatabaseError&) {
+            const FileAccessFailure failure = fileAccessFailure(db_);
+            detach();
+            // A file that the system would not let grow is told with the system's cause.
+            if (const int cause = systemCauseOf(failure, temp); cause != 0)
+                throwCompactionFileFailure("Cannot write", temp, cause);
+            throw;
+        } catch (...) {
+            detach();
             throw;
         }
         if (keeping)

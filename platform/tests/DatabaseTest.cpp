@@ -5,6 +5,8 @@
 
 #include "RunFileKey.h"
 
+#include "filetest/FileSizeLimit.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -13,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <filesystem>
 #include <optional>
 #include <utility>
 
@@ -198,6 +202,34 @@ TEST_F(RunFileTest, CompactionHandsItsLockOver)
     EXPECT_EQ(QFileInfo(target).permissions(), QFileInfo(plain.fileName()).permissions());
     kept.reset();
     EXPECT_FALSE(isLockedWorkFile(target));
+}
+
+// A compaction that the system lets write no further (here the file size limit of the process)
+// is told with the system's cause and the new file's name, not in the database library's words;
+// nothing is left beside the target, and the file compacted stays as it was.
+TEST_F(RunFileTest, ACompactionThatMayNotWriteOnTellsTheSystemsCause)
+{
+    {
+        Database db = Database::openRunFile(path);
+        db.execute("CREATE TABLE Filler (b BLOB)");
+        db.execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                   "INSERT INTO Filler SELECT randomblob(100) FROM n");
+    }
+    const QStringList before = filetest::namesIn(dir.path());
+    const QString target = dir.filePath("saved.dov");
+    Database db = Database::openRunFile(path);
+    try {
+        const filetest::FileSizeLimit limit(64 * 1024);
+        db.compactTo(target);
+        ADD_FAILURE() << "compacted past the file size limit";
+    } catch (const std::filesystem::filesystem_error& error) {
+        EXPECT_EQ(error.code().value(), EFBIG) << error.what();
+        const QFileInfo named(QFile::decodeName(error.path1().c_str()));
+        EXPECT_EQ(named.absolutePath(), QFileInfo(target).absolutePath());
+        EXPECT_TRUE(isHiddenWorkFileOf(named.fileName(), "saved.dov")) << named.fileName().toStdString();
+    }
+    EXPECT_EQ(filetest::namesIn(dir.path()), before);
+    EXPECT_EQ(count(db, "Filler"), 2000);
 }
 
 namespace {

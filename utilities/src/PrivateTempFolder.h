@@ -3,6 +3,7 @@
 #include "platform/WorkFileLock.h"
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <atomic>
@@ -24,16 +25,21 @@ public:
     // The lock file in every such folder; its lock is free once the folder's process has ended.
     static QString sessionLockName() { return QStringLiteral("session.lock"); }
 
-    bool isValid() const { return dir_.isValid() && !removed_; }
+    bool isValid() const;
     // Why the folder could not be made: the system's errno, 0 when it was made.
-    int failure() const { return failure_; }
+    int failure() const;
     // Makes the folder, open to its user alone, and its lock file again when another program has
-    // removed them (a cleaner of the temporary folder); true when the folder is there. The files
-    // that were in it stay lost.
+    // removed them (a cleaner of the temporary folder); true when the folder is there. It is made
+    // again under its name only where nothing stands there: anything else at the name (a link, a
+    // folder of another user or open to others) is not this program's, and a new folder is made
+    // beside it under a new name. The files that were in it stay lost.
     bool restore();
     // The folder's path, without a closing separator; empty when it could not be made or was
     // removed.
     QString path() const;
+    // Whether path was the folder's before restore made it again under a new name: what stands
+    // there now is not this program's.
+    bool wasAt(const QString& path) const;
     // A path in the folder that no file has yet: "QEL", the process id, a hexadecimal serial
     // number and ".tmp".
     QString newFilePath();
@@ -44,11 +50,16 @@ public:
 private:
     // Makes the lock file and takes its lock.
     void lock();
+    // Makes the folder again under its name or, where something else stands there, under a new one.
+    bool makeAgain();
+    // The folder's path as it is now, also once removed.
+    QString currentPath() const;
 
     QTemporaryDir dir_;
+    QStringList former_;  // the names that the folder left
     int failure_ = 0;
     std::optional<platform::WorkFileLock> lock_;
     std::atomic<quint32> serial_{0};
-    std::atomic<bool> removed_{false};
-    std::mutex restoring_;  // one thread makes the folder again
+    bool removed_ = false;
+    mutable std::mutex mutex_;  // the folder may be made again under a new name while others ask for it
 };

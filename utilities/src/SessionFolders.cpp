@@ -44,13 +44,18 @@ std::vector<SessionFolder> otherSessionFolders()
     return folders;
 }
 
-// Whether the entry at path is a folder itself (not a link to one) that the user owns: only such
-// folders are the user's to sweep; another user may have put any name into a shared folder.
-bool ownFolder(const QString& path)
+// Whether the entry at path is a folder itself (not a link to one) that the user owns, with its
+// mode in `mode`: only such folders are the user's to sweep; another user may have put any name
+// into a shared folder.
+bool ownFolder(const QString& path, mode_t* mode = nullptr)
 {
     struct stat entry {};
-    return ::lstat(QFile::encodeName(path).constData(), &entry) == 0 && S_ISDIR(entry.st_mode) &&
-           entry.st_uid == ::geteuid();
+    if (::lstat(QFile::encodeName(path).constData(), &entry) != 0 || !S_ISDIR(entry.st_mode) ||
+        entry.st_uid != ::geteuid())
+        return false;
+    if (mode != nullptr)
+        *mode = entry.st_mode & 07777;
+    return true;
 }
 
 bool processRuns(qint64 pid)
@@ -98,6 +103,12 @@ QString SystemTempPath()
     return QStringLiteral("/tmp");
 }
 
+bool isPrivateFolder(const QString& path)
+{
+    mode_t mode = 0;
+    return ownFolder(path, &mode) && mode == S_IRWXU;
+}
+
 int RemoveLeftSessionFolders()
 {
     int removed = 0;
@@ -106,6 +117,11 @@ int RemoveLeftSessionFolders()
             ++removed;
     }
     return removed;
+}
+
+bool isFormerOwnSessionFolder(const QString& folder)
+{
+    return PrivateTempFolder::ofProcess().wasAt(folder);
 }
 
 void RemoveOwnSessionFolder()

@@ -4,6 +4,7 @@
 #include "shell/core/SettingsKeys.h"
 
 #include "filetest/UserWithoutRoot.h"
+#include "shelltest/SmallFileSystem.h"
 #include "shelltest/WorkFiles.h"
 
 #include "objectmodel/Runs.h"
@@ -67,6 +68,7 @@ struct RefusedSave {
     std::function<void()> run;
     QStringList messages;
     QString reported;
+    long reportedNumber = 70;
 };
 
 // Makes each save and checks that it changed nothing: the program and the run are open, the run
@@ -87,7 +89,7 @@ void expectRefusedSaves(const std::vector<RefusedSave>& saves, shelltest::ShellT
             EXPECT_TRUE(context.errors().reports.empty());
         } else {
             ASSERT_EQ(context.errors().reports.size(), 1u);
-            EXPECT_EQ(context.errors().reports[0].number, 70);
+            EXPECT_EQ(context.errors().reports[0].number, c.reportedNumber);
             EXPECT_EQ(context.errors().reports[0].description, c.reported);
         }
         EXPECT_TRUE(window.isVisible());
@@ -687,6 +689,81 @@ TEST_F(MainWindowTest, ARunFileTheUserMayNotChangeIsKeptByEverySave)
     EXPECT_TRUE(prompter().prompts().empty());
     EXPECT_EQ(storedName(other), "kept mode");
     EXPECT_EQ(modeOf(other), 0604u);
+}
+
+// On a full disk every kind of save, the compacting Save included, names the run's file and the
+// cause and offers to try again; nothing is lost: the run stays open and changed, its file as it
+// was. Once there is room, Save writes it.
+TEST_F(MainWindowTest, EverySaveOnAFullDiskSaysDiskFullForTheRunFile)
+{
+    shelltest::SmallFileSystem disk;
+    if (!disk.isMounted())
+        GTEST_SKIP() << disk.whyNot().toStdString();
+    const QString path = disk.filePath("Sums.dov");
+    testruns::createSmallRun(path)->Dispose(true);
+    window->OpenRunCommand(path);
+    changeCurrentRun("changed");
+    disk.fill();
+    const QByteArray bytes = fileBytes(path);
+    const QStringList files = QDir(disk.path()).entryList(QDir::Files | QDir::Hidden);
+    const QString retry =
+        path + ": Disk full\r\nYou are trying to save this Run to an invalid drive or a drive without enough "
+               "space.\r\n\r\nDo you want to try again?";
+    const auto entry = [&](const char* name) { return window->findChild<QAction*>(name); };
+    const std::vector<RefusedSave> saves = {
+        {"Run > Save",
+         [&] {
+             prompter().answer(MsgAnswer::No);
+             entry("mnuFileSave")->trigger();
+         },
+         {retry},
+         {}},
+        {"the toolbar's Save, tried again",
+         [&] {
+             prompter().answer(MsgAnswer::Yes).answer(MsgAnswer::No);
+             window->toolbarButton("Save")->trigger();
+         },
+         {retry, retry},
+         {}},
+        {"Ctrl+S",
+         [&] {
+             prompter().answer(MsgAnswer::No);
+             window->activateWindow();
+             QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
+         },
+         {retry},
+         {}},
+        {"the save of Close",
+         [&] {
+             prompter().answer(MsgAnswer::Yes).answer(MsgAnswer::No);
+             entry("mnuFileClose")->trigger();
+         },
+         {"Do you want to save the run changed before closing it?", retry},
+         {}},
+        {"Save As onto the file",
+         [&] {
+             prompter().chooseFile(path).answer(MsgAnswer::No);
+             entry("mnuFileSaveAs")->trigger();
+         },
+         {retry},
+         {}},
+        {"the save of the end",
+         [&] {
+             prompter().answer(MsgAnswer::Yes);
+             EXPECT_FALSE(window->close());
+         },
+         {"Do you want to save the run changed?"},
+         "Disk full: " + path,
+         61},
+    };
+    expectRefusedSaves(saves, shell, *window, path, bytes, files);
+
+    disk.giveRoomBack();
+    entry("mnuFileSave")->trigger();
+    EXPECT_TRUE(prompter().prompts().empty());
+    EXPECT_TRUE(shell.errors().reports.empty());
+    EXPECT_EQ(storedName(path), "changed");
+    EXPECT_FALSE(window->currentRun()->IsDirty());
 }
 
 TEST_F(MainWindowTest, ARunningEvolutionKeepsTheWindowOpen)

@@ -401,6 +401,54 @@ TEST_F(RunMenuTest, SaveAsAndSaveWriteARunWhoseTemporaryFolderWasEmptied)
     expectStored(target);
 }
 
+// After a cleaner emptied the temporary folder, something not the user's may stand at its name: a
+// folder open to others, holding a file of the work file's name, or a link. Save writes the run
+// through a new private folder; what stands at the former name gets nothing.
+TEST_F(RunMenuTest, SaveWritesNothingIntoWhatTookTheTemporaryFoldersName)
+{
+    const std::shared_ptr<::Run> run = openRun("taken");
+    addModel(run);
+    const int models = run->RunModels()->count();
+    const QString target = run->OriginalPath();
+    for (const bool link : {false, true}) {
+        SCOPED_TRACE(link ? "a link" : "a folder open to others");
+        const QString work = run->Path();
+        const QString former = QFileInfo(work).absolutePath();
+        const QString elsewhere = dir.filePath(QStringLiteral("elsewhere-%1").arg(link));
+        ASSERT_TRUE(QDir(former).removeRecursively());
+        ASSERT_TRUE(QDir().mkpath(elsewhere));
+        if (link) {
+            ASSERT_TRUE(QFile::link(elsewhere, former));
+        } else {
+            ASSERT_TRUE(QDir().mkdir(former));
+            ASSERT_EQ(::chmod(QFile::encodeName(former).constData(), 0777), 0);
+            QFile theirs(work);
+            ASSERT_TRUE(theirs.open(QIODevice::WriteOnly));
+            ASSERT_EQ(theirs.write("theirs"), 6);
+        }
+        const QStringList standing = QDir(former).entryList(QDir::Files | QDir::Hidden);
+        run->SetIsDirty(true);
+
+        window->mnuFileSave_Click();
+
+        EXPECT_TRUE(shell.errors().reports.empty()) << shell.errors().reports[0].description.toStdString();
+        EXPECT_FALSE(run->IsDirty());
+        EXPECT_NE(QFileInfo(run->Path()).absolutePath(), former);
+        EXPECT_TRUE(QFileInfo::exists(run->Path()));
+        EXPECT_EQ(QDir(former).entryList(QDir::Files | QDir::Hidden), standing);
+        if (!link) {
+            EXPECT_EQ(bytesOf(work), "theirs");
+        }
+        const std::shared_ptr<::Run> again = shell::OpenRunFile(FileShared(), target);
+        EXPECT_EQ(again->RunModels()->count(), models);
+        const QString againWork = again->Path();
+        again->Dispose(true);
+        QFile::remove(againWork);
+        QFile::remove(former);
+        QDir(former).removeRecursively();
+    }
+}
+
 TEST_F(MainWindowTest, NewWithoutAWizardSaysSo)
 {
     prompter().answer(MsgAnswer::OK);

@@ -132,8 +132,9 @@ public:
     // its creation; where the file permissionsFrom exists, the new file is its owner's alone until
     // written and then takes that file's group and permission bits (keepPermissionsOf), before the
     // rename. `renamed`, when given, runs after the rename with that lock, and moves it out to keep
-    // `target` locked after the call. A file that cannot be made or renamed raises
-    // std::filesystem::filesystem_error with the system's cause; the database's own failures raise
+    // `target` locked after the call. A file that cannot be made, written or renamed raises
+    // std::filesystem::filesystem_error with the system's cause (a full disk, a quota, a failing
+    // device, the file size limit), naming the new file; the database's other failures raise
     // DatabaseError.
     void compactTo(const QString& target, const std::function<void(WorkFileLock&)>& renamed = {},
                    const QString& permissionsFrom = {});

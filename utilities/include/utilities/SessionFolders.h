@@ -13,10 +13,18 @@ namespace sessionfolders {
 // names TMPDIR's folder, once), never the current folder.
 QUESSLY_EXPORT QString SystemTempPath();
 
+// Whether the entry at path is a private folder of this process's user: a folder itself (not a
+// link to one) that the user owns, open to the user alone (mode 0700).
+QUESSLY_EXPORT bool isPrivateFolder(const QString& path);
+
 // Removes the private folders of programs that no longer run, with everything in them; the
 // folders of running programs stay, and so do those of other users and links (seen by lstat,
 // never followed). Returns how many went.
 QUESSLY_EXPORT int RemoveLeftSessionFolders();
+
+// Whether folder was this program's own private folder before it was made again under a new name
+// (another user's folder or a link took its name): nothing of the program's goes there any more.
+QUESSLY_EXPORT bool isFormerOwnSessionFolder(const QString& folder);
 
 // Removes this program's own private folder with everything in it (the work copies of its runs, its
 // temporary files) and lets go of its lock: a step of the program's end, taken before the process

@@ -14,6 +14,7 @@
 #include "utilities/IDisposable.h"
 #include "utilities/IPersistable.h"
 #include "utilities/NumberedError.h"
+#include "utilities/SessionFolders.h"
 
 #include "platform/Database.h"
 #include "platform/ProgramFolder.h"
@@ -239,12 +240,22 @@ NumberedError WorkFileFailure(const NumberedError& pError, const QString& pWork)
 bool RestoreWorkFile(const FileShared& pFileShared, Run& pRun)
 {
     const QString work = pRun.Path();
+    const QString folder = QFileInfo(work).absolutePath();
     platform::Database* open = pRun.Connection();
-    if (work.isEmpty() || open == nullptr || QFileInfo::exists(work))
+    if (work.isEmpty() || open == nullptr)
         return false;
-    if (!pFileShared.RestoreTemporaryPath())
-        throw temporaryFolderError(errno, kSaveSource, QFileInfo(work).absolutePath());
-    open->compactTo(work);
+    // The private folder is looked at first: something else may have taken its name.
+    const bool folderThere = pFileShared.RestoreTemporaryPath();
+    const int cause = folderThere ? 0 : errno;
+    const bool moved = sessionfolders::isFormerOwnSessionFolder(folder);
+    if (QFileInfo::exists(work) && !moved)
+        return false;
+    if (!folderThere)
+        throw temporaryFolderError(cause, kSaveSource, folder);
+    // What stands at the former folder's name now is not the user's to write into.
+    const QString restored = moved ? pFileShared.GetTempFilePath() : work;
+    open->compactTo(restored);
+    pRun.SetPath(restored);
     return true;
 }
 

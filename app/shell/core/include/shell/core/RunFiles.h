@@ -70,7 +70,10 @@ NumberedError WorkFileFailure(const NumberedError& pError, const QString& pWork)
 
 // Writes the run's work file again from the run's open connection, in its folder made again,
 // when another program has removed it (a cleaner of the temporary folder); true when it did.
-// Nothing when the file is there or the run holds no open connection. Raises what the writing
+// Where the private temporary folder that held it was made again under a new name (another
+// user's folder, or a link, took its name), the work file is written as a new file of the folder
+// under its new name, which becomes the run's Path. Nothing when the file is there in a folder
+// that is not such a former one, or the run holds no open connection. Raises what the writing
 // raises.
 bool RestoreWorkFile(const FileShared& pFileShared, Run& pRun);
 
