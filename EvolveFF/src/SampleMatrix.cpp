@@ -157,8 +157,9 @@ void ComputeTargetStatistics()
         Long count = 0;
         for (Long r = 0; r < n; ++r)
             count = TruncateToLong(count + matrix.row(r)[target]);
-        // A target column whose sum saturated the count must not overflow the difference.
-        if (count < n / 2)
+        // The ones are the smaller class when they are fewer than half (with an odd n too). A target
+        // column whose sum saturated the count must not overflow the difference.
+        if (2LL * count < n)
             count = TruncateToLong(static_cast<double>(static_cast<long long>(n) - count));
         if (count == n)
             count = 0;

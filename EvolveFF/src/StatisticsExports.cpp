@@ -97,7 +97,7 @@ Long CalculateSeriesFitness(SampleOutputCallback callback, Long count, const dou
         if (custom) {
             // The larger class of 0/1 targets, 0 when every sample is of one class.
             double larger = moments.sum;
-            if (larger < count / 2)
+            if (2.0 * larger < static_cast<double>(count))
                 larger = count - larger;
             if (larger == count)
                 larger = 0.0;

@@ -161,7 +161,7 @@ TEST_F(ENGINE_SUITE(TargetStatisticsTest), MajorityCountIsTheLargerClassOfClassi
     };
     const Case cases[] = {
         {100, 30, 1, 0, 70}, {100, 50, 1, 0, 50}, {100, 100, 1, 0, 0},  {100, 0, 1, 0, 0},
-        {9, 4, 1, 0, 4},     {9, 5, 1, 0, 5},     {100, 30, 0, 11, 70}, {100, 30, 0, 0, -1},
+        {9, 4, 1, 0, 5},     {9, 5, 1, 0, 5},     {100, 30, 0, 11, 70}, {100, 30, 0, 0, -1},
     };
     for (const Case& c : cases) {
         setTargets(c.n, c.ones);

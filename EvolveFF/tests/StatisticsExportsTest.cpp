@@ -213,6 +213,10 @@ TEST_F(ENGINE_SUITE(StatisticsExportsTest), TheCustomFitnessOfTwoSeries)
     ASSERT_EQ(fitness({1, 1, 1}, {0, 0, 0}, 13, r, "return aParameters[4] + 0.5;"), 0);
     EXPECT_EQ(r[Field::Fitness], 0.5);  // one class only: 0
 
+    r = Filled(0.0);  // an odd count whose ones are one short of half: the zeros are the larger class
+    ASSERT_EQ(fitness({1, 0, 1, 0, 0}, {0, 0, 0, 0, 0}, 13, r, "return aParameters[4];"), 0);
+    EXPECT_EQ(r[Field::Fitness], 3.0);
+
     r = Filled(0.0);
     ASSERT_EQ(fitness({1, 2}, {0, 0}, 13, r, "return -8;"), 0);
     EXPECT_EQ(r[Field::Fitness], 0.0);
