@@ -14,6 +14,7 @@
 #include "datasets/DataSetErrors.h"
 #include "datasets/InMemorySet.h"
 #include "datasets/LocaleNumber.h"
+#include "datasets/SetLabels.h"
 #include "utilities/NumberedError.h"
 
 #include <QCheckBox>
@@ -41,7 +42,7 @@ QString parameterText(const char* key, Run& run)
 QStringList frmWizard::runVariables() const
 {
     const std::shared_ptr<IDataSet3> training = ChangedRun_ ? ChangedRun_->GetDataSet(dsTrainingSet) : nullptr;
-    return training ? wizardshared::PreviewColumnsOf(*training, {}, {}).labels : QStringList();
+    return training ? SetLabels(*training) : QStringList();
 }
 
 std::optional<QString> frmWizard::withHint(const QString& pMessage, const QString& pPath, bool pHasLabels,
@@ -93,8 +94,7 @@ bool frmWizard::CheckDataSet(int nIndex)
             return;
         }
         if (!runNames.isEmpty())
-            shuffled = datafile::columnOrderRefusal(wizardshared::PreviewColumnsOf(data, {}, {}).labels, runNames,
-                                                    expected, words);
+            shuffled = datafile::columnOrderRefusal(SetLabels(data), runNames, expected, words);
     });
     if (refusal) {
         if (const std::optional<QString> told = withHint(*refusal, path, labels, refusedAt, expected))

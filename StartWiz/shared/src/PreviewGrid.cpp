@@ -2,6 +2,7 @@
 
 #include "datasets/IDataSet3.h"
 #include "datasets/RowNumbers.h"
+#include "datasets/SetLabels.h"
 #include "utilities/Twips.h"
 
 #include <QHeaderView>
@@ -72,11 +73,7 @@ void FillPreviewGrid(QTableWidget& pGrid, IDataSet3& pSet, int32_t pShown, const
 
 PreviewColumns PreviewColumnsOf(IDataSet3& pSet, const QString& pLastHeading, const QString& pDependentMark)
 {
-    PreviewColumns columns{{}, pSet.Columns(), pLastHeading, pDependentMark};
-    if (pSet.HasLabels())
-        for (int32_t k = 0; k < columns.columns; ++k)
-            columns.labels << pSet.GetLabel(k);
-    return columns;
+    return {SetLabels(pSet), pSet.Columns(), pLastHeading, pDependentMark};
 }
 
 bool FirstColumnCountsRows(IDataSet3& pSet)

@@ -2,20 +2,18 @@
 
 #include "datasets/ColumnOrder.h"
 #include "datasets/IDataSet3.h"
+#include "datasets/SetLabels.h"
 
 #include <algorithm>
-#include <cstdint>
 
 namespace dataview {
 
 std::optional<QString> ScoringColumnOrderRefusal(IDataSet3& pTraining, const QStringList& pNames,
                                                  const QString& pSubject, const QString& pWayOut)
 {
-    if (!pTraining.HasLabels())
+    const QStringList columns = SetLabels(pTraining);
+    if (columns.isEmpty())
         return std::nullopt;
-    QStringList columns;
-    for (std::int32_t k = 0; k < pTraining.Columns(); ++k)
-        columns << pTraining.GetLabel(k);
     const qsizetype inputs = std::clamp<qsizetype>(pTraining.TerminalCount(), 0, columns.size());
     // The inputs alone, as a file to score holds them, are named as the model's; all the columns,
     // the modelled one included, as the run's.
