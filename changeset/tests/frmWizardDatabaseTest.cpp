@@ -107,6 +107,39 @@ TEST_F(ChangeSetFromQueryTest, ReplaceDeletesTheExportAndBackFromTheCheckPageKee
     EXPECT_FALSE(QFileInfo::exists(exported));
 }
 
+// The query page is captioned for the set it reads, as the new-run wizard's two query pages are.
+TEST_F(ChangeSetFromQueryTest, TheQueryPageIsCaptionedForTheSetItChanges)
+{
+    const struct {
+        const char* name;
+        DataSetEnum set;
+        bool create;
+        const char* caption;
+    } cases[] = {
+        {"replacing the training set", dsTrainingSet, false, "Training set query"},
+        {"replacing the testing set", dsTestingSet, false, "Testing set query"},
+        {"adding a testing set", dsTestingSet, true, "Testing set query"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::shared_ptr<::Run> run = files.run(QStringLiteral("%1.qel").arg(c.name), Kind::FunctionFinding, !c.create);
+        QString caption;
+        QString title;
+        shell.prompter().onModal([&](QDialog& dialog) {
+            const WindowView window(dialog);
+            toQueryPage(window);
+            caption = window.control<QLabel>("lblStep", 4)->text();
+            title = dialog.windowTitle();
+            window.nav(1);
+            return dialog.result();
+        });
+        EXPECT_FALSE(c.create ? wizard.Create(2, c.set, run) : wizard.Replace(2, c.set, run));
+        EXPECT_EQ(caption, c.caption);
+        EXPECT_EQ(title, "Solvenar 3.0 - Database Query");
+    }
+    EXPECT_TRUE(shell.errors().reports.empty());
+}
+
 TEST_F(ChangeSetFromQueryTest, CreateKeepsTheExport)
 {
     std::shared_ptr<::Run> run = files.run("run.qel", Kind::FunctionFinding);

@@ -13,6 +13,7 @@
 #include "objectmodel/Model.h"
 #include "objectmodel/Models.h"
 #include "objectmodel/Run.h"
+#include "platform/SameFile.h"
 #include "platform/TextFile.h"
 #include "shell/core/ErrorReport.h"
 #include "shell/core/Prompter.h"
@@ -21,7 +22,6 @@
 #include "shell/core/SettingsStore.h"
 #include "utilities/FileErrors.h"
 #include "utilities/OutputFiles.h"
-#include "utilities/SameFile.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -193,7 +193,7 @@ bool frmCalcSet::CheckFiles()
             return false;
         }
         // The same file under another name would be replaced while it is read.
-        if (sameFile(output, input)) {
+        if (platform::sameFile(output, input)) {
             lblMessage_->setText(QStringLiteral("The output file must be different from the input file."));
             return false;
         }
