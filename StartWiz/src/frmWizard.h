@@ -122,6 +122,10 @@ public:
     void ArrangeSetOptions();
     int32_t GetTerminalCount(int pSet);
     bool CompareTerminalCounts(int32_t& pTraining, int32_t& pTesting);
+    // For a refusal of the counts: a paragraph for each set read with labels whose first column has no
+    // label of its own over row numbers or names (DataFileChecker::UnnamedFirstColumnRefusal), headed
+    // by the set's name; an empty text where neither has one.
+    QString unnamedFirstColumns();
     void GetRunTemplatePath(bool& pOk, QString& pPath);
     const QString& DataPath(int pSet) const { return DataPath_.at(static_cast<std::size_t>(pSet)); }
 

@@ -10,6 +10,7 @@
 #include "wizardshared/PreviewGrid.h"
 
 #include "datasets/ColumnOrder.h"
+#include "datasets/DataFileChecker.h"
 #include "datasets/DataFileText.h"
 #include "datasets/DataSet3.h"
 #include "datasets/InMemorySet.h"
@@ -282,6 +283,19 @@ std::optional<QString> frmWizard::columnOrderRefusal()
                            : datafile::ColumnOrderWords{QStringLiteral("The labels of the testing file"),
                                                         QStringLiteral("the training set's columns")};
     return datafile::columnOrderRefusal(GetLabels(2), training, training.size() - 1, words);
+}
+
+QString frmWizard::unnamedFirstColumns()
+{
+    QString told;
+    for (const int set : {1, 2}) {
+        if (!GetUseLabels(set))
+            continue;
+        if (const std::optional<QString> refusal =
+                DataFileChecker::UnnamedFirstColumnRefusal(DataPath(set), GetSeparator(set)))
+            told += QStringLiteral("\r\n\r\n%1: %2").arg(GetSetName(set), *refusal);
+    }
+    return told;
 }
 
 bool frmWizard::CompareTerminalCounts(int32_t& pTraining, int32_t& pTesting)
