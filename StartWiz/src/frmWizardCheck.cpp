@@ -15,6 +15,7 @@
 #include "datasets/DataSet3.h"
 #include "datasets/InMemorySet.h"
 #include "datasets/RoundHalfEven.h"
+#include "datasets/SetLabels.h"
 #include "utilities/NumberedError.h"
 #include "utilities/Twips.h"
 
@@ -112,6 +113,7 @@ bool frmWizard::CheckDataSet(int pSet)
         return false;
     }
     parseAway(data, pSet, path);
+    checkedLabels_.at(static_cast<std::size_t>(pSet)) = SetLabels(data);
     if (GetCategory() == Classification) {
         const int32_t rows = data.Rows();
         const int32_t dependent = data.Columns() - 1;
@@ -266,11 +268,9 @@ int32_t frmWizard::GetTerminalCount(int pSet)
     return TerminalCountOfLine(firstLineOf(pSet), SeparatorText(GetSeparator(pSet)), GetUseLabels(pSet));
 }
 
-QStringList frmWizard::GetLabels(int pSet)
+QStringList frmWizard::GetLabels(int pSet) const
 {
-    if (!GetUseLabels(pSet))
-        return {};
-    return datafile::columnLabels(firstLineOf(pSet), SeparatorText(GetSeparator(pSet)), 1);
+    return checkedLabels_.at(static_cast<std::size_t>(pSet));
 }
 
 std::optional<QString> frmWizard::columnOrderRefusal()
