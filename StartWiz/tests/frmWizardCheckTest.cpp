@@ -137,6 +137,81 @@ TEST_F(frmWizardCheckTest, ATestingFileWithAnotherNumberOfVariablesKeepsTheTextF
     EXPECT_FALSE(window.control<QPushButton>("cmdNav", 4)->isEnabled());
 }
 
+// pandas' index (an unnamed first column 0, 1, 2, ...) in one file adds a variable: the refusal of the
+// counts names it as the check of that file alone does.
+TEST_F(frmWizardCheckTest, TheRefusalOfTheCountsNamesAnUnnamedFirstColumn)
+{
+    const QString counts = "\r\nThe Training set and the Testing set have a different number of variables:\r\n\r\n"
+                           "Training Set: %1 independent variables.\r\nTesting  Set: %2 independent variables.";
+    const QString index = "\r\n\r\n%1: The first label %2 and the first column holds row numbers (0, 1, 2, ...): "
+                          "they would be modelled as an input.\r\n\r\nA first column of row numbers must be left out "
+                          "of the file (pandas: to_csv(..., index=False)).";
+    const QString plain = files.write("plain.csv", "x,y,z\r\n1,2,3\r\n4,5,6\r\n7,8,9\r\n");
+    const QByteArray rows = "0,1,2,3\r\n1,4,5,6\r\n2,7,8,9\r\n3,1,0,1\r\n";
+    const QString indexed = files.write("indexed.csv", ",x,y,z\r\n" + rows);
+    const QString unnamed = files.write("unnamed.csv", "Unnamed: 0,x,y,z\r\n" + rows);
+    const QString pandasName = "is \"Unnamed: 0\", pandas' name for a column that had no label,";
+    const struct {
+        const char* what;
+        QString training;
+        QString testing;
+        bool testingLabels;
+        QString message;
+    } cases[] = {
+        {"the testing file's", plain, indexed, true, counts.arg(2).arg(3) + index.arg("Testing set", "is empty")},
+        {"read back and written again", plain, unnamed, true,
+         counts.arg(2).arg(3) + index.arg("Testing set", pandasName)},
+        {"the training file's", indexed, plain, true, counts.arg(3).arg(2) + index.arg("Training set", "is empty")},
+        // Without labels the first line is no labels line: nothing is named.
+        {"without labels", plain, indexed, false, counts.arg(2).arg(3)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WizardWindow window;
+        window.shell.prompter().answer(shell::MsgAnswer::OK);
+        window.toTextFileStep("Check");
+        window.setTextFile(1, c.training, 2, true);
+        window.useTestingSet();
+        window.setTextFile(2, c.testing, 2, c.testingLabels);
+        window.nav(3);
+        EXPECT_EQ(window.form->CurrentStep(), StepTextFile);
+        EXPECT_EQ(window.shell.prompter().messages(), QStringList{c.message});
+        EXPECT_EQ(window.shell.prompter().prompts().back().message.icon, shell::MsgIcon::Critical);
+    }
+}
+
+// A file of R's factors or logicals is refused with the column named by its label: the text to leave
+// out or code, the modelled TRUE and FALSE to write as a classification run's classes, 1 and 0.
+TEST_F(frmWizardCheckTest, AColumnOfTextOrOfLogicalsIsNamedByItsLabel)
+{
+    const struct {
+        const char* what;
+        QByteArray content;
+        int category;
+        QString message;
+    } cases[] = {
+        {"R's factor", "\"conc\",\"rate\",\"state\"\n0.02,76,\"treated\"\n0.02,67,\"untreated\"\n", 0,
+         "Invalid Training set. Value in row 1, column 3 is invalid: treated\r\n\r\nColumn 3 (\"state\") holds no "
+         "number in any row, but text, as R writes a factor. Every value must be a number: leave columns of text out "
+         "of the file, or code their values as numbers."},
+        {"R's logicals", "\"conc\",\"rate\",\"treated\"\n0.02,76,TRUE\n0.02,67,FALSE\n", 1,
+         "Invalid Training set. Value in row 1, column 3 is invalid: TRUE\r\n\r\nColumn 3 (\"treated\"), the modelled "
+         "column, holds TRUE and FALSE, as R writes logical values, and no number. Write the classes as 1 and 0, as a "
+         "classification run reads them: TRUE as 1, FALSE as 0 (R: as.integer(x))."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = files.write("data.csv", c.content);
+        WizardWindow window;
+        window.shell.prompter().answer(shell::MsgAnswer::OK);
+        window.toTextFileStep("Check", c.category);
+        window.setTextFile(1, path, 2, true);
+        window.nav(3);
+        EXPECT_EQ(window.form->CurrentStep(), StepTextFile);
+        EXPECT_EQ(window.shell.prompter().messages(), QStringList{c.message});
+    }
+}
+
 TEST_F(frmWizardCheckTest, ExtraBlanksAndATrailingSeparatorAddNoVariable)
 {
     const QString training = files.write("training.txt", "x  y  target\r\n1  2  3\r\n4  5  9\r\n");
