@@ -175,7 +175,8 @@ private:
     QString firstLineOf(int pSet);
     // The labels of set pSet's file as the check reads them; none where "Use Labels" is unticked.
     QStringList GetLabels(int pSet);
-    // The refusal of a testing set whose labels name the training set's columns in another order;
+    // The refusal of a testing set whose labels, or a testing query whose fields (whatever "Use
+    // Labels" says), name the training set's columns in another order (datafile::columnOrderRefusal);
     // nullopt where the testing set is read by position as it stands.
     std::optional<QString> columnOrderRefusal();
     // pData parsed from pPath away from the window.
