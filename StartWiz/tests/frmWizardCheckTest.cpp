@@ -639,7 +639,7 @@ TEST_F(frmWizardCheckTest, ATestingFileWhoseLabelsNameTheTrainingColumnsInAnothe
             continue;
         }
         EXPECT_EQ(window.form->CurrentStep(), StepTextFile);
-        EXPECT_EQ(
+        ASSERT_EQ(
             window.shell.prompter().messages(),
             QStringList{QStringLiteral("The labels of the testing file name the training set's columns in "
                                        "another order: %1, where the run reads Assault, UrbanPop, Rape, Murder. "
