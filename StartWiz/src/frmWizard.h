@@ -180,7 +180,8 @@ private:
     // The labels of set pSet as its last CheckDataSet read them (SetLabels); none where "Use Labels"
     // was unticked.
     QStringList GetLabels(int pSet) const;
-    // The refusal of a testing set whose labels name the training set's columns in another order;
+    // The refusal of a testing set whose labels, or a testing query whose fields (whatever "Use
+    // Labels" says), name the training set's columns in another order (datafile::columnOrderRefusal);
     // nullopt where the testing set is read by position as it stands.
     std::optional<QString> columnOrderRefusal();
     // pData parsed from pPath away from the window.

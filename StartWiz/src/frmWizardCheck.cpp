@@ -8,6 +8,7 @@
 #include "shell/Hourglass.h"
 #include "wizardshared/DatabaseFunctions.h"
 #include "wizardshared/PreviewGrid.h"
+#include "wizardshared/QueryStep.h"
 
 #include "datasets/ColumnOrder.h"
 #include "datasets/DataFileChecker.h"
@@ -275,14 +276,19 @@ QStringList frmWizard::GetLabels(int pSet) const
 
 std::optional<QString> frmWizard::columnOrderRefusal()
 {
-    const QStringList training = GetLabels(1);
+    // A query names its fields whatever its page's "Use Labels" says.
+    const bool queries = IsDatabaseSource();
+    const auto names = [&](int pSet) {
+        return queries ? queryStep_.at(static_cast<std::size_t>(pSet))->choice().fieldNames() : GetLabels(pSet);
+    };
+    const QStringList training = names(1);
     const datafile::ColumnOrderWords words =
-        IsDatabaseSource() ? datafile::ColumnOrderWords{QStringLiteral("The fields of the testing query"),
-                                                        QStringLiteral("the training query's fields"),
-                                                        QStringLiteral("the run"), wizardshared::QueryOrderWayOut}
-                           : datafile::ColumnOrderWords{QStringLiteral("The labels of the testing file"),
-                                                        QStringLiteral("the training set's columns")};
-    return datafile::columnOrderRefusal(GetLabels(2), training, training.size() - 1, words);
+        queries ? datafile::ColumnOrderWords{QStringLiteral("The fields of the testing query"),
+                                             QStringLiteral("the training query's fields"), QStringLiteral("the run"),
+                                             wizardshared::QueryOrderWayOut}
+                : datafile::ColumnOrderWords{QStringLiteral("The labels of the testing file"),
+                                             QStringLiteral("the training set's columns")};
+    return datafile::columnOrderRefusal(names(2), training, training.size() - 1, words);
 }
 
 QString frmWizard::unnamedFirstColumns()

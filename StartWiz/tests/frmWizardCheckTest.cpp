@@ -2,6 +2,7 @@
 // rule, the shown set and "Check All Values".
 #include "WizardFixtures.h"
 
+#include "datasets/DataFileText.h"
 #include "shelltest/ScopedLocale.h"
 
 #include <QApplication>
@@ -671,19 +672,24 @@ TEST_F(frmWizardCheckTest, CancelEndsTheWaitForTheSeparatorHint)
 }
 
 // Values are read by position: a testing file whose labels name the training file's columns in
-// another order is refused on entering the check step; other labels, no labels, or the training
-// file's order are read as ever.
+// another order, whatever their case and punctuation and whatever the other labels, is refused on
+// entering the check step; other labels, no labels, or the training file's order are read as ever.
 TEST_F(frmWizardCheckTest, ATestingFileWhoseLabelsNameTheTrainingColumnsInAnotherOrderIsRefused)
 {
     struct Case {
         const char* testingLabels;  // "" for a file without labels, "Use Labels" unticked
-        const char* refusedAs;      // the order the message names, or null where the check step is reached
+        const char* moved;          // the names the message says moved, or null where the check step is reached
     };
     const Case cases[] = {
-        {"UrbanPop,Assault,Rape,Murder", "UrbanPop, Assault, Rape, Murder"},
-        {"\"Murder\", \"Rape\" ,UrbanPop,Assault", "Murder, Rape, UrbanPop, Assault"},
+        {"UrbanPop,Assault,Rape,Murder", "UrbanPop from column 2 to 1, Assault from column 1 to 2"},
+        {"\"Murder\", \"Rape\" ,UrbanPop,Assault",
+         "Murder from column 4 to 1, Rape from column 3 to 2, UrbanPop from column 2 to 3, Assault from column 1 to "
+         "4"},
+        {"urbanpop,ASSAULT,Rape,Murder", "urbanpop from column 2 to 1, ASSAULT from column 1 to 2"},
+        {"x,Assault,Rape,Murder", "Assault from column 1 to 2"},
         {"Assault,UrbanPop,Rape,Murder", nullptr},
         {"Assault,UrbanPop,Rape,murder", nullptr},
+        {"ASSAULT,urban-pop,Rape,MURDER", nullptr},
         {"a,b,c,d", nullptr},
         {"", nullptr},
     };
@@ -699,20 +705,22 @@ TEST_F(frmWizardCheckTest, ATestingFileWhoseLabelsNameTheTrainingColumnsInAnothe
         window.setTextFile(1, training, 2, true);
         window.useTestingSet();
         window.setTextFile(2, testing, 2, !labels.isEmpty());
-        if (c.refusedAs)
+        if (c.moved)
             window.shell.prompter().answer(shell::MsgAnswer::OK);
         window.nav(3);
-        if (!c.refusedAs) {
+        if (!c.moved) {
             EXPECT_EQ(window.form->CurrentStep(), StepCheckData);
             EXPECT_EQ(window.shell.prompter().messages(), QStringList{});
             continue;
         }
         EXPECT_EQ(window.form->CurrentStep(), StepTextFile);
-        EXPECT_EQ(window.shell.prompter().messages(),
-                  QStringList{QStringLiteral("The labels of the testing file name the training set's columns in "
-                                             "another order: %1, where the run reads Assault, UrbanPop, Rape, Murder. "
-                                             "Values are read by position: write the columns in the run's order.")
-                                  .arg(QString::fromLatin1(c.refusedAs))});
+        ASSERT_EQ(
+            window.shell.prompter().messages(),
+            QStringList{QStringLiteral("The labels of the testing file name the training set's columns in "
+                                       "another order: %1, where the run reads Assault, UrbanPop, Rape, Murder. "
+                                       "Moved: %2. Values are read by position: write the columns in the run's "
+                                       "order.")
+                            .arg(datafile::columnLabels(labels, ",", 4).join(", "), QString::fromLatin1(c.moved))});
         EXPECT_EQ(window.shell.prompter().prompts().back().message.icon, shell::MsgIcon::Critical);
         EXPECT_FALSE(window.control<QPushButton>("cmdNav", 4)->isEnabled());
     }
