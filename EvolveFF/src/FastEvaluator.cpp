@@ -745,9 +745,6 @@ bool BlockEvaluator::scoreShared(platform::ScriptHost* script, PopulationFitness
     if (widestPass.load(std::memory_order_relaxed) < threads)
         widestPass.store(threads, std::memory_order_relaxed);
     // The groups left, in order, as the pass on one thread takes them.
-    Workspace& w = *workspace_;
-    w.prepare(shared.columns, true, scriptCalls, false);
-    w.outputs().begin(BlockLength);
     for (size_t g = 0; g < groups; ++g)
         if (left[g] != 0)
             evaluateGroupAt(g * GroupSize, true, script, fitness);
