@@ -573,12 +573,11 @@ class BlockEvaluator::Shared {
 public:
     explicit Shared(size_t threads) : threads(std::max<size_t>(threads, 1)) {}
 
-    // The workspace of thread k > 0 of a shared pass.
-    Workspace& helper(size_t k)
+    // Workspaces for threads 1 … threads − 1 of a pass, made before it starts.
+    void makeHelpers(size_t threads)
     {
-        while (helpers.size() < k)
+        while (helpers.size() + 1 < threads)
             helpers.push_back(std::make_unique<Workspace>());
-        return *helpers[k - 1];
     }
 
     WorkerPool& pool()
@@ -713,8 +712,9 @@ bool BlockEvaluator::scoreShared(platform::ScriptHost* script, PopulationFitness
     std::vector<uint8_t> left(groups, 0);
     const LaneScoring& scoring = fitness.laneScoring();
     const bool scriptCalls = script != nullptr;
+    shared.makeHelpers(threads);
     shared.pool().run(threads, [&](size_t k) {
-        Workspace& w = k == 0 ? *workspace_ : shared.helper(k);
+        Workspace& w = k == 0 ? *workspace_ : *shared.helpers[k - 1];
         w.prepare(shared.columns, true, scriptCalls, false);
         w.outputs().begin(BlockLength);
         SharedGroupFitness consumer(scoring);

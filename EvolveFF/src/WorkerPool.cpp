@@ -50,9 +50,11 @@ WorkerPool::~WorkerPool()
 void WorkerPool::start(size_t workers)
 {
     const SignalsBlocked blocked;
+    // A thread made now serves the passes after the last one started, never that one.
+    const unsigned long long started = pass_;
     while (workers_.size() < workers) {
         const size_t k = workers_.size() + 1;
-        workers_.emplace_back([this, k] { serve(k); });
+        workers_.emplace_back([this, k, started] { serve(k, started); });
         (void)pthread_setname_np(workers_.back().native_handle(), "engine worker");  // a name for top alone
     }
 }
@@ -89,9 +91,8 @@ void WorkerPool::run(size_t participants, const std::function<void(size_t)>& tas
     }
 }
 
-void WorkerPool::serve(size_t k)
+void WorkerPool::serve(size_t k, unsigned long long seen)
 {
-    unsigned long long seen = 0;
     std::unique_lock lock(mutex_);
     for (;;) {
         started_.wait(lock, [&] { return ending_ || pass_ != seen; });

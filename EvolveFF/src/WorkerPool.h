@@ -29,7 +29,8 @@ public:
 
 private:
     void start(size_t workers);
-    void serve(size_t k);
+    // Worker k's loop, from the pass after `seen`.
+    void serve(size_t k, unsigned long long seen);
     void take(std::exception_ptr failure);
 
     const size_t threads_;

@@ -265,7 +265,6 @@ protected:
     void TearDown() override
     {
         testhook::UseReferenceEvaluation(false);
-        testhook::UseThreads(0, false);
         EngineTest::TearDown();
     }
 
@@ -384,6 +383,7 @@ TEST_F(ENGINE_SUITE(BlockEvaluationRunTest), AnyNumberOfThreadsGivesTheRunOfOne)
     constexpr size_t Groups = 60 / 8 + 1;
     for (const SharedCase& c : SharedCases()) {
         const QByteArray path = write(c.run.fixture);
+        testhook::TakeWidestPass();
         const RunOutcome one = outcome(path, c.run.generations, false, nullptr, 1);
         EXPECT_EQ(testhook::TakeWidestPass(), 1u) << c.run.name;
         for (const size_t threads : {size_t{2}, size_t{3}, std::max<size_t>(UsableCores(), 4)}) {

@@ -3,6 +3,7 @@
 #include "WindowWalk.h"
 
 #include "enginetest/ProgramEngineSeed.h"
+#include "enginetest/TestEngineSeed.h"
 
 #include "objectmodel/Models.h"
 #include "platform/Database.h"
@@ -29,8 +30,16 @@ class EvolutionThreadsTest : public WindowWalkTest {
 protected:
     void TearDown() override
     {
-        enginetest::UseProgramEngineThreads(0, false);
+        useTestThreads();
         WindowWalkTest::TearDown();
+    }
+
+    // The threads of the process's evolutions, as SOLVENAR_TEST_ENGINE_THREADS fixes them; the most
+    // threads a pass ran on since the last call.
+    static uint32_t useTestThreads()
+    {
+        const uint32_t threads = enginetest::TestEngineThreads();
+        return enginetest::UseProgramEngineThreads(threads, threads > 0);
     }
 
     // Every table of the run file, row by row in its stored order, as text; sealed values (each
@@ -114,7 +123,7 @@ protected:
         if (window->currentRun())
             e.reopened = history();
         closeCurrentRun();
-        e.widestPass = enginetest::UseProgramEngineThreads(0, false);
+        e.widestPass = useTestThreads();
         return e;
     }
 };

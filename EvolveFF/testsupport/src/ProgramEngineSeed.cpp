@@ -48,6 +48,11 @@ public:
         for (const char* name : ProgramEngineLibraries)
             if (void* library = FixInProgramLibrary(name, seed_))
                 libraries_.push_back(library);
+        if (const uint32_t threads = TestEngineThreads(); threads > 0) {
+            UseProgramEngineThreads(threads, true);
+            std::printf("Engine threads %u: every evolution shares its passes among them (%s).\n", threads,
+                        EngineThreadsVariable);
+        }
         std::printf("Engine seed %u: every evolution starts from it (%s=%u replays them).\n", seed_, EngineSeedVariable,
                     seed_);
         std::fflush(stdout);
