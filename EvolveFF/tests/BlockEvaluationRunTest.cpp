@@ -269,12 +269,16 @@ protected:
     }
 
     // The run evolved for `generations`, or, given a seed, its generation 0 from that model; its
-    // passes on `threads` threads, which share work of any size.
+    // passes on `threads` threads, which share work of any size (0: the test process's threads);
+    // its last model tested unless `testModel` is false.
     RunOutcome outcome(const QByteArray& runPath, int generations, bool reference, const ModelInput* seed = nullptr,
-                       size_t threads = 1)
+                       size_t threads = 0, bool testModel = true)
     {
         testhook::UseReferenceEvaluation(reference);
-        testhook::UseThreads(threads, true);
+        if (threads == 0)
+            UseTestEngineThreads();
+        else
+            testhook::UseThreads(threads, true);
         testhook::FixSeed(424242u);
         Reset();
         RunOutcome o;
@@ -301,7 +305,7 @@ protected:
         const int genes = state.settings.Genes;
         const std::vector<FileRecord> records =
             ReadBestModels(QString::fromUtf8(bestPath), WithConstants ? genes * ConstantsPerGene : 0);
-        if (!records.empty())
+        if (testModel && !records.empty())
             o.lastModel = tested(runPath, {records.back().codes, records.back().constants}, reference);
         return o;
     }
@@ -329,7 +333,8 @@ protected:
         expectSameRuns(outcome(path, c.generations, true), outcome(path, c.generations, false), c.name);
     }
 
-    void expectSameRuns(const RunOutcome& reference, const RunOutcome& blocks, const char* name)
+    void expectSameRuns(const RunOutcome& reference, const RunOutcome& blocks, const char* name,
+                        bool modelsTested = true)
     {
         EXPECT_EQ(reference.result, blocks.result) << name;
         EXPECT_EQ(reference.models, blocks.models) << name;
@@ -343,7 +348,8 @@ protected:
         for (size_t i = 0; i < reference.calls.testingDone.size(); ++i)
             ExpectSameValues({reference.calls.testingDone[i].begin(), reference.calls.testingDone[i].end()},
                              {blocks.calls.testingDone[i].begin(), blocks.calls.testingDone[i].end()}, name);
-        ExpectSameModelOutcome(reference.lastModel, blocks.lastModel, name);
+        if (modelsTested)
+            ExpectSameModelOutcome(reference.lastModel, blocks.lastModel, name);
     }
 };
 
@@ -384,11 +390,12 @@ TEST_F(ENGINE_SUITE(BlockEvaluationRunTest), AnyNumberOfThreadsGivesTheRunOfOne)
     for (const SharedCase& c : SharedCases()) {
         const QByteArray path = write(c.run.fixture);
         testhook::TakeWidestPass();
-        const RunOutcome one = outcome(path, c.run.generations, false, nullptr, 1);
+        // The models found are those of one thread, so their tests are too.
+        const RunOutcome one = outcome(path, c.run.generations, false, nullptr, 1, false);
         EXPECT_EQ(testhook::TakeWidestPass(), 1u) << c.run.name;
         for (const size_t threads : {size_t{2}, size_t{3}, std::max<size_t>(UsableCores(), 4)}) {
             const std::string name = std::string(c.run.name) + " on " + std::to_string(threads) + " threads";
-            expectSameRuns(one, outcome(path, c.run.generations, false, nullptr, threads), name.c_str());
+            expectSameRuns(one, outcome(path, c.run.generations, false, nullptr, threads, false), name.c_str(), false);
             EXPECT_EQ(testhook::TakeWidestPass(), c.shares ? std::min(threads, Groups) : 1u) << name;
         }
     }
