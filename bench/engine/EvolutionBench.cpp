@@ -416,9 +416,9 @@ BENCHMARK(BM_SmallRuns)
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeGenerations)
-    ->Args({1000, 20})
-    ->Args({10000, 6})
-    ->Args({100000, 3})
+    ->Args({1000, 200})
+    ->Args({10000, 40})
+    ->Args({100000, 6})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
