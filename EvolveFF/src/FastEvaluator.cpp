@@ -12,16 +12,21 @@
 #include "PopulationFitness.h"
 #include "ProcessorVectors.h"
 #include "ScriptGenes.h"
+#include "SharingPace.h"
 #include "UsableCores.h"
 #include "WorkerPool.h"
+
+#include <time.h>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <cassert>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace engine {
 
@@ -38,6 +43,14 @@ constexpr size_t BufferStride = BlockLength + 8;
 constexpr size_t KeptSampleValues = size_t{1} << 17;
 // Chromosomes evaluated together, whose outputs make a line of a row of pResultadoMultigenes.
 constexpr size_t GroupSize = LineGroup;
+
+// CPU time of the calling thread.
+int64_t ThreadNanoseconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
 
 // Set by the engine's tests and benchmarks: every evaluation goes to the per-sample evaluator.
 bool referenceOnly = false;
@@ -588,6 +601,7 @@ public:
     }
 
     const size_t threads;
+    std::optional<SharingPace> pace;  // of the evolution's passes, made at the first that may share
     SampleColumns columns;
     bool usable = false;
     std::vector<std::unique_ptr<Workspace>> helpers;
@@ -677,50 +691,82 @@ namespace {
 constexpr size_t SharedWork = 100000;
 // The least work a thread is given.
 constexpr size_t WorkPerThread = 50000;
-// Parts of the pass per thread, so that threads that finish early take more.
-constexpr size_t PartsPerThread = 4;
+// A part takes this share of what is left per thread, so that threads that finish early take more.
+constexpr size_t PartsPerThread = 2;
 
 size_t fixedThreads = 0;  // 0: the cores the process may use
 bool shareAnyWork = false;
 std::atomic<size_t> widestPass{1};
+std::atomic<size_t> mostJoined{1};
+
+void Raise(std::atomic<size_t>& most, size_t value)
+{
+    size_t seen = most.load(std::memory_order_relaxed);
+    while (seen < value && !most.compare_exchange_weak(seen, value, std::memory_order_relaxed)) {}
+}
 
 }  // namespace
 
-bool BlockEvaluator::scoreShared(platform::ScriptHost* script, PopulationFitness& fitness)
+size_t BlockEvaluator::sharingThreads(const PopulationFitness& fitness)
 {
-    const size_t chromosomes = PassChromosomes();
     Shared& shared = *shared_;
     if (shared.threads < 2 || !fitness.sharable())
-        return false;
+        return 1;
     shared.usable = shared.columns.take();
     if (!BlocksServe(shared.usable))
-        return false;
+        return 1;
+    const size_t chromosomes = PassChromosomes();
     const size_t work = chromosomes * shared.columns.samples();
     if (!shareAnyWork && work < SharedWork)
-        return false;
+        return 1;
     const size_t groups = (chromosomes + GroupSize - 1) / GroupSize;
-    const size_t threads =
-        std::min({shared.threads, groups, shareAnyWork ? groups : std::max<size_t>(work / WorkPerThread, 1)});
-    if (threads < 2)
-        return false;
+    return std::min({shared.threads, groups, shareAnyWork ? groups : std::max<size_t>(work / WorkPerThread, 1)});
+}
 
+double BlockEvaluator::scoreShared(platform::ScriptHost* script, PopulationFitness& fitness, size_t threads)
+{
+    const size_t chromosomes = PassChromosomes();
+    const size_t groups = (chromosomes + GroupSize - 1) / GroupSize;
+    Shared& shared = *shared_;
     WorkingArrays& a = state.arrays;
     std::fill(a.pIsErrorFree.begin(), a.pIsErrorFree.end(), 1);
-    const size_t parts = std::min(groups, threads * PartsPerThread);
+    // Parts of the groups from large to small: whoever comes takes the next, and the last ones are
+    // short, so that no thread finishes long after the others.
     std::atomic<size_t> next{0};
+    const auto take = [&](size_t& first, size_t& end) {
+        size_t g = next.load(std::memory_order_relaxed);
+        size_t n = 0;
+        do {
+            if (g >= groups)
+                return false;
+            n = std::max<size_t>((groups - g) / (PartsPerThread * threads), 1);
+        } while (!next.compare_exchange_weak(g, g + n, std::memory_order_relaxed));
+        first = g;
+        end = g + n;
+        return true;
+    };
     // Groups with a member that blocks cannot serve, for the calling thread afterwards.
     std::vector<uint8_t> left(groups, 0);
     const LaneScoring& scoring = fitness.laneScoring();
     const bool scriptCalls = script != nullptr;
+    std::atomic<size_t> joined{0};
+    std::atomic<int64_t> threadNanoseconds{0};
+    bool callerTookPart = false;
     shared.makeHelpers(threads);
     shared.pool().run(threads, [&](size_t k) {
         Workspace& w = k == 0 ? *workspace_ : *shared.helpers[k - 1];
-        w.prepare(shared.columns, true, scriptCalls, false);
-        w.outputs().begin(BlockLength);
-        SharedGroupFitness consumer(scoring);
-        for (size_t part = next++; part < parts; part = next++) {
-            const size_t g0 = part * groups / parts;
-            const size_t g1 = (part + 1) * groups / parts;
+        std::optional<SharedGroupFitness> consumer;
+        const int64_t started = ThreadNanoseconds();
+        size_t g0 = 0;
+        size_t g1 = 0;
+        while (take(g0, g1)) {
+            if (!consumer) {
+                joined.fetch_add(1, std::memory_order_relaxed);
+                callerTookPart = callerTookPart || k == 0;
+                w.prepare(shared.columns, true, scriptCalls, false);
+                w.outputs().begin(BlockLength);
+                consumer.emplace(scoring);
+            }
             w.buildNative(chromosomes, g0 * GroupSize, std::min(g1 * GroupSize, chromosomes));
             for (size_t g = g0; g < g1; ++g) {
                 const size_t c0 = g * GroupSize;
@@ -735,21 +781,28 @@ bool BlockEvaluator::scoreShared(platform::ScriptHost* script, PopulationFitness
                         left[g] = 1;
                 }
                 if (left[g] == 0) {
-                    consumer.beginGroup(c0, count);
-                    w.evaluateGroup(c0, count, members, consumer);
+                    consumer->beginGroup(c0, count);
+                    w.evaluateGroup(c0, count, members, *consumer);
                 }
             }
         }
+        if (consumer)
+            threadNanoseconds.fetch_add(ThreadNanoseconds() - started, std::memory_order_relaxed);
     });
-    threadsUsed_ = threads;
-    if (widestPass.load(std::memory_order_relaxed) < threads)
-        widestPass.store(threads, std::memory_order_relaxed);
+    Raise(widestPass, threads);
+    Raise(mostJoined, joined.load(std::memory_order_relaxed));
+    // The calling thread's workspace serves the groups left and the best chromosome's outputs.
+    if (!callerTookPart) {
+        workspace_->prepare(shared.columns, true, scriptCalls, false);
+        workspace_->outputs().begin(BlockLength);
+    }
     // The groups left, in order, as the pass on one thread takes them.
+    const int64_t leftStarted = ThreadNanoseconds();
     for (size_t g = 0; g < groups; ++g)
         if (left[g] != 0)
             evaluateGroupAt(g * GroupSize, true, script, fitness);
     fitness.chooseBest();
-    return true;
+    return 1e-9 * static_cast<double>(threadNanoseconds.load() + ThreadNanoseconds() - leftStarted);
 }
 
 void BlockEvaluator::scorePopulation(platform::ScriptHost* script)
@@ -763,9 +816,24 @@ void BlockEvaluator::scorePopulation(platform::ScriptHost* script)
     }
     Workspace& w = *workspace_;
     PopulationFitness fitness(shared_->columns.targets());
-    threadsUsed_ = 1;
-    if (!scoreShared(script, fitness))
+    const size_t most = sharingThreads(fitness);
+    if (most < 2) {
         evaluatePopulation(script, fitness);
+    } else {
+        std::optional<SharingPace>& pace = shared_->pace;
+        if (!pace || pace->most() != most)
+            pace.emplace(most);
+        const size_t threads = shareAnyWork ? most : pace->threadsNext();
+        const double work = static_cast<double>(PassChromosomes() * shared_->columns.samples());
+        const auto start = std::chrono::steady_clock::now();
+        double threadSeconds = 0.0;
+        if (threads > 1)
+            threadSeconds = scoreShared(script, fitness, threads);
+        else
+            evaluatePopulation(script, fitness);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        pace->took(threads, seconds, threads > 1 ? threadSeconds : seconds, work);
+    }
     // The best chromosome's outputs serve the statistics.
     const PhaseScope phase(Phase::Statistics);
     const size_t best = static_cast<size_t>(state.run.bestIndex);
@@ -835,6 +903,11 @@ void UseThreads(size_t threads, bool shareAny)
 size_t TakeWidestPass()
 {
     return widestPass.exchange(1, std::memory_order_relaxed);
+}
+
+size_t TakeMostJoined()
+{
+    return mostJoined.exchange(1, std::memory_order_relaxed);
 }
 }  // namespace testhook
 

@@ -68,19 +68,19 @@ public:
     // How many chromosomes of the last evaluation ran as machine code.
     size_t nativeChromosomes() const;
 
-    // How many threads the last evolution's pass ran on (1 where it did not share).
-    size_t threadsUsed() const { return threadsUsed_; }
-
 private:
     class Workspace;
     class Shared;
-    bool scoreShared(platform::ScriptHost* script, PopulationFitness& fitness);
+    // The threads that the evolution's pass may share its groups among: 1 where it stays on the
+    // calling thread.
+    size_t sharingThreads(const PopulationFitness& fitness);
+    // The pass shared among up to `threads` threads: the threads' CPU time together, in seconds.
+    double scoreShared(platform::ScriptHost* script, PopulationFitness& fitness, size_t threads);
     // The serial pass's step for the group at c0: its members evaluated into `consumer`.
     void evaluateGroupAt(size_t c0, bool blocks, platform::ScriptHost* script, GroupConsumer& consumer);
 
     std::unique_ptr<Workspace> workspace_;
     std::unique_ptr<Shared> shared_;
-    size_t threadsUsed_ = 1;
 };
 
 // The threads of an evolution's pass: the cores the process may use, or what the tests fix.
@@ -100,8 +100,11 @@ void UseNativeCode(bool use);
 // Fixes the threads of the evolutions that start from now on (0: the cores the process may use, the
 // default) and whether their passes share work of any size (true) or only where sharing pays.
 void UseThreads(size_t threads, bool shareAnyWork);
-// The most threads that a pass of the evolutions ran on since the last call (1 for none that shared).
+// The most threads that a pass of the evolutions was shared among since the last call (1 for none
+// that shared), and the most that took part in one: a thread that the system had not run before
+// the calling thread found the pass's work taken takes none.
 size_t TakeWidestPass();
+size_t TakeMostJoined();
 }  // namespace testhook
 
 }  // namespace engine

@@ -68,7 +68,7 @@ void WorkerPool::run(size_t participants, const std::function<void(size_t)>& tas
             const std::lock_guard lock(mutex_);
             task_ = &task;
             participants_ = participants;
-            running_ = participants - 1;
+            open_ = true;
             failure_ = nullptr;
             ++pass_;
         }
@@ -80,10 +80,10 @@ void WorkerPool::run(size_t participants, const std::function<void(size_t)>& tas
         take(std::current_exception());
     }
     std::unique_lock lock(mutex_);
-    if (participants > 1) {
-        finished_.wait(lock, [this] { return running_ == 0; });
-        task_ = nullptr;
-    }
+    // A thread that has not started by now takes no part in the pass.
+    open_ = false;
+    finished_.wait(lock, [this] { return running_ == 0; });
+    task_ = nullptr;
     if (failure_) {
         const std::exception_ptr failure = std::exchange(failure_, nullptr);
         lock.unlock();
@@ -99,8 +99,9 @@ void WorkerPool::serve(size_t k, unsigned long long seen)
         if (ending_)
             return;
         seen = pass_;
-        if (k >= participants_)
+        if (!open_ || k >= participants_)
             continue;
+        ++running_;
         const std::function<void(size_t)>& task = *task_;
         lock.unlock();
         std::exception_ptr failure;

@@ -23,8 +23,11 @@ public:
 
     size_t threads() const { return threads_; }
 
-    // Runs task(k) for every k below `participants` (at most threads()), task(0) on the calling
-    // thread, and returns when all have returned; then rethrows the first exception that one threw.
+    // Runs task(0) on the calling thread and task(k), 0 < k < `participants` (at most threads()),
+    // on each thread k that starts before task(0) has returned: a thread that the system has not
+    // run by then takes no part, so the task must share its work among whoever comes, task(0)
+    // taking what is left. Returns when every task started has returned; then rethrows the first
+    // exception that one threw.
     void run(size_t participants, const std::function<void(size_t)>& task);
 
 private:
@@ -40,6 +43,7 @@ private:
     std::condition_variable finished_;
     const std::function<void(size_t)>* task_ = nullptr;
     size_t participants_ = 0;
+    bool open_ = false;  // threads may still join the pass
     size_t running_ = 0;
     unsigned long long pass_ = 0;
     bool ending_ = false;

@@ -15,6 +15,7 @@
 #include <sched.h>
 
 #include <atomic>
+#include <chrono>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -37,6 +38,15 @@ size_t ProcessThreads()
     return workers;
 }
 
+// Waits on the calling thread, for at most a minute, until `count` reaches `expected`: a thread of
+// the pool joins a pass only while the caller's part runs.
+void AwaitOthers(const std::atomic<int>& count, int expected)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (count.load() < expected && std::chrono::steady_clock::now() < until)
+        std::this_thread::yield();
+}
+
 }  // namespace
 
 TEST(ENGINE_SUITE(WorkerPoolTest), EveryParticipantRunsOncePerPassOnThreadsOfItsOwn)
@@ -44,13 +54,18 @@ TEST(ENGINE_SUITE(WorkerPoolTest), EveryParticipantRunsOncePerPassOnThreadsOfIts
     WorkerPool pool(4);
     // The pool grows from 2 to 4 threads between passes.
     for (const size_t participants : {size_t{1}, size_t{2}, size_t{4}, size_t{3}, size_t{9}}) {
+        const size_t expected = std::min<size_t>(participants, 4);
         std::vector<std::atomic<int>> runs(4);
         std::vector<std::thread::id> ids(4);
+        std::atomic<int> others{0};
         pool.run(participants, [&](size_t k) {
             ++runs[k];
             ids[k] = std::this_thread::get_id();
+            if (k == 0)
+                AwaitOthers(others, static_cast<int>(expected) - 1);
+            else
+                ++others;
         });
-        const size_t expected = std::min<size_t>(participants, 4);
         for (size_t k = 0; k < 4; ++k)
             EXPECT_EQ(runs[k].load(), k < expected ? 1 : 0) << participants << " participants, k " << k;
         EXPECT_EQ(ids[0], std::this_thread::get_id());
@@ -64,8 +79,13 @@ TEST(ENGINE_SUITE(WorkerPoolTest), AFailureOnAnyThreadReachesTheCallerOnceAllHav
     WorkerPool pool(3);
     for (const size_t failing : {size_t{0}, size_t{2}}) {
         std::atomic<int> returned{0};
+        std::atomic<int> others{0};
         EXPECT_THROW(pool.run(3,
                               [&](size_t k) {
+                                  if (k == 0)
+                                      AwaitOthers(others, 2);
+                                  else
+                                      ++others;
                                   if (k == failing)
                                       throw std::runtime_error("part failed");
                                   ++returned;
@@ -76,7 +96,11 @@ TEST(ENGINE_SUITE(WorkerPoolTest), AFailureOnAnyThreadReachesTheCallerOnceAllHav
     }
     // The pool serves the next pass.
     std::atomic<int> runs{0};
-    pool.run(3, [&](size_t) { ++runs; });
+    pool.run(3, [&](size_t k) {
+        if (k == 0)
+            AwaitOthers(runs, 2);
+        ++runs;
+    });
     EXPECT_EQ(runs.load(), 3);
 }
 
@@ -86,7 +110,7 @@ TEST(ENGINE_SUITE(WorkerPoolTest), TheThreadsEndWithThePool)
     {
         WorkerPool pool(5);
         EXPECT_EQ(ProcessThreads(), before);  // none before the first pass
-        pool.run(5, [](size_t) {});
+        pool.run(5, [](size_t) {});           // made, whether or not they come in time
         EXPECT_EQ(ProcessThreads(), before + 4);
     }
     EXPECT_EQ(ProcessThreads(), before);

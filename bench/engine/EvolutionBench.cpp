@@ -138,7 +138,7 @@ void MeasureGenerations(benchmark::State& st, const QByteArray& runPath, int gen
     const QByteArray bestPath = Folder().filePath("best.bin").toUtf8();
     double spans = 0.0;
     long long bred = 0;
-    engine::testhook::TakeWidestPass();
+    engine::testhook::TakeMostJoined();
     for (auto _ : st) {
         progress = Progress{};
         if (Evolve(runPath, bestPath, generations, RecordGeneration, reference) != EngineResult::Done ||
@@ -152,7 +152,7 @@ void MeasureGenerations(benchmark::State& st, const QByteArray& runPath, int gen
         bred += static_cast<long long>(progress.seconds.size()) - 1;
     }
     st.counters["generations_per_s"] = static_cast<double>(bred) / spans;
-    st.counters["threads"] = static_cast<double>(engine::testhook::TakeWidestPass());
+    st.counters["threads"] = static_cast<double>(engine::testhook::TakeMostJoined());
     st.counters["best_fitness"] = progress.bestFitness;
 }
 
@@ -185,7 +185,7 @@ void BM_SmallRuns(benchmark::State& st)
     };
     Totals loop;
     Totals compiled;
-    engine::testhook::TakeWidestPass();
+    engine::testhook::TakeMostJoined();
     const auto evolve = [&](bool native, Totals& totals) {
         engine::testhook::UseNativeCode(native);
         progress = Progress{};
@@ -210,7 +210,7 @@ void BM_SmallRuns(benchmark::State& st)
     st.counters["times_compiled"] = loop.rate() / compiled.rate();
     st.counters["system_us_per_generation"] = 1e6 * loop.usage.system / static_cast<double>(loop.generations);
     st.counters["system_share_of_user"] = loop.usage.user > 0.0 ? loop.usage.system / loop.usage.user : 0.0;
-    st.counters["threads"] = static_cast<double>(engine::testhook::TakeWidestPass());
+    st.counters["threads"] = static_cast<double>(engine::testhook::TakeMostJoined());
 }
 
 // The high-water mark of this process's resident memory in kB (VmHWM: a fresh count after exec).
@@ -297,7 +297,7 @@ void BM_WholeGenerations(benchmark::State& st)
     double setupFromOutside = 0.0;
     std::array<double, engine::PhaseCount> phases{};
     long long bred = 0;
-    engine::testhook::TakeWidestPass();
+    engine::testhook::TakeMostJoined();
     for (auto _ : st) {
         progress = Progress{};
         engine::testhook::TimePhases(true);
@@ -326,7 +326,7 @@ void BM_WholeGenerations(benchmark::State& st)
     const double generation = evaluation + seconds(engine::Phase::Fitness) + seconds(engine::Phase::Statistics) +
                               seconds(engine::Phase::Breeding);
     st.counters["generations_per_s"] = static_cast<double>(bred) / spans;
-    st.counters["threads"] = static_cast<double>(engine::testhook::TakeWidestPass());
+    st.counters["threads"] = static_cast<double>(engine::testhook::TakeMostJoined());
     st.counters["evaluation"] = evaluation / generation;
     st.counters["fitness"] = seconds(engine::Phase::Fitness) / generation;
     st.counters["statistics"] = seconds(engine::Phase::Statistics) / generation;
