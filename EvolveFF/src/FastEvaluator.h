@@ -32,10 +32,11 @@ class PopulationFitness;
 // generations. The samples are taken anew by every call.
 //
 // The evolution's pass (scorePopulation) shares its groups of chromosomes among up to `threads`
-// threads, each with buffers and machine code of its own, where the pass has work enough; the
-// chromosomes that the per-sample evaluator or the script serves stay on the calling thread, in
-// order. Every flag, output and fitness is that of one thread bit for bit. The threads are made at
-// the first pass that shares and end with the evaluator.
+// threads, each with buffers and machine code of its own, where the pass has work enough, on as
+// many of them as finish it soonest (SharingPace); the groups with a chromosome that the
+// per-sample evaluator or the script serves stay on the calling thread, in order, and so does a
+// custom fitness function. Every flag, output and fitness is that of one thread bit for bit. The
+// threads are made at the first pass that shares and end with the evaluator.
 class BlockEvaluator {
 public:
     explicit BlockEvaluator(size_t threads = 1);

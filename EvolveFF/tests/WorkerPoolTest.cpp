@@ -155,14 +155,24 @@ TEST_F(ENGINE_SUITE(EvolutionThreadsTest), TheThreadsOfAnEvolutionEndWithItHowev
         {"the host's stop", -1, true, false, EngineResult::HostStopped},
         {"a best-models file that cannot be written", StopType::Generations, false, true, -12009},
     };
+    // y = d0 d1 + d0³ − 7 d1 scored by MSE: no early generation reaches the maximum.
+    SampleRows rows;
+    for (int i = 0; i < 30; ++i) {
+        const double d0 = i % 10 + 1;
+        const double d1 = 0.5 * i;
+        rows.push_back({d0, d1, d0 * d1 + d0 * d0 * d0 - 7 * d1});
+    }
+    const RunFileFixture run =
+        RunFileFixture().set("set_gen#Chromosomes", 40).set("set_ff#ErrorType", 5, 2).setSamples(1, rows);
     for (const auto& c : cases) {
         Reset();
+        testhook::FixSeed(20261218u);
         size_t during = 0;
         Recorder().stopGeneration = [&](const ProgressCall& call) {
             during = std::max(during, ProcessThreads());
             return c.hostStops && call.generation == 3;
         };
-        const QByteArray runPath = write(RunFileFixture().set("set_gen#Chromosomes", 40));
+        const QByteArray runPath = write(run);
         const QByteArray bestPath =
             (c.unwritableFile ? dir.filePath("no such folder/best.bin") : dir.filePath("best.bin")).toUtf8();
         EvolutionRequest r;
