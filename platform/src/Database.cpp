@@ -3,11 +3,11 @@
 
 #include "platform/AppXml.h"
 #include "platform/SqlText.h"
+#include "platform/WriteRefusal.h"
 
 #include "ReachablePath.h"
 #include "ReadRules.h"
 #include "RunFileKey.h"
-#include "WriteRefusal.h"
 
 #include <QDir>
 #include <QFile>
@@ -207,12 +207,12 @@ DatabaseError notARunFile(const QString& path)
 }
 
 // Every connection reads its own file name as a path (ReachablePath: an absolute one), and a file
-// that it attaches as a URI where that starts with "file:" (withoutLocks).
+// that it attaches as a URI where that starts with "file:" (unlockedUri).
 constexpr int kOpenFlags = SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI;
 
 // The database library's name for a file that it is to write without locks, on a file system that
 // has none: a URI that asks for none.
-QString withoutLocks(const QString& path)
+QString unlockedUri(const QString& path)
 {
     return QStringLiteral("file:") + QString::fromLatin1(QUrl::toPercentEncoding(QFile::encodeName(path), "/")) +
            QStringLiteral("?nolock=1");
@@ -590,7 +590,7 @@ void Database::compactTo(const QString& target, const std::function<void(WorkFil
         // Reached this way until it is detached: its journal is made and removed in between.
         const ReachablePath reached(temp);
         // Where the file system has no locks, the new file is the library's to write without any.
-        const QVariantList attach{inUse.locked() ? reached.path() : withoutLocks(reached.path()), key};
+        const QVariantList attach{inUse.locked() ? reached.path() : unlockedUri(reached.path()), key};
         runfilekey::wipe(key);
         execute(QStringLiteral("ATTACH DATABASE ? AS compacted KEY ?"), attach);
         const auto detach = [this] {

@@ -39,7 +39,7 @@ bool lockWaiting(int fd)
 
 // Whether a lock's failure says that the file system has no locks (an NFS mount without its lock
 // daemon, some FUSE file systems).
-bool withoutLocks(int error)
+bool meansNoLocks(int error)
 {
     return error == ENOLCK || error == EOPNOTSUPP;
 }
@@ -125,7 +125,7 @@ WorkFileLock createLockedWorkFile(const QString& path, bool ownerOnly)
         lock.locked_ = lockWaiting(lock.fd_);
         // Where the file system has no locks, the file is written without one: no sweep removes a
         // file that it cannot lock.
-        if (!lock.locked_ && !withoutLocks(errno)) {
+        if (!lock.locked_ && !meansNoLocks(errno)) {
             cause = errno;
             break;
         }

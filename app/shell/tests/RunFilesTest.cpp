@@ -2,6 +2,7 @@
 #include "shell/core/SaveFailures.h"
 
 #include "filetest/FaultyFolder.h"
+#include "filetest/FileSizeLimit.h"
 #include "filetest/UserWithoutRoot.h"
 #include "shelltest/SmallFileSystem.h"
 #include "shelltest/WorkFiles.h"
@@ -708,6 +709,14 @@ TEST_F(RunFilesTest, AWorkFileFailureIsToldWithTheTemporaryFolderAndItsCause)
         EXPECT_EQ(told.description(), item.told);
         EXPECT_EQ(told.number(), item.error.number());
         EXPECT_EQ(told.source(), item.error.source());
+    }
+    {
+        // A work file that reached the file size limit (ulimit -f) was refused a write past it.
+        const filetest::FileSizeLimit limit(static_cast<rlim_t>(QFileInfo(work).size()));
+        EXPECT_EQ(shell::WorkFileFailure(
+                      NumberedError(3049, "Database", "Database error: \"COMMIT\" failed: disk I/O error"), work)
+                      .description(),
+                  "File too large: the temporary folder " + folder);
     }
     ASSERT_TRUE(QFile::remove(work));
     EXPECT_EQ(shell::WorkFileFailure(NumberedError(3049, "Database", "Database error: The file does not exist."), work)

@@ -19,6 +19,7 @@
 #include "platform/Database.h"
 #include "platform/ProgramFolder.h"
 #include "platform/WorkFileLock.h"
+#include "platform/WriteRefusal.h"
 #include "utilities/PassOver.h"
 
 #include <QCoreApplication>
@@ -195,7 +196,8 @@ QString workFileCause(const NumberedError& error, const QString& work)
     if (text.contains(QLatin1String("readonly database")))
         return fileErrorDescription(70);
     if (text.contains(QLatin1String("disk I/O error")))
-        return fileErrorDescription(57);
+        // A write past the file size limit fails so too.
+        return fileErrorCause(platform::sizeLimitRefusal(work) != 0 ? EFBIG : EIO, work);
     return {};
 }
 
