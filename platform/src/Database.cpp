@@ -3,11 +3,11 @@
 
 #include "platform/AppXml.h"
 #include "platform/SqlText.h"
-#include "platform/WriteRefusal.h"
 
 #include "ReachablePath.h"
 #include "ReadRules.h"
 #include "RunFileKey.h"
+#include "WriteRefusal.h"
 
 #include <QDir>
 #include <QFile>
@@ -328,7 +328,9 @@ Database Database::create(const QString& path, const QString& password)
 
 void Database::fail(const QString& what) const
 {
-    throw DatabaseError((what + ": " + QString::fromUtf8(sqlite3_errmsg(db_))).toStdString());
+    // A failed read or write of the file keeps the system's cause, which the library's words lack.
+    const int kept = (sqlite3_extended_errcode(db_) & 0xff) == SQLITE_IOERR ? sqlite3_system_errno(db_) : 0;
+    throw DatabaseError((what + ": " + QString::fromUtf8(sqlite3_errmsg(db_))).toStdString(), kept);
 }
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/WriteRefusal.h"
+#include "WriteRefusal.h"
 
 #include "platform/WholeWrites.h"
 
@@ -52,12 +52,6 @@ int writeRefusal(const QString& path)
     }
     static_cast<void>(::close(fd));
     return refusal;
-}
-
-int sizeLimitRefusal(const QString& path)
-{
-    struct stat info {};
-    return ::stat(QFile::encodeName(path).constData(), &info) == 0 && passesSizeLimit(info.st_size) ? EFBIG : 0;
 }
 
 int creationRefusal(const QString& path)

@@ -233,6 +233,27 @@ TEST_F(RunFileTest, ACompactionThatMayNotWriteOnTellsTheSystemsCause)
     EXPECT_EQ(count(db, "Filler"), 2000);
 }
 
+// A statement whose write the system refuses keeps the system's cause (here the file size limit),
+// which the library's words ("disk I/O error") do not tell; other failures keep none.
+TEST_F(RunFileTest, AFailedWriteKeepsTheSystemsCause)
+{
+    Database db = Database::openRunFile(path);
+    try {
+        const filetest::FileSizeLimit limit(static_cast<rlim_t>(QFileInfo(path).size()));
+        db.execute("CREATE TABLE Filler (b BLOB)");
+        db.execute("INSERT INTO Filler VALUES (randomblob(100000))");
+        ADD_FAILURE() << "written past the file size limit";
+    } catch (const DatabaseError& error) {
+        EXPECT_EQ(error.systemError(), EFBIG) << error.what();
+    }
+    try {
+        db.execute("SELECT * FROM NoSuchTable");
+        ADD_FAILURE() << "read a table that is not there";
+    } catch (const DatabaseError& error) {
+        EXPECT_EQ(error.systemError(), 0) << error.what();
+    }
+}
+
 // On a file system without locks, neither flock's nor the database library's, a compaction writes
 // its file there all the same, and it opens as a run file.
 TEST_F(RunFileTest, ACompactionOntoAFileSystemWithoutLocksIsWritten)

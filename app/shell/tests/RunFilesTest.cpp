@@ -1,8 +1,8 @@
 #include "shell/core/RunFiles.h"
+#include "shell/core/ErrorReport.h"
 #include "shell/core/SaveFailures.h"
 
 #include "filetest/FaultyFolder.h"
-#include "filetest/FileSizeLimit.h"
 #include "filetest/UserWithoutRoot.h"
 #include "shelltest/SmallFileSystem.h"
 #include "shelltest/WorkFiles.h"
@@ -700,6 +700,10 @@ TEST_F(RunFilesTest, AWorkFileFailureIsToldWithTheTemporaryFolderAndItsCause)
          "Permission denied: the temporary folder " + folder},
         {NumberedError(3049, "Database", "Database error: \"COMMIT\" failed: disk I/O error"),
          "Device I/O error: the temporary folder " + folder},
+        // A write past the file size limit (ulimit -f), whose cause the failure kept.
+        {shell::toNumberedError(
+             std::make_exception_ptr(platform::DatabaseError("\"COMMIT\" failed: disk I/O error", EFBIG))),
+         "File too large: the temporary folder " + folder},
         {NumberedError(61, "x", "Disk full: /elsewhere/run.dov"), "Disk full: /elsewhere/run.dov"},
         {NumberedError(42007, "Marrowin", "Application-defined or object-defined error"),
          "Application-defined or object-defined error"},
@@ -709,14 +713,6 @@ TEST_F(RunFilesTest, AWorkFileFailureIsToldWithTheTemporaryFolderAndItsCause)
         EXPECT_EQ(told.description(), item.told);
         EXPECT_EQ(told.number(), item.error.number());
         EXPECT_EQ(told.source(), item.error.source());
-    }
-    {
-        // A work file that reached the file size limit (ulimit -f) was refused a write past it.
-        const filetest::FileSizeLimit limit(static_cast<rlim_t>(QFileInfo(work).size()));
-        EXPECT_EQ(shell::WorkFileFailure(
-                      NumberedError(3049, "Database", "Database error: \"COMMIT\" failed: disk I/O error"), work)
-                      .description(),
-                  "File too large: the temporary folder " + folder);
     }
     ASSERT_TRUE(QFile::remove(work));
     EXPECT_EQ(shell::WorkFileFailure(NumberedError(3049, "Database", "Database error: The file does not exist."), work)

@@ -21,6 +21,14 @@ class WorkFileLock;
 class DatabaseError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+    DatabaseError(const std::string& what, int systemError) : std::runtime_error(what), systemError_(systemError) {}
+
+    // The system's cause (errno) of a failed read or write of the database's file (EIO, EFBIG past
+    // the file size limit, EDQUOT, ...); 0 for any other failure.
+    int systemError() const { return systemError_; }
+
+private:
+    int systemError_ = 0;
 };
 
 // A query result read whole into memory. Field names are looked up without regard to case.

@@ -19,7 +19,6 @@
 #include "platform/Database.h"
 #include "platform/ProgramFolder.h"
 #include "platform/WorkFileLock.h"
-#include "platform/WriteRefusal.h"
 #include "utilities/PassOver.h"
 
 #include <QCoreApplication>
@@ -196,8 +195,8 @@ QString workFileCause(const NumberedError& error, const QString& work)
     if (text.contains(QLatin1String("readonly database")))
         return fileErrorDescription(70);
     if (text.contains(QLatin1String("disk I/O error")))
-        // A write past the file size limit fails so too.
-        return fileErrorCause(platform::sizeLimitRefusal(work) != 0 ? EFBIG : EIO, work);
+        // The system's cause where the failure kept it (a write past the file size limit).
+        return error.cause().isEmpty() ? fileErrorDescription(57) : error.cause();
     return {};
 }
 

@@ -10,10 +10,6 @@ namespace platform {
 // block was taken, or the file does not open. The file is cut back to its former length.
 int writeRefusal(const QString& path);
 
-// EFBIG where a block past the end of the existing file at path would pass the largest file that
-// this process may write (ulimit -f), as a write there did or would; else 0. Nothing is written.
-int sizeLimitRefusal(const QString& path);
-
 // Why the file system refuses to make a new file at path, as the system answers the creation of
 // one: ENOSPC where it has no free inode, EDQUOT past an inode quota, and the like. 0 where the
 // file was made (and is removed again) or one is there already.
