@@ -2,12 +2,13 @@
 // libOstrelnc.so (with random numerical constants); the statistics functions and GetBestModel are
 // exported by the plain build only. The exports that start from a run file rebuild the engine
 // state from it first, which ends a started tree layout or prediction. Both builds also export the
-// tests' seed hooks (EvolveFF/EngineTestHook.h).
+// tests' hooks (EvolveFF/EngineTestHook.h).
 
 #include "EngineClock.h"
 #include "EngineSequence.h"
 #include "EngineState.h"
 #include "Evolution.h"
+#include "FastEvaluator.h"
 #include "HostModel.h"
 #include "RunFiles.h"
 #include "ScriptApplication.h"
@@ -267,3 +268,11 @@ ENGINE_EXPORT uint32_t TestHookGeneratorStarts()
 }
 
 static_assert(std::is_same_v<decltype(&TestHookGeneratorStarts), TestHookGeneratorStartsFunction>);
+
+ENGINE_EXPORT uint32_t TestHookUseThreads(uint32_t Threads, int16_t ShareAnyWork)
+{
+    testhook::UseThreads(Threads, ShareAnyWork == HostTrue);
+    return static_cast<uint32_t>(testhook::TakeWidestPass());
+}
+
+static_assert(std::is_same_v<decltype(&TestHookUseThreads), TestHookUseThreadsFunction>);

@@ -12,13 +12,21 @@
 #include "PopulationFitness.h"
 #include "ProcessorVectors.h"
 #include "ScriptGenes.h"
+#include "SharingPace.h"
+#include "UsableCores.h"
+#include "WorkerPool.h"
+
+#include <time.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cassert>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace engine {
 
@@ -35,6 +43,14 @@ constexpr size_t BufferStride = BlockLength + 8;
 constexpr size_t KeptSampleValues = size_t{1} << 17;
 // Chromosomes evaluated together, whose outputs make a line of a row of pResultadoMultigenes.
 constexpr size_t GroupSize = LineGroup;
+
+// CPU time of the calling thread.
+int64_t ThreadNanoseconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
 
 // Set by the engine's tests and benchmarks: every evaluation goes to the per-sample evaluator.
 bool referenceOnly = false;
@@ -103,28 +119,145 @@ auto WithLinking(char linking, F f)
     }
 }
 
+// The samples of a pass as columns: the inputs, then the user functions, one column each, whether
+// each is finite throughout, and the targets. Every thread of a pass reads the same.
+class SampleColumns {
+public:
+    // Takes the run as it is loaded now: false, taking nothing, where blocks cannot serve it.
+    bool take()
+    {
+        samples_ = static_cast<size_t>(std::max<Long>(state.settings.nSamples, 0));
+        if (!runSuitsBlocks())
+            return false;
+        takeColumns();
+        return true;
+    }
+
+    size_t samples() const { return samples_; }
+    size_t stride() const { return columnStride_; }
+    const double* data() const { return columns_.data(); }
+    const double* column(Long k) const { return columns_.data() + static_cast<size_t>(k) * columnStride_; }
+    const std::vector<uint8_t>& finite() const { return columnFinite_; }
+    // The targets of the loaded set, one after the other.
+    const std::vector<double>& targets() const { return targets_; }
+
+private:
+    // Blocks give the reference's values when every tree fits its levels and every leaf's samples
+    // are there to read.
+    bool runSuitsBlocks() const
+    {
+        const RunSettings& s = state.settings;
+        return state.dims.nLevels >= s.Head + 1 && state.sampleMatrix.rows() >= static_cast<Long>(samples_) &&
+               state.sampleMatrix.width() > s.nTerminals &&
+               (state.symbols.nUDFs == 0 ||
+                state.pValuesUDFs.size() >= samples_ * static_cast<size_t>(UserFunctionStride));
+    }
+
+    // The columns and the targets, kept from the last call while the samples and the values of
+    // the user functions are those it took, bit for bit: an evolution's passes take the same.
+    // Only samples of at most KeptSampleValues values are compared with a copy; larger ones are
+    // taken anew, which costs little beside their pass and holds no second copy in memory.
+    void takeColumns()
+    {
+        const Long terminals = state.settings.nTerminals;
+        const Long columns = terminals + state.symbols.nUDFs;
+        if (!sameSamples(terminals, columns))
+            copyColumns(terminals, columns);
+    }
+
+    // Whether the columns taken last hold the samples of `columns` columns as they are now.
+    bool sameSamples(Long terminals, Long columns)
+    {
+        const size_t matrixValues = samples_ * static_cast<size_t>(state.sampleMatrix.width());
+        const size_t udfValues = state.symbols.nUDFs > 0 ? samples_ * UserFunctionStride : 0;
+        const double* matrix = samples_ > 0 ? state.sampleMatrix.row(0) : nullptr;
+        const bool same = takenColumns_ == columns && takenTerminals_ == terminals && takenSamples_ == samples_ &&
+                          takenMatrix_.size() == matrixValues && takenUdfs_.size() == udfValues &&
+                          SameBits(takenMatrix_.data(), matrix, matrixValues) &&
+                          SameBits(takenUdfs_.data(), state.pValuesUDFs.data(), udfValues);
+        if (same)
+            return true;
+        takenColumns_ = -1;  // until the copy is complete
+        if (matrixValues + udfValues > KeptSampleValues) {
+            std::vector<double>().swap(takenMatrix_);
+            std::vector<double>().swap(takenUdfs_);
+            return false;
+        }
+        takenMatrix_.assign(matrix, matrix + matrixValues);
+        takenUdfs_.assign(state.pValuesUDFs.data(), state.pValuesUDFs.data() + udfValues);
+        return false;
+    }
+
+    static bool SameBits(const double* a, const double* b, size_t n)
+    {
+        return n == 0 || std::memcmp(a, b, n * sizeof(double)) == 0;
+    }
+
+    void copyColumns(Long terminals, Long columns)
+    {
+        columnStride_ = WholeLines(samples_);
+        columns_.resize(static_cast<size_t>(columns) * columnStride_);
+        columnFinite_.assign(static_cast<size_t>(columns), 1);
+        targets_.resize(samples_);
+        for (size_t s = 0; s < samples_; ++s) {
+            const double* row = state.sampleMatrix.row(static_cast<Long>(s));
+            targets_[s] = row[terminals];
+            for (Long k = 0; k < terminals; ++k)
+                writableColumn(k)[s] = row[k];
+            const double* udfs = state.pValuesUDFs.data() + s * UserFunctionStride;
+            for (Long u = 0; u < state.symbols.nUDFs; ++u)
+                writableColumn(terminals + u)[s] = udfs[u];
+        }
+        for (Long k = 0; k < columns; ++k) {
+            columnFinite_[static_cast<size_t>(k)] = AnyNonFinite(writableColumn(k), samples_) ? 0 : 1;
+            // The padding repeats the last sample: machine code reads whole steps of samples.
+            if (samples_ > 0)
+                std::fill(writableColumn(k) + samples_, writableColumn(k) + columnStride_,
+                          writableColumn(k)[samples_ - 1]);
+        }
+        takenColumns_ = columns;
+        takenTerminals_ = terminals;
+        takenSamples_ = samples_;
+    }
+
+    double* writableColumn(Long k) { return columns_.data() + static_cast<size_t>(k) * columnStride_; }
+
+    size_t samples_ = 0;
+    LineBuffer columns_;
+    size_t columnStride_ = 0;
+    // What the columns were taken from: the column count (-1 for none), inputs, samples, and a
+    // copy of the sample matrix's rows and of the user functions' values.
+    Long takenColumns_ = -1;
+    Long takenTerminals_ = -1;
+    size_t takenSamples_ = 0;
+    std::vector<double> takenMatrix_;
+    std::vector<double> takenUdfs_;
+    std::vector<double> targets_;
+    std::vector<uint8_t> columnFinite_;
+};
+
 }  // namespace
 
 class BlockEvaluator::Workspace {
 public:
     // Takes the run as it is loaded now: its sizes, function table and samples. Arithmetic nodes
     // take in their arithmetic children unless the nodes are checked sample by sample.
-    void prepare(bool scriptCalls, bool bySample)
+    void prepare(const SampleColumns& columns, bool usable, bool scriptCalls, bool bySample)
     {
+        sampleColumns_ = &columns;
         context_ = CurrentCompileContext(scriptCalls, !bySample);
         kernels_ = &KernelsOf(ProcessorVectors());
         // The code as wide as the processor runs now (the tests and benchmarks may cap it).
         if (native_->width() != NativeChromosomes::Widest())
             native_ = std::make_unique<NativeChromosomes>();
         native_->clear();
+        nativeRead_ = false;
         nativeMember_.fill(false);
-        samples_ = static_cast<size_t>(std::max<Long>(state.settings.nSamples, 0));
+        samples_ = columns.samples();
         genes_ = static_cast<size_t>(std::max<Long>(state.settings.Genes, 0));
         for (Member& m : members_)
             m.genes.resize(genes_);
-        usable_ = runSuitsBlocks();
-        if (usable_)
-            takeColumns();
+        usable_ = usable;
     }
 
     bool usable() const { return usable_; }
@@ -132,17 +265,22 @@ public:
     // The evaluator of the chromosomes whose function nodes run in the script.
     ScriptChromosomes& scriptChromosomes() { return scriptChromosomes_; }
 
-    // Makes machine code of every chromosome of the pass whose nodes are all arithmetic, at once.
-    // Its members then need no compiling.
-    void buildNative(size_t chromosomes)
+    // Makes machine code of every chromosome from `first` to `end` − 1 of a pass of `chromosomes`
+    // whose nodes are all arithmetic, at once, in place of the code made before. Its members then
+    // need no compiling.
+    void buildNative(size_t chromosomes, size_t first, size_t end)
     {
         if (!NativeChromosomes::Supported() || !nativeUsed || samples_ == 0)
             return;
-        native_->begin(chromosomes, columnFinite_.size(), columnStride_);
-        ReadNativeSymbols(context_, columnFinite_, nativeReading_);
+        const std::vector<uint8_t>& finite = sampleColumns_->finite();
+        native_->begin(chromosomes, finite.size(), sampleColumns_->stride());
+        if (!nativeRead_) {
+            ReadNativeSymbols(context_, finite, nativeReading_);
+            nativeRead_ = true;
+        }
         WorkingArrays& a = state.arrays;
         const char linking = state.settings.LinkingFunction;
-        for (size_t c = 0; c < chromosomes; ++c)
+        for (size_t c = first; c < end; ++c)
             native_->add(c, nativeReading_, a.chromosome(c), WithConstants ? a.constants(c, 0) : nullptr, genes_,
                          linking);
         native_->finish();
@@ -197,7 +335,7 @@ public:
                 if (groupCode && nativeMember_[j] && outcomes[j].writes)
                     written |= 1U << j;
             if (written != 0) {
-                failed = native_->runGroup(c0, columns_.data() + b0, outputs_.lineBuffer(), n);
+                failed = native_->runGroup(c0, sampleColumns_->data() + b0, outputs_.lineBuffer(), n);
                 // Places past the group's chromosomes that have no code (past the population's
                 // end) hold the code's 0s.
                 for (size_t j = count; j < GroupSize; ++j)
@@ -211,7 +349,7 @@ public:
                 if (nativeMember_[j]) {
                     const bool notFinite = groupCode ? (failed >> j & 1) != 0
                                                      : native_->run(static_cast<size_t>(listed[j]),
-                                                                    columns_.data() + b0, outputs_.row(j), n);
+                                                                    sampleColumns_->data() + b0, outputs_.row(j), n);
                     if (!notFinite)
                         continue;
                     // A checked value is not finite on this block: the compiled nodes find where.
@@ -260,8 +398,8 @@ public:
                 const CompiledGene& gene = m.genes[g];
                 std::fill_n(failed, n, static_cast<uint8_t>(gene.leafWithoutValue));
                 for (const Long k : gene.columns)
-                    if (columnFinite_[static_cast<size_t>(k)] == 0)
-                        MarkNonFinite(column(k) + b0, n, failed);
+                    if (sampleColumns_->finite()[static_cast<size_t>(k)] == 0)
+                        MarkNonFinite(sampleColumns_->column(k) + b0, n, failed);
                 runGeneMarking(m, g, b0, n, failed);
                 const double* root = values(m, g, gene.root, b0);
                 for (size_t k = 0; k < n; ++k) {
@@ -275,8 +413,6 @@ public:
 
     size_t samples() const { return samples_; }
     GroupOutputs& outputs() { return outputs_; }
-    // The targets of the loaded set, one after the other.
-    const std::vector<double>& targets() const { return targets_; }
 
 private:
     // A chromosome of the group evaluated together: its compiled genes and where their slots and
@@ -290,92 +426,13 @@ private:
         std::vector<Bases> bases;
     };
 
-    // Blocks give the reference's values when every tree fits its levels and every leaf's samples
-    // are there to read.
-    bool runSuitsBlocks() const
-    {
-        const RunSettings& s = state.settings;
-        return state.dims.nLevels >= s.Head + 1 && state.sampleMatrix.rows() >= static_cast<Long>(samples_) &&
-               state.sampleMatrix.width() > s.nTerminals &&
-               (state.symbols.nUDFs == 0 ||
-                state.pValuesUDFs.size() >= samples_ * static_cast<size_t>(UserFunctionStride));
-    }
-
-    // The inputs, then the user functions, one column each, and whether each is finite
-    // throughout; and the targets. Kept from the last call while the samples and the values of
-    // the user functions are those it took, bit for bit: an evolution's passes take the same.
-    // Only samples of at most KeptSampleValues values are compared with a copy; larger ones are
-    // taken anew, which costs little beside their pass and holds no second copy in memory.
-    void takeColumns()
-    {
-        const Long terminals = state.settings.nTerminals;
-        const Long columns = terminals + state.symbols.nUDFs;
-        if (!sameSamples(terminals, columns))
-            copyColumns(terminals, columns);
-    }
-
-    // Whether the columns taken last hold the samples of `columns` columns as they are now.
-    bool sameSamples(Long terminals, Long columns)
-    {
-        const size_t matrixValues = samples_ * static_cast<size_t>(state.sampleMatrix.width());
-        const size_t udfValues = state.symbols.nUDFs > 0 ? samples_ * UserFunctionStride : 0;
-        const double* matrix = samples_ > 0 ? state.sampleMatrix.row(0) : nullptr;
-        const bool same = takenColumns_ == columns && takenTerminals_ == terminals && takenSamples_ == samples_ &&
-                          takenMatrix_.size() == matrixValues && takenUdfs_.size() == udfValues &&
-                          SameBits(takenMatrix_.data(), matrix, matrixValues) &&
-                          SameBits(takenUdfs_.data(), state.pValuesUDFs.data(), udfValues);
-        if (same)
-            return true;
-        takenColumns_ = -1;  // until the copy is complete
-        if (matrixValues + udfValues > KeptSampleValues) {
-            std::vector<double>().swap(takenMatrix_);
-            std::vector<double>().swap(takenUdfs_);
-            return false;
-        }
-        takenMatrix_.assign(matrix, matrix + matrixValues);
-        takenUdfs_.assign(state.pValuesUDFs.data(), state.pValuesUDFs.data() + udfValues);
-        return false;
-    }
-
-    static bool SameBits(const double* a, const double* b, size_t n)
-    {
-        return n == 0 || std::memcmp(a, b, n * sizeof(double)) == 0;
-    }
-
-    void copyColumns(Long terminals, Long columns)
-    {
-        columnStride_ = WholeLines(samples_);
-        columns_.resize(static_cast<size_t>(columns) * columnStride_);
-        columnFinite_.assign(static_cast<size_t>(columns), 1);
-        targets_.resize(samples_);
-        for (size_t s = 0; s < samples_; ++s) {
-            const double* row = state.sampleMatrix.row(static_cast<Long>(s));
-            targets_[s] = row[terminals];
-            for (Long k = 0; k < terminals; ++k)
-                column(k)[s] = row[k];
-            const double* udfs = state.pValuesUDFs.data() + s * UserFunctionStride;
-            for (Long u = 0; u < state.symbols.nUDFs; ++u)
-                column(terminals + u)[s] = udfs[u];
-        }
-        for (Long k = 0; k < columns; ++k) {
-            columnFinite_[static_cast<size_t>(k)] = AnyNonFinite(column(k), samples_) ? 0 : 1;
-            // The padding repeats the last sample: machine code reads whole steps of samples.
-            if (samples_ > 0)
-                std::fill(column(k) + samples_, column(k) + columnStride_, column(k)[samples_ - 1]);
-        }
-        takenColumns_ = columns;
-        takenTerminals_ = terminals;
-        takenSamples_ = samples_;
-    }
-
-    double* column(Long k) { return columns_.data() + static_cast<size_t>(k) * columnStride_; }
-
     // The gene fails on every sample: a leaf without a value. Or a column that it reads is not
     // finite on some sample, which fails too: every sample is evaluated unless a node fails first.
     bool failsEverywhere(bool leafWithoutValue, const std::vector<Long>& columns) const
     {
-        return leafWithoutValue || std::any_of(columns.begin(), columns.end(),
-                                               [&](Long k) { return columnFinite_[static_cast<size_t>(k)] == 0; });
+        const std::vector<uint8_t>& finite = sampleColumns_->finite();
+        return leafWithoutValue ||
+               std::any_of(columns.begin(), columns.end(), [&](Long k) { return finite[static_cast<size_t>(k)] == 0; });
     }
 
     bool failsEverywhere(const Member& m) const
@@ -438,7 +495,7 @@ private:
         case Operand::Kind::Slot:
             return slotValues_.data() + (m.bases[g].slot + index) * BufferStride;
         case Operand::Kind::Column:
-            return column(o.index) + b0;
+            return sampleColumns_->column(o.index) + b0;
         default:
             return constantValues_.data() + (m.bases[g].constant + index) * BufferStride;
         }
@@ -516,23 +573,45 @@ private:
     size_t genes_ = 0;
     bool usable_ = false;
     std::array<Member, GroupSize> members_;
-    LineBuffer columns_;
-    size_t columnStride_ = 0;
-    // What the columns were taken from: the column count (-1 for none), inputs, samples, and a
-    // copy of the sample matrix's rows and of the user functions' values.
-    Long takenColumns_ = -1;
-    Long takenTerminals_ = -1;
-    size_t takenSamples_ = 0;
-    std::vector<double> takenMatrix_;
-    std::vector<double> takenUdfs_;
-    std::vector<double> targets_;
-    std::vector<uint8_t> columnFinite_;
+    const SampleColumns* sampleColumns_ = nullptr;
+    bool nativeRead_ = false;
     LineBuffer slotValues_;
     LineBuffer constantValues_;
     GroupOutputs outputs_;
 };
 
-BlockEvaluator::BlockEvaluator() : workspace_(std::make_unique<Workspace>()) {}
+// What the evaluator keeps beside the calling thread's workspace: the samples every thread reads,
+// and the threads of the shared passes with their workspaces.
+class BlockEvaluator::Shared {
+public:
+    explicit Shared(size_t threads) : threads(std::max<size_t>(threads, 1)) {}
+
+    // Workspaces for threads 1 … threads − 1 of a pass, made before it starts.
+    void makeHelpers(size_t threads)
+    {
+        while (helpers.size() + 1 < threads)
+            helpers.push_back(std::make_unique<Workspace>());
+    }
+
+    WorkerPool& pool()
+    {
+        if (!workers)
+            workers = std::make_unique<WorkerPool>(threads);
+        return *workers;
+    }
+
+    const size_t threads;
+    std::optional<SharingPace> pace;  // of the evolution's passes, made at the first that may share
+    SampleColumns columns;
+    bool usable = false;
+    std::vector<std::unique_ptr<Workspace>> helpers;
+    std::unique_ptr<WorkerPool> workers;
+};
+
+BlockEvaluator::BlockEvaluator(size_t threads)
+    : workspace_(std::make_unique<Workspace>()), shared_(std::make_unique<Shared>(threads))
+{
+}
 
 BlockEvaluator::~BlockEvaluator() = default;
 
@@ -547,41 +626,183 @@ void BlockEvaluator::evaluatePopulation(platform::ScriptHost* script)
     evaluatePopulation(script, writer);
 }
 
+namespace {
+
+// Another linking character writes its message for every sample: the reference does that.
+bool BlocksServe(bool usable)
+{
+    return usable && (state.settings.Genes == 1 || IsLinkingCharacter(state.settings.LinkingFunction));
+}
+
+size_t PassChromosomes()
+{
+    return static_cast<size_t>(std::max<Long>(state.settings.Chromosomes, 0));
+}
+
+}  // namespace
+
 void BlockEvaluator::evaluatePopulation(platform::ScriptHost* script, GroupConsumer& consumer)
 {
     WorkingArrays& a = state.arrays;
     std::fill(a.pIsErrorFree.begin(), a.pIsErrorFree.end(), 1);
     Workspace& w = *workspace_;
-    w.prepare(script != nullptr, false);
-    // Another linking character writes its message for every sample: the reference does that.
-    const bool blocks = w.usable() && (state.settings.Genes == 1 || IsLinkingCharacter(state.settings.LinkingFunction));
-    const size_t chromosomes = static_cast<size_t>(std::max<Long>(state.settings.Chromosomes, 0));
+    shared_->usable = shared_->columns.take();
+    w.prepare(shared_->columns, shared_->usable, script != nullptr, false);
+    const bool blocks = BlocksServe(w.usable());
+    const size_t chromosomes = PassChromosomes();
     w.outputs().begin(BlockLength);
     if (blocks)
-        w.buildNative(chromosomes);
-    for (size_t c0 = 0; c0 < chromosomes; c0 += GroupSize) {
-        const size_t count = std::min(GroupSize, chromosomes - c0);
-        consumer.beginGroup(c0, count);
-        Long members[GroupSize];
-        for (size_t j = 0; j < GroupSize; ++j) {
-            const Long c = static_cast<Long>(c0 + j);
-            members[j] = -1;
-            if (j >= count)
-                continue;
-            if (blocks && (w.native(c0 + j) || w.compile(j, c))) {
-                members[j] = c;
-                continue;
-            }
-            // Its outputs go to the output matrix, which holds the group: 0.0 where it writes none.
-            for (size_t s = 0; s < w.samples(); ++s)
-                a.modelOutput(s, static_cast<size_t>(c)) = 0.0;
-            if (script != nullptr)
-                w.scriptChromosomes().evaluate(c, *script);
-            else
-                EvaluateChromosome(c, nullptr);
+        w.buildNative(chromosomes, 0, chromosomes);
+    for (size_t c0 = 0; c0 < chromosomes; c0 += GroupSize)
+        evaluateGroupAt(c0, blocks, script, consumer);
+}
+
+void BlockEvaluator::evaluateGroupAt(size_t c0, bool blocks, platform::ScriptHost* script, GroupConsumer& consumer)
+{
+    WorkingArrays& a = state.arrays;
+    Workspace& w = *workspace_;
+    const size_t count = std::min(GroupSize, PassChromosomes() - c0);
+    consumer.beginGroup(c0, count);
+    Long members[GroupSize];
+    for (size_t j = 0; j < GroupSize; ++j) {
+        const Long c = static_cast<Long>(c0 + j);
+        members[j] = -1;
+        if (j >= count)
+            continue;
+        if (blocks && (w.native(c0 + j) || w.compile(j, c))) {
+            members[j] = c;
+            continue;
         }
-        w.evaluateGroup(c0, count, members, consumer);
+        // Its outputs go to the output matrix, which holds the group: 0.0 where it writes none.
+        for (size_t s = 0; s < w.samples(); ++s)
+            a.modelOutput(s, static_cast<size_t>(c)) = 0.0;
+        if (script != nullptr)
+            w.scriptChromosomes().evaluate(c, *script);
+        else
+            EvaluateChromosome(c, nullptr);
     }
+    w.evaluateGroup(c0, count, members, consumer);
+}
+
+namespace {
+
+// Samples × chromosomes below which a pass stays on the calling thread: waking the threads and
+// making machine code in parts would cost more than sharing gains.
+constexpr size_t SharedWork = 100000;
+// The least work a thread is given.
+constexpr size_t WorkPerThread = 50000;
+// A part takes this share of what is left per thread, so that threads that finish early take more.
+constexpr size_t PartsPerThread = 2;
+
+size_t fixedThreads = 0;  // 0: the cores the process may use
+bool shareAnyWork = false;
+std::atomic<size_t> widestPass{1};
+std::atomic<size_t> mostJoined{1};
+
+void Raise(std::atomic<size_t>& most, size_t value)
+{
+    size_t seen = most.load(std::memory_order_relaxed);
+    while (seen < value && !most.compare_exchange_weak(seen, value, std::memory_order_relaxed)) {}
+}
+
+}  // namespace
+
+size_t BlockEvaluator::sharingThreads(const PopulationFitness& fitness)
+{
+    Shared& shared = *shared_;
+    if (shared.threads < 2 || !fitness.sharable())
+        return 1;
+    shared.usable = shared.columns.take();
+    if (!BlocksServe(shared.usable))
+        return 1;
+    const size_t chromosomes = PassChromosomes();
+    const size_t work = chromosomes * shared.columns.samples();
+    if (!shareAnyWork && work < SharedWork)
+        return 1;
+    const size_t groups = (chromosomes + GroupSize - 1) / GroupSize;
+    return std::min({shared.threads, groups, shareAnyWork ? groups : std::max<size_t>(work / WorkPerThread, 1)});
+}
+
+double BlockEvaluator::scoreShared(platform::ScriptHost* script, PopulationFitness& fitness, size_t threads)
+{
+    const size_t chromosomes = PassChromosomes();
+    const size_t groups = (chromosomes + GroupSize - 1) / GroupSize;
+    Shared& shared = *shared_;
+    WorkingArrays& a = state.arrays;
+    std::fill(a.pIsErrorFree.begin(), a.pIsErrorFree.end(), 1);
+    // Parts of the groups from large to small: whoever comes takes the next, and the last ones are
+    // short, so that no thread finishes long after the others.
+    std::atomic<size_t> next{0};
+    const auto take = [&](size_t& first, size_t& end) {
+        size_t g = next.load(std::memory_order_relaxed);
+        size_t n = 0;
+        do {
+            if (g >= groups)
+                return false;
+            n = std::max<size_t>((groups - g) / (PartsPerThread * threads), 1);
+        } while (!next.compare_exchange_weak(g, g + n, std::memory_order_relaxed));
+        first = g;
+        end = g + n;
+        return true;
+    };
+    // Groups with a member that blocks cannot serve, for the calling thread afterwards.
+    std::vector<uint8_t> left(groups, 0);
+    const LaneScoring& scoring = fitness.laneScoring();
+    const bool scriptCalls = script != nullptr;
+    std::atomic<size_t> joined{0};
+    std::atomic<int64_t> threadNanoseconds{0};
+    bool callerTookPart = false;
+    shared.makeHelpers(threads);
+    shared.pool().run(threads, [&](size_t k) {
+        Workspace& w = k == 0 ? *workspace_ : *shared.helpers[k - 1];
+        std::optional<SharedGroupFitness> consumer;
+        const int64_t started = ThreadNanoseconds();
+        size_t g0 = 0;
+        size_t g1 = 0;
+        while (take(g0, g1)) {
+            if (!consumer) {
+                joined.fetch_add(1, std::memory_order_relaxed);
+                callerTookPart = callerTookPart || k == 0;
+                w.prepare(shared.columns, true, scriptCalls, false);
+                w.outputs().begin(BlockLength);
+                consumer.emplace(scoring);
+            }
+            w.buildNative(chromosomes, g0 * GroupSize, std::min(g1 * GroupSize, chromosomes));
+            for (size_t g = g0; g < g1; ++g) {
+                const size_t c0 = g * GroupSize;
+                const size_t count = std::min(GroupSize, chromosomes - c0);
+                Long members[GroupSize];
+                std::fill_n(members, GroupSize, Long{-1});
+                for (size_t j = 0; j < count && left[g] == 0; ++j) {
+                    const Long c = static_cast<Long>(c0 + j);
+                    if (w.native(c0 + j) || w.compile(j, c))
+                        members[j] = c;
+                    else
+                        left[g] = 1;
+                }
+                if (left[g] == 0) {
+                    consumer->beginGroup(c0, count);
+                    w.evaluateGroup(c0, count, members, *consumer);
+                }
+            }
+        }
+        if (consumer)
+            threadNanoseconds.fetch_add(ThreadNanoseconds() - started, std::memory_order_relaxed);
+    });
+    Raise(widestPass, threads);
+    Raise(mostJoined, joined.load(std::memory_order_relaxed));
+    // The calling thread's workspace serves the groups left and the best chromosome's outputs.
+    if (!callerTookPart) {
+        workspace_->prepare(shared.columns, true, scriptCalls, false);
+        workspace_->outputs().begin(BlockLength);
+    }
+    // The groups left, in order, as the pass on one thread takes them.
+    const int64_t leftStarted = ThreadNanoseconds();
+    for (size_t g = 0; g < groups; ++g)
+        if (left[g] != 0)
+            evaluateGroupAt(g * GroupSize, true, script, fitness);
+    fitness.chooseBest();
+    return 1e-9 * static_cast<double>(threadNanoseconds.load() + ThreadNanoseconds() - leftStarted);
 }
 
 void BlockEvaluator::scorePopulation(platform::ScriptHost* script)
@@ -594,8 +815,25 @@ void BlockEvaluator::scorePopulation(platform::ScriptHost* script)
         return;
     }
     Workspace& w = *workspace_;
-    PopulationFitness fitness(w.targets());
-    evaluatePopulation(script, fitness);
+    PopulationFitness fitness(shared_->columns.targets());
+    const size_t most = sharingThreads(fitness);
+    if (most < 2) {
+        evaluatePopulation(script, fitness);
+    } else {
+        std::optional<SharingPace>& pace = shared_->pace;
+        if (!pace || pace->most() != most)
+            pace.emplace(most);
+        const size_t threads = shareAnyWork ? most : pace->threadsNext();
+        const double work = static_cast<double>(PassChromosomes() * shared_->columns.samples());
+        const auto start = std::chrono::steady_clock::now();
+        double threadSeconds = 0.0;
+        if (threads > 1)
+            threadSeconds = scoreShared(script, fitness, threads);
+        else
+            evaluatePopulation(script, fitness);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        pace->took(threads, seconds, threads > 1 ? threadSeconds : seconds, work);
+    }
     // The best chromosome's outputs serve the statistics.
     const PhaseScope phase(Phase::Statistics);
     const size_t best = static_cast<size_t>(state.run.bestIndex);
@@ -622,7 +860,8 @@ bool BlockEvaluator::evaluateModelGenes(platform::ScriptHost* script, std::vecto
     if (referenceOnly)
         return false;
     Workspace& w = *workspace_;
-    w.prepare(script != nullptr, true);
+    shared_->usable = shared_->columns.take();
+    w.prepare(shared_->columns, shared_->usable, script != nullptr, true);
     if (!w.usable() || !w.compile(0, 0))
         return false;
     w.evaluateModelGenes(failedGenes);
@@ -654,6 +893,27 @@ void UseNativeCode(bool use)
 {
     nativeUsed = use;
 }
+
+void UseThreads(size_t threads, bool shareAny)
+{
+    fixedThreads = threads;
+    shareAnyWork = shareAny;
+}
+
+size_t TakeWidestPass()
+{
+    return widestPass.exchange(1, std::memory_order_relaxed);
+}
+
+size_t TakeMostJoined()
+{
+    return mostJoined.exchange(1, std::memory_order_relaxed);
+}
 }  // namespace testhook
+
+size_t EvolutionThreads()
+{
+    return fixedThreads != 0 ? fixedThreads : UsableCores();
+}
 
 }  // namespace engine

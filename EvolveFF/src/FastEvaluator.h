@@ -14,6 +14,7 @@
 
 #include "EngineDefs.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -25,12 +26,19 @@ class ScriptHost;
 namespace engine {
 
 class GroupConsumer;
+class PopulationFitness;
 
 // Keeps its buffers from one evaluation to the next: an evolution holds one for all its
 // generations. The samples are taken anew by every call.
+//
+// The evolution's pass (scorePopulation) shares its groups of chromosomes among up to `threads`
+// threads, each with buffers and machine code of its own, where the pass has work enough; the
+// chromosomes that the per-sample evaluator or the script serves stay on the calling thread, in
+// order. Every flag, output and fitness is that of one thread bit for bit. The threads are made at
+// the first pass that shares and end with the evaluator.
 class BlockEvaluator {
 public:
-    BlockEvaluator();
+    explicit BlockEvaluator(size_t threads = 1);
     ~BlockEvaluator();
     BlockEvaluator(const BlockEvaluator&) = delete;
     BlockEvaluator& operator=(const BlockEvaluator&) = delete;
@@ -62,8 +70,21 @@ public:
 
 private:
     class Workspace;
+    class Shared;
+    // The threads that the evolution's pass may share its groups among: 1 where it stays on the
+    // calling thread.
+    size_t sharingThreads(const PopulationFitness& fitness);
+    // The pass shared among up to `threads` threads: the threads' CPU time together, in seconds.
+    double scoreShared(platform::ScriptHost* script, PopulationFitness& fitness, size_t threads);
+    // The serial pass's step for the group at c0: its members evaluated into `consumer`.
+    void evaluateGroupAt(size_t c0, bool blocks, platform::ScriptHost* script, GroupConsumer& consumer);
+
     std::unique_ptr<Workspace> workspace_;
+    std::unique_ptr<Shared> shared_;
 };
+
+// The threads of an evolution's pass: the cores the process may use, or what the tests fix.
+size_t EvolutionThreads();
 
 // One evaluation with buffers of its own.
 void EvaluatePopulationInBlocks(platform::ScriptHost* script);
@@ -76,6 +97,14 @@ void UseReferenceEvaluation(bool reference);
 // Whether arithmetic chromosomes run as machine code where the processor allows (true, the default)
 // or as compiled nodes alone (false).
 void UseNativeCode(bool use);
+// Fixes the threads of the evolutions that start from now on (0: the cores the process may use, the
+// default) and whether their passes share work of any size (true) or only where sharing pays.
+void UseThreads(size_t threads, bool shareAnyWork);
+// The most threads that a pass of the evolutions was shared among since the last call (1 for none
+// that shared), and the most that took part in one: a thread that the system had not run before
+// the calling thread found the pass's work taken takes none.
+size_t TakeWidestPass();
+size_t TakeMostJoined();
 }  // namespace testhook
 
 }  // namespace engine

@@ -50,21 +50,83 @@ Long Count(double count)
 
 }  // namespace
 
-PopulationFitness::PopulationFitness(const std::vector<double>& targets) : targets_(targets)
+void GroupLaneFitness::add(size_t b0, size_t n, const double* lines)
+{
+    const LaneSetup& setup = scoring_.setup;
+    AddLines(setup, lines, scoring_.targets->data() + b0, n, setup.sum == LaneSum::SampleScores && zeroTargetIn(b0, n),
+             sums_);
+}
+
+bool GroupLaneFitness::zeroTargetIn(size_t b0, size_t n)
+{
+    // Counted at the first block: the evaluation takes the targets before it.
+    const std::vector<double>& targets = *scoring_.targets;
+    if (zerosBefore_.size() != targets.size() + 1) {
+        zerosBefore_.assign(targets.size() + 1, 0);
+        for (size_t k = 0; k < targets.size(); ++k)
+            zerosBefore_[k + 1] = zerosBefore_[k] + (targets[k] == 0.0 ? 1 : 0);
+    }
+    return zerosBefore_[b0 + n] != zerosBefore_[b0];
+}
+
+double GroupLaneFitness::fitness(size_t j, bool errorFree) const
+{
+    if (!errorFree)
+        return 0.0;
+    const Long type = scoring_.type;
+    const double a = sums_.a[j];
+    switch (scoring_.setup.sum) {
+    case LaneSum::SampleScores:
+        return a;
+    case LaneSum::Hits:
+        return HitsFitness(Count(a), scoring_.majorityCount);
+    case LaneSum::Classes: {
+        const ClassCounts counts{Count(a), Count(sums_.b[j]), Count(sums_.c[j]), Count(sums_.d[j])};
+        return type == TypeOfError::SensitivitySpecificty ? SensitivitySpecificityFitness(counts)
+                                                          : PredictiveValuesFitness(counts);
+    }
+    case LaneSum::Outputs:
+        return RSquareFitness(scoring_.samples, OutputSums{a, sums_.b[j], sums_.c[j]}, scoring_.moments);
+    case LaneSum::Squares:
+        return ErrorFitness(type >= TypeOfError::ClassRSquare ? type - TypeOfError::ClassOffset : type,
+                            scoring_.samples, ErrorSums{a, 0.0}, scoring_.moments);
+    case LaneSum::Absolutes:
+        return ErrorFitness(type >= TypeOfError::ClassRSquare ? type - TypeOfError::ClassOffset : type,
+                            scoring_.samples, ErrorSums{0.0, a}, scoring_.moments);
+    }
+    return 0.0;
+}
+
+void SharedGroupFitness::takeLines(size_t, size_t, size_t b0, size_t n, const double* lines, const MemberOutcome*)
+{
+    lanes_.add(b0, n, lines);
+}
+
+void SharedGroupFitness::endGroup(size_t c0, size_t count, const MemberOutcome*)
+{
+    WorkingArrays& a = state.arrays;
+    for (size_t c = c0; c < c0 + count; ++c)
+        a.pArrayFitnesses[c] = lanes_.fitness(c - c0, a.pIsErrorFree[c] == 1);
+}
+
+PopulationFitness::PopulationFitness(const std::vector<double>& targets)
 {
     RunScalars& run = state.run;
     run.bestFitness = 0.0;
     run.bestIndex = 0;
     const RunSettings& s = state.settings;
-    type_ = s.ErrorType;
-    samples_ = LoadedTargets().size();
-    if (type_ == TypeOfError::Custom) {
+    scoring_.type = s.ErrorType;
+    scoring_.samples = LoadedTargets().size();
+    scoring_.targets = &targets;
+    scoring_.majorityCount = state.targets.majorityCount;
+    const Long type = scoring_.type;
+    if (type == TypeOfError::Custom) {
         kind_ = Kind::Custom;
         custom_ = std::make_unique<CustomFitnessPass>();
-    } else if (type_ >= TypeOfError::RelativeComposite && type_ <= TypeOfError::ClassRAE) {
+    } else if (type >= TypeOfError::RelativeComposite && type <= TypeOfError::ClassRAE) {
         kind_ = Kind::Lanes;
-        setup_ = {SumOf(type_), type_, Thresholds(type_), s.Threshold, s.SelectionRange, s.Precision};
-        moments_ = LoadedMoments();
+        scoring_.setup = {SumOf(type), type, Thresholds(type), s.Threshold, s.SelectionRange, s.Precision};
+        scoring_.moments = LoadedMoments();
     } else {
         WriteErrorLine("Switch Fitness Function vazio!");
     }
@@ -75,7 +137,7 @@ PopulationFitness::~PopulationFitness() = default;
 void PopulationFitness::beginGroup(size_t c0, size_t)
 {
     state.arrays.holdOutputs(c0, LineGroup);
-    sums_ = LaneSums{};
+    lanes_.begin();
 }
 
 void PopulationFitness::takeLines(size_t c0, size_t count, size_t b0, size_t n, const double* lines,
@@ -83,46 +145,9 @@ void PopulationFitness::takeLines(size_t c0, size_t count, size_t b0, size_t n, 
 {
     const PhaseScope phase(Phase::Fitness);
     if (kind_ == Kind::Lanes)
-        AddLines(setup_, lines, targets_.data() + b0, n, setup_.sum == LaneSum::SampleScores && zeroTargetIn(b0, n),
-                 sums_);
+        lanes_.add(b0, n, lines);
     else if (kind_ == Kind::Custom)
         writer_.takeLines(c0, count, b0, n, lines, outcomes);
-}
-
-bool PopulationFitness::zeroTargetIn(size_t b0, size_t n)
-{
-    // Counted at the first block: the evaluation takes the targets before it.
-    if (zerosBefore_.size() != targets_.size() + 1) {
-        zerosBefore_.assign(targets_.size() + 1, 0);
-        for (size_t k = 0; k < targets_.size(); ++k)
-            zerosBefore_[k + 1] = zerosBefore_[k] + (targets_[k] == 0.0 ? 1 : 0);
-    }
-    return zerosBefore_[b0 + n] != zerosBefore_[b0];
-}
-
-double PopulationFitness::laneFitness(size_t j) const
-{
-    const double a = sums_.a[j];
-    switch (setup_.sum) {
-    case LaneSum::SampleScores:
-        return a;
-    case LaneSum::Hits:
-        return HitsFitness(Count(a), state.targets.majorityCount);
-    case LaneSum::Classes: {
-        const ClassCounts counts{Count(a), Count(sums_.b[j]), Count(sums_.c[j]), Count(sums_.d[j])};
-        return type_ == TypeOfError::SensitivitySpecificty ? SensitivitySpecificityFitness(counts)
-                                                           : PredictiveValuesFitness(counts);
-    }
-    case LaneSum::Outputs:
-        return RSquareFitness(samples_, OutputSums{a, sums_.b[j], sums_.c[j]}, moments_);
-    case LaneSum::Squares:
-        return ErrorFitness(type_ >= TypeOfError::ClassRSquare ? type_ - TypeOfError::ClassOffset : type_, samples_,
-                            ErrorSums{a, 0.0}, moments_);
-    case LaneSum::Absolutes:
-        return ErrorFitness(type_ >= TypeOfError::ClassRSquare ? type_ - TypeOfError::ClassOffset : type_, samples_,
-                            ErrorSums{0.0, a}, moments_);
-    }
-    return 0.0;
 }
 
 void PopulationFitness::endGroup(size_t c0, size_t count, const MemberOutcome* outcomes)
@@ -136,11 +161,11 @@ void PopulationFitness::endGroup(size_t c0, size_t count, const MemberOutcome* o
         for (size_t j = 0; j < count; ++j) {
             const size_t c = c0 + j;
             const bool errorFree = a.pIsErrorFree[c] == 1;
-            std::optional<double> fitness = 0.0;
+            std::optional<double> fitness;
             if (kind_ == Kind::Custom)
                 fitness = errorFree ? custom_->rate(ChromosomeOutputs(static_cast<Long>(c))) : std::nullopt;
-            else if (errorFree)
-                fitness = laneFitness(j);
+            else
+                fitness = lanes_.fitness(j, errorFree);
             a.pArrayFitnesses[c] = fitness.value_or(0.0);
             if (fitness && *fitness >= run.bestFitness) {
                 run.bestFitness = *fitness;
@@ -149,6 +174,22 @@ void PopulationFitness::endGroup(size_t c0, size_t count, const MemberOutcome* o
         }
     }
     keepBest(c0, count, outcomes);
+}
+
+void PopulationFitness::chooseBest() const
+{
+    const PhaseScope phase(Phase::Fitness);
+    const WorkingArrays& a = state.arrays;
+    RunScalars& run = state.run;
+    run.bestFitness = 0.0;
+    run.bestIndex = 0;
+    const size_t chromosomes = static_cast<size_t>(std::max<Long>(state.settings.Chromosomes, 0));
+    for (size_t c = 0; c < chromosomes; ++c) {
+        if (a.pArrayFitnesses[c] >= run.bestFitness) {
+            run.bestFitness = a.pArrayFitnesses[c];
+            run.bestIndex = static_cast<Long>(c);
+        }
+    }
 }
 
 void PopulationFitness::keepBest(size_t c0, size_t count, const MemberOutcome* outcomes)
@@ -176,7 +217,8 @@ void PopulationFitness::thresholdBest() const
 {
     const Long best = state.run.bestIndex;
     const bool errorFree = state.arrays.pIsErrorFree[static_cast<size_t>(best)] == 1;
-    if ((kind_ == Kind::Custom && IsClassificationRun()) || (kind_ == Kind::Lanes && setup_.threshold && errorFree))
+    if ((kind_ == Kind::Custom && IsClassificationRun()) ||
+        (kind_ == Kind::Lanes && scoring_.setup.threshold && errorFree))
         ThresholdOutputs(ChromosomeOutputs(best), state.settings.Threshold);
 }
 

@@ -8,12 +8,61 @@
 #include "FitnessMeasures.h"
 #include "GroupOutputs.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 namespace engine {
 
 class CustomFitnessPass;
+
+// What the lane fitness of a pass reads: the fitness function's sums and the loaded set's targets.
+struct LaneScoring {
+    LaneSetup setup;
+    Long type = 0;
+    Long samples = 0;
+    TargetMoments moments;
+    const std::vector<double>* targets = nullptr;  // one per sample
+    Long majorityCount = 0;
+};
+
+// The fitnesses of the members of one group at a time from the sums of their lines. Each thread of
+// a pass has one of its own.
+class GroupLaneFitness {
+public:
+    explicit GroupLaneFitness(const LaneScoring& scoring) : scoring_(scoring) {}
+
+    // Before the group's first block.
+    void begin() { sums_ = LaneSums{}; }
+    void add(size_t b0, size_t n, const double* lines);
+    // Member j's fitness once the group's blocks are in; 0 for a chromosome in error.
+    double fitness(size_t j, bool errorFree) const;
+
+private:
+    // Whether some target of the block of n samples from b0 is 0.
+    bool zeroTargetIn(size_t b0, size_t n);
+
+    const LaneScoring& scoring_;
+    LaneSums sums_;
+    // Per sample s, how many targets before it are 0 (taken at the pass's first block).
+    std::vector<uint32_t> zerosBefore_;
+};
+
+// The consumer of a thread that shares a pass of lane fitness: each chromosome's fitness into
+// pArrayFitnesses; the best is chosen once every group is in (PopulationFitness::chooseBest).
+class SharedGroupFitness : public GroupConsumer {
+public:
+    explicit SharedGroupFitness(const LaneScoring& scoring) : lanes_(scoring) {}
+
+    void beginGroup(size_t, size_t) override { lanes_.begin(); }
+    void takeLines(size_t c0, size_t count, size_t b0, size_t n, const double* lines,
+                   const MemberOutcome* outcomes) override;
+    void endGroup(size_t c0, size_t count, const MemberOutcome* outcomes) override;
+
+private:
+    GroupLaneFitness lanes_;
+};
 
 class PopulationFitness : public GroupConsumer {
 public:
@@ -30,6 +79,14 @@ public:
                    const MemberOutcome* outcomes) override;
     void endGroup(size_t c0, size_t count, const MemberOutcome* outcomes) override;
 
+    // Whether the pass's groups may be scored on other threads: lane fitness, whose sums need no
+    // script and no output matrix.
+    bool sharable() const { return kind_ == Kind::Lanes; }
+    const LaneScoring& laneScoring() const { return scoring_; }
+    // After a pass of which other threads scored groups (sharable()): bestFitness and bestIndex
+    // from every chromosome's fitness, as the groups taken one after the other give them.
+    void chooseBest() const;
+
     // Whether the outputs of chromosome c were kept when it became the best: those of a chromosome
     // evaluated sample by sample, or scored by the custom fitness function. The others are
     // evaluated again when needed.
@@ -43,20 +100,11 @@ public:
 private:
     enum class Kind { Lanes, Custom, None };
 
-    double laneFitness(size_t j) const;
-    // Whether some target of the block of n samples from b0 is 0.
-    bool zeroTargetIn(size_t b0, size_t n);
     void keepBest(size_t c0, size_t count, const MemberOutcome* outcomes);
 
     Kind kind_ = Kind::None;
-    Long type_ = 0;
-    LaneSetup setup_;
-    LaneSums sums_;
-    const std::vector<double>& targets_;
-    // Per sample s, how many targets before it are 0 (taken at the pass's first block).
-    std::vector<uint32_t> zerosBefore_;
-    Long samples_ = 0;
-    TargetMoments moments_;
+    LaneScoring scoring_;
+    GroupLaneFitness lanes_{scoring_};
     std::unique_ptr<CustomFitnessPass> custom_;
     OutputMatrixWriter writer_;
     std::vector<double> keptOutputs_;

@@ -5,6 +5,7 @@
 #include "EngineState.h"
 #include "RunFiles.h"
 
+#include "platform/LargerClass.h"
 #include "runreaders/DataSetQuery.h"
 #include "runreaders/RunValue.h"
 
@@ -157,13 +158,9 @@ void ComputeTargetStatistics()
         Long count = 0;
         for (Long r = 0; r < n; ++r)
             count = TruncateToLong(count + matrix.row(r)[target]);
-        // The ones are the smaller class when they are fewer than half (with an odd n too). A target
-        // column whose sum saturated the count must not overflow the difference.
-        if (2LL * count < n)
-            count = TruncateToLong(static_cast<double>(static_cast<long long>(n) - count));
-        if (count == n)
-            count = 0;
-        t.majorityCount = count;
+        // Counted in doubles: a target column whose sum saturated the count must not overflow the
+        // difference.
+        t.majorityCount = TruncateToLong(platform::largerClassSize(static_cast<double>(count), static_cast<double>(n)));
     }
 }
 

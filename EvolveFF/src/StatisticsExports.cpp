@@ -7,6 +7,7 @@
 #include "Statistics.h"
 
 #include "EvolveFF/EngineApi.h"
+#include "platform/LargerClass.h"
 
 #include <cmath>
 
@@ -95,12 +96,7 @@ Long CalculateSeriesFitness(SampleOutputCallback callback, Long count, const dou
             return -1;
         const TargetMoments moments = MomentsOf(targets);
         if (custom) {
-            // The larger class of 0/1 targets, 0 when every sample is of one class.
-            double larger = moments.sum;
-            if (2.0 * larger < static_cast<double>(count))
-                larger = count - larger;
-            if (larger == count)
-                larger = 0.0;
+            const double larger = platform::largerClassSize(moments.sum, static_cast<double>(count));
             Long failed = 0;
             fitness = EvaluateCustomFitnessModel(callback, target, model, count, failed, moments.mean,
                                                  moments.sumSquares, threshold, larger, customFitnessCode);

@@ -1,6 +1,7 @@
 // Whole runs with the block evaluator and with the per-sample evaluator: the same seed gives the
 // same callbacks, result codes and best-models file byte for byte, and the testing exports give
-// the same figures for the models found.
+// the same figures for the models found. So do runs whose passes share their groups among any
+// number of threads.
 #include "BestModelsReader.h"
 #include "EngineCallbackRecorder.h"
 #include "EngineTest.h"
@@ -11,6 +12,7 @@
 #include "ModelCodes.h"
 #include "NativeFunctions.h"
 #include "Testing.h"
+#include "UsableCores.h"
 
 #include <QFile>
 
@@ -130,6 +132,50 @@ std::vector<Case> Cases()
     return cases;
 }
 
+// The cases at population 60 (eight groups), with a time series and a run of static user
+// functions beside them, and whether their passes share groups among threads (a custom fitness
+// function runs on one thread).
+struct SharedCase {
+    Case run;
+    bool shares;
+};
+
+std::vector<SharedCase> SharedCases()
+{
+    std::vector<SharedCase> cases;
+    for (Case& c : Cases()) {
+        c.fixture.set("set_gen#Chromosomes", 60);
+        const bool custom = std::string(c.name).find("custom") != std::string::npos;
+        cases.push_back({std::move(c), !custom});
+    }
+    SampleRows series;
+    for (int i = 0; i < 200; ++i) {
+        const double t = 0.1 * i;
+        series.push_back({std::sin(t - 0.2), std::sin(t - 0.1), std::sin(t) + 0.05 * std::cos(3 * t)});
+    }
+    cases.push_back({{"a time series",
+                      RunFileFixture()
+                          .set("set_gen#ProblemCategory", 2, 2)
+                          .set("set_gen#Chromosomes", 60)
+                          .setFunctions(Natives({0, 1, 2, 3, 11, 14}))
+                          .setSamples(1, series)
+                          .setSamples(2, SampleRows(series.begin(), series.begin() + 20)),
+                      8},
+                     true});
+    cases.push_back({{"static user functions",
+                      RunFileFixture()
+                          .set("set_gen#Chromosomes", 60)
+                          .set("UDF#UseUDFs", "1", 11)
+                          .setFunctions(Natives({0, 1, 2, 3}),
+                                        {UserFunction(400, "u", "{ return terminals[0] * terminals[1]; }"),
+                                         UserFunction(401, "v", "{ return Math.sqrt(Math.abs(terminals[1])); }")})
+                          .setSamples(1, Rows(150, false))
+                          .setSamples(2, Rows(20, false)),
+                      8},
+                     true});
+    return cases;
+}
+
 // What the testing exports tell of a model.
 struct ModelOutcome {
     std::vector<double> testingResults;  // TestingMainFF on the testing set, then its code
@@ -222,10 +268,17 @@ protected:
         EngineTest::TearDown();
     }
 
-    // The run evolved for `generations`, or, given a seed, its generation 0 from that model.
-    RunOutcome outcome(const QByteArray& runPath, int generations, bool reference, const ModelInput* seed = nullptr)
+    // The run evolved for `generations`, or, given a seed, its generation 0 from that model; its
+    // passes on `threads` threads, which share work of any size (0: the test process's threads);
+    // its last model tested unless `testModel` is false.
+    RunOutcome outcome(const QByteArray& runPath, int generations, bool reference, const ModelInput* seed = nullptr,
+                       size_t threads = 0, bool testModel = true)
     {
         testhook::UseReferenceEvaluation(reference);
+        if (threads == 0)
+            UseTestEngineThreads();
+        else
+            testhook::UseThreads(threads, true);
         testhook::FixSeed(424242u);
         Reset();
         RunOutcome o;
@@ -252,7 +305,7 @@ protected:
         const int genes = state.settings.Genes;
         const std::vector<FileRecord> records =
             ReadBestModels(QString::fromUtf8(bestPath), WithConstants ? genes * ConstantsPerGene : 0);
-        if (!records.empty())
+        if (testModel && !records.empty())
             o.lastModel = tested(runPath, {records.back().codes, records.back().constants}, reference);
         return o;
     }
@@ -280,7 +333,8 @@ protected:
         expectSameRuns(outcome(path, c.generations, true), outcome(path, c.generations, false), c.name);
     }
 
-    void expectSameRuns(const RunOutcome& reference, const RunOutcome& blocks, const char* name)
+    void expectSameRuns(const RunOutcome& reference, const RunOutcome& blocks, const char* name,
+                        bool modelsTested = true)
     {
         EXPECT_EQ(reference.result, blocks.result) << name;
         EXPECT_EQ(reference.models, blocks.models) << name;
@@ -294,7 +348,8 @@ protected:
         for (size_t i = 0; i < reference.calls.testingDone.size(); ++i)
             ExpectSameValues({reference.calls.testingDone[i].begin(), reference.calls.testingDone[i].end()},
                              {blocks.calls.testingDone[i].begin(), blocks.calls.testingDone[i].end()}, name);
-        ExpectSameModelOutcome(reference.lastModel, blocks.lastModel, name);
+        if (modelsTested)
+            ExpectSameModelOutcome(reference.lastModel, blocks.lastModel, name);
     }
 };
 
@@ -327,6 +382,23 @@ TEST_F(ENGINE_SUITE(BlockEvaluationRunTest), ScriptAndUserFunctions)
 TEST_F(ENGINE_SUITE(BlockEvaluationRunTest), CustomFitnessInAClassificationRun)
 {
     compare(5);
+}
+
+TEST_F(ENGINE_SUITE(BlockEvaluationRunTest), AnyNumberOfThreadsGivesTheRunOfOne)
+{
+    constexpr size_t Groups = 60 / 8 + 1;
+    for (const SharedCase& c : SharedCases()) {
+        const QByteArray path = write(c.run.fixture);
+        testhook::TakeWidestPass();
+        // The models found are those of one thread, so their tests are too.
+        const RunOutcome one = outcome(path, c.run.generations, false, nullptr, 1, false);
+        EXPECT_EQ(testhook::TakeWidestPass(), 1u) << c.run.name;
+        for (const size_t threads : {size_t{2}, size_t{3}, std::max<size_t>(UsableCores(), 4)}) {
+            const std::string name = std::string(c.run.name) + " on " + std::to_string(threads) + " threads";
+            expectSameRuns(one, outcome(path, c.run.generations, false, nullptr, threads, false), name.c_str(), false);
+            EXPECT_EQ(testhook::TakeWidestPass(), c.shares ? std::min(threads, Groups) : 1u) << name;
+        }
+    }
 }
 
 // Models of the error-provoking run scored by MSE, undefined on some testing samples: random ones,

@@ -2,10 +2,13 @@
 
 #include "EngineClock.h"
 #include "EngineState.h"
+#include "FastEvaluator.h"
 #include "RunFileFixture.h"
 #include "RunFiles.h"
 #include "RunLoad.h"
 #include "ScriptStops.h"
+
+#include "enginetest/TestEngineSeed.h"
 
 #include <QByteArray>
 #include <QTemporaryDir>
@@ -23,17 +26,26 @@
 
 namespace enginetest {
 
+// The threads of the process's evolutions, as SOLVENAR_TEST_ENGINE_THREADS fixes them.
+inline void UseTestEngineThreads()
+{
+    engine::testhook::UseThreads(TestEngineThreads(), TestEngineThreads() > 0);
+}
+
 // Engine tests on fixture run files; each starts as an export does (no stopped script), and the
-// working arrays, the run-file connections and a seed the test fixed are released after it.
+// working arrays, the run-file connections, a seed and threads the test fixed are released after
+// it.
 class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
         engine::ClearScriptStop();
+        UseTestEngineThreads();
     }
     void TearDown() override
     {
+        UseTestEngineThreads();
         engine::testhook::FixSeed(std::nullopt);
         engine::FreeArrays();
         engine::CloseRunFiles();

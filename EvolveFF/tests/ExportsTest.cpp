@@ -31,19 +31,20 @@ QStringList DefinedDynamicSymbols(const QString& path)
     return names;
 }
 
-// The names of a library's table and the tests' seed hooks, sorted.
+// The names of a library's table and the tests' hooks, sorted.
 template <size_t N>
 QStringList Sorted(const char* const (&names)[N])
 {
     QStringList list;
     for (const char* name : names)
         list << name;
-    list << EngineExports::TestHookFixSeedName << EngineExports::TestHookGeneratorStartsName;
+    list << EngineExports::TestHookFixSeedName << EngineExports::TestHookGeneratorStartsName
+         << EngineExports::TestHookUseThreadsName;
     list.sort();
     return list;
 }
 
-TEST(EngineExportsTest, EachLibraryExportsExactlyTheNamesOfItsTableAndTheSeedHooks)
+TEST(EngineExportsTest, EachLibraryExportsExactlyTheNamesOfItsTableAndTheTestHooks)
 {
     EXPECT_EQ(DefinedDynamicSymbols(OSTREL_PATH), Sorted(EngineExports::PlainNames));
     EXPECT_EQ(DefinedDynamicSymbols(OSTRELNC_PATH), Sorted(EngineExports::ConstantsNames));

@@ -122,6 +122,10 @@ public:
     void ArrangeSetOptions();
     int32_t GetTerminalCount(int pSet);
     bool CompareTerminalCounts(int32_t& pTraining, int32_t& pTesting);
+    // For a refusal of the counts: a paragraph for each set read with labels whose first column has no
+    // label of its own over row numbers or names (DataFileChecker::UnnamedFirstColumnRefusal), headed
+    // by the set's name; an empty text where neither has one.
+    QString unnamedFirstColumns();
     void GetRunTemplatePath(bool& pOk, QString& pPath);
     const QString& DataPath(int pSet) const { return DataPath_.at(static_cast<std::size_t>(pSet)); }
 
@@ -173,9 +177,11 @@ private:
                      const QString& pName = QString());
     // The first line of set pSet's file, the labels line where it has one, as the check reads it.
     QString firstLineOf(int pSet);
-    // The labels of set pSet's file as the check reads them; none where "Use Labels" is unticked.
-    QStringList GetLabels(int pSet);
-    // The refusal of a testing set whose labels name the training set's columns in another order;
+    // The labels of set pSet as its last CheckDataSet read them (SetLabels); none where "Use Labels"
+    // was unticked.
+    QStringList GetLabels(int pSet) const;
+    // The refusal of a testing set whose labels, or a testing query whose fields (whatever "Use
+    // Labels" says), name the training set's columns in another order (datafile::columnOrderRefusal);
     // nullopt where the testing set is read by position as it stands.
     std::optional<QString> columnOrderRefusal();
     // pData parsed from pPath away from the window.
@@ -240,6 +246,8 @@ private:
 
     // Form state.
     std::array<QString, 3> DataPath_;
+    // The labels of each set as CheckDataSet read it last.
+    std::array<QStringList, 3> checkedLabels_;
     // State of the query pages.
     wizardshared::QueryPageFlags queryFlags_;
     QString tempRunPath_;

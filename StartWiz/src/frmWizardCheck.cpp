@@ -8,12 +8,15 @@
 #include "shell/Hourglass.h"
 #include "wizardshared/DatabaseFunctions.h"
 #include "wizardshared/PreviewGrid.h"
+#include "wizardshared/QueryStep.h"
 
 #include "datasets/ColumnOrder.h"
+#include "datasets/DataFileChecker.h"
 #include "datasets/DataFileText.h"
 #include "datasets/DataSet3.h"
 #include "datasets/InMemorySet.h"
 #include "datasets/RoundHalfEven.h"
+#include "datasets/SetLabels.h"
 #include "utilities/NumberedError.h"
 #include "utilities/Twips.h"
 
@@ -111,6 +114,7 @@ bool frmWizard::CheckDataSet(int pSet)
         return false;
     }
     parseAway(data, pSet, path);
+    checkedLabels_.at(static_cast<std::size_t>(pSet)) = SetLabels(data);
     if (GetCategory() == Classification) {
         const int32_t rows = data.Rows();
         const int32_t dependent = data.Columns() - 1;
@@ -265,23 +269,39 @@ int32_t frmWizard::GetTerminalCount(int pSet)
     return TerminalCountOfLine(firstLineOf(pSet), SeparatorText(GetSeparator(pSet)), GetUseLabels(pSet));
 }
 
-QStringList frmWizard::GetLabels(int pSet)
+QStringList frmWizard::GetLabels(int pSet) const
 {
-    if (!GetUseLabels(pSet))
-        return {};
-    return datafile::columnLabels(firstLineOf(pSet), SeparatorText(GetSeparator(pSet)), 1);
+    return checkedLabels_.at(static_cast<std::size_t>(pSet));
 }
 
 std::optional<QString> frmWizard::columnOrderRefusal()
 {
-    const QStringList training = GetLabels(1);
+    // A query names its fields whatever its page's "Use Labels" says.
+    const bool queries = IsDatabaseSource();
+    const auto names = [&](int pSet) {
+        return queries ? queryStep_.at(static_cast<std::size_t>(pSet))->choice().fieldNames() : GetLabels(pSet);
+    };
+    const QStringList training = names(1);
     const datafile::ColumnOrderWords words =
-        IsDatabaseSource() ? datafile::ColumnOrderWords{QStringLiteral("The fields of the testing query"),
-                                                        QStringLiteral("the training query's fields"),
-                                                        QStringLiteral("the run"), wizardshared::QueryOrderWayOut}
-                           : datafile::ColumnOrderWords{QStringLiteral("The labels of the testing file"),
-                                                        QStringLiteral("the training set's columns")};
-    return datafile::columnOrderRefusal(GetLabels(2), training, training.size() - 1, words);
+        queries ? datafile::ColumnOrderWords{QStringLiteral("The fields of the testing query"),
+                                             QStringLiteral("the training query's fields"), QStringLiteral("the run"),
+                                             wizardshared::QueryOrderWayOut}
+                : datafile::ColumnOrderWords{QStringLiteral("The labels of the testing file"),
+                                             QStringLiteral("the training set's columns")};
+    return datafile::columnOrderRefusal(names(2), training, training.size() - 1, words);
+}
+
+QString frmWizard::unnamedFirstColumns()
+{
+    QString told;
+    for (const int set : {1, 2}) {
+        if (!GetUseLabels(set))
+            continue;
+        if (const std::optional<QString> refusal =
+                DataFileChecker::UnnamedFirstColumnRefusal(DataPath(set), GetSeparator(set)))
+            told += QStringLiteral("\r\n\r\n%1: %2").arg(GetSetName(set), *refusal);
+    }
+    return told;
 }
 
 bool frmWizard::CompareTerminalCounts(int32_t& pTraining, int32_t& pTesting)

@@ -155,12 +155,15 @@ bool frmWizard::prepareCheckStep()
             int32_t training = 0;
             int32_t testingCount = 0;
             if (!CompareTerminalCounts(training, testingCount)) {
-                showError(
-                    QStringLiteral("\r\nThe Training set and the Testing set have a different number of variables:"
-                                   "\r\n\r\nTraining Set: %1 independent variables."
-                                   "\r\nTesting  Set: %2 independent variables.")
-                        .arg(training)
-                        .arg(testingCount));
+                // Shown whole: the unnamed column's values may hold brackets, which showError takes for a
+                // driver's prefix.
+                showMessage(QStringLiteral("\r\nThe Training set and the Testing set have a different number of "
+                                           "variables:\r\n\r\nTraining Set: %1 independent variables."
+                                           "\r\nTesting  Set: %2 independent variables.")
+                                    .arg(training)
+                                    .arg(testingCount) +
+                                unnamedFirstColumns(),
+                            shell::MsgIcon::Critical);
                 return false;
             }
         }

@@ -2,6 +2,7 @@
 // rule, the shown set and "Check All Values".
 #include "WizardFixtures.h"
 
+#include "datasets/DataFileText.h"
 #include "shelltest/ScopedLocale.h"
 
 #include <QApplication>
@@ -135,6 +136,81 @@ TEST_F(frmWizardCheckTest, ATestingFileWithAnotherNumberOfVariablesKeepsTheTextF
                           "Training Set: 2 independent variables.\r\nTesting  Set: 3 independent variables."});
     EXPECT_EQ(window.shell.prompter().prompts().back().message.icon, shell::MsgIcon::Critical);
     EXPECT_FALSE(window.control<QPushButton>("cmdNav", 4)->isEnabled());
+}
+
+// pandas' index (an unnamed first column 0, 1, 2, ...) in one file adds a variable: the refusal of the
+// counts names it as the check of that file alone does.
+TEST_F(frmWizardCheckTest, TheRefusalOfTheCountsNamesAnUnnamedFirstColumn)
+{
+    const QString counts = "\r\nThe Training set and the Testing set have a different number of variables:\r\n\r\n"
+                           "Training Set: %1 independent variables.\r\nTesting  Set: %2 independent variables.";
+    const QString index = "\r\n\r\n%1: The first label %2 and the first column holds row numbers (0, 1, 2, ...): "
+                          "they would be modelled as an input.\r\n\r\nA first column of row numbers must be left out "
+                          "of the file (pandas: to_csv(..., index=False)).";
+    const QString plain = files.write("plain.csv", "x,y,z\r\n1,2,3\r\n4,5,6\r\n7,8,9\r\n");
+    const QByteArray rows = "0,1,2,3\r\n1,4,5,6\r\n2,7,8,9\r\n3,1,0,1\r\n";
+    const QString indexed = files.write("indexed.csv", ",x,y,z\r\n" + rows);
+    const QString unnamed = files.write("unnamed.csv", "Unnamed: 0,x,y,z\r\n" + rows);
+    const QString pandasName = "is \"Unnamed: 0\", pandas' name for a column that had no label,";
+    const struct {
+        const char* what;
+        QString training;
+        QString testing;
+        bool testingLabels;
+        QString message;
+    } cases[] = {
+        {"the testing file's", plain, indexed, true, counts.arg(2).arg(3) + index.arg("Testing set", "is empty")},
+        {"read back and written again", plain, unnamed, true,
+         counts.arg(2).arg(3) + index.arg("Testing set", pandasName)},
+        {"the training file's", indexed, plain, true, counts.arg(3).arg(2) + index.arg("Training set", "is empty")},
+        // Without labels the first line is no labels line: nothing is named.
+        {"without labels", plain, indexed, false, counts.arg(2).arg(3)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WizardWindow window;
+        window.shell.prompter().answer(shell::MsgAnswer::OK);
+        window.toTextFileStep("Check");
+        window.setTextFile(1, c.training, 2, true);
+        window.useTestingSet();
+        window.setTextFile(2, c.testing, 2, c.testingLabels);
+        window.nav(3);
+        EXPECT_EQ(window.form->CurrentStep(), StepTextFile);
+        EXPECT_EQ(window.shell.prompter().messages(), QStringList{c.message});
+        EXPECT_EQ(window.shell.prompter().prompts().back().message.icon, shell::MsgIcon::Critical);
+    }
+}
+
+// A file of R's factors or logicals is refused with the column named by its label: the text to leave
+// out or code, the modelled TRUE and FALSE to write as a classification run's classes, 1 and 0.
+TEST_F(frmWizardCheckTest, AColumnOfTextOrOfLogicalsIsNamedByItsLabel)
+{
+    const struct {
+        const char* what;
+        QByteArray content;
+        int category;
+        QString message;
+    } cases[] = {
+        {"R's factor", "\"conc\",\"rate\",\"state\"\n0.02,76,\"treated\"\n0.02,67,\"untreated\"\n", 0,
+         "Invalid Training set. Value in row 1, column 3 is invalid: treated\r\n\r\nColumn 3 (\"state\") holds no "
+         "number in any row, but text, as R writes a factor. Every value must be a number: leave columns of text out "
+         "of the file, or code their values as numbers."},
+        {"R's logicals", "\"conc\",\"rate\",\"treated\"\n0.02,76,TRUE\n0.02,67,FALSE\n", 1,
+         "Invalid Training set. Value in row 1, column 3 is invalid: TRUE\r\n\r\nColumn 3 (\"treated\"), the modelled "
+         "column, holds TRUE and FALSE, as R writes logical values, and no number. Write the classes as 1 and 0, as a "
+         "classification run reads them: TRUE as 1, FALSE as 0 (R: as.integer(x))."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = files.write("data.csv", c.content);
+        WizardWindow window;
+        window.shell.prompter().answer(shell::MsgAnswer::OK);
+        window.toTextFileStep("Check", c.category);
+        window.setTextFile(1, path, 2, true);
+        window.nav(3);
+        EXPECT_EQ(window.form->CurrentStep(), StepTextFile);
+        EXPECT_EQ(window.shell.prompter().messages(), QStringList{c.message});
+    }
 }
 
 TEST_F(frmWizardCheckTest, ExtraBlanksAndATrailingSeparatorAddNoVariable)
@@ -596,19 +672,24 @@ TEST_F(frmWizardCheckTest, CancelEndsTheWaitForTheSeparatorHint)
 }
 
 // Values are read by position: a testing file whose labels name the training file's columns in
-// another order is refused on entering the check step; other labels, no labels, or the training
-// file's order are read as ever.
+// another order, whatever their case and punctuation and whatever the other labels, is refused on
+// entering the check step; other labels, no labels, or the training file's order are read as ever.
 TEST_F(frmWizardCheckTest, ATestingFileWhoseLabelsNameTheTrainingColumnsInAnotherOrderIsRefused)
 {
     struct Case {
         const char* testingLabels;  // "" for a file without labels, "Use Labels" unticked
-        const char* refusedAs;      // the order the message names, or null where the check step is reached
+        const char* moved;          // the names the message says moved, or null where the check step is reached
     };
     const Case cases[] = {
-        {"UrbanPop,Assault,Rape,Murder", "UrbanPop, Assault, Rape, Murder"},
-        {"\"Murder\", \"Rape\" ,UrbanPop,Assault", "Murder, Rape, UrbanPop, Assault"},
+        {"UrbanPop,Assault,Rape,Murder", "UrbanPop from column 2 to 1, Assault from column 1 to 2"},
+        {"\"Murder\", \"Rape\" ,UrbanPop,Assault",
+         "Murder from column 4 to 1, Rape from column 3 to 2, UrbanPop from column 2 to 3, Assault from column 1 to "
+         "4"},
+        {"urbanpop,ASSAULT,Rape,Murder", "urbanpop from column 2 to 1, ASSAULT from column 1 to 2"},
+        {"x,Assault,Rape,Murder", "Assault from column 1 to 2"},
         {"Assault,UrbanPop,Rape,Murder", nullptr},
         {"Assault,UrbanPop,Rape,murder", nullptr},
+        {"ASSAULT,urban-pop,Rape,MURDER", nullptr},
         {"a,b,c,d", nullptr},
         {"", nullptr},
     };
@@ -624,20 +705,22 @@ TEST_F(frmWizardCheckTest, ATestingFileWhoseLabelsNameTheTrainingColumnsInAnothe
         window.setTextFile(1, training, 2, true);
         window.useTestingSet();
         window.setTextFile(2, testing, 2, !labels.isEmpty());
-        if (c.refusedAs)
+        if (c.moved)
             window.shell.prompter().answer(shell::MsgAnswer::OK);
         window.nav(3);
-        if (!c.refusedAs) {
+        if (!c.moved) {
             EXPECT_EQ(window.form->CurrentStep(), StepCheckData);
             EXPECT_EQ(window.shell.prompter().messages(), QStringList{});
             continue;
         }
         EXPECT_EQ(window.form->CurrentStep(), StepTextFile);
-        EXPECT_EQ(window.shell.prompter().messages(),
-                  QStringList{QStringLiteral("The labels of the testing file name the training set's columns in "
-                                             "another order: %1, where the run reads Assault, UrbanPop, Rape, Murder. "
-                                             "Values are read by position: write the columns in the run's order.")
-                                  .arg(QString::fromLatin1(c.refusedAs))});
+        ASSERT_EQ(
+            window.shell.prompter().messages(),
+            QStringList{QStringLiteral("The labels of the testing file name the training set's columns in "
+                                       "another order: %1, where the run reads Assault, UrbanPop, Rape, Murder. "
+                                       "Moved: %2. Values are read by position: write the columns in the run's "
+                                       "order.")
+                            .arg(datafile::columnLabels(labels, ",", 4).join(", "), QString::fromLatin1(c.moved))});
         EXPECT_EQ(window.shell.prompter().prompts().back().message.icon, shell::MsgIcon::Critical);
         EXPECT_FALSE(window.control<QPushButton>("cmdNav", 4)->isEnabled());
     }

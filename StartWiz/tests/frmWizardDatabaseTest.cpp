@@ -578,8 +578,8 @@ TEST_F(frmWizardDatabaseTest, TestingFieldsThatNameTheTrainingFieldsInAnotherOrd
     EXPECT_EQ(window.form->CurrentStep(), StepTestingQuery);
     EXPECT_EQ(window.shell.prompter().messages(),
               QStringList{"The fields of the testing query name the training query's fields in another order: y, x, "
-                          "z, where the run reads x, y, z. Values are read by position: query a table or view whose "
-                          "fields stand in the run's order."});
+                          "z, where the run reads x, y, z. Moved: y from column 2 to 1, x from column 1 to 2. Values "
+                          "are read by position: query a table or view whose fields stand in the run's order."});
     EXPECT_EQ(window.shell.prompter().prompts().back().message.icon, shell::MsgIcon::Critical);
     EXPECT_FALSE(window.control<QPushButton>("cmdNav", 4)->isEnabled());
 
@@ -588,3 +588,87 @@ TEST_F(frmWizardDatabaseTest, TestingFieldsThatNameTheTrainingFieldsInAnotherOrd
     EXPECT_EQ(window.form->CurrentStep(), StepCheckData);
     EXPECT_EQ(window.shell.prompter().messages().size(), 1);
 }
+
+namespace {
+
+class TestingQueryOrder : public ::testing::TestWithParam<std::string> {};
+
+// The query page filled with the table's fields as the table lists them, the last one dependent.
+void fillInTableOrder(const WizardWindowView& window, int page, const QString& table)
+{
+    choose(*window.control<QComboBox>("cmbTables", page), table);
+    QListWidget& fields = *window.control<QListWidget>("lstFields", page);
+    QStringList names;
+    for (int row = 0; row < fields.count(); ++row)
+        names << fields.item(row)->text();
+    ASSERT_EQ(names.size(), 3);
+    check(fields, names.first(2));
+    choose(*window.control<QComboBox>("cmbDepVar", page), names.last());
+}
+
+}  // namespace
+
+// A testing query whose fields name the training query's fields in another order is refused on
+// entering the check step whatever "Use Labels" says on either query step: a query always has its
+// field names, and they compare whatever their case. A table of the training query's order is taken.
+TEST_P(TestingQueryOrder, FieldsInAnotherOrderAreRefusedWhateverUseLabelsSays)
+{
+    TEST_SOURCE_OR_SKIP(source, GetParam());
+    QString error;
+    ASSERT_TRUE(source->reset(source->numberTable("train", 60) + TestAndSwappedTables(*source), &error))
+        << error.toStdString();
+    const struct {
+        const char* table;
+        bool trainingLabels;
+        bool testingLabels;
+        const char* names;  // as the message names them, or null where the check step is reached
+        const char* moved;
+    } cases[] = {
+        {"swapped", true, false, "y, x, z", "y from column 2 to 1, x from column 1 to 2"},
+        {"swapped", false, false, "y, x, z", "y from column 2 to 1, x from column 1 to 2"},
+        {"swapped", false, true, "y, x, z", "y from column 2 to 1, x from column 1 to 2"},
+        {"Capitals", false, false, "Y, X, Z", "Y from column 2 to 1, X from column 1 to 2"},
+        {"test", false, false, nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.table) + (c.trainingLabels ? " training labels" : "") +
+                     (c.testingLabels ? " testing labels" : ""));
+        WizardWindow window;
+        toDatabaseStep(window);
+        window.type("txtUserId", source->user());
+        window.type("txtPassword", source->password());
+        choose(*window.control<QComboBox>("cmbDSN"), source->dataSource());
+        window.nav(3);
+        ASSERT_EQ(window.form->CurrentStep(), StepTrainingQuery)
+            << window.shell.prompter().messages().join('|').toStdString();
+        fillQuery(window, 1, "train", "50");
+        if (c.trainingLabels)
+            window.click(window.control<QCheckBox>("chkDbUseLabels", 1));
+        window.nav(3);
+        ASSERT_EQ(window.form->CurrentStep(), StepTestingQuery);
+        window.click(window.control<QCheckBox>("chkDbUseTestSet"));
+        fillInTableOrder(window, 2, c.table);
+        if (c.testingLabels)
+            window.click(window.control<QCheckBox>("chkDbUseLabels", 2));
+        if (c.names)
+            window.shell.prompter().answer(MsgAnswer::OK);
+        window.nav(3);
+        if (!c.names) {
+            EXPECT_EQ(window.form->CurrentStep(), StepCheckData);
+            EXPECT_TRUE(window.shell.prompter().messages().isEmpty())
+                << window.shell.prompter().messages().join('|').toStdString();
+            continue;
+        }
+        EXPECT_EQ(window.form->CurrentStep(), StepTestingQuery);
+        EXPECT_EQ(window.shell.prompter().messages(),
+                  QStringList{QStringLiteral("The fields of the testing query name the training query's fields in "
+                                             "another order: %1, where the run reads x, y, z. Moved: %2. Values are "
+                                             "read by position: query a table or view whose fields stand in the "
+                                             "run's order.")
+                                  .arg(QString::fromLatin1(c.names), QString::fromLatin1(c.moved))});
+        EXPECT_FALSE(window.control<QPushButton>("cmdNav", 4)->isEnabled());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, TestingQueryOrder, ::testing::Values("SQLite", "PostgreSQL"),
+                         odbctest::SourceCaseName());

@@ -3,13 +3,19 @@
 // open.
 #include "ProgramWindowFixture.h"
 
+#include "platform/WorkFileLock.h"
+#include "utilities/FileShared.h"
 #include "utilities/OutputFiles.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPushButton>
+#include <QTemporaryDir>
+
+#include <optional>
 
 namespace {
 
@@ -89,4 +95,41 @@ TEST_F(OpenRunOutputTest, SaveCodeAndPrintOntoAnOpenRunsFileAreRefused)
     saveCode(other);
     EXPECT_TRUE(shell.errors().reports.empty());
     EXPECT_TRUE(bytesOf(other).contains("function qelModel"));
+}
+
+// A run file that another running instance of the program has open, as its private folder says (the
+// folder locked while that program runs, the file's mark among its files), is refused as the runs
+// open here are; once that program has ended, the file is written as any other.
+TEST_F(OpenRunOutputTest, SaveCodeOntoARunOpenInAnotherRunningInstanceIsRefused)
+{
+    // The mark is the one this program makes for the file: made here by opening it, and closed here.
+    const QString shared = runFile(QStringLiteral("Shared.dov"));
+    window->OpenRunCommand(shared);
+    const QDir mine(FileShared().GetTemporaryPath());
+    const QStringList marks = mine.entryList({QStringLiteral("open-*")}, QDir::Files);
+    ASSERT_EQ(marks.size(), 1);
+    QTemporaryDir otherInstance(QDir(QDir::tempPath()).filePath(QStringLiteral("QEL999999-XXXXXX")));
+    ASSERT_TRUE(otherInstance.isValid());
+    const QDir other(otherInstance.path());
+    ASSERT_TRUE(QFile::copy(mine.filePath(marks[0]), other.filePath(marks[0])));
+    const QString lock = other.filePath(QStringLiteral("session.lock"));
+    ASSERT_TRUE(QFile(lock).open(QIODevice::WriteOnly));
+    std::optional<platform::WorkFileLock> running(std::in_place, lock);
+    ASSERT_TRUE(running->held());
+    window->mnuFileClose_Click();
+    ASSERT_EQ(window->openRuns().count(), 0);
+
+    openModelledRun(false);
+    const QByteArray before = bytesOf(shared);
+    shell.errors().reports.clear();
+    saveCode(shared);
+    ASSERT_EQ(shell.errors().reports.size(), 1u);
+    EXPECT_EQ(shell.errors().reports.front().description, OpenRunOutputRefusal);
+    EXPECT_EQ(bytesOf(shared), before);
+
+    running.reset();
+    shell.errors().reports.clear();
+    saveCode(shared);
+    EXPECT_TRUE(shell.errors().reports.empty());
+    EXPECT_TRUE(bytesOf(shared).contains("function qelModel"));
 }

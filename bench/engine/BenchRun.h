@@ -45,6 +45,8 @@ bool Install(const RunShape& shape);
 
 // CPU time of the calling thread in seconds (a system call: read it between batches of work).
 double ThreadSeconds();
+// Wall-clock seconds since some fixed moment: the time of work that other threads share.
+double WallSeconds();
 
 // Σ over the chromosomes free of error after the last evaluation of the nodes of their expressed
 // genes: those in error stopped early.

@@ -1,6 +1,7 @@
 // Whole evolutions through EvolveMainFF's code on run files, with either evaluator: generations per
-// second (evaluation, fitness, statistics, records and breeding between two progress reports) and
-// peak memory; the Var1_01 run with and without a function that runs in the script.
+// second of wall-clock time (evaluation, fitness, statistics, records and breeding between two
+// progress reports) on the threads that the process may use (`taskset -c 0` measures one) and peak
+// memory; the Var1_01 run with and without a function that runs in the script.
 #include "EvolutionBench.h"
 #include "BenchRun.h"
 
@@ -70,16 +71,16 @@ const QByteArray& RunFile(int chromosomes, int samples)
     return path;
 }
 
-// User and system CPU time of the calling thread in seconds.
+// User and system CPU time of the process (every thread of the engine's) in seconds.
 struct Usage {
     double user = 0.0;
     double system = 0.0;
 };
 
-Usage ThreadUsage()
+Usage ProcessUsage()
 {
     rusage u{};
-    getrusage(RUSAGE_THREAD, &u);
+    getrusage(RUSAGE_SELF, &u);
     const auto seconds = [](const timeval& t) {
         return static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_usec);
     };
@@ -87,19 +88,19 @@ Usage ThreadUsage()
 }
 
 struct Progress {
-    std::vector<double> seconds;  // thread CPU time at each generation report
+    std::vector<double> seconds;  // wall-clock time at each generation report
     Usage firstUsage;             // user and system time at the first and the last report
     Usage lastUsage;
-    double firstInitial = -1.0;  // thread CPU time at the first report of the initial population
+    double firstInitial = -1.0;  // wall-clock time at the first report of the initial population
     double bestFitness = 0.0;
 };
 Progress progress;
 
 void RecordGeneration(double bestFitness, double, double, double, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t*)
 {
-    progress.seconds.push_back(ThreadSeconds());
+    progress.seconds.push_back(WallSeconds());
     progress.bestFitness = bestFitness;
-    progress.lastUsage = ThreadUsage();
+    progress.lastUsage = ProcessUsage();
     if (progress.seconds.size() == 1)
         progress.firstUsage = progress.lastUsage;
 }
@@ -107,7 +108,7 @@ void RecordGeneration(double bestFitness, double, double, double, int32_t, int32
 void RecordInitial(double, double, double, double, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t*)
 {
     if (progress.firstInitial < 0.0)
-        progress.firstInitial = ThreadSeconds();
+        progress.firstInitial = WallSeconds();
 }
 
 engine::Long Evolve(const QByteArray& runPath, const QByteArray& bestPath, int generations,
@@ -129,13 +130,15 @@ engine::Long Evolve(const QByteArray& runPath, const QByteArray& bestPath, int g
     return code;
 }
 
-// Evolutions of the run, one an iteration: generations per second of CPU time between the first
-// and the last progress report; the time of an iteration is that span.
+// Evolutions of the run, one an iteration: generations per second of wall-clock time between the
+// first and the last progress report, and the most threads a generation ran on; the time of an
+// iteration is that span.
 void MeasureGenerations(benchmark::State& st, const QByteArray& runPath, int generations, bool reference)
 {
     const QByteArray bestPath = Folder().filePath("best.bin").toUtf8();
     double spans = 0.0;
     long long bred = 0;
+    engine::testhook::TakeMostJoined();
     for (auto _ : st) {
         progress = Progress{};
         if (Evolve(runPath, bestPath, generations, RecordGeneration, reference) != EngineResult::Done ||
@@ -149,6 +152,7 @@ void MeasureGenerations(benchmark::State& st, const QByteArray& runPath, int gen
         bred += static_cast<long long>(progress.seconds.size()) - 1;
     }
     st.counters["generations_per_s"] = static_cast<double>(bred) / spans;
+    st.counters["threads"] = static_cast<double>(engine::testhook::TakeMostJoined());
     st.counters["best_fitness"] = progress.bestFitness;
 }
 
@@ -164,9 +168,9 @@ void BM_EvolutionGenerations(benchmark::State& st)
 
 // Small runs as symbolic regression has them: population 500, 100 generations, on few samples,
 // with machine code where the processor runs it and with the compiled nodes alone, in turn.
-// Generations per second of CPU time between the first and the last progress report of each, how
-// many times faster the loop's path is than the compiled nodes alone, and its system time per
-// generation and as a share of its user time.
+// Generations per second of wall-clock time between the first and the last progress report of
+// each, how many times faster the loop's path is than the compiled nodes alone, its system time
+// per generation and as a share of its user time, and the most threads a generation ran on.
 void BM_SmallRuns(benchmark::State& st)
 {
     const int samples = static_cast<int>(st.range(0));
@@ -181,6 +185,7 @@ void BM_SmallRuns(benchmark::State& st)
     };
     Totals loop;
     Totals compiled;
+    engine::testhook::TakeMostJoined();
     const auto evolve = [&](bool native, Totals& totals) {
         engine::testhook::UseNativeCode(native);
         progress = Progress{};
@@ -205,6 +210,7 @@ void BM_SmallRuns(benchmark::State& st)
     st.counters["times_compiled"] = loop.rate() / compiled.rate();
     st.counters["system_us_per_generation"] = 1e6 * loop.usage.system / static_cast<double>(loop.generations);
     st.counters["system_share_of_user"] = loop.usage.user > 0.0 ? loop.usage.system / loop.usage.user : 0.0;
+    st.counters["threads"] = static_cast<double>(engine::testhook::TakeMostJoined());
 }
 
 // The high-water mark of this process's resident memory in kB (VmHWM: a fresh count after exec).
@@ -274,12 +280,13 @@ void BM_EvolutionPeakMemory(benchmark::State& st)
 }
 
 // Whole generations of a population of 1,000 at 1,000, 10,000 and 100,000 samples, as EvolveMainFF
-// runs them: generations per second of CPU time between the first and the last progress report;
-// the share of the evolution's time spent in the evaluation, the fitness, the statistics and the
-// breeding, and how many times the evaluation alone a generation takes; the set-up before the
-// first evaluation, as timed inside the engine and as the time to the first report of the initial
-// population less one generation (which that report includes; the figure that can be taken from
-// outside); and the peak memory of the same evolution in a child process.
+// runs them: generations per second of wall-clock time between the first and the last progress
+// report, and the most threads a generation ran on; the share of the evolution's time spent in the
+// evaluation (with the fitness of the groups that other threads share), the fitness, the
+// statistics and the breeding, and how many times the evaluation alone a generation takes; the
+// set-up before the first evaluation, as timed inside the engine and as the time to the first
+// report of the initial population less one generation (which that report includes; the figure
+// that can be taken from outside); and the peak memory of the same evolution in a child process.
 void BM_WholeGenerations(benchmark::State& st)
 {
     const int samples = static_cast<int>(st.range(0));
@@ -290,10 +297,11 @@ void BM_WholeGenerations(benchmark::State& st)
     double setupFromOutside = 0.0;
     std::array<double, engine::PhaseCount> phases{};
     long long bred = 0;
+    engine::testhook::TakeMostJoined();
     for (auto _ : st) {
         progress = Progress{};
         engine::testhook::TimePhases(true);
-        const double start = ThreadSeconds();
+        const double start = WallSeconds();
         const engine::Long code = Evolve(runPath, bestPath, generations, RecordGeneration, Blocks, RecordInitial);
         phases = engine::testhook::PhaseSeconds();
         engine::testhook::TimePhases(false);
@@ -318,6 +326,7 @@ void BM_WholeGenerations(benchmark::State& st)
     const double generation = evaluation + seconds(engine::Phase::Fitness) + seconds(engine::Phase::Statistics) +
                               seconds(engine::Phase::Breeding);
     st.counters["generations_per_s"] = static_cast<double>(bred) / spans;
+    st.counters["threads"] = static_cast<double>(engine::testhook::TakeMostJoined());
     st.counters["evaluation"] = evaluation / generation;
     st.counters["fitness"] = seconds(engine::Phase::Fitness) / generation;
     st.counters["statistics"] = seconds(engine::Phase::Statistics) / generation;
@@ -362,8 +371,8 @@ const QByteArray& Var1RunFile(bool scriptFunction)
 }
 
 // Evolutions of the Var1_01 run of `range(1)` generations, without (0) and with (1) the
-// dynamically defined function: generations per second of CPU time between the first and the
-// last progress report.
+// dynamically defined function: generations per second of wall-clock time between the first and
+// the last progress report.
 void BM_ScriptFunctionRuns(benchmark::State& st)
 {
     MeasureGenerations(st, Var1RunFile(st.range(0) != 0), static_cast<int>(st.range(1)), Blocks);
@@ -407,9 +416,9 @@ BENCHMARK(BM_SmallRuns)
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeGenerations)
-    ->Args({1000, 20})
-    ->Args({10000, 6})
-    ->Args({100000, 3})
+    ->Args({1000, 200})
+    ->Args({10000, 40})
+    ->Args({100000, 6})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

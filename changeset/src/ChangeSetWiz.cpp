@@ -29,14 +29,6 @@ void pump()
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-// The name the checker's messages give the set being changed.
-QString setName(DataSetEnum set, bool timeSeries)
-{
-    if (timeSeries)
-        return QStringLiteral("Time Series");
-    return set == dsTrainingSet ? QStringLiteral("Training set") : QStringLiteral("Testing set");
-}
-
 }  // namespace
 
 std::unique_ptr<_ChangeSetWiz> CreateChangeSetWiz(shell::Prompter& pPrompter, QWidget* pParent)
@@ -74,7 +66,7 @@ bool ChangeSetWiz::change(Mode pMode, int32_t pTerminalCount, DataSetEnum pSampl
         if (pMode == Mode::Create)
             form->SetIsTimeSeries(isTimeSeries_);
         form->InitChangeSet(this, pTerminalCount, errObj_, pRun);
-        form->SetSetName(setName(pSampleSet, pRun->ProblemCategory() == TimeSeries));
+        form->SetChangedSet(pSampleSet);
         prompter_.ShowModal(*form);
         pump();
         if (form->IsFinished()) {

@@ -34,6 +34,9 @@ namespace {
 
 // The string-table number of each page's title.
 constexpr std::array<int, StepCount> kStepTitles{2002, 2004, 2006, 30004, 3000};
+// The string-table numbers of the query page's caption for the set it reads.
+constexpr int kTrainingQueryCaption = 2008;
+constexpr int kTestingQueryCaption = 2009;
 
 }  // namespace
 
@@ -194,6 +197,16 @@ void frmWizard::ApplyTimeSeriesMode()
 QString frmWizard::helpFolder() const
 {
     return OwnerControl_ != nullptr ? OwnerControl_->HelpFile() : QString();
+}
+
+void frmWizard::SetChangedSet(DataSetEnum pSet)
+{
+    const bool testing = pSet == dsTestingSet;
+    if (IsTimeSeries_)
+        setName_ = QStringLiteral("Time Series");
+    else
+        setName_ = testing ? QStringLiteral("Testing set") : QStringLiteral("Training set");
+    describeStep(StepQuery, testing ? kTestingQueryCaption : kTrainingQueryCaption);
 }
 
 QString frmWizard::withSetName(QString pMessage) const

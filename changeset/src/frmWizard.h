@@ -55,8 +55,9 @@ public:
     // takes the time-series mode from the run's category. Never fails.
     void InitChangeSet(const ChangeSetWiz* pParent, int32_t pTerminalCount, shell::IErrorHandler* pErrObj,
                        std::shared_ptr<Run> pRun);
-    // What the messages put for "<DATASET>": the name of the set being changed.
-    void SetSetName(const QString& pName) { setName_ = pName; }
+    // The set being changed, after InitChangeSet: the messages name it for "<DATASET>" ("Training
+    // set", "Testing set", or "Time Series" for a series) and the query page is captioned for it.
+    void SetChangedSet(DataSetEnum pSet);
 
     bool IsTimeSeries() const { return IsTimeSeries_; }
     void SetIsTimeSeries(bool pValue) { IsTimeSeries_ = pValue; }

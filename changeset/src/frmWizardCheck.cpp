@@ -4,6 +4,7 @@
 #include "shell/Hourglass.h"
 #include "wizardshared/DatabaseFunctions.h"
 #include "wizardshared/PreviewGrid.h"
+#include "wizardshared/QueryStep.h"
 
 #include "shell/core/RunSharedFunctions.h"
 
@@ -67,7 +68,10 @@ bool frmWizard::CheckDataSet(int nIndex)
     const int32_t expected = ExpectedTerminalCount_;
     const bool series = IsTimeSeries_;
     const QString setName = withSetName(QStringLiteral("<DATASET>"));
-    const QStringList runNames = labels && !series ? runVariables() : QStringList();
+    const QStringList runNames = series ? QStringList() : runVariables();
+    // A query names its fields whatever its page's "Use Labels" says; a file only by its labels.
+    const std::optional<QStringList> queryFields =
+        IsDatabaseSource() ? std::optional<QStringList>(queryStep_->choice().fieldNames()) : std::nullopt;
     const datafile::ColumnOrderWords words =
         IsDatabaseSource() ? datafile::ColumnOrderWords{QStringLiteral("The fields of the query"),
                                                         QStringLiteral("the run's variables"),
@@ -93,8 +97,9 @@ bool frmWizard::CheckDataSet(int nIndex)
             refusedAt = separator;
             return;
         }
-        if (!runNames.isEmpty())
-            shuffled = datafile::columnOrderRefusal(SetLabels(data), runNames, expected, words);
+        if (!runNames.isEmpty() && (queryFields || labels))
+            shuffled =
+                datafile::columnOrderRefusal(queryFields ? *queryFields : SetLabels(data), runNames, expected, words);
     });
     if (refusal) {
         if (const std::optional<QString> told = withHint(*refusal, path, labels, refusedAt, expected))

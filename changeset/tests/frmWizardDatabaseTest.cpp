@@ -10,7 +10,9 @@
 #include "objectmodel/Run.h"
 
 #include "datasets/IDataSet3.h"
+#include "objectmodel/Models.h"
 #include "odbctest/OdbcSandbox.h"
+#include "odbctest/TestSources.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -105,6 +107,39 @@ TEST_F(ChangeSetFromQueryTest, ReplaceDeletesTheExportAndBackFromTheCheckPageKee
     const QString exported = pathParameter(*run, "data#train_Path");
     EXPECT_FALSE(exported.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(exported));
+}
+
+// The query page is captioned for the set it reads, as the new-run wizard's two query pages are.
+TEST_F(ChangeSetFromQueryTest, TheQueryPageIsCaptionedForTheSetItChanges)
+{
+    const struct {
+        const char* name;
+        DataSetEnum set;
+        bool create;
+        const char* caption;
+    } cases[] = {
+        {"replacing the training set", dsTrainingSet, false, "Training set query"},
+        {"replacing the testing set", dsTestingSet, false, "Testing set query"},
+        {"adding a testing set", dsTestingSet, true, "Testing set query"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::shared_ptr<::Run> run = files.run(QStringLiteral("%1.qel").arg(c.name), Kind::FunctionFinding, !c.create);
+        QString caption;
+        QString title;
+        shell.prompter().onModal([&](QDialog& dialog) {
+            const WindowView window(dialog);
+            toQueryPage(window);
+            caption = window.control<QLabel>("lblStep", 4)->text();
+            title = dialog.windowTitle();
+            window.nav(1);
+            return dialog.result();
+        });
+        EXPECT_FALSE(c.create ? wizard.Create(2, c.set, run) : wizard.Replace(2, c.set, run));
+        EXPECT_EQ(caption, c.caption);
+        EXPECT_EQ(title, "Solvenar 3.0 - Database Query");
+    }
+    EXPECT_TRUE(shell.errors().reports.empty());
 }
 
 TEST_F(ChangeSetFromQueryTest, CreateKeepsTheExport)
@@ -218,29 +253,88 @@ TEST_F(ChangeSetFromQueryTest, ACancelledCountLeavesTheQueryPageAsItWas)
     EXPECT_EQ(run->GetDataSet(dsTestingSet)->Rows(), 30);
 }
 
-// The fields of a table laid out y, x, z, exported in its order with their names, against a run of
-// x, y and z: refused on Next, the run as it was. Unticked, the names are none and the fields are
-// read by position.
-TEST_F(ChangeSetFromQueryTest, FieldsThatNameTheRunsVariablesInAnotherOrderAreRefused)
+namespace {
+
+class ChangeSetFromServerQuery : public ::testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override { wizard.SetErrObj(shell.errors()); }
+
+    Files files;
+    shelltest::ShellTestContext shell;
+    Culdane::ChangeSetWiz wizard{shell.prompter()};
+};
+
+// What a refusal must leave of a run: its sets, their paths and its models.
+struct RunState {
+    explicit RunState(::Run& pRun)
+        : trainingPath(pathParameter(pRun, "data#train_Path")),
+          testingPath(pathParameter(pRun, "data#test_Path")),
+          trainingRows(pRun.GetDataSet(dsTrainingSet)->Rows()),
+          testingRows(pRun.GetDataSet(dsTestingSet)->Rows()),
+          firstLabel(pRun.GetDataSet(dsTestingSet)->GetLabel(0)),
+          models(pRun.RunModels()->count())
+    {
+    }
+    bool operator==(const RunState&) const = default;
+
+    QString trainingPath, testingPath;
+    int32_t trainingRows, testingRows;
+    QString firstLabel;
+    int32_t models;
+};
+
+}  // namespace
+
+// The fields of a table laid out y, x, z (in any case), exported in its order, against a run of x,
+// y and z: refused on Next whatever the query page's "Use Labels" says, a query always naming its
+// fields, and the run and its file stay as they were. The table of the run's order is taken.
+TEST_P(ChangeSetFromServerQuery, FieldsThatNameTheRunsVariablesInAnotherOrderAreRefused)
 {
-    box_->execute("qeltest", {"CREATE TABLE swapped AS SELECT y, x, z FROM test"});
-    for (const bool labels : {true, false}) {
-        SCOPED_TRACE(labels);
+    TEST_SOURCE_OR_SKIP(source, GetParam());
+    QString error;
+    ASSERT_TRUE(source->reset(TestAndSwappedTables(*source), &error)) << error.toStdString();
+    const struct {
+        const char* table;
+        bool labels;
+        const char* names;  // as the message names them, or null where the set is taken
+        const char* moved;
+    } cases[] = {
+        {"swapped", true, "y, x, z", "y from column 2 to 1, x from column 1 to 2"},
+        {"swapped", false, "y, x, z", "y from column 2 to 1, x from column 1 to 2"},
+        {"Capitals", false, "Y, X, Z", "Y from column 2 to 1, X from column 1 to 2"},
+        {"test", false, nullptr, nullptr},
+    };
+    int number = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.table) + (c.labels ? " with labels" : ""));
         std::shared_ptr<::Run> run =
-            files.run(labels ? "labels.qel" : "plain.qel", Kind::FunctionFinding, true, "x y z");
-        const QString testingPath = pathParameter(*run, "data#test_Path");
+            files.run(QStringLiteral("run%1.qel").arg(++number), Kind::FunctionFinding, true, "x y z");
+        const RunState before(*run);
         shell.prompter().clearPrompts();
         shell.prompter().onModal([&](QDialog& dialog) {
             const WindowView window(dialog);
-            toQueryPage(window);
-            fillQuery(window, "swapped", "20");
+            window.control<QRadioButton>("optDataSource", 1)->click();
+            window.nav(3);
+            window.control<QLineEdit>("txtUserId")->setText(source->user());
+            window.control<QLineEdit>("txtPassword")->setText(source->password());
+            choose(*window.control<QComboBox>("cmbDSN"), source->dataSource());
+            window.nav(3);
+            EXPECT_EQ(dynamic_cast<Culdane::frmWizard&>(dialog).CurrentStep(), Culdane::StepQuery);
+            choose(*window.control<QComboBox>("cmbTables", 1), QString::fromLatin1(c.table));
+            const QString table = QString::fromLatin1(c.table);
+            const bool capitals = table.front().isUpper();
+            check(*window.control<QListWidget>("lstFields", 1), table == "swapped" ? QStringList{"y", "x"}
+                                                                : capitals         ? QStringList{"Y", "X"}
+                                                                                   : QStringList{"x", "y"});
+            choose(*window.control<QComboBox>("cmbDepVar", 1), capitals ? "Z" : "z");
+            window.control<QLineEdit>("txtSamples", 1)->setText("20");
             auto* useLabels = window.control<QCheckBox>("chkDbUseLabels", 1);
-            if (useLabels->isChecked() != labels)
+            if (useLabels->isChecked() != c.labels)
                 useLabels->click();
-            if (labels)
+            if (c.names)
                 shell.prompter().answer(shell::MsgAnswer::OK);
             window.nav(3);
-            if (labels) {
+            if (c.names) {
                 EXPECT_EQ(dynamic_cast<Culdane::frmWizard&>(dialog).CurrentStep(), Culdane::StepQuery);
                 window.nav(1);
             } else {
@@ -248,20 +342,28 @@ TEST_F(ChangeSetFromQueryTest, FieldsThatNameTheRunsVariablesInAnotherOrderAreRe
             }
             return dialog.result();
         });
-        EXPECT_EQ(wizard.Replace(2, dsTestingSet, run), !labels);
+        EXPECT_EQ(wizard.Replace(2, dsTestingSet, run), !c.names);
         EXPECT_TRUE(shell.errors().reports.empty());
-        if (!labels) {
+        if (!c.names) {
             EXPECT_EQ(shell.prompter().messages(), QStringList{});
             EXPECT_EQ(run->GetDataSet(dsTestingSet)->Rows(), 20);
             run->Disconnect(0);
             continue;
         }
         EXPECT_EQ(shell.prompter().messages(),
-                  QStringList{"The fields of the query name the run's variables in another order: y, x, z, where the "
-                              "run reads x, y, z. Values are read by position: query a table or view whose fields "
-                              "stand in the run's order."});
-        EXPECT_EQ(run->GetDataSet(dsTestingSet)->Rows(), 5);
-        EXPECT_EQ(pathParameter(*run, "data#test_Path"), testingPath);
+                  QStringList{QStringLiteral("The fields of the query name the run's variables in another order: %1, "
+                                             "where the run reads x, y, z. Moved: %2. Values are read by position: "
+                                             "query a table or view whose fields stand in the run's order.")
+                                  .arg(QString::fromLatin1(c.names), QString::fromLatin1(c.moved))});
+        EXPECT_EQ(RunState(*run), before);
+        const QString path = run->Path();
         run->Disconnect(0);
+        auto saved = std::make_shared<::Run>();
+        ASSERT_TRUE(saved->Load(path, true));
+        EXPECT_EQ(RunState(*saved), before);
+        saved->Disconnect(0);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Servers, ChangeSetFromServerQuery, ::testing::Values("SQLite", "PostgreSQL"),
+                         odbctest::SourceCaseName());

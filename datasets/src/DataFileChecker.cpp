@@ -75,6 +75,25 @@ bool DataFileChecker::answer(const std::function<std::optional<QString>()>& pChe
     return false;
 }
 
+std::optional<QString> DataFileChecker::UnnamedFirstColumnRefusal(const QString& pPath, SeparatorEnum pSeparator)
+{
+    const std::optional<QString> text = datafile::readText(pPath);
+    if (!text || pSeparator == seNone)
+        return std::nullopt;
+    QString separatorText;
+    try {
+        separatorText = SeparatorToString(pSeparator);
+    } catch (const NumberedError&) {
+        return std::nullopt;
+    }
+    const datafile::DataRows data = datafile::dataRows(*text, separatorText, true);
+    const qsizetype columns = datafile::columnCount(data.rows, separatorText);
+    const LocaleNumber number;
+    return unnamedFirstColumnRefusal(
+        data.labelsLine, separatorText, columns,
+        firstColumnOf(columns > 1 ? data.rows : QList<QStringView>(), separatorText, number));
+}
+
 void DataFileChecker::InvalidPosition(std::int32_t& pColumn, std::int32_t& pRow) const
 {
     pColumn = rejectedColumn_;
@@ -156,6 +175,12 @@ std::optional<QString> DataFileChecker::checkText(const std::optional<QString>& 
         if (std::optional<Refusal> series = seriesRefusal(raw, number))
             return refuse(*series);
     }
+    // Where a column holds no number in any row: what it holds, named by its label.
+    const QStringList labels =
+        hasLabels ? datafile::columnLabels(data.labelsLine, separatorText, columns) : QStringList();
+    const auto columnHint = [&](qsizetype column) {
+        return textColumnHint(raw, separatorText, column, columns, labels, number);
+    };
     // A first row of text read as data may be a labels line: then the refusal of the file read with
     // labels ("" when it passes) goes with the refusal of that row.
     const auto labelsFirst = [&]() -> std::optional<QString> {
@@ -171,7 +196,7 @@ std::optional<QString> DataFileChecker::checkText(const std::optional<QString>& 
         const QStringView firstValue =
             firstFields.isEmpty() ? QStringView() : datafile::fieldValue(firstFields.front(), separatorText);
         if (!number.read(firstValue))
-            return firstRowRefusal(firstValue, number, labelsFirst());
+            return firstRowRefusal(firstValue, number, labelsFirst(), columnHint(0));
     }
 
     if (stopAsked())
@@ -226,7 +251,8 @@ std::optional<QString> DataFileChecker::checkText(const std::optional<QString>& 
             if (r == 0)
                 if (std::optional<QString> labelsThere = labelsFirst())
                     return message + decimalMarkHint(values[c], number) + useLabelsHint(labelsThere);
-            return message + invalidValueHint(values[c], number);
+            const QString hint = columnHint(c);
+            return message + (hint.isEmpty() ? invalidValueHint(values[c], number) : hint);
         }
     }
     if (raw.size() > kMaxRows)

@@ -4,6 +4,7 @@
 #include "datasets/RowNumbers.h"
 
 #include <QLocale>
+#include <QSet>
 
 #include <algorithm>
 
@@ -116,6 +117,39 @@ QStringView firstRawValue(QStringView row, const QString& separatorText)
     return fields.isEmpty() ? QStringView() : fields.front().trimmed();
 }
 
+bool holdsOnlyBlanks(const QStringList& names)
+{
+    return std::all_of(names.begin(), names.end(), [](const QString& name) { return isBlank(name); });
+}
+
+QString labelCountMessage(qsizetype labels, qsizetype rowColumns)
+{
+    return QStringLiteral("The number of labels is different from the number of data columns. The labels line holds "
+                          "%1, the first data row %2.")
+        .arg(counted(labels, "label", "labels"), counted(rowColumns, "column", "columns"));
+}
+
+// pandas writes its index under no name; with the space separator the line then starts with a blank
+// (a TAB where pandas wrote TABs) and is one label short. Read back and written again, the index is
+// named "Unnamed: 0" (kPandasUnnamed).
+bool startsWithBlankLabel(const QString& line, const QString& separatorText, qsizetype labels, qsizetype columns)
+{
+    return separatorText == kSpace && !line.isEmpty() && isBlank(line.first(1)) && labels == columns - 1;
+}
+
+// Whether no two of the values are alike.
+bool noTwoAlike(const QList<QStringView>& values)
+{
+    QSet<QStringView> seen;
+    seen.reserve(values.size());
+    for (const QStringView value : values) {
+        if (seen.contains(value))
+            return false;
+        seen.insert(value);
+    }
+    return true;
+}
+
 }  // namespace
 
 QString elided(QStringView text, qsizetype length)
@@ -148,9 +182,12 @@ FirstColumn firstColumnOf(const QList<QStringView>& rows, const QString& separat
     first.firstRowValues = labels(first.firstRow, separatorText).size();
 
     const QStringList firstRow = rawValues(rows.front(), separatorText);
+    // R's row names are never alike; quoted values that repeat are a column of text, as R writes a
+    // factor.
     first.quotedByR = values.front().startsWith(u'"') &&
                       std::any_of(firstRow.begin() + 1, firstRow.end(),
-                                  [](const QString& v) { return !v.isEmpty() && !v.startsWith(u'"'); });
+                                  [](const QString& v) { return !v.isEmpty() && !v.startsWith(u'"'); }) &&
+                      noTwoAlike(values);
     if (first.quotedByR || std::none_of(values.begin(), values.end(),
                                         [&](QStringView v) { return v.isEmpty() || number.read(unquoted(v)); }))
         first.kind = FirstColumn::Kind::RowNames;
@@ -161,23 +198,44 @@ FirstColumn firstColumnOf(const QList<QStringView>& rows, const QString& separat
     return first;
 }
 
+std::optional<QString> unnamedFirstColumnRefusal(const QString& line, const QString& separatorText, qsizetype columns,
+                                                 const FirstColumn& first)
+{
+    const QStringList names = columnLabels(line, separatorText, columns);
+    if (first.kind == FirstColumn::Kind::Data || holdsOnlyBlanks(names))
+        return std::nullopt;
+    const qsizetype count = names.size();
+    const bool blankFirst = startsWithBlankLabel(line, separatorText, count, columns);
+    const bool pandasName = count == columns && names.front() == kPandasUnnamed;
+    if (!blankFirst && !pandasName && !(count == columns && isBlank(names.front())))
+        return std::nullopt;
+    const bool printed = blankFirst && headsAlignedColumns(line, first.firstRow);
+    const QString found =
+        printed      ? QStringLiteral("The labels line starts with blanks and its labels stand over the columns as R's "
+                                           "print() and pandas' to_string() lay out a table, so the first column has no "
+                                           "label, and that column holds %1")
+        : blankFirst ? QStringLiteral("The labels line starts with a blank, so the first column has no label, and "
+                                      "that column holds %1")
+        : pandasName ? QStringLiteral("The first label is \"%1\", pandas' name for a column that had no label, and the "
+                                      "first column holds %2")
+                           .arg(kPandasUnnamed)
+                     : QStringLiteral("The first label is empty and the first column holds %1");
+    return (blankFirst ? labelCountMessage(count, columns) + kParagraph : QString()) + found.arg(whatItHolds(first)) +
+           whatItWouldBe(first, separatorText, printed);
+}
+
 std::optional<QString> labelsRefusal(const QString& line, const QString& separatorText, qsizetype columns,
                                      const FirstColumn& first)
 {
     const QStringList names = columnLabels(line, separatorText, columns);
-    if (std::all_of(names.begin(), names.end(), [](const QString& name) { return isBlank(name); }))
+    if (holdsOnlyBlanks(names))
         return QStringLiteral("The labels line holds only blanks, so it names no column. Write the label of each "
                               "column in it, separated as the values are, or untick %1 when the file has no "
                               "labels line.")
             .arg(kUseLabels);
 
     const qsizetype count = names.size();
-    const auto countMessageOf = [count](qsizetype rowColumns) {
-        return QStringLiteral("The number of labels is different from the number of data columns. The labels line "
-                              "holds %1, the first data row %2.")
-            .arg(counted(count, "label", "labels"), counted(rowColumns, "column", "columns"));
-    };
-    const QString countMessage = countMessageOf(columns);
+    const QString countMessage = labelCountMessage(count, columns);
     // numpy's savetxt writes "# " before its header: a label of its own only where blanks separate
     // them. At the other separators "# Girth" is a label as a spreadsheet's "# of rooms" is.
     if (separatorText == kSpace && count != columns && line.startsWith(kNumpyComment))
@@ -186,38 +244,18 @@ std::optional<QString> labelsRefusal(const QString& line, const QString& separat
                               "counts as a label.") +
                kParagraph +
                QStringLiteral("Write the header without that mark (numpy: savetxt(..., header=..., comments=\"\")).");
-    // pandas writes its index under no name; with the space separator the line then starts with a
-    // blank (a TAB where pandas wrote TABs) and is one label short. Read back and written again, the
-    // index is named "Unnamed: 0".
-    const bool blankFirst =
-        separatorText == kSpace && !line.isEmpty() && isBlank(line.first(1)) && count == columns - 1;
-    const bool pandasName = count == columns && names.front() == kPandasUnnamed;
-    const bool noFirstName = blankFirst || pandasName || (count == columns && isBlank(names.front()));
-    if (noFirstName && first.kind != FirstColumn::Kind::Data) {
-        const bool printed = blankFirst && headsAlignedColumns(line, first.firstRow);
-        const QString found =
-            printed ? QStringLiteral("The labels line starts with blanks and its labels stand over the columns as R's "
-                                     "print() and pandas' to_string() lay out a table, so the first column has no "
-                                     "label, and that column holds %1")
-            : blankFirst ? QStringLiteral("The labels line starts with a blank, so the first column has no label, and "
-                                          "that column holds %1")
-            : pandasName
-                ? QStringLiteral("The first label is \"%1\", pandas' name for a column that had no label, and the "
-                                 "first column holds %2")
-                      .arg(kPandasUnnamed)
-                : QStringLiteral("The first label is empty and the first column holds %1");
-        return (blankFirst ? countMessage + kParagraph : QString()) + found.arg(whatItHolds(first)) +
-               whatItWouldBe(first, separatorText, printed);
-    }
+    if (std::optional<QString> unnamed = unnamedFirstColumnRefusal(line, separatorText, columns, first))
+        return unnamed;
     if (count != columns) {
         // R's write.table writes no label over the row names, which it quotes whole even where they
         // hold the separator.
         const qsizetype rowColumns = first.quotedByR ? first.firstRowValues : columns;
-        const bool rowNamesFirst = count == rowColumns - 1 && !blankFirst &&
+        const bool rowNamesFirst = count == rowColumns - 1 &&
+                                   !startsWithBlankLabel(line, separatorText, count, columns) &&
                                    (first.kind == FirstColumn::Kind::RowNames ||
                                     (first.kind == FirstColumn::Kind::RowNumbers && first.countsFromFirstRow));
         if (rowNamesFirst)
-            return countMessageOf(rowColumns) + kParagraph +
+            return labelCountMessage(count, rowColumns) + kParagraph +
                    QStringLiteral("The labels line is one label short and the first column holds row names (%1), as "
                                   "R's write.table writes them: they would be modelled as an input. ")
                        .arg(first.shown) +
@@ -251,7 +289,8 @@ bool looksLikeLabels(QStringView first, QStringView second, const QString& separ
     return numbersIn(second, separatorText, number).first > numbers && text > numbers;
 }
 
-QString firstRowRefusal(QStringView value, const LocaleNumber& number, const std::optional<QString>& withLabels)
+QString firstRowRefusal(QStringView value, const LocaleNumber& number, const std::optional<QString>& withLabels,
+                        const QString& columnHint)
 {
     QString message =
         QStringLiteral("Either the separator is invalid or there are non-numeric values in the first data row. ");
@@ -260,7 +299,8 @@ QString firstRowRefusal(QStringView value, const LocaleNumber& number, const std
                    : QStringLiteral("Value in row 1, column 1 is invalid: %1").arg(value.left(kShownValueLength));
     if (withLabels)
         return message + useLabelsHint(withLabels);
-    for (const QString& hint : {decimalMarkHint(value, number), missingValueHint(value), groupingHint(value, number)}) {
+    for (const QString& hint :
+         {columnHint, decimalMarkHint(value, number), missingValueHint(value), groupingHint(value, number)}) {
         if (!hint.isEmpty())
             return message + hint;
     }

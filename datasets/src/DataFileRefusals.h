@@ -60,6 +60,12 @@ FirstColumn firstColumnOf(const QList<QStringView>& rows, const QString& separat
 std::optional<QString> labelsRefusal(const QString& line, const QString& separatorText, qsizetype columns,
                                      const FirstColumn& first);
 
+// The part of labelsRefusal for a first column without a label of its own (an empty first label,
+// pandas' "Unnamed: 0", or a labels line that starts with a blank one label short at the space)
+// over row numbers or row names, as R and pandas write them; nullopt for any other labels line.
+std::optional<QString> unnamedFirstColumnRefusal(const QString& line, const QString& separatorText, qsizetype columns,
+                                                 const FirstColumn& first);
+
 // Whether a line holds dashes between blanks and nothing else but "+", "|" and "=": the line that a
 // database shell draws under a table's labels.
 bool isDashesLine(QStringView line);
@@ -89,8 +95,9 @@ bool looksLikeLabels(QStringView first, QStringView second, const QString& separ
 
 // The refusal of a first data row whose first value is empty or no number. `withLabels` is the
 // check of the file read with labels, where the first row looks like a labels line: its refusal,
-// or an empty text when it passes.
-QString firstRowRefusal(QStringView value, const LocaleNumber& number, const std::optional<QString>& withLabels);
+// or an empty text when it passes. `columnHint` is the first column's textColumnHint.
+QString firstRowRefusal(QStringView value, const LocaleNumber& number, const std::optional<QString>& withLabels,
+                        const QString& columnHint);
 
 // A paragraph for a value that is a number in the other decimal mark than the one read, or an empty
 // text.
@@ -103,6 +110,16 @@ QString useLabelsHint(const std::optional<QString>& withLabels);
 // sample must be complete), the other decimal mark's, thousands separators', or else a typing
 // error's.
 QString invalidValueHint(QStringView value, const LocaleNumber& number);
+
+// A paragraph for a column (0-based, of `columns`) that holds no number in any of the data rows,
+// but text (each value that marks no missing one holds a letter or a digit): it names the column,
+// with its label where `labels` (one per column) gives one, and says to leave columns of text out
+// of the file or code them as numbers; for a column of TRUE and FALSE alone (R's logical values),
+// to write them as 1 and 0, and for the last column, the modelled one, that a classification run
+// reads its classes so. An empty text where the column holds a number (in either decimal mark, or
+// with thousands separators) or nothing but missing values, or where the rows have one column only.
+QString textColumnHint(const QList<QStringView>& rows, const QString& separatorText, qsizetype column,
+                       qsizetype columns, const QStringList& labels, const LocaleNumber& number);
 
 // A paragraph for a missing value (empty, blanks, NA, NaN, NULL, "." and the like), or an empty text.
 QString missingValueHint(QStringView value);

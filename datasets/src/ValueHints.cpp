@@ -46,6 +46,19 @@ QChar thousandsSeparator(QStringView value, QChar decimalPoint)
     return mark;
 }
 
+// Whether a value holds a letter or a digit: text, not a mark alone (a lone ";").
+bool holdsText(QStringView value)
+{
+    return std::any_of(value.begin(), value.end(), [](QChar c) { return c.isLetterOrNumber(); });
+}
+
+// A value as R writes a logical one, and pandas a bool.
+bool isLogicalValue(QStringView value)
+{
+    return value.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0 ||
+           value.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0;
+}
+
 // The separators of a part of a row that stand outside double quotes.
 qsizetype separatorsOutsideQuotes(QStringView part, QChar separator)
 {
@@ -74,6 +87,46 @@ QString missingValueHint(QStringView value)
            QStringLiteral(" marks a missing value, and every sample must be complete: a number in each column. Leave "
                           "out the rows with a missing value (R: na.omit(data); pandas: data.dropna()), or fill the "
                           "values in.");
+}
+
+QString textColumnHint(const QList<QStringView>& rows, const QString& separatorText, qsizetype column,
+                       qsizetype columns, const QStringList& labels, const LocaleNumber& number)
+{
+    if (columns < 2)
+        return {};
+    bool text = false;
+    bool logical = true;
+    for (const QStringView row : rows) {
+        const QList<QStringView> values = sampleValues(row, separatorText, columns);
+        if (column >= values.size())
+            continue;
+        const QStringView value = values[column];
+        if (number.read(value) || !decimalMarkHint(value, number).isEmpty() || !groupingHint(value, number).isEmpty())
+            return {};
+        if (!missingValueHint(value).isEmpty())
+            continue;
+        if (!holdsText(value))
+            return {};
+        text = true;
+        logical = logical && isLogicalValue(value);
+    }
+    if (!text)
+        return {};
+    QString named = QStringLiteral("Column %1").arg(column + 1);
+    if (column < labels.size() && !isBlank(labels[column]))
+        named += QStringLiteral(" (\"%1\")").arg(labels[column]);
+    if (!logical)
+        return kParagraph + named +
+               QStringLiteral(" holds no number in any row, but text, as R writes a factor. Every value must be a "
+                              "number: leave columns of text out of the file, or code their values as numbers.");
+    if (column == columns - 1)
+        return kParagraph + named +
+               QStringLiteral(", the modelled column, holds TRUE and FALSE, as R writes logical values, and no "
+                              "number. Write the classes as 1 and 0, as a classification run reads them: TRUE as 1, "
+                              "FALSE as 0 (R: as.integer(x)).");
+    return kParagraph + named +
+           QStringLiteral(" holds TRUE and FALSE, as R writes logical values, and no number: write them as 1 and 0 "
+                          "(R: as.integer(x)).");
 }
 
 QString groupingHint(QStringView value, const LocaleNumber& number)

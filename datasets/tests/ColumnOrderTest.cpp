@@ -1,4 +1,4 @@
-// Labels that name a run's columns in another order, as every reader reads a labels line.
+// Names that put a run's columns in another order, as every reader reads a labels line.
 #include "datasets/ColumnOrder.h"
 #include "datasets/DataFileText.h"
 
@@ -6,65 +6,154 @@
 
 namespace {
 
-const QStringList kRun{"Assault", "UrbanPop", "Rape", "Murder"};
+// The inputs, then the modelled column.
+const QStringList kRun{"Agriculture", "Examination", "Education", "Catholic", "Infant.Mortality", "Fertility"};
 const datafile::ColumnOrderWords kWords{"The labels of the testing file", "the training set's columns"};
+
+TEST(ColumnOrderTest, NamesFoldForCaseAndPunctuation)
+{
+    for (const char* name : {"Infant.Mortality", "infant_mortality", "INFANT MORTALITY", "Infant-Mortality",
+                             " _Infant..Mortality_ ", "infant\tmortality", "(Infant) Mortality"})
+        EXPECT_EQ(datafile::foldedName(QString::fromLatin1(name)), "infant mortality") << name;
+    EXPECT_EQ(datafile::foldedName("X1"), "x1");
+    EXPECT_EQ(datafile::foldedName(QStringLiteral("\u00c9ducation")), QStringLiteral("\u00e9ducation"));
+    // The accent as a mark of its own is the same letter.
+    EXPECT_EQ(datafile::foldedName(QStringLiteral("E\u0301ducation")), QStringLiteral("\u00e9ducation"));
+    EXPECT_EQ(datafile::foldedName("..."), "");
+    EXPECT_NE(datafile::foldedName("x1"), datafile::foldedName("x 1"));
+}
 
 struct Case {
     const char* line;
-    const char* separator;
-    const char* refusedAs;  // the names the message gives the run's order, or null where read by position
+    const char* moved;  // the message's "Moved: ..." list, or null where read by position
 };
 
-TEST(ColumnOrderTest, OnlyTheRunsOwnNamesInAnotherOrderAreRefused)
+TEST(ColumnOrderTest, OneOfTheRunsNamesAtAnotherPositionIsRefused)
 {
     const Case cases[] = {
-        {"Assault,UrbanPop,Rape,Murder", ",", nullptr},                            // the run's order
-        {"UrbanPop,Assault,Rape,Murder", ",", "Assault, UrbanPop, Rape, Murder"},  // two swapped
-        {"Murder,Rape,UrbanPop,Assault", ",", "Assault, UrbanPop, Rape, Murder"},  // reversed
-        {"UrbanPop,Assault,Rape", ",", "Assault, UrbanPop, Rape"},                 // the inputs alone
-        {"Assault,UrbanPop,Rape", ",", nullptr},                                   // the inputs alone, in order
-        {"Rape,Murder,Assault", ",", nullptr},                                     // three of four, not the inputs
-        {"a,b,c,d", ",", nullptr},                                                 // other names
-        {"UrbanPop,Assault,Rape,murder", ",", nullptr},                            // one name changed (case)
-        {"UrbanPop,Assault,Rape,Murder,Extra", ",", nullptr},                      // another count
-        {"Assault,Assault,Rape,Murder", ",", nullptr},                             // a name twice
-        {" UrbanPop , Assault ,Rape,  Murder", ",", "Assault, UrbanPop, Rape, Murder"},            // blanks around
-        {"\"UrbanPop\",\"Assault\",\"Rape\",\"Murder\"", ",", "Assault, UrbanPop, Rape, Murder"},  // quoted
-        {"  UrbanPop\tAssault  Rape Murder ", " ", "Assault, UrbanPop, Rape, Murder"},             // blanks cut
-        {"UrbanPop;Assault;Rape;Murder;", ";", "Assault, UrbanPop, Rape, Murder"},  // a separator at the end
+        {"Agriculture,Examination,Education,Catholic,Infant.Mortality,Fertility", nullptr},  // the run's order
+        {"Agriculture,Examination,Education,Catholic,Infant.Mortality", nullptr},            // the inputs, in order
+        {"agriculture,EXAMINATION,Education,catholic,INFANT.MORTALITY", nullptr},            // case, in order
+        {"Agriculture,Examination,Education,Catholic,Infant_Mortality", nullptr},            // punctuation, in order
+        {"Agriculture,Examination,Education,Catholic,infant mortality,fertility", nullptr},
+        {"Agri,Exam,Education,Cath,Infant.Mortality", nullptr},  // partly renamed, the rest in place
+        {"a,b,c,d,e", nullptr},                                  // other names
+        {"Agriculture,Education,Examination,Catholic,Infant.Mortality",
+         "Education from column 3 to 2, Examination from column 2 to 3"},  // two inputs swapped
+        {"catholic,education,agriculture,examination,infant_mortality",
+         "catholic from column 4 to 1, education from column 3 to 2, agriculture from column 1 to 3, examination "
+         "from column 2 to 4"},  // a server's folded names
+        {"AGRICULTURE,EDUCATION,EXAMINATION,CATHOLIC,INFANT.MORTALITY",
+         "EDUCATION from column 3 to 2, EXAMINATION from column 2 to 3"},  // upper case, swapped
+        {"Agriculture,Examination,Education,Infant_Mortality,Catholic",
+         "Infant_Mortality from column 5 to 4, Catholic from column 4 to 5"},  // punctuation, swapped
+        {"Agri,Education,Examination,Cath,Infant.Mortality",
+         "Education from column 3 to 2, Examination from column 2 to 3"},  // partly renamed, two swapped
+        {"Education,x,y,z,w", "Education from column 3 to 1"},             // one of the run's names alone
+        {"Agriculture,Education,Examination,Catholic,Infant.Mortality,Fert",
+         "Education from column 3 to 2, Examination from column 2 to 3"},  // the modelled column renamed
+        {"Fertility,Agriculture,Examination,Education,Catholic,Infant.Mortality",
+         "Fertility from column 6 to 1, Agriculture from column 1 to 2, Examination from column 2 to 3, Education "
+         "from column 3 to 4, Catholic from column 4 to 5, Infant.Mortality from column 5 to 6"},  // modelled first
+        {"id,Agriculture,Examination,Education,Catholic,Infant.Mortality",
+         "Agriculture from column 1 to 2, Examination from column 2 to 3, Education from column 3 to 4, Catholic "
+         "from column 4 to 5, Infant.Mortality from column 5 to 6"},  // an id column first
+        {"\"\",\"Agriculture\",\"Examination\",\"Education\",\"Catholic\",\"Infant.Mortality\"",
+         "Agriculture from column 1 to 2, Examination from column 2 to 3, Education from column 3 to 4, Catholic "
+         "from column 4 to 5, Infant.Mortality from column 5 to 6"},  // row names without a name
+        {"Agriculture,Agriculture,Education,Catholic,Infant.Mortality",
+         "Agriculture from column 1 to 2"},  // a name twice
+        {" Examination , Agriculture ,Education,Catholic,Infant.Mortality",
+         "Examination from column 2 to 1, Agriculture from column 1 to 2"},  // blanks around
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        const QString separator = QString::fromLatin1(c.separator);
-        const QStringList names = datafile::columnLabels(QString::fromLatin1(c.line), separator, 4);
-        const auto refusal = datafile::columnOrderRefusal(names, kRun, 3, kWords);
-        if (!c.refusedAs) {
+        const QStringList names = datafile::columnLabels(QString::fromLatin1(c.line), ",", 6);
+        const auto refusal = datafile::columnOrderRefusal(names, kRun, 5, kWords);
+        if (!c.moved) {
             EXPECT_FALSE(refusal) << refusal->toStdString();
             continue;
         }
         ASSERT_TRUE(refusal);
+        // The run's order as far as the names go: the inputs alone for names of the inputs alone.
+        const bool inputs = names.size() <= 5 && !names.contains("Fertility");
         EXPECT_EQ(refusal->toStdString(),
                   QStringLiteral("The labels of the testing file name the training set's columns in another order: "
-                                 "%1, where the run reads %2. Values are read by position: write the columns in the "
-                                 "run's order.")
-                      .arg(names.join(QStringLiteral(", ")), QString::fromLatin1(c.refusedAs))
+                                 "%1, where the run reads %2. Moved: %3. Values are read by position: write the "
+                                 "columns in the run's order.")
+                      .arg(names.join(QStringLiteral(", ")), (inputs ? kRun.first(5) : kRun).join(QStringLiteral(", ")),
+                           QString::fromLatin1(c.moved))
                       .toStdString());
     }
 }
 
-TEST(ColumnOrderTest, NoNamesAreReadByPosition)
+// A labels line is read as every reader reads it before the names are compared.
+TEST(ColumnOrderTest, NamesAreComparedAsTheLabelsLineReads)
 {
-    EXPECT_FALSE(datafile::columnOrderRefusal({}, kRun, 3, kWords));
+    const QStringList run{"Assault", "UrbanPop", "Rape", "Murder"};
+    const struct {
+        const char* line;
+        const char* separator;
+    } refused[] = {
+        {"\"UrbanPop\",\"Assault\",\"Rape\",\"Murder\"", ","},
+        {"  UrbanPop\tAssault  Rape Murder ", " "},
+        {"UrbanPop;Assault;Rape;Murder;", ";"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.line);
+        const QStringList names = datafile::columnLabels(QString::fromLatin1(c.line), c.separator, 4);
+        EXPECT_EQ(names, (QStringList{"UrbanPop", "Assault", "Rape", "Murder"}));
+        EXPECT_TRUE(datafile::columnOrderRefusal(names, run, 3, kWords));
+    }
+}
+
+TEST(ColumnOrderTest, NoNamesAndARunWithoutNamesAreReadByPosition)
+{
+    EXPECT_FALSE(datafile::columnOrderRefusal({}, kRun, 5, kWords));
     EXPECT_FALSE(datafile::columnOrderRefusal({"b", "a"}, {}, 0, kWords));
+    // Empty names, the run's or the file's, are no names.
+    EXPECT_FALSE(datafile::columnOrderRefusal({"", "a"}, {"b", ""}, 1, kWords));
+}
+
+// Where two of the run's names fold to one, those two compare exactly: each is its own name, and
+// any other spelling of them is none of the run's.
+TEST(ColumnOrderTest, TwoOfTheRunsNamesThatFoldToOneCompareExactly)
+{
+    const QStringList run{"a.b", "a_b", "C"};
+    EXPECT_EQ(datafile::runPositions({"a_b", "a.b", "c", "A.B", "a b", "x"}, run),
+              (QList<qsizetype>{1, 0, 2, -1, -1, -1}));
+    EXPECT_TRUE(datafile::columnOrderRefusal({"a_b", "a.b", "C"}, run, 2, kWords));
+    EXPECT_FALSE(datafile::columnOrderRefusal({"a.b", "a_b", "c"}, run, 2, kWords));
+    EXPECT_FALSE(datafile::columnOrderRefusal({"A_B", "A.B", "c"}, run, 2, kWords));
+    EXPECT_TRUE(datafile::columnOrderRefusal({"c", "a_b"}, run, 2, kWords));
+    // A name the run holds twice stands at either of its places.
+    EXPECT_FALSE(datafile::columnOrderRefusal({"x", "x", "y"}, {"x", "x", "y"}, 2, kWords));
+    EXPECT_EQ(
+        datafile::columnOrderRefusal({"x", "y", "x"}, {"x", "x", "y"}, 2, kWords).value_or(""),
+        "The labels of the testing file name the training set's columns in another order: x, y, x, where the "
+        "run reads x, x, y. Moved: y from column 3 to 2, x from column 1 to 3. Values are read by position: write "
+        "the columns in the run's order.");
 }
 
 TEST(ColumnOrderTest, TheCallersWordsNameTheReaderAndTheWayOut)
 {
-    const datafile::ColumnOrderWords words{"The fields chosen", "the model's inputs", "the model",
-                                           "choose the fields in the model's order."};
-    EXPECT_EQ(datafile::columnOrderRefusal({"y", "x"}, {"x", "y"}, 2, words),
+    const datafile::ColumnOrderWords words{
+        "The fields chosen",  "the run's columns", "the run", "choose the fields in the model's order.",
+        "the model's inputs", "the model"};
+    EXPECT_EQ(datafile::columnOrderRefusal({"y", "x"}, {"x", "y", "z"}, 2, words),
               QStringLiteral("The fields chosen name the model's inputs in another order: y, x, where the model reads "
-                             "x, y. Values are read by position: choose the fields in the model's order."));
+                             "x, y. Moved: y from column 2 to 1, x from column 1 to 2. Values are read by position: "
+                             "choose the fields in the model's order."));
+    // A name of the modelled column is shown against all the columns.
+    EXPECT_EQ(datafile::columnOrderRefusal({"z", "x"}, {"x", "y", "z"}, 2, words),
+              QStringLiteral("The fields chosen name the run's columns in another order: z, x, where the run reads "
+                             "x, y, z. Moved: z from column 3 to 1, x from column 1 to 2. Values are read by position: "
+                             "choose the fields in the model's order."));
+    // A name that holds "%1" stays as it is.
+    EXPECT_EQ(datafile::columnOrderRefusal({"%2", "%1"}, {"%1", "%2"}, 2, kWords),
+              QStringLiteral("The labels of the testing file name the training set's columns in another order: %2, "
+                             "%1, where the run reads %1, %2. Moved: %2 from column 2 to 1, %1 from column 1 to 2. "
+                             "Values are read by position: write the columns in the run's order."));
 }
 
 }  // namespace

@@ -82,7 +82,8 @@ TEST_F(DataFileCheckerTest, EveryMessageInItsOrder)
          "Either the separator is invalid or there are non-numeric values in the first data row. "
          "Value in row 1, column 1 is empty." +
              missing.arg("An empty value")},
-        {"first value cut to 15", "abcdefghijklmnopqrstuvwxyz 1\r\n", seSpace, false, badFirst.arg("abcdefghijklmno")},
+        {"first value cut to 15", "abcdefghijklmnopqrstuvwxyz 1\r\n2 3\r\n", seSpace, false,
+         badFirst.arg("abcdefghijklmno")},
         // R's write.table(..., col.names = FALSE) writes the row names first, in quotes.
         {"row names first", "\"1\",1.5,2\r\n\"2\",3,4\r\n", seComma, false,
          "The first column holds row names in quotes (\"1\", \"2\"), as R writes them: they would be modelled as an "
@@ -182,6 +183,63 @@ TEST_F(DataFileCheckerTest, DecimalCommaFollowsTheLocale)
     EXPECT_EQ(check(writeFile("point.txt", "1,5;2\n3;4.5\n"), seSemiColon, false),
               "Invalid <DATASET>. Value in row 2, column 2 is invalid: 4.5" +
                   markHint.arg("4.5", ".", ",", "de_DE", "write.csv2 or write.table(..., dec = \",\")"));
+}
+
+// A column that holds text in every row (R's write.csv of a factor: Puromycin's state) is named, by
+// its label where the file has labels, wherever it stands, and is to be left out or coded as
+// numbers; a column of TRUE and FALSE (R's logicals, pandas' bools) is to be written as 1 and 0, the
+// modelled one as a classification run's classes. A column that holds a number, or only missing
+// values, gets the advice for its one value.
+TEST_F(DataFileCheckerTest, AColumnOfTextIsNamedWhereverItStands)
+{
+    const QString badValue = "Invalid <DATASET>. Value in row 1, column %1 is invalid: %2";
+    const QString badFirst = "Either the separator is invalid or there are non-numeric values in the first data row. "
+                             "Value in row 1, column 1 is invalid: %1";
+    const QString text = "\r\n\r\nColumn %1 holds no number in any row, but text, as R writes a factor. Every value "
+                         "must be a number: leave columns of text out of the file, or code their values as numbers.";
+    const QString classes = "\r\n\r\nColumn %1, the modelled column, holds TRUE and FALSE, as R writes logical "
+                            "values, and no number. Write the classes as 1 and 0, as a classification run reads them: "
+                            "TRUE as 1, FALSE as 0 (R: as.integer(x)).";
+    const QString logical = "\r\n\r\nColumn %1 holds TRUE and FALSE, as R writes logical values, and no number: "
+                            "write them as 1 and 0 (R: as.integer(x)).";
+    const QString correctIt = "\r\n\r\nEvery value must be a number: correct this one in the file, or leave out its "
+                              "row.";
+    const QString missing = "\r\n\r\n\"NA\" marks a missing value, and every sample must be complete: a number in "
+                            "each column. Leave out the rows with a missing value (R: na.omit(data); pandas: "
+                            "data.dropna()), or fill the values in.";
+    // R: write.csv(Puromycin, row.names = FALSE), its first rows, and the same with state first.
+    const QByteArray puromycin = "\"conc\",\"rate\",\"state\"\n0.02,76,\"treated\"\n0.02,47,\"treated\"\n"
+                                 "0.06,97,\"treated\"\n0.02,67,\"untreated\"\n";
+    const QByteArray stateFirst = "\"state\",\"conc\",\"rate\"\n\"treated\",0.02,76\n\"treated\",0.02,47\n"
+                                  "\"untreated\",0.02,67\n";
+    const auto rowsOf = [](const QByteArray& file) { return file.mid(file.indexOf('\n') + 1); };
+    const CheckCase cases[] = {
+        {"a later column, with labels", puromycin, seComma, true,
+         badValue.arg(3).arg("treated") + text.arg("3 (\"state\")")},
+        {"a later column, without labels", rowsOf(puromycin), seComma, false,
+         badValue.arg(3).arg("treated") + text.arg(3)},
+        {"the first column, with labels", stateFirst, seComma, true,
+         badFirst.arg("treated") + text.arg("1 (\"state\")")},
+        // In quotes before numbers without, as R writes row names; but row names are never alike.
+        {"the first column, without labels", rowsOf(stateFirst), seComma, false, badFirst.arg("treated") + text.arg(1)},
+        {"the first column without quotes", "treated;0.02;76\nuntreated;0.02;67\n", seSemiColon, false,
+         badFirst.arg("treated") + text.arg(1)},
+        {"a missing value first in a column of text", "x,y,z\n1,2,NA\n3,4,b\n5,6,a\n", seComma, true,
+         badValue.arg(3).arg("NA") + text.arg("3 (\"z\")")},
+        {"a column of missing values alone", "x,y,z\n1,NA,2\n3,NA,4\n", seComma, true,
+         badValue.arg(2).arg("NA") + missing},
+        {"a column that holds a number", "x,y,z\n1,a,2\n3,4,5\n", seComma, true, badValue.arg(2).arg("a") + correctIt},
+        {"R's logicals modelled", "\"conc\",\"rate\",\"treated\"\n0.02,76,TRUE\n0.02,67,FALSE\n", seComma, true,
+         badValue.arg(3).arg("TRUE") + classes.arg("3 (\"treated\")")},
+        {"pandas' bools modelled, without labels", "1 2 False\n3 4 True\n", seSpace, false,
+         badValue.arg(3).arg("False") + classes.arg(3)},
+        {"R's logicals as an input", "conc,early,rate\n0.02,TRUE,76\n0.06,FALSE,97\n", seComma, true,
+         badValue.arg(2).arg("TRUE") + logical.arg("2 (\"early\")")},
+        {"logicals and a name", "x,y\n1,TRUE\n2,maybe\n", seComma, true,
+         badValue.arg(2).arg("TRUE") + text.arg("2 (\"y\")")},
+    };
+    for (const CheckCase& c : cases)
+        EXPECT_EQ(check(writeFile("case.csv", c.bytes), c.separator, c.hasLabels), c.message) << c.name;
 }
 
 TEST_F(DataFileCheckerTest, InvalidPositionKeepsTheLastRejectedValue)

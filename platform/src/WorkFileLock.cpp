@@ -1,5 +1,7 @@
 #include "platform/WorkFileLock.h"
 
+#include "platform/SameFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -42,15 +44,6 @@ bool lockWaiting(int fd)
 bool meansNoLocks(int error)
 {
     return error == ENOLCK || error == EOPNOTSUPP;
-}
-
-// Whether name still names the open file fd.
-bool sameFile(int fd, const QByteArray& name)
-{
-    struct stat held {};
-    struct stat named {};
-    return ::fstat(fd, &held) == 0 && ::lstat(name.constData(), &named) == 0 && held.st_dev == named.st_dev &&
-           held.st_ino == named.st_ino;
 }
 
 }  // namespace
@@ -111,7 +104,8 @@ void WorkFileLock::keepPermissionsOf(const QString& original) const
 
 WorkFileLock createLockedWorkFile(const QString& path, bool ownerOnly)
 {
-    const QByteArray stagingName = QFile::encodeName(path + QStringLiteral(".new"));
+    const QString staging = path + QStringLiteral(".new");
+    const QByteArray stagingName = QFile::encodeName(staging);
     // Why the file was not made, for errno at the end: the clean-up must not overwrite it.
     int cause = 0;
     // A search for leftovers removes an unlocked staging file, holding its lock while it does: a
@@ -129,7 +123,7 @@ WorkFileLock createLockedWorkFile(const QString& path, bool ownerOnly)
             cause = errno;
             break;
         }
-        if (!sameFile(lock.fd_, stagingName)) {
+        if (!namesOpenFile(staging, lock.fd_, Links::Keep)) {
             cause = EBUSY;  // the name was taken from it every time
             continue;
         }
@@ -149,7 +143,7 @@ bool removeUnlockedWorkFile(const QString& path)
     const QByteArray name = QFile::encodeName(path);
     WorkFileLock lock(path);
     // Removed under its lock, and only while the name is still the file locked.
-    return lock.held() && sameFile(lock.fd_, name) && ::unlink(name.constData()) == 0;
+    return lock.held() && namesOpenFile(path, lock.fd_, Links::Keep) && ::unlink(name.constData()) == 0;
 }
 
 bool isLockedWorkFile(const QString& path)

@@ -99,6 +99,13 @@ NumberedError temporaryFolderError(int errnoValue, const QString& source, const 
     return NumberedError(fileErrorNumber(errnoValue, inside), source, temporaryFolderDescription(cause, folder), cause);
 }
 
+NumberedError temporaryFileError(int errnoValue, const QString& folder)
+{
+    return NumberedError(2600, QStringLiteral("Win32Calls_GetTempFilePath"),
+                         QStringLiteral("Error creating temporary file.\r\n") +
+                             temporaryFolderError(errnoValue, QString(), folder).description());
+}
+
 bool mayReplaceFile(const QString& path)
 {
     return platform::mayReplaceFile(path);

@@ -100,9 +100,7 @@ QString FileShared::GetTempFilePath() const
     // A folder that another program removed is made again: the new file has a place.
     if (!RestoreTemporaryPath()) {
         const int cause = folder.isValid() ? errno : folder.failure();
-        throw NumberedError(2600, QStringLiteral("Win32Calls_GetTempFilePath"),
-                            QStringLiteral("Error creating temporary file.\r\n") +
-                                temporaryFolderError(cause, QString(), sessionfolders::SystemTempPath()).description());
+        throw temporaryFileError(cause, sessionfolders::SystemTempPath());
     }
     return folder.newFilePath();
 }

@@ -1,9 +1,10 @@
 #include "utilities/OutputFiles.h"
 
 #include "utilities/FileErrors.h"
-#include "utilities/SameFile.h"
+#include "utilities/SessionFolders.h"
 
 #include "platform/OutputFile.h"
+#include "platform/SameFile.h"
 
 void writeOutputFile(const QString& source, const QString& path, const std::function<void(QIODevice&)>& fill)
 {
@@ -28,9 +29,14 @@ void writeOutputFile(const QString& source, const QString& path, const std::func
 void writeOutputFile(const QString& source, const QString& path, const QStringList& openRunFiles,
                      const std::function<void(QIODevice&)>& fill)
 {
-    if (isOneOfFiles(path, openRunFiles))
+    if (isOpenRunFile(path, openRunFiles))
         throw openRunOutputError(source);
     writeOutputFile(source, path, fill);
+}
+
+bool isOpenRunFile(const QString& path, const QStringList& openRunFiles)
+{
+    return platform::isOneOfFiles(path, openRunFiles) || sessionfolders::IsOpenInAnotherSession(path);
 }
 
 NumberedError openRunOutputError(const QString& source)

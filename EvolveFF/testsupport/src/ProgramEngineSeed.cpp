@@ -2,6 +2,7 @@
 
 #include "enginetest/TestEngineSeed.h"
 
+#include "EvolveFF/EngineTestHook.h"
 #include "platform/EngineLibrary.h"
 #include "platform/ProgramFolder.h"
 
@@ -10,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -44,6 +48,11 @@ public:
         for (const char* name : ProgramEngineLibraries)
             if (void* library = FixInProgramLibrary(name, seed_))
                 libraries_.push_back(library);
+        if (const uint32_t threads = TestEngineThreads(); threads > 0) {
+            UseProgramEngineThreads(threads, true);
+            std::printf("Engine threads %u: every evolution shares its passes among them (%s).\n", threads,
+                        EngineThreadsVariable);
+        }
         std::printf("Engine seed %u: every evolution starts from it (%s=%u replays them).\n", seed_, EngineSeedVariable,
                     seed_);
         std::fflush(stdout);
@@ -90,6 +99,23 @@ void FixProgramEngineSeed(uint32_t pSeed)
 {
     for (const char* name : ProgramEngineLibraries)
         FixInProgramLibrary(name, pSeed);
+}
+
+uint32_t UseProgramEngineThreads(uint32_t pThreads, bool pShareAnyWork)
+{
+    uint32_t widest = 0;
+    for (const char* name : ProgramEngineLibraries) {
+        if (!QFile::exists(platform::programFile(QLatin1String(name))))
+            continue;
+        void* library = platform::engineLibrary(QLatin1String(name));
+        const auto use =
+            library != nullptr
+                ? reinterpret_cast<TestHookUseThreadsFunction>(dlsym(library, EngineExports::TestHookUseThreadsName))
+                : nullptr;
+        if (use != nullptr)
+            widest = std::max(widest, use(pThreads, pShareAnyWork ? int16_t{-1} : int16_t{0}));
+    }
+    return widest;
 }
 
 void UseTestEngineSeed()

@@ -203,7 +203,7 @@ struct ExportUnfinished {};
 QueryExport exportRecords(const QString& pConnectionString, const QueryChoice& pChoice, const QString& pPath,
                           QIODevice& file, const ExportProgress& pProgress, std::shared_ptr<odbc::Interrupt> pInterrupt)
 {
-    const QStringList names = pChoice.checkedFields + QStringList{pChoice.dependent};
+    const QStringList names = pChoice.fieldNames();
     std::optional<odbc::Cursor> cursor;
     try {
         const odbc::Connection db =

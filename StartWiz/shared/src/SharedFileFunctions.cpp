@@ -2,14 +2,18 @@
 
 #include "datasets/DataFileText.h"
 #include "platform/TextFile.h"
+#include "utilities/FileErrors.h"
 #include "utilities/FileShared.h"
-#include "utilities/NumberedError.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
+#include <cerrno>
 #include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace wizardshared {
 
@@ -59,14 +63,15 @@ QString SharedFileFunctions::ReadFirstLines(const QString& pPath, int32_t pCount
 
 QString SharedFileFunctions::GetTempFilePath()
 {
-    const QString folder = FileShared().GetTemporaryPath();
-    QTemporaryFile file(folder + QStringLiteral("QELXXXXXX.tmp"));
-    file.setAutoRemove(false);
-    if (folder.isEmpty() || !file.open())
-        throw NumberedError(2600, QStringLiteral("Win32Calls_GetTempFilePath"),
-                            QStringLiteral("Error creating temporary file."));
-    const QString path = file.fileName();
-    file.close();
+    // The program's one call for a temporary path: it makes the private folder again where a
+    // cleaner removed it, and never hands out a path in what took its name.
+    const QString path = FileShared().GetTempFilePath();
+    const int file = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                            S_IRUSR | S_IWUSR);
+    if (file < 0)
+        throw temporaryFileError(errno, QFileInfo(path).absolutePath());
+    // Nothing was written: closing an empty file has nothing to lose.
+    static_cast<void>(::close(file));
     tempFiles_.append(path);
     return path;
 }

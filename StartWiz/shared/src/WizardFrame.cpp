@@ -163,6 +163,13 @@ void WizardFrame::setStepDescription(int pStep, const QString& pText)
     lblStep_.at(static_cast<std::size_t>(pStep))->setText(pText);
 }
 
+void WizardFrame::describeStep(int pStep, int pTextId)
+{
+    QLabel* description = lblStep_.at(static_cast<std::size_t>(pStep));
+    SetTag(*description, pTextId);
+    description->setText(strings_.text(pTextId).value_or(QString()));
+}
+
 void WizardFrame::setButtons()
 {
     QPushButton* back = cmdNav_[2];

@@ -11,14 +11,25 @@
 #include "shell/core/SettingsStore.h"
 #include "shelltest/ScopedLocale.h"
 #include "shelltest/ShellTestContext.h"
+#include "utilities/FileShared.h"
 #include "utilities/NumberedError.h"
+#include "utilities/SessionFolders.h"
 
 #include "filetest/FileSizeLimit.h"
+#include "filetest/UserWithoutRoot.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
+
+#include <functional>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace wizardshared;
 using drivertest::contents;
@@ -291,6 +302,89 @@ TEST_F(WizardDatabase, NullValuesRefuseTheExportByRowAndField)
     }
     // Rows before the first Null export as they are.
     EXPECT_EQ(exported({s, {"x"}, "z", 1, false}), "1.5 10.25\r\n");
+}
+
+// A cleaner of the temporary folder removed the private folder, and another user's folder open to
+// all may have taken its name: the export makes the folder again, or a new one beside what took the
+// name, and writes nothing into that.
+TEST_F(WizardDatabase, TheExportMakesThePrivateFolderAgainAndWritesNothingIntoWhatTookItsName)
+{
+    const auto openFolder = [](const QString& at, bool another) {
+        const QByteArray name = QFile::encodeName(at);
+        return ::mkdir(name.constData(), 0777) == 0 && ::chmod(name.constData(), 0777) == 0 &&
+               (!another || ::chown(name.constData(), 65534, 65534) == 0);
+    };
+    const struct {
+        const char* what;
+        std::function<bool(const QString&)> put;  // false: cannot be made here
+    } cases[] = {
+        {"nothing", [](const QString&) { return true; }},
+        {"a folder open to all", [&](const QString& at) { return openFolder(at, false); }},
+        // Only root can give a folder to another user.
+        {"another user's folder open to all",
+         [&](const QString& at) { return ::geteuid() == 0 && openFolder(at, true); }},
+    };
+    const QueryChoice choice{table("S"), {"x"}, "z", 1, false};
+    QStringList notMade;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString former = QDir::cleanPath(FileShared().GetTemporaryPath());
+        ASSERT_TRUE(QDir(former).removeRecursively());
+        if (!c.put(former)) {
+            notMade << c.what;
+            QDir(former).removeRecursively();
+            continue;
+        }
+        const bool standing = QFileInfo::exists(former);
+        QueryExport result;
+        try {
+            result = ExportQueryToFile(Dsn, choice, files_);
+        } catch (const NumberedError& error) {
+            ADD_FAILURE() << error.description().toStdString();
+        }
+        EXPECT_TRUE(result.message.isEmpty()) << result.message.toStdString();
+        EXPECT_EQ(contents(result.path), "1.5 10.25\r\n");
+        const QString made = QFileInfo(result.path).absolutePath();
+        EXPECT_TRUE(sessionfolders::isPrivateFolder(made)) << made.toStdString();
+        EXPECT_EQ(made == former, !standing) << made.toStdString();
+        if (standing) {
+            EXPECT_TRUE(QDir(former).isEmpty()) << "the training rows went into what took the name";
+            QDir(former).removeRecursively();
+        }
+        files_.DeleteTempFiles();
+    }
+    if (!notMade.isEmpty())
+        GTEST_SKIP() << "not made here: " << notMade.join(", ").toStdString();
+}
+
+// The export's file where the private folder cannot be made (its temporary folder one that the user
+// may not write): the failure names the folder and the cause. Root makes the folder so for a user
+// without root, who asks for the file.
+TEST(WizardExportFile, AFailureNamesTheTemporaryFolderAndTheCause)
+{
+    const QString asked = QStringLiteral("SOLVENAR_TEST_READ_ONLY_TEMPORARY_FOLDER");
+    const filetest::UserWithoutRoot user;
+    if (!user.isThisProcess()) {
+        const QByteArray folder = QFile::encodeName(user.folder());
+        ASSERT_EQ(::chmod(folder.constData(), 0555), 0);
+        QProcessEnvironment extra;
+        extra.insert(asked, QStringLiteral("1"));
+        user.rerunCurrentTest(extra);
+        ASSERT_EQ(::chmod(folder.constData(), 0755), 0);
+        return;
+    }
+    if (qEnvironmentVariable(asked.toLatin1().constData()).isEmpty())
+        GTEST_SKIP() << "only root can make a temporary folder that its user may not write";
+    SharedFileFunctions files;
+    try {
+        files.GetTempFilePath();
+        ADD_FAILURE() << "made";
+    } catch (const NumberedError& error) {
+        EXPECT_EQ(error.number(), 2600);
+        EXPECT_EQ(error.description(), "Error creating temporary file.\r\nPermission denied: the temporary folder " +
+                                           QDir::cleanPath(qEnvironmentVariable("TMPDIR")));
+    }
+    EXPECT_TRUE(files.TempFiles().isEmpty());
 }
 
 // The label line holds the table's names as scoring writes them (datafile::labelsLine): a name with

@@ -3,6 +3,7 @@
 #include "wizardshared/QueryStep.h"
 
 #include "odbctest/OdbcSandbox.h"
+#include "odbctest/TestSources.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,20 @@ inline odbctest::OdbcSandbox* TrainAndTestSource()
     if (box != nullptr)
         box->reset(QStringLiteral("qeltest"), odbctest::numberTable("train", 60) + odbctest::numberTable("test", 20));
     return box;
+}
+
+// The statements that make, on the source, "test" (numberTable, 20 records) and two tables of its
+// records whose fields stand y, x, z: "swapped", its names plain, and "Capitals", its names "Y",
+// "X" and "Z" quoted, as a server that folds plain names keeps them.
+inline QStringList TestAndSwappedTables(const odbctest::TestSource& pSource)
+{
+    const auto q = [&](const QString& name) { return pSource.quote(name); };
+    return pSource.numberTable(QStringLiteral("test"), 20) +
+           QStringList{QStringLiteral("CREATE TABLE swapped (y REAL, x REAL, z REAL)"),
+                       QStringLiteral("INSERT INTO swapped SELECT y, x, z FROM test"),
+                       "CREATE TABLE " + q("Capitals") + " (" + q("Y") + " REAL, " + q("X") + " REAL, " + q("Z") +
+                           " REAL)",
+                       "INSERT INTO " + q("Capitals") + " SELECT y, x, z FROM test"};
 }
 
 inline QStringList items(const QComboBox& pList)

@@ -15,7 +15,6 @@
 #include "shell/core/ShellContext.h"
 
 #include "utilities/OutputFiles.h"
-#include "utilities/SameFile.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -191,7 +190,7 @@ void ScoringDialog::WriteOutput(const QString& pSource, const QString& pPath,
 
 bool ScoringDialog::OutputIsOpenRunFile() const
 {
-    return isOneOfFiles(frOutFile_->txtOutputPath().text(), openRunFiles_);
+    return isOpenRunFile(frOutFile_->txtOutputPath().text(), openRunFiles_);
 }
 
 void ScoringDialog::chkUseLabels_Click()

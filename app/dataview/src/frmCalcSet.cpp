@@ -4,6 +4,7 @@
 #include "dataview/ScoringOutput.h"
 #include "dataview/ScoringSeparators.h"
 #include "dataview/ScoringValueCount.h"
+#include "dataview/SharedScoring.h"
 
 #include "datasets/DataFileText.h"
 #include "datasets/IDataSet3.h"
@@ -13,6 +14,7 @@
 #include "objectmodel/Model.h"
 #include "objectmodel/Models.h"
 #include "objectmodel/Run.h"
+#include "platform/SameFile.h"
 #include "platform/TextFile.h"
 #include "shell/core/ErrorReport.h"
 #include "shell/core/Prompter.h"
@@ -21,7 +23,6 @@
 #include "shell/core/SettingsStore.h"
 #include "utilities/FileErrors.h"
 #include "utilities/OutputFiles.h"
-#include "utilities/SameFile.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -35,6 +36,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace dataview {
@@ -193,7 +195,7 @@ bool frmCalcSet::CheckFiles()
             return false;
         }
         // The same file under another name would be replaced while it is read.
-        if (sameFile(output, input)) {
+        if (platform::sameFile(output, input)) {
             lblMessage_->setText(QStringLiteral("The output file must be different from the input file."));
             return false;
         }
@@ -234,21 +236,47 @@ std::optional<QString> frmCalcSet::SourceClash() const
     return row ? separators.SourceClash(entry, *row, TrainingTerminalCount()) : std::nullopt;
 }
 
-std::optional<QString> frmCalcSet::LabelsOrderRefusal() const
+std::optional<QStringList> frmCalcSet::FirstLineNames() const
 {
-    if (!chkUseLabels_->isChecked() || cmbSeparator_->currentIndex() < 0)
+    if (cmbSeparator_->currentIndex() < 0)
         return std::nullopt;
     platform::TextLineReader input;
     if (!input.open(txtDataPath_->text()))
         return std::nullopt;  // the run reports what it cannot read
     const QString separator = SelectedSeparator(*cmbSeparator_);
-    const std::optional<QString> labels = readLabels(input, txtDataPath_->text(), separator);
-    if (!labels)
+    const std::optional<QString> line = readLabels(input, txtDataPath_->text(), separator);
+    if (!line)
         return std::nullopt;
-    // The labels as the output's header names them.
-    return ScoringColumnOrderRefusal(
-        *run_->GetDataSet(dsTrainingSet), datafile::columnLabels(*labels, separator, TrainingTerminalCount()),
-        QStringLiteral("The labels of the source file"), QStringLiteral("write the columns in the model's order."));
+    // The names as the output's header names them.
+    QStringList names = datafile::columnLabels(*line, separator, TrainingTerminalCount());
+    // Unticked, a line that holds a number is a sample.
+    if (!chkUseLabels_->isChecked() &&
+        std::any_of(names.begin(), names.end(), [](const QString& name) { return SharedScoring::SampleNumber(name); }))
+        return std::nullopt;
+    return names;
+}
+
+std::optional<QString> frmCalcSet::LabelsOrderRefusal() const
+{
+    const std::optional<QStringList> names = FirstLineNames();
+    if (!names)
+        return std::nullopt;
+    return ScoringColumnOrderRefusal(*run_->GetDataSet(dsTrainingSet), *names,
+                                     chkUseLabels_->isChecked()
+                                         ? QStringLiteral("The labels of the source file")
+                                         : QStringLiteral("The names on the first line of the source file"),
+                                     QStringLiteral("write the columns in the model's order."));
+}
+
+QString frmCalcSet::FirstLineNote() const
+{
+    if (chkUseLabels_->isChecked())
+        return {};
+    const std::optional<QStringList> names = FirstLineNames();
+    if (!names || !NamesTrainingColumns(*run_->GetDataSet(dsTrainingSet), *names))
+        return {};
+    return QStringLiteral("The first line of the source file holds the columns' names: tick \"Use Labels\" to read "
+                          "it as labels. Unticked, it is scored as sample 1, an error line.");
 }
 
 int32_t frmCalcSet::TrainingTerminalCount() const
@@ -271,6 +299,7 @@ void frmCalcSet::ScoreFile()
         if (!input.open(inputPath))
             throw fileError(errno, source("ScoreFile"), inputPath);
         const int32_t n = TrainingTerminalCount();
+        const QString note = FirstLineNote();
         ScoringValueCount counts(n);
         WriteOutput(source("ScoreFile"), outputPath, [&](QIODevice& output) {
             if (chkUseLabels_->isChecked()) {
@@ -288,7 +317,8 @@ void frmCalcSet::ScoreFile()
                 return ReadRow(input, inSeparator, n, pBlock, counts);
             });
         });
-        lblMessage_->setText(counts.Message());
+        const QString counted = counts.Message();
+        lblMessage_->setText(note.isEmpty() || counted.isEmpty() ? note + counted : note + u' ' + counted);
     } catch (...) {
         // The red line says why the run ended.
         lblMessage_->setText(shell::currentError().description());

@@ -5,6 +5,7 @@
 #include "dataview/ChosenFields.h"
 #include "dataview/frmCalcSetDb.h"
 
+#include "datasets/IDataSet3.h"
 #include "datasets/LocaleNumber.h"
 #include "odbctest/OdbcSandbox.h"
 #include "odbctest/SilentServerStop.h"
@@ -240,7 +241,8 @@ TEST_F(DbScoringTest, FieldsNamingTheInputsInAnotherOrderAreRefused)
         start();
         EXPECT_EQ(shell.prompter().messages(),
                   QStringList{"The fields chosen name the model's inputs in another order: y, x, where the model "
-                              "reads x, y. Values are read by position: choose the fields in the model's order."});
+                              "reads x, y. Moved: y from column 2 to 1, x from column 1 to 2. Values are read by "
+                              "position: choose the fields in the model's order."});
         EXPECT_EQ(form->focusWidget()->objectName(), "lstFields");
         EXPECT_EQ(read("out.txt"), "keep");
     }
@@ -908,6 +910,58 @@ TEST_P(DbScoringOnServer, ScoresTablesAndCraftedNames)
         return names;
     }();
     EXPECT_TRUE(tables.contains("U")) << tables.join(',').toStdString();
+}
+
+// A table made by plain SQL, whose server may fold its names to lower case, against a run whose
+// names hold capitals and a dot: fields in the table's order are refused before any output, whatever
+// the case and punctuation of their names, and the run's training set stays; in the model's order
+// they score.
+TEST_P(DbScoringOnServer, FoldedFieldNamesInAnotherOrderAreRefused)
+{
+    TEST_SOURCE_OR_SKIP(source, GetParam());
+    QString error;
+    ASSERT_TRUE(source->reset({"CREATE TABLE Swiss (Catholic REAL, Infant_Mortality REAL)",
+                               "INSERT INTO Swiss VALUES (1, 2), (3, 4)", "CREATE TABLE Other (k REAL)"},
+                              &error))
+        << error.toStdString();
+    write("named.txt", "Infant.Mortality Catholic Fertility\r\n1 2 5\r\n3 4 11\r\n");
+    run->GetDataSet(dsTrainingSet)->Replace(path("named.txt"), seSpace, true);
+    const std::unique_ptr<frmCalcSetDb> form = newForm();
+    login(*form, source->dataSource(), source->user(), source->password());
+    // The names as the server keeps them.
+    const bool folded = source->name() == "PostgreSQL";
+    const QString table = folded ? "swiss" : "Swiss";
+    const QString catholic = folded ? "catholic" : "Catholic";
+    const QString infant = folded ? "infant_mortality" : "Infant_Mortality";
+    // The table chosen afresh, then the fields in order.
+    const auto chooseFields = [&](const QStringList& names) {
+        fields(*form, folded ? "other" : "Other", {});
+        fields(*form, table, names);
+    };
+    for (const bool labels : {true, false}) {
+        SCOPED_TRACE(labels);
+        control<QCheckBox>(*form, "chkUseLabels").setChecked(labels);
+        chooseFields({catholic, infant});
+        write("out.txt", "keep");
+        shell.prompter().clearPrompts();
+        shell.prompter().answer(shell::MsgAnswer::OK);
+        start(*form);
+        EXPECT_EQ(shell.prompter().messages(),
+                  QStringList{QStringLiteral("The fields chosen name the model's inputs in another order: %1, %2, "
+                                             "where the model reads Infant.Mortality, Catholic. Moved: %1 from column "
+                                             "2 to 1, %2 from column 1 to 2. Values are read by position: choose the "
+                                             "fields in the model's order.")
+                                  .arg(catholic, infant)});
+        EXPECT_EQ(read("out.txt"), "keep");
+        EXPECT_TRUE(idle(*form));
+    }
+    EXPECT_EQ(run->GetDataSet(dsTrainingSet)->GetLabel(0), "Infant.Mortality");
+    EXPECT_EQ(run->GetDataSet(dsTrainingSet)->Rows(), 2);
+    chooseFields({infant, catholic});
+    QFile::remove(path("out.txt"));
+    start(*form);
+    EXPECT_EQ(read("out.txt"), "2;1;4\r\n4;3;10\r\n");
+    EXPECT_TRUE(shell.errors().reports.empty());
 }
 
 // A run that scores nothing shows no Sample No or Output, not those of the run before it: a login

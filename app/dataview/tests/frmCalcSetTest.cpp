@@ -161,7 +161,7 @@ TEST_F(TextScoringTest, RowsOfAnotherValueCountAreToldOnceAndTheHeaderNamesTheRo
         QString message;
         int samples;
     } cases[] = {
-        {"one value too many: the modelled column left in", "x1,x2,y\r\n1,2,5\r\n3,4,11\r\n",
+        {"one value too many: the modelled column left in", "x1,x2,target\r\n1,2,5\r\n3,4,11\r\n",
          "x1,x2,OUTPUT\r\n1,2," + count + "3,4," + count,
          "The file has 3 values a line, the model takes 2: leave out the column it predicts, or the row names.", 2},
         {"one value too few", "x1\r\n1\r\n3\r\n", "x1,,OUTPUT\r\n1,," + count + "3,," + count,
@@ -205,7 +205,7 @@ TEST_F(TextScoringTest, RowsOfAnotherValueCountAreToldOnceAndTheHeaderNamesTheRo
     const QWidget& box = control<QLineEdit>(*form, "txtResults", 2);
     const int firstHeight = form->height();
     const QPoint boxPlace = box.mapTo(form.get(), QPoint());
-    setUp(*form, "x1,x2,y\r\n1,2,5\r\n", 2, 2, true, false);
+    setUp(*form, "x1,x2,target\r\n1,2,5\r\n", 2, 2, true, false);
     QFile::remove(path("out.txt"));
     start(*form);
     EXPECT_EQ(read("out.txt"), "OUTPUT\r\n" + count);
@@ -426,41 +426,64 @@ TEST_F(TextScoringTest, ADecimalCommaCsvSourceIsRefusedOnce)
     EXPECT_EQ(control<QLineEdit>(*form, "txtResults", 1).text(), "");
 }
 
-// Labels that name the run's own variables in another order are refused in the red line before
-// any question or output: values are read by position, so the columns would feed the wrong inputs.
-// The run's order, other names and a file read without its labels score as ever.
+// A first line that names the run's own variables in another order is refused in the red line
+// before any question or output: values are read by position, so the columns would feed the wrong
+// inputs. Names compare whatever their case and punctuation, one of the run's names elsewhere
+// refuses whatever the others are, and with "Use Labels" unticked a first line that holds no number
+// is read as names too; in the run's order it is scored as a sample and the red line says so. The
+// run's order, other names and a first line of numbers score as ever.
 TEST_F(TextScoringTest, LabelsNamingTheRunsColumnsInAnotherOrderAreRefused)
 {
     const QString wayOut = " Values are read by position: write the columns in the model's order.";
+    const QString swapped = "name the model's inputs in another order: %1, where the model reads x, y. Moved: %2 from "
+                            "column 2 to 1, %3 from column 1 to 2." +
+                            wayOut;
+    const QString ticked = "The labels of the source file ";
+    const QString unticked = "The names on the first line of the source file ";
+    const QString note = "The first line of the source file holds the columns' names: tick \"Use Labels\" to read "
+                         "it as labels. Unticked, it is scored as sample 1, an error line.";
     const struct {
         const char* what;
         QByteArray input;
         bool labels;
-        QString message;  // empty where the file is scored
+        QString message;  // the red line; the output is missing where it is a refusal
         QByteArray output;
     } cases[] = {
-        {"the inputs swapped", "y,x\r\n2,1\r\n", true,
-         "The labels of the source file name the model's inputs in another order: y, x, where the model reads x, y." +
-             wayOut,
-         "<missing>"},
-        {"quoted, with blanks", "\"y\" , x \r\n2,1\r\n", true,
-         "The labels of the source file name the model's inputs in another order: y, x, where the model reads x, y." +
+        {"the inputs swapped", "y,x\r\n2,1\r\n", true, ticked + swapped.arg("y, x", "y", "x"), "<missing>"},
+        {"quoted, with blanks", "\"y\" , x \r\n2,1\r\n", true, ticked + swapped.arg("y, x", "y", "x"), "<missing>"},
+        {"another case", "Y,x\r\n1,2\r\n", true, ticked + swapped.arg("Y, x", "Y", "x"), "<missing>"},
+        {"partly renamed", "a,x\r\n1,2\r\n", true,
+         ticked +
+             "name the model's inputs in another order: a, x, where the model reads x, y. Moved: x from column 1 "
+             "to 2." +
              wayOut,
          "<missing>"},
         {"the modelled column first", "target,x,y\r\n5,1,2\r\n", true,
-         "The labels of the source file name the run's columns in another order: target, x, y, where the run reads "
-         "x, y, target." +
-             wayOut,
+         ticked + "name the run's columns in another order: target, x, y, where the run reads x, y, target. Moved: "
+                  "target from column 3 to 1, x from column 1 to 2, y from column 2 to 3. Values are read by "
+                  "position: leave out the modelled column, target, and write the columns in the model's order.",
+         "<missing>"},
+        {"the modelled column in its place, the inputs swapped", "Y,X,Target\r\n2,1,5\r\n", true,
+         ticked + "name the run's columns in another order: Y, X, Target, where the run reads x, y, target. Moved: Y "
+                  "from column 2 to 1, X from column 1 to 2. Values are read by position: leave out the modelled "
+                  "column, target, and write the columns in the model's order.",
+         "<missing>"},
+        {"Use Labels unticked", "y,x\r\n1,2\r\n", false, unticked + swapped.arg("y, x", "y", "x"), "<missing>"},
+        {"unticked, names quoted and folded", "\"Y\";\"x\"\r\n1;2\r\n", false, unticked + swapped.arg("Y, x", "Y", "x"),
          "<missing>"},
         {"the run's order", "x,y\r\n1,2\r\n", true, "", "x,y,OUTPUT\r\n1,2,5\r\n"},
+        {"the run's order in another case", "X,Y\r\n1,2\r\n", true, "", "X,Y,OUTPUT\r\n1,2,5\r\n"},
         {"other names", "y1,x1\r\n1,2\r\n", true, "", "y1,x1,OUTPUT\r\n1,2,5\r\n"},
-        {"one name changed", "Y,x\r\n1,2\r\n", true, "", "Y,x,OUTPUT\r\n1,2,5\r\n"},
-        {"Use Labels unticked", "y,x\r\n1,2\r\n", false, "", "y,x,#ERROR: INVALID SAMPLE\r\n1,2,5\r\n"},
+        {"unticked, the run's order", "x,y\r\n1,2\r\n", false, note, "x,y,#ERROR: INVALID SAMPLE\r\n1,2,5\r\n"},
+        {"unticked, a number on the first line", "y,1\r\n1,2\r\n", false, "",
+         "y,1,#ERROR: INVALID SAMPLE\r\n1,2,5\r\n"},
+        {"unticked, other names", "a,b\r\n1,2\r\n", false, "", "a,b,#ERROR: INVALID SAMPLE\r\n1,2,5\r\n"},
+        {"unticked, numbers alone", "1,2\r\n2,1\r\n", false, "", "1,2,5\r\n2,1,4\r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         auto form = open();
-        setUp(*form, c.input, 2, 2, c.labels, true);
+        setUp(*form, c.input, c.input.contains(';') ? 3 : 2, 2, c.labels, true);
         QFile::remove(path("out.txt"));
         start(*form);
         EXPECT_EQ(control<QLabel>(*form, "lblResults", 3).text(), c.message);
@@ -469,13 +492,15 @@ TEST_F(TextScoringTest, LabelsNamingTheRunsColumnsInAnotherOrderAreRefused)
     }
     EXPECT_TRUE(shell.prompter().prompts().empty());
 
-    // An output that exists already is kept, asked nothing.
-    auto form = open();
-    setUp(*form, "y,x\r\n2,1\r\n", 2, 2, true, true);
-    write("out.txt", "keep");
-    start(*form);
-    EXPECT_FALSE(control<QLabel>(*form, "lblResults", 3).text().isEmpty());
-    EXPECT_EQ(read("out.txt"), "keep");
+    // An output that exists already is kept, asked nothing, ticked or not.
+    for (const bool labels : {true, false}) {
+        auto form = open();
+        setUp(*form, "y,x\r\n2,1\r\n", 2, 2, labels, true);
+        write("out.txt", "keep");
+        start(*form);
+        EXPECT_FALSE(control<QLabel>(*form, "lblResults", 3).text().isEmpty());
+        EXPECT_EQ(read("out.txt"), "keep");
+    }
     EXPECT_TRUE(shell.prompter().prompts().empty());
     EXPECT_TRUE(shell.errors().reports.empty());
 }

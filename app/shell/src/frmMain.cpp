@@ -27,11 +27,12 @@
 #include "objectmodel/RunEnums.h"
 
 #include "platform/ProgramFolder.h"
+#include "platform/SameFile.h"
 
 #include "utilities/FileErrors.h"
 #include "utilities/NumberedError.h"
+#include "utilities/OutputFiles.h"
 #include "utilities/RegistryShared.h"
-#include "utilities/SameFile.h"
 #include "utilities/Twips.h"
 
 #include <QCloseEvent>
@@ -81,7 +82,7 @@ const QString kOpenSource = QStringLiteral("DOVRegressionTool_frmMain_mnuFileOpe
 // Two paths name the same run file: the same text, or the same file behind links.
 bool sameRunFile(const QString& a, const QString& b)
 {
-    return a == b || sameFile(a, b);
+    return a == b || platform::sameFile(a, b);
 }
 
 }  // namespace
@@ -619,7 +620,8 @@ frmMain::Outcome frmMain::runWithRetry(const std::vector<std::function<void()>>&
                 break;
             } catch (...) {
                 const NumberedError error = currentError();
-                if (!isFileError(error.number()))
+                // A file refused for what it is stays refused however often it is tried.
+                if (!isFileError(error.number()) || error.description() == OpenRunOutputRefusal)
                     throw error;
                 if (pHourglass != nullptr)
                     pHourglass->Default();
@@ -675,6 +677,7 @@ bool frmMain::SaveAsRun(const std::shared_ptr<Run>& pRun, const QString& pTitle,
                                                     .fileName = start,
                                                     .confirmOverwrite = true});
         },
+        [&] { refuseOpenRunFile(*pRun, path); },
         [&] { context_.settings().write(settings::DOVPATH, path); },
         [&] { pRun->SetOriginalPath(path); },
         [&] { saveToWorkFile(*pRun); },
@@ -712,6 +715,17 @@ bool frmMain::SaveAsRun(const std::shared_ptr<Run>& pRun, const QString& pTitle,
     pRun->SetIsDirty(false);
     showRunPageAgain(pRun);
     return true;
+}
+
+void frmMain::refuseOpenRunFile(const Run& pRun, const QString& pPath) const
+{
+    QStringList files{pRun.Path()};
+    for (const std::shared_ptr<Run>& open : m_Runs.NewEnum()) {
+        if (open.get() != &pRun)
+            files << open->OriginalPath() << open->Path();
+    }
+    if (platform::isOneOfFiles(pPath, files))
+        throw openRunOutputError(QStringLiteral("DOVRegressionTool_frmMain_SaveAsRun"));
 }
 
 void frmMain::showRunPageAgain(const std::shared_ptr<Run>& pRun)
@@ -823,6 +837,8 @@ void frmMain::mnuFileClose_Click()
                 // A save that did not happen keeps the run open.
                 if (answer == MsgAnswer::Yes && !saveCurrentRun())
                     return;
+            } else if (offerSaveBack(run, false) == Outcome::Declined) {
+                return;
             }
             DisposeObject(run.get(), true);
             openFiles_.Closed(*run);
@@ -879,24 +895,30 @@ void frmMain::closeEvent(QCloseEvent* pEvent)
         if (!isMinimized())
             savePlacement();
         for (const std::shared_ptr<Run>& run : m_Runs.NewEnum()) {
-            if (!run->IsDirty())
-                continue;
-            const MsgAnswer answer =
-                MsgBox(prompter, QStringLiteral("Do you want to save the run ") + run->Name() + u'?',
-                       MsgButtons::YesNoCancel, MsgIcon::Question);
-            bool keep = answer == MsgAnswer::Cancel;
-            if (answer == MsgAnswer::Yes) {
-                try {
-                    saveToWorkFile(*run);
-                    QCoreApplication::processEvents();
-                    keep = writeRunFile(run, false, nullptr) == Outcome::Declined;
-                } catch (...) {
-                    // A run that could not be written stays open, and so does the program.
-                    reportCurrentError(context_.errObj(), QStringLiteral("DOVRegressionTool_frmMain_Form_Unload"));
-                    keep = true;
+            bool keep = true;
+            if (!run->IsDirty()) {
+                // Unchanged here: it goes with the others below, unless its file, which another
+                // program changed, is to be saved back and that did not happen.
+                if (offerSaveBack(run, true) != Outcome::Declined)
+                    continue;
+            } else {
+                const MsgAnswer answer =
+                    MsgBox(prompter, QStringLiteral("Do you want to save the run ") + run->Name() + u'?',
+                           MsgButtons::YesNoCancel, MsgIcon::Question);
+                keep = answer == MsgAnswer::Cancel;
+                if (answer == MsgAnswer::Yes) {
+                    try {
+                        saveToWorkFile(*run);
+                        QCoreApplication::processEvents();
+                        keep = writeRunFile(run, false, nullptr) == Outcome::Declined;
+                    } catch (...) {
+                        // A run that could not be written stays open, and so does the program.
+                        reportCurrentError(context_.errObj(), QStringLiteral("DOVRegressionTool_frmMain_Form_Unload"));
+                        keep = true;
+                    }
+                } else if (answer == MsgAnswer::No) {
+                    DisposeObject(run.get(), true);
                 }
-            } else if (answer == MsgAnswer::No) {
-                DisposeObject(run.get(), true);
             }
             if (keep) {
                 pEvent->ignore();

@@ -1,6 +1,6 @@
 // The main window and the user's run files that other programs may change while a run is open
-// here: the check before a save writes over the file, the notice on opening it, and the end of
-// the program asked from outside.
+// here: the check before a save writes over the file, the offer to save an unchanged run back at
+// Close and at the exit, the notice on opening it, and the end of the program asked from outside.
 #include "shell/frmMain.h"
 
 #include "frmMainHelpers.h"
@@ -8,6 +8,7 @@
 #include "shell/Hourglass.h"
 #include "shell/ProgramEnd.h"
 
+#include "shell/core/ErrorReport.h"
 #include "shell/core/Prompter.h"
 #include "shell/core/RunFiles.h"
 #include "shell/core/ShellContext.h"
@@ -15,6 +16,11 @@
 #include "objectmodel/Run.h"
 
 #include "utilities/NumberedError.h"
+
+#include <QCoreApplication>
+
+#include <functional>
+#include <vector>
 
 namespace shell {
 
@@ -48,6 +54,42 @@ frmMain::Outcome frmMain::writeRunFile(const std::shared_ptr<Run>& pRun, bool pC
     case MsgAnswer::No:
         return SaveAsRun(pRun, QStringLiteral("Save As"), AnotherRunFileName(path)) ? Outcome::Done : Outcome::Declined;
     default:
+        return Outcome::Declined;
+    }
+}
+
+frmMain::Outcome frmMain::offerSaveBack(const std::shared_ptr<Run>& pRun, bool pAtExit)
+{
+    const QString path = pRun->OriginalPath();
+    if (!openFiles_.ChangedElsewhere(*pRun, path))
+        return Outcome::Done;
+    // Return and Escape keep the run open: neither the run nor the other program's file is lost.
+    const MsgAnswer answer = MsgBox(
+        context_.prompter(),
+        QStringLiteral("The file ") + path + QStringLiteral(" was changed by another program after the run ") +
+            pRun->Name() + QStringLiteral(" was opened or last saved.\r\n\r\nDo you want to save the run ") +
+            pRun->Name() +
+            (pAtExit ? QStringLiteral(" into it again?\r\nYes replaces the file with the run, No leaves the file as it "
+                                      "is, Cancel keeps the program open.")
+                     : QStringLiteral(" into it again before closing it?\r\nYes replaces the file with the run, No "
+                                      "closes the run without saving it, Cancel keeps the run open.")),
+        MsgButtons::YesNoCancel, MsgIcon::Exclamation, {}, MsgAnswer::Cancel);
+    if (answer != MsgAnswer::Yes)
+        return answer == MsgAnswer::No ? Outcome::Done : Outcome::Declined;
+    const std::vector<std::function<void()>> steps = {
+        [&] { saveToWorkFile(*pRun); },
+        [&] { QCoreApplication::processEvents(); },
+        [&] { openFiles_.Saved(*pRun, path, SaveRunFile(*pRun, pRun->Path(), path, !pAtExit)); },
+    };
+    try {
+        Outcome outcome = runWithRetry(steps, *pRun, nullptr);
+        if (outcome == Outcome::SaveAs)
+            outcome = SaveAsRun(pRun, QStringLiteral("Save As"), AnotherRunFileName(path)) ? Outcome::Done
+                                                                                           : Outcome::Declined;
+        return outcome;
+    } catch (...) {
+        reportCurrentError(context_.errObj(), pAtExit ? QStringLiteral("DOVRegressionTool_frmMain_Form_Unload")
+                                                      : QStringLiteral("DOVRegressionTool_frmMain_mnuFileSave_Click"));
         return Outcome::Declined;
     }
 }

@@ -406,6 +406,62 @@ TEST_F(MainWindowTest, ACancelledSaveAsIsReportedAndKeepsTheFile)
     EXPECT_EQ(shell.errors().reports[2].source, "DOVRegressionTool_frmMain_mnuFileSaveAs_Click");
 }
 
+// Save As onto the file of another open run, by its path or through a link, or onto a work file, is
+// refused as the outputs are, before anything is written: that file keeps its bytes and the run
+// stays as it was. Onto the run's own file it saves.
+TEST_F(MainWindowTest, SaveAsOntoTheFileOfAnotherOpenRunIsRefused)
+{
+    const QString first = runFile("First.dov");
+    const QString second = runFile("Second.dov");
+    const QString link = dir.filePath("Link.dov");
+    ASSERT_TRUE(QFile::link(first, link));
+    window->OpenRunCommand(first);
+    const std::shared_ptr<::Run> firstRun = window->currentRun();
+    window->OpenRunCommand(second);
+    const std::shared_ptr<::Run> secondRun = window->currentRun();
+    ASSERT_TRUE(firstRun && secondRun && firstRun != secondRun);
+    changeCurrentRun("second");
+
+    const struct {
+        const char* name;
+        QString target;
+        QString file;
+    } cases[] = {
+        {"the other run's file", first, first},
+        {"the other run's file through a link", link, first},
+        {"the other run's work file", firstRun->Path(), firstRun->Path()},
+        {"the run's own work file", secondRun->Path(), secondRun->Path()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        shell.errors().reports.clear();
+        prompter().clearPrompts();
+        const QByteArray before = fileBytes(c.file);
+        ASSERT_FALSE(before.isEmpty());
+        prompter().chooseFile(c.target);
+        window->mnuFileSaveAs_Click();
+        ASSERT_EQ(shell.errors().reports.size(), 1u);
+        EXPECT_EQ(shell.errors().reports[0].number, 75);
+        EXPECT_EQ(shell.errors().reports[0].source, "DOVRegressionTool_frmMain_SaveAsRun");
+        EXPECT_EQ(shell.errors().reports[0].description,
+                  "The output file must be different from the file of an open run.");
+        EXPECT_EQ(prompter().prompts().size(), 1u) << "the file dialog alone: no retry is offered";
+        EXPECT_EQ(fileBytes(c.file), before);
+        EXPECT_EQ(secondRun->OriginalPath(), second);
+        EXPECT_TRUE(secondRun->IsDirty());
+        EXPECT_EQ(window->openRuns().count(), 2);
+    }
+    EXPECT_EQ(storedName(first), "sum of two");
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+
+    shell.errors().reports.clear();
+    prompter().chooseFile(second);
+    window->mnuFileSaveAs_Click();
+    EXPECT_TRUE(shell.errors().reports.empty());
+    EXPECT_EQ(storedName(second), "second");
+    EXPECT_FALSE(secondRun->IsDirty());
+}
+
 TEST_F(MainWindowTest, CloseAsksAboutAChangedRun)
 {
     const struct {

@@ -8,9 +8,11 @@
 #include "platform/Database.h"
 #include "platform/WorkFileLock.h"
 #include "utilities/FileShared.h"
+#include "utilities/OutputFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QIODevice>
 
 using shell::MsgAnswer;
 
@@ -35,7 +37,98 @@ void savedElsewhere(const QString& path, const QString& name)
     QFile::remove(work);
 }
 
+// What another instance of the program writes over the file: an output of its own (Save Code,
+// after its dialog's "replace?"), which replaces the file whole.
+const QByteArray kTheirs = "function qelModel(d) {\r\n    return d[0];\r\n}\r\n";
+
+void replacedElsewhere(const QString& path)
+{
+    writeOutputFile(QStringLiteral("ctlCode"), path, [](QIODevice& file) { file.write(kTheirs); });
+}
+
+QString saveBackQuestion(const QString& path, const QString& ending)
+{
+    return "The file " + path +
+           " was changed by another program after the run sum of two was opened or last saved.\r\n\r\n"
+           "Do you want to save the run sum of two into it again" +
+           ending;
+}
+
 }  // namespace
+
+// A run unchanged here whose file another program replaced: Close offers to save it back, and each
+// answer does what it says; a file as this program left it asks nothing.
+TEST_F(MainWindowTest, ClosingAnUnchangedRunWhoseFileAnotherProgramReplacedOffersToSaveItBack)
+{
+    const struct {
+        MsgAnswer answer;
+        bool closed;
+        bool savedBack;
+    } cases[] = {
+        {MsgAnswer::Yes, true, true},
+        {MsgAnswer::No, true, false},
+        {MsgAnswer::Cancel, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.answer));
+        const QString path = runFile(QStringLiteral("Shared%1.dov").arg(static_cast<int>(c.answer)));
+        window->OpenRunCommand(path);
+        replacedElsewhere(path);
+
+        prompter().clearPrompts();
+        prompter().answer(c.answer, [&] { EXPECT_EQ(bytesOf(path), kTheirs); });
+        window->mnuFileClose_Click();
+
+        ASSERT_EQ(prompter().prompts().size(), 1u);
+        const shell::MessageBoxRequest& asked = prompter().prompts()[0].message;
+        EXPECT_EQ(asked.text, saveBackQuestion(path, " before closing it?\r\nYes replaces the file with the run, No "
+                                                     "closes the run without saving it, Cancel keeps the run open."));
+        EXPECT_EQ(asked.buttons, shell::MsgButtons::YesNoCancel);
+        EXPECT_EQ(asked.icon, shell::MsgIcon::Exclamation);
+        EXPECT_EQ(asked.defaultAnswer, MsgAnswer::Cancel);
+        EXPECT_TRUE(shell.errors().reports.empty());
+        EXPECT_EQ(window->openRuns().count(), c.closed ? 0 : 1);
+        if (c.savedBack) {
+            EXPECT_EQ(storedName(path), "sum of two");
+        } else {
+            EXPECT_EQ(bytesOf(path), kTheirs);
+        }
+        EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden), QStringList());
+        if (!c.closed) {
+            prompter().answer(MsgAnswer::No);
+            window->mnuFileClose_Click();
+            ASSERT_EQ(window->openRuns().count(), 0);
+        }
+    }
+
+    prompter().clearPrompts();
+    const QString kept = runFile("Kept.dov");
+    window->OpenRunCommand(kept);
+    window->mnuFileClose_Click();
+    EXPECT_TRUE(prompter().prompts().empty());
+    EXPECT_EQ(window->openRuns().count(), 0);
+}
+
+TEST_F(MainWindowTest, ExitingWithAnUnchangedRunWhoseFileAnotherProgramReplacedOffersToSaveItBack)
+{
+    const QString path = runFile("Shared.dov");
+    window->OpenRunCommand(path);
+    replacedElsewhere(path);
+
+    prompter().answer(MsgAnswer::Cancel);
+    EXPECT_FALSE(window->close());
+    ASSERT_EQ(prompter().prompts().size(), 1u);
+    EXPECT_EQ(prompter().prompts()[0].message.text,
+              saveBackQuestion(path, "?\r\nYes replaces the file with the run, No leaves the file as it is, Cancel "
+                                     "keeps the program open."));
+    EXPECT_EQ(window->openRuns().count(), 1);
+    EXPECT_EQ(bytesOf(path), kTheirs);
+
+    prompter().answer(MsgAnswer::Yes);
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(shell.errors().reports.empty());
+    EXPECT_EQ(storedName(path), "sum of two");
+}
 
 TEST_F(MainWindowTest, SavingOverChangesSavedElsewhereAsksAndEachAnswerDoesWhatItSays)
 {
@@ -96,7 +189,11 @@ TEST_F(MainWindowTest, SavingOverChangesSavedElsewhereAsksAndEachAnswerDoesWhatI
             EXPECT_EQ(storedName(window->currentRun()->OriginalPath()), "mine again");
         }
         window->currentRun()->SetIsDirty(false);
+        // The file holds the other program's run still: Close offers to save this one back.
+        if (c.dirtyAfter)
+            prompter().answer(MsgAnswer::No);
         window->mnuFileClose_Click();
+        EXPECT_EQ(window->openRuns().count(), 0);
     }
 }
 
@@ -161,7 +258,13 @@ TEST_F(MainWindowTest, ReturnAndEscapeKeepTheFileAnotherProgramSaved)
         }
         EXPECT_EQ(window->currentRun()->IsDirty(), !key.replaced && !key.savedAsOther);
         window->currentRun()->SetIsDirty(false);
+        // A file that holds the other program's run still: Close offers to save this one back.
+        const bool theirsKept = !key.replaced && !key.savedAsOther;
+        if (theirsKept)
+            user.press(Qt::Key_N);
         window->mnuFileClose_Click();
+        EXPECT_EQ(user.seen().size(), theirsKept ? 2 : 1);
+        EXPECT_EQ(window->openRuns().count(), 0);
     }
     EXPECT_EQ(prompter().pendingAnswers(), 0u);
 }

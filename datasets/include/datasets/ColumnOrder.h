@@ -2,29 +2,46 @@
 
 #include "datasets/Export.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
 
 // Columns read by position whose names say they stand in another order: a testing file, a changed
-// data set, a file or the fields to score whose labels name the run's own variables, shuffled.
+// data set, a file or the fields to score whose names name the run's own variables elsewhere.
 namespace datafile {
 
+// A name as the comparison reads it: letters in lower case, each run of characters other than
+// letters and digits one blank, none at either end. "Infant.Mortality", "infant_mortality",
+// "INFANT MORTALITY" and "Infant-Mortality" fold to "infant mortality".
+TABBREN_EXPORT QString foldedName(const QString& name);
+
+// For each of `names`, the position in `expected` (the run's names) of the name it is, or -1 where
+// it is none of them. Names are the same where they fold to one (foldedName); where two of
+// `expected` fold to one, those two compare exactly. A name that folds to nothing is no name. Where
+// `expected` holds a name more than once, the position that a name stands at counts as its own.
+TABBREN_EXPORT QList<qsizetype> runPositions(const QStringList& names, const QStringList& expected);
+
 // The words of a refusal: "<subject> name <columns> in another order: <names>, where <reader> reads
-// <expected>. Values are read by position: <wayOut>"
+// <expected>. Moved: <name> from column <n> to <m>, .... Values are read by position: <wayOut>"
 struct ColumnOrderWords {
     QString subject;  // "The labels of the testing file"
     QString columns;  // "the training set's columns"
     QString reader = QStringLiteral("the run");
     QString wayOut = QStringLiteral("write the columns in the run's order.");
+    // Where the names are no more than the inputs, the run's order is shown as its inputs alone,
+    // named by these words where they are given ("the model's inputs", "the model").
+    QString inputs = {};
+    QString inputsReader = {};
 };
 
-// The refusal of `names` (the labels or fields as the program reads and shows them) where they are
-// the names of `expected` in another order: all of them, or, where `inputCount` is less than their
-// number, its first `inputCount` alone (a file of the inputs without the modelled variable). Names
-// in `expected`'s order, other names, a name changed, another count and no names at all give
-// nullopt: those are read by position as ever. Names compare exactly, case included.
+// The refusal of `names` (the labels or fields as the program reads and shows them) where any of
+// them is one of `expected`'s names (runPositions) at another position than in `expected`, whatever
+// the other names are: shuffled, some renamed, a column before them. `expected` is the run's
+// columns, its first `inputCount` the inputs (a file of the inputs without the modelled variable
+// names them alone). Names each at its own position, names none of which are the run's, and no
+// names at all give nullopt: those are read by position as ever.
 TABBREN_EXPORT std::optional<QString> columnOrderRefusal(const QStringList& names, const QStringList& expected,
                                                          qsizetype inputCount, const ColumnOrderWords& words);
 

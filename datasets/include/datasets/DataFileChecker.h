@@ -30,6 +30,12 @@ public:
     bool IsValidText(const QString& pText, bool pHasLabels, SeparatorEnum pSeparator, QString& outMessage,
                      const std::function<bool()>& pStop = {});
 
+    // The refusal that the check gives the file at pPath read with labels where its first column has
+    // no label of its own and holds row numbers or row names, as pandas writes its index and R its
+    // row names; nullopt for any other file, one without a separator (pSeparator seNone), and one that
+    // cannot be read.
+    static std::optional<QString> UnnamedFirstColumnRefusal(const QString& pPath, SeparatorEnum pSeparator);
+
     // The number of columns of the last file that passed.
     qsizetype CheckedColumns() const { return checkedColumns_; }
 

@@ -42,6 +42,11 @@ QUESSLY_EXPORT QString temporaryFolderDescription(const QString& cause, const QS
 // also kept as the error's cause()).
 QUESSLY_EXPORT NumberedError temporaryFolderError(int errnoValue, const QString& source, const QString& folder);
 
+// The failure to make a temporary file in the temporary folder `folder`: number 2600, source
+// "Win32Calls_GetTempFilePath", "Error creating temporary file.", CR LF and temporaryFolderDescription
+// with the cause of fileErrorCause.
+QUESSLY_EXPORT NumberedError temporaryFileError(int errnoValue, const QString& folder);
+
 // Whether this process may change the existing file at path, as the system decides for its user
 // (the file's mode, owner and group; root may change any file); true where there is no file.
 QUESSLY_EXPORT bool mayReplaceFile(const QString& path);

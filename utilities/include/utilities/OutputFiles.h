@@ -20,11 +20,15 @@ class QIODevice;
 QUESSLY_EXPORT void writeOutputFile(const QString& source, const QString& path,
                                     const std::function<void(QIODevice&)>& fill);
 
-// The same for a file the user chose, which may not be one of openRunFiles (the files of the open
-// runs and their work files): a path that leads to one of them, through any link, raises
-// openRunOutputError before anything is written, and the file stays as it is.
+// The same for a file the user chose, which may not be the file of an open run (isOpenRunFile): such
+// a path raises openRunOutputError before anything is written, and the file stays as it is.
 QUESSLY_EXPORT void writeOutputFile(const QString& source, const QString& path, const QStringList& openRunFiles,
                                     const std::function<void(QIODevice&)>& fill);
+
+// Whether path leads, through any link, to one of openRunFiles (the files of this program's open runs
+// and their work files), or to a run file that another running instance of the program has open
+// (sessionfolders::IsOpenInAnotherSession).
+QUESSLY_EXPORT bool isOpenRunFile(const QString& path, const QStringList& openRunFiles);
 
 // The words with which an output onto the file of an open run is refused.
 inline const QString OpenRunOutputRefusal =

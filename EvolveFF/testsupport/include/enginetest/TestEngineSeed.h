@@ -39,6 +39,27 @@ inline uint32_t TestEngineSeed()
     return static_cast<uint32_t>(value);
 }
 
+inline constexpr const char* EngineThreadsVariable = "SOLVENAR_TEST_ENGINE_THREADS";
+
+// SOLVENAR_TEST_ENGINE_THREADS: the threads that every evolution of a test process runs its passes
+// on, sharing work of any size (the thread sanitizer's runs set it); 0, the cores the process may
+// use and sharing only where it pays, when it is unset or empty. A value that is not a number from
+// 1 to 256 ends the process with a message.
+inline uint32_t TestEngineThreads()
+{
+    const char* text = std::getenv(EngineThreadsVariable);
+    if (text == nullptr || *text == '\0')
+        return 0;
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long value = std::strtoul(text, &end, 10);
+    if (*text < '0' || *text > '9' || *end != '\0' || errno != 0 || value < 1 || value > 256) {
+        std::fprintf(stderr, "%s=%s: the engine threads must be a number from 1 to 256\n", EngineThreadsVariable, text);
+        std::exit(2);
+    }
+    return static_cast<uint32_t>(value);
+}
+
 // Fixes the seed of a loaded engine library through its test hook; false when it has none.
 inline bool FixEngineSeed(void* library, uint32_t seed)
 {

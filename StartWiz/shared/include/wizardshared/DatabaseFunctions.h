@@ -116,6 +116,9 @@ struct QueryChoice {
     QString dependent;
     int32_t samples = 0;  // below 1: every record
     bool useLabels = false;
+    // The query's fields in the export's order, the dependent variable last: the names it reads,
+    // with a label line or without.
+    QStringList fieldNames() const { return checkedFields + QStringList{dependent}; }
 };
 
 // How an export ended: its file, or the reason it was refused ("<DATASET>" standing for the set's

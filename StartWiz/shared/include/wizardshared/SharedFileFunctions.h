@@ -34,8 +34,10 @@ public:
     // and 62. A count of 0 or less reads nothing: "" and 0.
     static QString ReadFirstLines(const QString& pPath, int32_t pCount, int16_t& pErrorNumber);
 
-    // The path of a new, empty temporary file, recorded for DeleteTempFiles. Raises 2600 "Error
-    // creating temporary file." (source "Win32Calls_GetTempFilePath") when it cannot be made.
+    // The path of a new, empty temporary file (FileShared::GetTempFilePath, which makes the private
+    // folder again where another program removed it), recorded for DeleteTempFiles. Raises 2600
+    // "Error creating temporary file." with the cause and the folder (temporaryFileError) when it
+    // cannot be made.
     QString GetTempFilePath();
     // Deletes every recorded file (those already gone, or that cannot be deleted, are passed
     // over) and forgets them. Never fails.

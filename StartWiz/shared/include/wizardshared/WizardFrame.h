@@ -97,6 +97,8 @@ protected:
     void showStepTitle(int pTitleId);
     // The text under step pStep's title.
     void setStepDescription(int pStep, const QString& pText);
+    // The text under step pStep's title: entry pTextId of the wizard's string table, from now on.
+    void describeStep(int pStep, int pTextId);
     // Back stays disabled on pStep and every step before it (step 0 unless set).
     void setFirstBackStep(int pStep) { firstBackStep_ = pStep; }
     // Finish enabled, and the wizard finished should the user leave with it.

@@ -3,6 +3,7 @@
 #include "shell/core/VariantNumbers.h"
 
 #include "datasets/IDataSet3.h"
+#include "platform/LargerClass.h"
 #include "platform/ScriptHost.h"
 #include "utilities/NumberedError.h"
 
@@ -41,10 +42,7 @@ QString ThresholdText(const QVariant& pThreshold)
 
 double MajorityValue(double pTargetSum, std::int32_t pSamples, bool pClassification)
 {
-    if (!pClassification)
-        return 0;
-    const double count = pTargetSum >= pSamples / 2.0 ? pTargetSum : pSamples - pTargetSum;
-    return count == pSamples ? 0 : count;
+    return pClassification ? platform::largerClassSize(pTargetSum, pSamples) : 0;
 }
 
 CustomFitnessProgram BuildCustomFitnessProgram(IDataSet3& pTraining, std::int32_t pSamples, bool pClassification,

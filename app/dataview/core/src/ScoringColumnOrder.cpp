@@ -15,14 +15,22 @@ std::optional<QString> ScoringColumnOrderRefusal(IDataSet3& pTraining, const QSt
     if (columns.isEmpty())
         return std::nullopt;
     const qsizetype inputs = std::clamp<qsizetype>(pTraining.TerminalCount(), 0, columns.size());
-    // The inputs alone, as a file to score holds them, are named as the model's; all the columns,
+    // The modelled column, which a source to score leaves out, wherever it stands.
+    const QList<qsizetype> at = datafile::runPositions(pNames, columns);
+    const bool modelled = inputs < columns.size() && at.contains(columns.size() - 1);
+    const QString wayOut =
+        modelled ? QStringLiteral("leave out the modelled column, %1, and %2").arg(columns.last(), pWayOut) : pWayOut;
+    // The inputs alone, as a source to score holds them, are named as the model's; all the columns,
     // the modelled one included, as the run's.
-    if (auto refusal = datafile::columnOrderRefusal(
-            pNames, columns.first(inputs), inputs,
-            {pSubject, QStringLiteral("the model's inputs"), QStringLiteral("the model"), pWayOut}))
-        return refusal;
-    return datafile::columnOrderRefusal(
-        pNames, columns, 0, {pSubject, QStringLiteral("the run's columns"), QStringLiteral("the run"), pWayOut});
+    return datafile::columnOrderRefusal(pNames, columns, inputs,
+                                        {pSubject, QStringLiteral("the run's columns"), QStringLiteral("the run"),
+                                         wayOut, QStringLiteral("the model's inputs"), QStringLiteral("the model")});
+}
+
+bool NamesTrainingColumns(IDataSet3& pTraining, const QStringList& pNames)
+{
+    const QList<qsizetype> at = datafile::runPositions(pNames, SetLabels(pTraining));
+    return std::any_of(at.begin(), at.end(), [](qsizetype k) { return k >= 0; });
 }
 
 }  // namespace dataview

@@ -71,7 +71,7 @@ protected:
     // the file's own ends the run there: the lines written so far are kept, and the failure passes
     // on.
     void WriteOutput(const QString& pSource, const QString& pPath, const std::function<void(QIODevice&)>& pWrite);
-    // Whether the output path names the file of an open run, through any link.
+    // Whether the output path names the file of an open run, here or in another running instance (isOpenRunFile).
     bool OutputIsOpenRunFile() const;
     // The data source's own controls, disabled while a run goes on.
     virtual void SetInputEnabled(bool pEnabled) = 0;

@@ -4,6 +4,9 @@
 
 #include "dataview/ScoringDialog.h"
 
+#include <QString>
+#include <QStringList>
+
 #include <memory>
 #include <optional>
 
@@ -48,9 +51,15 @@ private:
     // The message for a source whose separator is the decimal separator and whose first data row
     // does not split into its values; nullopt when there is no such clash.
     std::optional<QString> SourceClash() const;
-    // With "Use Labels" ticked, the message for a source whose labels name the model's inputs, or
-    // the run's columns, in another order; nullopt otherwise.
+    // The names of the source's first line: its labels with "Use Labels" ticked; unticked, the
+    // line where none of its values is a number. nullopt where there are none.
+    std::optional<QStringList> FirstLineNames() const;
+    // The message for a source whose first line names the model's inputs, or the run's columns, in
+    // another order (ScoringColumnOrderRefusal); nullopt otherwise.
     std::optional<QString> LabelsOrderRefusal() const;
+    // With "Use Labels" unticked, what the red line says of a first line that names the run's
+    // columns: it is scored as a sample. Empty otherwise.
+    QString FirstLineNote() const;
     void ScoreFile();
     // Adds the input's next line to the block, its values read as every reader reads a data line
     // (datafile::sampleValues), and its number of values to pCounts; an empty line or a line of

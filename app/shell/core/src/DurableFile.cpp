@@ -1,8 +1,8 @@
 #include "DurableFile.h"
 
-#include "utilities/FileErrors.h"
-
+#include "platform/SameFile.h"
 #include "platform/WholeWrites.h"
+#include "utilities/FileErrors.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -13,7 +13,6 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace shell::durable {
@@ -133,10 +132,7 @@ TargetLock::TargetLock(const QString& path)
             locked = ::flock(fd_.get(), LOCK_EX);
         while (locked != 0 && errno == EINTR);
         // The file may have been replaced while this waited: then the lock is taken on the new one.
-        struct stat held {};
-        struct stat now {};
-        if (locked == 0 && ::fstat(fd_.get(), &held) == 0 && ::stat(name.constData(), &now) == 0 &&
-            held.st_dev == now.st_dev && held.st_ino == now.st_ino)
+        if (locked == 0 && platform::namesOpenFile(path, fd_.get()))
             return;
         fd_.reset();
         if (locked != 0)

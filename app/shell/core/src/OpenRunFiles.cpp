@@ -24,6 +24,12 @@ const RunFileStamp* OpenRunFiles::Known(const Run& pRun, const QString& pPath) c
     return found != entries_.end() && found->second.path == pPath ? &found->second.stamp : nullptr;
 }
 
+bool OpenRunFiles::ChangedElsewhere(const Run& pRun, const QString& pPath) const
+{
+    const RunFileStamp* known = Known(pRun, pPath);
+    return known != nullptr && !known->sameAs(RunFileStamp::of(pPath));
+}
+
 void OpenRunFiles::Closed(const Run& pRun)
 {
     entries_.erase(&pRun);

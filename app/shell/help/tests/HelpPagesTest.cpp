@@ -136,12 +136,20 @@ TEST_F(HelpPagesTest, EachPageSaysWhatTheUserLooksForThere)
           "position",
           "so a testing file in another order would test the models on the wrong variables without a word",
           "the testing file's labels name the training file's columns in another order, the wizard refuses it",
-          "The same holds for a testing query whose field names"}},
+          "The same holds for a testing query whose field names",
+          "Names are compared whatever their case and punctuation",
+          "Infant.Mortality, infant_mortality, INFANT MORTALITY and Infant-Mortality are one name",
+          "whatever Use Labels says on either query step: a query always has its field names",
+          "Read by position as they stand: labels in the training file's order in any case or punctuation"}},
         {"menus.htm#order",
          {"The new data hold the run's variables in the run's order, the modelled one last: values are read by "
           "position",
           "so data in another order would train or test the models on the wrong variables without a word",
-          "name the run's variables in another order is therefore refused, and the message names both orders"}},
+          "name the run's variables in another order is therefore refused, and the message names both orders",
+          "whatever Use Labels says on its page: a query always has its field names",
+          "One of the run's names standing at another position is refused whatever the other names are",
+          "Names are compared whatever their case and punctuation",
+          "any data of a run that holds no names of its own"}},
         {"fitness.htm#regression",
          {"MSE 1000 / (1 + MSE), with the mean squared error MSE = \u03a3 (M \u2212 T)\u00b2 / n",
           "RSE = \u03a3 (M \u2212 T)\u00b2 / \u03a3 (T \u2212 mean T)\u00b2"}},
@@ -164,7 +172,14 @@ TEST_F(HelpPagesTest, EachPageSaysWhatTheUserLooksForThere)
           "predicts",
           "A line that holds another number of values gives the line \"#ERROR: INVALID NUMBER OF INDEPENDENT "
           "VARIABLES\" in the output file, and the red line of the form says how many values the lines held and "
-          "how many the model takes."}},
+          "how many the model takes.",
+          "a file that holds the modelled column is told to leave it out",
+          "The first line counts as names with Use Labels ticked, and unticked too where none of its values is a "
+          "number.",
+          "is scored as a sample, which gives an error line, and the red line says so: tick Use Labels to read it "
+          "as labels.",
+          "Fields that name the model's inputs in another order are refused for the same reason, whatever Use "
+          "Labels says and whatever the case and punctuation of their names"}},
     };
     for (const auto& page : pages) {
         const QString text = shownText(QString::fromLatin1(page.topic));

@@ -329,6 +329,15 @@ private:
     // since this one read or wrote it: the user then chooses to replace it all the same, to save
     // the run as another file, or to write nothing (Declined). File errors go to the caller.
     Outcome writeRunFile(const std::shared_ptr<Run>& pRun, bool pCompact, Hourglass* pHourglass);
+    // For a run unchanged here whose file another program changed since this one read or wrote it,
+    // at Close or at the exit (pAtExit): asks whether to save the run into it again. Yes writes it
+    // (with the retry prompt of file errors; at Close compacted, as Save does), No leaves the file
+    // as it is; Declined for Cancel and for a save that did not happen, which has been told. Done,
+    // asking nothing, where the file is as this program left it.
+    Outcome offerSaveBack(const std::shared_ptr<Run>& pRun, bool pAtExit);
+    // Save As writes over the run's own file, never over the file of another open run nor over a
+    // work file: a path that leads to one of them, through any link, raises openRunOutputError.
+    void refuseOpenRunFile(const Run& pRun, const QString& pPath) const;
     // Tells the user that another running instance of the program has the run's file open too.
     void noticeOpenElsewhere(const Run& pRun);
     // What every end of the program does last: the work files go, script debugging is restored.

@@ -26,8 +26,8 @@ struct CustomFitnessProgram {
     QString evaluated;
 };
 
-// The majority value of a classification run (s: the sum of the targets, n: the samples): s when
-// s is at least n / 2, otherwise n - s; 0 when that count is n. 0 for every other run.
+// The majority value of a classification run: the size of its larger class (platform::largerClassSize
+// of the targets' sum and the samples), as the engine reads it. 0 for every other run.
 double MajorityValue(double pTargetSum, std::int32_t pSamples, bool pClassification);
 
 // The program for the first pSamples rows of the training set's last column. pThreshold is the

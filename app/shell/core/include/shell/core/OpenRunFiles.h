@@ -25,6 +25,10 @@ public:
     // What the run's file at pPath was when this program last read or wrote it; null when it never
     // did (a file the user has just chosen).
     const RunFileStamp* Known(const Run& pRun, const QString& pPath) const;
+    // Whether another program has changed or replaced the run's file at pPath since this program
+    // last read or wrote it (RunFileStamp::sameAs, as a save compares it); false where this program
+    // never did.
+    bool ChangedElsewhere(const Run& pRun, const QString& pPath) const;
     // The run is closed: its file is no longer open here.
     void Closed(const Run& pRun);
 

@@ -1,0 +1,49 @@
+#pragma once
+
+// How many threads the passes of an evolution take, as the passes themselves measure it. Where
+// other work keeps the cores busy, the threads of a shared pass wait for the system to run them,
+// and fewer threads, or the calling thread alone, finish sooner. A pass whose threads spend much
+// of it waiting (their time together well short of the pass's time on every thread) tries half as
+// many threads; one whose threads were busy throughout tries twice as many, up to the most. A try
+// that is faster per unit of work is kept; one that is not is tried again later, less often each
+// time it loses (fewer threads that are about as fast win). Any number of threads gives the same
+// results; only the time differs.
+
+#include <cstddef>
+#include <vector>
+
+namespace engine {
+
+class SharingPace {
+public:
+    // Up to `most` threads; a pass starts with them all.
+    explicit SharingPace(size_t most);
+
+    size_t most() const { return most_; }
+
+    // The threads of the next pass: 1 for the calling thread alone.
+    size_t threadsNext();
+    // The pass just run on `threads` threads took `wallSeconds` from start to end and its threads
+    // `cpuSeconds` together, for `work` units.
+    void took(size_t threads, double wallSeconds, double cpuSeconds, double work);
+
+    // Passes before a try, at first and at most.
+    static constexpr size_t FirstWait = 2;
+    static constexpr size_t LongestWait = 256;
+    // The share of the threads' time that they ran, below which half as many are tried, and above
+    // which twice as many are.
+    static constexpr double Waiting = 0.6;
+    static constexpr double Busy = 0.85;
+
+private:
+    const size_t most_;
+    size_t current_;
+    size_t trial_ = 0;          // the threads to try next, 0 for none
+    bool trying_ = false;       // the pass just run is a try
+    std::vector<double> pace_;  // by threads: seconds per unit of work, < 0 before the first pass
+    double busy_ = 1.0;         // the share that the current threads ran
+    size_t since_ = 0;          // passes since the last try
+    size_t wait_ = FirstWait;
+};
+
+}  // namespace engine

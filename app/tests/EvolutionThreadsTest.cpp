@@ -1,0 +1,153 @@
+// A run evolved in the window from the process's engine seed on 1, 2, 3 or 4 threads finds the
+// same history and saves the same run file: the threads share only the scoring of each generation.
+#include "WindowWalk.h"
+
+#include "enginetest/ProgramEngineSeed.h"
+#include "enginetest/TestEngineSeed.h"
+
+#include "objectmodel/Models.h"
+#include "platform/Database.h"
+
+#include <QDir>
+
+#include <cstdint>
+
+namespace {
+
+// The first line where two texts differ, for a failure's message.
+std::string firstDifference(const QStringList& a, const QStringList& b)
+{
+    for (qsizetype i = 0; i < std::max(a.size(), b.size()); ++i) {
+        const QString left = i < a.size() ? a[i] : QStringLiteral("(none)");
+        const QString right = i < b.size() ? b[i] : QStringLiteral("(none)");
+        if (left != right)
+            return QStringLiteral("line %1: %2 where %3").arg(i).arg(left, right).toStdString();
+    }
+    return {};
+}
+
+class EvolutionThreadsTest : public WindowWalkTest {
+protected:
+    void TearDown() override
+    {
+        useTestThreads();
+        WindowWalkTest::TearDown();
+    }
+
+    // The threads of the process's evolutions, as SOLVENAR_TEST_ENGINE_THREADS fixes them; the most
+    // threads a pass ran on since the last call.
+    static uint32_t useTestThreads()
+    {
+        const uint32_t threads = enginetest::TestEngineThreads();
+        return enginetest::UseProgramEngineThreads(threads, threads > 0);
+    }
+
+    // Every table of the run file, row by row in its stored order, as text; sealed values (each
+    // with a salt and nonce of its own), the run's own path and the time of its last change stand
+    // as placeholders.
+    static QStringList tables(const QString& pPath)
+    {
+        QStringList lines;
+        platform::Database db = platform::Database::openRunFile(pPath, platform::OpenMode::ReadOnly);
+        const platform::Recordset names =
+            db.query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
+        for (int t = 0; t < names.rowCount(); ++t) {
+            const QString table = names.value(t, 0).toString();
+            const platform::Recordset rows =
+                db.query("SELECT * FROM " + platform::Database::quoteIdentifier(table) + " ORDER BY rowid");
+            lines << table + ": " + rows.fieldNames().join(u',');
+            for (int r = 0; r < rows.rowCount(); ++r) {
+                QStringList values;
+                for (const QVariant& value : rows.row(r)) {
+                    QString text = value.typeId() == QMetaType::Double ? QString::number(value.toDouble(), 'g', 17)
+                                                                       : value.toString();
+                    if (text.startsWith(QLatin1String("v1:")))
+                        text = QStringLiteral("<sealed>");
+                    else if (text == pPath)
+                        text = QStringLiteral("<run file>");
+                    values << text;
+                }
+                if (values.size() > 1 && values[1] == u"ChangeTime")
+                    values.back() = QStringLiteral("<time>");
+                lines << values.join(u'|');
+            }
+        }
+        return lines;
+    }
+
+    // Each model of the current run's history: its codes, constants and training fitness.
+    QStringList history() const
+    {
+        QStringList lines;
+        for (const std::shared_ptr<Model>& model : window->currentRun()->RunModels()->NewEnum()) {
+            std::vector<std::int32_t> codes;
+            model->GetModel(codes);
+            std::vector<double> constants;
+            if (model->RandomConstantsPerGene() > 0)
+                model->GetRandomConstants(constants);
+            QStringList line;
+            for (const std::int32_t code : codes)
+                line << QString::number(code);
+            for (const double constant : constants)
+                line << QString::number(constant, 'g', 17);
+            line << QString::number(model->TrainingFitness(), 'g', 17);
+            lines << line.join(u' ');
+        }
+        return lines;
+    }
+
+    struct Evolved {
+        QStringList history;
+        QStringList reopened;  // the history of the saved file opened again
+        QStringList file;      // the saved file's tables
+        uint32_t widestPass = 0;
+    };
+
+    // The run pName, as a copy of its own, evolved for ten generations on pThreads threads and saved.
+    Evolved evolved(const QString& pName, uint32_t pThreads)
+    {
+        enginetest::UseProgramEngineThreads(pThreads, true);
+        openWalkedRun(pName);
+        Evolved e;
+        evolveCurrentRun(10);
+        e.history = history();
+        const QString saved = dir.filePath(QStringLiteral("%1-%2.dov").arg(pName).arg(pThreads));
+        QFile::remove(saved);
+        prompter().chooseFile(saved);
+        window->mnuFileSaveAs_Click();
+        EXPECT_EQ(window->currentRun()->OriginalPath(), saved);
+        closeCurrentRun();
+        e.file = tables(saved);
+        window->OpenRunCommand(saved);
+        EXPECT_TRUE(window->currentRun());
+        if (window->currentRun())
+            e.reopened = history();
+        closeCurrentRun();
+        e.widestPass = useTestThreads();
+        return e;
+    }
+};
+
+}  // namespace
+
+TEST_F(EvolutionThreadsTest, ARunEvolvedOnAnyNumberOfThreadsIsTheRunOfOne)
+{
+    // A regression and a classification sample (libOstrel.so), a time series with random
+    // constants (libOstrelnc.so).
+    for (const char* run : {"Var1_01", "Cancer1_01", "Predicted"}) {
+        SCOPED_TRACE(run);
+        const QString name = QLatin1String(run);
+        const Evolved one = evolved(name, 1);
+        ASSERT_FALSE(one.history.isEmpty());
+        EXPECT_EQ(one.reopened, one.history);
+        EXPECT_EQ(one.widestPass, 1u);
+        for (const uint32_t threads : {2u, 3u, 4u}) {
+            SCOPED_TRACE(::testing::Message() << threads << " threads");
+            const Evolved shared = evolved(name, threads);
+            EXPECT_EQ(shared.history, one.history);
+            EXPECT_EQ(shared.reopened, one.history);
+            EXPECT_TRUE(shared.file == one.file) << firstDifference(shared.file, one.file);
+            EXPECT_EQ(shared.widestPass, threads);
+        }
+    }
+}
