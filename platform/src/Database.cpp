@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 
 #include <sqlcipher/sqlite3.h>
 
@@ -121,17 +122,19 @@ FileAccessFailure fileAccessFailure(sqlite3* db)
 }
 
 // The system's cause of the failure while `written` was being written: the system's answer to a
-// write to that file where it refuses one (a full disk, a quota, the file size limit), else the
+// write to that file where it refuses one (a full disk, a quota, the file size limit), or, where a
+// file did not open, to the creation of its journal (no free inode, an inode quota), else the
 // errno that the library kept, else the library's words (a full disk, a failed read or write). 0
 // where the failure was none of the library's file access or tells no cause.
 int systemCauseOf(const FileAccessFailure& failure, const QString& written)
 {
     if (failure.code == SQLITE_OK)
         return 0;
-    if (failure.code != SQLITE_CANTOPEN) {
-        if (const int refused = writeRefusal(written); refused != 0)
-            return refused;
-    }
+    // The library tries a journal it could not make again read-only, and keeps the errno of that.
+    if (const int refused = failure.code == SQLITE_CANTOPEN ? creationRefusal(written + QStringLiteral("-journal"))
+                                                            : writeRefusal(written);
+        refused != 0)
+        return refused;
     if (failure.kept != 0)
         return failure.kept;
     if (failure.code == SQLITE_FULL)
@@ -203,6 +206,18 @@ DatabaseError notARunFile(const QString& path)
     return DatabaseError("'" + text(path) + "' is not a run file, or its password is not the run-file password.");
 }
 
+// Every connection reads its own file name as a path (ReachablePath: an absolute one), and a file
+// that it attaches as a URI where that starts with "file:" (unlockedUri).
+constexpr int kOpenFlags = SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI;
+
+// The database library's name for a file that it is to write without locks, on a file system that
+// has none: a URI that asks for none.
+QString unlockedUri(const QString& path)
+{
+    return QStringLiteral("file:") + QString::fromLatin1(QUrl::toPercentEncoding(QFile::encodeName(path), "/")) +
+           QStringLiteral("?nolock=1");
+}
+
 // One connection keyed with `key`, checked by a first read; null when that read fails, with its
 // extended result code in `code`.
 sqlite3* tryKeyed(const QByteArray& file, const QByteArray& key, int flags, int& code)
@@ -249,8 +264,8 @@ sqlite3* tryFile(const QString& path, const QString& password, int flags, int& c
 // Opens the file reached at `file`; `path` names it in messages.
 sqlite3* openExisting(const QString& path, const QString& file, const QString& password, OpenMode mode)
 {
-    const int readWrite = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
-    const int flags = mode == OpenMode::ReadOnly ? SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX : readWrite;
+    const int readWrite = SQLITE_OPEN_READWRITE | kOpenFlags;
+    const int flags = mode == OpenMode::ReadOnly ? SQLITE_OPEN_READONLY | kOpenFlags : readWrite;
     int code = SQLITE_OK;
     if (sqlite3* db = tryFile(file, password, flags, code))
         return db;
@@ -304,7 +319,7 @@ Database Database::create(const QString& path, const QString& password)
     int code = SQLITE_OK;
     auto reached = std::make_unique<ReachablePath>(path);
     sqlite3* db = tryKeyed(QFile::encodeName(reached->path()), key,
-                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, code);
+                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | kOpenFlags, code);
     runfilekey::wipe(key);
     if (db == nullptr)
         throw DatabaseError("Cannot create '" + path.toStdString() + "'.");
@@ -313,7 +328,9 @@ Database Database::create(const QString& path, const QString& password)
 
 void Database::fail(const QString& what) const
 {
-    throw DatabaseError((what + ": " + QString::fromUtf8(sqlite3_errmsg(db_))).toStdString());
+    // A failed read or write of the file keeps the system's cause, which the library's words lack.
+    const int kept = (sqlite3_extended_errcode(db_) & 0xff) == SQLITE_IOERR ? sqlite3_system_errno(db_) : 0;
+    throw DatabaseError((what + ": " + QString::fromUtf8(sqlite3_errmsg(db_))).toStdString(), kept);
 }
 
 namespace {
@@ -574,7 +591,8 @@ void Database::compactTo(const QString& target, const std::function<void(WorkFil
         QByteArray key = runfilekey::rawKey(password_, runfilekey::newSalt(), true);
         // Reached this way until it is detached: its journal is made and removed in between.
         const ReachablePath reached(temp);
-        const QVariantList attach{reached.path(), key};
+        // Where the file system has no locks, the new file is the library's to write without any.
+        const QVariantList attach{inUse.locked() ? reached.path() : unlockedUri(reached.path()), key};
         runfilekey::wipe(key);
         execute(QStringLiteral("ATTACH DATABASE ? AS compacted KEY ?"), attach);
         const auto detach = [this] {
@@ -605,7 +623,9 @@ void Database::compactTo(const QString& target, const std::function<void(WorkFil
         if (renamed)
             renamed(inUse);
     } catch (...) {
+        // A write that failed on may leave the journal of the new file beside it too.
         QFile::remove(temp);
+        QFile::remove(temp + QStringLiteral("-journal"));
         throw;
     }
 }

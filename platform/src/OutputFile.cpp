@@ -1,5 +1,6 @@
 #include "platform/OutputFile.h"
 
+#include "platform/WholeWrites.h"
 #include "platform/WorkFileLock.h"
 
 #include <QByteArray>
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <utility>
 
@@ -145,16 +147,8 @@ private:
             return false;
         if (fd_ < 0)
             note(EBADF);
-        while (size > 0 && !failed()) {
-            const ssize_t written = ::write(fd_, data, static_cast<size_t>(size));
-            if (written < 0) {
-                if (errno != EINTR)
-                    note(errno);
-                continue;
-            }
-            data += written;
-            size -= written;
-        }
+        else if (const int refused = writeWhole(fd_, data, static_cast<std::size_t>(size)); refused != 0)
+            note(refused);
         return !failed();
     }
 

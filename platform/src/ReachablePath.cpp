@@ -15,7 +15,7 @@ constexpr qsizetype kLibraryPathBytes = 512;
 
 }  // namespace
 
-ReachablePath::ReachablePath(const QString& path) : path_(path)
+ReachablePath::ReachablePath(const QString& path) : path_(QFileInfo(path).absoluteFilePath())
 {
     const QFileInfo info(path);
     if (QFile::encodeName(info.absoluteFilePath()).size() < kLibraryPathBytes)

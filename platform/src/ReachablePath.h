@@ -6,7 +6,8 @@ namespace platform {
 
 // A path for the database library, which refuses paths of 512 bytes or more: a longer one is
 // reached through its open folder ("/proc/self/fd/<n>/<name>"), which stays open while this lives.
-// The file's name itself fits in any case (255 bytes at most).
+// The file's name itself fits in any case (255 bytes at most). Either is absolute, so that the
+// library never reads it as a URI ("file:...").
 class ReachablePath {
 public:
     explicit ReachablePath(const QString& path);
@@ -14,8 +15,8 @@ public:
     ReachablePath(const ReachablePath&) = delete;
     ReachablePath& operator=(const ReachablePath&) = delete;
 
-    // The path as given, or the short way to it; the long path when its folder does not open, so
-    // that the library's own failure tells.
+    // The path as given, made absolute, or the short way to it; the long path when its folder does
+    // not open, so that the library's own failure tells.
     const QString& path() const { return path_; }
 
 private:

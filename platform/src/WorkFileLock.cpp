@@ -39,6 +39,13 @@ bool lockWaiting(int fd)
     return locked == 0;
 }
 
+// Whether a lock's failure says that the file system has no locks (an NFS mount without its lock
+// daemon, some FUSE file systems).
+bool meansNoLocks(int error)
+{
+    return error == ENOLCK || error == EOPNOTSUPP;
+}
+
 }  // namespace
 
 WorkFileLock::WorkFileLock(const QString& path) : fd_(openForLock(path))
@@ -48,6 +55,7 @@ WorkFileLock::WorkFileLock(const QString& path) : fd_(openForLock(path))
         static_cast<void>(::close(fd_));
         fd_ = -1;
     }
+    locked_ = fd_ >= 0;
 }
 
 WorkFileLock::~WorkFileLock()
@@ -56,7 +64,10 @@ WorkFileLock::~WorkFileLock()
         static_cast<void>(::close(fd_));
 }
 
-WorkFileLock::WorkFileLock(WorkFileLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+WorkFileLock::WorkFileLock(WorkFileLock&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), locked_(std::exchange(other.locked_, false))
+{
+}
 
 WorkFileLock& WorkFileLock::operator=(WorkFileLock&& other) noexcept
 {
@@ -64,6 +75,7 @@ WorkFileLock& WorkFileLock::operator=(WorkFileLock&& other) noexcept
         if (fd_ >= 0)
             static_cast<void>(::close(fd_));
         fd_ = std::exchange(other.fd_, -1);
+        locked_ = std::exchange(other.locked_, false);
     }
     return *this;
 }
@@ -104,7 +116,10 @@ WorkFileLock createLockedWorkFile(const QString& path, bool ownerOnly)
                           ownerOnly ? 0600 : 0666);
         if (!lock.held())
             return lock;
-        if (!lockWaiting(lock.fd_)) {
+        lock.locked_ = lockWaiting(lock.fd_);
+        // Where the file system has no locks, the file is written without one: no sweep removes a
+        // file that it cannot lock.
+        if (!lock.locked_ && !meansNoLocks(errno)) {
             cause = errno;
             break;
         }

@@ -1,5 +1,7 @@
 #include "WriteRefusal.h"
 
+#include "platform/WholeWrites.h"
+
 #include <QFile>
 
 #include <array>
@@ -25,20 +27,12 @@ bool passesSizeLimit(off_t size)
            static_cast<rlim_t>(size + kProbeBlock) > limit.rlim_cur;
 }
 
-// Writes one block of zeros at `at`; the errno of the first refused write, 0 where all was taken.
+// Writes one block of zeros at `at` and syncs it; the errno of the first refusal, 0 where all was taken.
 int writeBlockAt(int fd, off_t at)
 {
     static constexpr std::array<char, kProbeBlock> zeros{};
-    off_t written = 0;
-    while (written < kProbeBlock) {
-        const ssize_t n =
-            ::pwrite(fd, zeros.data() + written, static_cast<size_t>(kProbeBlock - written), at + written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return n < 0 ? errno : 0;
-        written += n;
-    }
+    if (const int refused = writeWhole(fd, zeros.data(), zeros.size(), at); refused != 0)
+        return refused;
     return ::fdatasync(fd) == 0 ? 0 : errno;
 }
 
@@ -58,6 +52,18 @@ int writeRefusal(const QString& path)
     }
     static_cast<void>(::close(fd));
     return refusal;
+}
+
+int creationRefusal(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return errno == EEXIST ? 0 : errno;
+    // Made only to see that it can be: nothing was written.
+    static_cast<void>(::close(fd));
+    static_cast<void>(::unlink(name.constData()));
+    return 0;
 }
 
 }  // namespace platform

@@ -10,4 +10,9 @@ namespace platform {
 // block was taken, or the file does not open. The file is cut back to its former length.
 int writeRefusal(const QString& path);
 
+// Why the file system refuses to make a new file at path, as the system answers the creation of
+// one: ENOSPC where it has no free inode, EDQUOT past an inode quota, and the like. 0 where the
+// file was made (and is removed again) or one is there already.
+int creationRefusal(const QString& path);
+
 }  // namespace platform

@@ -5,6 +5,7 @@
 
 #include "RunFileKey.h"
 
+#include "filetest/FaultyFolder.h"
 #include "filetest/FileSizeLimit.h"
 
 #include <QDir>
@@ -230,6 +231,73 @@ TEST_F(RunFileTest, ACompactionThatMayNotWriteOnTellsTheSystemsCause)
     }
     EXPECT_EQ(filetest::namesIn(dir.path()), before);
     EXPECT_EQ(count(db, "Filler"), 2000);
+}
+
+// A statement whose write the system refuses keeps the system's cause (here the file size limit),
+// which the library's words ("disk I/O error") do not tell; other failures keep none.
+TEST_F(RunFileTest, AFailedWriteKeepsTheSystemsCause)
+{
+    Database db = Database::openRunFile(path);
+    try {
+        const filetest::FileSizeLimit limit(static_cast<rlim_t>(QFileInfo(path).size()));
+        db.execute("CREATE TABLE Filler (b BLOB)");
+        db.execute("INSERT INTO Filler VALUES (randomblob(100000))");
+        ADD_FAILURE() << "written past the file size limit";
+    } catch (const DatabaseError& error) {
+        EXPECT_EQ(error.systemError(), EFBIG) << error.what();
+    }
+    try {
+        db.execute("SELECT * FROM NoSuchTable");
+        ADD_FAILURE() << "read a table that is not there";
+    } catch (const DatabaseError& error) {
+        EXPECT_EQ(error.systemError(), 0) << error.what();
+    }
+}
+
+// On a file system without locks, neither flock's nor the database library's, a compaction writes
+// its file there all the same, and it opens as a run file.
+TEST_F(RunFileTest, ACompactionOntoAFileSystemWithoutLocksIsWritten)
+{
+    const filetest::FaultyFolder lockless(filetest::FaultyFolder::Fault::NoLocks);
+    if (!lockless.isThisProcess())
+        return lockless.rerunCurrentTest();
+    {
+        Database db = Database::openRunFile(path);
+        db.execute("INSERT INTO FunctionSet (name) VALUES (?)", {"Plus"});
+    }
+    // A name with the characters of a URI's own.
+    const QString target = lockless.filePath("saved #1 ?50%.dov");
+    std::optional<WorkFileLock> kept;
+    Database::openRunFile(path).compactTo(target, [&](WorkFileLock& lock) { kept.emplace(std::move(lock)); });
+    ASSERT_TRUE(kept && kept->held());
+    EXPECT_FALSE(kept->locked());
+    kept.reset();
+    EXPECT_EQ(filetest::namesIn(lockless.path()), QStringList{"saved #1 ?50%.dov"});
+    // Read where the library may lock it.
+    const QString copy = dir.filePath("copy.dov");
+    ASSERT_TRUE(QFile::copy(target, copy));
+    Database compacted = Database::openRunFile(copy);
+    EXPECT_EQ(count(compacted, "FunctionSet"), 1);
+}
+
+// A compaction whose writes keep failing (a device that fails while it is written) is told with the
+// system's cause, and leaves nothing beside the target: neither its new file nor that file's
+// journal, which the database library could not roll back.
+TEST_F(RunFileTest, ACompactionWhoseWritesFailLeavesNoJournal)
+{
+    const filetest::FaultyFolder failing(filetest::FaultyFolder::Fault::FailingWrites);
+    if (!failing.isThisProcess())
+        return failing.rerunCurrentTest();
+    const QString target = failing.filePath("saved.dov");
+    Database db = Database::openRunFile(path);
+    try {
+        db.compactTo(target);
+        ADD_FAILURE() << "compacted onto a failing device";
+    } catch (const std::filesystem::filesystem_error& error) {
+        EXPECT_EQ(error.code().value(), EIO) << error.what();
+    }
+    EXPECT_EQ(filetest::namesIn(failing.path()), QStringList());
+    EXPECT_EQ(db.scalar("PRAGMA quick_check").toString(), "ok");
 }
 
 namespace {

@@ -1,10 +1,12 @@
 #include "platform/OutputFile.h"
 #include "platform/WorkFileLock.h"
 
+#include "filetest/FaultyFolder.h"
 #include "filetest/FileSizeLimit.h"
 #include "filetest/UserWithoutRoot.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QIODevice>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -18,6 +20,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <iostream>
 
 using namespace platform;
@@ -396,4 +399,36 @@ TEST(OutputFileTest, AFailureInABlockKeepsItsCause)
         EXPECT_EQ(bytesOf(path), "old");
         EXPECT_EQ(namesIn(box.path()), QStringList{"scores.txt"});
     }
+}
+
+// On a file system without locks (flock answers ENOLCK or EOPNOTSUPP) an output is written, and
+// replaced, without a lock; the sweep of leftovers goes on removing only what it can lock, which
+// there is nothing: a killed writer's file stays, and so does its journal.
+TEST(OutputFileTest, AFileSystemWithoutLocksTakesOutputsUnlocked)
+{
+    const filetest::FaultyFolder lockless(filetest::FaultyFolder::Fault::NoLocks);
+    if (!lockless.isThisProcess())
+        return lockless.rerunCurrentTest();
+    const QString leftover = lockless.filePath(".scores.txt.0123456789abcdef0123456789abcdef.tmp");
+    putBytes(leftover, "left");
+    putBytes(leftover + "-journal", "left");
+    const QString path = lockless.filePath("scores.txt");
+    for (const QByteArray& content : {QByteArray("new"), QByteArray("replaced")}) {
+        OutputFile file(path);
+        ASSERT_TRUE(file.open()) << std::strerror(file.error());
+        file.device().write(content);
+        ASSERT_TRUE(file.commit()) << std::strerror(file.error());
+        EXPECT_EQ(bytesOf(path), content);
+    }
+    removeLeftoverWorkFiles(lockless.path(), isHiddenWorkFile);
+    EXPECT_EQ(namesIn(lockless.path()),
+              QStringList({QFileInfo(leftover).fileName(), QFileInfo(leftover).fileName() + "-journal", "scores.txt"}));
+
+    // A work file made there is held without a lock, which no sweep can take: it stays.
+    const QString work = lockless.filePath(".run.dov.fedcba9876543210fedcba9876543210.tmp");
+    const WorkFileLock made = createLockedWorkFile(work);
+    ASSERT_TRUE(made.held()) << std::strerror(errno);
+    EXPECT_FALSE(made.locked());
+    EXPECT_FALSE(removeUnlockedWorkFile(work));
+    EXPECT_TRUE(QFileInfo::exists(work));
 }

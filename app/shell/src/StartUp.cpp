@@ -28,6 +28,8 @@
 #include <QLocale>
 #include <QStandardPaths>
 
+#include <csignal>
+
 namespace shell {
 
 namespace {
@@ -46,6 +48,17 @@ void writeErrorLog(const NumberedError& error)
         if (platform::writeTextFile(path, line))
             return;
     }
+}
+
+// A write past the file size limit (ulimit -f) fails with EFBIG, which its writer tells as "File too
+// large", instead of ending the program with its open runs.
+void ignoreFileSizeSignal()
+{
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    // Fails only for a signal number that is not valid.
+    static_cast<void>(::sigaction(SIGXFSZ, &ignore, nullptr));
 }
 
 // Shows the message, writes error.log and ends start-up.
@@ -88,6 +101,7 @@ Program::~Program()
 
 StartResult Main(StartOptions pOptions)
 {
+    ignoreFileSizeSignal();
     Prompter& prompter = *pOptions.prompter;
     QCoreApplication::processEvents();
     auto splash = std::make_unique<frmSplash>();

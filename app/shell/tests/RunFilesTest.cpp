@@ -1,5 +1,8 @@
 #include "shell/core/RunFiles.h"
+#include "shell/core/ErrorReport.h"
+#include "shell/core/SaveFailures.h"
 
+#include "filetest/FaultyFolder.h"
 #include "filetest/UserWithoutRoot.h"
 #include "shelltest/SmallFileSystem.h"
 #include "shelltest/WorkFiles.h"
@@ -258,6 +261,69 @@ TEST_F(RunFilesTest, AFileTheUserMayNotChangeIsRefusedBeforeAnythingIsWritten)
     ASSERT_EQ(::chmod(name.constData(), 0644), 0);
     shell::SaveRunFile(*run, run->Path(), target, true);
     EXPECT_EQ(storedName(target), "changed");
+    const QString work = run->Path();
+    run->Dispose(true);
+    QFile::remove(work);
+}
+
+// On a file system without locks a save writes the run file all the same, compacted or copied,
+// and leaves nothing beside it.
+TEST_F(RunFilesTest, ARunFileOnAFileSystemWithoutLocksIsSaved)
+{
+    const filetest::FaultyFolder lockless(filetest::FaultyFolder::Fault::NoLocks);
+    if (!lockless.isThisProcess())
+        return lockless.rerunCurrentTest();
+    const QString target = lockless.filePath("run.dov");
+    ASSERT_TRUE(QFile::copy(runFile("original.dov"), target));
+    const std::shared_ptr<::Run> run = shell::OpenRunFile(FileShared(), target);
+    for (const bool compact : {true, false}) {
+        const QString name = compact ? "compacted" : "copied";
+        SCOPED_TRACE(name.toStdString());
+        run->SetName(name);
+        ASSERT_TRUE(shell::SavePersistable(run.get(), run->Path(), 6));
+        shell::SaveRunFile(*run, run->Path(), target, compact);
+        EXPECT_EQ(hiddenFiles(lockless.path()), QStringList());
+        EXPECT_EQ(storedName(target), name);
+    }
+    const QString work = run->Path();
+    run->Dispose(true);
+    QFile::remove(work);
+}
+
+// A compacted save onto a file system without a free inode, or with one alone (the new file takes
+// it, and its journal finds none), is told as a full disk, with the question of one, and leaves
+// nothing beside the run file, which stays as it was.
+TEST_F(RunFilesTest, ASaveWithoutAFreeInodeIsToldAsAFullDisk)
+{
+    shelltest::SmallFileSystem disk(1 << 20, 64);
+    if (!disk.isMounted())
+        GTEST_SKIP() << disk.whyNot().toStdString();
+    const QString target = disk.filePath("run.dov");
+    ASSERT_TRUE(QFile::copy(runFile("original.dov"), target));
+    const QByteArray before = fileBytes(target);
+    const std::shared_ptr<::Run> run = shell::OpenRunFile(FileShared(), target);
+    run->SetName("renamed");
+    ASSERT_TRUE(shell::SavePersistable(run.get(), run->Path(), 6));
+    for (const int spare : {0, 1}) {
+        SCOPED_TRACE(spare);
+        disk.useUpInodes(spare);
+        try {
+            shell::SaveRunFile(*run, run->Path(), target, true);
+            ADD_FAILURE() << "saved";
+        } catch (const NumberedError& error) {
+            EXPECT_EQ(error.number(), 61);
+            EXPECT_EQ(error.description(), "Disk full: " + target);
+            EXPECT_EQ(shell::saveRetryQuestion(error, target).text,
+                      target + ": Disk full\r\nYou are trying to save this Run to an invalid drive or a drive without "
+                               "enough space.\r\n\r\nDo you want to try again?");
+        }
+        EXPECT_EQ(hiddenFiles(disk.path()), QStringList());
+        EXPECT_EQ(fileBytes(target), before);
+        EXPECT_NE(run->Connection(), nullptr);
+        disk.giveInodesBack();
+    }
+    shell::SaveRunFile(*run, run->Path(), target, true);
+    EXPECT_EQ(storedName(target), "renamed");
     const QString work = run->Path();
     run->Dispose(true);
     QFile::remove(work);
@@ -634,6 +700,10 @@ TEST_F(RunFilesTest, AWorkFileFailureIsToldWithTheTemporaryFolderAndItsCause)
          "Permission denied: the temporary folder " + folder},
         {NumberedError(3049, "Database", "Database error: \"COMMIT\" failed: disk I/O error"),
          "Device I/O error: the temporary folder " + folder},
+        // A write past the file size limit (ulimit -f), whose cause the failure kept.
+        {shell::toNumberedError(
+             std::make_exception_ptr(platform::DatabaseError("\"COMMIT\" failed: disk I/O error", EFBIG))),
+         "File too large: the temporary folder " + folder},
         {NumberedError(61, "x", "Disk full: /elsewhere/run.dov"), "Disk full: /elsewhere/run.dov"},
         {NumberedError(42007, "Marrowin", "Application-defined or object-defined error"),
          "Application-defined or object-defined error"},

@@ -2,6 +2,7 @@
 #include "shell/IPanel.h"
 #include "shell/frmMain.h"
 
+#include "filetest/FileSizeLimit.h"
 #include "shelltest/ShellTestContext.h"
 
 #include "shell/core/SettingsStore.h"
@@ -21,6 +22,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -47,7 +49,9 @@ protected:
         options.components.createErrorHandler = [&](shell::Prompter&) -> std::unique_ptr<shell::IErrorHandler> {
             if (failingErrorHandler)
                 throw NumberedError(429, "StartUp", "ActiveX component can't create object");
-            return std::make_unique<shelltest::RecordingErrorHandler>();
+            auto handler = std::make_unique<shelltest::RecordingErrorHandler>();
+            errors = handler.get();
+            return handler;
         };
         return shell::Main(std::move(options));
     }
@@ -60,6 +64,8 @@ protected:
 
     shelltest::SettingsFolder settings;
     shelltest::ScriptedPrompter prompter;
+    // The error handler of the program started last.
+    shelltest::RecordingErrorHandler* errors = nullptr;
     QTemporaryDir folder;
     QByteArray home;
 };
@@ -90,6 +96,29 @@ TEST_F(StartUpTest, AMissingRunOfTheCommandLineIsNamedInTheMessage)
     ASSERT_TRUE(started.program);
     EXPECT_EQ(started.program->mainWindow().openRuns().count(), 0);
     EXPECT_EQ(prompter.messages(), QStringList{"The file " + missing + " does not exist."});
+}
+
+// Under a file size limit (ulimit -f) that the run file passes, its work copy cannot be written:
+// the open fails with "File too large" in the temporary folder, and the program stays, where the
+// signal of the limit would have ended it.
+TEST_F(StartUpTest, AWritePastTheFileSizeLimitIsToldAndTheProgramStays)
+{
+    QTemporaryDir runs;
+    const QString path = runs.filePath("Var1_01.dov");
+    ASSERT_TRUE(QFile::copy(folder.filePath("Var1_01.dov"), path));
+    shell::StartResult started;
+    {
+        const filetest::FileSizeLimit limit(static_cast<rlim_t>(QFileInfo(path).size() / 2),
+                                            filetest::FileSizeLimit::Signal::AsItIs);
+        started = start(path);
+    }
+    ASSERT_TRUE(started.program);
+    EXPECT_EQ(started.program->mainWindow().openRuns().count(), 0);
+    ASSERT_NE(errors, nullptr);
+    ASSERT_EQ(errors->reports.size(), 1u);
+    EXPECT_EQ(errors->reports[0].number, 75);
+    EXPECT_TRUE(errors->reports[0].description.startsWith("File too large: the temporary folder "))
+        << errors->reports[0].description.toStdString();
 }
 
 TEST_F(StartUpTest, OnlyACommandLineEndingInDovOpensARun)

@@ -21,6 +21,14 @@ class WorkFileLock;
 class DatabaseError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+    DatabaseError(const std::string& what, int systemError) : std::runtime_error(what), systemError_(systemError) {}
+
+    // The system's cause (errno) of a failed read or write of the database's file (EIO, EFBIG past
+    // the file size limit, EDQUOT, ...); 0 for any other failure.
+    int systemError() const { return systemError_; }
+
+private:
+    int systemError_ = 0;
 };
 
 // A query result read whole into memory. Field names are looked up without regard to case.
@@ -129,13 +137,14 @@ public:
 
     // Writes a compacted copy of the whole database, keyed with the same password, to a new file
     // and then renames it over `target` in one step. The new file is locked (WorkFileLock) from
-    // its creation; where the file permissionsFrom exists, the new file is its owner's alone until
-    // written and then takes that file's group and permission bits (keepPermissionsOf), before the
-    // rename. `renamed`, when given, runs after the rename with that lock, and moves it out to keep
+    // its creation, or, on a file system without locks, written without any, the library's too;
+    // where the file permissionsFrom exists, the new file is its owner's alone until written and
+    // then takes that file's group and permission bits (keepPermissionsOf), before the rename.
+    // `renamed`, when given, runs after the rename with that lock, and moves it out to keep
     // `target` locked after the call. A file that cannot be made, written or renamed raises
-    // std::filesystem::filesystem_error with the system's cause (a full disk, a quota, a failing
-    // device, the file size limit), naming the new file; the database's other failures raise
-    // DatabaseError.
+    // std::filesystem::filesystem_error with the system's cause (a full disk, no free inode, a
+    // quota, a failing device, the file size limit), naming the new file, and leaves neither it nor
+    // its journal; the database's other failures raise DatabaseError.
     void compactTo(const QString& target, const std::function<void(WorkFileLock&)>& renamed = {},
                    const QString& permissionsFrom = {});
 

@@ -15,7 +15,8 @@ namespace platform {
 // renames it over the target. Before that, and after any failure, the target is as it was (an old
 // file byte for byte, a new one never made), and the file beside is gone once this goes. The file
 // beside is locked while it is written (WorkFileLock): the next write of the same target, and the
-// sweep of a folder's run files, remove only the files beside of writers that died. A target
+// sweep of a folder's run files, remove only the files beside of writers that died. On a file
+// system without locks it is written unlocked, and no sweep removes it. A target
 // that is a link is written through it; one that is no plain file (a device, a pipe) is written
 // into as it is, for it cannot be replaced.
 class OutputFile {

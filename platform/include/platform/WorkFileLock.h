@@ -23,9 +23,12 @@ public:
     WorkFileLock(WorkFileLock&& other) noexcept;
     WorkFileLock& operator=(WorkFileLock&& other) noexcept;
 
+    // Whether the file is held: locked, or, made by createLockedWorkFile on a file system without
+    // locks, open without a lock (locked() false).
     bool held() const { return fd_ >= 0; }
-    // The locked file's descriptor, open for reading and writing where createLockedWorkFile made
-    // it; -1 where no lock is held. A duplicate of it keeps the lock until both are closed.
+    bool locked() const { return locked_; }
+    // The held file's descriptor, open for reading and writing where createLockedWorkFile made it;
+    // -1 where none is held. A duplicate of it keeps the lock until both are closed.
     int descriptor() const { return fd_; }
     // Gives the locked file the group and permission bits of original, as the free function below.
     void keepPermissionsOf(const QString& original) const;
@@ -35,13 +38,15 @@ private:
     friend bool removeUnlockedWorkFile(const QString& path);
 
     int fd_ = -1;
+    bool locked_ = false;
 };
 
 // Creates path as a new, empty file that is locked from the moment it has that name: it is made
 // and locked under the name path + ".new", and then renamed. It has the permissions the umask
 // leaves or, ownerOnly, none but its owner's until the caller gives it others (keepPermissionsOf
 // once it is written). The lock is not held (`held()` false) when the file could not be made; errno
-// then says why.
+// then says why. On a file system without locks (flock answers ENOLCK or EOPNOTSUPP) the file is
+// made and held without a lock (`locked()` false): no sweep removes it, for none can lock it.
 WorkFileLock createLockedWorkFile(const QString& path, bool ownerOnly = false);
 
 // Gives the open file fd the group and then the permission bits of the file original; nothing when

@@ -6,11 +6,12 @@
 
 namespace filetest {
 
-FileSizeLimit::FileSizeLimit(rlim_t bytes)
+FileSizeLimit::FileSizeLimit(rlim_t bytes, Signal signal)
 {
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
-    if (::getrlimit(RLIMIT_FSIZE, &kept_) != 0 || ::sigaction(SIGXFSZ, &ignore, &signal_) != 0)
+    if (::getrlimit(RLIMIT_FSIZE, &kept_) != 0 ||
+        ::sigaction(SIGXFSZ, signal == Signal::Ignored ? &ignore : nullptr, &signal_) != 0)
         throw std::runtime_error("the file size limit cannot be read");
     rlimit limited = kept_;
     limited.rlim_cur = bytes;

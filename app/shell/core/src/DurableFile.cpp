@@ -1,12 +1,14 @@
 #include "DurableFile.h"
 
 #include "platform/SameFile.h"
+#include "platform/WholeWrites.h"
 #include "utilities/FileErrors.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 
 #include <fcntl.h>
@@ -46,20 +48,6 @@ QByteArray nativePath(const QString& path)
 [[noreturn]] void fail(const QString& path, const QString& errorSource)
 {
     throw fileError(errno, errorSource, path);
-}
-
-void writeAll(int fd, const char* data, ssize_t size, const QString& path, const QString& errorSource)
-{
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, static_cast<size_t>(size));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            fail(path, errorSource);
-        }
-        data += written;
-        size -= written;
-    }
 }
 
 void syncFolderOf(const QString& path)
@@ -111,7 +99,9 @@ void copyFile(const QString& source, const QString& target, const QString& permi
             }
             if (got == 0)
                 break;
-            writeAll(out.get(), buffer, got, target, errorSource);
+            if (const int refused = platform::writeWhole(out.get(), buffer, static_cast<std::size_t>(got));
+                refused != 0)
+                throw fileError(refused, errorSource, target);
         }
         if (keeping)
             platform::keepPermissionsOf(out.get(), permissionsFrom);

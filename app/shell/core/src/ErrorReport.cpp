@@ -16,8 +16,10 @@ NumberedError toNumberedError(const std::exception_ptr& pError)
     } catch (const NumberedError& error) {
         return error;
     } catch (const platform::DatabaseError& error) {
+        // A failed read or write of its file keeps the system's cause.
         return NumberedError(3049, QStringLiteral("Database"),
-                             QStringLiteral("Database error: ") + QString::fromUtf8(error.what()));
+                             QStringLiteral("Database error: ") + QString::fromUtf8(error.what()),
+                             error.systemError() != 0 ? fileErrorCause(error.systemError(), QString()) : QString());
     } catch (const std::bad_alloc&) {
         return NumberedError(7, QString(), QStringLiteral("Out of memory"));
     } catch (const std::filesystem::filesystem_error& error) {

@@ -195,7 +195,8 @@ QString workFileCause(const NumberedError& error, const QString& work)
     if (text.contains(QLatin1String("readonly database")))
         return fileErrorDescription(70);
     if (text.contains(QLatin1String("disk I/O error")))
-        return fileErrorDescription(57);
+        // The system's cause where the failure kept it (a write past the file size limit).
+        return error.cause().isEmpty() ? fileErrorDescription(57) : error.cause();
     return {};
 }
 

@@ -49,8 +49,9 @@ struct StartResult {
     int exitCode = 0;
 };
 
-// Start-up: removes the temporary folders of program instances that no longer run, shows the splash window, reads
-// "app.xml" (a missing or malformed file shows why in a critical box and fails), makes the context and its error
+// Start-up: ignores SIGXFSZ for the process's life (a write past the file size limit fails, and is told, as one to a
+// full disk does), removes the temporary folders of program instances that no longer run, shows the splash window,
+// reads "app.xml" (a missing or malformed file shows why in a critical box and fails), makes the context and its error
 // handler, switches script debugging off for the program's life (remembered in "Settings" "PreviousJITValue"), loads,
 // initialises, lays out and shows the main window under the splash window's title, lets the splash window go, and opens
 // the run named by the command line. A failure to make the error handler or the window shows

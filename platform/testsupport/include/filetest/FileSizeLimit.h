@@ -14,7 +14,12 @@ namespace filetest {
 
 class FileSizeLimit {
 public:
-    explicit FileSizeLimit(rlim_t bytes);
+    // What the limit does with SIGXFSZ, the signal that a write past it raises: ignores it, or
+    // leaves it as the process has it, for a test of code that ignores it on its own. Either way
+    // it is as it was once the limit goes.
+    enum class Signal { Ignored, AsItIs };
+
+    explicit FileSizeLimit(rlim_t bytes, Signal signal = Signal::Ignored);
     ~FileSizeLimit();
     FileSizeLimit(const FileSizeLimit&) = delete;
     FileSizeLimit& operator=(const FileSizeLimit&) = delete;
