@@ -358,6 +358,13 @@ protected:
 
     std::chrono::milliseconds reading() const override { return 150ms; }
 
+    void TearDown() override
+    {
+        // No tick is judged once the window goes.
+        ticks_.reset();
+        TimeSeriesClicksTest::TearDown();
+    }
+
 private:
     // What the run stores and how many models it holds.
     struct RunNoted {
@@ -439,7 +446,7 @@ private:
         EXPECT_EQ(noted_.values, before.values)
             << pWhere << ": a value was laid out, neither at a tick nor by a switch";
         EXPECT_GE(noted_.models, before.models) << pWhere << ": the history went, no new value was laid out";
-        noteEditEnded();
+        forgetYesOnceEditEnded();
     }
 
     // After a moment that may lay out the step waiting (a tick, a panel switch): the history goes
@@ -454,12 +461,12 @@ private:
         } else if (laidOut) {
             EXPECT_EQ(before.models, 0) << pWhere << ": " << noted_.values << " was laid out, the history stayed";
         }
-        noteEditEnded();
+        forgetYesOnceEditEnded();
     }
 
     // A Yes holds for its edit while the edit waits for the timer; one laid out or given up takes
     // it along.
-    void noteEditEnded()
+    void forgetYesOnceEditEnded()
     {
         if (timer == nullptr || !timer->isActive())
             agreed_ = false;
