@@ -6,11 +6,16 @@
 
 #include "enginetest/TestEngineSeed.h"
 
+#include <QEvent>
+#include <QObject>
+#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -217,7 +222,9 @@ namespace {
 // timer's 100 ms, as 0.05 to 1.5 s against 1 s), and the history question answered at random.
 // Everything is drawn from the walk's seed, printed before its first edit. After every edit the
 // run's stored values agree with its data, and no box shows anything but one refusal or one
-// question (an evolution: only the engine's own refusals of a layout too small to evolve).
+// question (an evolution: only the engine's own refusals of a layout too small to evolve). Each
+// layout is judged as it comes: only a tick of the timer or a panel switch lays out a step, and
+// the history goes exactly when a value new to the run is laid out, after a Yes to that edit.
 struct WalkedSeries {
     const char* run;
     SeriesValues most;  // the largest values typed
@@ -225,7 +232,8 @@ struct WalkedSeries {
 };
 
 // Seeds chosen so that together the walks of a series reach every case of the coverage below (each
-// walk prints what it reached). A seed that a failure names walks the same edits again from here.
+// walk prints what it reached). A seed that a failure names walks the same edits again from here,
+// or alone through WalkSeedVariable.
 const WalkedSeries WalkedSeriesTable[] = {
     {"Sunspots_01", {40, 16, 60}, {3u, 4u, 8u}},
     // A series of 60 values with random constants.
@@ -233,6 +241,9 @@ const WalkedSeries WalkedSeriesTable[] = {
 };
 
 constexpr int WalkEdits = 100;
+
+// The one seed to walk on each series, in place of the others.
+constexpr const char* WalkSeedVariable = "SOLVENAR_TS_WALK_SEED";
 
 // What a walk reached.
 struct WalkCoverage {
@@ -268,17 +279,51 @@ int FreshWalkSeeds()
     return ok ? std::max(0, asked) : 0;
 }
 
+// The ticks of a timer, each seen as it comes (a filter of the timer's events) and again once the
+// handlers connected before this watch have run.
+class TickWatch final : public QObject {
+public:
+    TickWatch(QTimer& timer, std::function<void()> coming, const std::function<void()>& handled)
+        : timer_(&timer), coming_(std::move(coming))
+    {
+        timer.installEventFilter(this);
+        connect(&timer, &QTimer::timeout, this, handled);
+    }
+    ~TickWatch() override
+    {
+        if (timer_)
+            timer_->removeEventFilter(this);
+    }
+    TickWatch(const TickWatch&) = delete;
+    TickWatch& operator=(const TickWatch&) = delete;
+
+    bool watches(const QTimer* timer) const { return timer_ == timer; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Timer)
+            coming_();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPointer<QTimer> timer_;
+    std::function<void()> coming_;
+};
+
 class TimeSeriesWalkTest : public TimeSeriesClicksTest {
 protected:
     // Walks the series with the seed: opens a copy, walks it and closes it.
     WalkCoverage walk(const WalkedSeries& pSeries, std::uint32_t pSeed)
     {
         const QString name = QLatin1String(pSeries.run);
-        std::printf("time-series walk of %s, seed %u, engine seed %u\n", pSeries.run, pSeed,
-                    enginetest::TestEngineSeed());
+        const std::uint32_t engineSeed = enginetest::TestEngineSeed();
+        std::printf("time-series walk of %s, seed %u, engine seed %u\n", pSeries.run, pSeed, engineSeed);
         std::fflush(stdout);
-        SCOPED_TRACE(::testing::Message()
-                     << pSeries.run << " seed " << pSeed << " engine seed " << enginetest::TestEngineSeed());
+        SCOPED_TRACE(::testing::Message() << pSeries.run << " seed " << pSeed << " engine seed " << engineSeed << " ("
+                                          << WalkSeedVariable << '=' << pSeed << ' ' << enginetest::EngineSeedVariable
+                                          << '=' << engineSeed << " walk it again)");
         WalkCoverage coverage;
         openSettings(name);
         if (HasFatalFailure())
@@ -288,11 +333,17 @@ protected:
         user->clear();
         user->onBox([this, &coverage](qsizetype) { walkBoxOpened(coverage); });
         chooseMode(1);
+        watchTicks();
+        noted_ = noteRun();
+        agreed_ = false;
         // Evolved first, so that the walk starts with a history.
         evolveInWalk(coverage, "first evolution");
         for (int edit = 0; edit < WalkEdits && !HasFailure(); ++edit)
             walkEdit(pSeries, coverage, "edit " + std::to_string(edit));
+        edit_ = "settled";
         settle();
+        noteBetweenLayouts("settled");
+        ticks_.reset();
         expectAgreement("settled");
         expectFieldsShowStored("settled");
         EXPECT_LE(mostOpen, 1);
@@ -307,7 +358,20 @@ protected:
 
     std::chrono::milliseconds reading() const override { return 150ms; }
 
+    void TearDown() override
+    {
+        // No tick is judged once the window goes.
+        ticks_.reset();
+        TimeSeriesClicksTest::TearDown();
+    }
+
 private:
+    // What the run stores and how many models it holds.
+    struct RunNoted {
+        SeriesValues values;
+        int models;
+    };
+
     std::uint32_t draw(std::uint32_t pBelow)
     {
         return std::uniform_int_distribution<std::uint32_t>(0, pBelow - 1)(random_);
@@ -330,8 +394,9 @@ private:
         answer_ = draw(5) == 0 ? MsgAnswer::Yes : MsgAnswer::No;
         const int pause = 5 + static_cast<int>(draw(146));
 
+        edit_ = pWhere;
+        editTicks_ = 0;
         const qsizetype seen = user->seen().size();
-        int before = models();
         const bool evolving = kind >= 96;
         if (kind < 40) {
             clickArrow(field, up);
@@ -342,10 +407,9 @@ private:
         } else if (kind < 94) {
             type(field, typed);
         } else if (!evolving) {
-            // A panel switch lays out a step still waiting.
-            click(nodeOf(QStringLiteral("RUN")));
-            expectHistoryKept(before, pWhere + " panel switch");
+            switchToRunPanel(pWhere + " panel switch");
             showSettings();
+            watchTicks();
         } else {
             evolveInWalk(pCoverage, pWhere + " evolution");
         }
@@ -354,37 +418,79 @@ private:
             EXPECT_LE(shown.size(), 1) << pWhere << ": " << shown.join(u'|').toStdString();
         }
         QTest::qWait(pause);
-        if (!evolving)
-            expectHistoryKept(before, pWhere);
+        noteBetweenLayouts(pWhere);
         expectAgreement(pWhere);
     }
 
-    // The history falls only once a value the check accepted, agreed to with Yes, is laid out;
-    // pBefore, the count before, becomes the count now.
-    void expectHistoryKept(int& pBefore, const std::string& pWhere)
+    // The ticks of the settings panel's timer noted as they come and once handled; a step of an
+    // edit, or of one before it, may be laid out at any of them.
+    void watchTicks()
     {
-        const int before = std::exchange(pBefore, models());
-        if (pBefore >= before)
+        if (ticks_ && ticks_->watches(timer))
             return;
-        EXPECT_TRUE(agreedOn_.has_value()) << pWhere << ": the history went without a Yes";
-        if (agreedOn_) {
-            EXPECT_NE(stored(), *agreedOn_) << pWhere << ": the history went, no new value was laid out";
+        ticks_.reset();
+        if (timer == nullptr)
+            return;
+        ticks_ = std::make_unique<TickWatch>(
+            *timer, [this] { noteBetweenLayouts(edit_ + " before tick " + std::to_string(editTicks_ + 1)); },
+            [this] { noteLayout(edit_ + " at tick " + std::to_string(++editTicks_)); });
+    }
+
+    RunNoted noteRun() { return {stored(), models()}; }
+
+    // Where nothing is laid out (before a tick or a panel switch, after an edit): the stored values
+    // and the history stay.
+    void noteBetweenLayouts(const std::string& pWhere)
+    {
+        const RunNoted before = std::exchange(noted_, noteRun());
+        EXPECT_EQ(noted_.values, before.values)
+            << pWhere << ": a value was laid out, neither at a tick nor by a switch";
+        EXPECT_GE(noted_.models, before.models) << pWhere << ": the history went, no new value was laid out";
+        forgetYesOnceEditEnded();
+    }
+
+    // After a moment that may lay out the step waiting (a tick, a panel switch): the history goes
+    // exactly when a value new to the run is laid out on it, and only after a Yes to that edit.
+    void noteLayout(const std::string& pWhere)
+    {
+        const RunNoted before = std::exchange(noted_, noteRun());
+        const bool laidOut = noted_.values != before.values;
+        if (noted_.models < before.models) {
+            EXPECT_TRUE(agreed_) << pWhere << ": the history went without a Yes";
+            EXPECT_TRUE(laidOut) << pWhere << ": the history went, no new value was laid out";
+        } else if (laidOut) {
+            EXPECT_EQ(before.models, 0) << pWhere << ": " << noted_.values << " was laid out, the history stayed";
         }
-        agreedOn_.reset();
+        forgetYesOnceEditEnded();
+    }
+
+    // A Yes holds for its edit while the edit waits for the timer; one laid out or given up takes
+    // it along.
+    void forgetYesOnceEditEnded()
+    {
+        if (timer == nullptr || !timer->isActive())
+            agreed_ = false;
+    }
+
+    // The run panel shown as the user switches to it; the switch lays out a step still waiting.
+    void switchToRunPanel(const std::string& pWhere)
+    {
+        noteBetweenLayouts(pWhere);
+        click(nodeOf(QStringLiteral("RUN")));
+        noteLayout(pWhere);
     }
 
     // An evolution of two generations: it adds models, or the engine refuses the layout with its own
     // message and nothing stored changes.
     void evolveInWalk(WalkCoverage& pCoverage, const std::string& pWhere)
     {
-        // The switch to the run panel lays out a step still waiting.
-        int before = models();
-        click(nodeOf(QStringLiteral("RUN")));
-        expectHistoryKept(before, pWhere + " switch");
-        agreedOn_.reset();
+        switchToRunPanel(pWhere + " switch");
         const SeriesValues values = stored();
         const int rows = trainingRows();
         const QStringList shown = evolve(2);
+        watchTicks();
+        // The history the edits after it may cost.
+        noted_ = noteRun();
         ++pCoverage.evolutions;
         if (shown.isEmpty()) {
             EXPECT_GT(models(), 0) << pWhere;
@@ -410,9 +516,9 @@ private:
         } else if (IsHistoryQuestion(text)) {
             ++pCoverage.questions;
             user->answer(answer_);
-            // The stored values the Yes is given on: the history may go once others are laid out.
-            if (answer_ == MsgAnswer::Yes && !agreedOn_)
-                agreedOn_ = stored();
+            // Asked only where no edit agreed to waits: a Yes agrees to the step's edit, a No gives
+            // the step up.
+            agreed_ = answer_ == MsgAnswer::Yes;
         } else {
             EXPECT_TRUE(IsEngineRefusal(text)) << text.toStdString();
         }
@@ -420,16 +526,30 @@ private:
 
     std::mt19937 random_;
     MsgAnswer answer_ = MsgAnswer::No;
-    std::optional<SeriesValues> agreedOn_;
+    // The edit walked, for the notes of the ticks, and how many ticks came during it.
+    std::string edit_;
+    int editTicks_ = 0;
+    std::unique_ptr<TickWatch> ticks_;
+    RunNoted noted_{};
+    // A Yes was given to the edit waiting.
+    bool agreed_ = false;
 };
 
 }  // namespace
 
-// The table's seeds of each series, and SOLVENAR_TS_WALK_SEEDS=N fresh ones besides, each printed.
+// The table's seeds of each series, and SOLVENAR_TS_WALK_SEEDS=N fresh ones besides, each printed;
+// SOLVENAR_TS_WALK_SEED=<n> walks that seed alone on each series.
 TEST_F(TimeSeriesWalkTest, RandomEditsKeepTheRunAgreeingWithItsData)
 {
+    const std::optional<std::uint32_t> replayed = enginetest::SeedVariable(WalkSeedVariable, "walk seed");
     std::random_device fresh;
     for (const WalkedSeries& series : WalkedSeriesTable) {
+        if (replayed) {
+            walk(series, *replayed);
+            if (HasFailure())
+                return;
+            continue;
+        }
         WalkCoverage reached;
         for (const std::uint32_t seed : series.seeds) {
             reached += walk(series, seed);

@@ -20,23 +20,34 @@ namespace enginetest {
 inline constexpr const char* EngineSeedVariable = "SOLVENAR_ENGINE_SEED";
 inline constexpr uint32_t DefaultEngineSeed = 1;
 
-// SOLVENAR_ENGINE_SEED, or DefaultEngineSeed when it is unset or empty. A value that is not a
-// decimal number below 2^32 ends the process with a message, so that no run takes another seed
-// than the one asked for.
-inline uint32_t TestEngineSeed()
+// The number from low to high that the environment variable names; nullopt when it is unset or
+// empty. Any other value ends the process with a message that names what it is for, so that no
+// run takes another value than the one asked for.
+inline std::optional<uint32_t> NumberVariable(const char* variable, const char* what, uint32_t low, uint32_t high)
 {
-    const char* text = std::getenv(EngineSeedVariable);
+    const char* text = std::getenv(variable);
     if (text == nullptr || *text == '\0')
-        return DefaultEngineSeed;
+        return std::nullopt;
     char* end = nullptr;
     errno = 0;
     const unsigned long long value = std::strtoull(text, &end, 10);
-    if (*text < '0' || *text > '9' || *end != '\0' || errno != 0 || value > std::numeric_limits<uint32_t>::max()) {
-        std::fprintf(stderr, "%s=%s: the engine seed must be a number from 0 to 4294967295\n", EngineSeedVariable,
-                     text);
+    if (*text < '0' || *text > '9' || *end != '\0' || errno != 0 || value < low || value > high) {
+        std::fprintf(stderr, "%s=%s: the %s must be a number from %u to %u\n", variable, text, what, low, high);
         std::exit(2);
     }
     return static_cast<uint32_t>(value);
+}
+
+// A seed that a test draws from: a number below 2^32.
+inline std::optional<uint32_t> SeedVariable(const char* variable, const char* what)
+{
+    return NumberVariable(variable, what, 0, std::numeric_limits<uint32_t>::max());
+}
+
+// SOLVENAR_ENGINE_SEED, or DefaultEngineSeed when it is unset or empty.
+inline uint32_t TestEngineSeed()
+{
+    return SeedVariable(EngineSeedVariable, "engine seed").value_or(DefaultEngineSeed);
 }
 
 inline constexpr const char* EngineThreadsVariable = "SOLVENAR_TEST_ENGINE_THREADS";
@@ -47,17 +58,7 @@ inline constexpr const char* EngineThreadsVariable = "SOLVENAR_TEST_ENGINE_THREA
 // 1 to 256 ends the process with a message.
 inline uint32_t TestEngineThreads()
 {
-    const char* text = std::getenv(EngineThreadsVariable);
-    if (text == nullptr || *text == '\0')
-        return 0;
-    char* end = nullptr;
-    errno = 0;
-    const unsigned long value = std::strtoul(text, &end, 10);
-    if (*text < '0' || *text > '9' || *end != '\0' || errno != 0 || value < 1 || value > 256) {
-        std::fprintf(stderr, "%s=%s: the engine threads must be a number from 1 to 256\n", EngineThreadsVariable, text);
-        std::exit(2);
-    }
-    return static_cast<uint32_t>(value);
+    return NumberVariable(EngineThreadsVariable, "engine threads", 1, 256).value_or(0);
 }
 
 // Fixes the seed of a loaded engine library through its test hook; false when it has none.
