@@ -45,7 +45,7 @@ void SharingPace::took(size_t threads, double wallSeconds, double cpuSeconds, do
             threads < current_ ? pace <= (1.0 + Margin) * pace_[current_] : pace < (1.0 - Margin) * pace_[current_];
         if (pace_[current_] >= 0.0 && better) {
             current_ = threads;
-            busy_ = 1.0;
+            busy_ = -1.0;  // measured anew at the new count
             wait_ = FirstWait;
         } else {
             wait_ = std::min(2 * wait_, LongestWait);
@@ -54,7 +54,9 @@ void SharingPace::took(size_t threads, double wallSeconds, double cpuSeconds, do
         Average(pace_[threads], pace);
         Average(busy_, threads > 1 ? std::min(cpuSeconds / (static_cast<double>(threads) * wallSeconds), 1.0) : 1.0);
     }
-    if (busy_ < Waiting && current_ > 1)
+    if (busy_ < 0.0)
+        trial_ = 0;
+    else if (busy_ < Waiting && current_ > 1)
         trial_ = current_ / 2;
     else if (busy_ > Busy && current_ < most_)
         trial_ = std::min(2 * current_, most_);

@@ -41,7 +41,7 @@ private:
     size_t trial_ = 0;          // the threads to try next, 0 for none
     bool trying_ = false;       // the pass just run is a try
     std::vector<double> pace_;  // by threads: seconds per unit of work, < 0 before the first pass
-    double busy_ = 1.0;         // the share that the current threads ran
+    double busy_ = -1.0;        // the share that the current threads ran, < 0 before a pass at them
     size_t since_ = 0;          // passes since the last try
     size_t wait_ = FirstWait;
 };

@@ -4,6 +4,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <chrono>
 
 namespace engine {
 
@@ -32,7 +33,32 @@ private:
     bool blocked_ = false;
 };
 
+// How long a thread watches before it sleeps.
+constexpr auto WatchTime = std::chrono::microseconds(200);
+
+void Pause()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
 }  // namespace
+
+template <typename Done>
+bool WorkerPool::watch(Done done)
+{
+    const auto until = std::chrono::steady_clock::now() + WatchTime;
+    for (;;) {
+        for (int i = 0; i < 64; ++i) {
+            if (done())
+                return true;
+            Pause();
+        }
+        if (std::chrono::steady_clock::now() >= until)
+            return done();
+    }
+}
 
 WorkerPool::WorkerPool(size_t threads) : threads_(std::max<size_t>(threads, 1)) {}
 
@@ -79,10 +105,14 @@ void WorkerPool::run(size_t participants, const std::function<void(size_t)>& tas
     } catch (...) {
         take(std::current_exception());
     }
+    {
+        // A thread that has not started by now takes no part in the pass.
+        const std::lock_guard lock(mutex_);
+        open_ = false;
+    }
+    watch([this] { return running_.load(std::memory_order_acquire) == 0; });
     std::unique_lock lock(mutex_);
-    // A thread that has not started by now takes no part in the pass.
-    open_ = false;
-    finished_.wait(lock, [this] { return running_ == 0; });
+    finished_.wait(lock, [this] { return running_.load(std::memory_order_acquire) == 0; });
     task_ = nullptr;
     if (failure_) {
         const std::exception_ptr failure = std::exchange(failure_, nullptr);
@@ -94,12 +124,24 @@ void WorkerPool::run(size_t participants, const std::function<void(size_t)>& tas
 void WorkerPool::serve(size_t k, unsigned long long seen)
 {
     std::unique_lock lock(mutex_);
+    // Only a thread that took part in the last pass watches for the next: one that the passes
+    // leave out sleeps, leaving its core to others.
+    bool tookPart = false;
     for (;;) {
-        started_.wait(lock, [&] { return ending_ || pass_ != seen; });
+        const auto due = [&] {
+            return ending_.load(std::memory_order_acquire) || pass_.load(std::memory_order_acquire) != seen;
+        };
+        if (tookPart && !due()) {
+            lock.unlock();
+            watch(due);
+            lock.lock();
+        }
+        started_.wait(lock, due);
         if (ending_)
             return;
         seen = pass_;
-        if (!open_ || k >= participants_)
+        tookPart = open_ && k < participants_;
+        if (!tookPart)
             continue;
         ++running_;
         const std::function<void(size_t)>& task = *task_;

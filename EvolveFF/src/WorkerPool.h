@@ -1,8 +1,12 @@
 #pragma once
 
 // Threads that share the work of a pass with the thread that asks for it. The pool belongs to one
-// evolution and ends with it: its destructor joins every thread it made.
+// evolution and ends with it: its destructor joins every thread it made. Between passes a thread
+// watches for the next one a short while before it sleeps, and so does the caller for the last
+// thread of a pass: a sleeping thread takes the system far longer to wake than a generation's
+// steps between two passes take.
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <exception>
@@ -35,6 +39,9 @@ private:
     // Worker k's loop, from the pass after `seen`.
     void serve(size_t k, unsigned long long seen);
     void take(std::exception_ptr failure);
+    // Watches a short while for `done` to hold; whether it did.
+    template <typename Done>
+    static bool watch(Done done);
 
     const size_t threads_;
     std::vector<std::thread> workers_;  // worker k + 1 is workers_[k]
@@ -44,9 +51,9 @@ private:
     const std::function<void(size_t)>* task_ = nullptr;
     size_t participants_ = 0;
     bool open_ = false;  // threads may still join the pass
-    size_t running_ = 0;
-    unsigned long long pass_ = 0;
-    bool ending_ = false;
+    std::atomic<size_t> running_{0};
+    std::atomic<unsigned long long> pass_{0};
+    std::atomic<bool> ending_{false};
     std::exception_ptr failure_;
 };
 
