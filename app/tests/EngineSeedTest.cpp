@@ -7,7 +7,6 @@
 #include "enginetest/TestEngineSeed.h"
 
 #include <cstdint>
-#include <vector>
 
 namespace {
 
@@ -25,21 +24,7 @@ protected:
     {
         openWalkedRun(pName);
         evolveCurrentRun(10);
-        QStringList history;
-        for (const std::shared_ptr<Model>& model : window->currentRun()->RunModels()->NewEnum()) {
-            std::vector<std::int32_t> codes;
-            model->GetModel(codes);
-            std::vector<double> constants;
-            if (model->RandomConstantsPerGene() > 0)
-                model->GetRandomConstants(constants);
-            QStringList line;
-            for (const std::int32_t code : codes)
-                line << QString::number(code);
-            for (const double constant : constants)
-                line << QString::number(constant, 'g', 17);
-            line << QString::number(model->TrainingFitness(), 'g', 17);
-            history << line.join(u' ');
-        }
+        const QStringList history = currentHistory();
         closeCurrentRun();
         return history;
     }

@@ -5,7 +5,6 @@
 #include "enginetest/ProgramEngineSeed.h"
 #include "enginetest/TestEngineSeed.h"
 
-#include "objectmodel/Models.h"
 #include "platform/Database.h"
 
 #include <QDir>
@@ -75,27 +74,6 @@ protected:
         return lines;
     }
 
-    // Each model of the current run's history: its codes, constants and training fitness.
-    QStringList history() const
-    {
-        QStringList lines;
-        for (const std::shared_ptr<Model>& model : window->currentRun()->RunModels()->NewEnum()) {
-            std::vector<std::int32_t> codes;
-            model->GetModel(codes);
-            std::vector<double> constants;
-            if (model->RandomConstantsPerGene() > 0)
-                model->GetRandomConstants(constants);
-            QStringList line;
-            for (const std::int32_t code : codes)
-                line << QString::number(code);
-            for (const double constant : constants)
-                line << QString::number(constant, 'g', 17);
-            line << QString::number(model->TrainingFitness(), 'g', 17);
-            lines << line.join(u' ');
-        }
-        return lines;
-    }
-
     struct Evolved {
         QStringList history;
         QStringList reopened;  // the history of the saved file opened again
@@ -110,7 +88,7 @@ protected:
         openWalkedRun(pName);
         Evolved e;
         evolveCurrentRun(10);
-        e.history = history();
+        e.history = currentHistory();
         const QString saved = dir.filePath(QStringLiteral("%1-%2.dov").arg(pName).arg(pThreads));
         QFile::remove(saved);
         prompter().chooseFile(saved);
@@ -121,7 +99,7 @@ protected:
         window->OpenRunCommand(saved);
         EXPECT_TRUE(window->currentRun());
         if (window->currentRun())
-            e.reopened = history();
+            e.reopened = currentHistory();
         closeCurrentRun();
         e.widestPass = useTestThreads();
         return e;

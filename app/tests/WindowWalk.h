@@ -11,6 +11,8 @@
 #include "testruns/SmallRun.h"
 
 #include "objectmodel/FunctionItem.h"
+#include "objectmodel/Model.h"
+#include "objectmodel/Models.h"
 #include "objectmodel/Run.h"
 #include "objectmodel/RunEnums.h"
 #include "odbctest/OdbcSandbox.h"
@@ -25,9 +27,12 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <set>
 #include <span>
+#include <vector>
 
 // The walk of the tests that find every control of a kind by themselves: the windows of the
 // program, each reached as the user reaches it, every page of it brought to the front.
@@ -159,6 +164,27 @@ protected:
         }
         window->OpenRunCommand(path);
         ASSERT_TRUE(window->currentRun());
+    }
+
+    // Each model of the current run's history: its codes, constants and training fitness.
+    QStringList currentHistory() const
+    {
+        QStringList lines;
+        for (const std::shared_ptr<Model>& model : window->currentRun()->RunModels()->NewEnum()) {
+            std::vector<std::int32_t> codes;
+            model->GetModel(codes);
+            std::vector<double> constants;
+            if (model->RandomConstantsPerGene() > 0)
+                model->GetRandomConstants(constants);
+            QStringList line;
+            for (const std::int32_t code : codes)
+                line << QString::number(code);
+            for (const double constant : constants)
+                line << QString::number(constant, 'g', 17);
+            line << QString::number(model->TrainingFitness(), 'g', 17);
+            lines << line.join(u' ');
+        }
+        return lines;
     }
 
     void closeCurrentRun()
