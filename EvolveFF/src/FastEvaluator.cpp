@@ -762,7 +762,8 @@ double BlockEvaluator::scoreShared(platform::ScriptHost* script, PopulationFitne
         while (take(g0, g1)) {
             if (!consumer) {
                 joined.fetch_add(1, std::memory_order_relaxed);
-                callerTookPart = callerTookPart || k == 0;
+                if (k == 0)
+                    callerTookPart = true;
                 w.prepare(shared.columns, true, scriptCalls, false);
                 w.outputs().begin(BlockLength);
                 consumer.emplace(scoring);
