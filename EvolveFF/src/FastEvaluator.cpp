@@ -603,7 +603,6 @@ public:
     const size_t threads;
     std::optional<SharingPace> pace;  // of the evolution's passes, made at the first that may share
     SampleColumns columns;
-    bool usable = false;
     std::vector<std::unique_ptr<Workspace>> helpers;
     std::unique_ptr<WorkerPool> workers;
 };
@@ -643,11 +642,15 @@ size_t PassChromosomes()
 
 void BlockEvaluator::evaluatePopulation(platform::ScriptHost* script, GroupConsumer& consumer)
 {
+    evaluateTaken(script, consumer, shared_->columns.take());
+}
+
+void BlockEvaluator::evaluateTaken(platform::ScriptHost* script, GroupConsumer& consumer, bool usable)
+{
     WorkingArrays& a = state.arrays;
     std::fill(a.pIsErrorFree.begin(), a.pIsErrorFree.end(), 1);
     Workspace& w = *workspace_;
-    shared_->usable = shared_->columns.take();
-    w.prepare(shared_->columns, shared_->usable, script != nullptr, false);
+    w.prepare(shared_->columns, usable, script != nullptr, false);
     const bool blocks = BlocksServe(w.usable());
     const size_t chromosomes = PassChromosomes();
     w.outputs().begin(BlockLength);
@@ -707,13 +710,10 @@ void Raise(std::atomic<size_t>& most, size_t value)
 
 }  // namespace
 
-size_t BlockEvaluator::sharingThreads(const PopulationFitness& fitness)
+size_t BlockEvaluator::sharingThreads(const PopulationFitness& fitness, bool usable)
 {
     Shared& shared = *shared_;
-    if (shared.threads < 2 || !fitness.sharable())
-        return 1;
-    shared.usable = shared.columns.take();
-    if (!BlocksServe(shared.usable))
+    if (shared.threads < 2 || !fitness.sharable() || !BlocksServe(usable))
         return 1;
     const size_t chromosomes = PassChromosomes();
     const size_t work = chromosomes * shared.columns.samples();
@@ -816,10 +816,11 @@ void BlockEvaluator::scorePopulation(platform::ScriptHost* script)
         return;
     }
     Workspace& w = *workspace_;
+    const bool usable = shared_->columns.take();
     PopulationFitness fitness(shared_->columns.targets());
-    const size_t most = sharingThreads(fitness);
+    const size_t most = sharingThreads(fitness, usable);
     if (most < 2) {
-        evaluatePopulation(script, fitness);
+        evaluateTaken(script, fitness, usable);
     } else {
         std::optional<SharingPace>& pace = shared_->pace;
         if (!pace || pace->most() != most)
@@ -831,7 +832,7 @@ void BlockEvaluator::scorePopulation(platform::ScriptHost* script)
         if (threads > 1)
             threadSeconds = scoreShared(script, fitness, threads);
         else
-            evaluatePopulation(script, fitness);
+            evaluateTaken(script, fitness, usable);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         pace->took(threads, seconds, threads > 1 ? threadSeconds : seconds, work);
     }
@@ -861,8 +862,7 @@ bool BlockEvaluator::evaluateModelGenes(platform::ScriptHost* script, std::vecto
     if (referenceOnly)
         return false;
     Workspace& w = *workspace_;
-    shared_->usable = shared_->columns.take();
-    w.prepare(shared_->columns, shared_->usable, script != nullptr, true);
+    w.prepare(shared_->columns, shared_->columns.take(), script != nullptr, true);
     if (!w.usable() || !w.compile(0, 0))
         return false;
     w.evaluateModelGenes(failedGenes);

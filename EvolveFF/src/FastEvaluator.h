@@ -72,9 +72,11 @@ public:
 private:
     class Workspace;
     class Shared;
+    // evaluatePopulation on the samples taken already; `usable`: whether blocks can serve them.
+    void evaluateTaken(platform::ScriptHost* script, GroupConsumer& consumer, bool usable);
     // The threads that the evolution's pass may share its groups among: 1 where it stays on the
     // calling thread.
-    size_t sharingThreads(const PopulationFitness& fitness);
+    size_t sharingThreads(const PopulationFitness& fitness, bool usable);
     // The pass shared among up to `threads` threads: the threads' CPU time together, in seconds.
     double scoreShared(platform::ScriptHost* script, PopulationFitness& fitness, size_t threads);
     // The serial pass's step for the group at c0: its members evaluated into `consumer`.

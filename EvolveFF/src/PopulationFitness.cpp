@@ -53,20 +53,8 @@ Long Count(double count)
 void GroupLaneFitness::add(size_t b0, size_t n, const double* lines)
 {
     const LaneSetup& setup = scoring_.setup;
-    AddLines(setup, lines, scoring_.targets->data() + b0, n, setup.sum == LaneSum::SampleScores && zeroTargetIn(b0, n),
-             sums_);
-}
-
-bool GroupLaneFitness::zeroTargetIn(size_t b0, size_t n)
-{
-    // Counted at the first block: the evaluation takes the targets before it.
-    const std::vector<double>& targets = *scoring_.targets;
-    if (zerosBefore_.size() != targets.size() + 1) {
-        zerosBefore_.assign(targets.size() + 1, 0);
-        for (size_t k = 0; k < targets.size(); ++k)
-            zerosBefore_[k + 1] = zerosBefore_[k] + (targets[k] == 0.0 ? 1 : 0);
-    }
-    return zerosBefore_[b0 + n] != zerosBefore_[b0];
+    AddLines(setup, lines, scoring_.targets->data() + b0, n,
+             setup.sum == LaneSum::SampleScores && scoring_.zeroTargetIn(b0, n), sums_);
 }
 
 double GroupLaneFitness::fitness(size_t j, bool errorFree) const
@@ -127,6 +115,11 @@ PopulationFitness::PopulationFitness(const std::vector<double>& targets)
         kind_ = Kind::Lanes;
         scoring_.setup = {SumOf(type), type, Thresholds(type), s.Threshold, s.SelectionRange, s.Precision};
         scoring_.moments = LoadedMoments();
+        if (scoring_.setup.sum == LaneSum::SampleScores) {
+            scoring_.zerosBefore.assign(targets.size() + 1, 0);
+            for (size_t k = 0; k < targets.size(); ++k)
+                scoring_.zerosBefore[k + 1] = scoring_.zerosBefore[k] + (targets[k] == 0.0 ? 1 : 0);
+        }
     } else {
         WriteErrorLine("Switch Fitness Function vazio!");
     }

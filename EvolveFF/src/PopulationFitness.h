@@ -25,6 +25,11 @@ struct LaneScoring {
     TargetMoments moments;
     const std::vector<double>* targets = nullptr;  // one per sample
     Long majorityCount = 0;
+    // Per sample s, how many targets before it are 0; only where the samples' scores are summed.
+    std::vector<uint32_t> zerosBefore;
+
+    // Whether some target of the block of n samples from b0 is 0.
+    bool zeroTargetIn(size_t b0, size_t n) const { return zerosBefore[b0 + n] != zerosBefore[b0]; }
 };
 
 // The fitnesses of the members of one group at a time from the sums of their lines. Each thread of
@@ -40,13 +45,8 @@ public:
     double fitness(size_t j, bool errorFree) const;
 
 private:
-    // Whether some target of the block of n samples from b0 is 0.
-    bool zeroTargetIn(size_t b0, size_t n);
-
     const LaneScoring& scoring_;
     LaneSums sums_;
-    // Per sample s, how many targets before it are 0 (taken at the pass's first block).
-    std::vector<uint32_t> zerosBefore_;
 };
 
 // The consumer of a thread that shares a pass of lane fitness: each chromosome's fitness into
@@ -66,8 +66,8 @@ private:
 
 class PopulationFitness : public GroupConsumer {
 public:
-    // Takes the run's fitness function and the loaded set's targets (`targets`, one per sample,
-    // read as each block comes); sets bestFitness and bestIndex to 0 and writes the message of an
+    // Takes the run's fitness function and the loaded set's targets (`targets`, one per sample, as
+    // the pass's samples were taken before); sets bestFitness and bestIndex to 0 and writes the message of an
     // unknown fitness function.
     explicit PopulationFitness(const std::vector<double>& targets);
     ~PopulationFitness() override;
