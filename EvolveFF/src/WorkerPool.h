@@ -25,8 +25,8 @@ public:
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
 
-    // Runs task(0) on the calling thread and task(k), 0 < k < `participants` (at most threads()),
-    // on each thread k that starts before task(0) has returned: a thread that the system has not
+    // Runs task(0) on the calling thread and task(k), 0 < k < `participants` (at most the pool's
+    // threads), on each thread k that starts before task(0) has returned: a thread that the system has not
     // run by then takes no part, so the task must share its work among whoever comes, task(0)
     // taking what is left. Returns when every task started has returned; then rethrows the first
     // exception that one threw.
