@@ -181,8 +181,9 @@ TEST_F(frmWizardCheckTest, TheRefusalOfTheCountsNamesAnUnnamedFirstColumn)
     }
 }
 
-// A file of R's factors or logicals is refused with the column named by its label: the text to leave
-// out or code, the modelled TRUE and FALSE to write as a classification run's classes, 1 and 0.
+// A file of R's factors or logicals is refused with the column named by its label: the text of an
+// input to leave out or code, the modelled words or logical values to write as a classification
+// run's classes, 1 and 0.
 TEST_F(frmWizardCheckTest, AColumnOfTextOrOfLogicalsIsNamedByItsLabel)
 {
     const struct {
@@ -192,13 +193,24 @@ TEST_F(frmWizardCheckTest, AColumnOfTextOrOfLogicalsIsNamedByItsLabel)
         QString message;
     } cases[] = {
         {"R's factor", "\"conc\",\"rate\",\"state\"\n0.02,76,\"treated\"\n0.02,67,\"untreated\"\n", 0,
-         "Invalid Training set. Value in row 1, column 3 is invalid: treated\r\n\r\nColumn 3 (\"state\") holds no "
-         "number in any row, but text, as R writes a factor. Every value must be a number: leave columns of text out "
-         "of the file, or code their values as numbers."},
+         "Invalid Training set. Value in row 1, column 3 is invalid: treated\r\n\r\nColumn 3 (\"state\"), the "
+         "modelled column, holds the words \"treated\" and \"untreated\", and no number. Write the classes as 1 and "
+         "0, as a classification run reads them; which word is 1 is your choice (R: as.integer(x == \"treated\"); "
+         "pandas: (x == \"treated\").astype(int))."},
+        {"R's factor as an input", "\"state\",\"conc\",\"rate\"\n\"treated\",0.02,76\n\"untreated\",0.02,67\n", 0,
+         "Either the separator is invalid or there are non-numeric values in the first data row. Value in row 1, "
+         "column 1 is invalid: treated\r\n\r\nColumn 1 (\"state\") holds no number in any row, but text, as R "
+         "writes a factor. Every value must be a number: leave columns of text out of the file, or code their values "
+         "as numbers."},
         {"R's logicals", "\"conc\",\"rate\",\"treated\"\n0.02,76,TRUE\n0.02,67,FALSE\n", 1,
          "Invalid Training set. Value in row 1, column 3 is invalid: TRUE\r\n\r\nColumn 3 (\"treated\"), the modelled "
-         "column, holds TRUE and FALSE, as R writes logical values, and no number. Write the classes as 1 and 0, as a "
-         "classification run reads them: TRUE as 1, FALSE as 0 (R: as.integer(x))."},
+         "column, holds TRUE and FALSE, as R and spreadsheets write logical values, and no number. Write the classes "
+         "as 1 and 0, as a classification run reads them: TRUE as 1, FALSE as 0 (R: as.integer(x); a spreadsheet: "
+         "=IF(A2, 1, 0))."},
+        {"pandas' bools", "conc,rate,treated\n0.02,76,True\n0.02,67,False\n", 1,
+         "Invalid Training set. Value in row 1, column 3 is invalid: True\r\n\r\nColumn 3 (\"treated\"), the modelled "
+         "column, holds True and False, as pandas and Python write bool values, and no number. Write the classes as 1 "
+         "and 0, as a classification run reads them: True as 1, False as 0 (pandas: x.astype(int))."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -364,8 +376,10 @@ TEST_F(frmWizardCheckTest, TheLineUnderThePreviewNamesTheModelledColumn)
     }
 }
 
-// A first column of row numbers in any order (pandas' index after reset_index(), or written
-// without labels) is accepted and told under the preview; years, and the only input, are not.
+// A first column of row numbers (pandas' index after reset_index() in any order, R's row names read
+// back as "X", 0, 1, 2, ... written without labels) is accepted and told under the preview; other
+// whole numbers (airquality's Solar.R, years, numbers shuffled under another name) and the only input
+// are not.
 TEST_F(frmWizardCheckTest, TheLineUnderThePreviewTellsAFirstColumnOfRowNumbers)
 {
     const QString rowNumbers = "The first column, %1, holds row numbers: it will be an input; leave it out of the "
@@ -379,7 +393,17 @@ TEST_F(frmWizardCheckTest, TheLineUnderThePreviewTellsAFirstColumnOfRowNumbers)
     const Case cases[] = {
         {"index", "index,Ozone,Wind,Temp\r\n3,18,11.5,62\r\n0,41,7.4,67\r\n1,36,8,72\r\n", true,
          rowNumbers.arg("index")},
-        {"no labels", "2,12,12.6,74\r\n0,41,7.4,67\r\n1,36,8,72\r\n", false, rowNumbers.arg("d0")},
+        {"no labels", "0,12,12.6,74\r\n1,41,7.4,67\r\n2,36,8,72\r\n", false, rowNumbers.arg("d0")},
+        {"no labels, shuffled", "2,12,12.6,74\r\n0,41,7.4,67\r\n1,36,8,72\r\n", false, ""},
+        {"R's row names read back", "\"X\",\"Ozone\",\"Wind\"\n1,41,7.4\n2,36,8\n3,12,12.6\n", true,
+         rowNumbers.arg("X")},
+        {"airquality's first 20 complete rows, Solar.R first",
+         "\"Solar.R\",\"Wind\",\"Temp\",\"Month\",\"Day\",\"Ozone\"\n190,7.4,67,5,1,41\n118,8,72,5,2,36\n"
+         "149,12.6,74,5,3,12\n313,11.5,62,5,4,18\n299,8.6,65,5,7,23\n99,13.8,59,5,8,19\n19,20.1,61,5,9,8\n"
+         "256,9.7,69,5,12,16\n290,9.2,66,5,13,11\n274,10.9,68,5,14,14\n65,13.2,58,5,15,18\n334,11.5,64,5,16,14\n"
+         "307,12,66,5,17,34\n78,18.4,57,5,18,6\n322,11.5,68,5,19,30\n44,9.7,62,5,20,11\n8,9.7,59,5,21,1\n"
+         "320,16.6,73,5,22,11\n25,9.7,61,5,23,4\n92,12,61,5,24,32\n",
+         true, ""},
         {"years", "year,Ozone,Temp\r\n1973,41,67\r\n1974,36,72\r\n1975,12,74\r\n", true, ""},
         {"the only input", "x,y\r\n0,1\r\n1,3\r\n2,5\r\n", true, ""},
     };

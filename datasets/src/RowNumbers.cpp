@@ -1,8 +1,10 @@
 #include "datasets/RowNumbers.h"
 
+#include "datasets/ColumnOrder.h"
 #include "datasets/DataFileText.h"
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -67,6 +69,30 @@ bool countFromFirstRow(const QList<QStringView>& values)
 {
     const std::optional<std::vector<qulonglong>> numbers = distinctWholeNumbers(values);
     return numbers && numbers->front() <= 1 && inIndexPattern(*numbers);
+}
+
+bool isRowNamesLabel(const QString& label)
+{
+    static const char* const kLabels[] = {"",   "row.names", "rownames", "rowname",
+                                          "rn", "index",     "level_0",  "Unnamed: 0"};
+    const QString folded = foldedName(label);
+    return std::any_of(std::begin(kLabels), std::end(kLabels),
+                       [&](const char* known) { return foldedName(QString::fromLatin1(known)) == folded; });
+}
+
+bool holdsRowNumbers(const std::optional<QString>& label, const QList<QStringView>& values)
+{
+    if (label && isRowNamesLabel(*label))
+        return inIndexPattern(values);
+    if (values.isEmpty())
+        return false;
+    const std::optional<qulonglong> start = wholeNumber(values.front());
+    if (!start || *start > 1)
+        return false;
+    for (qsizetype i = 1; i < values.size(); ++i)
+        if (wholeNumber(values[i]) != *start + static_cast<qulonglong>(i))
+            return false;
+    return true;
 }
 
 }  // namespace datafile

@@ -380,6 +380,31 @@ QString hintOf(const QString& message, const QString& text, bool hasLabels, Sepa
 
 }  // namespace
 
+QString ValueCountSeparatorHint(const QString& pPath, bool pHasLabels, SeparatorEnum pChosen,
+                                const QList<qsizetype>& pCounts)
+{
+    const std::optional<QString> text = readText(pPath);
+    if (!text || pChosen == seNone)
+        return {};
+    const LocaleNumber number;
+    for (const SeparatorEnum separator : othersThan(pChosen)) {
+        const QString separatorText = SeparatorToString(separator);
+        const DataRows data = dataRows(*text, separatorText, pHasLabels);
+        const QList<QStringView> rows = data.rows.first(std::min<qsizetype>(data.rows.size(), kFirstLines));
+        bool splits = !rows.isEmpty();
+        for (qsizetype r = 0; splits && r < rows.size(); ++r) {
+            const QList<QStringView> values = sampleValues(rows[r], separatorText);
+            // Unticked, a first line of names is scored as a sample: the lines after it are numbers.
+            splits = pCounts.contains(values.size()) &&
+                     ((r == 0 && !pHasLabels) ||
+                      std::all_of(values.begin(), values.end(), [&](QStringView v) { return number.read(v); }));
+        }
+        if (splits)
+            return fitsAt(separator, false);
+    }
+    return {};
+}
+
 QString WithSeparatorHint(const QString& pMessage, const QString& pPath, bool pHasLabels, SeparatorEnum pChosen,
                           std::optional<std::int32_t> pTerminalCount, const std::function<bool()>& pStop)
 {

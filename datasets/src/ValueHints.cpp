@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <iterator>
 
 namespace datafile::refusal {
 
@@ -52,11 +53,68 @@ bool holdsText(QStringView value)
     return std::any_of(value.begin(), value.end(), [](QChar c) { return c.isLetterOrNumber(); });
 }
 
-// A value as R writes a logical one, and pandas a bool.
+// Two words of logical values as a tool writes them, and how to make 1 and 0 of them.
+struct LogicalWords {
+    QLatin1String yes;
+    QLatin1String no;
+    QLatin1String writer;  // "as <writer>"
+    QLatin1String call;
+};
+
+const LogicalWords kLogicalWords[] = {
+    {QLatin1String("TRUE"), QLatin1String("FALSE"), QLatin1String("R and spreadsheets write logical values"),
+     QLatin1String("R: as.integer(x); a spreadsheet: =IF(A2, 1, 0)")},
+    {QLatin1String("True"), QLatin1String("False"), QLatin1String("pandas and Python write bool values"),
+     QLatin1String("pandas: x.astype(int)")},
+    {QLatin1String("T"), QLatin1String("F"), QLatin1String("R reads logical values written short"),
+     QLatin1String("R: as.integer(as.logical(x))")},
+    {QLatin1String("t"), QLatin1String("f"), QLatin1String("PostgreSQL writes boolean values"),
+     QLatin1String("SQL: CASE WHEN x THEN 1 ELSE 0 END")},
+};
+
+// Any words of logical values in any case: TRUE, true, T, f, ...
 bool isLogicalValue(QStringView value)
 {
-    return value.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0 ||
-           value.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0;
+    return std::any_of(std::begin(kLogicalWords), std::end(kLogicalWords), [&](const LogicalWords& words) {
+        return value.compare(words.yes, Qt::CaseInsensitive) == 0 || value.compare(words.no, Qt::CaseInsensitive) == 0;
+    });
+}
+
+// The tool's words that all of `values` are, or null where they are no one tool's.
+const LogicalWords* logicalWordsOf(const QStringList& values)
+{
+    for (const LogicalWords& words : kLogicalWords)
+        if (std::all_of(values.begin(), values.end(),
+                        [&](const QString& value) { return value == words.yes || value == words.no; }))
+            return &words;
+    return nullptr;
+}
+
+// The most words of a modelled column taken for its classes; more are text.
+constexpr qsizetype kMaxClassWords = 10;
+constexpr qsizetype kShownClassWords = 3;
+
+// The advice for a modelled column of words alone, `words` its distinct values in the order met:
+// to write the classes as 1 and 0, the user choosing which.
+QString classWordsHint(const QString& named, const QStringList& words)
+{
+    const auto quoted = [](const QString& word) { return QStringLiteral("\"%1\"").arg(word); };
+    const QString first = quoted(words.front());
+    const QString calls = QStringLiteral("R: as.integer(x == %1); pandas: (x == %1).astype(int)").arg(first);
+    if (words.size() == 2)
+        return kParagraph + named +
+               QStringLiteral(", the modelled column, holds the words %1 and %2, and no number. Write the classes as 1 "
+                              "and 0, as a classification run reads them; which word is 1 is your choice (%3).")
+                   .arg(first, quoted(words.back()), calls);
+    QStringList shown;
+    for (const QString& word : words.first(std::min(words.size(), kShownClassWords)))
+        shown << quoted(word);
+    if (words.size() > kShownClassWords)
+        shown << QStringLiteral("...");
+    return kParagraph + named +
+           QStringLiteral(", the modelled column, holds %1 words (%2), and no number. A classification run reads two "
+                          "classes, written as 1 and 0: write the class you model as 1 and the others as 0 (%3).")
+               .arg(QString::number(words.size()), shown.join(QStringLiteral(", ")), calls);
 }
 
 // The separators of a part of a row that stand outside double quotes.
@@ -96,6 +154,7 @@ QString textColumnHint(const QList<QStringView>& rows, const QString& separatorT
         return {};
     bool text = false;
     bool logical = true;
+    QStringList words;  // distinct, in the order met
     for (const QStringView row : rows) {
         const QList<QStringView> values = sampleValues(row, separatorText, columns);
         if (column >= values.size())
@@ -109,24 +168,35 @@ QString textColumnHint(const QList<QStringView>& rows, const QString& separatorT
             return {};
         text = true;
         logical = logical && isLogicalValue(value);
+        if (const QString word = value.toString(); words.size() <= kMaxClassWords && !words.contains(word))
+            words << word;
     }
     if (!text)
         return {};
     QString named = QStringLiteral("Column %1").arg(column + 1);
     if (column < labels.size() && !isBlank(labels[column]))
         named += QStringLiteral(" (\"%1\")").arg(labels[column]);
-    if (!logical)
+    const bool modelled = column == columns - 1;
+    if (!logical) {
+        if (modelled && words.size() >= 2 && words.size() <= kMaxClassWords)
+            return classWordsHint(named, words);
         return kParagraph + named +
                QStringLiteral(" holds no number in any row, but text, as R writes a factor. Every value must be a "
                               "number: leave columns of text out of the file, or code their values as numbers.");
-    if (column == columns - 1)
+    }
+    // The words as the column writes them, with the tool that writes them so where one does.
+    const LogicalWords* tool = logicalWordsOf(words);
+    const QString yes = tool ? QString(tool->yes) : QStringLiteral("true");
+    const QString no = tool ? QString(tool->no) : QStringLiteral("false");
+    const QString held = tool ? QStringLiteral("%1 and %2, as %3,").arg(yes, no, tool->writer)
+                              : QStringLiteral("logical values (%1),").arg(words.join(QStringLiteral(", ")));
+    const QString call = tool ? QString(tool->call) : QStringLiteral("R: as.integer(as.logical(x))");
+    if (modelled)
         return kParagraph + named +
-               QStringLiteral(", the modelled column, holds TRUE and FALSE, as R writes logical values, and no "
-                              "number. Write the classes as 1 and 0, as a classification run reads them: TRUE as 1, "
-                              "FALSE as 0 (R: as.integer(x)).");
-    return kParagraph + named +
-           QStringLiteral(" holds TRUE and FALSE, as R writes logical values, and no number: write them as 1 and 0 "
-                          "(R: as.integer(x)).");
+               QStringLiteral(", the modelled column, holds %1 and no number. Write the classes as 1 and 0, as a "
+                              "classification run reads them: %2 as 1, %3 as 0 (%4).")
+                   .arg(held, yes, no, call);
+    return kParagraph + named + QStringLiteral(" holds %1 and no number: write them as 1 and 0 (%2).").arg(held, call);
 }
 
 QString groupingHint(QStringView value, const LocaleNumber& number)

@@ -23,11 +23,49 @@ TEST(ColumnOrderTest, NamesFoldForCaseAndPunctuation)
     EXPECT_NE(datafile::foldedName("x1"), datafile::foldedName("x 1"));
 }
 
+// Letters fold as Unicode's full case folding folds them (a letter may fold to two), and a name is
+// compared in one normal form, however its accents are written: pandas' str.upper() and str.lower()
+// of a name are the name.
+TEST(ColumnOrderTest, NamesFoldFullyInOneNormalForm)
+{
+    const struct {
+        const char* one;
+        const char* other;
+        bool same;
+    } cases[] = {
+        {"Größe", "GRÖSSE", true},
+        {"Straße", "STRASSE", true},
+        {"Straße", "strasse", true},
+        {"STRAẞE", "strasse", true},  // the capital sharp s
+        {"Prüfung", "PRÜFUNG", true},
+        {"ﬁrst", "first", true},  // the ligatures
+        {"ﬀ", "FF", true},
+        {"İl", "i\xcc\x87l", true},           // pandas' str.lower() of a dotted capital I: i and a dot above
+        {"İl", "il", false},                  // the dot stays, as full folding keeps it
+        {"Caf\u00e9", "Cafe\xcc\x81", true},  // NFC against NFD
+        {"CAFÉ", "café", true},
+        {"Größe", "Grösse", true},  // one s of the two written as ß
+        {"Größe", "Groesse", false},
+        {"Maß", "Mass.", true},  // other characters at either end are dropped
+    };
+    for (const auto& c : cases) {
+        const QString one = QString::fromUtf8(c.one);
+        const QString other = QString::fromUtf8(c.other);
+        EXPECT_EQ(datafile::foldedName(one) == datafile::foldedName(other), c.same) << c.one << " / " << c.other;
+        EXPECT_EQ(datafile::runPositions({other}, {one}), QList<qsizetype>{c.same ? 0 : -1}) << c.one;
+    }
+    EXPECT_EQ(datafile::foldedName(QStringLiteral("Rate %")), "rate");
+    EXPECT_EQ(datafile::foldedName(QString::fromUtf8("GRÖSSE")), QString::fromUtf8("grösse"));
+}
+
 struct Case {
     const char* line;
-    const char* moved;  // the message's "Moved: ..." list, or null where read by position
+    const char* moved;       // the message's "Moved: ..." list, or null where read by position
+    const char* first = "";  // what the way out says of a first column to leave out
 };
 
+// Names are shown in quotes, so that a name ending in a dot ends no sentence; a first column before
+// the run's names is named and to be left out.
 TEST(ColumnOrderTest, OneOfTheRunsNamesAtAnotherPositionIsRefused)
 {
     const Case cases[] = {
@@ -39,32 +77,44 @@ TEST(ColumnOrderTest, OneOfTheRunsNamesAtAnotherPositionIsRefused)
         {"Agri,Exam,Education,Cath,Infant.Mortality", nullptr},  // partly renamed, the rest in place
         {"a,b,c,d,e", nullptr},                                  // other names
         {"Agriculture,Education,Examination,Catholic,Infant.Mortality",
-         "Education from column 3 to 2, Examination from column 2 to 3"},  // two inputs swapped
+         "\"Education\" from column 3 to 2, \"Examination\" from column 2 to 3"},  // two inputs swapped
         {"catholic,education,agriculture,examination,infant_mortality",
-         "catholic from column 4 to 1, education from column 3 to 2, agriculture from column 1 to 3, examination "
-         "from column 2 to 4"},  // a server's folded names
+         "\"catholic\" from column 4 to 1, \"education\" from column 3 to 2, \"agriculture\" from column 1 to 3, "
+         "\"examination\" from column 2 to 4"},  // a server's folded names
         {"AGRICULTURE,EDUCATION,EXAMINATION,CATHOLIC,INFANT.MORTALITY",
-         "EDUCATION from column 3 to 2, EXAMINATION from column 2 to 3"},  // upper case, swapped
+         "\"EDUCATION\" from column 3 to 2, \"EXAMINATION\" from column 2 to 3"},  // upper case, swapped
         {"Agriculture,Examination,Education,Infant_Mortality,Catholic",
-         "Infant_Mortality from column 5 to 4, Catholic from column 4 to 5"},  // punctuation, swapped
+         "\"Infant_Mortality\" from column 5 to 4, \"Catholic\" from column 4 to 5"},  // punctuation, swapped
         {"Agri,Education,Examination,Cath,Infant.Mortality",
-         "Education from column 3 to 2, Examination from column 2 to 3"},  // partly renamed, two swapped
-        {"Education,x,y,z,w", "Education from column 3 to 1"},             // one of the run's names alone
+         "\"Education\" from column 3 to 2, \"Examination\" from column 2 to 3"},  // partly renamed, two swapped
+        {"Education,x,y,z,w", "\"Education\" from column 3 to 1"},                 // one of the run's names alone
         {"Agriculture,Education,Examination,Catholic,Infant.Mortality,Fert",
-         "Education from column 3 to 2, Examination from column 2 to 3"},  // the modelled column renamed
+         "\"Education\" from column 3 to 2, \"Examination\" from column 2 to 3"},  // the modelled column renamed
         {"Fertility,Agriculture,Examination,Education,Catholic,Infant.Mortality",
-         "Fertility from column 6 to 1, Agriculture from column 1 to 2, Examination from column 2 to 3, Education "
-         "from column 3 to 4, Catholic from column 4 to 5, Infant.Mortality from column 5 to 6"},  // modelled first
+         "\"Fertility\" from column 6 to 1, \"Agriculture\" from column 1 to 2, \"Examination\" from column 2 to 3, "
+         "\"Education\" from column 3 to 4, \"Catholic\" from column 4 to 5, \"Infant.Mortality\" from column 5 to "
+         "6"},  // modelled first
         {"id,Agriculture,Examination,Education,Catholic,Infant.Mortality",
-         "Agriculture from column 1 to 2, Examination from column 2 to 3, Education from column 3 to 4, Catholic "
-         "from column 4 to 5, Infant.Mortality from column 5 to 6"},  // an id column first
+         "\"Agriculture\" from column 1 to 2, \"Examination\" from column 2 to 3, \"Education\" from column 3 to 4, "
+         "\"Catholic\" from column 4 to 5, \"Infant.Mortality\" from column 5 to 6",
+         "leave out the first column, \"id\" (an id), and "},  // an id column first
         {"\"\",\"Agriculture\",\"Examination\",\"Education\",\"Catholic\",\"Infant.Mortality\"",
-         "Agriculture from column 1 to 2, Examination from column 2 to 3, Education from column 3 to 4, Catholic "
-         "from column 4 to 5, Infant.Mortality from column 5 to 6"},  // row names without a name
+         "\"Agriculture\" from column 1 to 2, \"Examination\" from column 2 to 3, \"Education\" from column 3 to 4, "
+         "\"Catholic\" from column 4 to 5, \"Infant.Mortality\" from column 5 to 6",
+         "leave out the first column, which has no label (R's row names or pandas' index), and "},  // R's row names
+        {"Unnamed: 0,Agriculture,Examination,Education,Catholic,Infant.Mortality",
+         "\"Agriculture\" from column 1 to 2, \"Examination\" from column 2 to 3, \"Education\" from column 3 to 4, "
+         "\"Catholic\" from column 4 to 5, \"Infant.Mortality\" from column 5 to 6",
+         "leave out the first column, \"Unnamed: 0\" (pandas' index), and "},  // pandas' index read back
+        {"Sample,Agriculture,Examination,Education",
+         "\"Agriculture\" from column 1 to 2, \"Examination\" from column 2 to 3, \"Education\" from column 3 to 4",
+         "leave out the first column, \"Sample\", which the run does not have, and "},  // another column first
+        {"index,Examination,Agriculture", "\"Agriculture\" from column 1 to 3",
+         "leave out the first column, \"index\" (pandas' index), and "},  // pandas' index, names shuffled
         {"Agriculture,Agriculture,Education,Catholic,Infant.Mortality",
-         "Agriculture from column 1 to 2"},  // a name twice
+         "\"Agriculture\" from column 1 to 2"},  // a name twice
         {" Examination , Agriculture ,Education,Catholic,Infant.Mortality",
-         "Examination from column 2 to 1, Agriculture from column 1 to 2"},  // blanks around
+         "\"Examination\" from column 2 to 1, \"Agriculture\" from column 1 to 2"},  // blanks around
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -77,14 +127,40 @@ TEST(ColumnOrderTest, OneOfTheRunsNamesAtAnotherPositionIsRefused)
         ASSERT_TRUE(refusal);
         // The run's order as far as the names go: the inputs alone for names of the inputs alone.
         const bool inputs = names.size() <= 5 && !names.contains("Fertility");
+        const auto shown = [](const QStringList& list) {
+            QStringList quoted;
+            for (const QString& name : list)
+                quoted << (name.isEmpty() ? QStringLiteral("(no label)") : QStringLiteral("\"%1\"").arg(name));
+            return quoted.join(QStringLiteral(", "));
+        };
         EXPECT_EQ(refusal->toStdString(),
                   QStringLiteral("The labels of the testing file name the training set's columns in another order: "
-                                 "%1, where the run reads %2. Moved: %3. Values are read by position: write the "
+                                 "%1, where the run reads %2. Moved: %3. Values are read by position: %4write the "
                                  "columns in the run's order.")
-                      .arg(names.join(QStringLiteral(", ")), (inputs ? kRun.first(5) : kRun).join(QStringLiteral(", ")),
-                           QString::fromLatin1(c.moved))
+                      .arg(shown(names), shown(inputs ? kRun.first(5) : kRun), QString::fromLatin1(c.moved),
+                           QString::fromLatin1(c.first))
                       .toStdString());
     }
+}
+
+// R's write.csv(stackloss) scored by a model of its inputs: the row names' empty label is shown as
+// no label and told to be left out, and a name ending in a dot ends no sentence.
+TEST(ColumnOrderTest, RowNamesBeforeNamesEndingInADot)
+{
+    const QStringList run{"Air.Flow", "Water.Temp", "Acid.Conc.", "stack.loss"};
+    const QStringList names = datafile::columnLabels(
+        QStringLiteral("\"\",\"Air.Flow\",\"Water.Temp\",\"Acid.Conc.\",\"stack.loss\""), ",", 3);
+    EXPECT_EQ(
+        datafile::columnOrderRefusal(names, run, 3,
+                                     {"The labels of the source file", "the run's columns", "the run",
+                                      "write the columns in the model's order.", "the model's inputs", "the model"})
+            .value_or(""),
+        "The labels of the source file name the run's columns in another order: (no label), \"Air.Flow\", "
+        "\"Water.Temp\", \"Acid.Conc.\", \"stack.loss\", where the run reads \"Air.Flow\", \"Water.Temp\", "
+        "\"Acid.Conc.\", \"stack.loss\". Moved: \"Air.Flow\" from column 1 to 2, \"Water.Temp\" from column 2 to "
+        "3, \"Acid.Conc.\" from column 3 to 4, \"stack.loss\" from column 4 to 5. Values are read by position: "
+        "leave out the first column, which has no label (R's row names or pandas' index), and write the "
+        "columns in the model's order.");
 }
 
 // A labels line is read as every reader reads it before the names are compared.
@@ -130,9 +206,9 @@ TEST(ColumnOrderTest, TwoOfTheRunsNamesThatFoldToOneCompareExactly)
     EXPECT_FALSE(datafile::columnOrderRefusal({"x", "x", "y"}, {"x", "x", "y"}, 2, kWords));
     EXPECT_EQ(
         datafile::columnOrderRefusal({"x", "y", "x"}, {"x", "x", "y"}, 2, kWords).value_or(""),
-        "The labels of the testing file name the training set's columns in another order: x, y, x, where the "
-        "run reads x, x, y. Moved: y from column 3 to 2, x from column 1 to 3. Values are read by position: write "
-        "the columns in the run's order.");
+        "The labels of the testing file name the training set's columns in another order: \"x\", \"y\", \"x\", "
+        "where the run reads \"x\", \"x\", \"y\". Moved: \"y\" from column 3 to 2, \"x\" from column 1 to 3. Values "
+        "are read by position: write the columns in the run's order.");
 }
 
 TEST(ColumnOrderTest, TheCallersWordsNameTheReaderAndTheWayOut)
@@ -141,19 +217,20 @@ TEST(ColumnOrderTest, TheCallersWordsNameTheReaderAndTheWayOut)
         "The fields chosen",  "the run's columns", "the run", "choose the fields in the model's order.",
         "the model's inputs", "the model"};
     EXPECT_EQ(datafile::columnOrderRefusal({"y", "x"}, {"x", "y", "z"}, 2, words),
-              QStringLiteral("The fields chosen name the model's inputs in another order: y, x, where the model reads "
-                             "x, y. Moved: y from column 2 to 1, x from column 1 to 2. Values are read by position: "
-                             "choose the fields in the model's order."));
+              QStringLiteral("The fields chosen name the model's inputs in another order: \"y\", \"x\", where the "
+                             "model reads \"x\", \"y\". Moved: \"y\" from column 2 to 1, \"x\" from column 1 to 2. "
+                             "Values are read by position: choose the fields in the model's order."));
     // A name of the modelled column is shown against all the columns.
     EXPECT_EQ(datafile::columnOrderRefusal({"z", "x"}, {"x", "y", "z"}, 2, words),
-              QStringLiteral("The fields chosen name the run's columns in another order: z, x, where the run reads "
-                             "x, y, z. Moved: z from column 3 to 1, x from column 1 to 2. Values are read by position: "
-                             "choose the fields in the model's order."));
+              QStringLiteral("The fields chosen name the run's columns in another order: \"z\", \"x\", where the run "
+                             "reads \"x\", \"y\", \"z\". Moved: \"z\" from column 3 to 1, \"x\" from column 1 to 2. "
+                             "Values are read by position: choose the fields in the model's order."));
     // A name that holds "%1" stays as it is.
     EXPECT_EQ(datafile::columnOrderRefusal({"%2", "%1"}, {"%1", "%2"}, 2, kWords),
-              QStringLiteral("The labels of the testing file name the training set's columns in another order: %2, "
-                             "%1, where the run reads %1, %2. Moved: %2 from column 2 to 1, %1 from column 1 to 2. "
-                             "Values are read by position: write the columns in the run's order."));
+              QStringLiteral("The labels of the testing file name the training set's columns in another order: "
+                             "\"%2\", \"%1\", where the run reads \"%1\", \"%2\". Moved: \"%2\" from column 2 to 1, "
+                             "\"%1\" from column 1 to 2. Values are read by position: write the columns in the run's "
+                             "order."));
 }
 
 }  // namespace

@@ -185,11 +185,12 @@ TEST_F(DataFileCheckerTest, DecimalCommaFollowsTheLocale)
                   markHint.arg("4.5", ".", ",", "de_DE", "write.csv2 or write.table(..., dec = \",\")"));
 }
 
-// A column that holds text in every row (R's write.csv of a factor: Puromycin's state) is named, by
-// its label where the file has labels, wherever it stands, and is to be left out or coded as
-// numbers; a column of TRUE and FALSE (R's logicals, pandas' bools) is to be written as 1 and 0, the
-// modelled one as a classification run's classes. A column that holds a number, or only missing
-// values, gets the advice for its one value.
+// A column that holds text in every row (R's write.csv of a factor) is named, by its label where the
+// file has labels, wherever it stands, and is to be left out or coded as numbers; the last column,
+// the modelled one, of a few words holds classes to write as 1 and 0, the user choosing which. A
+// column of logical values is to be written as 1 and 0, named by the tool that writes them so: R's
+// TRUE and FALSE (or a spreadsheet's), pandas' True and False, R's short T and F. A column that holds
+// a number, or only missing values, gets the advice for its one value.
 TEST_F(DataFileCheckerTest, AColumnOfTextIsNamedWhereverItStands)
 {
     const QString badValue = "Invalid <DATASET>. Value in row 1, column %1 is invalid: %2";
@@ -197,11 +198,15 @@ TEST_F(DataFileCheckerTest, AColumnOfTextIsNamedWhereverItStands)
                              "Value in row 1, column 1 is invalid: %1";
     const QString text = "\r\n\r\nColumn %1 holds no number in any row, but text, as R writes a factor. Every value "
                          "must be a number: leave columns of text out of the file, or code their values as numbers.";
-    const QString classes = "\r\n\r\nColumn %1, the modelled column, holds TRUE and FALSE, as R writes logical "
-                            "values, and no number. Write the classes as 1 and 0, as a classification run reads them: "
-                            "TRUE as 1, FALSE as 0 (R: as.integer(x)).";
-    const QString logical = "\r\n\r\nColumn %1 holds TRUE and FALSE, as R writes logical values, and no number: "
-                            "write them as 1 and 0 (R: as.integer(x)).";
+    const QString twoWords = "\r\n\r\nColumn %1, the modelled column, holds the words \"%2\" and \"%3\", and no "
+                             "number. Write the classes as 1 and 0, as a classification run reads them; which word is "
+                             "1 is your choice (R: as.integer(x == \"%2\"); pandas: (x == \"%2\").astype(int)).";
+    const QString classes = "\r\n\r\nColumn %1, the modelled column, holds %2 and %3, as %4, and no number. Write the "
+                            "classes as 1 and 0, as a classification run reads them: %2 as 1, %3 as 0 (%5).";
+    const QString rLogicals = "R and spreadsheets write logical values";
+    const QString rCall = "R: as.integer(x); a spreadsheet: =IF(A2, 1, 0)";
+    const QString logical = "\r\n\r\nColumn %1 holds TRUE and FALSE, as R and spreadsheets write logical values, and "
+                            "no number: write them as 1 and 0 (R: as.integer(x); a spreadsheet: =IF(A2, 1, 0)).";
     const QString correctIt = "\r\n\r\nEvery value must be a number: correct this one in the file, or leave out its "
                               "row.";
     const QString missing = "\r\n\r\n\"NA\" marks a missing value, and every sample must be complete: a number in "
@@ -212,30 +217,56 @@ TEST_F(DataFileCheckerTest, AColumnOfTextIsNamedWhereverItStands)
                                  "0.06,97,\"treated\"\n0.02,67,\"untreated\"\n";
     const QByteArray stateFirst = "\"state\",\"conc\",\"rate\"\n\"treated\",0.02,76\n\"treated\",0.02,47\n"
                                   "\"untreated\",0.02,67\n";
+    const QByteArray stateBetween = "\"conc\",\"state\",\"rate\"\n0.02,\"treated\",76\n0.02,\"untreated\",67\n";
     const auto rowsOf = [](const QByteArray& file) { return file.mid(file.indexOf('\n') + 1); };
     const CheckCase cases[] = {
-        {"a later column, with labels", puromycin, seComma, true,
-         badValue.arg(3).arg("treated") + text.arg("3 (\"state\")")},
-        {"a later column, without labels", rowsOf(puromycin), seComma, false,
-         badValue.arg(3).arg("treated") + text.arg(3)},
+        {"a column between, with labels", stateBetween, seComma, true,
+         badValue.arg(2).arg("treated") + text.arg("2 (\"state\")")},
+        {"a column between, without labels", rowsOf(stateBetween), seComma, false,
+         badValue.arg(2).arg("treated") + text.arg(2)},
         {"the first column, with labels", stateFirst, seComma, true,
          badFirst.arg("treated") + text.arg("1 (\"state\")")},
         // In quotes before numbers without, as R writes row names; but row names are never alike.
         {"the first column, without labels", rowsOf(stateFirst), seComma, false, badFirst.arg("treated") + text.arg(1)},
         {"the first column without quotes", "treated;0.02;76\nuntreated;0.02;67\n", seSemiColon, false,
          badFirst.arg("treated") + text.arg(1)},
+        {"two words modelled, with labels", puromycin, seComma, true,
+         badValue.arg(3).arg("treated") + twoWords.arg("3 (\"state\")", "treated", "untreated")},
+        {"two words modelled, without labels", rowsOf(puromycin), seComma, false,
+         badValue.arg(3).arg("treated") + twoWords.arg("3", "treated", "untreated")},
+        {"yes and no modelled", "x,y,buys\n1,2,no\n3,4,yes\n5,6,no\n", seComma, true,
+         badValue.arg(3).arg("no") + twoWords.arg("3 (\"buys\")", "no", "yes")},
+        {"M and B modelled", "radius;texture;diagnosis\n17.99;10.38;M\n13.54;14.36;B\n", seSemiColon, true,
+         badValue.arg(3).arg("M") + twoWords.arg("3 (\"diagnosis\")", "M", "B")},
+        {"three classes modelled", "x y Species\n1 2 setosa\n3 4 versicolor\n5 6 virginica\n7 8 setosa\n", seSpace,
+         true,
+         badValue.arg(3).arg("setosa") +
+             "\r\n\r\nColumn 3 (\"Species\"), the modelled column, holds 3 words (\"setosa\", \"versicolor\", "
+             "\"virginica\"), and no number. A classification run reads two classes, written as 1 and 0: write the "
+             "class you model as 1 and the others as 0 (R: as.integer(x == \"setosa\"); pandas: (x == "
+             "\"setosa\").astype(int))."},
+        {"one word modelled", "x,y\n1,a\n2,a\n", seComma, true, badValue.arg(2).arg("a") + text.arg("2 (\"y\")")},
         {"a missing value first in a column of text", "x,y,z\n1,2,NA\n3,4,b\n5,6,a\n", seComma, true,
-         badValue.arg(3).arg("NA") + text.arg("3 (\"z\")")},
+         badValue.arg(3).arg("NA") + twoWords.arg("3 (\"z\")", "b", "a")},
         {"a column of missing values alone", "x,y,z\n1,NA,2\n3,NA,4\n", seComma, true,
          badValue.arg(2).arg("NA") + missing},
         {"a column that holds a number", "x,y,z\n1,a,2\n3,4,5\n", seComma, true, badValue.arg(2).arg("a") + correctIt},
         {"R's logicals modelled", "\"conc\",\"rate\",\"treated\"\n0.02,76,TRUE\n0.02,67,FALSE\n", seComma, true,
-         badValue.arg(3).arg("TRUE") + classes.arg("3 (\"treated\")")},
+         badValue.arg(3).arg("TRUE") + classes.arg("3 (\"treated\")", "TRUE", "FALSE", rLogicals, rCall)},
         {"pandas' bools modelled, without labels", "1 2 False\n3 4 True\n", seSpace, false,
-         badValue.arg(3).arg("False") + classes.arg(3)},
+         badValue.arg(3).arg("False") +
+             classes.arg("3", "True", "False", "pandas and Python write bool values", "pandas: x.astype(int)")},
+        {"R's short logicals modelled", "x,y,z\n1,2,T\n3,4,F\n5,6,T\n", seComma, true,
+         badValue.arg(3).arg("T") + classes.arg("3 (\"z\")", "T", "F", "R reads logical values written short",
+                                                "R: as.integer(as.logical(x))")},
+        {"logicals of mixed case modelled", "x,y,z\n1,2,true\n3,4,FALSE\n", seComma, true,
+         badValue.arg(3).arg("true") +
+             "\r\n\r\nColumn 3 (\"z\"), the modelled column, holds logical values (true, FALSE), and no number. "
+             "Write the classes as 1 and 0, as a classification run reads them: true as 1, false as 0 (R: "
+             "as.integer(as.logical(x)))."},
         {"R's logicals as an input", "conc,early,rate\n0.02,TRUE,76\n0.06,FALSE,97\n", seComma, true,
          badValue.arg(2).arg("TRUE") + logical.arg("2 (\"early\")")},
-        {"logicals and a name", "x,y\n1,TRUE\n2,maybe\n", seComma, true,
+        {"logicals and a name as an input", "x,y,z\n1,TRUE,1\n2,maybe,2\n", seComma, true,
          badValue.arg(2).arg("TRUE") + text.arg("2 (\"y\")")},
     };
     for (const CheckCase& c : cases)
@@ -325,5 +356,43 @@ TEST(RowNumbers, CountARowsTableInAnyOrderButNotYearsOrCodes)
         EXPECT_EQ(datafile::areRowNumbers(values), c.rowNumbers);
         EXPECT_EQ(datafile::inIndexPattern(values), c.indexPattern);
         EXPECT_EQ(datafile::countFromFirstRow(values), c.fromFirstRow);
+    }
+}
+
+// A first column holds row numbers where it counts the rows in order from 0 or 1, as R, pandas and
+// spreadsheets number them, or where its label is the name a tool gives row names; small distinct
+// whole numbers otherwise are data (airquality's Solar.R).
+TEST(RowNumbers, AFirstColumnHoldsRowNumbersInOrderOrUnderTheirName)
+{
+    const QStringList solar = {"190", "118", "149", "313", "299", "99", "19", "256", "290", "274",
+                               "65",  "334", "307", "78",  "322", "44", "8",  "320", "25",  "92"};
+    const struct {
+        const char* what;
+        std::optional<QString> label;
+        QStringList values;
+        bool rowNumbers;
+    } cases[] = {
+        {"airquality's Solar.R", QStringLiteral("Solar.R"), solar, false},
+        {"airquality's Solar.R without labels", std::nullopt, solar, false},
+        {"R's row names read back (X)", QStringLiteral("X"), {"1", "2", "3", "4"}, true},
+        {"pandas' index, no labels", std::nullopt, {"0", "1", "2"}, true},
+        {"quoted", std::nullopt, {"\"1\"", "\"2\""}, true},
+        {"in order from 2", QStringLiteral("n"), {"2", "3", "4"}, false},
+        {"a gap", QStringLiteral("n"), {"1", "2", "4"}, false},
+        {"shuffled, no name", QStringLiteral("n"), {"3", "0", "2", "1"}, false},
+        {"shuffled pandas' index", QStringLiteral("index"), {"3", "0", "2", "1"}, true},
+        {"pandas' index read back", QStringLiteral("Unnamed: 0"), {"4", "1", "7"}, true},
+        {"pandas' index twice reset", QStringLiteral("level_0"), {"2", "0", "1"}, true},
+        {"R's row names in a database", QStringLiteral("row_names"), {"17", "3", "9"}, true},
+        {"R's row.names", QStringLiteral("row.names"), {"5", "2", "3"}, true},
+        {"a spreadsheet's #", QStringLiteral("#"), {"2", "1"}, true},
+        {"an index of years", QStringLiteral("index"), {"1949", "1950", "1951"}, false},
+        {"the same number twice", QStringLiteral("index"), {"0", "0"}, false},
+        {"none", std::nullopt, {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(datafile::holdsRowNumbers(c.label, QList<QStringView>(c.values.begin(), c.values.end())),
+                  c.rowNumbers);
     }
 }

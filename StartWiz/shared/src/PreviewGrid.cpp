@@ -83,7 +83,9 @@ bool FirstColumnCountsRows(IDataSet3& pSet)
     QStringList texts;
     for (int32_t r = 0; r < pSet.Rows(); ++r)
         texts << pSet.GetItemString(0, r);
-    return datafile::inIndexPattern(QList<QStringView>(texts.begin(), texts.end()));
+    const QStringList labels = SetLabels(pSet);
+    return datafile::holdsRowNumbers(labels.isEmpty() ? std::nullopt : std::optional<QString>(labels.front()),
+                                     QList<QStringView>(texts.begin(), texts.end()));
 }
 
 QString PreviewCaption(int32_t pRows, int32_t pShown)

@@ -9,6 +9,7 @@
 #include "datasets/DataFileText.h"
 #include "datasets/IDataSet3.h"
 #include "datasets/LocaleNumber.h"
+#include "datasets/SeparatorHint.h"
 #include "dataview/ScoringServices.h"
 #include "objectmodel/Errors.h"
 #include "objectmodel/Model.h"
@@ -317,7 +318,13 @@ void frmCalcSet::ScoreFile()
                 return ReadRow(input, inSeparator, n, pBlock, counts);
             });
         });
-        const QString counted = counts.Message();
+        QString counted = counts.Message();
+        // Lines that another separator splits into the inputs (or the inputs and the modelled
+        // column): that separator named.
+        if (counts.EverySampleOfAnotherCount())
+            counted += datafile::ValueCountSeparatorHint(
+                inputPath, chkUseLabels_->isChecked(), static_cast<SeparatorEnum>(cmbSeparator_->currentData().toInt()),
+                {n, n + 1});
         lblMessage_->setText(note.isEmpty() || counted.isEmpty() ? note + counted : note + u' ' + counted);
     } catch (...) {
         // The red line says why the run ended.

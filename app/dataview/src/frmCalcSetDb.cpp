@@ -241,6 +241,9 @@ void frmCalcSetDb::cmdStart_Click()
             return Refuse(QStringLiteral("Please choose a DSN."), cmbDSN_);
         if (cmbTable_->currentText().isEmpty())
             return Refuse(QStringLiteral("Please choose a Table."), cmbTable_);
+        if (const std::optional<QString> refusal =
+                ModelledFieldRefusal(*run_->GetDataSet(dsTrainingSet), ChosenFieldNames()))
+            return Refuse(*refusal, lstFields_[1]);
         if (lstFields_[1]->count() != run_->GetDataSet(dsTrainingSet)->TerminalCount())
             return Refuse(QStringLiteral("The number of selected fields must be equal to the number\r\n"
                                          "of terminals of the Training dataset.\r\n"

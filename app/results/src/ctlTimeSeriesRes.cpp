@@ -178,6 +178,10 @@ void ctlTimeSeriesRes::buildControls()
     dgData->setObjectName(QStringLiteral("dgData"));
     chrtChart = new ChartControl(surface_);
     chrtChart->setObjectName(QStringLiteral("chrtChart"));
+    lblChartRows = new QLabel(surface_);
+    lblChartRows->setObjectName(QStringLiteral("lblChartRows"));
+    lblChartRows->setTextFormat(Qt::PlainText);
+    lblChartRows->hide();
 
     shell::AcceptDigitsOnly(*txtPrediction);
     txtPrediction->installEventFilter(this);
@@ -362,7 +366,14 @@ void ctlTimeSeriesRes::layOut()
         const int gridHeight = HasCalculationErrors ? below - gap : below / 2 - gap;
         dgData->setGeometry(margin, gridTop, width - twips::toPixels(100), std::max(gridHeight, 0));
         const int chartTop = HasCalculationErrors ? height : gridTop + gridHeight + gap;
-        chrtChart->setGeometry(margin, chartTop, width - twips::toPixels(200), std::max(below / 2 - 2 * gap, 0));
+        const int chartWidth = width - twips::toPixels(200);
+        const int chartHeight = std::max(below / 2 - 2 * gap, 0);
+        // The caption of the rows shown takes a line over the chart, out of the chart's height.
+        const bool captioned = !lblChartRows->text().isEmpty() && !HasCalculationErrors;
+        const int captionHeight = captioned ? lblChartRows->sizeHint().height() : 0;
+        lblChartRows->setVisible(captioned);
+        lblChartRows->setGeometry(margin, chartTop, chartWidth, captionHeight);
+        chrtChart->setGeometry(margin, chartTop + captionHeight, chartWidth, std::max(chartHeight - captionHeight, 0));
 
         FlexGridModel& grid = dgData->gridModel();
         if (grid.Cols() < 4)

@@ -257,8 +257,13 @@ void ctlTimeSeriesRes::FillChart()
     ChartData& chart = chrtChart->Data();
     for (const ChartSeriesSpec& spec : specs)
         chart.SetSeriesHidden(spec.ChartColumn, !spec.Visible);
-    fillers_.FillTimeSeriesChart(ChartGridAdapter<FlexGridView>(*dgData), chart, specs, window);
+    const ChartRows shown = fillers_.FillTimeSeriesChart(ChartGridAdapter<FlexGridView>(*dgData), chart, specs, window);
     SharedChartFunctions::SetValueAxisScale(chart);
+    const QString caption = ChartRowsCaption(shown);
+    if (caption != lblChartRows->text()) {
+        lblChartRows->setText(caption);
+        layOut();
+    }
 }
 
 void ctlTimeSeriesRes::AddToChart(std::int32_t pRows, std::int32_t pChartColumn, std::int32_t pDataGridColumn,

@@ -23,8 +23,15 @@ TABBREN_EXPORT QString foldedName(const QString& name);
 // `expected` holds a name more than once, the position that a name stands at counts as its own.
 TABBREN_EXPORT QList<qsizetype> runPositions(const QStringList& names, const QStringList& expected);
 
+// A name as the messages show it: in double quotes, so that one ending in a dot ends no sentence;
+// "(no label)" for an empty or blank one.
+TABBREN_EXPORT QString shownName(const QString& name);
+
 // The words of a refusal: "<subject> name <columns> in another order: <names>, where <reader> reads
-// <expected>. Moved: <name> from column <n> to <m>, .... Values are read by position: <wayOut>"
+// <expected>. Moved: <name> from column <n> to <m>, .... Values are read by position: <wayOut>", the
+// names shown by shownName. A first name that is none of the run's, before the run's names or named
+// as tools name row names, an index or an id, is told to be left out before <wayOut>: "leave out the
+// first column, "id" (an id), and <wayOut>".
 struct ColumnOrderWords {
     QString subject;  // "The labels of the testing file"
     QString columns;  // "the training set's columns"

@@ -3,6 +3,7 @@
 #include "datasets/Export.h"
 
 #include <QList>
+#include <QString>
 #include <QStringView>
 
 #include <optional>
@@ -29,5 +30,17 @@ TABBREN_EXPORT bool inIndexPattern(const QList<QStringView>& values);
 // rows, or a part that kept its first row. Others (115, 117, 120, ...; codes from 100 to 199) may
 // as well be data.
 TABBREN_EXPORT bool countFromFirstRow(const QList<QStringView>& values);
+
+// Whether a label is one that a tool gives a column of row names or an index: R's "" and
+// "row.names" (and "row_names", "rownames", "rowname" and "rn" of its database writers and
+// packages), pandas' "index", "level_0" and "Unnamed: 0"; compared as names are (foldedName), so a
+// label of marks alone ("#") is one too.
+TABBREN_EXPORT bool isRowNamesLabel(const QString& label);
+
+// Whether a first column holds row numbers as tools write them: 1, 2, 3, ... or 0, 1, 2, ... in
+// order, or, under a label of row names (isRowNamesLabel; no label where the set has no labels),
+// row numbers in an index's pattern (inIndexPattern) in any order. Other whole numbers, however
+// small, may be data (a column of measurements, each alone).
+TABBREN_EXPORT bool holdsRowNumbers(const std::optional<QString>& label, const QList<QStringView>& values);
 
 }  // namespace datafile

@@ -3,6 +3,7 @@
 #include "datasets/DataSetEnums.h"
 #include "datasets/Export.h"
 
+#include <QList>
 #include <QString>
 
 #include <cstdint>
@@ -29,5 +30,13 @@ namespace datafile {
 TABBREN_EXPORT QString WithSeparatorHint(const QString& pMessage, const QString& pPath, bool pHasLabels,
                                          SeparatorEnum pChosen, std::optional<std::int32_t> pTerminalCount = {},
                                          const std::function<bool()>& pStop = {});
+
+// For a file whose lines hold another number of values than a reader takes at pChosen (a scoring
+// source): "The rows do split into their values at commas (,): choose that separator." (as
+// WithSeparatorHint says it, after a paragraph break) where the first lines of data (after a labels
+// line with pHasLabels) split at another separator into one of pCounts values, numbers all (but the
+// first line without pHasLabels, which may hold names); empty otherwise.
+TABBREN_EXPORT QString ValueCountSeparatorHint(const QString& pPath, bool pHasLabels, SeparatorEnum pChosen,
+                                               const QList<qsizetype>& pCounts);
 
 }  // namespace datafile

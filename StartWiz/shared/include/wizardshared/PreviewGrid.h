@@ -27,7 +27,7 @@ void FillPreviewGrid(QTableWidget& pGrid, IDataSet3& pSet, int32_t pShown, const
 // pDependentMark (PreviewColumns).
 PreviewColumns PreviewColumnsOf(IDataSet3& pSet, const QString& pLastHeading, const QString& pDependentMark);
 
-// Whether pSet's first column holds row numbers in an index's pattern (datafile::inIndexPattern).
+// Whether pSet's first column holds row numbers as tools write them (datafile::holdsRowNumbers).
 bool FirstColumnCountsRows(IDataSet3& pSet);
 
 // "Loaded <rows> samples; showing <shown> samples."

@@ -72,7 +72,7 @@ QString ScoringValueCount::CountMessage() const
     if (wrongRows_ == 0)
         return {};
     const QString takes = QStringLiteral("the model takes %1").arg(inputs_);
-    if (wrongRows_ == rows_ && wrongAlike_)
+    if (EverySampleOfAnotherCount())
         return QStringLiteral("The file has %1 a line, %2: %3.")
             .arg(valuesText(firstWrongValues_), takes, Advice(firstWrongValues_));
     return QStringLiteral("Sample %1 has %2, %3: %4. %5 of %6 samples %7 another number of values.")

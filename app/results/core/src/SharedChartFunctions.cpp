@@ -7,6 +7,7 @@
 
 #include "utilities/NumberedError.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -131,18 +132,21 @@ bool SharedChartFunctions::SeriesHasPointAt(const ChartSeriesSpec& spec, int row
     return spec.ChartColumn == chartColumn && spec.FromRow <= row && row <= spec.ToRow ? spec.Visible : false;
 }
 
-void SharedChartFunctions::FillTimeSeriesChart(const IChartGrid& grid, ChartData& chart,
-                                               const std::vector<ChartSeriesSpec>& series,
-                                               const RowWindow& window) const
+ChartRows SharedChartFunctions::FillTimeSeriesChart(const IChartGrid& grid, ChartData& chart,
+                                                    const std::vector<ChartSeriesSpec>& series,
+                                                    const RowWindow& window) const
 {
     const int cap = MaxTSChartItems();
     chart.SetRowCount(0);
     const int rows = grid.Rows();
     Window w{};
+    bool capped = false;
     if (window.FromRow == 0 && window.ToRow == 0) {
         w = windowOf(grid, cap);
+        capped = rows > cap;
     } else if (window.ToRow - window.FromRow > cap) {
         w = {cap, grid.TopRow(), grid.TopRow() + cap - 1};
+        capped = true;
     } else {
         w = {window.ToRow - window.FromRow, window.FromRow, window.ToRow};
     }
@@ -162,6 +166,9 @@ void SharedChartFunctions::FillTimeSeriesChart(const IChartGrid& grid, ChartData
         nullTail(chart, static_cast<int>(i) + 1, k);
         chart.SetSeriesMarkersShown(static_cast<int>(i) + 1, w.first == w.last);
     }
+    // Grid rows counted from the first data row, as the grid numbers them.
+    const int fixed = grid.FixedRows();
+    return {w.first - fixed + 1, std::min(w.last, w.first + w.rowCount - 1) - fixed + 1, rows - fixed, capped};
 }
 
 void SharedChartFunctions::SetValueAxisScale(ChartData& chart)

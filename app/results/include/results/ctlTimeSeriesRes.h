@@ -172,4 +172,6 @@ private:
     QList<QFrame*> lnSep;
     FlexGridView* dgData = nullptr;
     ChartControl* chrtChart = nullptr;
+    // Over the chart where it shows a part of the grid's rows: which (ChartRowsCaption).
+    QLabel* lblChartRows = nullptr;
 };

@@ -180,6 +180,28 @@ TEST_F(HelpPagesTest, EachPageSaysWhatTheUserLooksForThere)
           "as labels.",
           "Fields that name the model's inputs in another order are refused for the same reason, whatever Use "
           "Labels says and whatever the case and punctuation of their names"}},
+        {"tree.htm#run",
+         {"Esc presses Stop: while the Run panel is shown, the Esc key stops the evolution as the button does."}},
+        {"tree.htm#timeseries",
+         {"The chart draws at most 1,000 rows of the table",
+          "the line over the chart names the rows it draws, such as \"rows 1-1,000 of 3,165; scroll the grid to move "
+          "them\"",
+          "Scroll the table to move the chart along the series"}},
+        {"wizard.htm#textfiles",
+         {"Runs of other characters at either end of a name are dropped, so Rate % is Rate.",
+          "Letters fold as Unicode's full case folding folds them, so GR\u00d6SSE is Gr\u00f6\u00dfe, STRASSE is "
+          "Stra\u00dfe",
+          "an accent reads the same whether it is written as one character with its letter or as a mark after it",
+          "A first column that is none of the training file's before its names (R's row names, pandas' index, an id) "
+          "is named in the message, to be left out.",
+          "Row numbers are 1, 2, 3, ... or 0, 1, 2, ... in order, as R, pandas and spreadsheets number rows",
+          "Other whole numbers, however small, are taken as data and nothing is said."}},
+        {"wizard.htm#classes",
+         {"which word is 1 is your choice (in R as.integer(x == \"M\"), in pandas (x == \"M\").astype(int))",
+          "T and F, pandas' True and False"}},
+        {"menus.htm#order",
+         {"Runs of other characters at either end of a name are dropped, so Rate % is Rate; letters fold as "
+          "Unicode's full case folding folds them (GR\u00d6SSE is Gr\u00f6\u00dfe"}},
     };
     for (const auto& page : pages) {
         const QString text = shownText(QString::fromLatin1(page.topic));

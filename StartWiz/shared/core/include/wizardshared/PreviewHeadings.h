@@ -18,7 +18,7 @@ struct PreviewColumns {
     QString lastHeading;
     // Follows the last label in brackets; empty when no column is modelled (a series as read).
     QString dependentMark;
-    // The first column holds row numbers in an index's pattern (datafile::inIndexPattern).
+    // The first column holds row numbers as tools write them (datafile::holdsRowNumbers).
     bool firstColumnCountsRows = false;
 };
 

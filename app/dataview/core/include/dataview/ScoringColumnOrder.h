@@ -17,6 +17,11 @@ namespace dataview {
 std::optional<QString> ScoringColumnOrderRefusal(IDataSet3& pTraining, const QStringList& pNames,
                                                  const QString& pSubject, const QString& pWayOut);
 
+// The refusal of fields chosen for scoring, other than the model's inputs in number, that hold the
+// training set's modelled column (as the refusal above compares names): to leave it out. nullopt
+// where they hold the inputs' number or not that column, or the training set has no labels.
+std::optional<QString> ModelledFieldRefusal(IDataSet3& pTraining, const QStringList& pNames);
+
 // Whether any of `pNames` is one of the training set's columns, as the refusal above compares them.
 bool NamesTrainingColumns(IDataSet3& pTraining, const QStringList& pNames);
 

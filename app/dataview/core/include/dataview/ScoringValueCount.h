@@ -19,6 +19,8 @@ public:
     void Note(const QStringList& pValues);
     // What the form's message line says: "" when every row held the model's inputs, each a value.
     QString Message() const;
+    // Whether every sample held one and the same other number of values than the model's inputs.
+    bool EverySampleOfAnotherCount() const { return wrongRows_ > 0 && wrongRows_ == rows_ && wrongAlike_; }
 
 private:
     // What to change, for rows of that many values.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "results/ChartRows.h"
 #include "results/ChartSeriesSpec.h"
 
 #include "datasets/LocaleNumber.h"
@@ -36,9 +37,10 @@ public:
     // Column 1 (hidden) from the given grid column, column 2 from the grid's last column, in the
     // rows where the given column holds a number.
     void FillAllVariablesChart(const IChartGrid& grid, ChartData& chart, int gridColumn, int& first, int& last) const;
-    // Chart column i (from 1) from series[i - 1], each with points only inside its own row range.
-    void FillTimeSeriesChart(const IChartGrid& grid, ChartData& chart, const std::vector<ChartSeriesSpec>& series,
-                             const RowWindow& window) const;
+    // Chart column i (from 1) from series[i - 1], each with points only inside its own row range;
+    // gives back the grid rows shown.
+    ChartRows FillTimeSeriesChart(const IChartGrid& grid, ChartData& chart, const std::vector<ChartSeriesSpec>& series,
+                                  const RowWindow& window) const;
     // Primary value axis from the data of the visible series, 10 % of each extreme's size beyond it.
     static void SetValueAxisScale(ChartData& chart);
 
