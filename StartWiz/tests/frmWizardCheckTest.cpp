@@ -705,12 +705,12 @@ TEST_F(frmWizardCheckTest, ATestingFileWhoseLabelsNameTheTrainingColumnsInAnothe
         const char* moved;          // the names the message says moved, or null where the check step is reached
     };
     const Case cases[] = {
-        {"UrbanPop,Assault,Rape,Murder", "UrbanPop from column 2 to 1, Assault from column 1 to 2"},
+        {"UrbanPop,Assault,Rape,Murder", "\"UrbanPop\" from column 2 to 1, \"Assault\" from column 1 to 2"},
         {"\"Murder\", \"Rape\" ,UrbanPop,Assault",
-         "Murder from column 4 to 1, Rape from column 3 to 2, UrbanPop from column 2 to 3, Assault from column 1 to "
+         "\"Murder\" from column 4 to 1, \"Rape\" from column 3 to 2, \"UrbanPop\" from column 2 to 3, \"Assault\" from column 1 to "
          "4"},
-        {"urbanpop,ASSAULT,Rape,Murder", "urbanpop from column 2 to 1, ASSAULT from column 1 to 2"},
-        {"x,Assault,Rape,Murder", "Assault from column 1 to 2"},
+        {"urbanpop,ASSAULT,Rape,Murder", "\"urbanpop\" from column 2 to 1, \"ASSAULT\" from column 1 to 2"},
+        {"x,Assault,Rape,Murder", "\"Assault\" from column 1 to 2"},
         {"Assault,UrbanPop,Rape,Murder", nullptr},
         {"Assault,UrbanPop,Rape,murder", nullptr},
         {"ASSAULT,urban-pop,Rape,MURDER", nullptr},
@@ -741,10 +741,10 @@ TEST_F(frmWizardCheckTest, ATestingFileWhoseLabelsNameTheTrainingColumnsInAnothe
         ASSERT_EQ(
             window.shell.prompter().messages(),
             QStringList{QStringLiteral("The labels of the testing file name the training set's columns in "
-                                       "another order: %1, where the run reads Assault, UrbanPop, Rape, Murder. "
-                                       "Moved: %2. Values are read by position: write the columns in the run's "
-                                       "order.")
-                            .arg(datafile::columnLabels(labels, ",", 4).join(", "), QString::fromLatin1(c.moved))});
+                                       "another order: \"%1\", where the run reads \"Assault\", \"UrbanPop\", "
+                                       "\"Rape\", \"Murder\". Moved: %2. Values are read by position: write the "
+                                       "columns in the run's order.")
+                            .arg(datafile::columnLabels(labels, ",", 4).join("\", \""), QString::fromLatin1(c.moved))});
         EXPECT_EQ(window.shell.prompter().prompts().back().message.icon, shell::MsgIcon::Critical);
         EXPECT_FALSE(window.control<QPushButton>("cmdNav", 4)->isEnabled());
     }

@@ -577,8 +577,8 @@ TEST_F(frmWizardDatabaseTest, TestingFieldsThatNameTheTrainingFieldsInAnotherOrd
     window.nav(3);
     EXPECT_EQ(window.form->CurrentStep(), StepTestingQuery);
     EXPECT_EQ(window.shell.prompter().messages(),
-              QStringList{"The fields of the testing query name the training query's fields in another order: y, x, "
-                          "z, where the run reads x, y, z. Moved: y from column 2 to 1, x from column 1 to 2. Values "
+              QStringList{"The fields of the testing query name the training query's fields in another order: \"y\", "
+                          "\"x\", \"z\", where the run reads \"x\", \"y\", \"z\". Moved: \"y\" from column 2 to 1, \"x\" from column 1 to 2. Values "
                           "are read by position: query a table or view whose fields stand in the run's order."});
     EXPECT_EQ(window.shell.prompter().prompts().back().message.icon, shell::MsgIcon::Critical);
     EXPECT_FALSE(window.control<QPushButton>("cmdNav", 4)->isEnabled());
@@ -624,10 +624,10 @@ TEST_P(TestingQueryOrder, FieldsInAnotherOrderAreRefusedWhateverUseLabelsSays)
         const char* names;  // as the message names them, or null where the check step is reached
         const char* moved;
     } cases[] = {
-        {"swapped", true, false, "y, x, z", "y from column 2 to 1, x from column 1 to 2"},
-        {"swapped", false, false, "y, x, z", "y from column 2 to 1, x from column 1 to 2"},
-        {"swapped", false, true, "y, x, z", "y from column 2 to 1, x from column 1 to 2"},
-        {"Capitals", false, false, "Y, X, Z", "Y from column 2 to 1, X from column 1 to 2"},
+        {"swapped", true, false, "\"y\", \"x\", \"z\"", "\"y\" from column 2 to 1, \"x\" from column 1 to 2"},
+        {"swapped", false, false, "\"y\", \"x\", \"z\"", "\"y\" from column 2 to 1, \"x\" from column 1 to 2"},
+        {"swapped", false, true, "\"y\", \"x\", \"z\"", "\"y\" from column 2 to 1, \"x\" from column 1 to 2"},
+        {"Capitals", false, false, "\"Y\", \"X\", \"Z\"", "\"Y\" from column 2 to 1, \"X\" from column 1 to 2"},
         {"test", false, false, nullptr, nullptr},
     };
     for (const auto& c : cases) {
@@ -662,7 +662,7 @@ TEST_P(TestingQueryOrder, FieldsInAnotherOrderAreRefusedWhateverUseLabelsSays)
         EXPECT_EQ(window.form->CurrentStep(), StepTestingQuery);
         EXPECT_EQ(window.shell.prompter().messages(),
                   QStringList{QStringLiteral("The fields of the testing query name the training query's fields in "
-                                             "another order: %1, where the run reads x, y, z. Moved: %2. Values are "
+                                             "another order: %1, where the run reads \"x\", \"y\", \"z\". Moved: %2. Values are "
                                              "read by position: query a table or view whose fields stand in the "
                                              "run's order.")
                                   .arg(QString::fromLatin1(c.names), QString::fromLatin1(c.moved))});

@@ -299,9 +299,9 @@ TEST_P(ChangeSetFromServerQuery, FieldsThatNameTheRunsVariablesInAnotherOrderAre
         const char* names;  // as the message names them, or null where the set is taken
         const char* moved;
     } cases[] = {
-        {"swapped", true, "y, x, z", "y from column 2 to 1, x from column 1 to 2"},
-        {"swapped", false, "y, x, z", "y from column 2 to 1, x from column 1 to 2"},
-        {"Capitals", false, "Y, X, Z", "Y from column 2 to 1, X from column 1 to 2"},
+        {"swapped", true, "\"y\", \"x\", \"z\"", "\"y\" from column 2 to 1, \"x\" from column 1 to 2"},
+        {"swapped", false, "\"y\", \"x\", \"z\"", "\"y\" from column 2 to 1, \"x\" from column 1 to 2"},
+        {"Capitals", false, "\"Y\", \"X\", \"Z\"", "\"Y\" from column 2 to 1, \"X\" from column 1 to 2"},
         {"test", false, nullptr, nullptr},
     };
     int number = 0;
@@ -352,7 +352,7 @@ TEST_P(ChangeSetFromServerQuery, FieldsThatNameTheRunsVariablesInAnotherOrderAre
         }
         EXPECT_EQ(shell.prompter().messages(),
                   QStringList{QStringLiteral("The fields of the query name the run's variables in another order: %1, "
-                                             "where the run reads x, y, z. Moved: %2. Values are read by position: "
+                                             "where the run reads \"x\", \"y\", \"z\". Moved: %2. Values are read by position: "
                                              "query a table or view whose fields stand in the run's order.")
                                   .arg(QString::fromLatin1(c.names), QString::fromLatin1(c.moved))});
         EXPECT_EQ(RunState(*run), before);

@@ -121,9 +121,10 @@ std::optional<QString> columnOrderRefusal(const QStringList& names, const QStrin
                          .arg(shownName(names[i]), QString::number(at[i] + 1), QString::number(i + 1));
     if (moved.isEmpty())
         return std::nullopt;
-    // A first column that is none of the run's before the run's names (R's row names, pandas' index,
-    // an id): named, and to be left out.
-    const QString first = at.front() < 0 && (shiftedByOne(at) || !rowLabelsKind(names.front()).isEmpty())
+    // A first column that is none of the run's (R's row names, pandas' index, an id, or one more
+    // column before the run's names): named, and to be left out.
+    const bool extra = shiftedByOne(at) && names.size() > inputCount;
+    const QString first = at.front() < 0 && (extra || !rowLabelsKind(names.front()).isEmpty())
                               ? firstColumnWayOut(names.front())
                               : QString();
     // Names of the inputs alone, as many as those or fewer, are shown against the inputs.

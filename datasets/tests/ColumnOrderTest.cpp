@@ -106,9 +106,13 @@ TEST(ColumnOrderTest, OneOfTheRunsNamesAtAnotherPositionIsRefused)
          "\"Agriculture\" from column 1 to 2, \"Examination\" from column 2 to 3, \"Education\" from column 3 to 4, "
          "\"Catholic\" from column 4 to 5, \"Infant.Mortality\" from column 5 to 6",
          "leave out the first column, \"Unnamed: 0\" (pandas' index), and "},  // pandas' index read back
+        {"Sample,Agriculture,Examination,Education,Catholic,Infant.Mortality",
+         "\"Agriculture\" from column 1 to 2, \"Examination\" from column 2 to 3, \"Education\" from column 3 to 4, "
+         "\"Catholic\" from column 4 to 5, \"Infant.Mortality\" from column 5 to 6",
+         "leave out the first column, \"Sample\", which the run does not have, and "},  // one more column first
         {"Sample,Agriculture,Examination,Education",
-         "\"Agriculture\" from column 1 to 2, \"Examination\" from column 2 to 3, \"Education\" from column 3 to 4",
-         "leave out the first column, \"Sample\", which the run does not have, and "},  // another column first
+         "\"Agriculture\" from column 1 to 2, \"Examination\" from column 2 to 3, \"Education\" from column 3 to "
+         "4"},  // a column first, the inputs' number of names
         {"index,Examination,Agriculture", "\"Agriculture\" from column 1 to 3",
          "leave out the first column, \"index\" (pandas' index), and "},  // pandas' index, names shuffled
         {"Agriculture,Agriculture,Education,Catholic,Infant.Mortality",

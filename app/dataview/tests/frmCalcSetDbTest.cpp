@@ -240,9 +240,9 @@ TEST_F(DbScoringTest, FieldsNamingTheInputsInAnotherOrderAreRefused)
         shell.prompter().answer(shell::MsgAnswer::OK);
         start();
         EXPECT_EQ(shell.prompter().messages(),
-                  QStringList{"The fields chosen name the model's inputs in another order: y, x, where the model "
-                              "reads x, y. Moved: y from column 2 to 1, x from column 1 to 2. Values are read by "
-                              "position: choose the fields in the model's order."});
+                  QStringList{"The fields chosen name the model's inputs in another order: \"y\", \"x\", where the "
+                              "model reads \"x\", \"y\". Moved: \"y\" from column 2 to 1, \"x\" from column 1 to 2. "
+                              "Values are read by position: choose the fields in the model's order."});
         EXPECT_EQ(form->focusWidget()->objectName(), "lstFields");
         EXPECT_EQ(read("out.txt"), "keep");
     }
@@ -250,6 +250,44 @@ TEST_F(DbScoringTest, FieldsNamingTheInputsInAnotherOrderAreRefused)
     prepare("Named", {"x", "y"}, true);
     start();
     EXPECT_EQ(read("out.txt"), "x;y;OUTPUT\r\n1;2;5\r\n3;4;11\r\n");
+    EXPECT_TRUE(shell.errors().reports.empty());
+}
+
+// The modelled column chosen beside all the inputs, or before them, is told to be left out, as a text
+// file that holds it is; a first field of an id before the inputs is named and to be left out.
+TEST_F(DbScoringTest, TheModelledColumnOrAnIdChosenIsToldToBeLeftOut)
+{
+    box->execute("qeltest", {"CREATE TABLE Whole (id INTEGER, x REAL, y REAL, target REAL)",
+                             "INSERT INTO Whole VALUES (1, 1, 2, 5), (2, 3, 4, 11)"});
+    const QString modelled = "The fields chosen hold the modelled column, \"target\", which the model predicts: "
+                             "leave it out. The model takes 2 fields, its inputs in the order of its training data.";
+    const struct {
+        QStringList fields;
+        QString message;
+    } cases[] = {
+        {{"x", "y", "target"}, modelled},
+        {{"target", "x", "y"}, modelled},
+        {{"x", "target"},
+         "The fields chosen name the run's columns in another order: \"x\", \"target\", where the run reads \"x\", "
+         "\"y\", \"target\". Moved: \"target\" from column 3 to 2. Values are read by position: leave out the "
+         "modelled column, \"target\", and choose the fields in the model's order."},
+        {{"id", "x"},
+         "The fields chosen name the model's inputs in another order: \"id\", \"x\", where the model reads \"x\", "
+         "\"y\". Moved: \"x\" from column 1 to 2. Values are read by position: leave out the first column, \"id\" (an "
+         "id), and choose the fields in the model's order."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fields.join(',').toStdString());
+        choose("cmbTable", "Scores");
+        prepare("Whole", c.fields, true);
+        write("out.txt", "keep");
+        shell.prompter().clearPrompts();
+        shell.prompter().answer(shell::MsgAnswer::OK);
+        start();
+        EXPECT_EQ(shell.prompter().messages().join('|').toStdString(), c.message.toStdString());
+        EXPECT_EQ(form->focusWidget()->objectName(), "lstFields");
+        EXPECT_EQ(read("out.txt"), "keep");
+    }
     EXPECT_TRUE(shell.errors().reports.empty());
 }
 
@@ -947,10 +985,10 @@ TEST_P(DbScoringOnServer, FoldedFieldNamesInAnotherOrderAreRefused)
         shell.prompter().answer(shell::MsgAnswer::OK);
         start(*form);
         EXPECT_EQ(shell.prompter().messages(),
-                  QStringList{QStringLiteral("The fields chosen name the model's inputs in another order: %1, %2, "
-                                             "where the model reads Infant.Mortality, Catholic. Moved: %1 from column "
-                                             "2 to 1, %2 from column 1 to 2. Values are read by position: choose the "
-                                             "fields in the model's order.")
+                  QStringList{QStringLiteral("The fields chosen name the model's inputs in another order: \"%1\", "
+                                             "\"%2\", where the model reads \"Infant.Mortality\", \"Catholic\". "
+                                             "Moved: \"%1\" from column 2 to 1, \"%2\" from column 1 to 2. Values are "
+                                             "read by position: choose the fields in the model's order.")
                                   .arg(catholic, infant)});
         EXPECT_EQ(read("out.txt"), "keep");
         EXPECT_TRUE(idle(*form));

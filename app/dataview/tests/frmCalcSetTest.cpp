@@ -435,8 +435,8 @@ TEST_F(TextScoringTest, ADecimalCommaCsvSourceIsRefusedOnce)
 TEST_F(TextScoringTest, LabelsNamingTheRunsColumnsInAnotherOrderAreRefused)
 {
     const QString wayOut = " Values are read by position: write the columns in the model's order.";
-    const QString swapped = "name the model's inputs in another order: %1, where the model reads x, y. Moved: %2 from "
-                            "column 2 to 1, %3 from column 1 to 2." +
+    const QString swapped = "name the model's inputs in another order: %1, where the model reads \"x\", \"y\". "
+                            "Moved: \"%2\" from column 2 to 1, \"%3\" from column 1 to 2." +
                             wayOut;
     const QString ticked = "The labels of the source file ";
     const QString unticked = "The names on the first line of the source file ";
@@ -449,27 +449,53 @@ TEST_F(TextScoringTest, LabelsNamingTheRunsColumnsInAnotherOrderAreRefused)
         QString message;  // the red line; the output is missing where it is a refusal
         QByteArray output;
     } cases[] = {
-        {"the inputs swapped", "y,x\r\n2,1\r\n", true, ticked + swapped.arg("y, x", "y", "x"), "<missing>"},
-        {"quoted, with blanks", "\"y\" , x \r\n2,1\r\n", true, ticked + swapped.arg("y, x", "y", "x"), "<missing>"},
-        {"another case", "Y,x\r\n1,2\r\n", true, ticked + swapped.arg("Y, x", "Y", "x"), "<missing>"},
+        {"the inputs swapped", "y,x\r\n2,1\r\n", true, ticked + swapped.arg("\"y\", \"x\"", "y", "x"), "<missing>"},
+        {"quoted, with blanks", "\"y\" , x \r\n2,1\r\n", true, ticked + swapped.arg("\"y\", \"x\"", "y", "x"), "<missing>"},
+        {"another case", "Y,x\r\n1,2\r\n", true, ticked + swapped.arg("\"Y\", \"x\"", "Y", "x"), "<missing>"},
         {"partly renamed", "a,x\r\n1,2\r\n", true,
          ticked +
-             "name the model's inputs in another order: a, x, where the model reads x, y. Moved: x from column 1 "
-             "to 2." +
+             "name the model's inputs in another order: \"a\", \"x\", where the model reads \"x\", \"y\". Moved: \"x\" "
+             "from column 1 to 2." +
              wayOut,
          "<missing>"},
         {"the modelled column first", "target,x,y\r\n5,1,2\r\n", true,
-         ticked + "name the run's columns in another order: target, x, y, where the run reads x, y, target. Moved: "
-                  "target from column 3 to 1, x from column 1 to 2, y from column 2 to 3. Values are read by "
-                  "position: leave out the modelled column, target, and write the columns in the model's order.",
+         ticked + "name the run's columns in another order: \"target\", \"x\", \"y\", where the run reads \"x\", "
+                  "\"y\", \"target\". Moved: \"target\" from column 3 to 1, \"x\" from column 1 to 2, \"y\" from "
+                  "column 2 to 3. Values are read by position: leave out the modelled column, \"target\", and write "
+                  "the columns in the model's order.",
          "<missing>"},
         {"the modelled column in its place, the inputs swapped", "Y,X,Target\r\n2,1,5\r\n", true,
-         ticked + "name the run's columns in another order: Y, X, Target, where the run reads x, y, target. Moved: Y "
-                  "from column 2 to 1, X from column 1 to 2. Values are read by position: leave out the modelled "
-                  "column, target, and write the columns in the model's order.",
+         ticked + "name the run's columns in another order: \"Y\", \"X\", \"Target\", where the run reads \"x\", "
+                  "\"y\", \"target\". Moved: \"Y\" from column 2 to 1, \"X\" from column 1 to 2. Values are read "
+                  "by position: leave out the modelled column, \"target\", and write the columns in the model's "
+                  "order.",
          "<missing>"},
-        {"Use Labels unticked", "y,x\r\n1,2\r\n", false, unticked + swapped.arg("y, x", "y", "x"), "<missing>"},
-        {"unticked, names quoted and folded", "\"Y\";\"x\"\r\n1;2\r\n", false, unticked + swapped.arg("Y, x", "Y", "x"),
+        {"R's row names first", "\"\",\"x\",\"y\"\r\n\"1\",1,2\r\n", true,
+         ticked + "name the run's columns in another order: (no label), \"x\", \"y\", where the run reads \"x\", "
+                  "\"y\", \"target\". Moved: \"x\" from column 1 to 2, \"y\" from column 2 to 3. Values are read "
+                  "by position: leave out the first column, which has no label (R's row names or pandas' index), and "
+                  "write the columns in the model's order.",
+         "<missing>"},
+        {"pandas' index first", ",x,y\r\n0,1,2\r\n", true,
+         ticked + "name the run's columns in another order: (no label), \"x\", \"y\", where the run reads \"x\", "
+                  "\"y\", \"target\". Moved: \"x\" from column 1 to 2, \"y\" from column 2 to 3. Values are read "
+                  "by position: leave out the first column, which has no label (R's row names or pandas' index), and "
+                  "write the columns in the model's order.",
+         "<missing>"},
+        {"an id first", "id,x,y\r\n7,1,2\r\n", true,
+         ticked + "name the run's columns in another order: \"id\", \"x\", \"y\", where the run reads \"x\", "
+                  "\"y\", \"target\". Moved: \"x\" from column 1 to 2, \"y\" from column 2 to 3. Values are read "
+                  "by position: leave out the first column, \"id\" (an id), and write the columns in the model's "
+                  "order.",
+         "<missing>"},
+        {"pandas' index read back first, a name ending in a dot", "Unnamed: 0,x,y.\r\n0,1,2\r\n", true,
+         ticked + "name the run's columns in another order: \"Unnamed: 0\", \"x\", \"y.\", where the run reads "
+                  "\"x\", \"y\", \"target\". Moved: \"x\" from column 1 to 2, \"y.\" from column 2 to 3. Values "
+                  "are read by position: leave out the first column, \"Unnamed: 0\" (pandas' index), and write the "
+                  "columns in the model's order.",
+         "<missing>"},
+        {"Use Labels unticked", "y,x\r\n1,2\r\n", false, unticked + swapped.arg("\"y\", \"x\"", "y", "x"), "<missing>"},
+        {"unticked, names quoted and folded", "\"Y\";\"x\"\r\n1;2\r\n", false, unticked + swapped.arg("\"Y\", \"x\"", "Y", "x"),
          "<missing>"},
         {"the run's order", "x,y\r\n1,2\r\n", true, "", "x,y,OUTPUT\r\n1,2,5\r\n"},
         {"the run's order in another case", "X,Y\r\n1,2\r\n", true, "", "X,Y,OUTPUT\r\n1,2,5\r\n"},
@@ -486,7 +512,7 @@ TEST_F(TextScoringTest, LabelsNamingTheRunsColumnsInAnotherOrderAreRefused)
         setUp(*form, c.input, c.input.contains(';') ? 3 : 2, 2, c.labels, true);
         QFile::remove(path("out.txt"));
         start(*form);
-        EXPECT_EQ(control<QLabel>(*form, "lblResults", 3).text(), c.message);
+        EXPECT_EQ(control<QLabel>(*form, "lblResults", 3).text().toStdString(), c.message.toStdString());
         EXPECT_EQ(read("out.txt"), c.output);
         EXPECT_EQ(read("input.txt"), c.input);
     }
