@@ -227,6 +227,49 @@ TEST_F(TextScoringTest, RowsOfAnotherValueCountAreToldOnceAndTheHeaderNamesTheRo
         << box.mapTo(form.get(), QPoint()).y() << " != " << boxPlace.y();
 }
 
+// A file written with another separator than the one chosen (a CSV file at the form's default space)
+// holds one value a line: the red line names the separator that splits its lines into the model's
+// inputs, or into the inputs and the modelled column, as the wizard's check does.
+TEST_F(TextScoringTest, LinesOfAnotherCountNameTheSeparatorThatReadsThem)
+{
+    const QString hint = "\r\n\r\nThe rows do split into their values at %1: choose that separator.";
+    const struct {
+        const char* what;
+        QByteArray input;
+        bool labels;
+        QString message;
+    } cases[] = {
+        {"a CSV file", "1,2\r\n3,4\r\n", false,
+         "The file has 1 value a line, the model takes 2: a line holds all of its inputs, in the order of its "
+         "training data." +
+             hint.arg("commas (,)")},
+        {"a CSV file with labels", "x,y\r\n1,2\r\n3,4\r\n", true,
+         "The file has 1 value a line, the model takes 2: a line holds all of its inputs, in the order of its "
+         "training data." +
+             hint.arg("commas (,)")},
+        {"a CSV file with the modelled column", "1,2,5\r\n3,4,11\r\n", false,
+         "The file has 1 value a line, the model takes 2: a line holds all of its inputs, in the order of its "
+         "training data." +
+             hint.arg("commas (,)")},
+        {"semicolons", "1;2\r\n3;4\r\n", false,
+         "The file has 1 value a line, the model takes 2: a line holds all of its inputs, in the order of its "
+         "training data." +
+             hint.arg("semicolons (;)")},
+        {"no separator reads it", "1,2,3,4\r\n3,4,5,6\r\n", false,
+         "The file has 1 value a line, the model takes 2: a line holds all of its inputs, in the order of its "
+         "training data."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto form = open();
+        setUp(*form, c.input, 0, 2, c.labels, true);
+        QFile::remove(path("out.txt"));
+        start(*form);
+        EXPECT_EQ(control<QLabel>(*form, "lblResults", 3).text().toStdString(), c.message.toStdString());
+    }
+    EXPECT_TRUE(shell.prompter().prompts().empty());
+}
+
 // A field left empty between two separators (Tab, comma or semicolon) is a missing value: its row
 // gets its error line, and the red line names the first sample and column that hold one and how
 // many samples do, beside what it says of rows of another number of values.

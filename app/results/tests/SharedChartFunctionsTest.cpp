@@ -218,6 +218,44 @@ INSTANTIATE_TEST_SUITE_P(
         TimeSeriesCase{"TwoSamplesHideMarkers", 3, 1, {0, 0}, threeSeries, 2, {"1 2", "10 20", "- -"}, false}),
     [](const testing::TestParamInfo<TimeSeriesCase>& info) { return info.param.name; });
 
+// The time-series chart gives back the rows it shows, and the caption over it names them: the cap's
+// rows from the grid's top row, to be moved by scrolling, or the part a window chose; nothing where
+// every row shows.
+TEST(TimeSeriesChartRows, TheCaptionNamesTheRowsShown)
+{
+    const shell::AppSettings settings = capsOf(500, 1000);
+    const SharedChartFunctions fillers(settings, QLocale::c());
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    const std::vector<ChartSeriesSpec> series{{1, 1, 1, 3165, true}, {2, 2, 1, 3165, true}};
+    const struct {
+        const char* what;
+        int rows;  // header included
+        int topRow;
+        RowWindow window;
+        QString caption;
+    } cases[] = {
+        {"a long series from its top", 3166, 1, {0, 0}, "rows 1-1,000 of 3,165; scroll the grid to move them"},
+        {"scrolled", 3166, 2001, {0, 0}, "rows 2,001-3,000 of 3,165; scroll the grid to move them"},
+        {"scrolled near the end", 3166, 3100, {0, 0}, "rows 3,100-3,165 of 3,165; scroll the grid to move them"},
+        {"a window longer than the cap", 3166, 5, {1, 3166}, "rows 5-1,004 of 3,165; scroll the grid to move them"},
+        {"a window of the predictions", 3166, 1, {3161, 3166}, "rows 3,161-3,165 of 3,165"},
+        {"as many rows as the cap", 1001, 1, {0, 0}, ""},
+        {"a short series", 12, 3, {0, 0}, ""},
+        {"no rows", 1, 1, {0, 0}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ChartData chart;
+        chart.SetColumnCount(2);
+        const ChartRows shown = fillers.FillTimeSeriesChart(gridOf(c.rows, c.topRow), chart, series, c.window);
+        EXPECT_EQ(ChartRowsCaption(shown, english).toStdString(), c.caption.toStdString());
+        // The chart's first point is the first row named.
+        if (!c.caption.isEmpty()) {
+            EXPECT_EQ(chart.Point(1, 1), std::optional<double>(shown.first));
+        }
+    }
+}
+
 struct ScaleCase {
     const char* name;
     std::vector<std::vector<std::optional<double>>> columns;

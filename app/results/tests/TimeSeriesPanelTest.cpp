@@ -10,6 +10,7 @@
 #include "objectmodel/Models.h"
 
 #include "shelltest/RecordingPanelHost.h"
+#include "shelltest/ScopedLocale.h"
 #include "shelltest/ShellTestContext.h"
 #include "testruns/RunFixtures.h"
 
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -115,6 +117,38 @@ TEST_F(TimeSeriesPanelTest, PredictionModeShowsTheTrainingRowsThenThePredictedPo
     EXPECT_EQ(run->RunModels()->CurrentModel()->TrainingFitness(), 21 * 100);
     EXPECT_EQ(valueOf(*run, "tsp_main#tsPredictions").toInt(), 3);
     screenshot("time-series-prediction.png");
+    EXPECT_TRUE(shell.errors().reports.empty());
+}
+
+// A series longer than the chart's 1,000 rows: the line over the chart names the rows it draws and
+// follows the grid as it scrolls; a series of fewer rows has no such line.
+TEST_F(TimeSeriesPanelTest, TheChartOfALongSeriesNamesTheRowsItShows)
+{
+    const ScopedLocale english(pointLocale());
+    const std::shared_ptr<::Run> run = runs.make({.values = 1203});
+    std::shared_ptr<::Run> data = run;
+    panel.Restore(data, QStringLiteral("0"));
+    ASSERT_EQ(grid().Rows(), 1202);  // 1,200 samples and the predicted point under the header
+    const QLabel& caption = control<QLabel>("lblChartRows");
+    EXPECT_EQ(caption.text(), "rows 1-1,000 of 1,201; scroll the grid to move them");
+    EXPECT_TRUE(caption.isVisible());
+    // The line stands over the chart, whole.
+    const QWidget& chart = control<ChartControl>("chrtChart");
+    EXPECT_LE(caption.geometry().bottom(), chart.geometry().top());
+    EXPECT_GE(caption.width(), caption.fontMetrics().horizontalAdvance(caption.text()));
+
+    grid().verticalScrollBar()->setValue(150);
+    EXPECT_EQ(grid().TopRow(), 151);
+    EXPECT_EQ(caption.text(), "rows 151-1,150 of 1,201; scroll the grid to move them");
+    grid().verticalScrollBar()->setValue(grid().verticalScrollBar()->maximum());
+    EXPECT_TRUE(caption.text().endsWith("-1,201 of 1,201; scroll the grid to move them")) << caption.text().toStdString();
+    screenshot("time-series-long.png");
+
+    const std::shared_ptr<::Run> shortRun = runs.make({});
+    data = shortRun;
+    panel.Restore(data, QStringLiteral("0"));
+    EXPECT_EQ(caption.text(), "");
+    EXPECT_FALSE(caption.isVisible());
     EXPECT_TRUE(shell.errors().reports.empty());
 }
 
