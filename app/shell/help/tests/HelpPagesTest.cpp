@@ -172,7 +172,7 @@ TEST_F(HelpPagesTest, EachPageSaysWhatTheUserLooksForThere)
           "predicts",
           "A line that holds another number of values gives the line \"#ERROR: INVALID NUMBER OF INDEPENDENT "
           "VARIABLES\" in the output file, and the red line of the form says how many values the lines held and "
-          "how many the model takes.",
+          "how many the model takes;",
           "a file that holds the modelled column is told to leave it out",
           "The first line counts as names with Use Labels ticked, and unticked too where none of its values is a "
           "number.",
@@ -199,6 +199,12 @@ TEST_F(HelpPagesTest, EachPageSaysWhatTheUserLooksForThere)
         {"wizard.htm#classes",
          {"which word is 1 is your choice (in R as.integer(x == \"M\"), in pandas (x == \"M\").astype(int))",
           "T and F, pandas' True and False"}},
+        {"menus.htm#scoring",
+         {"where every line holds one and the same other number, and another separator splits the lines into the "
+          "model's inputs (a CSV file scored with spaces), the red line names that separator.",
+          "Fields chosen that hold the modelled column are refused with its name, to be left out",
+          "A first column or field of R's row names, pandas' index or an id before the model's inputs is named in the "
+          "message, to be left out."}},
         {"menus.htm#order",
          {"Runs of other characters at either end of a name are dropped, so Rate % is Rate; letters fold as "
           "Unicode's full case folding folds them (GR\u00d6SSE is Gr\u00f6\u00dfe"}},
