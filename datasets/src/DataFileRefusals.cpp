@@ -1,5 +1,6 @@
 #include "DataFileRefusals.h"
 
+#include "datasets/ColumnOrder.h"
 #include "datasets/DataFileText.h"
 #include "datasets/RowNumbers.h"
 
@@ -206,7 +207,7 @@ std::optional<QString> unnamedFirstColumnRefusal(const QString& line, const QStr
         return std::nullopt;
     const qsizetype count = names.size();
     const bool blankFirst = startsWithBlankLabel(line, separatorText, count, columns);
-    const bool pandasName = count == columns && names.front() == kPandasUnnamed;
+    const bool pandasName = count == columns && foldedName(names.front()) == foldedName(kPandasUnnamed);
     if (!blankFirst && !pandasName && !(count == columns && isBlank(names.front())))
         return std::nullopt;
     const bool printed = blankFirst && headsAlignedColumns(line, first.firstRow);
