@@ -706,9 +706,9 @@ TEST_F(frmWizardCheckTest, ATestingFileWhoseLabelsNameTheTrainingColumnsInAnothe
     };
     const Case cases[] = {
         {"UrbanPop,Assault,Rape,Murder", "\"UrbanPop\" from column 2 to 1, \"Assault\" from column 1 to 2"},
-        {"\"Murder\", \"Rape\" ,UrbanPop,Assault",
-         "\"Murder\" from column 4 to 1, \"Rape\" from column 3 to 2, \"UrbanPop\" from column 2 to 3, \"Assault\" from column 1 to "
-         "4"},
+        {"\"Murder\", \"Rape\" ,UrbanPop,Assault", "\"Murder\" from column 4 to 1, \"Rape\" from column 3 to 2, "
+                                                   "\"UrbanPop\" from column 2 to 3, \"Assault\" from column 1 to "
+                                                   "4"},
         {"urbanpop,ASSAULT,Rape,Murder", "\"urbanpop\" from column 2 to 1, \"ASSAULT\" from column 1 to 2"},
         {"x,Assault,Rape,Murder", "\"Assault\" from column 1 to 2"},
         {"Assault,UrbanPop,Rape,Murder", nullptr},

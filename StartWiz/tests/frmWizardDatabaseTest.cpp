@@ -578,7 +578,8 @@ TEST_F(frmWizardDatabaseTest, TestingFieldsThatNameTheTrainingFieldsInAnotherOrd
     EXPECT_EQ(window.form->CurrentStep(), StepTestingQuery);
     EXPECT_EQ(window.shell.prompter().messages(),
               QStringList{"The fields of the testing query name the training query's fields in another order: \"y\", "
-                          "\"x\", \"z\", where the run reads \"x\", \"y\", \"z\". Moved: \"y\" from column 2 to 1, \"x\" from column 1 to 2. Values "
+                          "\"x\", \"z\", where the run reads \"x\", \"y\", \"z\". Moved: \"y\" from column 2 to 1, "
+                          "\"x\" from column 1 to 2. Values "
                           "are read by position: query a table or view whose fields stand in the run's order."});
     EXPECT_EQ(window.shell.prompter().prompts().back().message.icon, shell::MsgIcon::Critical);
     EXPECT_FALSE(window.control<QPushButton>("cmdNav", 4)->isEnabled());
@@ -661,10 +662,11 @@ TEST_P(TestingQueryOrder, FieldsInAnotherOrderAreRefusedWhateverUseLabelsSays)
         }
         EXPECT_EQ(window.form->CurrentStep(), StepTestingQuery);
         EXPECT_EQ(window.shell.prompter().messages(),
-                  QStringList{QStringLiteral("The fields of the testing query name the training query's fields in "
-                                             "another order: %1, where the run reads \"x\", \"y\", \"z\". Moved: %2. Values are "
-                                             "read by position: query a table or view whose fields stand in the "
-                                             "run's order.")
+                  QStringList{QStringLiteral(
+                                  "The fields of the testing query name the training query's fields in "
+                                  "another order: %1, where the run reads \"x\", \"y\", \"z\". Moved: %2. Values are "
+                                  "read by position: query a table or view whose fields stand in the "
+                                  "run's order.")
                                   .arg(QString::fromLatin1(c.names), QString::fromLatin1(c.moved))});
         EXPECT_FALSE(window.control<QPushButton>("cmdNav", 4)->isEnabled());
     }

@@ -222,9 +222,10 @@ TEST_F(ChangeSetWizTest, AFailureIsReportedOnceAndRaisedAs43000UnlessHandled)
 // are read as ever.
 TEST_F(ChangeSetWizTest, LabelsThatNameTheRunsVariablesInAnotherOrderAreRefused)
 {
-    const QString refusal = "The labels of the data file name the run's variables in another order: %1, where the "
-                            "run reads \"x\", \"y\", \"z\". Moved: %2. Values are read by position: write the columns in the "
-                            "run's order.";
+    const QString refusal =
+        "The labels of the data file name the run's variables in another order: %1, where the "
+        "run reads \"x\", \"y\", \"z\". Moved: %2. Values are read by position: write the columns in the "
+        "run's order.";
     struct Case {
         bool create;
         DataSetEnum set;
@@ -232,9 +233,12 @@ TEST_F(ChangeSetWizTest, LabelsThatNameTheRunsVariablesInAnotherOrderAreRefused)
         QString message;    // "" where the file is taken
     };
     const Case cases[] = {
-        {false, dsTestingSet, "y x z", refusal.arg("\"y\", \"x\", \"z\"", "\"y\" from column 2 to 1, \"x\" from column 1 to 2")},
-        {false, dsTrainingSet, "z y x", refusal.arg("\"z\", \"y\", \"x\"", "\"z\" from column 3 to 1, \"x\" from column 1 to 3")},
-        {true, dsTestingSet, "\"y\" \"x\" \"z\"", refusal.arg("\"y\", \"x\", \"z\"", "\"y\" from column 2 to 1, \"x\" from column 1 to 2")},
+        {false, dsTestingSet, "y x z",
+         refusal.arg("\"y\", \"x\", \"z\"", "\"y\" from column 2 to 1, \"x\" from column 1 to 2")},
+        {false, dsTrainingSet, "z y x",
+         refusal.arg("\"z\", \"y\", \"x\"", "\"z\" from column 3 to 1, \"x\" from column 1 to 3")},
+        {true, dsTestingSet, "\"y\" \"x\" \"z\"",
+         refusal.arg("\"y\", \"x\", \"z\"", "\"y\" from column 2 to 1, \"x\" from column 1 to 2")},
         {false, dsTestingSet, "Y w Z", refusal.arg("\"Y\", \"w\", \"Z\"", "\"Y\" from column 2 to 1")},
         {false, dsTestingSet, "x y z", ""},
         {false, dsTestingSet, "X Y Z", ""},

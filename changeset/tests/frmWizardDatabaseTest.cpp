@@ -351,10 +351,11 @@ TEST_P(ChangeSetFromServerQuery, FieldsThatNameTheRunsVariablesInAnotherOrderAre
             continue;
         }
         EXPECT_EQ(shell.prompter().messages(),
-                  QStringList{QStringLiteral("The fields of the query name the run's variables in another order: %1, "
-                                             "where the run reads \"x\", \"y\", \"z\". Moved: %2. Values are read by position: "
-                                             "query a table or view whose fields stand in the run's order.")
-                                  .arg(QString::fromLatin1(c.names), QString::fromLatin1(c.moved))});
+                  QStringList{
+                      QStringLiteral("The fields of the query name the run's variables in another order: %1, "
+                                     "where the run reads \"x\", \"y\", \"z\". Moved: %2. Values are read by position: "
+                                     "query a table or view whose fields stand in the run's order.")
+                          .arg(QString::fromLatin1(c.names), QString::fromLatin1(c.moved))});
         EXPECT_EQ(RunState(*run), before);
         const QString path = run->Path();
         run->Disconnect(0);

@@ -493,7 +493,8 @@ TEST_F(TextScoringTest, LabelsNamingTheRunsColumnsInAnotherOrderAreRefused)
         QByteArray output;
     } cases[] = {
         {"the inputs swapped", "y,x\r\n2,1\r\n", true, ticked + swapped.arg("\"y\", \"x\"", "y", "x"), "<missing>"},
-        {"quoted, with blanks", "\"y\" , x \r\n2,1\r\n", true, ticked + swapped.arg("\"y\", \"x\"", "y", "x"), "<missing>"},
+        {"quoted, with blanks", "\"y\" , x \r\n2,1\r\n", true, ticked + swapped.arg("\"y\", \"x\"", "y", "x"),
+         "<missing>"},
         {"another case", "Y,x\r\n1,2\r\n", true, ticked + swapped.arg("\"Y\", \"x\"", "Y", "x"), "<missing>"},
         {"partly renamed", "a,x\r\n1,2\r\n", true,
          ticked +
@@ -538,8 +539,8 @@ TEST_F(TextScoringTest, LabelsNamingTheRunsColumnsInAnotherOrderAreRefused)
                   "columns in the model's order.",
          "<missing>"},
         {"Use Labels unticked", "y,x\r\n1,2\r\n", false, unticked + swapped.arg("\"y\", \"x\"", "y", "x"), "<missing>"},
-        {"unticked, names quoted and folded", "\"Y\";\"x\"\r\n1;2\r\n", false, unticked + swapped.arg("\"Y\", \"x\"", "Y", "x"),
-         "<missing>"},
+        {"unticked, names quoted and folded", "\"Y\";\"x\"\r\n1;2\r\n", false,
+         unticked + swapped.arg("\"Y\", \"x\"", "Y", "x"), "<missing>"},
         {"the run's order", "x,y\r\n1,2\r\n", true, "", "x,y,OUTPUT\r\n1,2,5\r\n"},
         {"the run's order in another case", "X,Y\r\n1,2\r\n", true, "", "X,Y,OUTPUT\r\n1,2,5\r\n"},
         {"other names", "y1,x1\r\n1,2\r\n", true, "", "y1,x1,OUTPUT\r\n1,2,5\r\n"},

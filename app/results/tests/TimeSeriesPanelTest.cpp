@@ -141,7 +141,8 @@ TEST_F(TimeSeriesPanelTest, TheChartOfALongSeriesNamesTheRowsItShows)
     EXPECT_EQ(grid().TopRow(), 151);
     EXPECT_EQ(caption.text(), "rows 151-1,150 of 1,201; scroll the grid to move them");
     grid().verticalScrollBar()->setValue(grid().verticalScrollBar()->maximum());
-    EXPECT_TRUE(caption.text().endsWith("-1,201 of 1,201; scroll the grid to move them")) << caption.text().toStdString();
+    EXPECT_TRUE(caption.text().endsWith("-1,201 of 1,201; scroll the grid to move them"))
+        << caption.text().toStdString();
     screenshot("time-series-long.png");
 
     const std::shared_ptr<::Run> shortRun = runs.make({});
