@@ -85,6 +85,14 @@ QString rowLabelsKind(const QString& name)
     return {};
 }
 
+QString shownNames(const QStringList& names)
+{
+    QStringList shown;
+    for (const QString& name : names)
+        shown << shownName(name);
+    return shown.join(QStringLiteral(", "));
+}
+
 QString firstColumnWayOut(const QString& name)
 {
     const QString kind = rowLabelsKind(name);
@@ -100,14 +108,6 @@ QString firstColumnWayOut(const QString& name)
 QString shownName(const QString& name)
 {
     return name.trimmed().isEmpty() ? QStringLiteral("(no label)") : QStringLiteral("\"%1\"").arg(name);
-}
-
-QString shownNames(const QStringList& names)
-{
-    QStringList shown;
-    for (const QString& name : names)
-        shown << shownName(name);
-    return shown.join(QStringLiteral(", "));
 }
 
 std::optional<QString> columnOrderRefusal(const QStringList& names, const QStringList& expected, qsizetype inputCount,
