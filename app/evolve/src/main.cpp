@@ -4,6 +4,7 @@
 #include "EvolveOptions.h"
 
 #include "shell/core/ProgramVersion.h"
+#include "shell/core/SignalHandling.h"
 
 #include "platform/ThreadCalls.h"
 #include "utilities/SessionFolders.h"
@@ -12,25 +13,13 @@
 #include <QCoreApplication>
 #include <QStringList>
 
-#include <csignal>
 #include <cstdio>
 
 namespace {
 
-// A write past the file size limit (ulimit -f) fails with EFBIG, as in the program, instead of
-// ending the process.
-void ignoreFileSizeSignal()
-{
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    // Fails only for a signal number that is not valid.
-    static_cast<void>(::sigaction(SIGXFSZ, &ignore, nullptr));
-}
-
 int runCommand(int argc, char** argv)
 {
-    ignoreFileSizeSignal();
+    shell::ignoreFileSizeSignal();
     QCoreApplication app(argc, argv);
     // The settings and the session folders of the program's own.
     QCoreApplication::setApplicationName(QString::fromLatin1(ApplicationTitle));
