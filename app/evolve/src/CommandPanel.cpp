@@ -18,7 +18,7 @@ namespace {
 constexpr qint64 ReportEveryMs = 1000;
 constexpr int BarWidth = 20;
 
-QString figure(double pValue)
+QString progressFigure(double pValue)
 {
     return std::isfinite(pValue) ? QString::number(pValue, 'g', 6) : QStringLiteral("undefined");
 }
@@ -104,7 +104,7 @@ void CommandPanel::report(bool pFinal)
     const std::int64_t generations = Generations();
     QString line = QStringLiteral("generation %1  best fitness %2  R-square %3  %4 generations/s")
                        .arg(generations)
-                       .arg(figure(best_), figure(rSquare_))
+                       .arg(progressFigure(best_), progressFigure(rSquare_))
                        .arg(static_cast<double>(generations) / seconds, 0, 'f', 1);
     if (!terminal_) {
         std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());

@@ -38,7 +38,7 @@ std::optional<std::uint64_t> wholeNumber(const QString& pText, std::uint64_t pMa
 }
 
 // A number written with a point, 0 or more.
-std::optional<double> figure(const QString& pText)
+std::optional<double> optionFigure(const QString& pText)
 {
     bool ok = false;
     const double value = pText.trimmed().toDouble(&ok);
@@ -124,7 +124,7 @@ ParsedOptions ParseEvolveOptions(const QStringList& pArguments)
                 else
                     options.stopValue = static_cast<double>(*number);
             } else {
-                const std::optional<double> number = figure(*text);
+                const std::optional<double> number = optionFigure(*text);
                 if (!number || (stop->condition == runcontrol::scRSquare && *number > 1))
                     error = stop->condition == runcontrol::scRSquare
                                 ? QStringLiteral("--rsquare %1: the R-square must be a number from 0 to 1.").arg(*text)
