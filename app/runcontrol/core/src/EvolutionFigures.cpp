@@ -1,5 +1,6 @@
 #include "runcontrol/EvolutionFigures.h"
 
+#include "runcontrol/ChartLaps.h"
 #include "runcontrol/ChartText.h"
 #include "runcontrol/RunParameters.h"
 #include "runcontrol/RunTexts.h"
@@ -23,7 +24,6 @@ namespace runcontrol {
 
 namespace {
 
-constexpr std::int32_t ChartLapPoints = 500;
 // The type code the binding gives a chart's state.
 constexpr std::int32_t ChartStateType = 100;
 const QString NotShown = QStringLiteral(" -- ");
@@ -181,8 +181,8 @@ void EvolutionFigures::plot(double pBest, double pAverage, double pRSquare)
 // opens the new lap with it.
 void EvolutionFigures::addPoint(Series& pSeries, float pValue)
 {
-    if (pSeries.current >= ChartLapPoints) {
-        if (pSeries.current == ChartLapPoints && !pSeries.held) {
+    if (pSeries.current >= ChartLaps::LapPoints) {
+        if (pSeries.current == ChartLaps::LapPoints && !pSeries.held) {
             pSeries.held = true;
             pSeries.heldValue = pValue;
             return;
@@ -198,15 +198,8 @@ void EvolutionFigures::addPoint(Series& pSeries, float pValue)
 
 void EvolutionFigures::countDrawPoint()
 {
-    if (drawPoints_ < ChartLapPoints) {
-        ++drawPoints_;
-        lapHeld_ = false;
-    } else if (std::any_of(series_.begin(), series_.end(), [](const Series& s) { return s.held; })) {
-        lapHeld_ = true;
-    } else {
-        drawPoints_ = lapHeld_ ? 2 : 1;
-        lapHeld_ = false;
-    }
+    const bool held = std::any_of(series_.begin(), series_.end(), [](const Series& s) { return s.held; });
+    drawPoints_ = ChartLaps::DrawPointsAfter(drawPoints_, held, lapHeld_);
 }
 
 QString EvolutionFigures::chartText() const
