@@ -1,5 +1,6 @@
 #include "runcontrol/Chart.h"
 
+#include "runcontrol/ChartLaps.h"
 #include "runcontrol/SharedClipBoardFunctions.h"
 
 #include "shell/core/ErrorReport.h"
@@ -81,17 +82,8 @@ Chart::~Chart() = default;
 
 void Chart::IncrementDrawPoints()
 {
-    // A full lap stays counted while the generation after it is held; the generation after that
-    // opens the new lap with both.
-    if (drawPoints_ < LapPoints) {
-        ++drawPoints_;
-        lapHeld_ = false;
-    } else if (std::any_of(held_.begin(), held_.end(), [](const HeldPoint& h) { return h.present; })) {
-        lapHeld_ = true;
-    } else {
-        drawPoints_ = lapHeld_ ? 2 : 1;
-        lapHeld_ = false;
-    }
+    const bool held = std::any_of(held_.begin(), held_.end(), [](const HeldPoint& h) { return h.present; });
+    drawPoints_ = ChartLaps::DrawPointsAfter(drawPoints_, held, lapHeld_);
 }
 
 void Chart::SetBackColor(const QColor& pValue)

@@ -2,7 +2,7 @@
 #include "runcontrol/ctlRun.h"
 
 #include "runcontrol/Chart.h"
-#include "runcontrol/DLLcomm.h"
+#include "runcontrol/EvolutionSteps.h"
 #include "runcontrol/EvolveFF.h"
 #include "runcontrol/RunParameters.h"
 #include "runcontrol/RunResults.h"
@@ -22,7 +22,6 @@
 #include "shell/core/VariantNumbers.h"
 #include "shell/frmWait.h"
 
-#include "config/core/SettingRanges.h"
 #include "datasets/LocaleNumber.h"
 #include "objectmodel/Model.h"
 #include "objectmodel/Models.h"
@@ -40,14 +39,6 @@
 #include <optional>
 
 namespace runcontrol {
-
-namespace {
-
-const QString CrLf = QStringLiteral("\r\n");
-// A seed below this fitness cannot be optimised.
-constexpr double ZeroFitness = 1e-11;
-
-}  // namespace
 
 // ---- stop condition ----
 
@@ -189,22 +180,8 @@ void ctlRun::cmdResAction_Click(std::int32_t pIndex)
     std::exception_ptr failure;
     bool ended = false;
     try {
-        bool optimize = pIndex == 1;
-        bool restart = false;
-        for (;;) {
-            const StartOutcome outcome = startRun(optimize, restart);
-            if (outcome != StartOutcome::Ran) {
-                // A refused first start leaves the panel as it was; a refused restart ends the chain.
-                ended = restart;
-                break;
-            }
-            if (!complexityStep()) {
-                ended = true;
-                break;
-            }
-            optimize = true;
-            restart = true;
-        }
+        // A refused first start leaves the panel as it was; a refused restart ends the chain.
+        ended = flow_.Chain(boundRun_, *this, *this, pIndex == 1);
     } catch (...) {
         failure = std::current_exception();
         ended = true;
@@ -226,71 +203,82 @@ void ctlRun::cmdResAction_Click(std::int32_t pIndex)
     }
 }
 
-ctlRun::StartOutcome ctlRun::startRun(bool pOptimize, bool pRestart)
-{
-    Run& run = *boundRun_;
-    if (StopConditionValue() < 0)
-        return StartOutcome::Refused;
-    if (!shell::ValidateCustomFitness(run, context_.prompter()))
-        return StartOutcome::Refused;
-    QString reason;
-    if (!run.IsReadyToRun(reason)) {
-        showMessage(QStringLiteral("Wrong settings.") + CrLf + CrLf + reason,
-                    static_cast<int>(shell::MsgIcon::Exclamation));
-        return StartOutcome::Refused;
-    }
-    // A value outside the panel's ranges (a file of another build or made elsewhere) never
-    // reaches the engine.
-    const QString outOfRange = config::OutOfRangeMessage(config::SettingsOutOfRange(run));
-    if (!outOfRange.isEmpty()) {
-        showMessage(outOfRange, static_cast<int>(shell::MsgIcon::Exclamation));
-        return StartOutcome::Refused;
-    }
-    InitialTries_ = 0;
-    startComplexityIncrease();
-    if (!shell::IsChromosomeLengthValid(run)) {
-        showMessage(QStringLiteral("Wrong settings.") + CrLf + CrLf +
-                        QStringLiteral("The chromosone size exceeds the maximum allowable size.") + CrLf +
-                        QStringLiteral("Please reduce either the Head Size or the Number of Genes."),
-                    static_cast<int>(shell::MsgIcon::Critical));
-        return StartOutcome::Refused;
-    }
+// ---- the steps of a start, as the evolution flow tells them ----
 
+shell::Prompter& ctlRun::HostPrompter()
+{
+    return context_.prompter();
+}
+
+bool ctlRun::StartAllowed()
+{
+    return StopConditionValue() >= 0;
+}
+
+void ctlRun::StartRefused(const StepMessage& pMessage, bool /*pRestart*/)
+{
+    if (!pMessage.Text.isEmpty())
+        showMessage(pMessage.Text, static_cast<int>(pMessage.Icon));
+}
+
+void ctlRun::Starting()
+{
+    InitialTries_ = 0;
     // A start the engine refuses before its first generation puts these back.
-    const PanelBefore before = panelBefore();
+    before_ = panelBefore();
     host_.BeforeRunStarts(*this);
     running_ = true;
     SetRunningState();
     showCaptions(true, true, 0);
     showNote({});
     cmdStop_->setFocus();
-    run.Save(run.Path(), pwModelsAndParams);
+}
 
-    if (!pRestart)
-        aci_.SetLastBestFitness(0);
-    if (pOptimize && !seedAccepted(pRestart)) {
-        restoreAfterFailedStart(before);
-        return StartOutcome::SeedRefused;
+// A seed the engine could not score, or of zero fitness, is told; the panel is then idle again,
+// or the chain ends.
+void ctlRun::SeedRefused(const StepMessage& pMessage, bool pRestart)
+{
+    showMessage(pMessage.Text, static_cast<int>(pMessage.Icon));
+    if (!pRestart) {
+        running_ = false;
+        SetIdleState();
+        host_.RunFinished(*this, boundRun_);
     }
+    restoreAfterFailedStart(*before_);
+}
 
-    run.SetIsDirty(true);
-    // The figures this evolution shows are of the run's current basis.
-    shell::SetEvolutionBasisChanged(run, false);
+void ctlRun::EngineStarting()
+{
     cmdStop_->setEnabled(true);
     InitChart();
-    RunCategory_ = run.ProblemCategory();
+    RunCategory_ = boundRun_->ProblemCategory();
     SetRunningState();
     lblVal_[4]->setText(QStringLiteral("0"));
     lblVal_[5]->setText(GeneralDateText(QDateTime::currentDateTime()));
     ContinueFlag_ = 1;
     FirstReportPending_ = true;
     InitialPhase_ = true;
+}
 
-    const std::int32_t result = EvolutionDriverFor(run.Algorithm()).StartEvolution(boundRun_, *this, pOptimize);
-    if (FirstReportPending_ && HandlingOfResult(result).Kind == ResultKind::Message)
-        restoreAfterFailedStart(before);
-    handleResult(result);
-    return StartOutcome::Ran;
+void ctlRun::EngineEnded(std::int32_t /*pResult*/, const ResultHandling& pHandling,
+                         const std::optional<TimeSeriesTestingTexts>& pTesting)
+{
+    if (FirstReportPending_ && pHandling.Kind == ResultKind::Message)
+        restoreAfterFailedStart(*before_);
+    switch (pHandling.Kind) {
+    case ResultKind::Processed:
+        if (boundRun_->ProblemCategory() == TimeSeries) {
+            lblTestFitness_->setText(pTesting ? pTesting->Fitness : QStringLiteral(" --"));
+            lblTestRsquare_->setText(pTesting ? pTesting->RSquare : QStringLiteral(" --"));
+            lblTestMaxFitness_->setText(pTesting ? pTesting->MaxFitness : QStringLiteral(" --"));
+        }
+        break;
+    case ResultKind::Message:
+        showMessage(pHandling.Text, static_cast<int>(pHandling.Icon));
+        break;
+    case ResultKind::Ignored:
+        break;
+    }
 }
 
 ctlRun::PanelBefore ctlRun::panelBefore() const
@@ -322,143 +310,14 @@ void ctlRun::restoreAfterFailedStart(const PanelBefore& pBefore)
     run.SetIsDirty(pBefore.dirty);
 }
 
-// The complexity increase takes its settings at every start; the maximum complexity is kept at
-// least at the run's genes.
-void ctlRun::startComplexityIncrease()
+// After each run of a chain, another follows unless Stop was pressed.
+bool ctlRun::ChainGoesOn(ChainStep pStep)
 {
-    Run& run = *boundRun_;
-    ComplexityIncrease::Settings settings;
-    settings.Enabled = ParameterFlag(QStringLiteral("set_gen#ACIEnabled"), run);
-    if (!settings.Enabled) {
-        aci_.Start(settings, 0);
-        return;
-    }
-    settings.Generations = shell::toLong(shell::GetParameter(QStringLiteral("set_gen#ACIGenerations"), run));
-    settings.Cycles = shell::toLong(shell::GetParameter(QStringLiteral("set_gen#ACICycles"), run));
-    settings.MaxComplexity = shell::toLong(shell::GetParameter(QStringLiteral("set_gen#ACIMaxComplexity"), run));
-    const std::int32_t genes = shell::toLong(shell::GetParameter(QStringLiteral("set_gen#Genes"), run));
-    if (settings.MaxComplexity < genes)
-        shell::SetParameter(QStringLiteral("set_gen#ACIMaxComplexity"), genes, run);
-    aci_.Start(settings, genes);
-}
-
-// Scores the current model before Optimize. A seed the engine could not score shows the message
-// of its code; a seed of zero fitness says so. The panel is then idle again, or the chain ends.
-bool ctlRun::seedAccepted(bool pRestart)
-{
-    DLLcomm& comm = DLLcomm::Program();
-    const double fitness = comm.GetSeedFitness(boundRun_, dsTrainingSet);
-    if (const std::exception_ptr error = comm.SeedFitnessError())
-        std::rethrow_exception(error);
-    if (!pRestart)
-        aci_.SetLastBestFitness(fitness);
-    const ResultHandling failure = HandlingOfResult(comm.SeedFitnessCode());
-    if (comm.SeedFitnessCode() != 0 && failure.Kind == ResultKind::Message) {
-        showMessage(failure.Text, static_cast<int>(failure.Icon));
-    } else if (fitness < ZeroFitness) {
-        showMessage(QStringLiteral("The seed has zero fitness. Try changing the ") + CrLf +
-                        QStringLiteral("Fitness Function or choosing a different Training Set."),
-                    static_cast<int>(shell::MsgIcon::Information));
-    } else {
-        return true;
-    }
-    if (!pRestart) {
-        running_ = false;
-        SetIdleState();
-        host_.RunFinished(*this, boundRun_);
-    }
-    return false;
-}
-
-void ctlRun::handleResult(std::int32_t pResult)
-{
-    const ResultHandling handling = HandlingOfResult(pResult);
-    switch (handling.Kind) {
-    case ResultKind::Processed:
-        processedResult();
-        break;
-    case ResultKind::Message:
-        showMessage(handling.Text, static_cast<int>(handling.Icon));
-        break;
-    case ResultKind::Ignored:
-        break;
-    }
-}
-
-void ctlRun::processedResult()
-{
-    Run& run = *boundRun_;
-    shell::SetParameter(QStringLiteral("results_status#train_CalcErrors"), 0, run);
-    shell::SetParameter(QStringLiteral("results_status#test_CalcErrors"), 0, run);
-    if (run.ProblemCategory() != TimeSeries)
-        return;
-
-    double fitness = 0;
-    double rSquare = 0;
-    double maxFitness = 0;
-    if (ParameterText(QStringLiteral("set_gen#tsIsTesting"), run) == QLatin1String("1")) {
-        // What the prediction cannot score keeps the no-value marker.
-        fitness = rSquare = maxFitness = shell::NoValue;
-        DLLcomm::Program().CalculateTimeSeriesTesting(run, fitness, rSquare, maxFitness);
-        const TimeSeriesTestingTexts texts = TimeSeriesTestingLabels(fitness, rSquare, maxFitness, run.ErrorType());
-        lblTestFitness_->setText(texts.Fitness);
-        lblTestRsquare_->setText(texts.RSquare);
-        lblTestMaxFitness_->setText(texts.MaxFitness);
-        fitness = texts.KeptFitness;
-    } else {
-        for (QLabel* label : {lblTestFitness_, lblTestRsquare_, lblTestMaxFitness_})
-            label->setText(QStringLiteral(" --"));
-    }
-    if (run.RunModels()->count() > 0) {
-        const std::shared_ptr<Model> current = run.RunModels()->CurrentModel();
-        current->SetTestingFitness(fitness);
-        current->SetTestingRSquare(rSquare);
-        current->SetTestingFitnessMax(maxFitness);
-    }
-}
-
-// After each run: whether the chain goes on with another run (a mass extinction or a model with
-// one more gene). A Stop since the user's click ends the chain.
-bool ctlRun::complexityStep()
-{
-    if (stopPressed_ || !aci_.Enabled() || !aci_.Stopped())
-        return false;
-    const std::shared_ptr<Model> current =
-        boundRun_->RunModels()->count() > 0 ? boundRun_->RunModels()->CurrentModel() : nullptr;
-    if (!current) {
-        aci_.EndChain();
-        return false;
-    }
-    switch (aci_.Next(current->Genes())) {
-    case ComplexityIncrease::Step::End:
-        return false;
-    case ComplexityIncrease::Step::IncreaseComplexity:
-        if (!increaseComplexity())
-            return false;
-        break;
-    case ComplexityIncrease::Step::MassExtinction:
-        HideStatus();
-        ShowStatus(QStringLiteral("Creating Mass Extinction..."));
-        break;
-    }
+    HideStatus();
+    ShowStatus(pStep == ChainStep::ComplexityIncreased ? QStringLiteral("Increasing Complexity...")
+                                                       : QStringLiteral("Creating Mass Extinction..."));
     closeTestingProgress();
     return !stopPressed_;
-}
-
-// Adds a neutral gene to the current model, which then is the only model of the history; false
-// when the model cannot take one more gene.
-bool ctlRun::increaseComplexity()
-{
-    Run& run = *boundRun_;
-    const std::shared_ptr<Model> current = run.RunModels()->CurrentModel();
-    if (current->Genes() >= ComplexityIncrease::MaxGenes || !current->AddNeutralGene())
-        return false;
-    run.RunModels()->ClearAllExceptCurrent();
-    HideStatus();
-    ShowStatus(QStringLiteral("Increasing Complexity..."));
-    aci_.ComplexityIncreased();
-    run.Save(run.Path(), pwModelsAndParams);
-    return true;
 }
 
 // The end of a run or of its chain: every step runs, whatever failed before; the first failure

@@ -10,6 +10,7 @@
 #include "shell/core/PathFunctions.h"
 #include "shell/core/SettingsKeys.h"
 #include "shell/core/SettingsStore.h"
+#include "shell/core/SignalHandling.h"
 
 #include "utilities/NumberedError.h"
 #include "utilities/RegistryShared.h"
@@ -27,8 +28,6 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QStandardPaths>
-
-#include <csignal>
 
 namespace shell {
 
@@ -48,17 +47,6 @@ void writeErrorLog(const NumberedError& error)
         if (platform::writeTextFile(path, line))
             return;
     }
-}
-
-// A write past the file size limit (ulimit -f) fails with EFBIG, which its writer tells as "File too
-// large", instead of ending the program with its open runs.
-void ignoreFileSizeSignal()
-{
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    // Fails only for a signal number that is not valid.
-    static_cast<void>(::sigaction(SIGXFSZ, &ignore, nullptr));
 }
 
 // Shows the message, writes error.log and ends start-up.

@@ -1,5 +1,7 @@
 #include "shell/TerminationSignals.h"
 
+#include "shell/core/SignalHandling.h"
+
 #include <QSocketNotifier>
 
 #include <csignal>
@@ -26,24 +28,6 @@ extern "C" void onTerminationSignal(int pSignal)
 
 constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT};
 
-// Whether the program was started with the signal ignored (SIGHUP under nohup, SIGINT in a
-// background job): it stays ignored.
-bool inheritedIgnored(int pSignal)
-{
-    struct sigaction current {};
-    return ::sigaction(pSignal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
-}
-
-void setHandler(int pSignal, void (*pHandler)(int))
-{
-    struct sigaction action {};
-    action.sa_handler = pHandler;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    // Fails only for a signal number that is not valid; these always are.
-    static_cast<void>(::sigaction(pSignal, &action, nullptr));
-}
-
 }  // namespace
 
 TerminationSignals::TerminationSignals(std::function<void(int)> pEnd) : end_(std::move(pEnd))
@@ -54,9 +38,9 @@ TerminationSignals::TerminationSignals(std::function<void(int)> pEnd) : end_(std
     connect(notifier_, &QSocketNotifier::activated, this, &TerminationSignals::arrived);
     signalWriteFd = fds_[0];
     for (const int signal : kEndingSignals) {
-        if (inheritedIgnored(signal))
+        if (signalIgnored(signal))
             continue;
-        setHandler(signal, onTerminationSignal);
+        setSignalHandler(signal, onTerminationSignal);
         handled_.push_back(signal);
     }
 }
@@ -67,7 +51,7 @@ TerminationSignals::~TerminationSignals()
         return;
     if (signalWriteFd == fds_[0]) {
         for (const int signal : handled_)
-            setHandler(signal, SIG_DFL);
+            setSignalHandler(signal, SIG_DFL);
         signalWriteFd = -1;
     }
     // A socket pair holds no data worth a close error.

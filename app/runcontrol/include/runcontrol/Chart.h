@@ -1,5 +1,7 @@
 #pragma once
 
+#include "runcontrol/ChartLaps.h"
+
 #include "shell/core/IChartState.h"
 
 #include <QColor>
@@ -67,7 +69,7 @@ class Chart final : public QWidget, public shell::IChartState {
 
 public:
     static constexpr int SeriesCount = 10;
-    static constexpr int LapPoints = 500;
+    static constexpr int LapPoints = ChartLaps::LapPoints;
 
     explicit Chart(shell::IErrorHandler& errObj, QWidget* parent = nullptr);
     ~Chart() override;
