@@ -1,4 +1,4 @@
-# The program folder: the executable and everything it loads at run time (libraries opened by
+# The program folder: the executables and everything it loads at run time (libraries opened by
 # path, app.xml, pages, pictures, grammars, run templates, help pages, sample runs). `program`
 # builds exactly that; `solvenar` depends on the folder's contents, so no build of the program
 # leaves the folder incomplete.
@@ -14,7 +14,13 @@ endforeach()
 add_custom_target(programfolder DEPENDS ${program_folder_targets})
 if(TARGET solvenar)
   add_dependencies(solvenar programfolder)
-  add_custom_target(program DEPENDS solvenar programfolder)
+  set(program_executables solvenar)
+  # The command that evolves a run file without a window.
+  if(TARGET solvenar-evolve)
+    add_dependencies(solvenar-evolve programfolder)
+    list(APPEND program_executables solvenar-evolve)
+  endif()
+  add_custom_target(program DEPENDS ${program_executables} programfolder)
 endif()
 
 if(BUILD_TESTING AND TARGET program AND CMAKE_GENERATOR STREQUAL "Ninja")

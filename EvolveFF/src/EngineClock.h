@@ -15,8 +15,9 @@ uint32_t ClockSeed();
 void SeedRandomFromClock();
 
 namespace testhook {
-// Makes SeedRandomFromClock use `seed` from now on; nullopt returns it to the clock. For tests: the
-// libraries export it as TestHookFixSeed (EvolveFF/EngineTestHook.h).
+// Makes SeedRandomFromClock use `seed` from now on; nullopt returns it to the clock. The libraries
+// export it as FixSeed (EvolveFF/EngineApi.h) and, for tests, as TestHookFixSeed
+// (EvolveFF/EngineTestHook.h).
 void FixSeed(std::optional<uint32_t> seed);
 // How many times SeedRandomFromClock has run in this process; exported as TestHookGeneratorStarts.
 uint32_t GeneratorStarts();

@@ -255,6 +255,15 @@ static_assert(std::is_same_v<decltype(&GetBestModel), Api::GetBestModel>);
 
 #endif
 
+ENGINE_EXPORT uint32_t FixSeed(int16_t FromClock, uint32_t Seed)
+{
+    const uint32_t seed = FromClock == HostTrue ? ClockSeed() : Seed;
+    testhook::FixSeed(seed);
+    return seed;
+}
+
+static_assert(std::is_same_v<decltype(&FixSeed), FixSeedFunction>);
+
 ENGINE_EXPORT void TestHookFixSeed(int16_t Fixed, uint32_t Seed)
 {
     testhook::FixSeed(Fixed == HostTrue ? std::optional<uint32_t>(Seed) : std::nullopt);

@@ -9,7 +9,7 @@ if(NOT result EQUAL 0)
 endif()
 
 set(built
-    bin/solvenar
+    bin/solvenar bin/solvenar-evolve
     bin/libOstrel.so bin/libOstrelnc.so bin/libQuessly.so bin/libTabbren.so bin/libMarrowin.so
     bin/libPelgrane.so bin/libBrevant.so bin/libHollowmere.so
     bin/Production_01.dov bin/Var1_01.dov bin/SI_01.dov bin/Cancer1_01.dov bin/Sunspots_01.dov

@@ -31,6 +31,12 @@ typedef void (*EvolveNotifyCallback)(void);
 typedef void (*SampleOutputCallback)(int32_t SampleIndex, double ModelOutput, int32_t Undefined, int32_t* Continue);
 typedef void (*TestingResultCallback)(double TestingFitness, double TestingRSquare, double TestingMaxFitness);
 
+// Fixes the seed of every later start of the library's generator (each evolution, prediction and
+// tree layout), which else takes a new seed from the clock at each start: Seed, or with FromClock
+// -1 a seed taken from the clock now, as a start takes it. Returns the seed fixed, so that a host
+// may name it and the evolution replays from it.
+typedef uint32_t (*FixSeedFunction)(int16_t FromClock, uint32_t Seed);
+
 // One laid-out expression-tree node, filled by get_Position and get_NextPosition: 44 bytes, the
 // same record for the engine and the program's drawing code. For an empty slot only Kind is
 // written (-1); the other fields keep what the caller had in them.
@@ -194,9 +200,11 @@ using TimeSeriesPredictionInit = int32_t (*)(const char* SettingsRunPath, int32_
 inline constexpr const char* PlainNames[] = {
     "EvolveMainFF",     "TestingMainFF",  "TestModel",        "CreateTreeFF_Init",        "CreateTreeFF",
     "get_NextPosition", "get_Position",   "CreateTreeFF_End", "TimeSeriesPredictionInit", "TimeSeriesPrediction",
-    "CalculateError",   "CalculateStats", "CalculateFitness", "CalcularRSquare",          "GetBestModel"};
-inline constexpr const char* ConstantsNames[] = {
-    "EvolveMainFF",     "TestingMainFF", "TestModel",        "CreateTreeFF_Init",        "CreateTreeFF",
-    "get_NextPosition", "get_Position",  "CreateTreeFF_End", "TimeSeriesPredictionInit", "TimeSeriesPrediction"};
+    "CalculateError",   "CalculateStats", "CalculateFitness", "CalcularRSquare",          "GetBestModel",
+    "FixSeed"};
+inline constexpr const char* ConstantsNames[] = {"EvolveMainFF",         "TestingMainFF",    "TestModel",
+                                                 "CreateTreeFF_Init",    "CreateTreeFF",     "get_NextPosition",
+                                                 "get_Position",         "CreateTreeFF_End", "TimeSeriesPredictionInit",
+                                                 "TimeSeriesPrediction", "FixSeed"};
 
 }  // namespace EngineExports

@@ -2,7 +2,7 @@
 #include "runcontrol/ctlRun.h"
 
 #include "runcontrol/Chart.h"
-#include "runcontrol/DLLcomm.h"
+#include "runcontrol/EvolutionSteps.h"
 #include "runcontrol/EvolveFF.h"
 #include "runcontrol/RunParameters.h"
 #include "runcontrol/RunResults.h"
@@ -22,7 +22,6 @@
 #include "shell/core/VariantNumbers.h"
 #include "shell/frmWait.h"
 
-#include "config/core/SettingRanges.h"
 #include "datasets/LocaleNumber.h"
 #include "objectmodel/Model.h"
 #include "objectmodel/Models.h"
@@ -40,14 +39,6 @@
 #include <optional>
 
 namespace runcontrol {
-
-namespace {
-
-const QString CrLf = QStringLiteral("\r\n");
-// A seed below this fitness cannot be optimised.
-constexpr double ZeroFitness = 1e-11;
-
-}  // namespace
 
 // ---- stop condition ----
 
@@ -231,28 +222,15 @@ ctlRun::StartOutcome ctlRun::startRun(bool pOptimize, bool pRestart)
     Run& run = *boundRun_;
     if (StopConditionValue() < 0)
         return StartOutcome::Refused;
-    if (!shell::ValidateCustomFitness(run, context_.prompter()))
-        return StartOutcome::Refused;
-    QString reason;
-    if (!run.IsReadyToRun(reason)) {
-        showMessage(QStringLiteral("Wrong settings.") + CrLf + CrLf + reason,
-                    static_cast<int>(shell::MsgIcon::Exclamation));
-        return StartOutcome::Refused;
-    }
-    // A value outside the panel's ranges (a file of another build or made elsewhere) never
-    // reaches the engine.
-    const QString outOfRange = config::OutOfRangeMessage(config::SettingsOutOfRange(run));
-    if (!outOfRange.isEmpty()) {
-        showMessage(outOfRange, static_cast<int>(shell::MsgIcon::Exclamation));
+    if (const std::optional<StepMessage> refusal = SettingsRefusal(run, context_.prompter())) {
+        if (!refusal->Text.isEmpty())
+            showMessage(refusal->Text, static_cast<int>(refusal->Icon));
         return StartOutcome::Refused;
     }
     InitialTries_ = 0;
-    startComplexityIncrease();
-    if (!shell::IsChromosomeLengthValid(run)) {
-        showMessage(QStringLiteral("Wrong settings.") + CrLf + CrLf +
-                        QStringLiteral("The chromosone size exceeds the maximum allowable size.") + CrLf +
-                        QStringLiteral("Please reduce either the Head Size or the Number of Genes."),
-                    static_cast<int>(shell::MsgIcon::Critical));
+    StartComplexityIncrease(run, aci_);
+    if (const std::optional<StepMessage> refusal = ChromosomeRefusal(run)) {
+        showMessage(refusal->Text, static_cast<int>(refusal->Icon));
         return StartOutcome::Refused;
     }
 
@@ -322,46 +300,17 @@ void ctlRun::restoreAfterFailedStart(const PanelBefore& pBefore)
     run.SetIsDirty(pBefore.dirty);
 }
 
-// The complexity increase takes its settings at every start; the maximum complexity is kept at
-// least at the run's genes.
-void ctlRun::startComplexityIncrease()
-{
-    Run& run = *boundRun_;
-    ComplexityIncrease::Settings settings;
-    settings.Enabled = ParameterFlag(QStringLiteral("set_gen#ACIEnabled"), run);
-    if (!settings.Enabled) {
-        aci_.Start(settings, 0);
-        return;
-    }
-    settings.Generations = shell::toLong(shell::GetParameter(QStringLiteral("set_gen#ACIGenerations"), run));
-    settings.Cycles = shell::toLong(shell::GetParameter(QStringLiteral("set_gen#ACICycles"), run));
-    settings.MaxComplexity = shell::toLong(shell::GetParameter(QStringLiteral("set_gen#ACIMaxComplexity"), run));
-    const std::int32_t genes = shell::toLong(shell::GetParameter(QStringLiteral("set_gen#Genes"), run));
-    if (settings.MaxComplexity < genes)
-        shell::SetParameter(QStringLiteral("set_gen#ACIMaxComplexity"), genes, run);
-    aci_.Start(settings, genes);
-}
-
 // Scores the current model before Optimize. A seed the engine could not score shows the message
 // of its code; a seed of zero fitness says so. The panel is then idle again, or the chain ends.
 bool ctlRun::seedAccepted(bool pRestart)
 {
-    DLLcomm& comm = DLLcomm::Program();
-    const double fitness = comm.GetSeedFitness(boundRun_, dsTrainingSet);
-    if (const std::exception_ptr error = comm.SeedFitnessError())
-        std::rethrow_exception(error);
+    double fitness = 0;
+    const std::optional<StepMessage> refusal = SeedRefusal(boundRun_, fitness);
     if (!pRestart)
         aci_.SetLastBestFitness(fitness);
-    const ResultHandling failure = HandlingOfResult(comm.SeedFitnessCode());
-    if (comm.SeedFitnessCode() != 0 && failure.Kind == ResultKind::Message) {
-        showMessage(failure.Text, static_cast<int>(failure.Icon));
-    } else if (fitness < ZeroFitness) {
-        showMessage(QStringLiteral("The seed has zero fitness. Try changing the ") + CrLf +
-                        QStringLiteral("Fitness Function or choosing a different Training Set."),
-                    static_cast<int>(shell::MsgIcon::Information));
-    } else {
+    if (!refusal)
         return true;
-    }
+    showMessage(refusal->Text, static_cast<int>(refusal->Icon));
     if (!pRestart) {
         running_ = false;
         SetIdleState();
@@ -387,78 +336,32 @@ void ctlRun::handleResult(std::int32_t pResult)
 
 void ctlRun::processedResult()
 {
-    Run& run = *boundRun_;
-    shell::SetParameter(QStringLiteral("results_status#train_CalcErrors"), 0, run);
-    shell::SetParameter(QStringLiteral("results_status#test_CalcErrors"), 0, run);
-    if (run.ProblemCategory() != TimeSeries)
+    const std::optional<TimeSeriesTestingTexts> texts = FinishProcessedRun(*boundRun_);
+    if (boundRun_->ProblemCategory() != TimeSeries)
         return;
-
-    double fitness = 0;
-    double rSquare = 0;
-    double maxFitness = 0;
-    if (ParameterText(QStringLiteral("set_gen#tsIsTesting"), run) == QLatin1String("1")) {
-        // What the prediction cannot score keeps the no-value marker.
-        fitness = rSquare = maxFitness = shell::NoValue;
-        DLLcomm::Program().CalculateTimeSeriesTesting(run, fitness, rSquare, maxFitness);
-        const TimeSeriesTestingTexts texts = TimeSeriesTestingLabels(fitness, rSquare, maxFitness, run.ErrorType());
-        lblTestFitness_->setText(texts.Fitness);
-        lblTestRsquare_->setText(texts.RSquare);
-        lblTestMaxFitness_->setText(texts.MaxFitness);
-        fitness = texts.KeptFitness;
-    } else {
-        for (QLabel* label : {lblTestFitness_, lblTestRsquare_, lblTestMaxFitness_})
-            label->setText(QStringLiteral(" --"));
-    }
-    if (run.RunModels()->count() > 0) {
-        const std::shared_ptr<Model> current = run.RunModels()->CurrentModel();
-        current->SetTestingFitness(fitness);
-        current->SetTestingRSquare(rSquare);
-        current->SetTestingFitnessMax(maxFitness);
-    }
+    lblTestFitness_->setText(texts ? texts->Fitness : QStringLiteral(" --"));
+    lblTestRsquare_->setText(texts ? texts->RSquare : QStringLiteral(" --"));
+    lblTestMaxFitness_->setText(texts ? texts->MaxFitness : QStringLiteral(" --"));
 }
 
 // After each run: whether the chain goes on with another run (a mass extinction or a model with
 // one more gene). A Stop since the user's click ends the chain.
 bool ctlRun::complexityStep()
 {
-    if (stopPressed_ || !aci_.Enabled() || !aci_.Stopped())
+    switch (NextChainStep(*boundRun_, aci_, stopPressed_)) {
+    case ChainStep::End:
         return false;
-    const std::shared_ptr<Model> current =
-        boundRun_->RunModels()->count() > 0 ? boundRun_->RunModels()->CurrentModel() : nullptr;
-    if (!current) {
-        aci_.EndChain();
-        return false;
-    }
-    switch (aci_.Next(current->Genes())) {
-    case ComplexityIncrease::Step::End:
-        return false;
-    case ComplexityIncrease::Step::IncreaseComplexity:
-        if (!increaseComplexity())
-            return false;
+    case ChainStep::ComplexityIncreased:
+        HideStatus();
+        ShowStatus(QStringLiteral("Increasing Complexity..."));
         break;
-    case ComplexityIncrease::Step::MassExtinction:
+    case ChainStep::MassExtinction:
         HideStatus();
         ShowStatus(QStringLiteral("Creating Mass Extinction..."));
         break;
     }
     closeTestingProgress();
     return !stopPressed_;
-}
-
-// Adds a neutral gene to the current model, which then is the only model of the history; false
-// when the model cannot take one more gene.
-bool ctlRun::increaseComplexity()
-{
-    Run& run = *boundRun_;
-    const std::shared_ptr<Model> current = run.RunModels()->CurrentModel();
-    if (current->Genes() >= ComplexityIncrease::MaxGenes || !current->AddNeutralGene())
-        return false;
-    run.RunModels()->ClearAllExceptCurrent();
-    HideStatus();
-    ShowStatus(QStringLiteral("Increasing Complexity..."));
-    aci_.ComplexityIncreased();
-    run.Save(run.Path(), pwModelsAndParams);
-    return true;
 }
 
 // The end of a run or of its chain: every step runs, whatever failed before; the first failure

@@ -647,15 +647,7 @@ frmMain::Outcome frmMain::runWithRetry(const std::vector<std::function<void()>>&
 
 void frmMain::saveToWorkFile(Run& pRun)
 {
-    try {
-        // A work file that another program removed is written again from the open run first.
-        RestoreWorkFile(context_.fileShared(), pRun);
-        if (!SavePersistable(&pRun, pRun.Path(), static_cast<int>(pwAllMinusSets)))
-            throw NumberedError(42007, QStringLiteral("DOVRegressionTool_frmMain_SavePersistable"),
-                                QStringLiteral("Error saving the run file."));
-    } catch (...) {
-        throw WorkFileFailure(currentError(), pRun.Path());
-    }
+    SaveToWorkFile(context_.fileShared(), pRun);
 }
 
 bool frmMain::SaveAsRun(const std::shared_ptr<Run>& pRun, const QString& pTitle, const QString& pProposed)

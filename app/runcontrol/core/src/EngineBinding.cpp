@@ -83,6 +83,16 @@ EngineExports::Constants::TestingMainFF ConstantsTestingMainFF()
     return bound(table().ConstantsTestingMainFF, kConstantsLibrary, "TestingMainFF");
 }
 
+FixSeedFunction PlainFixSeed()
+{
+    return bound(table().PlainFixSeed, kPlainLibrary, "FixSeed");
+}
+
+FixSeedFunction ConstantsFixSeed()
+{
+    return bound(table().ConstantsFixSeed, kConstantsLibrary, "FixSeed");
+}
+
 TreeLayoutFunctions PlainTreeLayout()
 {
     return boundLayout(layoutTable().plain, kPlainLibrary);

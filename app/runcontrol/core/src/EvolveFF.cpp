@@ -172,6 +172,12 @@ int32_t EvolutionDriver::StartEvolution(const std::shared_ptr<Run>& pRun, IRunPa
     return result;
 }
 
+uint32_t EvolutionDriver::FixSeed(std::optional<uint32_t> pSeed)
+{
+    const FixSeedFunction fix = kind_ == EngineKind::Plain ? PlainFixSeed() : ConstantsFixSeed();
+    return fix(pSeed ? int16_t{0} : kTrue, pSeed.value_or(0));
+}
+
 EvolutionDriver& EvolveFF()
 {
     static EvolutionDriver driver(EngineKind::Plain);

@@ -138,9 +138,7 @@ private:
     void restoreAfterFailedStart(const PanelBefore& pBefore);
     void processedResult();
     bool complexityStep();
-    bool increaseComplexity();
     std::exception_ptr endOfRunSteps();
-    void startComplexityIncrease();
     void SetRunningState();
     void SetIdleState();
     bool hasReadyModel() const;

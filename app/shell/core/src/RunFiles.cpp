@@ -238,6 +238,18 @@ NumberedError WorkFileFailure(const NumberedError& pError, const QString& pWork)
                          fileErrorDescription(53));
 }
 
+void SaveToWorkFile(const FileShared& pFileShared, Run& pRun)
+{
+    try {
+        RestoreWorkFile(pFileShared, pRun);
+        if (!SavePersistable(&pRun, pRun.Path(), static_cast<int>(pwAllMinusSets)))
+            throw NumberedError(42007, QStringLiteral("DOVRegressionTool_frmMain_SavePersistable"),
+                                QStringLiteral("Error saving the run file."));
+    } catch (...) {
+        throw WorkFileFailure(currentError(), pRun.Path());
+    }
+}
+
 bool RestoreWorkFile(const FileShared& pFileShared, Run& pRun)
 {
     const QString work = pRun.Path();

@@ -25,6 +25,8 @@ struct EngineFunctions {
     EngineExports::TimeSeriesPrediction PlainTimeSeriesPrediction = nullptr;
     EngineExports::Constants::TimeSeriesPredictionInit ConstantsTimeSeriesPredictionInit = nullptr;
     EngineExports::TimeSeriesPrediction ConstantsTimeSeriesPrediction = nullptr;
+    FixSeedFunction PlainFixSeed = nullptr;
+    FixSeedFunction ConstantsFixSeed = nullptr;
 };
 
 EngineExports::Plain::EvolveMainFF PlainEvolveMainFF();
@@ -43,6 +45,9 @@ EngineExports::Plain::TimeSeriesPredictionInit PlainTimeSeriesPredictionInit();
 EngineExports::TimeSeriesPrediction PlainTimeSeriesPrediction();
 EngineExports::Constants::TimeSeriesPredictionInit ConstantsTimeSeriesPredictionInit();
 EngineExports::TimeSeriesPrediction ConstantsTimeSeriesPrediction();
+// The seed of each library's later evolutions (FixSeed).
+FixSeedFunction PlainFixSeed();
+FixSeedFunction ConstantsFixSeed();
 
 // The expression-tree layout exports of one library.
 struct TreeLayoutFunctions {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class Run;
@@ -38,6 +39,11 @@ public:
     // best-models file, a panel member that raised inside a callback, a nested engine call) ends
     // the procedure where it happened: later steps, EndRun included, do not run.
     std::int32_t StartEvolution(const std::shared_ptr<Run>& pRun, IRunPanel& pPanel, bool pStartFromModel);
+
+    // Fixes the seed of the library's later evolutions (and predictions): pSeed, or without it one
+    // taken from the clock now, as an evolution takes it; returns the seed fixed. Raises 53 or 453
+    // when the library or its export is missing.
+    std::uint32_t FixSeed(std::optional<std::uint32_t> pSeed);
 
     EngineKind Kind() const { return kind_; }
     // The panel of the last StartEvolution; null before the first.

@@ -77,6 +77,11 @@ NumberedError WorkFileFailure(const NumberedError& pError, const QString& pWork)
 // raises.
 bool RestoreWorkFile(const FileShared& pFileShared, Run& pRun);
 
+// Writes the open run into its work file (parameters, function set and models), the first step of
+// a save: a work file that another program removed is written again first (RestoreWorkFile).
+// Failures are told as WorkFileFailure tells them.
+void SaveToWorkFile(const FileShared& pFileShared, Run& pRun);
+
 // Copies the current run file at pPath to a new work file and returns a run loaded from it with
 // its data sets, its OriginalPath being pPath. A failed load (42000 "Invalid Run.") removes the
 // work file again; its failure is RunFileOpenFailure's.
