@@ -41,16 +41,20 @@ bool CommandPanel::Stopped() const
     return StopSignals::Received() != 0;
 }
 
-void CommandPanel::InitUpdateScreen(double, double, double, double, std::int32_t, std::int32_t, std::int32_t,
-                                    std::int32_t, std::int32_t, std::int32_t& pCancel)
+void CommandPanel::InitUpdateScreen(double pMelhorFitness, double pAverageFitness, double pRSquare, double pFitnessMax,
+                                    std::int32_t, std::int32_t pTP, std::int32_t pFN, std::int32_t pFP,
+                                    std::int32_t pTN, std::int32_t& pCancel)
 {
+    figures_.InitReport(pMelhorFitness, pAverageFitness, pRSquare, pFitnessMax, {pTP, pFN, pFP, pTN});
     pCancel = Stopped() ? 0 : 1;
 }
 
-void CommandPanel::EvolUpdateScreen(double pMelhorFitness, double /*pAverageFitness*/, double pRSquare,
-                                    double pFitnessMax, std::int32_t pGeneration, std::int32_t, std::int32_t,
-                                    std::int32_t, std::int32_t, std::int32_t& pContinue)
+void CommandPanel::EvolUpdateScreen(double pMelhorFitness, double pAverageFitness, double pRSquare, double pFitnessMax,
+                                    std::int32_t pGeneration, std::int32_t pTP, std::int32_t pFN, std::int32_t pFP,
+                                    std::int32_t pTN, std::int32_t& pContinue)
 {
+    figures_.GenerationReport(pGeneration, pMelhorFitness, pAverageFitness, pRSquare, pFitnessMax,
+                              {pTP, pFN, pFP, pTN});
     lastGeneration_ = pGeneration;
     best_ = pMelhorFitness;
     rSquare_ = pRSquare;
@@ -65,6 +69,11 @@ void CommandPanel::TestUpdateScreen(std::int32_t, std::int32_t& pContinue)
 {
     // The testing pass of the best model runs to its end, as the panel's does unless cancelled.
     pContinue = -1;
+}
+
+void CommandPanel::TestEnd(double pFitness, double pRSquare, double)
+{
+    figures_.TestEnd(pFitness, pRSquare);
 }
 
 void CommandPanel::EndRun()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "runcontrol/ComplexityIncrease.h"
+#include "runcontrol/EvolutionFigures.h"
 #include "runcontrol/IRunPanel.h"
 
 #include <QElapsedTimer>
@@ -30,8 +31,11 @@ public:
                           std::int32_t pTN, std::int32_t& pContinue) override;
     void InitTest() override {}
     void TestUpdateScreen(std::int32_t pSampleIndex, std::int32_t& pContinue) override;
-    void TestEnd(double pFitness, double pRSquare, double pMaxFitness) override {}
+    void TestEnd(double pFitness, double pRSquare, double pMaxFitness) override;
     void EndRun() override;
+
+    // The figures the run keeps, as the run panel's.
+    runcontrol::EvolutionFigures& Figures() { return figures_; }
 
     // A stop signal arrived since the start.
     bool Stopped() const;
@@ -46,6 +50,7 @@ private:
     std::int32_t condition_;
     double stopValue_;
     runcontrol::ComplexityIncrease& increase_;
+    runcontrol::EvolutionFigures figures_;
     bool quiet_;
     bool terminal_;
     bool lineOpen_ = false;

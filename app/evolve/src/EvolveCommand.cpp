@@ -5,6 +5,7 @@
 #include "RunSummary.h"
 #include "StopSignals.h"
 
+#include "runcontrol/DLLcomm.h"
 #include "runcontrol/EvolutionSteps.h"
 #include "runcontrol/EvolveFF.h"
 #include "runcontrol/RunParameters.h"
@@ -12,6 +13,7 @@
 #include "runcontrol/RunTexts.h"
 #include "runcontrol/StopCondition.h"
 
+#include "results/SharedRunStats.h"
 #include "shell/core/ErrorReport.h"
 #include "shell/core/RunFileStamp.h"
 #include "shell/core/RunFiles.h"
@@ -93,7 +95,9 @@ StopChoice stopChoice(const EvolveOptions& pOptions, Run& pRun)
     if (!check.Message.isEmpty() || check.Value < 0)
         fail(check.Message.isEmpty() ? QStringLiteral("Invalid Stop Condition.") : check.Message);
     choice.value = check.Value;
-    choice.text = check.Text;
+    // The box of "Max. Fitness" shows the maximum.
+    choice.text = choice.condition == runcontrol::scMaxFitness ? runcontrol::NumberText(pRun.MaxFitness(dsTrainingSet))
+                                                               : check.Text;
     return choice;
 }
 
@@ -155,6 +159,8 @@ private:
 
         context_ = std::make_unique<shell::ShellContext>(shell::AppSettings::fromProgramFolder(),
                                                          std::make_unique<ConsolePrompter>());
+        // The testing figures of a time series, as the program computes them.
+        runcontrol::DLLcomm::Program().SetTimeSeriesTesting(&SharedRunStats::CalculateTimeSeriesTesting);
         // Taken before the copy: a change made meanwhile shows at the save.
         if (QFileInfo::exists(target_))
             targetStamp_ = shell::RunFileStamp::of(target_);
@@ -189,6 +195,7 @@ private:
         }
         increase_.EndChain();
         panel_->FinishProgress();
+        panel_->Figures().Save(run, stop.condition, stop.text);
     }
 
     // One run of the chain; false when a restart was refused, which ends the chain.
@@ -220,6 +227,7 @@ private:
         }
         run.SetIsDirty(true);
         shell::SetEvolutionBasisChanged(run, false);
+        panel_->Figures().Start(run, pRestart);
         const std::int32_t result = pDriver.StartEvolution(run_, *panel_, pOptimize);
         const runcontrol::ResultHandling handling = runcontrol::HandlingOfResult(result);
         if (handling.Kind == runcontrol::ResultKind::Message)

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+class Run;
+
+namespace runcontrol {
+
+// The figures of an evolution as the run panel shows them and keeps them in the run's parameters
+// when the evolution ends (run_status, set_calc and results_status): the generation, the best and
+// average fitness, the R-square, the maximum fitness, the confusion matrix, the generation of the
+// last change of the best fitness, the best of run on training and testing, and the live chart's
+// state. The command that evolves without a window keeps them through this class, so that its run
+// file holds what the panel's would.
+class EvolutionFigures {
+public:
+    // A run starts, the first of a chain or a restart: the testing figures are at first those the
+    // panel shows of the run at rest (kept when no testing pass runs), the chart starts afresh
+    // with the run's maximum fitness.
+    void Start(Run& pRun, bool pRestart);
+    // One attempt at an initial population.
+    void InitReport(double pBest, double pAverage, double pRSquare, double pMaxFitness,
+                    const std::array<std::int32_t, 4>& pConfusion);
+    // One generation.
+    void GenerationReport(std::int32_t pGeneration, double pBest, double pAverage, double pRSquare, double pMaxFitness,
+                          const std::array<std::int32_t, 4>& pConfusion);
+    // The testing pass of the best model.
+    void TestEnd(double pFitness, double pRSquare);
+
+    // Writes the figures, the stop condition (the list index) and its value's text, and the chart
+    // settings into the run's parameters as the panel saves them at the end of an evolution; keys
+    // the run lacks are added in the panel's order.
+    void Save(Run& pRun, std::int32_t pCondition, const QString& pStopText) const;
+
+private:
+    struct Series {
+        std::array<float, 501> points{};
+        std::int32_t current = 0;
+        bool held = false;
+        float heldValue = 0;
+    };
+    void plot(double pBest, double pAverage, double pRSquare);
+    void addPoint(Series& pSeries, float pValue);
+    void countDrawPoint();
+    QString chartText() const;
+    void setBestFitnessText(const QString& pText);
+
+    bool initialPhase_ = true;
+    std::int32_t initialTries_ = 0;
+    QString generation_;
+    QString bestFitness_;
+    QString averageFitness_;
+    QString rSquare_;
+    QString maxFitness_;
+    QString changedGeneration_;
+    QDateTime changeTime_ = QDateTime::currentDateTime();
+    std::array<QString, 4> confusion_;
+    bool classification_ = false;
+    QString testFitness_;
+    QString testRSquare_;
+    QString testMaxFitness_;
+    double testingMaximum_ = 0;
+    QString chartMaximum_;
+    float seriesMaximum_ = 0;
+    std::array<Series, 3> series_;
+    std::int32_t drawPoints_ = 0;
+    bool lapHeld_ = false;
+    bool showChart_ = true;
+};
+
+}  // namespace runcontrol
