@@ -164,7 +164,7 @@ TEST_F(SlurmEvolveTest, ArrayTasksEvolveCopiesWithTheirSeedsOnTwoCoresEach)
                                QStringList{run_} + kEvolution);
     ASSERT_FALSE(job.isEmpty());
     // On a loaded machine of two cores the tasks wait for each other: a generous limit.
-    const std::vector<slurmtest::SlurmCluster::Task> tasks = cluster->waitForEnd(job, 4, 30min);
+    const std::vector<slurmtest::SlurmCluster::Task> tasks = cluster->waitForEnd(job, 4, 20min);
     ASSERT_EQ(tasks.size(), 4u) << whatHappened(*cluster, 4);
     for (const auto& task : tasks)
         EXPECT_EQ(task.state + QStringLiteral(" %1:%2").arg(task.exitCode).arg(task.signal),
@@ -218,7 +218,7 @@ TEST_F(SlurmEvolveTest, ACancelledTaskKeepsTheModelsFoundUntilThen)
     ASSERT_FALSE(job.isEmpty());
     // Cancelled once it has shown a generation: it has models by then.
     const QRegularExpression progress(QStringLiteral("^generation \\d+"), QRegularExpression::MultilineOption);
-    const auto deadline = std::chrono::steady_clock::now() + 15min;
+    const auto deadline = std::chrono::steady_clock::now() + 10min;
     while (!progress.match(taskLog(1)).hasMatch() && std::chrono::steady_clock::now() < deadline) {
         const std::vector<slurmtest::SlurmCluster::Task> tasks = cluster->tasks(job);
         ASSERT_TRUE(tasks.size() == 1 && !tasks[0].ended()) << whatHappened(*cluster, 1);
@@ -228,7 +228,7 @@ TEST_F(SlurmEvolveTest, ACancelledTaskKeepsTheModelsFoundUntilThen)
     QString output;
     ASSERT_TRUE(cluster->command(QStringLiteral("scancel"), {job}, &output)) << output.toStdString();
 
-    const std::vector<slurmtest::SlurmCluster::Task> tasks = cluster->waitForEnd(job, 1, 10min);
+    const std::vector<slurmtest::SlurmCluster::Task> tasks = cluster->waitForEnd(job, 1, 5min);
     ASSERT_EQ(tasks.size(), 1u) << whatHappened(*cluster, 1);
     // Stopped by SIGTERM, saved, and ended with 143 of its own accord (not killed).
     EXPECT_EQ(tasks[0].state, QStringLiteral("CANCELLED"));
