@@ -108,6 +108,15 @@ std::optional<double> figureOf(double pValue)
     return pValue;
 }
 
+// Optimize needs a current model to start from, as the panel's button does.
+bool hasReadyModel(Run& pRun)
+{
+    if (!pRun.HasModels())
+        return false;
+    const std::shared_ptr<Model> current = pRun.RunModels()->CurrentModel();
+    return current && current->IsReady();
+}
+
 RunSummary summaryOf(Run& pRun, const QString& pPath, std::uint32_t pSeed, std::int64_t pGenerations)
 {
     RunSummary summary;
@@ -175,6 +184,9 @@ private:
     void evolve()
     {
         Run& run = *run_;
+        if (options_.optimize && !hasReadyModel(run))
+            fail(QStringLiteral("The run ") + run.Name() +
+                 QStringLiteral(" has no current model to optimize: evolve it first."));
         const StopChoice stop = stopChoice(options_, run);
         runcontrol::EvolutionDriver& driver = runcontrol::EvolutionDriverFor(run.Algorithm());
         seed_ = driver.FixSeed(options_.seed);

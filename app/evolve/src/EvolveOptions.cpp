@@ -67,7 +67,8 @@ ParsedOptions ParseEvolveOptions(const QStringList& pArguments)
         auto value = [&]() -> std::optional<QString> {
             if (attached)
                 return attached;
-            if (i + 1 < pArguments.size())
+            // An option after it is no value of it.
+            if (i + 1 < pArguments.size() && !pArguments[i + 1].startsWith(QLatin1String("--")))
                 return pArguments[++i];
             error = argument + QStringLiteral(" needs a value.");
             return std::nullopt;
