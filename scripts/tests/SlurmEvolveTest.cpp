@@ -102,18 +102,26 @@ protected:
         return pEnvironment;
     }
 
-    // Submits slurm-evolve with sbatch's options and the script's arguments, each task's output
-    // into task-<k>.log of the folder.
-    QString submit(const slurmtest::SlurmCluster& pCluster, const QStringList& pSbatch, const QStringList& pScript)
+    // Submits the script (slurm-evolve of the source tree unless another is given) with sbatch's
+    // options and the script's arguments, each task's output into task-<k>.log of the folder; the
+    // job's environment has solvenar-evolve of this build first on PATH, or else no program of
+    // the build there.
+    QString submit(const slurmtest::SlurmCluster& pCluster, const QStringList& pSbatch, const QStringList& pScript,
+                   const QString& pScriptFile = QStringLiteral(SLURM_EVOLVE_SCRIPT), bool pProgramOnPath = true)
     {
+        QProcessEnvironment environment = pCluster.environment();
+        if (pProgramOnPath)
+            environment = withProgram(environment);
+        else
+            environment.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
         QString output;
         const QString job = pCluster.submit(
             pSbatch +
                 QStringList{QStringLiteral("--chdir=") + folder_.path(),
                             QStringLiteral("--output=") + folder_.filePath(QStringLiteral("task-%a.log")),
-                            QStringLiteral(SLURM_EVOLVE_SCRIPT)} +
+                            pScriptFile} +
                 pScript,
-            withProgram(pCluster.environment()), &output);
+            environment, &output);
         EXPECT_FALSE(job.isEmpty()) << output.toStdString();
         return job;
     }
@@ -235,6 +243,30 @@ TEST_F(SlurmEvolveTest, ACancelledTaskKeepsTheModelsFoundUntilThen)
     EXPECT_EQ(tasks[0].exitCode, 143) << whatHappened(*cluster, 1);
     EXPECT_EQ(tasks[0].signal, 0) << whatHappened(*cluster, 1);
     EXPECT_GT(historySize(folder_.filePath(QStringLiteral("Run-1.dov"))), 0) << whatHappened(*cluster, 1);
+}
+
+// Without solvenar-evolve on PATH a task takes the one in build/bin of the script's tree: sbatch
+// runs a copy of the script, and the job's record names the original, followed by the arguments
+// (here, like the script's path, with spaces and slashes).
+TEST_F(SlurmEvolveTest, WithoutTheProgramOnPathATaskTakesTheOneOfTheScriptsTree)
+{
+    SLURM_CLUSTER_OR_SKIP(cluster);
+    const QString tree = folder_.filePath(QStringLiteral("a tree"));
+    ASSERT_TRUE(QDir().mkpath(tree + QStringLiteral("/scripts")) && QDir().mkpath(tree + QStringLiteral("/build/bin")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(SLURM_EVOLVE_SCRIPT), tree + QStringLiteral("/scripts/slurm-evolve")));
+    ASSERT_TRUE(QFile::link(program(), tree + QStringLiteral("/build/bin/solvenar-evolve")));
+    ASSERT_TRUE(QDir(folder_.path()).mkdir(QStringLiteral("run folder")));
+    const QString run = copySample(QStringLiteral("run folder/A run.dov"));
+    const QString job =
+        submit(*cluster, {QStringLiteral("--array=3")}, {run, QStringLiteral("--generations"), QStringLiteral("50")},
+               tree + QStringLiteral("/scripts/slurm-evolve"), false);
+    ASSERT_FALSE(job.isEmpty());
+    const std::vector<slurmtest::SlurmCluster::Task> tasks = cluster->waitForEnd(job, 1, 10min);
+    ASSERT_EQ(tasks.size(), 1u) << whatHappened(*cluster, 3);
+    EXPECT_EQ(tasks[0].state + QStringLiteral(" %1:%2").arg(tasks[0].exitCode).arg(tasks[0].signal),
+              QStringLiteral("COMPLETED 0:0"))
+        << whatHappened(*cluster, 3);
+    EXPECT_GT(historySize(folder_.filePath(QStringLiteral("run folder/A run-3.dov"))), 0) << whatHappened(*cluster, 3);
 }
 
 // The list form as task 2: the run of line 2 (relative to the current folder, a Windows line end)
