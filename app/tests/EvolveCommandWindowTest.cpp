@@ -40,8 +40,8 @@ protected:
     }
 
     // The tables of the run pName evolved in the window for pGenerations generations and saved
-    // (then, opened again, optimised for as many and saved, when asked).
-    QStringList windowEvolved(const QString& pName, int pGenerations, std::uint32_t pSeed, bool pOptimize = false)
+    // (then, opened again, optimised for pOptimize generations and saved, when asked).
+    QStringList windowEvolved(const QString& pName, int pGenerations, std::uint32_t pSeed, int pOptimize = 0)
     {
         const QString path = dir.filePath(pName + QStringLiteral("-window.dov"));
         makeRun(pName, path);
@@ -53,12 +53,12 @@ protected:
         evolveCurrentRun(pGenerations);
         window->mnuFileSave_Click();
         closeCurrentRun();
-        if (pOptimize) {
+        if (pOptimize > 0) {
             // Opened again, as the command opens it again.
             window->OpenRunCommand(path);
             click(nodeOf(QStringLiteral("RUN")));
             control<QComboBox>("cmbStopCondition").setCurrentIndex(0);
-            control<QLineEdit>("txtStopValue").setText(QString::number(pGenerations));
+            control<QLineEdit>("txtStopValue").setText(QString::number(pOptimize));
             QPushButton* optimize = nullptr;
             for (QPushButton* button : shownPanel()->findChildren<QPushButton*>(QStringLiteral("cmdResAction")))
                 if (button->property("index").toInt() == 1)
@@ -73,14 +73,14 @@ protected:
     }
 
     // The tables of the run pName evolved by the command for pGenerations generations (then
-    // optimised for as many by a second command, when asked).
-    QStringList commandEvolved(const QString& pName, int pGenerations, std::uint32_t pSeed, bool pOptimize = false)
+    // optimised for pOptimize generations by a second command, when asked).
+    QStringList commandEvolved(const QString& pName, int pGenerations, std::uint32_t pSeed, int pOptimize = 0)
     {
         const QString path = dir.filePath(pName + QStringLiteral("-command.dov"));
         makeRun(pName, path);
         evolveByCommand(path, pGenerations, pSeed, {});
-        if (pOptimize)
-            evolveByCommand(path, pGenerations, pSeed, {QStringLiteral("--optimize")});
+        if (pOptimize > 0)
+            evolveByCommand(path, pOptimize, pSeed, {QStringLiteral("--optimize")});
         return runFileTables(path);
     }
 
@@ -120,12 +120,17 @@ TEST_F(EvolveCommandWindowTest, TheCommandSavesTheTablesOfTheWindowsEvolutionFro
 TEST_F(EvolveCommandWindowTest, TheCommandsOptimizeAndLongRunsSaveTheTablesOfTheWindows)
 {
     const std::uint32_t seed = enginetest::TestEngineSeed();
-    // Optimize from the history of an evolution, on a sample and on a run with random constants.
-    for (const char* run : {"Cancer1_01", "Constants"}) {
-        SCOPED_TRACE(::testing::Message() << run << " optimised, engine seed " << seed);
+    // Optimize from the history of an evolution, on a sample and on a run with random constants,
+    // for a generation (which may leave the best as it was) and for more.
+    const struct {
+        const char* run;
+        int generations;
+    } optimised[] = {{"Cancer1_01", 12}, {"Constants", 12}, {"Var1_01", 1}};
+    for (const auto& [run, generations] : optimised) {
+        SCOPED_TRACE(::testing::Message() << run << " optimised for " << generations << ", engine seed " << seed);
         const QString name = QLatin1String(run);
-        const QStringList window = windowEvolved(name, 12, seed, true);
-        const QStringList command = commandEvolved(name, 12, seed, true);
+        const QStringList window = windowEvolved(name, 12, seed, generations);
+        const QStringList command = commandEvolved(name, 12, seed, generations);
         ASSERT_FALSE(window.isEmpty());
         EXPECT_TRUE(command == window) << firstDifference(command, window);
     }

@@ -6,7 +6,7 @@
 #include "StopSignals.h"
 
 #include "runcontrol/DLLcomm.h"
-#include "runcontrol/EvolutionSteps.h"
+#include "runcontrol/EvolutionFlow.h"
 #include "runcontrol/EvolveFF.h"
 #include "runcontrol/RunParameters.h"
 #include "runcontrol/RunResults.h"
@@ -137,7 +137,7 @@ RunSummary summaryOf(Run& pRun, const QString& pPath, std::uint32_t pSeed, std::
     return summary;
 }
 
-class EvolveCommand {
+class EvolveCommand final : private runcontrol::IEvolutionHost {
 public:
     explicit EvolveCommand(const EvolveOptions& pOptions) : options_(pOptions) {}
 
@@ -188,66 +188,52 @@ private:
             fail(QStringLiteral("The run ") + run.Name() +
                  QStringLiteral(" has no current model to optimize: evolve it first."));
         const StopChoice stop = stopChoice(options_, run);
-        runcontrol::EvolutionDriver& driver = runcontrol::EvolutionDriverFor(run.Algorithm());
-        seed_ = driver.FixSeed(options_.seed);
+        seed_ = runcontrol::EvolutionDriverFor(run.Algorithm()).FixSeed(options_.seed);
         if (!options_.quiet) {
             std::fprintf(stderr, "Evolving %s with seed %u\n", qPrintable(source_), seed_);
             std::fflush(stderr);
         }
-        panel_ = std::make_unique<CommandPanel>(stop.condition, stop.value, increase_, options_.quiet);
-        bool optimize = options_.optimize;
-        bool restart = false;
-        for (;;) {
-            if (!startRun(driver, optimize, restart))
-                break;
-            if (runcontrol::NextChainStep(run, increase_, panel_->Stopped()) == runcontrol::ChainStep::End)
-                break;
-            optimize = true;
-            restart = true;
-        }
-        increase_.EndChain();
+        panel_ = std::make_unique<CommandPanel>(stop.condition, stop.value, flow_.Complexity(), options_.quiet);
+        flow_.Chain(run_, *panel_, *this, options_.optimize);
+        flow_.Complexity().EndChain();
         panel_->FinishProgress();
         panel_->Figures().Save(run, stop.condition, stop.text);
     }
 
-    // One run of the chain; false when a restart was refused, which ends the chain.
-    bool startRun(runcontrol::EvolutionDriver& pDriver, bool pOptimize, bool pRestart)
+    // ---- the steps of a start (IEvolutionHost) ----
+    shell::Prompter& HostPrompter() override { return context_->prompter(); }
+    bool StopAsked() const override { return StopSignals::Received() != 0; }
+
+    // A refused first start ends the command; a refused restart ends the chain, and the run is
+    // saved.
+    void StartRefused(const runcontrol::StepMessage& pMessage, bool pRestart) override
     {
-        Run& run = *run_;
-        auto refuse = [&](const std::optional<runcontrol::StepMessage>& pRefusal) {
-            if (!pRestart)
-                fail(pRefusal->Text.isEmpty() ? QStringLiteral("The run's settings are not complete.")
-                                              : pRefusal->Text);
-            PrintMessage(pRefusal->Text);
-            return false;
-        };
-        if (const std::optional<runcontrol::StepMessage> refusal = runcontrol::SettingsRefusal(run, prompter()))
-            return refuse(refusal);
-        runcontrol::StartComplexityIncrease(run, increase_);
-        if (const std::optional<runcontrol::StepMessage> refusal = runcontrol::ChromosomeRefusal(run))
-            return refuse(refusal);
-        run.Save(run.Path(), pwModelsAndParams);
         if (!pRestart)
-            increase_.SetLastBestFitness(0);
-        if (pOptimize) {
-            double fitness = 0;
-            const std::optional<runcontrol::StepMessage> refusal = runcontrol::SeedRefusal(run_, fitness);
-            if (!pRestart)
-                increase_.SetLastBestFitness(fitness);
-            if (refusal)
-                return refuse(refusal);
-        }
-        run.SetIsDirty(true);
-        shell::SetEvolutionBasisChanged(run, false);
-        panel_->Figures().Start(run, pRestart);
-        const std::int32_t result = pDriver.StartEvolution(run_, *panel_, pOptimize);
-        const runcontrol::ResultHandling handling = runcontrol::HandlingOfResult(result);
-        if (handling.Kind == runcontrol::ResultKind::Message)
-            fail(handling.Text);
-        if (handling.Kind == runcontrol::ResultKind::Processed)
-            runcontrol::FinishProcessedRun(run);
-        return true;
+            fail(pMessage.Text.isEmpty() ? QStringLiteral("The run's settings are not complete.") : pMessage.Text);
+        PrintMessage(pMessage.Text);
     }
+
+    void Starting() override {}
+
+    void SeedRefused(const runcontrol::StepMessage& pMessage, bool pRestart) override
+    {
+        StartRefused(pMessage, pRestart);
+    }
+
+    void EngineStarting() override { panel_->Figures().Start(*run_, engineCalls_++ > 0); }
+
+    // An evolution that failed ends the command, or ends the chain after the first run.
+    void EngineEnded(std::int32_t, const runcontrol::ResultHandling& pHandling,
+                     const std::optional<runcontrol::TimeSeriesTestingTexts>&) override
+    {
+        if (pHandling.Kind != runcontrol::ResultKind::Message)
+            return;
+        if (engineCalls_ == 1)
+            fail(pHandling.Text);
+        PrintMessage(pHandling.Text);
+    }
+
+    bool ChainGoesOn(runcontrol::ChainStep) override { return !StopAsked(); }
 
     // Saves the run as Save does; returns the file written. A target that another program changed
     // meanwhile is kept, and the run goes into a file of another name beside it, as the window's
@@ -300,7 +286,8 @@ private:
     std::shared_ptr<Run> run_;
     std::unique_ptr<sessionfolders::OpenFileMark> sourceMark_;
     std::unique_ptr<sessionfolders::OpenFileMark> targetMark_;
-    runcontrol::ComplexityIncrease increase_;
+    runcontrol::EvolutionFlow flow_;
+    int engineCalls_ = 0;
     std::unique_ptr<CommandPanel> panel_;
     std::uint32_t seed_ = 0;
 };

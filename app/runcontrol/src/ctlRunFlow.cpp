@@ -180,22 +180,8 @@ void ctlRun::cmdResAction_Click(std::int32_t pIndex)
     std::exception_ptr failure;
     bool ended = false;
     try {
-        bool optimize = pIndex == 1;
-        bool restart = false;
-        for (;;) {
-            const StartOutcome outcome = startRun(optimize, restart);
-            if (outcome != StartOutcome::Ran) {
-                // A refused first start leaves the panel as it was; a refused restart ends the chain.
-                ended = restart;
-                break;
-            }
-            if (!complexityStep()) {
-                ended = true;
-                break;
-            }
-            optimize = true;
-            restart = true;
-        }
+        // A refused first start leaves the panel as it was; a refused restart ends the chain.
+        ended = flow_.Chain(boundRun_, *this, *this, pIndex == 1);
     } catch (...) {
         failure = std::current_exception();
         ended = true;
@@ -217,58 +203,82 @@ void ctlRun::cmdResAction_Click(std::int32_t pIndex)
     }
 }
 
-ctlRun::StartOutcome ctlRun::startRun(bool pOptimize, bool pRestart)
-{
-    Run& run = *boundRun_;
-    if (StopConditionValue() < 0)
-        return StartOutcome::Refused;
-    if (const std::optional<StepMessage> refusal = SettingsRefusal(run, context_.prompter())) {
-        if (!refusal->Text.isEmpty())
-            showMessage(refusal->Text, static_cast<int>(refusal->Icon));
-        return StartOutcome::Refused;
-    }
-    InitialTries_ = 0;
-    StartComplexityIncrease(run, aci_);
-    if (const std::optional<StepMessage> refusal = ChromosomeRefusal(run)) {
-        showMessage(refusal->Text, static_cast<int>(refusal->Icon));
-        return StartOutcome::Refused;
-    }
+// ---- the steps of a start, as the evolution flow tells them ----
 
+shell::Prompter& ctlRun::HostPrompter()
+{
+    return context_.prompter();
+}
+
+bool ctlRun::StartAllowed()
+{
+    return StopConditionValue() >= 0;
+}
+
+void ctlRun::StartRefused(const StepMessage& pMessage, bool /*pRestart*/)
+{
+    if (!pMessage.Text.isEmpty())
+        showMessage(pMessage.Text, static_cast<int>(pMessage.Icon));
+}
+
+void ctlRun::Starting()
+{
+    InitialTries_ = 0;
     // A start the engine refuses before its first generation puts these back.
-    const PanelBefore before = panelBefore();
+    before_ = panelBefore();
     host_.BeforeRunStarts(*this);
     running_ = true;
     SetRunningState();
     showCaptions(true, true, 0);
     showNote({});
     cmdStop_->setFocus();
-    run.Save(run.Path(), pwModelsAndParams);
+}
 
-    if (!pRestart)
-        aci_.SetLastBestFitness(0);
-    if (pOptimize && !seedAccepted(pRestart)) {
-        restoreAfterFailedStart(before);
-        return StartOutcome::SeedRefused;
+// A seed the engine could not score, or of zero fitness, is told; the panel is then idle again,
+// or the chain ends.
+void ctlRun::SeedRefused(const StepMessage& pMessage, bool pRestart)
+{
+    showMessage(pMessage.Text, static_cast<int>(pMessage.Icon));
+    if (!pRestart) {
+        running_ = false;
+        SetIdleState();
+        host_.RunFinished(*this, boundRun_);
     }
+    restoreAfterFailedStart(*before_);
+}
 
-    run.SetIsDirty(true);
-    // The figures this evolution shows are of the run's current basis.
-    shell::SetEvolutionBasisChanged(run, false);
+void ctlRun::EngineStarting()
+{
     cmdStop_->setEnabled(true);
     InitChart();
-    RunCategory_ = run.ProblemCategory();
+    RunCategory_ = boundRun_->ProblemCategory();
     SetRunningState();
     lblVal_[4]->setText(QStringLiteral("0"));
     lblVal_[5]->setText(GeneralDateText(QDateTime::currentDateTime()));
     ContinueFlag_ = 1;
     FirstReportPending_ = true;
     InitialPhase_ = true;
+}
 
-    const std::int32_t result = EvolutionDriverFor(run.Algorithm()).StartEvolution(boundRun_, *this, pOptimize);
-    if (FirstReportPending_ && HandlingOfResult(result).Kind == ResultKind::Message)
-        restoreAfterFailedStart(before);
-    handleResult(result);
-    return StartOutcome::Ran;
+void ctlRun::EngineEnded(std::int32_t /*pResult*/, const ResultHandling& pHandling,
+                         const std::optional<TimeSeriesTestingTexts>& pTesting)
+{
+    if (FirstReportPending_ && pHandling.Kind == ResultKind::Message)
+        restoreAfterFailedStart(*before_);
+    switch (pHandling.Kind) {
+    case ResultKind::Processed:
+        if (boundRun_->ProblemCategory() == TimeSeries) {
+            lblTestFitness_->setText(pTesting ? pTesting->Fitness : QStringLiteral(" --"));
+            lblTestRsquare_->setText(pTesting ? pTesting->RSquare : QStringLiteral(" --"));
+            lblTestMaxFitness_->setText(pTesting ? pTesting->MaxFitness : QStringLiteral(" --"));
+        }
+        break;
+    case ResultKind::Message:
+        showMessage(pHandling.Text, static_cast<int>(pHandling.Icon));
+        break;
+    case ResultKind::Ignored:
+        break;
+    }
 }
 
 ctlRun::PanelBefore ctlRun::panelBefore() const
@@ -300,66 +310,12 @@ void ctlRun::restoreAfterFailedStart(const PanelBefore& pBefore)
     run.SetIsDirty(pBefore.dirty);
 }
 
-// Scores the current model before Optimize. A seed the engine could not score shows the message
-// of its code; a seed of zero fitness says so. The panel is then idle again, or the chain ends.
-bool ctlRun::seedAccepted(bool pRestart)
+// After each run of a chain, another follows unless Stop was pressed.
+bool ctlRun::ChainGoesOn(ChainStep pStep)
 {
-    double fitness = 0;
-    const std::optional<StepMessage> refusal = SeedRefusal(boundRun_, fitness);
-    if (!pRestart)
-        aci_.SetLastBestFitness(fitness);
-    if (!refusal)
-        return true;
-    showMessage(refusal->Text, static_cast<int>(refusal->Icon));
-    if (!pRestart) {
-        running_ = false;
-        SetIdleState();
-        host_.RunFinished(*this, boundRun_);
-    }
-    return false;
-}
-
-void ctlRun::handleResult(std::int32_t pResult)
-{
-    const ResultHandling handling = HandlingOfResult(pResult);
-    switch (handling.Kind) {
-    case ResultKind::Processed:
-        processedResult();
-        break;
-    case ResultKind::Message:
-        showMessage(handling.Text, static_cast<int>(handling.Icon));
-        break;
-    case ResultKind::Ignored:
-        break;
-    }
-}
-
-void ctlRun::processedResult()
-{
-    const std::optional<TimeSeriesTestingTexts> texts = FinishProcessedRun(*boundRun_);
-    if (boundRun_->ProblemCategory() != TimeSeries)
-        return;
-    lblTestFitness_->setText(texts ? texts->Fitness : QStringLiteral(" --"));
-    lblTestRsquare_->setText(texts ? texts->RSquare : QStringLiteral(" --"));
-    lblTestMaxFitness_->setText(texts ? texts->MaxFitness : QStringLiteral(" --"));
-}
-
-// After each run: whether the chain goes on with another run (a mass extinction or a model with
-// one more gene). A Stop since the user's click ends the chain.
-bool ctlRun::complexityStep()
-{
-    switch (NextChainStep(*boundRun_, aci_, stopPressed_)) {
-    case ChainStep::End:
-        return false;
-    case ChainStep::ComplexityIncreased:
-        HideStatus();
-        ShowStatus(QStringLiteral("Increasing Complexity..."));
-        break;
-    case ChainStep::MassExtinction:
-        HideStatus();
-        ShowStatus(QStringLiteral("Creating Mass Extinction..."));
-        break;
-    }
+    HideStatus();
+    ShowStatus(pStep == ChainStep::ComplexityIncreased ? QStringLiteral("Increasing Complexity...")
+                                                       : QStringLiteral("Creating Mass Extinction..."));
     closeTestingProgress();
     return !stopPressed_;
 }

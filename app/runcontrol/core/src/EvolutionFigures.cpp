@@ -74,7 +74,9 @@ void EvolutionFigures::Start(Run& pRun, bool pRestart)
 {
     initialPhase_ = true;
     initialTries_ = 0;
-    generation_ = bestFitness_ = averageFitness_ = rSquare_ = maxFitness_ = NotShown;
+    // A restart of a chain finds the figures of the run before it.
+    if (!pRestart)
+        generation_ = bestFitness_ = averageFitness_ = rSquare_ = maxFitness_ = NotShown;
     changedGeneration_ = QStringLiteral("0");
     changeTime_ = QDateTime::currentDateTime();
     classification_ = pRun.ProblemCategory() == Classification;
@@ -85,6 +87,10 @@ void EvolutionFigures::Start(Run& pRun, bool pRestart)
         testFitness_ = testRSquare_ = testMaxFitness_ = QString();
     if (!pRestart && pRun.RunModels()->count() > 0) {
         const std::shared_ptr<Model> current = pRun.RunModels()->CurrentModel();
+        // A best fitness that the evolution does not change is no change.
+        const bool trainingFailed =
+            NumberIn(ParameterText(QStringLiteral("results_status#train_CalcErrors"), pRun)).value_or(0) > 0;
+        bestFitness_ = laidOut(trainingFailed ? QStringLiteral(" --") : valueText(current->TrainingFitness()));
         const bool failed =
             NumberIn(ParameterText(QStringLiteral("results_status#test_CalcErrors"), pRun)).value_or(0) > 0;
         testFitness_ = failed ? QStringLiteral(" --") : valueText(current->TestingFitness());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "runcontrol/ComplexityIncrease.h"
+#include "runcontrol/EvolutionFlow.h"
 #include "runcontrol/IRunPanel.h"
 
 #include "shell/IPanel.h"
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class IDictionary;
@@ -49,7 +51,7 @@ class StatusBanner;
 // Controls keep their names as objectNames; control arrays (cmdResAction, lblVal, lblConfMatrix,
 // lblReportTitles, Label1, lblChartChanges) share one name and carry their index in the property
 // "index".
-class ctlRun final : public QWidget, public shell::IPanel, public IRunPanel {
+class ctlRun final : public QWidget, public shell::IPanel, public IRunPanel, private IEvolutionHost {
     Q_OBJECT
 
 public:
@@ -116,7 +118,6 @@ protected:
     void keyPressEvent(QKeyEvent* pEvent) override;
 
 private:
-    enum class StartOutcome { Refused, SeedRefused, Ran };
     // The run's parameters and changed state, and the panel's texts, as a start found them.
     struct PanelBefore {
         struct Label {
@@ -132,12 +133,18 @@ private:
 
     // ---- run flow ----
     void cmdResAction_Click(std::int32_t pIndex);
-    StartOutcome startRun(bool pOptimize, bool pRestart);
-    bool seedAccepted(bool pRestart);
-    void handleResult(std::int32_t pResult);
     void restoreAfterFailedStart(const PanelBefore& pBefore);
-    void processedResult();
-    bool complexityStep();
+    // ---- the steps of a start (IEvolutionHost) ----
+    shell::Prompter& HostPrompter() override;
+    bool StartAllowed() override;
+    bool StopAsked() const override { return stopPressed_; }
+    void StartRefused(const StepMessage& pMessage, bool pRestart) override;
+    void Starting() override;
+    void SeedRefused(const StepMessage& pMessage, bool pRestart) override;
+    void EngineStarting() override;
+    void EngineEnded(std::int32_t pResult, const ResultHandling& pHandling,
+                     const std::optional<TimeSeriesTestingTexts>& pTesting) override;
+    bool ChainGoesOn(ChainStep pStep) override;
     std::exception_ptr endOfRunSteps();
     void SetRunningState();
     void SetIdleState();
@@ -235,7 +242,10 @@ private:
     std::int32_t InitialTries_ = 0;
     std::int32_t RunCategory_ = 0;
     bool ShowChart_ = true;
-    ComplexityIncrease aci_;
+    EvolutionFlow flow_;
+    ComplexityIncrease& aci_ = flow_.Complexity();
+    // The panel as a start found it, for a start that the engine or the seed refused.
+    std::optional<PanelBefore> before_;
     std::unique_ptr<shell::frmWait> TestingProgress_;
 };
 
