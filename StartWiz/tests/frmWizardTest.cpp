@@ -58,7 +58,7 @@ TEST_F(frmWizardTest, TheWindowOpensOnTheIntroductionWithItsCaptions)
     EXPECT_EQ(window.control<QComboBox>("cmbCategoria")->count(), 3);
 }
 
-TEST_F(frmWizardTest, HelpShowsTheContentsPageOfTheProgramsHelpFolder)
+TEST_F(frmWizardTest, HelpShowsTheStepsPageOfTheProgramsHelpFolder)
 {
     WizardWindow window;
     // Without the wizard control there is no help folder.
@@ -75,15 +75,15 @@ TEST_F(frmWizardTest, HelpShowsTheContentsPageOfTheProgramsHelpFolder)
     EXPECT_EQ(window.form->findChild<QDialog*>("frmHelp"), nullptr);
 
     QDir(folder.path()).mkpath(QStringLiteral("help"));
-    QFile page(QDir(folder.path()).filePath(QStringLiteral("help/default.htm")));
+    QFile page(QDir(folder.path()).filePath(QStringLiteral("help/wizard.htm")));
     ASSERT_TRUE(page.open(QIODevice::WriteOnly));
-    page.write("<html><body>Contents</body></html>");
+    page.write("<html><body><p><a name=\"introduction\"></a>Introduction</p></body></html>");
     page.close();
     window.nav(0);
     auto* help = window.form->findChild<QDialog*>("frmHelp");
     ASSERT_NE(help, nullptr);
     EXPECT_TRUE(help->isVisible());
-    EXPECT_EQ(help->findChild<QTextBrowser*>("brwHelp")->source().fileName(), "default.htm");
+    EXPECT_EQ(help->findChild<QTextBrowser*>("brwHelp")->source().fileName(), "wizard.htm");
     window.form->Unload();
     EXPECT_FALSE(help->isVisible());
 }

@@ -375,7 +375,7 @@ TEST_F(DbScoringTest, BlocksOfRecordsScoreAsOneRecordAtATime)
     for (const QByteArray kind : {"INVALID SAMPLE", "inf", "1,5", "0.25;"})
         EXPECT_TRUE(expected.data().contains(kind)) << kind.toStdString();
     ASSERT_EQ(shell.errors().reports.size(), 1u);
-    EXPECT_TRUE(shell.errors().reports[0].description.contains("record 1050"))
+    EXPECT_TRUE(shell.errors().reports[0].description.startsWith("Record 1050 has no value (NULL) in the field C: "))
         << shell.errors().reports[0].description.toStdString();
     EXPECT_EQ(control<QLineEdit>("txtResults", 1).text(), "1049");
 }
