@@ -62,7 +62,11 @@ void frmWizard::buildLayout()
     addSteps(pages, 0);
     // The introduction is not gone back to.
     setFirstBackStep(StepRunCategory);
-    showTextFileHelpOn({StepTextFile, StepCheckData});
+    setHelpTopics({QStringLiteral("wizard.htm#introduction"), QStringLiteral("wizard.htm#complexity"),
+                   QStringLiteral("wizard.htm#source"), QStringLiteral("wizard.htm#textfiles"),
+                   QStringLiteral("database.htm#database"), QStringLiteral("database.htm#query"),
+                   QStringLiteral("database.htm#testingquery"), QStringLiteral("wizard.htm#timeseries"),
+                   QStringLiteral("wizard.htm#check")});
 
     chkSaveSettings_ = Named(new QCheckBox, "chkSaveSettings");
     SetTag(*chkSaveSettings_, 3003);

@@ -17,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
@@ -27,10 +28,13 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTextBrowser>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 
 using namespace Brevant;
 using namespace querytest;
@@ -673,4 +677,144 @@ TEST_P(TestingQueryOrder, FieldsInAnotherOrderAreRefusedWhateverUseLabelsSays)
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, TestingQueryOrder, ::testing::Values("SQLite", "PostgreSQL"),
+                         odbctest::SourceCaseName());
+
+// Help opens the program's help at the page of the step shown, on every step of the wizard, and
+// the page holds the place the topic names.
+TEST_F(frmWizardDatabaseTest, HelpOpensThePageOfEachStep)
+{
+    wizardtest::DataFiles files;
+    const QString series = files.write("series.txt", wizardtest::numberRows(40, 1));
+    std::map<int, QString> shown;
+    WizardWindow window;
+    ctLWiz control;
+    window.form->Init(&control, &window.shell.errors());
+    const auto help = [&] {
+        window.nav(0);
+        auto* frame = window.form->findChild<QDialog*>("frmHelp");
+        ASSERT_NE(frame, nullptr);
+        EXPECT_TRUE(frame->isVisible());
+        const QUrl source = frame->findChild<QTextBrowser*>("brwHelp")->source();
+        shown[window.form->CurrentStep()] = source.fileName() + "#" + source.fragment();
+    };
+    // The database road to the check step, then the text files and the time series.
+    help();
+    window.nav(3);
+    help();
+    window.type("txtRunName", "From queries");
+    window.nav(3);
+    help();
+    window.click(window.control<QRadioButton>("optDataSource", 1));
+    window.nav(3);
+    help();
+    choose(*window.control<QComboBox>("cmbDSN"), "qeltest");
+    window.nav(3);
+    ASSERT_EQ(window.form->CurrentStep(), StepTrainingQuery);
+    help();
+    fillQuery(window, 1, "train", "50");
+    window.nav(3);
+    ASSERT_EQ(window.form->CurrentStep(), StepTestingQuery);
+    help();
+    window.nav(3);
+    ASSERT_EQ(window.form->CurrentStep(), StepCheckData);
+    help();
+    for (int back = 0; back < 5; ++back)
+        window.nav(2);
+    ASSERT_EQ(window.form->CurrentStep(), StepRunCategory);
+    window.toTextFileStep("Series", 2);
+    help();
+    window.type("txtSetPath", series, 1);
+    window.nav(3);
+    ASSERT_EQ(window.form->CurrentStep(), StepTimeSeries);
+    help();
+    EXPECT_TRUE(window.shell.prompter().messages().isEmpty())
+        << window.shell.prompter().messages().join('|').toStdString();
+    window.screenshot("wizard-help-time-series.png");
+
+    const std::map<int, QString> topics{
+        {StepIntroduction, "wizard.htm#introduction"},
+        {StepRunCategory, "wizard.htm#complexity"},
+        {StepDataSource, "wizard.htm#source"},
+        {StepTextFile, "wizard.htm#textfiles"},
+        {StepDatabase, "database.htm#database"},
+        {StepTrainingQuery, "database.htm#query"},
+        {StepTestingQuery, "database.htm#testingquery"},
+        {StepTimeSeries, "wizard.htm#timeseries"},
+        {StepCheckData, "wizard.htm#check"},
+    };
+    EXPECT_EQ(shown, topics);
+    for (const auto& [step, topic] : topics) {
+        QFile page(QDir(control.HelpFile()).filePath(topic.section('#', 0, 0)));
+        ASSERT_TRUE(page.open(QIODevice::ReadOnly)) << page.fileName().toStdString();
+        EXPECT_TRUE(page.readAll().contains("<a name=\"" + topic.section('#', 1).toUtf8() + "\">"))
+            << topic.toStdString();
+    }
+}
+
+namespace {
+
+class QuerySort : public ::testing::TestWithParam<std::string> {};
+
+// The first column of the set's records.
+QList<double> firstColumn(IDataSet3& pSet)
+{
+    QList<double> values;
+    for (int32_t row = 0; row < pSet.Rows(); ++row)
+        values << pSet.GetItem(0, row);
+    return values;
+}
+
+}  // namespace
+
+// Sort By and DESC on both query steps reach the queries: the samples of each set are the first
+// records of the order chosen on its step ("(None)": as the server returns them), in that order,
+// and the run keeps the choices.
+TEST_P(QuerySort, EachSetTakesTheFirstRecordsOfItsOrder)
+{
+    TEST_SOURCE_OR_SKIP(source, GetParam());
+    QString error;
+    ASSERT_TRUE(source->reset(MixedTable(*source), &error)) << error.toStdString();
+    const struct {
+        SortChoice training, testing;
+        QList<double> trainingX, testingX;
+    } cases[] = {
+        {{"x", true}, {"w w", false}, {10, 9, 8, 7, 6}, {4, 6, 3, 8}},
+        {{"(None)", false}, {"x", true}, {5, 2, 9, 7, 1}, {10, 9, 8, 7}},
+        {{"x", false}, {"(None)", true}, {1, 2, 3, 4, 5}, {5, 2, 9, 7}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.training.field.toStdString() + " / " + c.testing.field.toStdString());
+        HostedWizard hosted;
+        hosted.start([&](const WizardWindowView& window) {
+            toDatabaseStep(window);
+            window.type("txtUserId", source->user());
+            window.type("txtPassword", source->password());
+            choose(*window.control<QComboBox>("cmbDSN"), source->dataSource());
+            window.nav(3);
+            ASSERT_EQ(window.form->CurrentStep(), StepTrainingQuery);
+            fillQuery(window, 1, "mixed", "5");
+            chooseOrder(queryPage(*window.form, 1), c.training);
+            window.nav(3);
+            ASSERT_EQ(window.form->CurrentStep(), StepTestingQuery);
+            window.click(window.control<QCheckBox>("chkDbUseTestSet"));
+            fillQuery(window, 2, "mixed", "4");
+            chooseOrder(queryPage(*window.form, 2), c.testing);
+            window.nav(3);
+            ASSERT_EQ(window.form->CurrentStep(), StepCheckData);
+            window.nav(4);
+        });
+        EXPECT_TRUE(hosted.shell.errors().reports.empty());
+        EXPECT_TRUE(hosted.shell.prompter().messages().isEmpty())
+            << hosted.shell.prompter().messages().join('|').toStdString();
+        auto run = std::make_shared<::Run>();
+        ASSERT_TRUE(run->Load(hosted.wizard.TempRunPath(), true));
+        ASSERT_NE(run->GetDataSet(dsTestingSet), nullptr);
+        EXPECT_EQ(firstColumn(*run->GetDataSet(dsTrainingSet)), c.trainingX);
+        EXPECT_EQ(firstColumn(*run->GetDataSet(dsTestingSet)), c.testingX);
+        EXPECT_EQ(parameterText(*run, "data#TrainDbDesc"), c.training.descending ? "1" : "0");
+        run->Disconnect(0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, QuerySort, ::testing::ValuesIn(odbctest::testSourceNames()),
                          odbctest::SourceCaseName());

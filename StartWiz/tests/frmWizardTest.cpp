@@ -58,7 +58,7 @@ TEST_F(frmWizardTest, TheWindowOpensOnTheIntroductionWithItsCaptions)
     EXPECT_EQ(window.control<QComboBox>("cmbCategoria")->count(), 3);
 }
 
-TEST_F(frmWizardTest, HelpShowsTheContentsPageOfTheProgramsHelpFolder)
+TEST_F(frmWizardTest, HelpShowsTheStepsPageOfTheProgramsHelpFolder)
 {
     WizardWindow window;
     // Without the wizard control there is no help folder.
@@ -75,54 +75,17 @@ TEST_F(frmWizardTest, HelpShowsTheContentsPageOfTheProgramsHelpFolder)
     EXPECT_EQ(window.form->findChild<QDialog*>("frmHelp"), nullptr);
 
     QDir(folder.path()).mkpath(QStringLiteral("help"));
-    QFile page(QDir(folder.path()).filePath(QStringLiteral("help/default.htm")));
+    QFile page(QDir(folder.path()).filePath(QStringLiteral("help/wizard.htm")));
     ASSERT_TRUE(page.open(QIODevice::WriteOnly));
-    page.write("<html><body>Contents</body></html>");
+    page.write("<html><body><p><a name=\"introduction\"></a>Introduction</p></body></html>");
     page.close();
     window.nav(0);
     auto* help = window.form->findChild<QDialog*>("frmHelp");
     ASSERT_NE(help, nullptr);
     EXPECT_TRUE(help->isVisible());
-    EXPECT_EQ(help->findChild<QTextBrowser*>("brwHelp")->source().fileName(), "default.htm");
+    EXPECT_EQ(help->findChild<QTextBrowser*>("brwHelp")->source().fileName(), "wizard.htm");
     window.form->Unload();
     EXPECT_FALSE(help->isVisible());
-}
-
-// The text-file and check steps open the help's part on data text files; the other steps the
-// contents.
-TEST_F(frmWizardTest, HelpOnTheTextFileAndCheckStepsShowsThePartOnTextFiles)
-{
-    QDir(folder.path()).mkpath(QStringLiteral("help"));
-    for (const char* name : {"default.htm", "wizard.htm"}) {
-        QFile page(QDir(folder.path()).filePath(QStringLiteral("help/") + QString::fromLatin1(name)));
-        ASSERT_TRUE(page.open(QIODevice::WriteOnly));
-        page.write("<html><body><p><a name=\"textfiles\"></a>Text files</p></body></html>");
-    }
-    const QString training = files.write("training.csv", "\"x\",\"y\"\n1,2\n3,4\n");
-    WizardWindow window;
-    ctLWiz control;
-    window.form->Init(&control, &window.shell.errors());
-    const auto shownTopic = [&] {
-        window.nav(0);
-        auto* help = window.form->findChild<QDialog*>("frmHelp");
-        if (help == nullptr)
-            return QString();
-        const QUrl source = help->findChild<QTextBrowser*>("brwHelp")->source();
-        return source.fileName() + (source.hasFragment() ? "#" + source.fragment() : QString());
-    };
-    EXPECT_EQ(shownTopic(), "default.htm");
-    window.toTextFileStep();
-    EXPECT_EQ(shownTopic(), "wizard.htm#textfiles");
-    window.setTextFile(1, training, 2, true);
-    window.nav(3);
-    ASSERT_EQ(window.form->CurrentStep(), StepCheckData);
-    EXPECT_EQ(shownTopic(), "wizard.htm#textfiles");
-    window.nav(2);
-    window.nav(2);
-    ASSERT_EQ(window.form->CurrentStep(), StepDataSource);
-    EXPECT_EQ(shownTopic(), "default.htm");
-    EXPECT_TRUE(window.shell.prompter().messages().isEmpty());
-    window.form->Unload();
 }
 
 TEST_F(frmWizardTest, SkippingTheIntroductionIsRememberedAtOnce)

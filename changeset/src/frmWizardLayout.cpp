@@ -55,7 +55,9 @@ void frmWizard::buildLayout()
         pages.push_back({(this->*builders.at(s))(), kPageStrings.at(s).title, kPageStrings.at(s).subtitle});
     // The subtitle labels count from 1.
     addSteps(pages, 1);
-    showTextFileHelpOn({StepTextFile, StepCheckData});
+    setHelpTopics({QStringLiteral("menus.htm#order"), QStringLiteral("wizard.htm#textfiles"),
+                   QStringLiteral("database.htm#database"), QStringLiteral("database.htm#query"),
+                   QStringLiteral("wizard.htm#check")});
     QHBoxLayout* buttons = buildNavButtons(nullptr, {"&Help", "&Cancel", "< &Back", "&Next >", "&Finish"}, {});
 
     arrangeForm(buttons);

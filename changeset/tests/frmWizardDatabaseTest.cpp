@@ -13,9 +13,12 @@
 #include "objectmodel/Models.h"
 #include "odbctest/OdbcSandbox.h"
 #include "odbctest/TestSources.h"
+#include "platform/ProgramFolder.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,8 +26,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTextBrowser>
+#include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 using culdanetest::Files;
 using culdanetest::pathParameter;
@@ -107,6 +114,55 @@ TEST_F(ChangeSetFromQueryTest, ReplaceDeletesTheExportAndBackFromTheCheckPageKee
     const QString exported = pathParameter(*run, "data#train_Path");
     EXPECT_FALSE(exported.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(exported));
+}
+
+// Help opens the program's help at the page of the page shown, on every page of the wizard, and the
+// help page holds the place the topic names.
+TEST_F(ChangeSetFromQueryTest, HelpOpensThePageOfEachPage)
+{
+    std::shared_ptr<::Run> run = files.run("run.qel", Kind::FunctionFinding, true);
+    std::map<int, QString> shown;
+    shell.prompter().onModal([&](QDialog& dialog) {
+        const WindowView window(dialog);
+        const auto& form = dynamic_cast<Culdane::frmWizard&>(dialog);
+        const auto help = [&] {
+            window.nav(0);
+            auto* frame = dialog.findChild<QDialog*>("frmHelp");
+            ASSERT_NE(frame, nullptr);
+            EXPECT_TRUE(frame->isVisible());
+            const QUrl source = frame->findChild<QTextBrowser*>("brwHelp")->source();
+            shown[form.CurrentStep()] = source.fileName() + "#" + source.fragment();
+        };
+        help();
+        toQueryPage(window);
+        help();
+        fillQuery(window, "train", "30");
+        window.nav(3);
+        help();
+        window.nav(2);
+        window.nav(2);
+        help();
+        window.nav(2);
+        window.control<QRadioButton>("optDataSource", 0)->click();
+        window.nav(3);
+        help();
+        window.nav(1);
+        return dialog.result();
+    });
+    EXPECT_FALSE(wizard.Replace(2, dsTrainingSet, run));
+    EXPECT_TRUE(shell.prompter().messages().isEmpty()) << shell.prompter().messages().join('|').toStdString();
+    const std::map<int, QString> topics{
+        {Culdane::StepDataSource, "menus.htm#order"},     {Culdane::StepTextFile, "wizard.htm#textfiles"},
+        {Culdane::StepDatabase, "database.htm#database"}, {Culdane::StepQuery, "database.htm#query"},
+        {Culdane::StepCheckData, "wizard.htm#check"},
+    };
+    EXPECT_EQ(shown, topics);
+    for (const auto& [step, topic] : topics) {
+        QFile page(QDir(platform::programFile("help")).filePath(topic.section('#', 0, 0)));
+        ASSERT_TRUE(page.open(QIODevice::ReadOnly)) << page.fileName().toStdString();
+        EXPECT_TRUE(page.readAll().contains("<a name=\"" + topic.section('#', 1).toUtf8() + "\">"))
+            << topic.toStdString();
+    }
 }
 
 // The query page is captioned for the set it reads, as the new-run wizard's two query pages are.
@@ -259,6 +315,17 @@ class ChangeSetFromServerQuery : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override { wizard.SetErrObj(shell.errors()); }
 
+    // From the data-source page to the query page of the source, with its login typed.
+    static void toServerQueryPage(const WindowView& window, const odbctest::TestSource& source)
+    {
+        window.control<QRadioButton>("optDataSource", 1)->click();
+        window.nav(3);
+        window.control<QLineEdit>("txtUserId")->setText(source.user());
+        window.control<QLineEdit>("txtPassword")->setText(source.password());
+        choose(*window.control<QComboBox>("cmbDSN"), source.dataSource());
+        window.nav(3);
+    }
+
     Files files;
     shelltest::ShellTestContext shell;
     Culdane::ChangeSetWiz wizard{shell.prompter()};
@@ -313,12 +380,7 @@ TEST_P(ChangeSetFromServerQuery, FieldsThatNameTheRunsVariablesInAnotherOrderAre
         shell.prompter().clearPrompts();
         shell.prompter().onModal([&](QDialog& dialog) {
             const WindowView window(dialog);
-            window.control<QRadioButton>("optDataSource", 1)->click();
-            window.nav(3);
-            window.control<QLineEdit>("txtUserId")->setText(source->user());
-            window.control<QLineEdit>("txtPassword")->setText(source->password());
-            choose(*window.control<QComboBox>("cmbDSN"), source->dataSource());
-            window.nav(3);
+            toServerQueryPage(window, *source);
             EXPECT_EQ(dynamic_cast<Culdane::frmWizard&>(dialog).CurrentStep(), Culdane::StepQuery);
             choose(*window.control<QComboBox>("cmbTables", 1), QString::fromLatin1(c.table));
             const QString table = QString::fromLatin1(c.table);
@@ -367,4 +429,58 @@ TEST_P(ChangeSetFromServerQuery, FieldsThatNameTheRunsVariablesInAnotherOrderAre
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, ChangeSetFromServerQuery, ::testing::Values("SQLite", "PostgreSQL"),
+                         odbctest::SourceCaseName());
+
+namespace {
+
+class ChangeSetQuerySort : public ChangeSetFromServerQuery {};
+
+}  // namespace
+
+// Sort By reaches the query (the page has no DESC): the new set's samples are the first records of
+// the field's order ("(None)": as the server returns them), in that order.
+TEST_P(ChangeSetQuerySort, TheSetTakesTheFirstRecordsOfTheSortField)
+{
+    TEST_SOURCE_OR_SKIP(source, GetParam());
+    QString error;
+    ASSERT_TRUE(source->reset(MixedTable(*source), &error)) << error.toStdString();
+    const struct {
+        QString sortBy;
+        QList<double> x;
+    } cases[] = {
+        {"(None)", {5, 2, 9, 7, 1}},
+        {"x", {1, 2, 3, 4, 5}},
+        {"w w", {4, 6, 3, 8, 10}},
+    };
+    int number = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sortBy.toStdString());
+        std::shared_ptr<::Run> run =
+            files.run(QStringLiteral("sorted%1.qel").arg(++number), Kind::FunctionFinding, true, "x y z");
+        shell.prompter().onModal([&](QDialog& dialog) {
+            const WindowView window(dialog);
+            toServerQueryPage(window, *source);
+            choose(*window.control<QComboBox>("cmbTables", 1), "mixed");
+            check(*window.control<QListWidget>("lstFields", 1), {"x", "y"});
+            choose(*window.control<QComboBox>("cmbDepVar", 1), "z");
+            window.control<QLineEdit>("txtSamples", 1)->setText("5");
+            chooseOrder(queryPage(dialog, 1), {c.sortBy});
+            window.nav(3);
+            EXPECT_EQ(dynamic_cast<Culdane::frmWizard&>(dialog).CurrentStep(), Culdane::StepCheckData);
+            window.nav(4);
+            return dialog.result();
+        });
+        EXPECT_TRUE(wizard.Replace(2, dsTestingSet, run));
+        EXPECT_TRUE(shell.errors().reports.empty());
+        EXPECT_EQ(shell.prompter().messages(), QStringList{});
+        IDataSet3& set = *run->GetDataSet(dsTestingSet);
+        QList<double> x;
+        for (int32_t row = 0; row < set.Rows(); ++row)
+            x << set.GetItem(0, row);
+        EXPECT_EQ(x, c.x);
+        run->Disconnect(0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, ChangeSetQuerySort, ::testing::ValuesIn(odbctest::testSourceNames()),
                          odbctest::SourceCaseName());

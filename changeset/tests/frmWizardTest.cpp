@@ -108,43 +108,6 @@ TEST_F(frmWizardTest, TheStepsOfAFunctionFindingRun)
     EXPECT_EQ(shell.prompter().messages(), QStringList{"Select the separator character."});
 }
 
-// The text-file and check pages open the help's part on data text files; the data-source page the
-// contents.
-TEST_F(frmWizardTest, HelpOnTheTextFileAndCheckPagesShowsThePartOnTextFiles)
-{
-    QTemporaryDir program;
-    const QByteArray home = qgetenv("SOLVENAR_HOME");
-    qputenv("SOLVENAR_HOME", program.path().toLocal8Bit());
-    Culdane::ChangeSetWiz owner{shell.prompter()};
-    qputenv("SOLVENAR_HOME", home);
-    QDir(program.path()).mkpath(QStringLiteral("help"));
-    for (const char* name : {"default.htm", "wizard.htm"}) {
-        QFile page(QDir(program.path()).filePath(QStringLiteral("help/") + QString::fromLatin1(name)));
-        ASSERT_TRUE(page.open(QIODevice::WriteOnly));
-        page.write("<html><body><p><a name=\"textfiles\"></a>Text files</p></body></html>");
-    }
-    std::shared_ptr<::Run> run = files.run("run.qel", Kind::FunctionFinding);
-    auto form = std::make_unique<frmWizard>(shell.prompter());
-    form->Load();
-    form->InitChangeSet(&owner, 2, &shell.errors(), run);
-    WindowView window(*form);
-    const auto shownTopic = [&] {
-        window.nav(0);
-        auto* help = form->findChild<QDialog*>("frmHelp");
-        if (help == nullptr)
-            return QString();
-        const QUrl source = help->findChild<QTextBrowser*>("brwHelp")->source();
-        return source.fileName() + (source.hasFragment() ? "#" + source.fragment() : QString());
-    };
-    EXPECT_EQ(shownTopic(), "default.htm");
-    window.toTextFilePage(files.path("training.txt"));
-    EXPECT_EQ(shownTopic(), "wizard.htm#textfiles");
-    window.nav(3);
-    ASSERT_EQ(form->CurrentStep(), Culdane::StepCheckData);
-    EXPECT_EQ(shownTopic(), "wizard.htm#textfiles");
-    EXPECT_TRUE(shell.prompter().messages().isEmpty());
-}
-
 // A check that fails to run (here the box of its refusal, with a failure that is no exception
 // object) counts as failed: the page stays, with the message that says so.
 TEST_F(frmWizardTest, ATextFileCheckThatFailsKeepsThePage)

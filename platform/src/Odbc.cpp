@@ -822,7 +822,8 @@ qint64 Connection::recordCount(const TableName& table) const
     }
 }
 
-Cursor Connection::select(const QStringList& fields, const TableName& table, qint64 maxRows) const
+Cursor Connection::select(const QStringList& fields, const TableName& table, qint64 maxRows,
+                          const SortOrder& order) const
 {
     QStringList quotedFields;
     for (const QString& field : fields)
@@ -836,6 +837,9 @@ Cursor Connection::select(const QStringList& fields, const TableName& table, qin
     if (maxRows > 0 && top)
         sql += QStringLiteral("TOP %1 ").arg(maxRows);
     sql += quotedFields.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + quoted(table);
+    if (!order.field.isEmpty())
+        sql += QStringLiteral(" ORDER BY ") + quoted(order.field) +
+               (order.descending ? QStringLiteral(" DESC") : QString());
     if (maxRows > 0 && limit)
         sql += QStringLiteral(" LIMIT %1").arg(maxRows);
     return query(sql, {}, top || limit ? 0 : maxRows);

@@ -208,7 +208,7 @@ QueryExport exportRecords(const QString& pConnectionString, const QueryChoice& p
     try {
         const odbc::Connection db =
             odbc::Connection::open(pConnectionString, odbc::LoginTimeoutSeconds, std::move(pInterrupt));
-        cursor.emplace(db.select(names, pChoice.table, std::max<int32_t>(pChoice.samples, 0)));
+        cursor.emplace(db.select(names, pChoice.table, std::max<int32_t>(pChoice.samples, 0), pChoice.order));
     } catch (const odbc::Cancelled&) {
         return {};
     }

@@ -333,6 +333,9 @@ QueryChoice QueryStep::choice() const
     choice.dependent = cmbDepVar->currentText();
     choice.samples = txtSamples->text().toInt();
     choice.useLabels = chkDbUseLabels->isChecked();
+    // The first entry is "(None)": the server's own order.
+    if (cmbSort->currentIndex() > 0)
+        choice.order = {cmbSort->currentText(), chkDesc != nullptr && chkDesc->isChecked()};
     return choice;
 }
 

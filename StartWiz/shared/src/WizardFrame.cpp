@@ -37,8 +37,6 @@ namespace wizardshared {
 namespace {
 
 const QString kErrorSource = QStringLiteral("Brevant_ctLWiz_Start");
-// The help's part on data text files, which the text-file and check steps open.
-const QString kTextFileHelpTopic = QStringLiteral("wizard.htm#textfiles");
 
 }  // namespace
 
@@ -362,9 +360,8 @@ void WizardFrame::ShowHelp()
                       shell::MsgIcon::Information, windowTitle());
         return;
     }
-    const bool textFiles =
-        std::find(textFileHelpSteps_.begin(), textFileHelpSteps_.end(), CurrentStep_) != textFileHelpSteps_.end();
-    const QString topic = textFiles ? kTextFileHelpTopic : QStringLiteral("default.htm");
+    const auto step = static_cast<std::size_t>(CurrentStep_);
+    const QString topic = step < helpTopics_.size() ? helpTopics_[step] : QStringLiteral("default.htm");
     if (!shell::HelpViewer::ShowTopic(this, folder, topic))
         ShowErrorMessage(messages(), QStringLiteral("Help file not found."));
 }

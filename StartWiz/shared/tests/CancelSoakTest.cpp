@@ -48,7 +48,7 @@ int soakRounds()
 class CancelSoak {
 public:
     CancelSoak(QString pConnection, const platform::odbc::TableName& pTable, SharedFileFunctions& pFiles)
-        : connection_(std::move(pConnection)), choice_{pTable, {"x", "y"}, "z", Samples, false}, files_(pFiles)
+        : connection_(std::move(pConnection)), choice_{pTable, {"x", "y"}, "z", Samples, false, {}}, files_(pFiles)
     {
     }
 

@@ -1,4 +1,5 @@
 #include "DriverCases.h"
+#include "MixedTable.h"
 
 #include "wizardshared/DatabaseFunctions.h"
 #include "wizardshared/SharedFileFunctions.h"
@@ -69,6 +70,8 @@ protected:
         if (box_ == nullptr)
             GTEST_SKIP() << "The SQLite ODBC driver (libsqliteodbc) is not installed.";
         box_->reset("qeltest", Fixture);
+        // The reset names what failed; a test on a database that is not the fixture's says nothing more.
+        ASSERT_FALSE(HasFailure()) << "The fixture database could not be made.";
     }
     void TearDown() override { files_.DeleteTempFiles(); }
 
@@ -190,8 +193,8 @@ TEST_F(WizardDatabase, SourcesTablesAndFields)
     QStringList names;
     for (const TableName& t : list.tables)
         names << t.name;
+    ASSERT_EQ(names.size(), 5) << names.join(", ").toStdString();
     EXPECT_EQ(names.last(), "AView");
-    EXPECT_EQ(names.size(), 5);
 
     const FieldList fields = LoadFieldList(Dsn, table("S"));
     EXPECT_EQ(fields.fields, (QStringList{"x", "y", "z"}));
@@ -247,11 +250,11 @@ TEST_F(WizardDatabase, ExportFilesByteForByte)
         QueryChoice choice;
         QByteArray file;
     } cases[] = {
-        {{full, {"x", "y"}, "z", 0, true}, "x y z\r\n1.5 2 10.25\r\n3 3 4\r\n2 0 5\r\n"},
-        {{full, {"x", "y"}, "z", 10, false}, "1.5 2 10.25\r\n3 3 4\r\n2 0 5\r\n"},
-        {{full, {"y"}, "x", 2, false}, "2 1.5\r\n3 3\r\n"},
-        {{full, {"z", "y"}, "y", -1, true}, "z y y\r\n10.25 2 2\r\n4 3 3\r\n5 0 0\r\n"},
-        {{table("FullView"), {"y"}, "x", 1, true}, "y x\r\n2 1.5\r\n"},
+        {{full, {"x", "y"}, "z", 0, true, {}}, "x y z\r\n1.5 2 10.25\r\n3 3 4\r\n2 0 5\r\n"},
+        {{full, {"x", "y"}, "z", 10, false, {}}, "1.5 2 10.25\r\n3 3 4\r\n2 0 5\r\n"},
+        {{full, {"y"}, "x", 2, false, {}}, "2 1.5\r\n3 3\r\n"},
+        {{full, {"z", "y"}, "y", -1, true, {}}, "z y y\r\n10.25 2 2\r\n4 3 3\r\n5 0 0\r\n"},
+        {{table("FullView"), {"y"}, "x", 1, true, {}}, "y x\r\n2 1.5\r\n"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(exported(c.choice), c.file) << c.choice.checkedFields.join(',').toStdString();
@@ -273,7 +276,7 @@ TEST_F(WizardDatabase, AFullDiskKeepsTheOldFileAndSaysWhy)
     {
         const filetest::FileSizeLimit full(10);
         try {
-            ExportQueryToFile(Dsn, {table("Many"), {"x"}, "z", 0, true}, path);
+            ExportQueryToFile(Dsn, {table("Many"), {"x"}, "z", 0, true, {}}, path);
         } catch (const NumberedError& error) {
             failure = error.description();
         }
@@ -290,10 +293,10 @@ TEST_F(WizardDatabase, NullValuesRefuseTheExportByRowAndField)
         QueryChoice choice;
         QString message;
     } cases[] = {
-        {{s, {"x", "y"}, "z", 0, true}, "Invalid <DATASET>. Value in row 2, column x is empty (NULL)."},
-        {{s, {"y", "z"}, "x", 0, false}, "Invalid <DATASET>. Value in row 2, column x is empty (NULL)."},
-        {{s, {"z"}, "y", 0, false}, "Invalid <DATASET>. Value in row 3, column y is empty (NULL)."},
-        {{s, {"x"}, "z", 0, false}, "Invalid <DATASET>. Value in row 2, column x is empty (NULL)."},
+        {{s, {"x", "y"}, "z", 0, true, {}}, "Invalid <DATASET>. Value in row 2, column x is empty (NULL)."},
+        {{s, {"y", "z"}, "x", 0, false, {}}, "Invalid <DATASET>. Value in row 2, column x is empty (NULL)."},
+        {{s, {"z"}, "y", 0, false, {}}, "Invalid <DATASET>. Value in row 3, column y is empty (NULL)."},
+        {{s, {"x"}, "z", 0, false, {}}, "Invalid <DATASET>. Value in row 2, column x is empty (NULL)."},
     };
     for (const auto& c : cases) {
         const QueryExport result = ExportQueryToFile(Dsn, c.choice, files_);
@@ -301,7 +304,7 @@ TEST_F(WizardDatabase, NullValuesRefuseTheExportByRowAndField)
         EXPECT_TRUE(result.path.isEmpty());
     }
     // Rows before the first Null export as they are.
-    EXPECT_EQ(exported({s, {"x"}, "z", 1, false}), "1.5 10.25\r\n");
+    EXPECT_EQ(exported({s, {"x"}, "z", 1, false, {}}), "1.5 10.25\r\n");
 }
 
 // A cleaner of the temporary folder removed the private folder, and another user's folder open to
@@ -324,7 +327,7 @@ TEST_F(WizardDatabase, TheExportMakesThePrivateFolderAgainAndWritesNothingIntoWh
         {"another user's folder open to all",
          [&](const QString& at) { return ::geteuid() == 0 && openFolder(at, true); }},
     };
-    const QueryChoice choice{table("S"), {"x"}, "z", 1, false};
+    const QueryChoice choice{table("S"), {"x"}, "z", 1, false, {}};
     QStringList notMade;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -398,7 +401,7 @@ TEST_F(WizardDatabase, FieldNamesAreLabelledAsScoringWritesThem)
                               "INSERT INTO \"With blanks\" VALUES (1, 2, 3, 4), (4, 5, 6, 7), (7, 8, 9, 1)"});
     const TableName withBlanks = table("With blanks");
     ASSERT_EQ(LoadFieldList(Dsn, withBlanks).fields, (QStringList{"first value", "a;b\tc", "the  output", broken}));
-    const QueryChoice choice{withBlanks, {"first value", "a;b\tc", broken}, "the  output", 0, true};
+    const QueryChoice choice{withBlanks, {"first value", "a;b\tc", broken}, "the  output", 0, true, {}};
     const QueryExport result = ExportQueryToFile(Dsn, choice, files_);
     ASSERT_TRUE(result.message.isEmpty()) << result.message.toStdString();
     const QByteArray written = contents(result.path);
@@ -423,7 +426,7 @@ TEST_F(WizardDatabase, FieldNamesAreLabelledAsScoringWritesThem)
 TEST_F(WizardDatabase, CommaLocaleExportReadsBackAsTheSameValues)
 {
     ScopedLocale locale(commaLocale());
-    const QString path = ExportQueryToFile(Dsn, {table("T; DROP TABLE U"), {"b b"}, "a", 0, true}, files_).path;
+    const QString path = ExportQueryToFile(Dsn, {table("T; DROP TABLE U"), {"b b"}, "a", 0, true, {}}, files_).path;
     EXPECT_EQ(contents(path), "\"b b\" a\r\n0,25 1\r\n-1,5 2\r\n");
     InMemorySet set;
     set.Parse(path, seSpace, true, dsTrainingSet);
@@ -458,15 +461,23 @@ TEST_P(DriverCases, LargeTableSamplesAndCancel)
     EXPECT_EQ(fields.recordCount, LargeRecords);
     EXPECT_EQ(ProposedSamples(fields.recordCount), 5000);
 
-    const QueryExport capped = ExportQueryToFile(connection, {large, {"x", "y"}, "z", 5000, false}, files_);
+    const QueryExport capped = ExportQueryToFile(connection, {large, {"x", "y"}, "z", 5000, false, {}}, files_);
     ASSERT_TRUE(capped.message.isEmpty()) << capped.message.toStdString();
     EXPECT_TRUE(drivertest::IsNumberRecords(contents(capped.path), 5000));
+    // Sorted by x descending, the 5,000 are the last records of the table, the latest first.
+    const QueryExport sorted =
+        ExportQueryToFile(connection, {large, {"x", "y"}, "z", 5000, false, {"x", true}}, files_);
+    ASSERT_TRUE(sorted.message.isEmpty()) << sorted.message.toStdString();
+    const QList<QByteArray> lines = contents(sorted.path).split('\n');
+    ASSERT_EQ(lines.size(), 5001);
+    EXPECT_EQ(lines.first(), "1000000 2000000 3000000\r");
+    EXPECT_EQ(lines.at(4999), "995001 1990002 2985003\r");
 
     const QStringList before = exportFiles();
     const auto interrupt = std::make_shared<platform::odbc::Interrupt>();
     int32_t lastWritten = 0;
     const QueryExport cancelled = ExportQueryToFile(
-        connection, {large, {"x", "y"}, "z", 0, false}, files_,
+        connection, {large, {"x", "y"}, "z", 0, false, {}}, files_,
         [&](int32_t written) {
             lastWritten = written;
             if (written == 20000)
@@ -517,10 +528,10 @@ TEST_P(DriverCases, TablesAndCraftedNames)
         QueryChoice choice;
         QByteArray file;
     } cases[] = {
-        {"S", {"x", "y", "z"}, 3, {{}, {"x", "y"}, "z", 0, true}, "x y z\r\n1.5 2 10.25\r\n3 3 4\r\n2 0 5\r\n"},
-        {crafted, {"a", "b b"}, 2, {{}, {"b b"}, "a", 0, true}, "\"b b\" a\r\n0.25 1\r\n-1.5 2\r\n"},
-        {quotes, {"]x", "y"}, 1, {{}, {"]x"}, "y", 0, false}, "4 5\r\n"},
-        {"AView", {"y", "x"}, 3, {{}, {"y"}, "x", 3, true}, "y x\r\n2 1.5\r\n3 3\r\n0 2\r\n"},
+        {"S", {"x", "y", "z"}, 3, {{}, {"x", "y"}, "z", 0, true, {}}, "x y z\r\n1.5 2 10.25\r\n3 3 4\r\n2 0 5\r\n"},
+        {crafted, {"a", "b b"}, 2, {{}, {"b b"}, "a", 0, true, {}}, "\"b b\" a\r\n0.25 1\r\n-1.5 2\r\n"},
+        {quotes, {"]x", "y"}, 1, {{}, {"]x"}, "y", 0, false, {}}, "4 5\r\n"},
+        {"AView", {"y", "x"}, 3, {{}, {"y"}, "x", 3, true, {}}, "y x\r\n2 1.5\r\n3 3\r\n0 2\r\n"},
     };
     for (auto c : cases) {
         SCOPED_TRACE(c.table.toStdString());
@@ -534,6 +545,35 @@ TEST_P(DriverCases, TablesAndCraftedNames)
                   drivertest::recordLines(c.file, c.choice.useLabels));
     }
     EXPECT_EQ(LoadFieldList(connection, listed(connection, "U")).recordCount, 0);
+}
+
+// Sort By and DESC reach the query: the samples taken are the first records of the chosen order
+// (the field quoted as the fields are); without a field, the records as the server returns them.
+TEST_P(DriverCases, TheSamplesAreTheFirstOfTheChosenOrder)
+{
+    TEST_SOURCE_OR_SKIP(source, GetParam());
+    QString error;
+    ASSERT_TRUE(source->reset(querytest::MixedTable(*source), &error)) << error.toStdString();
+    const QString connection = source->connectionString();
+    const TableName mixed = listed(connection, "mixed");
+    const struct {
+        platform::odbc::SortOrder order;
+        int32_t samples;
+        QByteArray file;
+    } cases[] = {
+        {{}, 3, "5 1\r\n2 2\r\n9 3\r\n"},
+        {{"x", true}, 3, "10 6\r\n9 3\r\n8 7\r\n"},
+        {{"x", false}, 4, "1 5\r\n2 2\r\n3 8\r\n4 10\r\n"},
+        {{"w w", false}, 4, "4 10\r\n6 9\r\n3 8\r\n8 7\r\n"},
+        {{"w w", true}, 0, "5 1\r\n2 2\r\n9 3\r\n7 4\r\n1 5\r\n10 6\r\n8 7\r\n3 8\r\n6 9\r\n4 10\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.order.field.toStdString() + (c.order.descending ? " DESC" : ""));
+        const QueryExport exported =
+            ExportQueryToFile(connection, {mixed, {"x"}, "z", c.samples, false, c.order}, files_);
+        ASSERT_TRUE(exported.message.isEmpty()) << exported.message.toStdString();
+        EXPECT_EQ(contents(exported.path), c.file);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Each, DriverCases, ::testing::ValuesIn(odbctest::testSourceNames()),

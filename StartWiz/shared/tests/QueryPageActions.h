@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MixedTable.h"
+
 #include "wizardshared/QueryStep.h"
 
 #include "odbctest/OdbcSandbox.h"
@@ -50,6 +52,12 @@ inline QStringList TestAndSwappedTables(const odbctest::TestSource& pSource)
                        "INSERT INTO " + q("Capitals") + " SELECT y, x, z FROM test"};
 }
 
+// A query page's order: the Sort By entry and DESC.
+struct SortChoice {
+    QString field;  // "(None)" or a field name
+    bool descending = false;
+};
+
 inline QStringList items(const QComboBox& pList)
 {
     QStringList texts;
@@ -72,6 +80,14 @@ inline void check(QListWidget& pList, const QStringList& pNames)
 {
     for (int row = 0; row < pList.count(); ++row)
         pList.item(row)->setCheckState(pNames.contains(pList.item(row)->text()) ? Qt::Checked : Qt::Unchecked);
+}
+
+// Chooses the order on a query page as a user does (DESC only where the page has it).
+inline void chooseOrder(const wizardshared::QueryStep& pPage, const SortChoice& pOrder)
+{
+    choose(*pPage.cmbSort, pOrder.field);
+    if (pPage.chkDesc != nullptr && pPage.chkDesc->isChecked() != pOrder.descending)
+        pPage.chkDesc->click();
 }
 
 // What a query page shows, one entry each: the table, the ticked fields, the dependent variable,

@@ -42,6 +42,18 @@ namespace dataview {
 namespace keys = shell::settings;
 namespace odbc = platform::odbc;
 
+namespace {
+
+// What stops a run at a record with a Null, with the way out.
+QString nullRecordMessage(int64_t pRecord, const QString& pField)
+{
+    return QStringLiteral("Record %1 has no value (NULL) in the field %2: scoring stopped. Score a view or query that "
+                          "leaves such records out (\u2026 WHERE %2 IS NOT NULL).")
+        .arg(QString::number(pRecord), pField);
+}
+
+}  // namespace
+
 frmCalcSetDb::frmCalcSetDb(const ScoringServices& pContext, QWidget* pParent)
     : ScoringDialog(pContext, QStringLiteral("frmCalcSetDb"), QStringLiteral("cmdFileOutput_Click"), pParent),
       frDb_(new QGroupBox),
@@ -294,10 +306,7 @@ void frmCalcSetDb::ApplyModelToRecordset()
                 texts.reserve(pValues.size());
                 for (qsizetype f = 0; f < pValues.size(); ++f) {
                     if (pValues[f].isNull())
-                        throw NumberedError(94, nullSource,
-                                            QStringLiteral("Invalid use of Null (record %1, field %2)")
-                                                .arg(pRecord)
-                                                .arg(names.value(f)));
+                        throw NumberedError(94, nullSource, nullRecordMessage(pRecord, names.value(f)));
                     texts << wizardshared::ValueText(pValues[f], numbers);
                 }
                 return texts;

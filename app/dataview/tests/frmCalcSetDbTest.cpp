@@ -353,7 +353,8 @@ TEST_F(DbScoringTest, NullEndsTheRunWithOneReportAndNoPassword)
     const shelltest::ErrorReport& report = shell.errors().reports[0];
     EXPECT_EQ(report.number, 94);
     EXPECT_EQ(report.source, "DOVRegressionTool_frmCalcSetDb_ApplyModelToRecordset");
-    EXPECT_TRUE(report.description.contains("record 2")) << report.description.toStdString();
+    EXPECT_EQ(report.description, "Record 2 has no value (NULL) in the field A: scoring stopped. Score a view or "
+                                  "query that leaves such records out (\u2026 WHERE A IS NOT NULL).");
     EXPECT_FALSE(report.description.contains("p;w"));
     EXPECT_TRUE(control<QPushButton>("cmdStart").isEnabled());
     for (QDirIterator it(shell.folder().path(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
@@ -412,7 +413,7 @@ TEST_F(DbScoringTest, BlocksOfRecordsScoreAsOneRecordAtATime)
     for (const QByteArray kind : {"INVALID SAMPLE", "inf", "1,5", "0.25;"})
         EXPECT_TRUE(expected.data().contains(kind)) << kind.toStdString();
     ASSERT_EQ(shell.errors().reports.size(), 1u);
-    EXPECT_TRUE(shell.errors().reports[0].description.contains("record 1050"))
+    EXPECT_TRUE(shell.errors().reports[0].description.startsWith("Record 1050 has no value (NULL) in the field C: "))
         << shell.errors().reports[0].description.toStdString();
     EXPECT_EQ(control<QLineEdit>("txtResults", 1).text(), "1049");
 }
@@ -948,6 +949,45 @@ TEST_P(DbScoringOnServer, ScoresTablesAndCraftedNames)
         return names;
     }();
     EXPECT_TRUE(tables.contains("U")) << tables.join(',').toStdString();
+}
+
+// A record with a Null stops the run there on every server: the records before it scored, and the
+// user told which record and field, and the way out.
+TEST_P(DbScoringOnServer, ANullRecordStopsTheRunWithTheWayOut)
+{
+    TEST_SOURCE_OR_SKIP(source, GetParam());
+    const auto q = [&](const QString& name) { return source->quote(name); };
+    QString error;
+    ASSERT_TRUE(source->reset({"CREATE TABLE air (" + q("Solar_R") + " REAL, " + q("Wind") + " REAL)",
+                               "INSERT INTO air VALUES (NULL, 7.4), (118, 8)",
+                               "CREATE TABLE later (" + q("Solar_R") + " REAL, " + q("Wind") + " REAL)",
+                               "INSERT INTO later VALUES (1, 2), (2, 1), (149, NULL), (3, 3)"},
+                              &error))
+        << error.toStdString();
+    const struct {
+        QString table;
+        QByteArray output;
+        QString message;
+    } cases[] = {
+        {"air", "",
+         "Record 1 has no value (NULL) in the field Solar_R: scoring stopped. Score a view or query that leaves such "
+         "records out (\u2026 WHERE Solar_R IS NOT NULL)."},
+        {"later", "1;2;5\r\n2;1;4\r\n",
+         "Record 3 has no value (NULL) in the field Wind: scoring stopped. Score a view or query that leaves such "
+         "records out (\u2026 WHERE Wind IS NOT NULL)."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table.toStdString());
+        shell.errors().reports.clear();
+        const std::unique_ptr<frmCalcSetDb> form = newForm();
+        login(*form, source->dataSource(), source->user(), source->password());
+        fields(*form, c.table, {"Solar_R", "Wind"});
+        start(*form);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return idle(*form); }, ThreadsEndMs));
+        EXPECT_EQ(read("out.txt"), c.output);
+        ASSERT_EQ(shell.errors().reports.size(), 1u);
+        EXPECT_EQ(shell.errors().reports[0].description, c.message);
+    }
 }
 
 // A table made by plain SQL, whose server may fold its names to lower case, against a run whose

@@ -136,6 +136,13 @@ struct TableName {
     bool operator==(const TableName&) const = default;
 };
 
+// The order of a select's rows: by one field, descending or not; without a field, the order in
+// which the server returns them.
+struct SortOrder {
+    QString field;
+    bool descending = false;
+};
+
 // The rows of one statement, read forward one at a time. Values are null, qint64, double or
 // QString.
 class Cursor {
@@ -202,10 +209,12 @@ public:
     // maxRows above 0 the statement stops after that many rows (the statement's row limit: sql
     // then holds no limit of its own).
     Cursor query(const QString& sql, const QVariantList& parameters = {}, qint64 maxRows = 0) const;
-    // The fields (quoted here) of the table; with maxRows above 0 at most that many rows, asked
-    // once: of the server in its own words where they are known (LIMIT, TOP), else through the
-    // statement's row limit (which some drivers carry out by adding a LIMIT of their own).
-    Cursor select(const QStringList& fields, const TableName& table, qint64 maxRows = 0) const;
+    // The fields (quoted here) of the table, in the order given (its field quoted as the fields are); with
+    // maxRows above 0 at most that many rows, the first of that order, asked once: of the server
+    // in its own words where they are known (LIMIT, TOP), else through the statement's row limit
+    // (which some drivers carry out by adding a LIMIT of their own).
+    Cursor select(const QStringList& fields, const TableName& table, qint64 maxRows = 0,
+                  const SortOrder& order = {}) const;
     // A text as a search pattern of the catalog functions that matches only itself.
     QString searchPattern(const QString& text) const;
 

@@ -116,6 +116,9 @@ struct QueryChoice {
     QString dependent;
     int32_t samples = 0;  // below 1: every record
     bool useLabels = false;
+    // The records' order, whose first samples are taken: Sort By's field (none for "(None)") and
+    // DESC.
+    platform::odbc::SortOrder order;
     // The query's fields in the export's order, the dependent variable last: the names it reads,
     // with a label line or without.
     QStringList fieldNames() const { return checkedFields + QStringList{dependent}; }
@@ -139,11 +142,11 @@ using ExportProgress = std::function<bool(int32_t)>;
 // Writes the query's records to the file pPath (replaced): an optional label line (the field names
 // as datafile::labelsLine writes them for the space separator, as scoring writes its header), then
 // one line per record, values separated by one blank, CR LF line ends. Numbers are written in the
-// user's locale. At most pChoice.samples records are read. A Null value refuses the export; the export is
-// cancelled by pProgress or by triggering pInterrupt (which also stops a statement that the server
-// is still running). Driver and file failures throw. The file is written whole or not at all
-// (writeOutputFile): an export that does not run to its end leaves a file at pPath as it was, and
-// makes none. It uses nothing but its arguments: it may run on a thread that no one waits for.
+// user's locale. At most pChoice.samples records are read, the first of pChoice.order. A Null value refuses the export;
+// the export is cancelled by pProgress or by triggering pInterrupt (which also stops a statement that the server is
+// still running). Driver and file failures throw. The file is written whole or not at all (writeOutputFile): an export
+// that does not run to its end leaves a file at pPath as it was, and makes none. It uses nothing but its arguments: it
+// may run on a thread that no one waits for.
 QueryExport ExportQueryToFile(const QString& pConnectionString, const QueryChoice& pChoice, const QString& pPath,
                               const ExportProgress& pProgress = {},
                               std::shared_ptr<platform::odbc::Interrupt> pInterrupt = {});

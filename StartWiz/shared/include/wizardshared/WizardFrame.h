@@ -154,10 +154,10 @@ protected:
     // tells whether it was).
     bool enterQueryStep(QueryStep& pPage, QueryPageFlags& pFlags);
 
-    // The help: its part on data text files on the steps given to showTextFileHelpOn, its contents
-    // page on the others.
+    // The help at the topic of the current step, its contents page on a step without one.
     void ShowHelp();
-    void showTextFileHelpOn(std::vector<int> pSteps) { textFileHelpSteps_ = std::move(pSteps); }
+    // The help's topic of each step, in step order ("wizard.htm#database").
+    void setHelpTopics(std::vector<QString> pTopics) { helpTopics_ = std::move(pTopics); }
     // The help closed.
     void closeHelp();
     void setErrorHandler(shell::IErrorHandler* pErrObj)
@@ -214,7 +214,7 @@ private:
     // Form state.
     int CurrentStep_ = 0;
     int firstBackStep_ = 0;
-    std::vector<int> textFileHelpSteps_;
+    std::vector<QString> helpTopics_;
     bool FinishEnabled_ = false;
     bool Finished_ = false;
     // A press of a navigation button is under way.
