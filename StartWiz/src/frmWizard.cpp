@@ -13,7 +13,6 @@
 #include "wizardshared/modWizard.h"
 
 #include "shell/core/ErrorReport.h"
-#include "shell/core/RunFiles.h"
 
 #include "objectmodel/Dictionary.h"
 #include "utilities/NumberedError.h"
