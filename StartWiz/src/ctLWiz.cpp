@@ -1,7 +1,6 @@
 #include "startwiz/ctLWiz.h"
 
 #include "frmWizard.h"
-#include "wizardshared/frmWaitNoStop.h"
 
 #include "shell/core/ErrorReport.h"
 #include "shell/core/IErrorHandler.h"
@@ -31,37 +30,27 @@ ctLWiz::~ctLWiz() = default;
 void ctLWiz::Start()
 {
     std::unique_ptr<frmWizard> form;
-    std::unique_ptr<wizardshared::frmWaitNoStop> wait;
     try {
         if (prompter_ == nullptr)
             throw NumberedError(91, kWizardSource, QStringLiteral("Object variable or With block variable not set"));
         form = std::make_unique<frmWizard>(*prompter_, parentWindow_);
         form->Load();
         form->Init(this, errObj_);
+        // Finish builds the run; a failure that the user may mend keeps the wizard open.
         prompter_->ShowModal(*form);
         pumpEvents();
-        wait = std::make_unique<wizardshared::frmWaitNoStop>(QStringLiteral("Creating new Run. Please wait..."),
-                                                             form.get());
-        if (form->IsFinished()) {
-            wait->show();
-            pumpEvents();
-            form->BuildRun();
-            // Without a category run template the build made no run and showed why.
-            if (!form->GetTempRunPath().isEmpty()) {
-                templatePath_ = form->GetComplexityTemplatePath();
-                tempRunPath_ = form->GetTempRunPath();
-            }
+        form->RaiseBuildFailure();
+        // Without a category run template the build made no run and showed why.
+        if (form->IsFinished() && !form->GetTempRunPath().isEmpty()) {
+            templatePath_ = form->GetComplexityTemplatePath();
+            tempRunPath_ = form->GetTempRunPath();
         }
-        wait->hide();
-        pumpEvents();
-        wait.reset();
         form->Unload();
         form.reset();
     } catch (...) {
         NumberedError error = shell::currentError();
         const bool handled = errObj_ != nullptr && errObj_->ReportError(error, kWizardSource, 0);
-        // Both windows close on every path.
-        wait.reset();
+        // The window closes on every path.
         if (form != nullptr)
             form->Unload();
         form.reset();

@@ -9,18 +9,35 @@
 #include "shell/Hourglass.h"
 #include "shell/NumberBox.h"
 #include "wizardshared/DatabaseStep.h"
+#include "wizardshared/frmWaitNoStop.h"
 #include "wizardshared/modWizard.h"
 
+#include "shell/core/ErrorReport.h"
+
 #include "objectmodel/Dictionary.h"
+#include "utilities/NumberedError.h"
 #include "utilities/PassOver.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
 
 namespace Brevant {
+
+namespace {
+
+// Whether the build's failure is one of a file or of the temporary folder, which the user may mend
+// (room made, a limit raised, leave to write given) before Finish is pressed again.
+bool mayFinishAgain(const NumberedError& pError)
+{
+    // 2600: no temporary file could be made (temporaryFileError).
+    return !pError.cause().isEmpty() || pError.number() == 2600;
+}
+
+}  // namespace
 
 const QString frmWizard::Title = QStringLiteral("Varnoke Solvenar 3.0");
 const QString frmWizard::SettingsSection = QStringLiteral("New QEL Run");
@@ -96,7 +113,31 @@ void frmWizard::finish()
     SetDataPath(1, DataPath(1));
     if (UseTestSet())
         SetDataPath(2, DataPath(2));
+    buildOnFinish();
     QDialog::accept();
+}
+
+void frmWizard::buildOnFinish()
+{
+    tempRunPath_.clear();
+    buildFailure_ = nullptr;
+    wizardshared::frmWaitNoStop wait(QStringLiteral("Creating new Run. Please wait..."), this);
+    wait.show();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    try {
+        BuildRun();
+    } catch (...) {
+        const NumberedError error = shell::currentError();
+        if (mayFinishAgain(error))
+            throw error;
+        buildFailure_ = std::current_exception();
+    }
+}
+
+void frmWizard::RaiseBuildFailure() const
+{
+    if (buildFailure_)
+        std::rethrow_exception(buildFailure_);
 }
 
 QString frmWizard::helpFolder() const

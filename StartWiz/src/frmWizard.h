@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <optional>
 
@@ -131,9 +132,13 @@ public:
 
     // --- the run ---
     // Builds the run into a new temporary run file from the category run template, the controls
-    // and the data files. Failures are raised to the caller; the partial file stays.
+    // and the data files. Failures are raised to the caller, a failure of the temporary folder
+    // (full, past the file size limit, not to be written) told with that folder and its cause
+    // (shell::WorkFileFailure); the partial file goes.
     void BuildRun();
     QString GetTempRunPath() const { return tempRunPath_; }
+    // Raises the failure of the build that closed the wizard at Finish, if there was one.
+    void RaiseBuildFailure() const;
     // After Finish, a new parameter dictionary filled from the bound controls; before, none.
     std::shared_ptr<IDictionary> GetWizardValues();
 
@@ -231,6 +236,13 @@ private:
     std::shared_ptr<IDataSet3> ImportDataSet(Run& pRun, const QString& pPath, SeparatorEnum pSeparator, bool pHasLabels,
                                              DataSetEnum pType);
     void saveDefaults();
+    // The run template loaded into pRun given the controls' values and the data sets, saved and let go.
+    void fillRun(Run& pRun);
+    // Finish: the run built behind the wait window. A failure of a file or of the temporary folder
+    // is raised, to be reported, and the wizard stays on its last page, so that Finish can be
+    // pressed again once the cause is mended; any other closes the wizard and is kept for
+    // RaiseBuildFailure.
+    void buildOnFinish();
     // Runs a control's reaction; a failure is reported and ends there.
     template <class Body>
     void guarded(Body&& pBody)
@@ -251,6 +263,8 @@ private:
     // State of the query pages.
     wizardshared::QueryPageFlags queryFlags_;
     QString tempRunPath_;
+    // The failure of the build that closed the wizard.
+    std::exception_ptr buildFailure_;
     // Why the last look for a run template failed: shown under the installation message.
     QString templateFailure_;
     ComplexityTemplates complexity_;

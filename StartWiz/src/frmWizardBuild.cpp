@@ -1,17 +1,21 @@
 // Building the new run: the category run template copied to a temporary run file, loaded, given
-// the controls' values and the data sets, saved and let go.
+// the controls' values and the data sets, saved and let go; Finish builds it behind the wait
+// window.
 #include "frmWizard.h"
 
 #include "RunWizSharedFunctions.h"
 
 #include "wizardshared/WorkAway.h"
 
+#include "shell/core/ErrorReport.h"
+#include "shell/core/RunFiles.h"
+
 #include "objectmodel/Run.h"
 
 #include "datasets/IDataSet3.h"
-#include "utilities/FileErrors.h"
 #include "utilities/FileShared.h"
 #include "utilities/NumberedError.h"
+#include "utilities/PassOver.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,7 +23,6 @@
 #include <QFile>
 
 #include <array>
-#include <cerrno>
 #include <functional>
 
 namespace Brevant {
@@ -41,21 +44,11 @@ void buildAway(const std::function<void()>& work)
     wizardshared::RunAwayFromWindow(work, QEventLoop::ExcludeUserInputEvents);
 }
 
-void copyTemplate(const QString& from, const QString& to)
-{
-    errno = 0;
-    if (!QFile::copy(from, to))
-        throw fileError(errno, kSource, from);
-    // The copy is the run's work file, whatever the template's own permissions.
-    QFile::setPermissions(to, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-}
-
 }  // namespace
 
 void frmWizard::BuildRun()
 {
     auto run = std::make_shared<Run>();
-    const QString path = FileShared().GetTempFilePath();
     bool chosen = false;
     QString templatePath;
     GetRunTemplatePath(chosen, templatePath);
@@ -65,32 +58,44 @@ void frmWizard::BuildRun()
                     shell::MsgIcon::Critical);
         return;
     }
-    tempRunPath_ = path;
     if (templatePath.isEmpty())
         throw NumberedError(53, kSource,
                             QStringLiteral("No run template fits a %1 run with %2 independent variables.")
                                 .arg(cmbCategoria_->currentText())
                                 .arg(GetTerminalCount(1)));
-    copyTemplate(templatePath, path);
-    run->SetPath(path);
-    pump();
-    run->Load(path, false);
-    pump();
+    shell::LoadRunTemplate(FileShared(), templatePath, *run, kSource);
+    const QString path = run->Path();
+    try {
+        pump();
+        fillRun(*run);
+    } catch (...) {
+        // The partial run goes; a failure of its work file says so with the temporary folder.
+        const NumberedError error = shell::WorkFileFailure(shell::currentError(), path);
+        passOver("letting go of a run whose build failed: the build's own failure says more",
+                 [&] { run->Dispose(true); });
+        static_cast<void>(QFile::remove(path));  // the private folder goes at the end in any case
+        throw error;
+    }
+    tempRunPath_ = path;
+    deleteQueryExports();
+}
 
-    SaveControlsToParameters(*this, *run->Parameters());
+void frmWizard::fillRun(Run& pRun)
+{
+    SaveControlsToParameters(*this, *pRun.Parameters());
     const std::array<SeparatorEnum, 3> separators{seNone, GetSeparator(1), GetSeparator(2)};
     const std::array<bool, 3> labels{false, GetUseLabels(1), GetUseLabels(2)};
     const auto import = [&](int set, DataSetEnum type) {
-        return ImportDataSet(*run, DataPath(set), separators.at(set), labels.at(set), type);
+        return ImportDataSet(pRun, DataPath(set), separators.at(set), labels.at(set), type);
     };
-    if (run->ProblemCategory() != TimeSeries) {
+    if (pRun.ProblemCategory() != TimeSeries) {
         const bool testing = !DataPath(2).isEmpty() && (chkTxtUseTestSet_->isChecked() || UsesTestingQuery());
         buildAway([&] {
             if (!DataPath(1).isEmpty())
                 import(1, dsTrainingSet);
             if (testing)
                 import(2, dsTestingSet);
-            run->ReadSetsInformation();
+            pRun.ReadSetsInformation();
         });
     } else {
         // The training set holds the embedded series, the testing set the series as read. A series
@@ -101,15 +106,14 @@ void frmWizard::BuildRun()
         buildAway([&] {
             series->FormatDataAs(dtTimeSeries);
             import(1, dsTestingSet);
-            run->ReadSetsInformation();
+            pRun.ReadSetsInformation();
         });
     }
     pump();
-    run->Save(path, pwAllMinusSets);
+    pRun.Save(pRun.Path(), pwAllMinusSets);
     pump();
-    run->Disconnect(0);
-    run->Dispose(true);
-    deleteQueryExports();
+    pRun.Disconnect(0);
+    pRun.Dispose(true);
 }
 
 std::shared_ptr<IDataSet3> frmWizard::ImportDataSet(Run& pRun, const QString& pPath, SeparatorEnum pSeparator,

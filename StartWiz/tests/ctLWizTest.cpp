@@ -8,16 +8,24 @@
 #include "objectmodel/FunctionSet.h"
 #include "objectmodel/Run.h"
 
+#include "filetest/FileSizeLimit.h"
+#include "filetest/UserWithoutRoot.h"
+#include "shelltest/SmallFileSystem.h"
+#include "shelltest/WorkFiles.h"
+
 #include "datasets/IDataSet3.h"
 #include "platform/EngineLibrary.h"
+#include "utilities/FileShared.h"
 #include "utilities/IDictionary.h"
 #include "utilities/NumberedError.h"
+#include "utilities/SessionFolders.h"
 
 #include "EvolveFF/EngineApi.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
@@ -27,6 +35,9 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
 
 using namespace Brevant;
 using wizardtest::DataFiles;
@@ -60,6 +71,48 @@ int32_t evolve(const QString& runPath, const QString& bestModels)
     int32_t count = 0;
     return evolveMain(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 20, 0, 0, -1, 0, run.constData(),
                       best.constData(), nullptr, 0, &count);
+}
+
+// The run that the wizard left holds the training set of rows rows; it goes with its file.
+void expectBuiltRun(const ctLWiz& wizard, int rows)
+{
+    ASSERT_TRUE(QFileInfo(wizard.TempRunPath()).isFile());
+    auto run = std::make_shared<::Run>();
+    ASSERT_TRUE(run->Load(wizard.TempRunPath(), true));
+    ASSERT_NE(run->GetDataSet(dsTrainingSet), nullptr);
+    EXPECT_EQ(run->GetDataSet(dsTrainingSet)->Rows(), rows);
+    run->Dispose(true);
+    QFile::remove(wizard.TempRunPath());
+}
+
+// The scripted wizard: a training file, the check step, Finish between fail() and mend(), then
+// Finish again. The first Finish is told with `told`, leaves no work file behind, and keeps the
+// wizard open on the check step with Finish enabled.
+void finishAgainAfter(shelltest::ShellTestContext& shell, const QString& training, std::function<void()> fail,
+                      std::function<void()> mend, const QString& told)
+{
+    shell.prompter().onModal([&shell, training, fail, mend, told](QDialog& dialog) {
+        const wizardtest::WizardWindowView window(dialog);
+        window.toTextFileStep();
+        window.setTextFile(1, training, 0, false);
+        window.nav(3);
+        const QStringList before = shelltest::workFiles();
+        fail();
+        window.nav(4);
+        mend();
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(window.form->CurrentStep(), StepCheckData);
+        EXPECT_TRUE(window.form->FinishEnabled());
+        EXPECT_EQ(shelltest::workFiles(), before);
+        EXPECT_EQ(shell.errors().reports.size(), 1u);
+        if (!shell.errors().reports.empty()) {
+            EXPECT_EQ(shell.errors().reports[0].description, told);
+            EXPECT_EQ(shell.errors().reports[0].source, "Brevant_ctLWiz_Start");
+        }
+        window.nav(4);
+        EXPECT_FALSE(dialog.isVisible());
+        return dialog.result();
+    });
 }
 
 class ctLWizTest : public ::testing::Test {
@@ -286,4 +339,74 @@ TEST(ctLWizNewRunTest, ANewUserMakesARunFromATimeSeries)
     QString notReady;
     EXPECT_TRUE(run->IsReadyToRun(notReady)) << notReady.toStdString();
     run->Disconnect(0);
+}
+
+// Finish under a file size limit (ulimit -f) that the run's work file cannot pass, at the copy of
+// the template or later at the data: told with the temporary folder and the cause, and the wizard
+// stays on its last page, so that Finish makes the run once the limit is gone.
+TEST_F(ctLWizTest, FinishPastTheFileSizeLimitIsToldAndMayBePressedAgain)
+{
+    const QString training = files.write("training.txt", wizardtest::numberRows(2000, 3));
+    const auto templateSize = static_cast<rlim_t>(QFileInfo(folder->templatesFolder() + "/FF_1_1000.tpl").size());
+    const QString temporary = QDir::cleanPath(FileShared().GetTemporaryPath());
+    for (const rlim_t limit : {rlim_t{1024}, templateSize}) {
+        SCOPED_TRACE(limit);
+        shell.errors().reports.clear();
+        std::optional<filetest::FileSizeLimit> limited;
+        finishAgainAfter(
+            shell, training, [&limited, limit] { limited.emplace(limit); }, [&limited] { limited.reset(); },
+            "File too large: the temporary folder " + temporary);
+        wizard.Start();
+        EXPECT_EQ(shell.errors().reports.size(), 1u);
+        expectBuiltRun(wizard, 2000);
+    }
+}
+
+// Finish with the temporary folder on a full disk, or on one with room for the template alone: told
+// with that folder, not the template's, and the wizard stays on its last page, so that Finish makes
+// the run once there is room. The test runs alone in a process of its own, whose private folder is
+// made on that disk; mounting it needs root.
+TEST(ctLWizFullDiskTest, FinishOnAFullDiskIsToldAndMayBePressedAgain)
+{
+    if (filetest::ranInProcessOfItsOwn())
+        return;
+    ProgramFolder folder;
+    folder.addStandardTemplates();
+    DataFiles files;
+    const QString training = files.write("training.txt", wizardtest::numberRows(2000, 3));
+    shelltest::SmallFileSystem disk(4 << 20);
+    if (!disk.isMounted())
+        GTEST_SKIP() << disk.whyNot().toStdString();
+    const QByteArray kept = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(disk.path()));
+    const QString temporary = QDir::cleanPath(FileShared().GetTemporaryPath());
+    ASSERT_TRUE(temporary.startsWith(disk.path() + '/')) << temporary.toStdString();
+    shelltest::ShellTestContext shell;
+    ctLWiz wizard;
+    wizard.SetErrObj(&shell.errors());
+    wizard.SetPrompter(&shell.prompter());
+    const qint64 templateSize = QFileInfo(folder.templatesFolder() + "/FF_1_1000.tpl").size();
+    for (const qint64 room : {qint64{0}, templateSize + 8192}) {
+        SCOPED_TRACE(room);
+        shell.errors().reports.clear();
+        // Room for a file of that size is left when the disk is filled.
+        const QString spare = disk.filePath("spare");
+        QFile spareFile(spare);
+        ASSERT_TRUE(spareFile.open(QIODevice::WriteOnly));
+        ASSERT_EQ(spareFile.write(QByteArray(room, 's')), room);
+        spareFile.close();
+        finishAgainAfter(
+            shell, training,
+            [&disk, spare] {
+                disk.fill();
+                QFile::remove(spare);
+            },
+            [&disk] { disk.giveRoomBack(); }, "Disk full: the temporary folder " + temporary);
+        wizard.Start();
+        EXPECT_EQ(shell.errors().reports.size(), 1u);
+        expectBuiltRun(wizard, 2000);
+    }
+    // The private folder goes before its disk.
+    sessionfolders::RemoveOwnSessionFolder();
+    qputenv("TMPDIR", kept);
 }

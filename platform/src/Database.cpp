@@ -243,11 +243,18 @@ sqlite3* tryKeyed(const QByteArray& file, const QByteArray& key, int flags, int&
     return db;
 }
 
+// The name the library opens the file at path by: where its file system refuses locks, the
+// library's form for a file without any (unlockedUri), as no lock could be taken there.
+QByteArray libraryName(const QString& path)
+{
+    return QFile::encodeName(refusesLocks(path) ? unlockedUri(path) : path);
+}
+
 // Keyed with the file's derived key (once per process and file) and, when that does not open it,
 // with the password as the passphrase, as files keyed otherwise need.
 sqlite3* tryFile(const QString& path, const QString& password, int flags, int& code)
 {
-    const QByteArray file = QFile::encodeName(path);
+    const QByteArray file = libraryName(path);
     if (const std::optional<QByteArray> salt = runfilekey::saltOf(path)) {
         QByteArray key = runfilekey::rawKey(password, *salt, false);
         sqlite3* db = tryKeyed(file, key, flags, code);

@@ -138,6 +138,17 @@ WorkFileLock createLockedWorkFile(const QString& path, bool ownerOnly)
     return WorkFileLock();
 }
 
+bool refusesLocks(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    // A shared lock, let go at once with its descriptor: a lock held elsewhere answers EWOULDBLOCK.
+    const bool refused = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && meansNoLocks(errno);
+    static_cast<void>(::close(fd));
+    return refused;
+}
+
 bool removeUnlockedWorkFile(const QString& path)
 {
     const QByteArray name = QFile::encodeName(path);

@@ -280,6 +280,30 @@ TEST_F(RunFileTest, ACompactionOntoAFileSystemWithoutLocksIsWritten)
     EXPECT_EQ(count(compacted, "FunctionSet"), 1);
 }
 
+// A run file on a file system without locks opens without the database library's locks, is written
+// in a transaction and read again, read-only too, and leaves no journal beside it.
+TEST_F(RunFileTest, ARunFileOnAFileSystemWithoutLocksOpensAndIsWritten)
+{
+    const filetest::FaultyFolder lockless(filetest::FaultyFolder::Fault::NoLocks);
+    if (!lockless.isThisProcess())
+        return lockless.rerunCurrentTest();
+    // A name with the characters of a URI's own.
+    const QString there = lockless.filePath("run #1 ?50%.dov");
+    ASSERT_TRUE(QFile::copy(path, there));
+    EXPECT_TRUE(refusesLocks(there));
+    EXPECT_FALSE(refusesLocks(path));
+    {
+        Database db = Database::openRunFile(there);
+        db.begin();
+        db.execute("INSERT INTO FunctionSet (name) VALUES (?)", {"Plus"});
+        db.commit();
+        EXPECT_EQ(count(db, "FunctionSet"), 1);
+    }
+    Database read = Database::openRunFile(there, OpenMode::ReadOnly);
+    EXPECT_EQ(count(read, "FunctionSet"), 1);
+    EXPECT_EQ(filetest::namesIn(lockless.path()), QStringList{"run #1 ?50%.dov"});
+}
+
 // A compaction whose writes keep failing (a device that fails while it is written) is told with the
 // system's cause, and leaves nothing beside the target: neither its new file nor that file's
 // journal, which the database library could not roll back.

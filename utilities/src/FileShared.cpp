@@ -90,7 +90,11 @@ QString FileShared::GetFileAsString(const QString& pPath, int16_t& pOutError) co
 
 QString FileShared::GetTemporaryPath() const
 {
-    const QString path = PrivateTempFolder::ofProcess().path();
+    PrivateTempFolder& folder = PrivateTempFolder::ofProcess();
+    // One that could not be made before is tried again.
+    if (!folder.isValid())
+        folder.restore();
+    const QString path = folder.path();
     return path.isEmpty() ? QString() : path + u'/';
 }
 

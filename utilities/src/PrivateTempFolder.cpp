@@ -51,6 +51,20 @@ PrivateTempFolder::PrivateTempFolder() : dir_(folderTemplate(sessionfolders::Sys
     lock();
 }
 
+bool PrivateTempFolder::makeFirst()
+{
+    QTemporaryDir made(folderTemplate(sessionfolders::SystemTempPath()));
+    if (!made.isValid()) {
+        failure_ = errno != 0 ? errno : EACCES;
+        return false;
+    }
+    failure_ = 0;
+    dir_ = std::move(made);
+    openToUserAlone(dir_.path());
+    lock();
+    return true;
+}
+
 void PrivateTempFolder::lock()
 {
     // Locked before it takes its name, so that no other process sees the folder with a free lock.
@@ -105,8 +119,11 @@ QString PrivateTempFolder::currentPath() const
 bool PrivateTempFolder::restore()
 {
     const std::lock_guard<std::mutex> guard(mutex_);
-    if (!dir_.isValid() || removed_)
+    if (removed_)
         return false;
+    // Not made at the start (the system's temporary folder was not to be written then): tried again.
+    if (!dir_.isValid())
+        return makeFirst();
     if (!sessionfolders::isPrivateFolder(dir_.path()))
         return makeAgain();
     // A folder of the user's own made at its name again holds no lock of this process yet.

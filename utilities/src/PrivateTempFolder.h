@@ -29,7 +29,8 @@ public:
     // Why the folder could not be made: the system's errno, 0 when it was made.
     int failure() const;
     // Makes the folder, open to its user alone, and its lock file again when another program has
-    // removed them (a cleaner of the temporary folder); true when the folder is there. It is made
+    // removed them (a cleaner of the temporary folder), or for the first time where it could not be
+    // made before (the system's temporary folder made writable since); true when the folder is there. It is made
     // again under its name only where nothing stands there: anything else at the name (a link, a
     // folder of another user or open to others) is not this program's, and a new folder is made
     // beside it under a new name. The files that were in it stay lost.
@@ -48,6 +49,8 @@ public:
     void remove();
 
 private:
+    // Makes the folder that could not be made before, in the system's temporary folder as it is now.
+    bool makeFirst();
     // Makes the lock file and takes its lock.
     void lock();
     // Makes the folder again under its name or, where something else stands there, under a new one.

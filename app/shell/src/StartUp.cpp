@@ -10,8 +10,10 @@
 #include "shell/core/PathFunctions.h"
 #include "shell/core/SettingsKeys.h"
 #include "shell/core/SettingsStore.h"
+#include "shell/core/ShellContext.h"
 #include "shell/core/SignalHandling.h"
 
+#include "utilities/FileShared.h"
 #include "utilities/NumberedError.h"
 #include "utilities/RegistryShared.h"
 #include "utilities/SessionFolders.h"
@@ -69,6 +71,20 @@ void switchOffScriptDebugging(SettingsStore& pStore)
         registry.DisableJITDebugging();
     } else {
         pStore.write(settings::PreviousJITValue, QStringLiteral("0"));
+    }
+}
+
+// A temporary folder in which no private folder can be made is told at the start, with the
+// words of every later need, which tries it again.
+void tellTemporaryFolderRefusal(ShellContext& pContext)
+{
+    try {
+        static_cast<void>(pContext.fileShared().GetTempFilePath());
+    } catch (const NumberedError& error) {
+        MsgBox(pContext.prompter(),
+               error.description() +
+                   QStringLiteral("\r\n\r\nNo run can be opened or made until the folder may be written."),
+               MsgButtons::OK, MsgIcon::Exclamation);
     }
 }
 
@@ -147,6 +163,7 @@ StartResult Main(StartOptions pOptions)
     QCoreApplication::processEvents();
     window->show();
     splash.reset();
+    tellTemporaryFolderRefusal(*context);
 
     const QString& commandLine = pOptions.commandLine;
     if (commandLine.right(4).toLower() == QLatin1String(".dov")) {

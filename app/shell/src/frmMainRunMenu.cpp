@@ -64,13 +64,7 @@ void frmMain::mnuFileNew_Click()
         if (!LoadPersistable(run.get(), tempRunPath, true))
             throw NumberedError(42000, kNewSource, QStringLiteral("Invalid Run."));
 
-        run->SetOriginalPath(
-            ChooseFile(context_.prompter(),
-                       {.mode = FileDialogMode::Save,
-                        .title = QStringLiteral("Save As"),
-                        .filter = QStringLiteral("DOV Files (*.dov)|*.dov"),
-                        .fileName = GetDefaultRunFolder(context_.settings(), run->Name() + QStringLiteral(".dov")),
-                        .confirmOverwrite = true}));
+        run->SetOriginalPath(chooseNewRunFile(*run));
         // A first save that fails keeps the run open and unsaved: the user saves it once the cause
         // is mended, or elsewhere with Save As. Only a file written goes to the recent files.
         std::exception_ptr unsaved;
@@ -108,6 +102,28 @@ void frmMain::mnuFileNew_Click()
     UpdateStatusBar();
     mnuFile_Click();
     mnuEdit_Click();
+}
+
+QString frmMain::chooseNewRunFile(const Run& pRun)
+{
+    QString proposed = GetDefaultRunFolder(context_.settings(), pRun.Name() + QStringLiteral(".dov"));
+    for (;;) {
+        const QString path = ChooseFile(context_.prompter(), {.mode = FileDialogMode::Save,
+                                                              .title = QStringLiteral("Save As"),
+                                                              .filter = QStringLiteral("DOV Files (*.dov)|*.dov"),
+                                                              .fileName = proposed,
+                                                              .confirmOverwrite = true});
+        try {
+            refuseOpenRunFile(pRun, path);
+            return path;
+        } catch (...) {
+            // The file of an open run stays as it is; the user chooses another name.
+            auto [error, handled] = reportCurrentError(context_.errObj(), kNewSource);
+            if (!handled)
+                throw error;
+        }
+        proposed = AnotherRunFileName(path);
+    }
 }
 
 // ---- conversion of older run files ----

@@ -704,6 +704,9 @@ TEST_F(RunFilesTest, AWorkFileFailureIsToldWithTheTemporaryFolderAndItsCause)
         {shell::toNumberedError(
              std::make_exception_ptr(platform::DatabaseError("\"COMMIT\" failed: disk I/O error", EFBIG))),
          "File too large: the temporary folder " + folder},
+        // The same raised again by the data-set library under its own number, the cause kept.
+        {NumberedError(41001, "Tabbren", "\"COMMIT\" failed: disk I/O error", "File too large"),
+         "File too large: the temporary folder " + folder},
         {NumberedError(61, "x", "Disk full: /elsewhere/run.dov"), "Disk full: /elsewhere/run.dov"},
         {NumberedError(42007, "Marrowin", "Application-defined or object-defined error"),
          "Application-defined or object-defined error"},

@@ -33,6 +33,7 @@
 #include <QTextBrowser>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using shell::MsgAnswer;
 using shell::PanelKind;
@@ -321,6 +322,38 @@ TEST_F(RunMenuTest, NewThatEndsEarlyAddsNothingAndLeavesNoFile)
         }
         EXPECT_EQ(statusPanel(1), "Status");
     }
+}
+
+// The new run's Save As onto the file of an open run, through a link to it or a hard link of it, is
+// refused with the words of Run > Save As, the open run's file keeping its bytes, and the dialog
+// asks again, proposing another name.
+TEST_F(RunMenuTest, NewRefusesTheFileOfAnOpenRunAndAsksAgain)
+{
+    const QString open = runFile("Open.dov");
+    window->OpenRunCommand(open);
+    ASSERT_EQ(window->openRuns().count(), 1);
+    const QString link = dir.filePath("Linked.dov");
+    ASSERT_TRUE(QFile::link(open, link));
+    const QString hard = dir.filePath("Hard.dov");
+    ASSERT_EQ(::link(QFile::encodeName(open).constData(), QFile::encodeName(hard).constData()), 0);
+    const QByteArray before = bytesOf(open);
+    const QString target = dir.filePath("Fresh.dov");
+    prompter().chooseFile(open).chooseFile(link).chooseFile(hard).chooseFile(target);
+    action("mnuFileNew")->trigger();
+
+    ASSERT_EQ(shell.errors().reports.size(), 3u);
+    for (const shelltest::ErrorReport& report : shell.errors().reports) {
+        EXPECT_EQ(report.description, "The output file must be different from the file of an open run.");
+        EXPECT_EQ(report.source, "DOVRegressionTool_frmMain_mnuFileNew_Click");
+    }
+    ASSERT_EQ(prompter().prompts().size(), 4u);
+    EXPECT_EQ(prompter().prompts()[1].file.fileName, dir.filePath("Open (2).dov"));
+    EXPECT_EQ(prompter().prompts()[3].file.fileName, dir.filePath("Hard (2).dov"));
+    EXPECT_EQ(bytesOf(open), before);
+    EXPECT_EQ(window->openRuns().count(), 2);
+    ASSERT_TRUE(window->currentRun());
+    EXPECT_EQ(window->currentRun()->OriginalPath(), target);
+    EXPECT_EQ(storedText(target, "RunName"), "sum of two");
 }
 
 // The first save of a new run on a full disk keeps the run open and unsaved, says why, and lists

@@ -3,6 +3,7 @@
 #include "shell/frmMain.h"
 
 #include "filetest/FileSizeLimit.h"
+#include "filetest/UserWithoutRoot.h"
 #include "shelltest/ShellTestContext.h"
 
 #include "shell/core/SettingsStore.h"
@@ -23,8 +24,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -119,6 +123,50 @@ TEST_F(StartUpTest, AWritePastTheFileSizeLimitIsToldAndTheProgramStays)
     EXPECT_EQ(errors->reports[0].number, 75);
     EXPECT_TRUE(errors->reports[0].description.startsWith("File too large: the temporary folder "))
         << errors->reports[0].description.toStdString();
+}
+
+// A temporary folder that may not be written when the program starts is told at the start, and the
+// first open once it may be written works: each need tries the folder again. The test runs alone
+// in a process of its own, whose private folder is made first then, as a user without root, to
+// whom the folder's mode matters.
+TEST_F(StartUpTest, ATemporaryFolderNotToBeWrittenIsToldAtTheStartAndTriedAgainLater)
+{
+    // The program folder as the test program was given it, not this test's copy.
+    QProcessEnvironment given;
+    given.insert("SOLVENAR_HOME", QString::fromLocal8Bit(home));
+    const filetest::UserWithoutRoot user;
+    if (!user.isThisProcess())
+        return user.rerunCurrentTest(given);
+    if (filetest::ranInProcessOfItsOwn(given))
+        return;
+    QTemporaryDir runs;
+    const QString path = runs.filePath("Var1_01.dov");
+    ASSERT_TRUE(QFile::copy(folder.filePath("Var1_01.dov"), path));
+    QTemporaryDir temporary;
+    const QByteArray name = QFile::encodeName(temporary.path());
+    ASSERT_EQ(::chmod(name.constData(), 0555), 0);
+    const QByteArray kept = qgetenv("TMPDIR");
+    qputenv("TMPDIR", name);
+    const auto restore = qScopeGuard([&] {
+        qputenv("TMPDIR", kept);
+        static_cast<void>(::chmod(name.constData(), 0700));
+    });
+
+    prompter.answer(shell::MsgAnswer::OK);
+    const shell::StartResult started = start(QString());
+    ASSERT_TRUE(started.program);
+    EXPECT_EQ(prompter.messages(), QStringList{"Error creating temporary file.\r\nPermission denied: the temporary "
+                                               "folder " +
+                                               temporary.path() +
+                                               "\r\n\r\nNo run can be opened or made until the folder may be "
+                                               "written."});
+
+    ASSERT_EQ(::chmod(name.constData(), 0700), 0);
+    shell::frmMain& window = started.program->mainWindow();
+    window.OpenRunCommand(path);
+    ASSERT_TRUE(window.currentRun());
+    EXPECT_TRUE(window.currentRun()->Path().startsWith(temporary.path() + '/'));
+    EXPECT_TRUE(errors == nullptr || errors->reports.empty());
 }
 
 TEST_F(StartUpTest, OnlyACommandLineEndingInDovOpensARun)

@@ -41,16 +41,19 @@ TABBREN_EXPORT QString genericErrorDescription();
 // Raises `number` with the generic description.
 [[noreturn]] TABBREN_EXPORT void raiseDataSetError(DataSetErrors number, const QString& source);
 
-// Runs `body`; any failure inside it is raised again under `number`, keeping the description and
-// source of the inner failure.
+// Raises the failure being handled (inside a catch block) again under `number`, keeping the
+// description, source and cause of the inner failure: a failed read or write of the run file keeps
+// the system's cause ("File too large" past the file size limit). A failure that is no
+// std::exception goes on as it is.
+[[noreturn]] TABBREN_EXPORT void raiseFailureAs(DataSetErrors number);
+
+// Runs `body`; any failure inside it is raised again under `number` (raiseFailureAs).
 template <class Body>
 decltype(auto) reportFailureAs(DataSetErrors number, Body&& body)
 {
     try {
         return std::forward<Body>(body)();
-    } catch (const NumberedError& inner) {
-        throw NumberedError(number, inner.source(), inner.description());
-    } catch (const std::exception& inner) {
-        throw NumberedError(number, QStringLiteral("Tabbren"), QString::fromUtf8(inner.what()));
+    } catch (...) {
+        raiseFailureAs(number);
     }
 }

@@ -101,6 +101,8 @@ public:
     // that is not a database, or one keyed with another password throws DatabaseError. A save
     // that did not finish is rolled back first, for a read-only connection as well, so the file
     // reads as it was before that save. Keys are derived once per process and file (in memory).
+    // On a file system without locks (refusesLocks) the file is opened without any, the library's
+    // too, as a compaction's file there is written.
     static Database open(const QString& path, const QString& password, OpenMode mode = OpenMode::ReadWrite);
     // Opens an existing run file with the program-wide run-file password.
     static Database openRunFile(const QString& path, OpenMode mode = OpenMode::ReadWrite);

@@ -49,6 +49,11 @@ private:
 // made and held without a lock (`locked()` false): no sweep removes it, for none can lock it.
 WorkFileLock createLockedWorkFile(const QString& path, bool ownerOnly = false);
 
+// Whether the file system of the existing file at path has no locks: a lock on the file answers
+// ENOLCK or EOPNOTSUPP (an NFS mount without its lock daemon, some FUSE file systems). False where
+// the file does not open.
+bool refusesLocks(const QString& path);
+
 // Gives the open file fd the group and then the permission bits of the file original; nothing when
 // original does not exist. Where this process may not give that group, the file keeps its own and
 // gets no group bits: those of original are meant for other users. A file system without

@@ -34,6 +34,37 @@ bool userMayRun(const QString& user, const QString& program)
     return finished && check.exitStatus() == QProcess::NormalExit && check.exitCode() == 0;
 }
 
+// Set in a test's environment where it runs alone in a process that it was started in.
+constexpr char kOwnProcess[] = "SOLVENAR_TEST_OWN_PROCESS";
+
+// Runs the current test again, alone, through program and its arguments (the test program last) with
+// environment, where the test is told that it has the process to itself. Its failures fail the
+// test here (`where` says where it ran), and its skip skips it.
+void runAgain(const QString& program, QStringList arguments, QProcessEnvironment environment, const std::string& where)
+{
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    ASSERT_NE(test, nullptr);
+    environment.insert(QString::fromLatin1(kOwnProcess), QStringLiteral("1"));
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    arguments << QStringLiteral("--gtest_color=no")
+              << QStringLiteral("--gtest_filter=%1.%2").arg(test->test_suite_name(), test->name());
+    process.start(program, arguments);
+    const bool finished = process.waitForStarted() && process.waitForFinished(kRerunTimeoutMs);
+    if (!finished)
+        process.kill();
+    const std::string output = QString::fromLocal8Bit(process.readAll()).toStdString();
+    ASSERT_TRUE(finished) << "the test " << where << " did not end: " << process.errorString().toStdString() << '\n'
+                          << output;
+    ASSERT_TRUE(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
+        << "the test " << where << " failed:\n"
+        << output;
+    if (output.find("[  SKIPPED ] 1 test") != std::string::npos)
+        GTEST_SKIP() << where << ":\n" << output;
+    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << where << ":\n" << output;
+}
+
 }  // namespace
 
 UserWithoutRoot::UserWithoutRoot() : root_(::geteuid() == 0), uid_(::geteuid()), gid_(::getegid())
@@ -68,8 +99,6 @@ void UserWithoutRoot::rerunCurrentTest(const QProcessEnvironment& extra) const
     if (name_.isEmpty())
         GTEST_SKIP() << "the test needs a user without root, and root has no user \"" << kUserName << '"';
     ASSERT_FALSE(folder_.isEmpty()) << "no folder could be made for the user " << kUserName;
-    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    ASSERT_NE(test, nullptr);
     const QString program = QCoreApplication::applicationFilePath();
     if (!userMayRun(name_, program))
         GTEST_SKIP() << "the test runs again as the user \"" << kUserName << "\", who may not execute "
@@ -84,27 +113,10 @@ void UserWithoutRoot::rerunCurrentTest(const QProcessEnvironment& extra) const
     for (const char* rootsOwn : {"XDG_RUNTIME_DIR", "GTEST_OUTPUT"})
         environment.remove(QString::fromLatin1(rootsOwn));
 
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.setProcessChannelMode(QProcess::MergedChannels);
     // -m keeps the environment given here, the folders of the user's included.
-    process.start(QStringLiteral("runuser"),
-                  {QStringLiteral("-m"), QStringLiteral("-u"), name_, QStringLiteral("--"), program,
-                   QStringLiteral("--gtest_color=no"),
-                   QStringLiteral("--gtest_filter=%1.%2").arg(test->test_suite_name(), test->name())});
-    const bool finished = process.waitForStarted() && process.waitForFinished(kRerunTimeoutMs);
-    if (!finished)
-        process.kill();
-    const std::string output = QString::fromLocal8Bit(process.readAll()).toStdString();
-    ASSERT_TRUE(finished) << "the test as " << kUserName << " did not end: " << process.errorString().toStdString()
-                          << '\n'
-                          << output;
-    ASSERT_TRUE(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
-        << "the test as " << kUserName << " failed:\n"
-        << output;
-    if (output.find("[  SKIPPED ] 1 test") != std::string::npos)
-        GTEST_SKIP() << "as " << kUserName << ":\n" << output;
-    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << "as " << kUserName << ":\n" << output;
+    runAgain(QStringLiteral("runuser"),
+             {QStringLiteral("-m"), QStringLiteral("-u"), name_, QStringLiteral("--"), program}, environment,
+             "as " + std::string(kUserName));
 }
 
 bool ranAsUserWithoutRoot()
@@ -113,6 +125,18 @@ bool ranAsUserWithoutRoot()
     if (user.isThisProcess())
         return false;
     user.rerunCurrentTest();
+    return true;
+}
+
+bool ranInProcessOfItsOwn(const QProcessEnvironment& extra)
+{
+    if (qEnvironmentVariableIsSet(kOwnProcess))
+        return false;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const QString& key : extra.keys())
+        environment.insert(key, extra.value(key));
+    environment.remove(QStringLiteral("GTEST_OUTPUT"));
+    runAgain(QCoreApplication::applicationFilePath(), {}, environment, "in a process of its own");
     return true;
 }
 

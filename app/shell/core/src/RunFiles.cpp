@@ -182,13 +182,12 @@ RunFileStamp SaveRunFile(Run& pRun, const QString& pWork, const QString& pTarget
 namespace {
 
 // The cause in words of a failure on the work file pWork: a file error that names it keeps its
-// own; the database's words for its file's failures become the system's; else none.
+// own; the database's words for its file's failures become the system's, also where a library
+// raised them again under its own number; else none.
 QString workFileCause(const NumberedError& error, const QString& work)
 {
     if (isFileError(error.number()) && error.description().contains(work))
         return error.cause().isEmpty() ? fileErrorDescription(error.number()) : error.cause();
-    if (error.number() != 3049)
-        return {};
     const QString& text = error.description();
     if (text.contains(QLatin1String("database or disk is full")))
         return fileErrorDescription(61);
@@ -403,12 +402,17 @@ QString ConversionTemplatePath()
     return platform::programFile(QStringLiteral("templates/ConversionTemplate.tpl"));
 }
 
+void LoadRunTemplate(const FileShared& pFileShared, const QString& pTemplate, Run& pRun, const QString& pErrorSource)
+{
+    loadWorkCopy(pFileShared, pTemplate, pRun, false, pErrorSource);
+}
+
 void NewConversionRun(const FileShared& pFileShared, const QString& pPath, const std::shared_ptr<Run>& pRun,
                       const QString& pTemplate)
 {
     if (!pRun)
         return;
-    loadWorkCopy(pFileShared, pTemplate, *pRun, false, kConversionSource);
+    LoadRunTemplate(pFileShared, pTemplate, *pRun, kConversionSource);
     pRun->SetOriginalPath(pPath);
 }
 

@@ -338,6 +338,10 @@ private:
     // Save As writes over the run's own file, never over the file of another open run nor over a
     // work file: a path that leads to one of them, through any link, raises openRunOutputError.
     void refuseOpenRunFile(const Run& pRun, const QString& pPath) const;
+    // The file the new run pRun is saved as, chosen by the user in the Save As dialog; the file of an
+    // open run is refused (refuseOpenRunFile), said, and the dialog asks again with another name.
+    // Cancel raises the dialog's cancel error.
+    QString chooseNewRunFile(const Run& pRun);
     // Tells the user that another running instance of the program has the run's file open too.
     void noticeOpenElsewhere(const Run& pRun);
     // What every end of the program does last: the work files go, script debugging is restored.

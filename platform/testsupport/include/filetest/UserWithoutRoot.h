@@ -25,7 +25,8 @@ public:
     uid_t uid() const { return uid_; }
     // Run by root: a folder of the user's, where root may make files for the test run again.
     QString folder() const { return folder_; }
-    // Run by root: runs the current test again as the user, with extra added to its environment.
+    // Run by root: runs the current test again as the user, alone in a new process
+    // (ranInProcessOfItsOwn), with extra added to its environment.
     // Its failures fail the test here, and its skip skips it; so does a root without the user, and
     // a test program that the user may not execute (a clone below a folder only root may enter),
     // with a reason that says where to run the tests from.
@@ -38,6 +39,13 @@ private:
     gid_t gid_ = 0;
     QString folder_;
 };
+
+// For a test of what a process does once, at its first need (its private temporary folder made,
+// at the start of a program): in a process that it was not started in alone, the test runs again,
+// alone, in a new process of its program, with extra added to its environment, whose failures fail
+// it here and whose skip skips it; true then (the test ends here). False in such a process, where
+// the test goes on; a test run again as the user without root (rerunCurrentTest) is in one too.
+bool ranInProcessOfItsOwn(const QProcessEnvironment& extra = {});
 
 // For a test that needs nothing made by root: true when this process is root and the test ran in
 // another process as the user without root (the test ends here); false when it goes on here.

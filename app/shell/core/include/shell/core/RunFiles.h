@@ -101,10 +101,15 @@ QString AnotherRunFileName(const QString& pPath);
 // converted into.
 QString ConversionTemplatePath();
 
-// Prepares the run that an old run file at pPath is converted into: copies the template
-// pTemplate to a new work file and loads pRun from it without data sets, its OriginalPath being
-// pPath. A failed copy or load removes the work file again and goes to the caller (a missing
+// Copies the run template pTemplate to a new work file and loads pRun from it without data sets:
+// the work file is pRun's Path. A failed copy or load removes the work file again and goes to the
+// caller with pErrorSource: a copy that the temporary folder does not take names that folder and
+// the cause (WorkFileFailure), a failed load names pTemplate (RunFileOpenFailure; a missing
 // template gives 53).
+void LoadRunTemplate(const FileShared& pFileShared, const QString& pTemplate, Run& pRun, const QString& pErrorSource);
+
+// Prepares the run that an old run file at pPath is converted into: the template pTemplate loaded
+// into pRun as LoadRunTemplate does, its OriginalPath being pPath.
 void NewConversionRun(const FileShared& pFileShared, const QString& pPath, const std::shared_ptr<Run>& pRun,
                       const QString& pTemplate = ConversionTemplatePath());
 
