@@ -26,7 +26,9 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <utility>
 
 namespace engine {
 
@@ -260,7 +262,34 @@ public:
         usable_ = usable;
     }
 
+    // Takes the run as prepare() does for a pass over the population, whose outputs go out in
+    // lines of blocks.
+    void preparePass(const SampleColumns& columns, bool usable, bool scriptCalls)
+    {
+        prepare(columns, usable, scriptCalls, false);
+        outputs_.begin(BlockLength);
+    }
+
     bool usable() const { return usable_; }
+
+    // Lists as member j of the group at c0 of `count` chromosomes chromosome c0 + j where machine
+    // code or, where `blocks` serve the pass, its compiled nodes run it (-1 elsewhere and past
+    // `count`): bit j is set for each that neither runs.
+    uint32_t listMembers(size_t c0, size_t count, bool blocks, Long* members)
+    {
+        uint32_t others = 0;
+        for (size_t j = 0; j < GroupSize; ++j) {
+            const Long c = static_cast<Long>(c0 + j);
+            members[j] = -1;
+            if (j >= count)
+                continue;
+            if (blocks && (native(c0 + j) || compile(j, c)))
+                members[j] = c;
+            else
+                others |= 1U << j;
+        }
+        return others;
+    }
 
     // The evaluator of the chromosomes whose function nodes run in the script.
     ScriptChromosomes& scriptChromosomes() { return scriptChromosomes_; }
@@ -581,34 +610,28 @@ private:
 };
 
 // What the evaluator keeps beside the calling thread's workspace: the samples every thread reads,
-// and the threads of the shared passes with their workspaces.
-class BlockEvaluator::Shared {
+// and the threads that share the passes with their workspaces.
+class BlockEvaluator::PassSharing {
 public:
-    explicit Shared(size_t threads) : threads(std::max<size_t>(threads, 1)) {}
+    explicit PassSharing(size_t threads) : threads(std::max<size_t>(threads, 1)) {}
 
     // Workspaces for threads 1 … threads − 1 of a pass, made before it starts.
-    void makeHelpers(size_t threads)
+    void makeHelpers(size_t count)
     {
-        while (helpers.size() + 1 < threads)
+        while (helpers.size() + 1 < count)
             helpers.push_back(std::make_unique<Workspace>());
     }
 
-    WorkerPool& pool()
-    {
-        if (!workers)
-            workers = std::make_unique<WorkerPool>(threads);
-        return *workers;
-    }
-
-    const size_t threads;
+    // The most threads of a pass: those of the evolution, fewer once the system refused one.
+    size_t threads;
     std::optional<SharingPace> pace;  // of the evolution's passes, made at the first that may share
     SampleColumns columns;
     std::vector<std::unique_ptr<Workspace>> helpers;
-    std::unique_ptr<WorkerPool> workers;
+    WorkerPool pool;
 };
 
 BlockEvaluator::BlockEvaluator(size_t threads)
-    : workspace_(std::make_unique<Workspace>()), shared_(std::make_unique<Shared>(threads))
+    : workspace_(std::make_unique<Workspace>()), sharing_(std::make_unique<PassSharing>(threads))
 {
 }
 
@@ -642,7 +665,7 @@ size_t PassChromosomes()
 
 void BlockEvaluator::evaluatePopulation(platform::ScriptHost* script, GroupConsumer& consumer)
 {
-    evaluateTaken(script, consumer, shared_->columns.take());
+    evaluateTaken(script, consumer, sharing_->columns.take());
 }
 
 void BlockEvaluator::evaluateTaken(platform::ScriptHost* script, GroupConsumer& consumer, bool usable)
@@ -650,10 +673,9 @@ void BlockEvaluator::evaluateTaken(platform::ScriptHost* script, GroupConsumer& 
     WorkingArrays& a = state.arrays;
     std::fill(a.pIsErrorFree.begin(), a.pIsErrorFree.end(), 1);
     Workspace& w = *workspace_;
-    w.prepare(shared_->columns, usable, script != nullptr, false);
+    w.preparePass(sharing_->columns, usable, script != nullptr);
     const bool blocks = BlocksServe(w.usable());
     const size_t chromosomes = PassChromosomes();
-    w.outputs().begin(BlockLength);
     if (blocks)
         w.buildNative(chromosomes, 0, chromosomes);
     for (size_t c0 = 0; c0 < chromosomes; c0 += GroupSize)
@@ -667,15 +689,11 @@ void BlockEvaluator::evaluateGroupAt(size_t c0, bool blocks, platform::ScriptHos
     const size_t count = std::min(GroupSize, PassChromosomes() - c0);
     consumer.beginGroup(c0, count);
     Long members[GroupSize];
-    for (size_t j = 0; j < GroupSize; ++j) {
+    const uint32_t others = w.listMembers(c0, count, blocks, members);
+    for (size_t j = 0; j < count; ++j) {
+        if ((others >> j & 1) == 0)
+            continue;
         const Long c = static_cast<Long>(c0 + j);
-        members[j] = -1;
-        if (j >= count)
-            continue;
-        if (blocks && (w.native(c0 + j) || w.compile(j, c))) {
-            members[j] = c;
-            continue;
-        }
         // Its outputs go to the output matrix, which holds the group: 0.0 where it writes none.
         for (size_t s = 0; s < w.samples(); ++s)
             a.modelOutput(s, static_cast<size_t>(c)) = 0.0;
@@ -699,41 +717,63 @@ constexpr size_t PartsPerThread = 2;
 
 size_t fixedThreads = 0;  // 0: the cores the process may use
 bool shareAnyWork = false;
-std::atomic<size_t> widestPass{1};
-std::atomic<size_t> mostJoined{1};
 
-void Raise(std::atomic<size_t>& most, size_t value)
-{
-    size_t seen = most.load(std::memory_order_relaxed);
-    while (seen < value && !most.compare_exchange_weak(seen, value, std::memory_order_relaxed)) {}
-}
+// The threads of the passes, counted for the tests and benchmarks once they ask.
+class PassCount {
+public:
+    void note(size_t asked, size_t joined)
+    {
+        if (!counting_.load(std::memory_order_relaxed))
+            return;
+        const std::lock_guard lock(mutex_);
+        figures_.widest = std::max(figures_.widest, asked);
+        if (figures_.passesByThreads.size() <= joined)
+            figures_.passesByThreads.resize(joined + 1, 0);
+        ++figures_.passesByThreads[joined];
+    }
+
+    testhook::PassThreads take()
+    {
+        const std::lock_guard lock(mutex_);
+        counting_.store(true, std::memory_order_relaxed);
+        return std::exchange(figures_, testhook::PassThreads{});
+    }
+
+private:
+    std::atomic<bool> counting_{false};
+    std::mutex mutex_;
+    testhook::PassThreads figures_;
+};
+
+PassCount passCount;
 
 }  // namespace
 
 size_t BlockEvaluator::sharingThreads(const PopulationFitness& fitness, bool usable)
 {
-    Shared& shared = *shared_;
-    if (shared.threads < 2 || !fitness.sharable() || !BlocksServe(usable))
+    const size_t threads = sharing_->threads;
+    if (threads < 2 || !fitness.sharable() || !BlocksServe(usable))
         return 1;
     const size_t chromosomes = PassChromosomes();
-    const size_t work = chromosomes * shared.columns.samples();
+    const size_t work = chromosomes * sharing_->columns.samples();
     if (!shareAnyWork && work < SharedWork)
         return 1;
     const size_t groups = (chromosomes + GroupSize - 1) / GroupSize;
-    return std::min({shared.threads, groups, shareAnyWork ? groups : std::max<size_t>(work / WorkPerThread, 1)});
+    return std::min({threads, groups, shareAnyWork ? groups : std::max<size_t>(work / WorkPerThread, 1)});
 }
 
-double BlockEvaluator::scoreShared(platform::ScriptHost* script, PopulationFitness& fitness, size_t threads)
+BlockEvaluator::SharedPass BlockEvaluator::scoreShared(platform::ScriptHost* script, PopulationFitness& fitness,
+                                                       size_t threads)
 {
     const size_t chromosomes = PassChromosomes();
     const size_t groups = (chromosomes + GroupSize - 1) / GroupSize;
-    Shared& shared = *shared_;
+    PassSharing& sharing = *sharing_;
     WorkingArrays& a = state.arrays;
     std::fill(a.pIsErrorFree.begin(), a.pIsErrorFree.end(), 1);
     // Parts of the groups from large to small: whoever comes takes the next, and the last ones are
     // short, so that no thread finishes long after the others.
     std::atomic<size_t> next{0};
-    const auto take = [&](size_t& first, size_t& end) {
+    const auto takePart = [&](size_t& first, size_t& end) {
         size_t g = next.load(std::memory_order_relaxed);
         size_t n = 0;
         do {
@@ -749,23 +789,22 @@ double BlockEvaluator::scoreShared(platform::ScriptHost* script, PopulationFitne
     std::vector<uint8_t> left(groups, 0);
     const LaneScoring& scoring = fitness.laneScoring();
     const bool scriptCalls = script != nullptr;
-    std::atomic<size_t> joined{0};
-    std::atomic<int64_t> threadNanoseconds{0};
-    bool callerTookPart = false;
-    shared.makeHelpers(threads);
-    shared.pool().run(threads, [&](size_t k) {
-        Workspace& w = k == 0 ? *workspace_ : *shared.helpers[k - 1];
+    // The calling thread's workspace also serves the groups left and the best chromosome's outputs.
+    workspace_->preparePass(sharing.columns, true, scriptCalls);
+    sharing.makeHelpers(threads);
+    std::vector<uint8_t> tookPart(threads, 0);
+    std::atomic<int64_t> cpuNanoseconds{0};
+    SharedPass pass;
+    pass.threads = sharing.pool.run(threads, [&](size_t k) {
+        Workspace& w = k == 0 ? *workspace_ : *sharing.helpers[k - 1];
         std::optional<SharedGroupFitness> consumer;
         const int64_t started = ThreadNanoseconds();
         size_t g0 = 0;
         size_t g1 = 0;
-        while (take(g0, g1)) {
+        while (takePart(g0, g1)) {
             if (!consumer) {
-                joined.fetch_add(1, std::memory_order_relaxed);
-                if (k == 0)
-                    callerTookPart = true;
-                w.prepare(shared.columns, true, scriptCalls, false);
-                w.outputs().begin(BlockLength);
+                if (k != 0)
+                    w.preparePass(sharing.columns, true, scriptCalls);
                 consumer.emplace(scoring);
             }
             w.buildNative(chromosomes, g0 * GroupSize, std::min(g1 * GroupSize, chromosomes));
@@ -773,37 +812,28 @@ double BlockEvaluator::scoreShared(platform::ScriptHost* script, PopulationFitne
                 const size_t c0 = g * GroupSize;
                 const size_t count = std::min(GroupSize, chromosomes - c0);
                 Long members[GroupSize];
-                std::fill_n(members, GroupSize, Long{-1});
-                for (size_t j = 0; j < count && left[g] == 0; ++j) {
-                    const Long c = static_cast<Long>(c0 + j);
-                    if (w.native(c0 + j) || w.compile(j, c))
-                        members[j] = c;
-                    else
-                        left[g] = 1;
+                if (w.listMembers(c0, count, true, members) != 0) {
+                    left[g] = 1;
+                    continue;
                 }
-                if (left[g] == 0) {
-                    consumer->beginGroup(c0, count);
-                    w.evaluateGroup(c0, count, members, *consumer);
-                }
+                consumer->beginGroup(c0, count);
+                w.evaluateGroup(c0, count, members, *consumer);
             }
         }
-        if (consumer)
-            threadNanoseconds.fetch_add(ThreadNanoseconds() - started, std::memory_order_relaxed);
+        if (consumer) {
+            tookPart[k] = 1;
+            cpuNanoseconds.fetch_add(ThreadNanoseconds() - started, std::memory_order_relaxed);
+        }
     });
-    Raise(widestPass, threads);
-    Raise(mostJoined, joined.load(std::memory_order_relaxed));
-    // The calling thread's workspace serves the groups left and the best chromosome's outputs.
-    if (!callerTookPart) {
-        workspace_->prepare(shared.columns, true, scriptCalls, false);
-        workspace_->outputs().begin(BlockLength);
-    }
+    pass.joined = static_cast<size_t>(std::count(tookPart.begin(), tookPart.end(), uint8_t{1}));
     // The groups left, in order, as the pass on one thread takes them.
     const int64_t leftStarted = ThreadNanoseconds();
     for (size_t g = 0; g < groups; ++g)
         if (left[g] != 0)
             evaluateGroupAt(g * GroupSize, true, script, fitness);
     fitness.chooseBest();
-    return 1e-9 * static_cast<double>(threadNanoseconds.load() + ThreadNanoseconds() - leftStarted);
+    pass.cpuSeconds = 1e-9 * static_cast<double>(cpuNanoseconds.load() + ThreadNanoseconds() - leftStarted);
+    return pass;
 }
 
 void BlockEvaluator::scorePopulation(platform::ScriptHost* script)
@@ -816,25 +846,31 @@ void BlockEvaluator::scorePopulation(platform::ScriptHost* script)
         return;
     }
     Workspace& w = *workspace_;
-    const bool usable = shared_->columns.take();
-    PopulationFitness fitness(shared_->columns.targets());
+    PassSharing& sharing = *sharing_;
+    const bool usable = sharing.columns.take();
+    PopulationFitness fitness(sharing.columns.targets());
     const size_t most = sharingThreads(fitness, usable);
     if (most < 2) {
         evaluateTaken(script, fitness, usable);
+        passCount.note(1, 1);
     } else {
-        std::optional<SharingPace>& pace = shared_->pace;
+        std::optional<SharingPace>& pace = sharing.pace;
         if (!pace || pace->most() != most)
             pace.emplace(most);
         const size_t threads = shareAnyWork ? most : pace->threadsNext();
-        const double work = static_cast<double>(PassChromosomes() * shared_->columns.samples());
+        const double work = static_cast<double>(PassChromosomes() * sharing.columns.samples());
         const auto start = std::chrono::steady_clock::now();
-        double threadSeconds = 0.0;
+        SharedPass pass;
         if (threads > 1)
-            threadSeconds = scoreShared(script, fitness, threads);
+            pass = scoreShared(script, fitness, threads);
         else
             evaluateTaken(script, fitness, usable);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        pace->took(threads, seconds, threads > 1 ? threadSeconds : seconds, work);
+        if (pass.threads < threads)
+            sharing.threads = pass.threads;  // the system refused a thread: the passes stay on those made
+        else
+            pace->took(threads, seconds, threads > 1 ? pass.cpuSeconds : seconds, work);
+        passCount.note(pass.threads, pass.joined);
     }
     // The best chromosome's outputs serve the statistics.
     const PhaseScope phase(Phase::Statistics);
@@ -862,7 +898,7 @@ bool BlockEvaluator::evaluateModelGenes(platform::ScriptHost* script, std::vecto
     if (referenceOnly)
         return false;
     Workspace& w = *workspace_;
-    w.prepare(shared_->columns, shared_->columns.take(), script != nullptr, true);
+    w.prepare(sharing_->columns, sharing_->columns.take(), script != nullptr, true);
     if (!w.usable() || !w.compile(0, 0))
         return false;
     w.evaluateModelGenes(failedGenes);
@@ -901,14 +937,18 @@ void UseThreads(size_t threads, bool shareAny)
     shareAnyWork = shareAny;
 }
 
-size_t TakeWidestPass()
+PassThreads TakePassThreads()
 {
-    return widestPass.exchange(1, std::memory_order_relaxed);
+    return passCount.take();
 }
 
-size_t TakeMostJoined()
+size_t PassThreads::usual() const
 {
-    return mostJoined.exchange(1, std::memory_order_relaxed);
+    size_t usual = 1;
+    for (size_t threads = 1; threads < passesByThreads.size(); ++threads)
+        if (passesByThreads[threads] > 0 && passesByThreads[threads] >= passesByThreads[usual])
+            usual = threads;
+    return usual;
 }
 }  // namespace testhook
 

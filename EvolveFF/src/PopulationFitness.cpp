@@ -48,6 +48,23 @@ Long Count(double count)
     return static_cast<Long>(count);
 }
 
+// No chromosome is the best yet.
+void ClearBest(RunScalars& run)
+{
+    run.bestFitness = 0.0;
+    run.bestIndex = 0;
+}
+
+// Chromosome c becomes the best where its fitness reaches the best's: of equal maxima, the last
+// taken is the best.
+void TakeIfBest(RunScalars& run, double fitness, size_t c)
+{
+    if (fitness >= run.bestFitness) {
+        run.bestFitness = fitness;
+        run.bestIndex = static_cast<Long>(c);
+    }
+}
+
 }  // namespace
 
 void GroupLaneFitness::add(size_t b0, size_t n, const double* lines)
@@ -99,9 +116,7 @@ void SharedGroupFitness::endGroup(size_t c0, size_t count, const MemberOutcome*)
 
 PopulationFitness::PopulationFitness(const std::vector<double>& targets)
 {
-    RunScalars& run = state.run;
-    run.bestFitness = 0.0;
-    run.bestIndex = 0;
+    ClearBest(state.run);
     const RunSettings& s = state.settings;
     scoring_.type = s.ErrorType;
     scoring_.samples = LoadedTargets().size();
@@ -160,10 +175,8 @@ void PopulationFitness::endGroup(size_t c0, size_t count, const MemberOutcome* o
             else
                 fitness = lanes_.fitness(j, errorFree);
             a.pArrayFitnesses[c] = fitness.value_or(0.0);
-            if (fitness && *fitness >= run.bestFitness) {
-                run.bestFitness = *fitness;
-                run.bestIndex = static_cast<Long>(c);
-            }
+            if (fitness)
+                TakeIfBest(run, *fitness, c);
         }
     }
     keepBest(c0, count, outcomes);
@@ -174,15 +187,10 @@ void PopulationFitness::chooseBest() const
     const PhaseScope phase(Phase::Fitness);
     const WorkingArrays& a = state.arrays;
     RunScalars& run = state.run;
-    run.bestFitness = 0.0;
-    run.bestIndex = 0;
+    ClearBest(run);
     const size_t chromosomes = static_cast<size_t>(std::max<Long>(state.settings.Chromosomes, 0));
-    for (size_t c = 0; c < chromosomes; ++c) {
-        if (a.pArrayFitnesses[c] >= run.bestFitness) {
-            run.bestFitness = a.pArrayFitnesses[c];
-            run.bestIndex = static_cast<Long>(c);
-        }
-    }
+    for (size_t c = 0; c < chromosomes; ++c)
+        TakeIfBest(run, a.pArrayFitnesses[c], c);
 }
 
 void PopulationFitness::keepBest(size_t c0, size_t count, const MemberOutcome* outcomes)
