@@ -129,10 +129,19 @@ public:
     bool take()
     {
         samples_ = static_cast<size_t>(std::max<Long>(state.settings.nSamples, 0));
-        if (!runSuitsBlocks())
-            return false;
-        takeColumns();
-        return true;
+        taken_ = runSuitsBlocks();
+        if (taken_)
+            takeColumns();
+        return taken_;
+    }
+
+    // Whether the last call took samples of the matrix's place and shape now.
+    bool sameShape() const
+    {
+        const RunSettings& s = state.settings;
+        return taken_ && takenSamples_ == static_cast<size_t>(std::max<Long>(s.nSamples, 0)) &&
+               takenTerminals_ == s.nTerminals && takenColumns_ == s.nTerminals + state.symbols.nUDFs &&
+               takenRows_ == FirstRow() && takenWidth_ == state.sampleMatrix.width();
     }
 
     size_t samples() const { return samples_; }
@@ -165,6 +174,8 @@ private:
         const Long columns = terminals + state.symbols.nUDFs;
         if (!sameSamples(terminals, columns))
             copyColumns(terminals, columns);
+        takenRows_ = FirstRow();
+        takenWidth_ = state.sampleMatrix.width();
     }
 
     // Whether the columns taken last hold the samples of `columns` columns as they are now.
@@ -189,6 +200,8 @@ private:
         takenUdfs_.assign(state.pValuesUDFs.data(), state.pValuesUDFs.data() + udfValues);
         return false;
     }
+
+    static const double* FirstRow() { return state.sampleMatrix.rows() > 0 ? state.sampleMatrix.row(0) : nullptr; }
 
     static bool SameBits(const double* a, const double* b, size_t n)
     {
@@ -225,13 +238,17 @@ private:
     double* writableColumn(Long k) { return columns_.data() + static_cast<size_t>(k) * columnStride_; }
 
     size_t samples_ = 0;
+    bool taken_ = false;  // the last call took the samples
     LineBuffer columns_;
     size_t columnStride_ = 0;
-    // What the columns were taken from: the column count (-1 for none), inputs, samples, and a
-    // copy of the sample matrix's rows and of the user functions' values.
+    // What the columns were taken from: the column count (-1 for none), inputs, samples, the
+    // matrix's first row and width, and a copy of the sample matrix's rows and of the user
+    // functions' values.
     Long takenColumns_ = -1;
     Long takenTerminals_ = -1;
     size_t takenSamples_ = 0;
+    const double* takenRows_ = nullptr;
+    Long takenWidth_ = 0;
     std::vector<double> takenMatrix_;
     std::vector<double> takenUdfs_;
     std::vector<double> targets_;
@@ -610,10 +627,20 @@ private:
 };
 
 // What the evaluator keeps beside the calling thread's workspace: the samples every thread reads,
-// and the threads that share the passes with their workspaces.
+// the threads that share the passes with their workspaces, and where the samples are fixed, the
+// last best chromosome's outputs.
 class BlockEvaluator::PassSharing {
 public:
-    explicit PassSharing(size_t threads) : threads(std::max<size_t>(threads, 1)) {}
+    PassSharing(size_t threads, Samples samples) : threads(std::max<size_t>(threads, 1)), samples_(samples) {}
+
+    // Takes the samples as they are now (where they are fixed, once): whether blocks can serve them.
+    bool takeSamples()
+    {
+        if (samples_ == Samples::Fixed && columns.sameShape())
+            return true;
+        best_.reset();
+        return columns.take();
+    }
 
     // Workspaces for threads 1 … threads − 1 of a pass, made before it starts.
     void makeHelpers(size_t count)
@@ -622,16 +649,55 @@ public:
             helpers.push_back(std::make_unique<Workspace>());
     }
 
+    // Writes the outputs of chromosome c into the output matrix, which holds it, where they are
+    // those of the last best kept: whether they are.
+    bool giveBest(size_t c) const
+    {
+        WorkingArrays& a = state.arrays;
+        if (!best_ || !std::equal(best_->codes.begin(), best_->codes.end(), a.chromosome(c)) ||
+            (WithConstants && !std::equal(best_->constants.begin(), best_->constants.end(), a.constants(c, 0))))
+            return false;
+        for (size_t s = 0; s < best_->outputs.size(); ++s)
+            a.modelOutput(s, c) = best_->outputs[s];
+        return true;
+    }
+
+    // Keeps chromosome c's outputs, which the output matrix holds, where the samples are fixed.
+    void keepBest(size_t c)
+    {
+        if (samples_ != Samples::Fixed)
+            return;
+        WorkingArrays& a = state.arrays;
+        Best& kept = best_.emplace();
+        kept.codes.assign(a.chromosome(c), a.chromosome(c) + a.chromosomeLength);
+        if constexpr (WithConstants)
+            kept.constants.assign(a.constants(c, 0), a.constants(c, 0) + a.genes * a.constantsPerGene);
+        kept.outputs.resize(columns.samples());
+        for (size_t s = 0; s < kept.outputs.size(); ++s)
+            kept.outputs[s] = a.modelOutput(s, c);
+    }
+
     // The most threads of a pass: those of the evolution, fewer once the system refused one.
     size_t threads;
     std::optional<SharingPace> pace;  // of the evolution's passes, made at the first that may share
     SampleColumns columns;
     std::vector<std::unique_ptr<Workspace>> helpers;
     WorkerPool pool;
+
+private:
+    // A chromosome and its outputs.
+    struct Best {
+        std::vector<Long> codes;
+        std::vector<double> constants;
+        std::vector<double> outputs;
+    };
+
+    const Samples samples_;
+    std::optional<Best> best_;
 };
 
-BlockEvaluator::BlockEvaluator(size_t threads)
-    : workspace_(std::make_unique<Workspace>()), sharing_(std::make_unique<PassSharing>(threads))
+BlockEvaluator::BlockEvaluator(size_t threads, Samples samples)
+    : workspace_(std::make_unique<Workspace>()), sharing_(std::make_unique<PassSharing>(threads, samples))
 {
 }
 
@@ -665,7 +731,7 @@ size_t PassChromosomes()
 
 void BlockEvaluator::evaluatePopulation(platform::ScriptHost* script, GroupConsumer& consumer)
 {
-    evaluateTaken(script, consumer, sharing_->columns.take());
+    evaluateTaken(script, consumer, sharing_->takeSamples());
 }
 
 void BlockEvaluator::evaluateTaken(platform::ScriptHost* script, GroupConsumer& consumer, bool usable)
@@ -847,7 +913,7 @@ void BlockEvaluator::scorePopulation(platform::ScriptHost* script)
     }
     Workspace& w = *workspace_;
     PassSharing& sharing = *sharing_;
-    const bool usable = sharing.columns.take();
+    const bool usable = sharing.takeSamples();
     PopulationFitness fitness(sharing.columns.targets());
     const size_t most = sharingThreads(fitness, usable);
     if (most < 2) {
@@ -878,7 +944,7 @@ void BlockEvaluator::scorePopulation(platform::ScriptHost* script)
     a.holdOutputs(best, 1);
     if (fitness.keeps(best)) {
         fitness.giveKept();
-    } else {
+    } else if (!sharing.giveBest(best)) {
         // Evaluated in blocks, which give the same outputs again; the chromosomes of the per-sample
         // evaluator (scripts) had theirs kept. Should it not compile again, it shows no outputs.
         OutputMatrixWriter writer;
@@ -889,6 +955,7 @@ void BlockEvaluator::scorePopulation(platform::ScriptHost* script)
         else
             std::fill(a.pResultadoMultigenes.begin(), a.pResultadoMultigenes.end(), 0.0);
         w.evaluateGroup(best, 1, members, writer);
+        sharing.keepBest(best);
     }
     fitness.thresholdBest();
 }
@@ -898,7 +965,7 @@ bool BlockEvaluator::evaluateModelGenes(platform::ScriptHost* script, std::vecto
     if (referenceOnly)
         return false;
     Workspace& w = *workspace_;
-    w.prepare(sharing_->columns, sharing_->columns.take(), script != nullptr, true);
+    w.prepare(sharing_->columns, sharing_->takeSamples(), script != nullptr, true);
     if (!w.usable() || !w.compile(0, 0))
         return false;
     w.evaluateModelGenes(failedGenes);

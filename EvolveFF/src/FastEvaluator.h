@@ -39,7 +39,13 @@ class PopulationFitness;
 // threads are made at the first pass that shares and end with the evaluator.
 class BlockEvaluator {
 public:
-    explicit BlockEvaluator(size_t threads = 1);
+    // Whether the samples may change between two calls (the tests and testing paths), or stay as
+    // the first call takes them for the evaluator's life, as an evolution's do: then a call only
+    // checks that the matrix's place and shape are the same, and the best chromosome's outputs
+    // are kept from one pass to the next while it is the same chromosome.
+    enum class Samples { Changing, Fixed };
+
+    explicit BlockEvaluator(size_t threads = 1, Samples samples = Samples::Changing);
     ~BlockEvaluator();
     BlockEvaluator(const BlockEvaluator&) = delete;
     BlockEvaluator& operator=(const BlockEvaluator&) = delete;
