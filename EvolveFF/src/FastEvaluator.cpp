@@ -122,7 +122,8 @@ auto WithLinking(char linking, F f)
 }
 
 // The samples of a pass as columns: the inputs, then the user functions, one column each, whether
-// each is finite throughout, and the targets. Every thread of a pass reads the same.
+// each is finite throughout, and the targets with their zeros counted. Every thread of a pass reads
+// the same.
 class SampleColumns {
 public:
     // Takes the run as it is loaded now: false, taking nothing, where blocks cannot serve it.
@@ -150,7 +151,7 @@ public:
     const double* column(Long k) const { return columns_.data() + static_cast<size_t>(k) * columnStride_; }
     const std::vector<uint8_t>& finite() const { return columnFinite_; }
     // The targets of the loaded set, one after the other.
-    const std::vector<double>& targets() const { return targets_; }
+    const PassTargets& targets() const { return targets_; }
 
 private:
     // Blocks give the reference's values when every tree fits its levels and every leaf's samples
@@ -213,16 +214,17 @@ private:
         columnStride_ = WholeLines(samples_);
         columns_.resize(static_cast<size_t>(columns) * columnStride_);
         columnFinite_.assign(static_cast<size_t>(columns), 1);
-        targets_.resize(samples_);
+        targets_.values.resize(samples_);
         for (size_t s = 0; s < samples_; ++s) {
             const double* row = state.sampleMatrix.row(static_cast<Long>(s));
-            targets_[s] = row[terminals];
+            targets_.values[s] = row[terminals];
             for (Long k = 0; k < terminals; ++k)
                 writableColumn(k)[s] = row[k];
             const double* udfs = state.pValuesUDFs.data() + s * UserFunctionStride;
             for (Long u = 0; u < state.symbols.nUDFs; ++u)
                 writableColumn(terminals + u)[s] = udfs[u];
         }
+        targets_.countZeros();
         for (Long k = 0; k < columns; ++k) {
             columnFinite_[static_cast<size_t>(k)] = AnyNonFinite(writableColumn(k), samples_) ? 0 : 1;
             // The padding repeats the last sample: machine code reads whole steps of samples.
@@ -251,7 +253,7 @@ private:
     Long takenWidth_ = 0;
     std::vector<double> takenMatrix_;
     std::vector<double> takenUdfs_;
-    std::vector<double> targets_;
+    PassTargets targets_;
     std::vector<uint8_t> columnFinite_;
 };
 

@@ -70,7 +70,7 @@ void TakeIfBest(RunScalars& run, double fitness, size_t c)
 void GroupLaneFitness::add(size_t b0, size_t n, const double* lines)
 {
     const LaneSetup& setup = scoring_.setup;
-    AddLines(setup, lines, scoring_.targets->data() + b0, n,
+    AddLines(setup, lines, scoring_.targets->values.data() + b0, n,
              setup.sum == LaneSum::SampleScores && scoring_.zeroTargetIn(b0, n), sums_);
 }
 
@@ -114,7 +114,14 @@ void SharedGroupFitness::endGroup(size_t c0, size_t count, const MemberOutcome*)
         a.pArrayFitnesses[c] = lanes_.fitness(c - c0, a.pIsErrorFree[c] == 1);
 }
 
-PopulationFitness::PopulationFitness(const std::vector<double>& targets)
+void PassTargets::countZeros()
+{
+    zerosBefore.assign(values.size() + 1, 0);
+    for (size_t k = 0; k < values.size(); ++k)
+        zerosBefore[k + 1] = zerosBefore[k] + (values[k] == 0.0 ? 1 : 0);
+}
+
+PopulationFitness::PopulationFitness(const PassTargets& targets)
 {
     ClearBest(state.run);
     const RunSettings& s = state.settings;
@@ -130,11 +137,6 @@ PopulationFitness::PopulationFitness(const std::vector<double>& targets)
         kind_ = Kind::Lanes;
         scoring_.setup = {SumOf(type), type, Thresholds(type), s.Threshold, s.SelectionRange, s.Precision};
         scoring_.moments = LoadedMoments();
-        if (scoring_.setup.sum == LaneSum::SampleScores) {
-            scoring_.zerosBefore.assign(targets.size() + 1, 0);
-            for (size_t k = 0; k < targets.size(); ++k)
-                scoring_.zerosBefore[k + 1] = scoring_.zerosBefore[k] + (targets[k] == 0.0 ? 1 : 0);
-        }
     } else {
         WriteErrorLine("Switch Fitness Function vazio!");
     }
