@@ -131,8 +131,10 @@ public:
     {
         samples_ = static_cast<size_t>(std::max<Long>(state.settings.nSamples, 0));
         taken_ = runSuitsBlocks();
-        if (taken_)
+        if (taken_) {
             takeColumns();
+            targets_.takeMoments();
+        }
         return taken_;
     }
 
@@ -224,7 +226,7 @@ private:
             for (Long u = 0; u < state.symbols.nUDFs; ++u)
                 writableColumn(terminals + u)[s] = udfs[u];
         }
-        targets_.countZeros();
+        targets_.valuesChanged();
         for (Long k = 0; k < columns; ++k) {
             columnFinite_[static_cast<size_t>(k)] = AnyNonFinite(writableColumn(k), samples_) ? 0 : 1;
             // The padding repeats the last sample: machine code reads whole steps of samples.

@@ -7,6 +7,8 @@
 #include "Series.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 namespace engine {
 
@@ -114,11 +116,23 @@ void SharedGroupFitness::endGroup(size_t c0, size_t count, const MemberOutcome*)
         a.pArrayFitnesses[c] = lanes_.fitness(c - c0, a.pIsErrorFree[c] == 1);
 }
 
-void PassTargets::countZeros()
+void PassTargets::valuesChanged()
 {
     zerosBefore.assign(values.size() + 1, 0);
     for (size_t k = 0; k < values.size(); ++k)
         zerosBefore[k + 1] = zerosBefore[k] + (values[k] == 0.0 ? 1 : 0);
+    momentsCounted_ = false;
+}
+
+void PassTargets::takeMoments()
+{
+    const TargetStatistics& t = state.targets;
+    const auto same = [](double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); };
+    if (momentsCounted_ && same(moments.sum, t.targetSum) && same(moments.spread, t.targetSpread) &&
+        same(moments.mean, t.targetMean) && same(moments.sumSquares, t.targetSumSquares))
+        return;
+    moments = LoadedMoments(ArrayValues(values.data(), static_cast<Long>(values.size())));
+    momentsCounted_ = true;
 }
 
 PopulationFitness::PopulationFitness(const PassTargets& targets)
@@ -136,7 +150,7 @@ PopulationFitness::PopulationFitness(const PassTargets& targets)
     } else if (type >= TypeOfError::RelativeComposite && type <= TypeOfError::ClassRAE) {
         kind_ = Kind::Lanes;
         scoring_.setup = {SumOf(type), type, Thresholds(type), s.Threshold, s.SelectionRange, s.Precision};
-        scoring_.moments = LoadedMoments();
+        scoring_.moments = targets.moments;
     } else {
         WriteErrorLine("Switch Fitness Function vazio!");
     }

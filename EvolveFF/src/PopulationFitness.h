@@ -18,13 +18,21 @@ namespace engine {
 class CustomFitnessPass;
 
 // The loaded set's targets as the passes read them, taken with the samples.
-struct PassTargets {
+class PassTargets {
+public:
     std::vector<double> values;  // one per sample
     // Per sample s, how many targets before it are 0 (one more than the samples).
     std::vector<uint32_t> zerosBefore;
+    TargetMoments moments;
 
-    // Counts zerosBefore from the values.
-    void countZeros();
+    // After the values changed: counts zerosBefore, and the moments anew at the next takeMoments.
+    void valuesChanged();
+    // The values' moments around the loaded set's target statistics (LoadedMoments), counted anew
+    // where those or the values changed.
+    void takeMoments();
+
+private:
+    bool momentsCounted_ = false;
 };
 
 // What the lane fitness of a pass reads: the fitness function's sums and the loaded set's targets.
