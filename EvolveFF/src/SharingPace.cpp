@@ -1,7 +1,6 @@
 #include "SharingPace.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace engine {
 
@@ -62,11 +61,7 @@ size_t SharingPace::nextTrial()
 {
     if (busy_ < 0.0)
         return 0;
-    // As many threads as ran on the average, at most half as many.
-    const size_t fewer =
-        busy_ < Waiting && current_ > 1
-            ? std::clamp<size_t>(static_cast<size_t>(std::ceil(busy_ * static_cast<double>(current_))), 1, current_ / 2)
-            : 0;
+    const size_t fewer = busy_ < Waiting && current_ > 1 ? current_ / 2 : 0;
     const size_t more = current_ < most_ ? std::min(2 * current_, most_) : 0;
     if (fewer != 0 && more != 0)
         return triedFewer_ ? more : fewer;

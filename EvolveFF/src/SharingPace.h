@@ -4,12 +4,11 @@
 // takes the most threads unless fewer are measured faster: where other work keeps the cores busy,
 // the threads of a shared pass wait for the system to run them, and fewer threads, or the calling
 // thread alone, finish sooner. A pass whose threads spend much of it waiting (their time together
-// well short of the pass's time on every thread) tries as many threads as ran on the average (their
-// time together over the pass's time), at most half as many; a pass on fewer than the most tries
-// twice as many, whatever its threads' share (where both apply, the two take turns). More threads
-// are kept unless they are slower per unit of work, fewer only where they are faster; a try that
-// loses is tried again later, less often each time it loses. Any number of threads gives the same
-// results; only the time differs.
+// well short of the pass's time on every thread) tries half as many threads; a pass on fewer than
+// the most tries twice as many, whatever its threads' share (where both apply, the two take
+// turns). More threads are kept unless they are slower per unit of work, fewer only where they are
+// faster; a try that loses is tried again later, less often each time it loses. Any number of
+// threads gives the same results; only the time differs.
 
 #include <cstddef>
 #include <vector>

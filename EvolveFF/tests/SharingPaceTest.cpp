@@ -62,10 +62,11 @@ PassTimes SoonerThreads(size_t threads)
     return {1.0 / static_cast<double>(threads) + 0.05, 1.0};
 }
 
-// Cores so busy that a shared pass loses against the calling thread alone.
+// Cores so busy that a shared pass loses against the calling thread alone, the more the more
+// threads wait for the system to run them.
 PassTimes NoFreeCore(size_t threads)
 {
-    return {threads == 1 ? 1.0 : 1.5, 1.0};
+    return {threads == 1 ? 1.0 : 1.0 + 0.1 * static_cast<double>(threads), 1.0};
 }
 
 size_t Count(const std::vector<size_t>& taken, size_t from, size_t threads)
