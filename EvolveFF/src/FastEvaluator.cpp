@@ -2,9 +2,12 @@
 
 #include "BlockKernels.h"
 #include "CacheLineBuffer.h"
+#include "Chromosome.h"
 #include "CompiledGene.h"
 #include "EngineState.h"
 #include "Fitness.h"
+#include "GeneExpression.h"
+#include "GeneLayout.h"
 #include "GenerationPhases.h"
 #include "GroupOutputs.h"
 #include "ModelEvaluation.h"
@@ -654,13 +657,17 @@ public:
     }
 
     // Writes the outputs of chromosome c into the output matrix, which holds it, where they are
-    // those of the last best kept: whether they are.
-    bool giveBest(size_t c) const
+    // those of the last best kept (its expression is the same): whether they are.
+    bool giveBest(size_t c)
     {
-        WorkingArrays& a = state.arrays;
-        if (!best_ || !std::equal(best_->codes.begin(), best_->codes.end(), a.chromosome(c)) ||
-            (WithConstants && !std::equal(best_->constants.begin(), best_->constants.end(), a.constants(c, 0))))
+        if (!best_)
             return false;
+        ExpressionOf(c, expression_);
+        // Bit for bit: a constant of -0 is not one of 0.
+        if (expression_.size() != best_->expression.size() ||
+            std::memcmp(expression_.data(), best_->expression.data(), expression_.size() * sizeof(double)) != 0)
+            return false;
+        WorkingArrays& a = state.arrays;
         for (size_t s = 0; s < best_->outputs.size(); ++s)
             a.modelOutput(s, c) = best_->outputs[s];
         return true;
@@ -673,9 +680,7 @@ public:
             return;
         WorkingArrays& a = state.arrays;
         Best& kept = best_.emplace();
-        kept.codes.assign(a.chromosome(c), a.chromosome(c) + a.chromosomeLength);
-        if constexpr (WithConstants)
-            kept.constants.assign(a.constants(c, 0), a.constants(c, 0) + a.genes * a.constantsPerGene);
+        ExpressionOf(c, kept.expression);
         kept.outputs.resize(columns.samples());
         for (size_t s = 0; s < kept.outputs.size(); ++s)
             kept.outputs[s] = a.modelOutput(s, c);
@@ -689,15 +694,46 @@ public:
     WorkerPool pool;
 
 private:
-    // A chromosome and its outputs.
+    // What the outputs of a chromosome depend on, and its outputs.
     struct Best {
-        std::vector<Long> codes;
-        std::vector<double> constants;
+        std::vector<double> expression;
         std::vector<double> outputs;
     };
 
+    // What the outputs of chromosome c depend on: the expressed part of each gene (the nodes read
+    // before the tree closes, as its codes' arities tell) and its length; with constants, each
+    // gene's Dc domain and constants whole. A gene whose tree does not close within its head and
+    // tail depends on the whole chromosome.
+    static void ExpressionOf(size_t c, std::vector<double>& expression)
+    {
+        WorkingArrays& a = state.arrays;
+        const GeneLayout g = CurrentGeneLayout();
+        const Long functions = CurrentSymbolDomains().lastFunction;
+        const Long* codes = a.chromosome(c);
+        expression.clear();
+        for (Long gene = 0; gene < g.genes; ++gene) {
+            const Long* p = codes + gene * g.gene;
+            Long open = 1;
+            Long read = 0;
+            for (; read < open && read < g.headAndTail(); ++read)
+                if (IsFunctionNode(p[read], functions))
+                    open += state.symbols.functionArity[static_cast<size_t>(p[read] - 1)];
+            if (read < open) {
+                expression.assign(codes, codes + g.length);
+                break;
+            }
+            expression.push_back(static_cast<double>(read));
+            expression.insert(expression.end(), p, p + read);
+            expression.insert(expression.end(), p + g.headAndTail(), p + g.gene);
+        }
+        if constexpr (WithConstants)
+            expression.insert(expression.end(), a.constants(c, 0),
+                              a.constants(c, 0) + static_cast<size_t>(g.chromosomeConstants()));
+    }
+
     const Samples samples_;
     std::optional<Best> best_;
+    std::vector<double> expression_;  // of the chromosome compared
 };
 
 BlockEvaluator::BlockEvaluator(size_t threads, Samples samples)
