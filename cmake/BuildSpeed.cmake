@@ -2,8 +2,9 @@
 # (several sources compiled as one). SOLVENAR_FAST_BUILD=OFF compiles every file on its own and
 # precompiles nothing; the program and the tests behave the same either way, and only the OFF build
 # shows a file that does not include all it uses. SOLVENAR_UNITY_BATCHES=OFF keeps the precompiled
-# headers but compiles every file on its own: a file that uses what only another file of its batch
-# included then fails. CI builds so (.ci/run); the batches are built by every ordinary build.
+# headers (but for one of the engine's builds, see ENGINE below) and compiles every file on its
+# own: a file that uses what only another file of its batch included then fails. CI builds so
+# (.ci/run); the batches are built by every ordinary build.
 #
 # A unity batch compiles its sources as one file, so names local to a file (anonymous namespace,
 # static, file-scope using, macros) meet the other files of its batch: two such names of the same
@@ -47,17 +48,23 @@ endif()
 # CORE: libraries on Qt Core; WIDGETS: libraries with windows; both built in unity batches.
 # ENGINE: the engine's builds: the standard headers alone (Qt's keywords are macros that engine
 # code does not expect), precompiled per build (ENGINE_RNC differs), one translation unit per file
-# as its kernels are tuned file by file. Targets not (yet) defined are skipped.
+# as its kernels are tuned file by file. With SOLVENAR_UNITY_BATCHES=OFF (CI) only the first build
+# precompiles them: the files of the others, each compiled on its own without them, fail where
+# they do not include all they use. Targets not (yet) defined are skipped.
 function(solvenar_speed_up kind)
   if(NOT SOLVENAR_FAST_BUILD)
     return()
   endif()
+  set(engine_headers_precompiled OFF)
   foreach(target ${ARGN})
     if(NOT TARGET ${target})
       continue()
     endif()
     if(kind STREQUAL "ENGINE")
-      target_precompile_headers(${target} PRIVATE ${SOLVENAR_STD_HEADERS})
+      if(SOLVENAR_UNITY_BATCHES OR NOT engine_headers_precompiled)
+        target_precompile_headers(${target} PRIVATE ${SOLVENAR_STD_HEADERS})
+        set(engine_headers_precompiled ON)
+      endif()
     else()
       string(TOLOWER ${kind} holder)
       if(SOLVENAR_SHARED_PCH)

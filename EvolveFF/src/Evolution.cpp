@@ -114,7 +114,7 @@ private:
     std::optional<PhaseScope> setup_{Phase::Setup};
     std::unique_ptr<platform::ScriptHost> script_;
     bool useScript_ = false;
-    BlockEvaluator evaluator_{EvolutionThreads()};
+    BlockEvaluator evaluator_{EvolutionThreads(), BlockEvaluator::Samples::Fixed};
     ModelList models_;
     // The training run's symbols: the file's codes come from them even after the testing pass
     // loaded the testing set.

@@ -281,7 +281,7 @@ static_assert(std::is_same_v<decltype(&TestHookGeneratorStarts), TestHookGenerat
 ENGINE_EXPORT uint32_t TestHookUseThreads(uint32_t Threads, int16_t ShareAnyWork)
 {
     testhook::UseThreads(Threads, ShareAnyWork == HostTrue);
-    return static_cast<uint32_t>(testhook::TakeWidestPass());
+    return static_cast<uint32_t>(testhook::TakePassThreads().widest);
 }
 
 static_assert(std::is_same_v<decltype(&TestHookUseThreads), TestHookUseThreadsFunction>);

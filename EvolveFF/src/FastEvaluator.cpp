@@ -2,9 +2,12 @@
 
 #include "BlockKernels.h"
 #include "CacheLineBuffer.h"
+#include "Chromosome.h"
 #include "CompiledGene.h"
 #include "EngineState.h"
 #include "Fitness.h"
+#include "GeneExpression.h"
+#include "GeneLayout.h"
 #include "GenerationPhases.h"
 #include "GroupOutputs.h"
 #include "ModelEvaluation.h"
@@ -26,7 +29,9 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <utility>
 
 namespace engine {
 
@@ -120,17 +125,29 @@ auto WithLinking(char linking, F f)
 }
 
 // The samples of a pass as columns: the inputs, then the user functions, one column each, whether
-// each is finite throughout, and the targets. Every thread of a pass reads the same.
+// each is finite throughout, and the targets with their zeros counted. Every thread of a pass reads
+// the same.
 class SampleColumns {
 public:
     // Takes the run as it is loaded now: false, taking nothing, where blocks cannot serve it.
     bool take()
     {
         samples_ = static_cast<size_t>(std::max<Long>(state.settings.nSamples, 0));
-        if (!runSuitsBlocks())
-            return false;
-        takeColumns();
-        return true;
+        taken_ = runSuitsBlocks();
+        if (taken_) {
+            takeColumns();
+            targets_.takeMoments();
+        }
+        return taken_;
+    }
+
+    // Whether the last call took samples of the matrix's place and shape now.
+    bool sameShape() const
+    {
+        const RunSettings& s = state.settings;
+        return taken_ && takenSamples_ == static_cast<size_t>(std::max<Long>(s.nSamples, 0)) &&
+               takenTerminals_ == s.nTerminals && takenColumns_ == s.nTerminals + state.symbols.nUDFs &&
+               takenRows_ == FirstRow() && takenWidth_ == state.sampleMatrix.width();
     }
 
     size_t samples() const { return samples_; }
@@ -139,7 +156,7 @@ public:
     const double* column(Long k) const { return columns_.data() + static_cast<size_t>(k) * columnStride_; }
     const std::vector<uint8_t>& finite() const { return columnFinite_; }
     // The targets of the loaded set, one after the other.
-    const std::vector<double>& targets() const { return targets_; }
+    const PassTargets& targets() const { return targets_; }
 
 private:
     // Blocks give the reference's values when every tree fits its levels and every leaf's samples
@@ -163,6 +180,8 @@ private:
         const Long columns = terminals + state.symbols.nUDFs;
         if (!sameSamples(terminals, columns))
             copyColumns(terminals, columns);
+        takenRows_ = FirstRow();
+        takenWidth_ = state.sampleMatrix.width();
     }
 
     // Whether the columns taken last hold the samples of `columns` columns as they are now.
@@ -188,6 +207,8 @@ private:
         return false;
     }
 
+    static const double* FirstRow() { return state.sampleMatrix.rows() > 0 ? state.sampleMatrix.row(0) : nullptr; }
+
     static bool SameBits(const double* a, const double* b, size_t n)
     {
         return n == 0 || std::memcmp(a, b, n * sizeof(double)) == 0;
@@ -198,16 +219,17 @@ private:
         columnStride_ = WholeLines(samples_);
         columns_.resize(static_cast<size_t>(columns) * columnStride_);
         columnFinite_.assign(static_cast<size_t>(columns), 1);
-        targets_.resize(samples_);
+        targets_.values.resize(samples_);
         for (size_t s = 0; s < samples_; ++s) {
             const double* row = state.sampleMatrix.row(static_cast<Long>(s));
-            targets_[s] = row[terminals];
+            targets_.values[s] = row[terminals];
             for (Long k = 0; k < terminals; ++k)
                 writableColumn(k)[s] = row[k];
             const double* udfs = state.pValuesUDFs.data() + s * UserFunctionStride;
             for (Long u = 0; u < state.symbols.nUDFs; ++u)
                 writableColumn(terminals + u)[s] = udfs[u];
         }
+        targets_.valuesChanged();
         for (Long k = 0; k < columns; ++k) {
             columnFinite_[static_cast<size_t>(k)] = AnyNonFinite(writableColumn(k), samples_) ? 0 : 1;
             // The padding repeats the last sample: machine code reads whole steps of samples.
@@ -223,16 +245,20 @@ private:
     double* writableColumn(Long k) { return columns_.data() + static_cast<size_t>(k) * columnStride_; }
 
     size_t samples_ = 0;
+    bool taken_ = false;  // the last call took the samples
     LineBuffer columns_;
     size_t columnStride_ = 0;
-    // What the columns were taken from: the column count (-1 for none), inputs, samples, and a
-    // copy of the sample matrix's rows and of the user functions' values.
+    // What the columns were taken from: the column count (-1 for none), inputs, samples, the
+    // matrix's first row and width, and a copy of the sample matrix's rows and of the user
+    // functions' values.
     Long takenColumns_ = -1;
     Long takenTerminals_ = -1;
     size_t takenSamples_ = 0;
+    const double* takenRows_ = nullptr;
+    Long takenWidth_ = 0;
     std::vector<double> takenMatrix_;
     std::vector<double> takenUdfs_;
-    std::vector<double> targets_;
+    PassTargets targets_;
     std::vector<uint8_t> columnFinite_;
 };
 
@@ -260,7 +286,34 @@ public:
         usable_ = usable;
     }
 
+    // Takes the run as prepare() does for a pass over the population, whose outputs go out in
+    // lines of blocks.
+    void preparePass(const SampleColumns& columns, bool usable, bool scriptCalls)
+    {
+        prepare(columns, usable, scriptCalls, false);
+        outputs_.begin(BlockLength);
+    }
+
     bool usable() const { return usable_; }
+
+    // Lists as member j of the group at c0 of `count` chromosomes chromosome c0 + j where machine
+    // code or, where `blocks` serve the pass, its compiled nodes run it (-1 elsewhere and past
+    // `count`): bit j is set for each that neither runs.
+    uint32_t listMembers(size_t c0, size_t count, bool blocks, Long* members)
+    {
+        uint32_t others = 0;
+        for (size_t j = 0; j < GroupSize; ++j) {
+            const Long c = static_cast<Long>(c0 + j);
+            members[j] = -1;
+            if (j >= count)
+                continue;
+            if (blocks && (native(c0 + j) || compile(j, c)))
+                members[j] = c;
+            else
+                others |= 1U << j;
+        }
+        return others;
+    }
 
     // The evaluator of the chromosomes whose function nodes run in the script.
     ScriptChromosomes& scriptChromosomes() { return scriptChromosomes_; }
@@ -581,34 +634,110 @@ private:
 };
 
 // What the evaluator keeps beside the calling thread's workspace: the samples every thread reads,
-// and the threads of the shared passes with their workspaces.
-class BlockEvaluator::Shared {
+// the threads that share the passes with their workspaces, and where the samples are fixed, the
+// last best chromosome's outputs.
+class BlockEvaluator::PassSharing {
 public:
-    explicit Shared(size_t threads) : threads(std::max<size_t>(threads, 1)) {}
+    PassSharing(size_t threads, Samples samples) : threads(std::max<size_t>(threads, 1)), samples_(samples) {}
+
+    // Takes the samples as they are now (where they are fixed, once): whether blocks can serve them.
+    bool takeSamples()
+    {
+        if (samples_ == Samples::Fixed && columns.sameShape())
+            return true;
+        best_.reset();
+        return columns.take();
+    }
 
     // Workspaces for threads 1 … threads − 1 of a pass, made before it starts.
-    void makeHelpers(size_t threads)
+    void makeHelpers(size_t count)
     {
-        while (helpers.size() + 1 < threads)
+        while (helpers.size() + 1 < count)
             helpers.push_back(std::make_unique<Workspace>());
     }
 
-    WorkerPool& pool()
+    // Writes the outputs of chromosome c into the output matrix, which holds it, where they are
+    // those of the last best kept (its expression is the same): whether they are.
+    bool giveBest(size_t c)
     {
-        if (!workers)
-            workers = std::make_unique<WorkerPool>(threads);
-        return *workers;
+        if (!best_)
+            return false;
+        ExpressionOf(c, expression_);
+        // Bit for bit: a constant of -0 is not one of 0.
+        if (expression_.size() != best_->expression.size() ||
+            std::memcmp(expression_.data(), best_->expression.data(), expression_.size() * sizeof(double)) != 0)
+            return false;
+        WorkingArrays& a = state.arrays;
+        for (size_t s = 0; s < best_->outputs.size(); ++s)
+            a.modelOutput(s, c) = best_->outputs[s];
+        return true;
     }
 
-    const size_t threads;
+    // Keeps chromosome c's outputs, which the output matrix holds, where the samples are fixed.
+    void keepBest(size_t c)
+    {
+        if (samples_ != Samples::Fixed)
+            return;
+        WorkingArrays& a = state.arrays;
+        Best& kept = best_.emplace();
+        ExpressionOf(c, kept.expression);
+        kept.outputs.resize(columns.samples());
+        for (size_t s = 0; s < kept.outputs.size(); ++s)
+            kept.outputs[s] = a.modelOutput(s, c);
+    }
+
+    // The most threads of a pass: those of the evolution, fewer once the system refused one.
+    size_t threads;
     std::optional<SharingPace> pace;  // of the evolution's passes, made at the first that may share
     SampleColumns columns;
     std::vector<std::unique_ptr<Workspace>> helpers;
-    std::unique_ptr<WorkerPool> workers;
+    WorkerPool pool;
+
+private:
+    // What the outputs of a chromosome depend on, and its outputs.
+    struct Best {
+        std::vector<double> expression;
+        std::vector<double> outputs;
+    };
+
+    // What the outputs of chromosome c depend on: the expressed part of each gene (the nodes read
+    // before the tree closes, as its codes' arities tell) and its length; with constants, each
+    // gene's Dc domain and constants whole. A gene whose tree does not close within its head and
+    // tail depends on the whole chromosome.
+    static void ExpressionOf(size_t c, std::vector<double>& expression)
+    {
+        WorkingArrays& a = state.arrays;
+        const GeneLayout g = CurrentGeneLayout();
+        const Long functions = CurrentSymbolDomains().lastFunction;
+        const Long* codes = a.chromosome(c);
+        expression.clear();
+        for (Long gene = 0; gene < g.genes; ++gene) {
+            const Long* p = codes + gene * g.gene;
+            Long open = 1;
+            Long read = 0;
+            for (; read < open && read < g.headAndTail(); ++read)
+                if (IsFunctionNode(p[read], functions))
+                    open += state.symbols.functionArity[static_cast<size_t>(p[read] - 1)];
+            if (read < open) {
+                expression.assign(codes, codes + g.length);
+                break;
+            }
+            expression.push_back(static_cast<double>(read));
+            expression.insert(expression.end(), p, p + read);
+            expression.insert(expression.end(), p + g.headAndTail(), p + g.gene);
+        }
+        if constexpr (WithConstants)
+            expression.insert(expression.end(), a.constants(c, 0),
+                              a.constants(c, 0) + static_cast<size_t>(g.chromosomeConstants()));
+    }
+
+    const Samples samples_;
+    std::optional<Best> best_;
+    std::vector<double> expression_;  // of the chromosome compared
 };
 
-BlockEvaluator::BlockEvaluator(size_t threads)
-    : workspace_(std::make_unique<Workspace>()), shared_(std::make_unique<Shared>(threads))
+BlockEvaluator::BlockEvaluator(size_t threads, Samples samples)
+    : workspace_(std::make_unique<Workspace>()), sharing_(std::make_unique<PassSharing>(threads, samples))
 {
 }
 
@@ -642,7 +771,7 @@ size_t PassChromosomes()
 
 void BlockEvaluator::evaluatePopulation(platform::ScriptHost* script, GroupConsumer& consumer)
 {
-    evaluateTaken(script, consumer, shared_->columns.take());
+    evaluateTaken(script, consumer, sharing_->takeSamples());
 }
 
 void BlockEvaluator::evaluateTaken(platform::ScriptHost* script, GroupConsumer& consumer, bool usable)
@@ -650,10 +779,9 @@ void BlockEvaluator::evaluateTaken(platform::ScriptHost* script, GroupConsumer& 
     WorkingArrays& a = state.arrays;
     std::fill(a.pIsErrorFree.begin(), a.pIsErrorFree.end(), 1);
     Workspace& w = *workspace_;
-    w.prepare(shared_->columns, usable, script != nullptr, false);
+    w.preparePass(sharing_->columns, usable, script != nullptr);
     const bool blocks = BlocksServe(w.usable());
     const size_t chromosomes = PassChromosomes();
-    w.outputs().begin(BlockLength);
     if (blocks)
         w.buildNative(chromosomes, 0, chromosomes);
     for (size_t c0 = 0; c0 < chromosomes; c0 += GroupSize)
@@ -667,15 +795,11 @@ void BlockEvaluator::evaluateGroupAt(size_t c0, bool blocks, platform::ScriptHos
     const size_t count = std::min(GroupSize, PassChromosomes() - c0);
     consumer.beginGroup(c0, count);
     Long members[GroupSize];
-    for (size_t j = 0; j < GroupSize; ++j) {
+    const uint32_t others = w.listMembers(c0, count, blocks, members);
+    for (size_t j = 0; j < count; ++j) {
+        if ((others >> j & 1) == 0)
+            continue;
         const Long c = static_cast<Long>(c0 + j);
-        members[j] = -1;
-        if (j >= count)
-            continue;
-        if (blocks && (w.native(c0 + j) || w.compile(j, c))) {
-            members[j] = c;
-            continue;
-        }
         // Its outputs go to the output matrix, which holds the group: 0.0 where it writes none.
         for (size_t s = 0; s < w.samples(); ++s)
             a.modelOutput(s, static_cast<size_t>(c)) = 0.0;
@@ -699,41 +823,63 @@ constexpr size_t PartsPerThread = 2;
 
 size_t fixedThreads = 0;  // 0: the cores the process may use
 bool shareAnyWork = false;
-std::atomic<size_t> widestPass{1};
-std::atomic<size_t> mostJoined{1};
 
-void Raise(std::atomic<size_t>& most, size_t value)
-{
-    size_t seen = most.load(std::memory_order_relaxed);
-    while (seen < value && !most.compare_exchange_weak(seen, value, std::memory_order_relaxed)) {}
-}
+// The threads of the passes, counted for the tests and benchmarks once they ask.
+class PassCount {
+public:
+    void note(size_t asked, size_t joined)
+    {
+        if (!counting_.load(std::memory_order_relaxed))
+            return;
+        const std::lock_guard lock(mutex_);
+        figures_.widest = std::max(figures_.widest, asked);
+        if (figures_.passesByThreads.size() <= joined)
+            figures_.passesByThreads.resize(joined + 1, 0);
+        ++figures_.passesByThreads[joined];
+    }
+
+    testhook::PassThreads take()
+    {
+        const std::lock_guard lock(mutex_);
+        counting_.store(true, std::memory_order_relaxed);
+        return std::exchange(figures_, testhook::PassThreads{});
+    }
+
+private:
+    std::atomic<bool> counting_{false};
+    std::mutex mutex_;
+    testhook::PassThreads figures_;
+};
+
+PassCount passCount;
 
 }  // namespace
 
 size_t BlockEvaluator::sharingThreads(const PopulationFitness& fitness, bool usable)
 {
-    Shared& shared = *shared_;
-    if (shared.threads < 2 || !fitness.sharable() || !BlocksServe(usable))
+    const size_t threads = sharing_->threads;
+    if (threads < 2 || !fitness.sharable() || !BlocksServe(usable))
         return 1;
     const size_t chromosomes = PassChromosomes();
-    const size_t work = chromosomes * shared.columns.samples();
+    const size_t work = chromosomes * sharing_->columns.samples();
     if (!shareAnyWork && work < SharedWork)
         return 1;
     const size_t groups = (chromosomes + GroupSize - 1) / GroupSize;
-    return std::min({shared.threads, groups, shareAnyWork ? groups : std::max<size_t>(work / WorkPerThread, 1)});
+    return std::min({threads, groups, shareAnyWork ? groups : std::max<size_t>(work / WorkPerThread, 1)});
 }
 
-double BlockEvaluator::scoreShared(platform::ScriptHost* script, PopulationFitness& fitness, size_t threads)
+BlockEvaluator::SharedPass BlockEvaluator::scoreShared(platform::ScriptHost* script, PopulationFitness& fitness,
+                                                       size_t threads)
 {
     const size_t chromosomes = PassChromosomes();
     const size_t groups = (chromosomes + GroupSize - 1) / GroupSize;
-    Shared& shared = *shared_;
+    PassSharing& sharing = *sharing_;
     WorkingArrays& a = state.arrays;
     std::fill(a.pIsErrorFree.begin(), a.pIsErrorFree.end(), 1);
     // Parts of the groups from large to small: whoever comes takes the next, and the last ones are
     // short, so that no thread finishes long after the others.
     std::atomic<size_t> next{0};
-    const auto take = [&](size_t& first, size_t& end) {
+    const auto takePart = [&](size_t& first, size_t& end) {
         size_t g = next.load(std::memory_order_relaxed);
         size_t n = 0;
         do {
@@ -749,23 +895,22 @@ double BlockEvaluator::scoreShared(platform::ScriptHost* script, PopulationFitne
     std::vector<uint8_t> left(groups, 0);
     const LaneScoring& scoring = fitness.laneScoring();
     const bool scriptCalls = script != nullptr;
-    std::atomic<size_t> joined{0};
-    std::atomic<int64_t> threadNanoseconds{0};
-    bool callerTookPart = false;
-    shared.makeHelpers(threads);
-    shared.pool().run(threads, [&](size_t k) {
-        Workspace& w = k == 0 ? *workspace_ : *shared.helpers[k - 1];
+    // The calling thread's workspace also serves the groups left and the best chromosome's outputs.
+    workspace_->preparePass(sharing.columns, true, scriptCalls);
+    sharing.makeHelpers(threads);
+    std::vector<uint8_t> tookPart(threads, 0);
+    std::atomic<int64_t> cpuNanoseconds{0};
+    SharedPass pass;
+    pass.threads = sharing.pool.run(threads, [&](size_t k) {
+        Workspace& w = k == 0 ? *workspace_ : *sharing.helpers[k - 1];
         std::optional<SharedGroupFitness> consumer;
         const int64_t started = ThreadNanoseconds();
         size_t g0 = 0;
         size_t g1 = 0;
-        while (take(g0, g1)) {
+        while (takePart(g0, g1)) {
             if (!consumer) {
-                joined.fetch_add(1, std::memory_order_relaxed);
-                if (k == 0)
-                    callerTookPart = true;
-                w.prepare(shared.columns, true, scriptCalls, false);
-                w.outputs().begin(BlockLength);
+                if (k != 0)
+                    w.preparePass(sharing.columns, true, scriptCalls);
                 consumer.emplace(scoring);
             }
             w.buildNative(chromosomes, g0 * GroupSize, std::min(g1 * GroupSize, chromosomes));
@@ -773,37 +918,28 @@ double BlockEvaluator::scoreShared(platform::ScriptHost* script, PopulationFitne
                 const size_t c0 = g * GroupSize;
                 const size_t count = std::min(GroupSize, chromosomes - c0);
                 Long members[GroupSize];
-                std::fill_n(members, GroupSize, Long{-1});
-                for (size_t j = 0; j < count && left[g] == 0; ++j) {
-                    const Long c = static_cast<Long>(c0 + j);
-                    if (w.native(c0 + j) || w.compile(j, c))
-                        members[j] = c;
-                    else
-                        left[g] = 1;
+                if (w.listMembers(c0, count, true, members) != 0) {
+                    left[g] = 1;
+                    continue;
                 }
-                if (left[g] == 0) {
-                    consumer->beginGroup(c0, count);
-                    w.evaluateGroup(c0, count, members, *consumer);
-                }
+                consumer->beginGroup(c0, count);
+                w.evaluateGroup(c0, count, members, *consumer);
             }
         }
-        if (consumer)
-            threadNanoseconds.fetch_add(ThreadNanoseconds() - started, std::memory_order_relaxed);
+        if (consumer) {
+            tookPart[k] = 1;
+            cpuNanoseconds.fetch_add(ThreadNanoseconds() - started, std::memory_order_relaxed);
+        }
     });
-    Raise(widestPass, threads);
-    Raise(mostJoined, joined.load(std::memory_order_relaxed));
-    // The calling thread's workspace serves the groups left and the best chromosome's outputs.
-    if (!callerTookPart) {
-        workspace_->prepare(shared.columns, true, scriptCalls, false);
-        workspace_->outputs().begin(BlockLength);
-    }
+    pass.joined = static_cast<size_t>(std::count(tookPart.begin(), tookPart.end(), uint8_t{1}));
     // The groups left, in order, as the pass on one thread takes them.
     const int64_t leftStarted = ThreadNanoseconds();
     for (size_t g = 0; g < groups; ++g)
         if (left[g] != 0)
             evaluateGroupAt(g * GroupSize, true, script, fitness);
     fitness.chooseBest();
-    return 1e-9 * static_cast<double>(threadNanoseconds.load() + ThreadNanoseconds() - leftStarted);
+    pass.cpuSeconds = 1e-9 * static_cast<double>(cpuNanoseconds.load() + ThreadNanoseconds() - leftStarted);
+    return pass;
 }
 
 void BlockEvaluator::scorePopulation(platform::ScriptHost* script)
@@ -816,25 +952,31 @@ void BlockEvaluator::scorePopulation(platform::ScriptHost* script)
         return;
     }
     Workspace& w = *workspace_;
-    const bool usable = shared_->columns.take();
-    PopulationFitness fitness(shared_->columns.targets());
+    PassSharing& sharing = *sharing_;
+    const bool usable = sharing.takeSamples();
+    PopulationFitness fitness(sharing.columns.targets());
     const size_t most = sharingThreads(fitness, usable);
     if (most < 2) {
         evaluateTaken(script, fitness, usable);
+        passCount.note(1, 1);
     } else {
-        std::optional<SharingPace>& pace = shared_->pace;
+        std::optional<SharingPace>& pace = sharing.pace;
         if (!pace || pace->most() != most)
             pace.emplace(most);
         const size_t threads = shareAnyWork ? most : pace->threadsNext();
-        const double work = static_cast<double>(PassChromosomes() * shared_->columns.samples());
+        const double work = static_cast<double>(PassChromosomes() * sharing.columns.samples());
         const auto start = std::chrono::steady_clock::now();
-        double threadSeconds = 0.0;
+        SharedPass pass;
         if (threads > 1)
-            threadSeconds = scoreShared(script, fitness, threads);
+            pass = scoreShared(script, fitness, threads);
         else
             evaluateTaken(script, fitness, usable);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        pace->took(threads, seconds, threads > 1 ? threadSeconds : seconds, work);
+        if (pass.threads < threads)
+            sharing.threads = pass.threads;  // the system refused a thread: the passes stay on those made
+        else
+            pace->took(threads, seconds, threads > 1 ? pass.cpuSeconds : seconds, work);
+        passCount.note(pass.threads, pass.joined);
     }
     // The best chromosome's outputs serve the statistics.
     const PhaseScope phase(Phase::Statistics);
@@ -842,7 +984,7 @@ void BlockEvaluator::scorePopulation(platform::ScriptHost* script)
     a.holdOutputs(best, 1);
     if (fitness.keeps(best)) {
         fitness.giveKept();
-    } else {
+    } else if (!sharing.giveBest(best)) {
         // Evaluated in blocks, which give the same outputs again; the chromosomes of the per-sample
         // evaluator (scripts) had theirs kept. Should it not compile again, it shows no outputs.
         OutputMatrixWriter writer;
@@ -853,6 +995,7 @@ void BlockEvaluator::scorePopulation(platform::ScriptHost* script)
         else
             std::fill(a.pResultadoMultigenes.begin(), a.pResultadoMultigenes.end(), 0.0);
         w.evaluateGroup(best, 1, members, writer);
+        sharing.keepBest(best);
     }
     fitness.thresholdBest();
 }
@@ -862,7 +1005,7 @@ bool BlockEvaluator::evaluateModelGenes(platform::ScriptHost* script, std::vecto
     if (referenceOnly)
         return false;
     Workspace& w = *workspace_;
-    w.prepare(shared_->columns, shared_->columns.take(), script != nullptr, true);
+    w.prepare(sharing_->columns, sharing_->takeSamples(), script != nullptr, true);
     if (!w.usable() || !w.compile(0, 0))
         return false;
     w.evaluateModelGenes(failedGenes);
@@ -901,14 +1044,18 @@ void UseThreads(size_t threads, bool shareAny)
     shareAnyWork = shareAny;
 }
 
-size_t TakeWidestPass()
+PassThreads TakePassThreads()
 {
-    return widestPass.exchange(1, std::memory_order_relaxed);
+    return passCount.take();
 }
 
-size_t TakeMostJoined()
+size_t PassThreads::usual() const
 {
-    return mostJoined.exchange(1, std::memory_order_relaxed);
+    size_t usual = 1;
+    for (size_t threads = 1; threads < passesByThreads.size(); ++threads)
+        if (passesByThreads[threads] > 0 && passesByThreads[threads] >= passesByThreads[usual])
+            usual = threads;
+    return usual;
 }
 }  // namespace testhook
 

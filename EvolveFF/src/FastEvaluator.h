@@ -39,7 +39,13 @@ class PopulationFitness;
 // threads are made at the first pass that shares and end with the evaluator.
 class BlockEvaluator {
 public:
-    explicit BlockEvaluator(size_t threads = 1);
+    // Whether the samples may change between two calls (the tests and testing paths), or stay as
+    // the first call takes them for the evaluator's life, as an evolution's do: then a call only
+    // checks that the matrix's place and shape are the same, and the best chromosome's outputs
+    // are kept from one pass to the next while it is the same chromosome.
+    enum class Samples { Changing, Fixed };
+
+    explicit BlockEvaluator(size_t threads = 1, Samples samples = Samples::Changing);
     ~BlockEvaluator();
     BlockEvaluator(const BlockEvaluator&) = delete;
     BlockEvaluator& operator=(const BlockEvaluator&) = delete;
@@ -71,19 +77,25 @@ public:
 
 private:
     class Workspace;
-    class Shared;
+    class PassSharing;
+    // What a shared pass tells of its threads.
+    struct SharedPass {
+        size_t threads = 1;       // that the pass could have: fewer than asked where the system refused one
+        size_t joined = 1;        // that took part
+        double cpuSeconds = 0.0;  // their CPU time together
+    };
     // evaluatePopulation on the samples taken already; `usable`: whether blocks can serve them.
     void evaluateTaken(platform::ScriptHost* script, GroupConsumer& consumer, bool usable);
     // The threads that the evolution's pass may share its groups among: 1 where it stays on the
     // calling thread.
     size_t sharingThreads(const PopulationFitness& fitness, bool usable);
-    // The pass shared among up to `threads` threads: the threads' CPU time together, in seconds.
-    double scoreShared(platform::ScriptHost* script, PopulationFitness& fitness, size_t threads);
+    // The pass shared among up to `threads` threads.
+    SharedPass scoreShared(platform::ScriptHost* script, PopulationFitness& fitness, size_t threads);
     // The serial pass's step for the group at c0: its members evaluated into `consumer`.
     void evaluateGroupAt(size_t c0, bool blocks, platform::ScriptHost* script, GroupConsumer& consumer);
 
     std::unique_ptr<Workspace> workspace_;
-    std::unique_ptr<Shared> shared_;
+    std::unique_ptr<PassSharing> sharing_;
 };
 
 // The threads of an evolution's pass: the cores the process may use, or what the tests fix.
@@ -103,11 +115,17 @@ void UseNativeCode(bool use);
 // Fixes the threads of the evolutions that start from now on (0: the cores the process may use, the
 // default) and whether their passes share work of any size (true) or only where sharing pays.
 void UseThreads(size_t threads, bool shareAnyWork);
-// The most threads that a pass of the evolutions was shared among since the last call (1 for none
-// that shared), and the most that took part in one: a thread that the system had not run before
-// the calling thread found the pass's work taken takes none.
-size_t TakeWidestPass();
-size_t TakeMostJoined();
+// The threads of the evolutions' passes since the last call; counting starts at the first.
+struct PassThreads {
+    size_t widest = 1;  // the most threads that a pass was shared among (1 for none that shared)
+    // By threads, the passes in which that many took part: a thread that the system had not run
+    // before the calling thread found the pass's work taken takes none; a pass on the calling
+    // thread alone counts at 1.
+    std::vector<size_t> passesByThreads;
+    // The threads that took part in most passes (of equal counts the more threads), 1 for no pass.
+    size_t usual() const;
+};
+PassThreads TakePassThreads();
 }  // namespace testhook
 
 }  // namespace engine

@@ -70,11 +70,15 @@ TargetMoments MomentsOf(Values targets)
     return m;
 }
 
-TargetMoments LoadedMoments()
+TargetMoments LoadedMoments(Values targets)
 {
     const TargetStatistics& t = state.targets;
-    return {t.targetSum, t.targetSpread, t.targetMean, t.targetSumSquares,
-            SumAbsoluteDeviation(LoadedTargets(), t.targetMean)};
+    return {t.targetSum, t.targetSpread, t.targetMean, t.targetSumSquares, SumAbsoluteDeviation(targets, t.targetMean)};
+}
+
+TargetMoments LoadedMoments()
+{
+    return LoadedMoments(LoadedTargets());
 }
 
 double SampleError(Long type, double target, double output)

@@ -45,7 +45,9 @@ struct TargetMoments {
 
 // The moments of a series of targets.
 TargetMoments MomentsOf(Values targets);
-// The moments of the loaded set: its target statistics and Σ |T − mean|.
+// The moments of the loaded set: its target statistics and Σ |T − mean| of `targets`, its
+// targets or a copy of them.
+TargetMoments LoadedMoments(Values targets);
 TargetMoments LoadedMoments();
 
 // Error of one sample for fitness functions 0 to 3: relative for 0 and 1 (in %, a zero target

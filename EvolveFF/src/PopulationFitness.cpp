@@ -7,6 +7,8 @@
 #include "Series.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 namespace engine {
 
@@ -48,12 +50,29 @@ Long Count(double count)
     return static_cast<Long>(count);
 }
 
+// No chromosome is the best yet.
+void ClearBest(RunScalars& run)
+{
+    run.bestFitness = 0.0;
+    run.bestIndex = 0;
+}
+
+// Chromosome c becomes the best where its fitness reaches the best's: of equal maxima, the last
+// taken is the best.
+void TakeIfBest(RunScalars& run, double fitness, size_t c)
+{
+    if (fitness >= run.bestFitness) {
+        run.bestFitness = fitness;
+        run.bestIndex = static_cast<Long>(c);
+    }
+}
+
 }  // namespace
 
 void GroupLaneFitness::add(size_t b0, size_t n, const double* lines)
 {
     const LaneSetup& setup = scoring_.setup;
-    AddLines(setup, lines, scoring_.targets->data() + b0, n,
+    AddLines(setup, lines, scoring_.targets->values.data() + b0, n,
              setup.sum == LaneSum::SampleScores && scoring_.zeroTargetIn(b0, n), sums_);
 }
 
@@ -97,11 +116,28 @@ void SharedGroupFitness::endGroup(size_t c0, size_t count, const MemberOutcome*)
         a.pArrayFitnesses[c] = lanes_.fitness(c - c0, a.pIsErrorFree[c] == 1);
 }
 
-PopulationFitness::PopulationFitness(const std::vector<double>& targets)
+void PassTargets::valuesChanged()
 {
-    RunScalars& run = state.run;
-    run.bestFitness = 0.0;
-    run.bestIndex = 0;
+    zerosBefore.assign(values.size() + 1, 0);
+    for (size_t k = 0; k < values.size(); ++k)
+        zerosBefore[k + 1] = zerosBefore[k] + (values[k] == 0.0 ? 1 : 0);
+    momentsCounted_ = false;
+}
+
+void PassTargets::takeMoments()
+{
+    const TargetStatistics& t = state.targets;
+    const auto same = [](double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); };
+    if (momentsCounted_ && same(moments.sum, t.targetSum) && same(moments.spread, t.targetSpread) &&
+        same(moments.mean, t.targetMean) && same(moments.sumSquares, t.targetSumSquares))
+        return;
+    moments = LoadedMoments(ArrayValues(values.data(), static_cast<Long>(values.size())));
+    momentsCounted_ = true;
+}
+
+PopulationFitness::PopulationFitness(const PassTargets& targets)
+{
+    ClearBest(state.run);
     const RunSettings& s = state.settings;
     scoring_.type = s.ErrorType;
     scoring_.samples = LoadedTargets().size();
@@ -114,12 +150,7 @@ PopulationFitness::PopulationFitness(const std::vector<double>& targets)
     } else if (type >= TypeOfError::RelativeComposite && type <= TypeOfError::ClassRAE) {
         kind_ = Kind::Lanes;
         scoring_.setup = {SumOf(type), type, Thresholds(type), s.Threshold, s.SelectionRange, s.Precision};
-        scoring_.moments = LoadedMoments();
-        if (scoring_.setup.sum == LaneSum::SampleScores) {
-            scoring_.zerosBefore.assign(targets.size() + 1, 0);
-            for (size_t k = 0; k < targets.size(); ++k)
-                scoring_.zerosBefore[k + 1] = scoring_.zerosBefore[k] + (targets[k] == 0.0 ? 1 : 0);
-        }
+        scoring_.moments = targets.moments;
     } else {
         WriteErrorLine("Switch Fitness Function vazio!");
     }
@@ -160,10 +191,8 @@ void PopulationFitness::endGroup(size_t c0, size_t count, const MemberOutcome* o
             else
                 fitness = lanes_.fitness(j, errorFree);
             a.pArrayFitnesses[c] = fitness.value_or(0.0);
-            if (fitness && *fitness >= run.bestFitness) {
-                run.bestFitness = *fitness;
-                run.bestIndex = static_cast<Long>(c);
-            }
+            if (fitness)
+                TakeIfBest(run, *fitness, c);
         }
     }
     keepBest(c0, count, outcomes);
@@ -174,15 +203,10 @@ void PopulationFitness::chooseBest() const
     const PhaseScope phase(Phase::Fitness);
     const WorkingArrays& a = state.arrays;
     RunScalars& run = state.run;
-    run.bestFitness = 0.0;
-    run.bestIndex = 0;
+    ClearBest(run);
     const size_t chromosomes = static_cast<size_t>(std::max<Long>(state.settings.Chromosomes, 0));
-    for (size_t c = 0; c < chromosomes; ++c) {
-        if (a.pArrayFitnesses[c] >= run.bestFitness) {
-            run.bestFitness = a.pArrayFitnesses[c];
-            run.bestIndex = static_cast<Long>(c);
-        }
-    }
+    for (size_t c = 0; c < chromosomes; ++c)
+        TakeIfBest(run, a.pArrayFitnesses[c], c);
 }
 
 void PopulationFitness::keepBest(size_t c0, size_t count, const MemberOutcome* outcomes)

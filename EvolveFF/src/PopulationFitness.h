@@ -17,19 +17,35 @@ namespace engine {
 
 class CustomFitnessPass;
 
+// The loaded set's targets as the passes read them, taken with the samples.
+class PassTargets {
+public:
+    std::vector<double> values;  // one per sample
+    // Per sample s, how many targets before it are 0 (one more than the samples).
+    std::vector<uint32_t> zerosBefore;
+    TargetMoments moments;
+
+    // After the values changed: counts zerosBefore, and the moments anew at the next takeMoments.
+    void valuesChanged();
+    // The values' moments around the loaded set's target statistics (LoadedMoments), counted anew
+    // where those or the values changed.
+    void takeMoments();
+
+private:
+    bool momentsCounted_ = false;
+};
+
 // What the lane fitness of a pass reads: the fitness function's sums and the loaded set's targets.
 struct LaneScoring {
     LaneSetup setup;
     Long type = 0;
     Long samples = 0;
     TargetMoments moments;
-    const std::vector<double>* targets = nullptr;  // one per sample
+    const PassTargets* targets = nullptr;
     Long majorityCount = 0;
-    // Per sample s, how many targets before it are 0; only where the samples' scores are summed.
-    std::vector<uint32_t> zerosBefore;
 
     // Whether some target of the block of n samples from b0 is 0.
-    bool zeroTargetIn(size_t b0, size_t n) const { return zerosBefore[b0 + n] != zerosBefore[b0]; }
+    bool zeroTargetIn(size_t b0, size_t n) const { return targets->zerosBefore[b0 + n] != targets->zerosBefore[b0]; }
 };
 
 // The fitnesses of the members of one group at a time from the sums of their lines. Each thread of
@@ -66,10 +82,10 @@ private:
 
 class PopulationFitness : public GroupConsumer {
 public:
-    // Takes the run's fitness function and the loaded set's targets (`targets`, one per sample, as
-    // the pass's samples were taken before); sets bestFitness and bestIndex to 0 and writes the message of an
+    // Takes the run's fitness function and the loaded set's targets (as the pass's samples were
+    // taken before); sets bestFitness and bestIndex to 0 and writes the message of an
     // unknown fitness function.
-    explicit PopulationFitness(const std::vector<double>& targets);
+    explicit PopulationFitness(const PassTargets& targets);
     ~PopulationFitness() override;
 
     // Makes the output matrix hold the group: the chromosomes evaluated sample by sample, and the

@@ -9,7 +9,7 @@ namespace {
 // The weight of a new figure against those before it: a pass that the system held up once does not
 // turn the passes by itself.
 constexpr double NewWeight = 0.3;
-// How much slower fewer threads may be, and how much faster more must be, to be taken.
+// How much faster fewer threads must be to be taken.
 constexpr double Margin = 0.05;
 
 void Average(double& figure, double now)
@@ -39,10 +39,10 @@ void SharingPace::took(size_t threads, double wallSeconds, double cpuSeconds, do
     const double pace = wallSeconds / work;
     if (trying_) {
         trying_ = false;
+        triedFewer_ = threads < current_;
         pace_[threads] = pace;
-        // Fewer threads that are about as fast leave the cores to other work; more must be faster.
-        const bool better =
-            threads < current_ ? pace <= (1.0 + Margin) * pace_[current_] : pace < (1.0 - Margin) * pace_[current_];
+        // More threads are kept unless slower; fewer leave the cores only where they are faster.
+        const bool better = triedFewer_ ? pace < (1.0 - Margin) * pace_[current_] : pace <= pace_[current_];
         if (pace_[current_] >= 0.0 && better) {
             current_ = threads;
             busy_ = -1.0;  // measured anew at the new count
@@ -54,14 +54,18 @@ void SharingPace::took(size_t threads, double wallSeconds, double cpuSeconds, do
         Average(pace_[threads], pace);
         Average(busy_, threads > 1 ? std::min(cpuSeconds / (static_cast<double>(threads) * wallSeconds), 1.0) : 1.0);
     }
+    trial_ = nextTrial();
+}
+
+size_t SharingPace::nextTrial()
+{
     if (busy_ < 0.0)
-        trial_ = 0;
-    else if (busy_ < Waiting && current_ > 1)
-        trial_ = current_ / 2;
-    else if (busy_ > Busy && current_ < most_)
-        trial_ = std::min(2 * current_, most_);
-    else
-        trial_ = 0;
+        return 0;
+    const size_t fewer = busy_ < Waiting && current_ > 1 ? current_ / 2 : 0;
+    const size_t more = current_ < most_ ? std::min(2 * current_, most_) : 0;
+    if (fewer != 0 && more != 0)
+        return triedFewer_ ? more : fewer;
+    return fewer != 0 ? fewer : more;
 }
 
 }  // namespace engine

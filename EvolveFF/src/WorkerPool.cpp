@@ -4,7 +4,11 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <limits>
+#include <system_error>
+#include <utility>
 
 namespace engine {
 
@@ -43,6 +47,30 @@ void Pause()
 #endif
 }
 
+// The threads a pool may make before the tests' seam refuses the next.
+std::atomic<size_t> threadsAllowed{std::numeric_limits<size_t>::max()};
+
+// A thread that runs `body`, or std::system_error where the system refuses one (as the seam does
+// past the threads allowed).
+template <typename Body>
+std::thread MakeThread(size_t made, Body body)
+{
+    if (made >= threadsAllowed.load(std::memory_order_relaxed))
+        throw std::system_error(EAGAIN, std::generic_category(), "thread refused");
+    return std::thread(std::move(body));
+}
+
+// Runs task(k): the exception it throws, if any.
+std::exception_ptr Failure(const std::function<void(size_t)>& task, size_t k)
+{
+    try {
+        task(k);
+    } catch (...) {
+        return std::current_exception();
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 template <typename Done>
@@ -60,8 +88,6 @@ bool WorkerPool::watch(Done done)
     }
 }
 
-WorkerPool::WorkerPool(size_t threads) : threads_(std::max<size_t>(threads, 1)) {}
-
 WorkerPool::~WorkerPool()
 {
     {
@@ -75,39 +101,45 @@ WorkerPool::~WorkerPool()
 
 void WorkerPool::start(size_t workers)
 {
+    if (workers_.size() >= workers)
+        return;
+    workers_.reserve(workers);
     const SignalsBlocked blocked;
     // A thread made now serves the passes after the last one started, never that one.
     const unsigned long long started = pass_;
     while (workers_.size() < workers) {
         const size_t k = workers_.size() + 1;
-        workers_.emplace_back([this, k, started] { serve(k, started); });
+        try {
+            workers_.push_back(MakeThread(workers_.size(), [this, k, started] { serve(k, started); }));
+        } catch (const std::system_error&) {
+            return;  // a limit of the system's tasks: the threads made serve
+        }
         (void)pthread_setname_np(workers_.back().native_handle(), "engine worker");  // a name for top alone
     }
 }
 
-void WorkerPool::run(size_t participants, const std::function<void(size_t)>& task)
+size_t WorkerPool::run(size_t participants, const std::function<void(size_t)>& task)
 {
-    participants = std::clamp<size_t>(participants, 1, threads_);
+    participants = std::max<size_t>(participants, 1);
     if (participants > 1) {
         start(participants - 1);
+        participants = std::min(participants, workers_.size() + 1);
+    }
+    if (participants > 1) {
         {
             const std::lock_guard lock(mutex_);
             task_ = &task;
             participants_ = participants;
             open_ = true;
-            failure_ = nullptr;
             ++pass_;
         }
         started_.notify_all();
     }
-    try {
-        task(0);
-    } catch (...) {
-        take(std::current_exception());
-    }
+    const std::exception_ptr failure = Failure(task, 0);
     {
         // A thread that has not started by now takes no part in the pass.
         const std::lock_guard lock(mutex_);
+        keepFirstFailure(failure);
         open_ = false;
     }
     watch([this] { return running_.load(std::memory_order_acquire) == 0; });
@@ -115,10 +147,11 @@ void WorkerPool::run(size_t participants, const std::function<void(size_t)>& tas
     finished_.wait(lock, [this] { return running_.load(std::memory_order_acquire) == 0; });
     task_ = nullptr;
     if (failure_) {
-        const std::exception_ptr failure = std::exchange(failure_, nullptr);
+        const std::exception_ptr first = std::exchange(failure_, nullptr);
         lock.unlock();
-        std::rethrow_exception(failure);
+        std::rethrow_exception(first);
     }
+    return participants;
 }
 
 void WorkerPool::serve(size_t k, unsigned long long seen)
@@ -146,25 +179,25 @@ void WorkerPool::serve(size_t k, unsigned long long seen)
         ++running_;
         const std::function<void(size_t)>& task = *task_;
         lock.unlock();
-        std::exception_ptr failure;
-        try {
-            task(k);
-        } catch (...) {
-            failure = std::current_exception();
-        }
+        const std::exception_ptr failure = Failure(task, k);
         lock.lock();
-        if (failure && !failure_)
-            failure_ = failure;
+        keepFirstFailure(failure);
         if (--running_ == 0)
             finished_.notify_one();
     }
 }
 
-void WorkerPool::take(std::exception_ptr failure)
+void WorkerPool::keepFirstFailure(std::exception_ptr failure)
 {
-    const std::lock_guard lock(mutex_);
-    if (!failure_)
-        failure_ = failure;
+    if (failure && !failure_)
+        failure_ = std::move(failure);
 }
+
+namespace testhook {
+void RefuseThreadsBeyond(std::optional<size_t> workers)
+{
+    threadsAllowed.store(workers.value_or(std::numeric_limits<size_t>::max()), std::memory_order_relaxed);
+}
+}  // namespace testhook
 
 }  // namespace engine

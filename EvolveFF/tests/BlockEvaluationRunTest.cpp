@@ -1,7 +1,7 @@
 // Whole runs with the block evaluator and with the per-sample evaluator: the same seed gives the
 // same callbacks, result codes and best-models file byte for byte, and the testing exports give
 // the same figures for the models found. So do runs whose passes share their groups among any
-// number of threads.
+// number of threads, and runs where the system refuses some of the threads or all.
 #include "BestModelsReader.h"
 #include "EngineCallbackRecorder.h"
 #include "EngineTest.h"
@@ -13,6 +13,7 @@
 #include "NativeFunctions.h"
 #include "Testing.h"
 #include "UsableCores.h"
+#include "WorkerPool.h"
 
 #include <QFile>
 
@@ -265,6 +266,7 @@ protected:
     void TearDown() override
     {
         testhook::UseReferenceEvaluation(false);
+        testhook::RefuseThreadsBeyond(std::nullopt);
         EngineTest::TearDown();
     }
 
@@ -389,15 +391,30 @@ TEST_F(ENGINE_SUITE(BlockEvaluationRunTest), AnyNumberOfThreadsGivesTheRunOfOne)
     constexpr size_t Groups = 60 / 8 + 1;
     for (const SharedCase& c : SharedCases()) {
         const QByteArray path = write(c.run.fixture);
-        testhook::TakeWidestPass();
+        testhook::TakePassThreads();
         // The models found are those of one thread, so their tests are too.
         const RunOutcome one = outcome(path, c.run.generations, false, nullptr, 1, false);
-        EXPECT_EQ(testhook::TakeWidestPass(), 1u) << c.run.name;
+        EXPECT_EQ(testhook::TakePassThreads().widest, 1u) << c.run.name;
         for (const size_t threads : {size_t{2}, size_t{3}, std::max<size_t>(UsableCores(), 4)}) {
             const std::string name = std::string(c.run.name) + " on " + std::to_string(threads) + " threads";
             expectSameRuns(one, outcome(path, c.run.generations, false, nullptr, threads, false), name.c_str(), false);
-            EXPECT_EQ(testhook::TakeWidestPass(), c.shares ? std::min(threads, Groups) : 1u) << name;
+            EXPECT_EQ(testhook::TakePassThreads().widest, c.shares ? std::min(threads, Groups) : 1u) << name;
         }
+    }
+}
+
+TEST_F(ENGINE_SUITE(BlockEvaluationRunTest), ARefusedThreadLeavesTheRunToTheThreadsMade)
+{
+    const SharedCase c = SharedCases()[0];
+    const QByteArray path = write(c.run.fixture);
+    const RunOutcome one = outcome(path, c.run.generations, false, nullptr, 1, false);
+    for (const size_t allowed : {size_t{0}, size_t{2}}) {
+        const std::string name = std::to_string(allowed) + " threads allowed beside the calling one";
+        testhook::RefuseThreadsBeyond(allowed);
+        testhook::TakePassThreads();
+        // No message: the run goes on as on the threads made.
+        expectSameRuns(one, outcome(path, c.run.generations, false, nullptr, 4, false), name.c_str(), false);
+        EXPECT_EQ(testhook::TakePassThreads().widest, allowed + 1) << name;
     }
 }
 

@@ -1,6 +1,7 @@
 // The threads that share an evolution's passes: each part of a pass runs once, a failure on any
-// thread reaches the caller, the threads end with the pool and with every evolution, however it
-// ends; and the cores the process may use.
+// thread reaches the caller, a thread that the system refuses leaves the pass to those made, the
+// threads end with the pool and with every evolution, however it ends; the cores the process may
+// use, and the count of the passes' threads.
 #include "EngineCallbackRecorder.h"
 #include "EngineTest.h"
 
@@ -51,32 +52,33 @@ void AwaitOthers(const std::atomic<int>& count, int expected)
 
 TEST(ENGINE_SUITE(WorkerPoolTest), EveryParticipantRunsOncePerPassOnThreadsOfItsOwn)
 {
-    WorkerPool pool(4);
-    // The pool grows from 2 to 4 threads between passes.
-    for (const size_t participants : {size_t{1}, size_t{2}, size_t{4}, size_t{3}, size_t{9}}) {
-        const size_t expected = std::min<size_t>(participants, 4);
-        std::vector<std::atomic<int>> runs(4);
-        std::vector<std::thread::id> ids(4);
+    WorkerPool pool;
+    // The pool grows from 2 to 6 threads between passes.
+    for (const size_t participants : {size_t{1}, size_t{2}, size_t{4}, size_t{3}, size_t{6}}) {
+        std::vector<std::atomic<int>> runs(6);
+        std::vector<std::thread::id> ids(6);
         std::atomic<int> others{0};
-        pool.run(participants, [&](size_t k) {
-            ++runs[k];
-            ids[k] = std::this_thread::get_id();
-            if (k == 0)
-                AwaitOthers(others, static_cast<int>(expected) - 1);
-            else
-                ++others;
-        });
-        for (size_t k = 0; k < 4; ++k)
-            EXPECT_EQ(runs[k].load(), k < expected ? 1 : 0) << participants << " participants, k " << k;
+        EXPECT_EQ(pool.run(participants,
+                           [&](size_t k) {
+                               ++runs[k];
+                               ids[k] = std::this_thread::get_id();
+                               if (k == 0)
+                                   AwaitOthers(others, static_cast<int>(participants) - 1);
+                               else
+                                   ++others;
+                           }),
+                  participants);
+        for (size_t k = 0; k < 6; ++k)
+            EXPECT_EQ(runs[k].load(), k < participants ? 1 : 0) << participants << " participants, k " << k;
         EXPECT_EQ(ids[0], std::this_thread::get_id());
-        for (size_t k = 1; k < expected; ++k)
+        for (size_t k = 1; k < participants; ++k)
             EXPECT_NE(ids[k], std::this_thread::get_id()) << k;
     }
 }
 
 TEST(ENGINE_SUITE(WorkerPoolTest), AFailureOnAnyThreadReachesTheCallerOnceAllHaveReturned)
 {
-    WorkerPool pool(3);
+    WorkerPool pool;
     for (const size_t failing : {size_t{0}, size_t{2}}) {
         std::atomic<int> returned{0};
         std::atomic<int> others{0};
@@ -104,11 +106,34 @@ TEST(ENGINE_SUITE(WorkerPoolTest), AFailureOnAnyThreadReachesTheCallerOnceAllHav
     EXPECT_EQ(runs.load(), 3);
 }
 
+TEST(ENGINE_SUITE(WorkerPoolTest), ARefusedThreadLeavesThePassToTheThreadsMade)
+{
+    for (const size_t allowed : {size_t{0}, size_t{2}}) {
+        WorkerPool pool;
+        testhook::RefuseThreadsBeyond(allowed);
+        std::vector<std::atomic<int>> runs(5);
+        std::atomic<int> others{0};
+        const size_t threads = pool.run(5, [&](size_t k) {
+            ++runs[k];
+            if (k == 0)
+                AwaitOthers(others, static_cast<int>(allowed));
+            else
+                ++others;
+        });
+        testhook::RefuseThreadsBeyond(std::nullopt);
+        EXPECT_EQ(threads, allowed + 1) << allowed;
+        for (size_t k = 0; k < 5; ++k)
+            EXPECT_EQ(runs[k].load(), k <= allowed ? 1 : 0) << allowed << " allowed, k " << k;
+        // Once the system gives threads again, a pass that asks makes them.
+        EXPECT_EQ(pool.run(5, [](size_t) {}), 5u) << allowed;
+    }
+}
+
 TEST(ENGINE_SUITE(WorkerPoolTest), TheThreadsEndWithThePool)
 {
     const size_t before = ProcessThreads();
     {
-        WorkerPool pool(5);
+        WorkerPool pool;
         EXPECT_EQ(ProcessThreads(), before);  // none before the first pass
         pool.run(5, [](size_t) {});           // made, whether or not they come in time
         EXPECT_EQ(ProcessThreads(), before + 4);
@@ -136,6 +161,21 @@ TEST(ENGINE_SUITE(WorkerPoolTest), TheCoresOfTheAffinityMaskAndTheQuota)
         EXPECT_EQ(QuotaCores(t.cpuMax), t.cores) << t.cpuMax;
     EXPECT_EQ(QuotaCores(-1, 100000), std::nullopt);
     EXPECT_EQ(QuotaCores(350000, 100000), 4u);
+}
+
+TEST(ENGINE_SUITE(WorkerPoolTest), TheThreadsOfMostPasses)
+{
+    const struct {
+        std::vector<size_t> passesByThreads;
+        size_t usual;
+    } counts[] = {
+        {{}, 1}, {{0, 4}, 1}, {{0, 5, 0, 0, 3}, 1}, {{0, 1, 0, 0, 9, 2, 0, 0, 8}, 4}, {{0, 3, 0, 0, 3}, 4},
+    };
+    for (const auto& c : counts) {
+        testhook::PassThreads threads;
+        threads.passesByThreads = c.passesByThreads;
+        EXPECT_EQ(threads.usual(), c.usual) << ::testing::PrintToString(c.passesByThreads);
+    }
 }
 
 using ENGINE_SUITE(EvolutionThreadsTest) = EngineTest;

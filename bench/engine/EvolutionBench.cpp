@@ -131,14 +131,14 @@ engine::Long Evolve(const QByteArray& runPath, const QByteArray& bestPath, int g
 }
 
 // Evolutions of the run, one an iteration: generations per second of wall-clock time between the
-// first and the last progress report, and the most threads a generation ran on; the time of an
+// first and the last progress report, and the threads that most generations ran on; the time of an
 // iteration is that span.
 void MeasureGenerations(benchmark::State& st, const QByteArray& runPath, int generations, bool reference)
 {
     const QByteArray bestPath = Folder().filePath("best.bin").toUtf8();
     double spans = 0.0;
     long long bred = 0;
-    engine::testhook::TakeMostJoined();
+    engine::testhook::TakePassThreads();
     for (auto _ : st) {
         progress = Progress{};
         if (Evolve(runPath, bestPath, generations, RecordGeneration, reference) != EngineResult::Done ||
@@ -152,7 +152,7 @@ void MeasureGenerations(benchmark::State& st, const QByteArray& runPath, int gen
         bred += static_cast<long long>(progress.seconds.size()) - 1;
     }
     st.counters["generations_per_s"] = static_cast<double>(bred) / spans;
-    st.counters["threads"] = static_cast<double>(engine::testhook::TakeMostJoined());
+    st.counters["threads"] = static_cast<double>(engine::testhook::TakePassThreads().usual());
     st.counters["best_fitness"] = progress.bestFitness;
 }
 
@@ -170,7 +170,7 @@ void BM_EvolutionGenerations(benchmark::State& st)
 // with machine code where the processor runs it and with the compiled nodes alone, in turn.
 // Generations per second of wall-clock time between the first and the last progress report of
 // each, how many times faster the loop's path is than the compiled nodes alone, its system time
-// per generation and as a share of its user time, and the most threads a generation ran on.
+// per generation and as a share of its user time, and the threads that most generations ran on.
 void BM_SmallRuns(benchmark::State& st)
 {
     const int samples = static_cast<int>(st.range(0));
@@ -185,7 +185,7 @@ void BM_SmallRuns(benchmark::State& st)
     };
     Totals loop;
     Totals compiled;
-    engine::testhook::TakeMostJoined();
+    engine::testhook::TakePassThreads();
     const auto evolve = [&](bool native, Totals& totals) {
         engine::testhook::UseNativeCode(native);
         progress = Progress{};
@@ -210,7 +210,7 @@ void BM_SmallRuns(benchmark::State& st)
     st.counters["times_compiled"] = loop.rate() / compiled.rate();
     st.counters["system_us_per_generation"] = 1e6 * loop.usage.system / static_cast<double>(loop.generations);
     st.counters["system_share_of_user"] = loop.usage.user > 0.0 ? loop.usage.system / loop.usage.user : 0.0;
-    st.counters["threads"] = static_cast<double>(engine::testhook::TakeMostJoined());
+    st.counters["threads"] = static_cast<double>(engine::testhook::TakePassThreads().usual());
 }
 
 // The high-water mark of this process's resident memory in kB (VmHWM: a fresh count after exec).
@@ -281,7 +281,7 @@ void BM_EvolutionPeakMemory(benchmark::State& st)
 
 // Whole generations of a population of 1,000 at 1,000, 10,000 and 100,000 samples, as EvolveMainFF
 // runs them: generations per second of wall-clock time between the first and the last progress
-// report, and the most threads a generation ran on; the share of the evolution's time spent in the
+// report, and the threads that most generations ran on; the share of the evolution's time spent in the
 // evaluation (with the fitness of the groups that other threads share), the fitness, the
 // statistics and the breeding, and how many times the evaluation alone a generation takes; the
 // set-up before the first evaluation, as timed inside the engine and as the time to the first
@@ -297,7 +297,7 @@ void BM_WholeGenerations(benchmark::State& st)
     double setupFromOutside = 0.0;
     std::array<double, engine::PhaseCount> phases{};
     long long bred = 0;
-    engine::testhook::TakeMostJoined();
+    engine::testhook::TakePassThreads();
     for (auto _ : st) {
         progress = Progress{};
         engine::testhook::TimePhases(true);
@@ -326,7 +326,7 @@ void BM_WholeGenerations(benchmark::State& st)
     const double generation = evaluation + seconds(engine::Phase::Fitness) + seconds(engine::Phase::Statistics) +
                               seconds(engine::Phase::Breeding);
     st.counters["generations_per_s"] = static_cast<double>(bred) / spans;
-    st.counters["threads"] = static_cast<double>(engine::testhook::TakeMostJoined());
+    st.counters["threads"] = static_cast<double>(engine::testhook::TakePassThreads().usual());
     st.counters["evaluation"] = evaluation / generation;
     st.counters["fitness"] = seconds(engine::Phase::Fitness) / generation;
     st.counters["statistics"] = seconds(engine::Phase::Statistics) / generation;
