@@ -67,10 +67,7 @@ public:
         gene_.slotCount = 0;
         freeSlots_.clear();
         markTakenIn();
-        if (tree_.isLeaf(0))
-            gene_.root = tree_.leaves[0];
-        else
-            gene_.root = Operand{Operand::Kind::Slot, place(0, true)};
+        gene_.root = argument(0, true);
     }
 
 private:
@@ -110,12 +107,31 @@ private:
         return takenIn_[first] != 0 || takenIn_[first + 1] != 0;
     }
 
-    // The operand of a child: a leaf's, or the slot of the function node placed for it.
+    // The operand of a child: a leaf's, the column that holds the values of a function node of
+    // one leaf (derivedColumn), or the slot of the function node placed for it.
     Operand argument(size_t child, bool check)
     {
         if (tree_.firstChild[child] < 0)
             return tree_.leaves[child];
+        if (const Long column = derived(child); column >= 0) {
+            gene_.columns.push_back(column);
+            return Operand{Operand::Kind::Column, column};
+        }
         return Operand{Operand::Kind::Slot, place(child, check)};
+    }
+
+    // The derived column of function node i of one argument that is a leaf reading a column, or -1.
+    // Its values are those the node gives; where one of them is not finite, the gene fails as
+    // where a leaf's is not.
+    Long derived(size_t i) const
+    {
+        const Long function = functionOf(i);
+        if (NativeFunctionArity(function) != 1)
+            return -1;
+        const Operand& leaf = tree_.leaves[static_cast<size_t>(tree_.firstChild[i])];
+        const bool column =
+            tree_.isLeaf(static_cast<size_t>(tree_.firstChild[i])) && leaf.kind == Operand::Kind::Column;
+        return column ? context_.derivedColumn(function, leaf.index) : -1;
     }
 
     // Places function node i after its function children (and those of the children it takes in);

@@ -78,6 +78,18 @@ struct CompileContext {
     // Whether arithmetic nodes take in their arithmetic children (the values of those are then
     // not kept, so they cannot be checked sample by sample).
     bool takeChildrenIn = true;
+    // Per built-in number, `derivedPerNumber` entries: the column that holds that built-in's
+    // values on column k's samples (a function of one argument made of elementary functions,
+    // computed once for the pass), or -1. A node of it whose argument is leaf k reads that column.
+    std::vector<Long> derivedColumns;
+    Long derivedPerNumber = 0;
+
+    Long derivedColumn(Long number, Long column) const
+    {
+        if (column >= derivedPerNumber || derivedColumns.empty())
+            return -1;
+        return derivedColumns[static_cast<size_t>(number * derivedPerNumber + column)];
+    }
 };
 
 // The context for an evaluation with function nodes through CalculateWithScript (`scriptCalls`)

@@ -1,6 +1,7 @@
 #include "FastEvaluator.h"
 
 #include "BlockKernels.h"
+#include "BuiltInForms.h"
 #include "CacheLineBuffer.h"
 #include "CompiledGene.h"
 #include "EngineState.h"
@@ -9,6 +10,7 @@
 #include "GroupOutputs.h"
 #include "ModelEvaluation.h"
 #include "NativeChromosomes.h"
+#include "NativeFunctions.h"
 #include "PopulationFitness.h"
 #include "ProcessorVectors.h"
 #include "ScriptGenes.h"
@@ -43,6 +45,8 @@ constexpr size_t BufferStride = BlockLength + 8;
 constexpr size_t KeptSampleValues = size_t{1} << 17;
 // Chromosomes evaluated together, whose outputs make a line of a row of pResultadoMultigenes.
 constexpr size_t GroupSize = LineGroup;
+// The most values of derived columns (SampleColumns) that a pass holds: 32 MB.
+constexpr size_t DerivedValues = size_t{1} << 22;
 
 // CPU time of the calling thread.
 int64_t ThreadNanoseconds()
@@ -130,14 +134,25 @@ public:
         if (!runSuitsBlocks())
             return false;
         takeColumns();
+        deriveColumns();
         return true;
     }
 
     size_t samples() const { return samples_; }
     size_t stride() const { return columnStride_; }
     const double* data() const { return columns_.data(); }
-    const double* column(Long k) const { return columns_.data() + static_cast<size_t>(k) * columnStride_; }
+    // Column k: a sample column, or a derived one after them.
+    const double* column(Long k) const
+    {
+        if (k < takenColumns_)
+            return columns_.data() + static_cast<size_t>(k) * columnStride_;
+        return derived_.data() + static_cast<size_t>(k - takenColumns_) * columnStride_;
+    }
+    // Whether each column, sample columns and derived ones, is finite on every sample.
     const std::vector<uint8_t>& finite() const { return columnFinite_; }
+    // CompileContext::derivedColumns and derivedPerNumber of the columns taken.
+    const std::vector<Long>& derivedColumns() const { return derivedColumns_; }
+    Long derivedPerNumber() const { return std::max<Long>(takenColumns_, 0); }
     // The targets of the loaded set, one after the other.
     const std::vector<double>& targets() const { return targets_; }
 
@@ -218,9 +233,60 @@ private:
         takenColumns_ = columns;
         takenTerminals_ = terminals;
         takenSamples_ = samples_;
+        derivedReady_ = false;
     }
 
     double* writableColumn(Long k) { return columns_.data() + static_cast<size_t>(k) * columnStride_; }
+
+    // The run's built-ins of one argument made of elementary functions, once each, in the order
+    // of its function table.
+    static std::vector<Long> DerivableFunctions()
+    {
+        std::vector<Long> numbers;
+        const SymbolTables& t = state.symbols;
+        for (Long f = 0; f < t.nFunctions; ++f) {
+            const Long number = t.functionNumber[static_cast<size_t>(f)];
+            if (HasForm(number) && NativeFunctionArity(number) == 1 && t.functionArity[static_cast<size_t>(f)] == 1 &&
+                std::find(numbers.begin(), numbers.end(), number) == numbers.end())
+                numbers.push_back(number);
+        }
+        return numbers;
+    }
+
+    // The values of those built-ins on every sample column, as columns after them (up to
+    // DerivedValues values): a node of such a function of a leaf reads its column instead of
+    // computing its values once per chromosome. They are computed by the kernels that would
+    // compute the node, so they are its values bit for bit; kept while the columns and the
+    // functions are those they were made of.
+    void deriveColumns()
+    {
+        std::vector<Long> functions = DerivableFunctions();
+        const size_t perFunction = static_cast<size_t>(takenColumns_) * columnStride_;
+        if (perFunction > 0)
+            functions.resize(std::min(functions.size(), DerivedValues / perFunction));
+        else
+            functions.clear();
+        if (derivedReady_ && functions == derivedFunctions_)
+            return;
+        derivedFunctions_ = functions;
+        const size_t columns = static_cast<size_t>(takenColumns_);
+        columnFinite_.resize(columns);
+        derived_.resize(functions.size() * perFunction);
+        derivedColumns_.assign(static_cast<size_t>(NativeFunctionCount) * columns, -1);
+        const BlockKernels& kernels = KernelsOf(ProcessorVectors());
+        Long next = takenColumns_;
+        for (const Long number : functions)
+            for (size_t k = 0; k < columns; ++k, ++next) {
+                double* out = derived_.data() + static_cast<size_t>(next - takenColumns_) * columnStride_;
+                const double* args[MaxArity] = {column(static_cast<Long>(k))};
+                kernels.function(number, args, out, samples_);
+                columnFinite_.push_back(AnyNonFinite(out, samples_) ? 0 : 1);
+                if (samples_ > 0)
+                    std::fill(out + samples_, out + columnStride_, out[samples_ - 1]);
+                derivedColumns_[static_cast<size_t>(number) * columns + k] = next;
+            }
+        derivedReady_ = true;
+    }
 
     size_t samples_ = 0;
     LineBuffer columns_;
@@ -234,6 +300,12 @@ private:
     std::vector<double> takenUdfs_;
     std::vector<double> targets_;
     std::vector<uint8_t> columnFinite_;
+    // The derived columns, the functions they are of (in order, each on every sample column)
+    // and, per built-in number and sample column, the derived column or -1.
+    LineBuffer derived_;
+    std::vector<Long> derivedFunctions_;
+    std::vector<Long> derivedColumns_;
+    bool derivedReady_ = false;
 };
 
 }  // namespace
@@ -246,6 +318,8 @@ public:
     {
         sampleColumns_ = &columns;
         context_ = CurrentCompileContext(scriptCalls, !bySample);
+        context_.derivedColumns = columns.derivedColumns();
+        context_.derivedPerNumber = columns.derivedPerNumber();
         kernels_ = &KernelsOf(ProcessorVectors());
         // The code as wide as the processor runs now (the tests and benchmarks may cap it).
         if (native_->width() != NativeChromosomes::Widest())
