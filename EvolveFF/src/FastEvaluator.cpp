@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cassert>
 #include <chrono>
 #include <cmath>
@@ -142,17 +143,11 @@ public:
     size_t stride() const { return columnStride_; }
     const double* data() const { return columns_.data(); }
     // Column k: a sample column, or a derived one after them.
-    const double* column(Long k) const
-    {
-        if (k < takenColumns_)
-            return columns_.data() + static_cast<size_t>(k) * columnStride_;
-        return derived_.data() + static_cast<size_t>(k - takenColumns_) * columnStride_;
-    }
+    const double* column(Long k) const { return columns_.data() + static_cast<size_t>(k) * columnStride_; }
     // Whether each column, sample columns and derived ones, is finite on every sample.
     const std::vector<uint8_t>& finite() const { return columnFinite_; }
-    // CompileContext::derivedColumns and derivedPerNumber of the columns taken.
-    const std::vector<Long>& derivedColumns() const { return derivedColumns_; }
-    Long derivedPerNumber() const { return std::max<Long>(takenColumns_, 0); }
+    // The derived columns of the columns taken.
+    const DerivedColumns& derived() const { return derived_; }
     // The targets of the loaded set, one after the other.
     const std::vector<double>& targets() const { return targets_; }
 
@@ -208,20 +203,32 @@ private:
         return n == 0 || std::memcmp(a, b, n * sizeof(double)) == 0;
     }
 
+    // Copies the columns in place of those taken before. The derived columns after them stay
+    // where every sample is the one they were made of, bit for bit: a pass over samples too large
+    // to keep a copy of takes them anew, but need not derive them anew.
     void copyColumns(Long terminals, Long columns)
     {
-        columnStride_ = WholeLines(samples_);
-        columns_.resize(static_cast<size_t>(columns) * columnStride_);
-        columnFinite_.assign(static_cast<size_t>(columns), 1);
+        const size_t stride = WholeLines(samples_);
+        const std::array<size_t, 3> layout{static_cast<size_t>(columns), static_cast<size_t>(terminals), samples_};
+        bool same = derivedReady_ && stride == columnStride_ && layout == derivedLayout_;
+        columnStride_ = stride;
+        const size_t values = static_cast<size_t>(columns) * columnStride_;
+        if (!same || columns_.size() < values)
+            columns_.resize(values);
+        columnFinite_.resize(std::max(columnFinite_.size(), static_cast<size_t>(columns)));
         targets_.resize(samples_);
+        const auto put = [&same](double& place, double value) {
+            same = same && std::bit_cast<uint64_t>(place) == std::bit_cast<uint64_t>(value);
+            place = value;
+        };
         for (size_t s = 0; s < samples_; ++s) {
             const double* row = state.sampleMatrix.row(static_cast<Long>(s));
             targets_[s] = row[terminals];
             for (Long k = 0; k < terminals; ++k)
-                writableColumn(k)[s] = row[k];
+                put(writableColumn(k)[s], row[k]);
             const double* udfs = state.pValuesUDFs.data() + s * UserFunctionStride;
             for (Long u = 0; u < state.symbols.nUDFs; ++u)
-                writableColumn(terminals + u)[s] = udfs[u];
+                put(writableColumn(terminals + u)[s], udfs[u]);
         }
         for (Long k = 0; k < columns; ++k) {
             columnFinite_[static_cast<size_t>(k)] = AnyNonFinite(writableColumn(k), samples_) ? 0 : 1;
@@ -233,7 +240,8 @@ private:
         takenColumns_ = columns;
         takenTerminals_ = terminals;
         takenSamples_ = samples_;
-        derivedReady_ = false;
+        derivedReady_ = same;
+        derivedLayout_ = layout;
     }
 
     double* writableColumn(Long k) { return columns_.data() + static_cast<size_t>(k) * columnStride_; }
@@ -253,37 +261,36 @@ private:
         return numbers;
     }
 
-    // The values of those built-ins on every sample column, as columns after them (up to
-    // DerivedValues values): a node of such a function of a leaf reads its column instead of
-    // computing its values once per chromosome. They are computed by the kernels that would
-    // compute the node, so they are its values bit for bit; kept while the columns and the
-    // functions are those they were made of.
+    // The values of those built-ins on every sample column, then on every such derived column, as
+    // columns after the sample columns (up to DerivedValues values): a node of such a function of
+    // a leaf, or of such a node of a leaf, reads its column instead of computing its values once
+    // per chromosome. They are computed by the kernels that would compute the node, so they are
+    // its values bit for bit; kept while the columns and the functions are those they were made of.
     void deriveColumns()
     {
-        std::vector<Long> functions = DerivableFunctions();
-        const size_t perFunction = static_cast<size_t>(takenColumns_) * columnStride_;
-        if (perFunction > 0)
-            functions.resize(std::min(functions.size(), DerivedValues / perFunction));
-        else
-            functions.clear();
+        const std::vector<Long> functions = DerivableFunctions();
         if (derivedReady_ && functions == derivedFunctions_)
             return;
         derivedFunctions_ = functions;
         const size_t columns = static_cast<size_t>(takenColumns_);
+        const size_t budget = columnStride_ > 0 ? DerivedValues / columnStride_ : 0;
+        const size_t first = std::min(functions.size() * columns, budget);
+        const size_t all = columns + first + std::min(functions.size() * first, budget - first);
         columnFinite_.resize(columns);
-        derived_.resize(functions.size() * perFunction);
-        derivedColumns_.assign(static_cast<size_t>(NativeFunctionCount) * columns, -1);
+        columns_.resize(all * columnStride_);
+        derived_.perNumber = static_cast<Long>(columns + first);
+        derived_.columns.assign(static_cast<size_t>(NativeFunctionCount * derived_.perNumber), -1);
         const BlockKernels& kernels = KernelsOf(ProcessorVectors());
-        Long next = takenColumns_;
-        for (const Long number : functions)
-            for (size_t k = 0; k < columns; ++k, ++next) {
-                double* out = derived_.data() + static_cast<size_t>(next - takenColumns_) * columnStride_;
-                const double* args[MaxArity] = {column(static_cast<Long>(k))};
-                kernels.function(number, args, out, samples_);
+        auto next = static_cast<Long>(columns);
+        for (Long argument = 0; argument < derived_.perNumber; ++argument)
+            for (size_t f = 0; f < functions.size() && static_cast<size_t>(next) < all; ++f, ++next) {
+                double* out = writableColumn(next);
+                const double* args[MaxArity] = {column(argument)};
+                kernels.function(functions[f], args, out, samples_);
                 columnFinite_.push_back(AnyNonFinite(out, samples_) ? 0 : 1);
                 if (samples_ > 0)
                     std::fill(out + samples_, out + columnStride_, out[samples_ - 1]);
-                derivedColumns_[static_cast<size_t>(number) * columns + k] = next;
+                derived_.columns[static_cast<size_t>(functions[f] * derived_.perNumber + argument)] = next;
             }
         derivedReady_ = true;
     }
@@ -300,12 +307,12 @@ private:
     std::vector<double> takenUdfs_;
     std::vector<double> targets_;
     std::vector<uint8_t> columnFinite_;
-    // The derived columns, the functions they are of (in order, each on every sample column)
-    // and, per built-in number and sample column, the derived column or -1.
-    LineBuffer derived_;
+    // The functions of the derived columns (in order, each on every sample column; the columns
+    // follow the sample columns in columns_) and where each is.
     std::vector<Long> derivedFunctions_;
-    std::vector<Long> derivedColumns_;
+    DerivedColumns derived_;
     bool derivedReady_ = false;
+    std::array<size_t, 3> derivedLayout_{};  // the columns, inputs and samples they were made of
 };
 
 }  // namespace
@@ -318,8 +325,7 @@ public:
     {
         sampleColumns_ = &columns;
         context_ = CurrentCompileContext(scriptCalls, !bySample);
-        context_.derivedColumns = columns.derivedColumns();
-        context_.derivedPerNumber = columns.derivedPerNumber();
+        context_.derived = columns.derived();
         kernels_ = &KernelsOf(ProcessorVectors());
         // The code as wide as the processor runs now (the tests and benchmarks may cap it).
         if (native_->width() != NativeChromosomes::Widest())

@@ -101,6 +101,10 @@ private:
     };
     static constexpr int32_t ColumnLeaf = -1;
     static constexpr int32_t ConstantLeaf = -2;
+    // The leaf of a node that reads a derived column in its place: no code reads it.
+    static constexpr int32_t UnreadLeaf = -3;
+    // While a gene is read: DerivedOf − n for a node of built-in n with derived columns.
+    static constexpr int32_t DerivedOf = -16;
 
     // A chromosome read and waiting for its code: its genes' nodes one gene after the other,
     // where each gene's nodes and constants start (and, last, where the genes end).
