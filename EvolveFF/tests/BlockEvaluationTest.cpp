@@ -296,6 +296,14 @@ void ExpectSamePasses(const Passes& p, const std::string& trial)
     ExpectSame(p.reference, p.scored, trial + ", scored");
 }
 
+// The three passes over the population as it stands, after stale outputs: the same.
+void ExpectSamePassesOverStaleOutputs(RunMaker& maker, BlockEvaluator& evaluator, const std::string& trial)
+{
+    maker.fillStaleOutputs();
+    const std::vector<double> stale(state.arrays.pResultadoMultigenes.begin(), state.arrays.pResultadoMultigenes.end());
+    ExpectSamePasses(AllPasses(stale, evaluator), trial);
+}
+
 // Per gene and sample as the testing paths evaluate slot 0 one sample at a time: bit g set when
 // gene g fails; the values of the others in `values` (sample by sample, gene by gene).
 std::vector<uint64_t> ReferenceModelGenes(std::vector<double>& values)
@@ -493,11 +501,8 @@ TEST_F(ENGINE_SUITE(BlockEvaluationTest), SamplesChangedInPlaceBetweenPassesAreT
             default:
                 break;
             }
-            maker.fillStaleOutputs();
-            const std::vector<double> stale(state.arrays.pResultadoMultigenes.begin(),
-                                            state.arrays.pResultadoMultigenes.end());
-            ExpectSamePasses(AllPasses(stale, evaluator),
-                             "trial " + std::to_string(trial) + ", change " + std::to_string(change));
+            ExpectSamePassesOverStaleOutputs(maker, evaluator,
+                                             "trial " + std::to_string(trial) + ", change " + std::to_string(change));
             if (::testing::Test::HasFailure())
                 return;
         }
@@ -535,11 +540,8 @@ TEST_F(ENGINE_SUITE(BlockEvaluationTest), DerivedColumnsFollowSamplesChangedInPl
                 row[1] = -row[1];  // ln fails there
             else if (change == 3)
                 row[2] = 800.0;  // exp overflows there
-            maker.fillStaleOutputs();
-            const std::vector<double> stale(state.arrays.pResultadoMultigenes.begin(),
-                                            state.arrays.pResultadoMultigenes.end());
-            ExpectSamePasses(AllPasses(stale, evaluator),
-                             "trial " + std::to_string(trial) + ", change " + std::to_string(change));
+            ExpectSamePassesOverStaleOutputs(maker, evaluator,
+                                             "trial " + std::to_string(trial) + ", change " + std::to_string(change));
             if (::testing::Test::HasFailure())
                 return;
         }
