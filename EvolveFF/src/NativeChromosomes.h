@@ -1,6 +1,7 @@
 #pragma once
 
-// The chromosomes of a pass whose every function node is one of the four arithmetic functions, as
+// The chromosomes of a pass whose every function node is one of the four arithmetic functions (or
+// reads a derived column: an elementary function of a leaf, see DerivedColumns), as
 // machine code that evaluates their genes and their linking over a block of samples with every
 // value in a register. In ymm registers (AVX) it is one function per chromosome, a step of four
 // samples at a time, that writes the chromosome's outputs. In zmm registers (AVX-512F) it is one
