@@ -57,6 +57,23 @@ inline double Half(double, double e, double)
     return 0.5 * e;
 }
 
+// sinh x or cosh x (`e`, SLEEF's) where it is finite: SLEEF's value overflows from |x| > 710 on,
+// before the exact one does (|x| > 710.4758…); there e^(|x| − 1) × e/2 gives it within 2 ULP,
+// |x| − 1 being exact.
+inline double BeyondSleefOverflow(double x, double e)
+{
+    constexpr double LastFinite = 710.4758600739439;
+    constexpr double HalfE = std::numbers::e / 2;
+    if (!std::isinf(e) || !(std::fabs(x) <= LastFinite))
+        return e;
+    return std::copysign(ElementaryValue(Elementary::Exp, std::fabs(x) - 1.0) * HalfE, e);
+}
+
+inline double HyperbolicValue(double x, double e, double)
+{
+    return BeyondSleefOverflow(x, e);
+}
+
 // x / √(x² − 1), the tangent of arcsec x.
 inline double SecantTangent(double x)
 {
@@ -112,9 +129,9 @@ constexpr BuiltInForm FormOf(Long number)
     case 29:  // atan x + π/2
         return {E::Atan, Same, [](double, double e, double) { return e + HalfPi; }};
     case 30:
-        return {E::Sinh, Same, Value};
+        return {E::Sinh, Same, HyperbolicValue};
     case 31:
-        return {E::Cosh, Same, Value};
+        return {E::Cosh, Same, HyperbolicValue};
     case 32:
         return {E::Tanh, Same, Value};
     case 33:  // 2 / (e^x − e^−x)

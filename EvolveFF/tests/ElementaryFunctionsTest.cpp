@@ -14,6 +14,7 @@
 #include <mpfr.h>
 #endif
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdio>
@@ -294,6 +295,13 @@ TEST(ENGINE_SUITE(ElementaryFunctionsTest), SpecialValuesAreThoseOfTheCStandard)
     }
     const double huge[MaxArity] = {1e300, 0, 0, 0};
     EXPECT_TRUE(std::isfinite(calculadora(20, huge)));
+    // sinh and cosh are finite up to where their values overflow, as in the C library.
+    for (const Long number : {30, 31})
+        for (const double x : {710.0, -710.3, 710.4758600739439}) {
+            const double args[MaxArity] = {x, 0, 0, 0};
+            const double value = calculadora(number, args);
+            EXPECT_TRUE(std::isfinite(value) && std::fabs(value) > 1e308) << "function " << number << " on " << x;
+        }
 }
 
 #ifdef SOLVENAR_HAVE_MPFR
@@ -379,7 +387,8 @@ double UlpError(double value, mpfr_t exact, mpfr_t scratch)
 }
 
 // The scalar form (and so every vector form, which gives its bits) within 1 ULP of the exact
-// value on the drawn arguments, and the largest error of each function printed.
+// value on the drawn arguments (sinh and cosh next to their overflow within 2.1), and the largest
+// error of each function printed.
 TEST(ENGINE_SUITE(ElementaryFunctionsTest), ScalarFormsAreWithinOneUlpOnDrawnArguments)
 {
     constexpr size_t Drawn = 1000000;
@@ -391,26 +400,26 @@ TEST(ENGINE_SUITE(ElementaryFunctionsTest), ScalarFormsAreWithinOneUlpOnDrawnArg
     mpfr_inits2(96, exact, scratch, static_cast<mpfr_ptr>(nullptr));
     for (const Long number : Elementaries) {
         const std::vector<std::vector<double>> args = DrawnArguments(number, Drawn, rng);
-        double largest = 0.0;
+        double largest = 0.0;  // error
+        double beyond = 0.0;   // error over its bound
         size_t worst = 0;
         for (size_t k = 0; k < Drawn; ++k) {
             const double x = args[0][k];
             const double y = args.size() > 1 ? args[1][k] : 0.0;
             const double xy[MaxArity] = {x, y, 0, 0};
             Exact(number, x, y, exact);
-            const double value = calculadora(number, xy);
-            // sinh and cosh overflow from |x| > 709 on, where the exact value is within a factor
-            // of 1.6 of the largest double (SLEEF's documented bound).
-            const bool early = (number == 30 || number == 31) && std::fabs(x) > 709.0 && std::isinf(value) &&
-                               (value > 0) == (mpfr_sgn(exact) > 0);
-            const double error = early ? 0.0 : UlpError(value, exact, scratch);
-            if (!(error <= largest)) {
-                largest = error;
+            const double error = UlpError(calculadora(number, xy), exact, scratch);
+            // SLEEF bounds sinh and cosh to 1 ULP up to |x| = 709; from there to where they
+            // overflow (SLEEF's overflow too early there, mended in BuiltInForms.h) 2.1 ULP hold.
+            const double bound = (number == 30 || number == 31) && std::fabs(x) > 709.0 ? 2.1 : 1.0;
+            largest = std::max(largest, error);
+            if (!(error / bound <= beyond)) {
+                beyond = error / bound;
                 worst = k;
             }
         }
         std::cout << "function " << number << ": at most " << largest << " ULP" << std::endl;
-        EXPECT_LE(largest, 1.0) << "function " << number << " on " << ArgumentsAt(args, worst);
+        EXPECT_LE(beyond, 1.0) << "function " << number << " on " << ArgumentsAt(args, worst);
     }
     mpfr_clears(exact, scratch, static_cast<mpfr_ptr>(nullptr));
 }
