@@ -210,15 +210,19 @@ private:
     {
         const size_t stride = WholeLines(samples_);
         const std::array<size_t, 3> layout{static_cast<size_t>(columns), static_cast<size_t>(terminals), samples_};
-        bool same = derivedReady_ && stride == columnStride_ && layout == derivedLayout_;
+        // Compared only where there are derived columns to keep.
+        const bool compare =
+            derivedReady_ && !derivedFunctions_.empty() && stride == columnStride_ && layout == derivedLayout_;
         columnStride_ = stride;
         const size_t values = static_cast<size_t>(columns) * columnStride_;
-        if (!same || columns_.size() < values)
+        if (!compare || columns_.size() < values)
             columns_.resize(values);
         columnFinite_.resize(std::max(columnFinite_.size(), static_cast<size_t>(columns)));
         targets_.resize(samples_);
-        const auto put = [&same](double& place, double value) {
-            same = same && std::bit_cast<uint64_t>(place) == std::bit_cast<uint64_t>(value);
+        uint64_t differences = 0;
+        const auto put = [&differences, compare](double& place, double value) {
+            if (compare)
+                differences |= std::bit_cast<uint64_t>(place) ^ std::bit_cast<uint64_t>(value);
             place = value;
         };
         for (size_t s = 0; s < samples_; ++s) {
@@ -240,7 +244,7 @@ private:
         takenColumns_ = columns;
         takenTerminals_ = terminals;
         takenSamples_ = samples_;
-        derivedReady_ = same;
+        derivedReady_ = compare && differences == 0;
         derivedLayout_ = layout;
     }
 
