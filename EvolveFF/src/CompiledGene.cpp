@@ -67,10 +67,7 @@ public:
         gene_.slotCount = 0;
         freeSlots_.clear();
         markTakenIn();
-        if (tree_.isLeaf(0))
-            gene_.root = tree_.leaves[0];
-        else
-            gene_.root = Operand{Operand::Kind::Slot, place(0, true)};
+        gene_.root = argument(0, true);
     }
 
 private:
@@ -110,12 +107,37 @@ private:
         return takenIn_[first] != 0 || takenIn_[first + 1] != 0;
     }
 
-    // The operand of a child: a leaf's, or the slot of the function node placed for it.
+    // The operand of a child: a leaf's, the column that holds the values of a function node of
+    // one leaf (DerivedColumns), or the slot of the function node placed for it.
     Operand argument(size_t child, bool check)
     {
         if (tree_.firstChild[child] < 0)
             return tree_.leaves[child];
+        if (const Long column = derived(child); column >= 0)
+            return Operand{Operand::Kind::Column, column};
         return Operand{Operand::Kind::Slot, place(child, check)};
+    }
+
+    // The derived column of function node i of one argument that is a leaf reading a column or a
+    // node that has a derived column itself, or -1; the gene reads every such column on the way.
+    // Its values are those the nodes give; where one of them is not finite, the gene fails as
+    // where a leaf's is not.
+    Long derived(size_t i)
+    {
+        const Long function = functionOf(i);
+        if (NativeFunctionArity(function) != 1)
+            return -1;
+        const auto child = static_cast<size_t>(tree_.firstChild[i]);
+        const Operand& leaf = tree_.leaves[child];
+        Long argument = -1;
+        if (!tree_.isLeaf(child))
+            argument = derived(child);
+        else if (leaf.kind == Operand::Kind::Column)
+            argument = leaf.index;
+        const Long column = argument >= 0 ? context_.derived.of(function, argument) : -1;
+        if (column >= 0)
+            gene_.columns.push_back(column);
+        return column;
     }
 
     // Places function node i after its function children (and those of the children it takes in);
@@ -258,13 +280,24 @@ void ReadNativeSymbols(const CompileContext& context, const std::vector<uint8_t>
     const Long terminals = context.terminals;
     const Long symbols = std::max(d.lastHeadSymbol, d.lastUserFunction + terminals) + 1;
     reading.codes.assign(static_cast<size_t>(std::max<Long>(symbols, 1)), NativeReading::Refused);
+    reading.derivedNumbers.assign(reading.codes.size(), -1);
+    reading.derived = context.derived;
+    for (Long& column : reading.derived.columns)
+        if (column >= 0 && columnFinite[static_cast<size_t>(column)] == 0)
+            column = -1;
     // As ResolveLeaf tells the leaves apart.
     for (Long number = 1; number < symbols; ++number) {
         int32_t& code = reading.codes[static_cast<size_t>(number)];
         if (IsFunctionNode(number, d.lastFunction)) {
             const auto f = static_cast<size_t>(number - 1);
-            if (context.builtIn[f] != 0 && IsArithmetic(t.functionNumber[f]))
-                code = t.functionNumber[f];
+            const Long function = t.functionNumber[f];
+            if (context.builtIn[f] != 0 && IsArithmetic(function)) {
+                code = function;
+            } else if (context.builtIn[f] != 0 && NativeFunctionArity(function) == 1 &&
+                       context.derived.of(function, 0) >= 0) {
+                code = NativeReading::Derived;
+                reading.derivedNumbers[static_cast<size_t>(number)] = function;
+            }
         } else if (const Long column = LeafColumn(context, number); column >= 0) {
             if (columnFinite[static_cast<size_t>(column)] != 0)
                 code = NativeReading::FirstColumn + column;

@@ -67,6 +67,21 @@ struct ExpressedGene {
     bool isLeaf(size_t i) const { return firstChild[i] < 0; }
 };
 
+// Per built-in number and sample column: the column that holds that built-in's values on the
+// column's samples (a function of one argument made of elementary functions, computed once for
+// the pass), or -1.
+struct DerivedColumns {
+    std::vector<Long> columns;  // [number × perNumber + column]
+    Long perNumber = 0;
+
+    Long of(Long number, Long column) const
+    {
+        if (column < 0 || column >= perNumber || columns.empty())
+            return -1;
+        return columns[static_cast<size_t>(number * perNumber + column)];
+    }
+};
+
 // What compiling needs to know of the loaded run, taken once per evaluation.
 struct CompileContext {
     SymbolDomains domains;
@@ -78,6 +93,9 @@ struct CompileContext {
     // Whether arithmetic nodes take in their arithmetic children (the values of those are then
     // not kept, so they cannot be checked sample by sample).
     bool takeChildrenIn = true;
+    // The derived columns of the pass: a node of such a function whose argument is a leaf that
+    // reads a column reads its derived column.
+    DerivedColumns derived;
 };
 
 // The context for an evaluation with function nodes through CalculateWithScript (`scriptCalls`)
@@ -98,8 +116,14 @@ struct NativeReading {
     // or Refused for every other symbol (machine code then takes no chromosome that expresses it).
     static constexpr int32_t Placeholder = 4;
     static constexpr int32_t Refused = 5;
+    // A built-in of one argument with derived columns (DerivedColumns): its node
+    // reads the derived column of its argument, which must be a leaf that reads a column.
+    static constexpr int32_t Derived = 6;
     static constexpr int32_t FirstColumn = 8;
     std::vector<int32_t> codes;
+    std::vector<Long> derivedNumbers;  // per symbol of code Derived: its built-in number
+    // The pass's derived columns where they are finite on every sample (-1 for the others).
+    DerivedColumns derived;
     Long geneLength = 0;
     Long dcStart = 0;  // head + tail: a gene's Dc domain, from its start
     Long levels = 0;
@@ -111,7 +135,7 @@ struct NativeReading {
 };
 
 // What each symbol of the loaded run is to machine code, as ReadExpressedGene reads it and where
-// the columns are finite (columnFinite[k] != 0) on every sample.
+// the columns, sample columns and derived ones, are finite (columnFinite[k] != 0) on every sample.
 void ReadNativeSymbols(const CompileContext& context, const std::vector<uint8_t>& columnFinite, NativeReading& reading);
 
 // Compiles expressed genes, keeping its scratch from one gene to the next.

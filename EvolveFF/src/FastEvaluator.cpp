@@ -1,6 +1,7 @@
 #include "FastEvaluator.h"
 
 #include "BlockKernels.h"
+#include "BuiltInForms.h"
 #include "CacheLineBuffer.h"
 #include "Chromosome.h"
 #include "CompiledGene.h"
@@ -12,6 +13,7 @@
 #include "GroupOutputs.h"
 #include "ModelEvaluation.h"
 #include "NativeChromosomes.h"
+#include "NativeFunctions.h"
 #include "PopulationFitness.h"
 #include "ProcessorVectors.h"
 #include "ScriptGenes.h"
@@ -24,6 +26,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cassert>
 #include <chrono>
 #include <cmath>
@@ -48,6 +51,8 @@ constexpr size_t BufferStride = BlockLength + 8;
 constexpr size_t KeptSampleValues = size_t{1} << 17;
 // Chromosomes evaluated together, whose outputs make a line of a row of pResultadoMultigenes.
 constexpr size_t GroupSize = LineGroup;
+// The most values of derived columns (SampleColumns) that a pass holds: 32 MB.
+constexpr size_t DerivedValues = size_t{1} << 22;
 
 // CPU time of the calling thread.
 int64_t ThreadNanoseconds()
@@ -136,6 +141,7 @@ public:
         taken_ = runSuitsBlocks();
         if (taken_) {
             takeColumns();
+            deriveColumns();
             targets_.takeMoments();
         }
         return taken_;
@@ -153,8 +159,12 @@ public:
     size_t samples() const { return samples_; }
     size_t stride() const { return columnStride_; }
     const double* data() const { return columns_.data(); }
+    // Column k: a sample column, or a derived one after them.
     const double* column(Long k) const { return columns_.data() + static_cast<size_t>(k) * columnStride_; }
+    // Whether each column, sample columns and derived ones, is finite on every sample.
     const std::vector<uint8_t>& finite() const { return columnFinite_; }
+    // The derived columns of the columns taken.
+    const DerivedColumns& derived() const { return derived_; }
     // The targets of the loaded set, one after the other.
     const PassTargets& targets() const { return targets_; }
 
@@ -214,20 +224,36 @@ private:
         return n == 0 || std::memcmp(a, b, n * sizeof(double)) == 0;
     }
 
+    // Copies the columns in place of those taken before. The derived columns after them stay
+    // where every sample is the one they were made of, bit for bit: a pass over samples too large
+    // to keep a copy of takes them anew, but need not derive them anew.
     void copyColumns(Long terminals, Long columns)
     {
-        columnStride_ = WholeLines(samples_);
-        columns_.resize(static_cast<size_t>(columns) * columnStride_);
-        columnFinite_.assign(static_cast<size_t>(columns), 1);
+        const size_t stride = WholeLines(samples_);
+        const std::array<size_t, 3> layout{static_cast<size_t>(columns), static_cast<size_t>(terminals), samples_};
+        // Compared only where there are derived columns to keep.
+        const bool compare =
+            derivedReady_ && !derivedFunctions_.empty() && stride == columnStride_ && layout == derivedLayout_;
+        columnStride_ = stride;
+        const size_t values = static_cast<size_t>(columns) * columnStride_;
+        if (!compare || columns_.size() < values)
+            columns_.resize(values);
+        columnFinite_.resize(std::max(columnFinite_.size(), static_cast<size_t>(columns)));
         targets_.values.resize(samples_);
+        uint64_t differences = 0;
+        const auto put = [&differences, compare](double& place, double value) {
+            if (compare)
+                differences |= std::bit_cast<uint64_t>(place) ^ std::bit_cast<uint64_t>(value);
+            place = value;
+        };
         for (size_t s = 0; s < samples_; ++s) {
             const double* row = state.sampleMatrix.row(static_cast<Long>(s));
             targets_.values[s] = row[terminals];
             for (Long k = 0; k < terminals; ++k)
-                writableColumn(k)[s] = row[k];
+                put(writableColumn(k)[s], row[k]);
             const double* udfs = state.pValuesUDFs.data() + s * UserFunctionStride;
             for (Long u = 0; u < state.symbols.nUDFs; ++u)
-                writableColumn(terminals + u)[s] = udfs[u];
+                put(writableColumn(terminals + u)[s], udfs[u]);
         }
         targets_.valuesChanged();
         for (Long k = 0; k < columns; ++k) {
@@ -240,9 +266,60 @@ private:
         takenColumns_ = columns;
         takenTerminals_ = terminals;
         takenSamples_ = samples_;
+        derivedReady_ = compare && differences == 0;
+        derivedLayout_ = layout;
     }
 
     double* writableColumn(Long k) { return columns_.data() + static_cast<size_t>(k) * columnStride_; }
+
+    // The run's built-ins of one argument made of elementary functions, once each, in the order
+    // of its function table.
+    static std::vector<Long> DerivableFunctions()
+    {
+        std::vector<Long> numbers;
+        const SymbolTables& t = state.symbols;
+        for (Long f = 0; f < t.nFunctions; ++f) {
+            const Long number = t.functionNumber[static_cast<size_t>(f)];
+            if (HasForm(number) && NativeFunctionArity(number) == 1 && t.functionArity[static_cast<size_t>(f)] == 1 &&
+                std::find(numbers.begin(), numbers.end(), number) == numbers.end())
+                numbers.push_back(number);
+        }
+        return numbers;
+    }
+
+    // The values of those built-ins on every sample column, then on every such derived column, as
+    // columns after the sample columns (up to DerivedValues values): a node of such a function of
+    // a leaf, or of such a node of a leaf, reads its column instead of computing its values once
+    // per chromosome. They are computed by the kernels that would compute the node, so they are
+    // its values bit for bit; kept while the columns and the functions are those they were made of.
+    void deriveColumns()
+    {
+        const std::vector<Long> functions = DerivableFunctions();
+        if (derivedReady_ && functions == derivedFunctions_)
+            return;
+        derivedFunctions_ = functions;
+        const size_t columns = static_cast<size_t>(takenColumns_);
+        const size_t budget = columnStride_ > 0 ? DerivedValues / columnStride_ : 0;
+        const size_t first = std::min(functions.size() * columns, budget);
+        const size_t all = columns + first + std::min(functions.size() * first, budget - first);
+        columnFinite_.resize(columns);
+        columns_.resize(all * columnStride_);
+        derived_.perNumber = static_cast<Long>(columns + first);
+        derived_.columns.assign(static_cast<size_t>(NativeFunctionCount * derived_.perNumber), -1);
+        const BlockKernels& kernels = KernelsOf(ProcessorVectors());
+        auto next = static_cast<Long>(columns);
+        for (Long argument = 0; argument < derived_.perNumber; ++argument)
+            for (size_t f = 0; f < functions.size() && static_cast<size_t>(next) < all; ++f, ++next) {
+                double* out = writableColumn(next);
+                const double* args[MaxArity] = {column(argument)};
+                kernels.function(functions[f], args, out, samples_);
+                columnFinite_.push_back(AnyNonFinite(out, samples_) ? 0 : 1);
+                if (samples_ > 0)
+                    std::fill(out + samples_, out + columnStride_, out[samples_ - 1]);
+                derived_.columns[static_cast<size_t>(functions[f] * derived_.perNumber + argument)] = next;
+            }
+        derivedReady_ = true;
+    }
 
     size_t samples_ = 0;
     bool taken_ = false;  // the last call took the samples
@@ -260,6 +337,12 @@ private:
     std::vector<double> takenUdfs_;
     PassTargets targets_;
     std::vector<uint8_t> columnFinite_;
+    // The functions of the derived columns (in order, each on every sample column; the columns
+    // follow the sample columns in columns_) and where each is.
+    std::vector<Long> derivedFunctions_;
+    DerivedColumns derived_;
+    bool derivedReady_ = false;
+    std::array<size_t, 3> derivedLayout_{};  // the columns, inputs and samples they were made of
 };
 
 }  // namespace
@@ -272,6 +355,7 @@ public:
     {
         sampleColumns_ = &columns;
         context_ = CurrentCompileContext(scriptCalls, !bySample);
+        context_.derived = columns.derived();
         kernels_ = &KernelsOf(ProcessorVectors());
         // The code as wide as the processor runs now (the tests and benchmarks may cap it).
         if (native_->width() != NativeChromosomes::Widest())

@@ -2,9 +2,10 @@
 
 // The evaluation of the evolution loop and of the testing paths, over blocks of samples: each gene
 // is compiled once (CompiledGene) and its function nodes run one at a time over a block of
-// samples held by column; in the evolution's passes a chromosome of arithmetic nodes alone runs
-// as machine code with its values in registers (NativeChromosomes) where the processor allows and
-// the pass has samples enough,
+// samples held by column (a node of an elementary function of a leaf, or of such a node, reads its
+// values on that column, computed once while the samples stay the same); in the evolution's passes
+// a chromosome of arithmetic nodes and such nodes alone runs as machine code with its values in
+// registers (NativeChromosomes) where the processor allows and the pass has samples enough,
 // and goes back to its compiled nodes on a block where a checked value is not finite. Flags in pIsErrorFree and outputs
 // are those of the per-sample evaluator of ModelEvaluation bit for bit, which stays the reference and takes over every
 // chromosome with a function node that lies outside the built-in table, every chromosome whose trees expression cuts

@@ -269,6 +269,11 @@ bool NativeChromosomes::readGene(Member& m, const NativeReading& reading, const 
             arities += arity;
             if (function || code >= NativeReading::FirstColumn)
                 continue;
+            if (code == NativeReading::Derived) {
+                *node = Node{DerivedOf - reading.derivedNumbers[number], static_cast<int32_t>(next++)};
+                ++arities;
+                continue;
+            }
             if (code != NativeReading::Placeholder) {
                 refused = true;
                 continue;
@@ -286,6 +291,18 @@ bool NativeChromosomes::readGene(Member& m, const NativeReading& reading, const 
         if (refused)
             return false;
         toRead = arities;
+    }
+    // A node of a function with derived columns reads the derived column of its leaf (or of its
+    // child that reads one), which no other node reads: from the deepest level up.
+    for (Node* n = node; n-- != first;) {
+        if (n->op > DerivedOf)
+            continue;
+        Node& leaf = first[n->arg];
+        const Long column = leaf.op == ColumnLeaf ? reading.derived.of(DerivedOf - n->op, leaf.arg) : -1;
+        if (column < 0)
+            return false;
+        *n = Node{ColumnLeaf, static_cast<int32_t>(column)};
+        leaf = Node{UnreadLeaf, 0};
     }
     m.used += static_cast<size_t>(node - first);
     return true;

@@ -1,6 +1,7 @@
 #pragma once
 
-// The chromosomes of a pass whose every function node is one of the four arithmetic functions, as
+// The chromosomes of a pass whose every function node is one of the four arithmetic functions (or
+// reads a derived column: an elementary function of a leaf, see DerivedColumns), as
 // machine code that evaluates their genes and their linking over a block of samples with every
 // value in a register. In ymm registers (AVX) it is one function per chromosome, a step of four
 // samples at a time, that writes the chromosome's outputs. In zmm registers (AVX-512F) it is one
@@ -101,6 +102,10 @@ private:
     };
     static constexpr int32_t ColumnLeaf = -1;
     static constexpr int32_t ConstantLeaf = -2;
+    // The leaf of a node that reads a derived column in its place: no code reads it.
+    static constexpr int32_t UnreadLeaf = -3;
+    // While a gene is read: DerivedOf − n for a node of built-in n with derived columns.
+    static constexpr int32_t DerivedOf = -16;
 
     // A chromosome read and waiting for its code: its genes' nodes one gene after the other,
     // where each gene's nodes and constants start (and, last, where the genes end).

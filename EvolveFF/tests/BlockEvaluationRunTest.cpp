@@ -5,12 +5,14 @@
 #include "BestModelsReader.h"
 #include "EngineCallbackRecorder.h"
 #include "EngineTest.h"
+#include "VectorLevels.h"
 
 #include "EngineClock.h"
 #include "Evolution.h"
 #include "FastEvaluator.h"
 #include "ModelCodes.h"
 #include "NativeFunctions.h"
+#include "ProcessorVectors.h"
 #include "Testing.h"
 #include "UsableCores.h"
 #include "WorkerPool.h"
@@ -19,6 +21,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -177,6 +180,80 @@ std::vector<SharedCase> SharedCases()
     return cases;
 }
 
+// Runs whose function sets hold every built-in function, one of each problem category (regression
+// scored by MSE, classification, a time series), at population 60 (eight groups).
+std::vector<Case> EveryFunctionCases()
+{
+    std::vector<FixtureItem> every;
+    for (Long n = 0; n < NativeFunctionCount; ++n)
+        every.push_back(NativeFunction(n, NativeFunctionArity(n), QString("f%1").arg(n)));
+    SampleRows series;
+    for (int i = 0; i < 150; ++i) {
+        const double t = 0.1 * i;
+        series.push_back({std::sin(t - 0.2), std::sin(t - 0.1), std::sin(t) + 0.05 * std::cos(3 * t)});
+    }
+    std::vector<Case> cases;
+    cases.push_back({"every function, regression",
+                     RunFileFixture()
+                         .set("set_gen#Chromosomes", 60)
+                         .set("set_ff#ErrorType", 5, 2)
+                         .setFunctions(every)
+                         .setSamples(1, Rows(200, false))
+                         .setSamples(2, HarshRows(30)),
+                     10});
+    cases.push_back({"every function, classification",
+                     RunFileFixture()
+                         .set("set_gen#Chromosomes", 60)
+                         .set("set_gen#ProblemCategory", 1, 2)
+                         .setFunctions(every)
+                         .setSamples(1, Rows(200, true))
+                         .setSamples(2, Rows(30, true)),
+                     10});
+    cases.push_back({"every function, time series",
+                     RunFileFixture()
+                         .set("set_gen#Chromosomes", 60)
+                         .set("set_gen#ProblemCategory", 2, 2)
+                         .setFunctions(every)
+                         .setSamples(1, series)
+                         .setSamples(2, SampleRows(series.begin(), series.begin() + 20)),
+                     10});
+    return cases;
+}
+
+// FNV-1a over the bytes of a run that a host keeps: the best-models file and every report.
+class RunDigest {
+public:
+    void add(const void* data, size_t size)
+    {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < size; ++i)
+            hash_ = (hash_ ^ bytes[i]) * 0x100000001b3ULL;
+    }
+
+    template <typename T>
+    void add(const T& value)
+    {
+        add(&value, sizeof value);
+    }
+
+    void add(const std::vector<ProgressCall>& calls)
+    {
+        for (const ProgressCall& c : calls) {
+            add(c.bestFitness);
+            add(c.averageFitness);
+            add(c.bestRSquare);
+            add(c.maxFitness);
+            add(c.generation);
+            add(c.counts);
+        }
+    }
+
+    uint64_t value() const { return hash_; }
+
+private:
+    uint64_t hash_ = 0xcbf29ce484222325ULL;
+};
+
 // What the testing exports tell of a model.
 struct ModelOutcome {
     std::vector<double> testingResults;  // TestingMainFF on the testing set, then its code
@@ -267,6 +344,8 @@ protected:
     {
         testhook::UseReferenceEvaluation(false);
         testhook::RefuseThreadsBeyond(std::nullopt);
+        testhook::UseNativeCode(true);
+        testhook::CapProcessorVectors(VectorLevel::Avx512);
         EngineTest::TearDown();
     }
 
@@ -415,6 +494,54 @@ TEST_F(ENGINE_SUITE(BlockEvaluationRunTest), ARefusedThreadLeavesTheRunToTheThre
         // No message: the run goes on as on the threads made.
         expectSameRuns(one, outcome(path, c.run.generations, false, nullptr, 4, false), name.c_str(), false);
         EXPECT_EQ(testhook::TakePassThreads().widest, allowed + 1) << name;
+    }
+}
+
+// Seeded runs with every built-in function, of every problem category: the same history, tested
+// models and best-models file byte for byte on the per-sample path, the compiled nodes and machine
+// code, at every vector level that this processor runs, on 1 and on 4 threads; and the same on
+// every processor, as the digest that each must give shows (the emulated processors run this too).
+TEST_F(ENGINE_SUITE(BlockEvaluationRunTest), EveryFunctionGivesTheSameBytesOnEveryPathAndProcessor)
+{
+    // Per case: the digest of the plain build, then that of the constants build.
+    const uint64_t expected[][2] = {
+        {0x8ffacc3b4fc6eecdULL, 0x54d1cab1fe6bc00fULL},
+        {0xa8ad343d31046a70ULL, 0xd21e35d06900a8d0ULL},
+        {0x3651e6d8bf8e2851ULL, 0x91427f395710b156ULL},
+    };
+    const std::vector<Case> cases = EveryFunctionCases();
+    const std::vector<VectorLevel> levels = RunnableVectorLevels();
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        const QByteArray path = write(c.fixture);
+        const RunOutcome reference = outcome(path, c.generations, true, nullptr, 1);
+        for (const VectorLevel level : levels) {
+            testhook::CapProcessorVectors(level);
+            for (const bool native : {true, false}) {
+                testhook::UseNativeCode(native);
+                for (const size_t threads : {size_t{1}, size_t{4}}) {
+                    const std::string name = std::string(c.name) + ", " + VectorLevelName(level) +
+                                             (native ? ", machine code" : ", compiled nodes") + ", " +
+                                             std::to_string(threads) + " threads";
+                    expectSameRuns(reference, outcome(path, c.generations, false, nullptr, threads), name.c_str());
+                }
+            }
+        }
+        testhook::UseNativeCode(true);
+        testhook::CapProcessorVectors(VectorLevel::Avx512);
+        RunDigest digest;
+        digest.add(reference.file.constData(), static_cast<size_t>(reference.file.size()));
+        digest.add(reference.calls.init);
+        digest.add(reference.calls.generations);
+        for (const SampleCall& sample : reference.lastModel.testingSamples) {
+            digest.add(sample.output);
+            digest.add(sample.undefined);
+        }
+        char text[32];
+        std::snprintf(text, sizeof text, "0x%016llx", static_cast<unsigned long long>(digest.value()));
+        EXPECT_EQ(digest.value(), expected[i][WithConstants ? 1 : 0])
+            << c.name << ": this processor gives the run digest " << text << " (" << reference.calls.generations.size()
+            << " reports, " << reference.file.size() << " bytes of best models)";
     }
 }
 

@@ -296,6 +296,14 @@ void ExpectSamePasses(const Passes& p, const std::string& trial)
     ExpectSame(p.reference, p.scored, trial + ", scored");
 }
 
+// The three passes over the population as it stands, after stale outputs: the same.
+void ExpectSamePassesOverStaleOutputs(RunMaker& maker, BlockEvaluator& evaluator, const std::string& trial)
+{
+    maker.fillStaleOutputs();
+    const std::vector<double> stale(state.arrays.pResultadoMultigenes.begin(), state.arrays.pResultadoMultigenes.end());
+    ExpectSamePasses(AllPasses(stale, evaluator), trial);
+}
+
 // Per gene and sample as the testing paths evaluate slot 0 one sample at a time: bit g set when
 // gene g fails; the values of the others in `values` (sample by sample, gene by gene).
 std::vector<uint64_t> ReferenceModelGenes(std::vector<double>& values)
@@ -493,11 +501,47 @@ TEST_F(ENGINE_SUITE(BlockEvaluationTest), SamplesChangedInPlaceBetweenPassesAreT
             default:
                 break;
             }
-            maker.fillStaleOutputs();
-            const std::vector<double> stale(state.arrays.pResultadoMultigenes.begin(),
-                                            state.arrays.pResultadoMultigenes.end());
-            ExpectSamePasses(AllPasses(stale, evaluator),
-                             "trial " + std::to_string(trial) + ", change " + std::to_string(change));
+            ExpectSamePassesOverStaleOutputs(maker, evaluator,
+                                             "trial " + std::to_string(trial) + ", change " + std::to_string(change));
+            if (::testing::Test::HasFailure())
+                return;
+        }
+    }
+}
+
+// Samples too many to keep a copy of (taken anew by every pass) with functions whose values on the
+// columns the evaluator derives once and keeps while the samples stay the same: a sample changed in
+// place, or made one on which a function fails, is taken, as the reference takes it.
+TEST_F(ENGINE_SUITE(BlockEvaluationTest), DerivedColumnsFollowSamplesChangedInPlace)
+{
+    BlockEvaluator evaluator;
+    for (uint32_t trial = 0; trial < 3; ++trial) {
+        RunMaker maker(50000 + trial);
+        SyntheticRun run = maker.run();
+        run.functions.clear();
+        for (const Long f : {0, 1, 2, 3})
+            run.functions.push_back(NativeItem(f, 2, RunMaker::Name('f', f)));
+        for (const Long f : {7, 9, 18, 26, 32})
+            run.functions.push_back(NativeItem(f, 1, RunMaker::Name('f', f)));
+        run.samples.assign(40000, std::vector<double>(4));
+        for (std::vector<double>& row : run.samples)
+            for (double& v : row)
+                v = maker.uniform(0.5, 3.0);
+        run.chromosomes = 16;
+        run.head = 4;
+        run.linking = '+';
+        ASSERT_TRUE(install(maker, trial, run));
+        const Long middle = state.settings.nSamples / 2;
+        for (int change = 0; change < 4; ++change) {
+            double* row = state.sampleMatrix.row(middle);
+            if (change == 1)
+                row[0] += 0.25;
+            else if (change == 2)
+                row[1] = -row[1];  // ln fails there
+            else if (change == 3)
+                row[2] = 800.0;  // exp overflows there
+            ExpectSamePassesOverStaleOutputs(maker, evaluator,
+                                             "trial " + std::to_string(trial) + ", change " + std::to_string(change));
             if (::testing::Test::HasFailure())
                 return;
         }

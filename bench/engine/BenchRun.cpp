@@ -24,13 +24,24 @@ std::vector<NativeFunction> Functions(FunctionSet set)
         const std::vector<NativeFunction> more{
             {7, 1, "Exp"}, {18, 1, "Sin"}, {19, 1, "Cos"}, {26, 1, "Atan"}, {32, 1, "Tanh"}};
         functions.insert(functions.end(), more.begin(), more.end());
+    } else if (set == FunctionSet::Elementary) {
+        const std::vector<NativeFunction> more{
+            {6, 1, "Sqrt"}, {7, 1, "Exp"}, {9, 1, "Ln"}, {18, 1, "Sin"}, {19, 1, "Cos"}};
+        functions.insert(functions.end(), more.begin(), more.end());
     }
     return functions;
 }
 
 const char* FunctionSetName(FunctionSet set)
 {
-    return set == FunctionSet::Arithmetic ? "arithmetic" : "transcendental";
+    switch (set) {
+    case FunctionSet::Arithmetic:
+        return "arithmetic";
+    case FunctionSet::Transcendental:
+        return "transcendental";
+    default:
+        return "elementary";
+    }
 }
 
 std::vector<std::vector<double>> SampleRows(int count)

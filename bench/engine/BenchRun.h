@@ -11,8 +11,9 @@
 namespace enginebench {
 
 enum class FunctionSet {
-    Arithmetic,     // + - * /
-    Transcendental  // + - * / and exp, sin, cos, atan, tanh
+    Arithmetic,      // + - * /
+    Transcendental,  // + - * / and exp, sin, cos, atan, tanh
+    Elementary       // + - * / and sqrt, exp, ln, sin, cos: the set of most symbolic regression
 };
 
 struct NativeFunction {

@@ -168,7 +168,7 @@ void BM_HandWrittenChromosome(benchmark::State& st)
 
 void EvaluationSizes(benchmark::internal::Benchmark* b)
 {
-    for (const int set : {0, 1})
+    for (const int set : {0, 1, 2})
         for (const int samples : {20, 100, 300, 1000, 100000})
             b->Args({set, samples});
 }

@@ -27,6 +27,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 extern char** environ;
@@ -49,16 +50,16 @@ QTemporaryDir& Folder()
     return dir;
 }
 
-// A run file of the arithmetic set, head 10, 3 genes, `chromosomes` and `samples`; written once
-// per shape.
-const QByteArray& RunFile(int chromosomes, int samples)
+// A run file of a function set (the arithmetic one unless named), head 10, 3 genes, `chromosomes`
+// and `samples`; written once per shape.
+const QByteArray& RunFile(int chromosomes, int samples, FunctionSet set = FunctionSet::Arithmetic)
 {
-    static std::map<std::pair<int, int>, QByteArray> files;
-    QByteArray& path = files[{chromosomes, samples}];
+    static std::map<std::tuple<int, int, FunctionSet>, QByteArray> files;
+    QByteArray& path = files[{chromosomes, samples, set}];
     if (!path.isEmpty())
         return path;
     std::vector<FixtureItem> functions;
-    for (const NativeFunction& f : Functions(FunctionSet::Arithmetic))
+    for (const NativeFunction& f : Functions(set))
         functions.push_back(enginetest::NativeFunction(f.number, f.arity, f.symbol));
     RunFileFixture fixture;
     fixture.set("set_gen#Chromosomes", chromosomes)
@@ -67,7 +68,10 @@ const QByteArray& RunFile(int chromosomes, int samples)
         .setFunctions(functions)
         .setSamples(1, SampleRows(samples))
         .setSamples(2, SampleRows(10));
-    path = fixture.write(Folder().filePath(QString("run-%1-%2.dov").arg(chromosomes).arg(samples))).toUtf8();
+    path = fixture
+               .write(Folder().filePath(
+                   QString("run-%1-%2-%3.dov").arg(FunctionSetName(set)).arg(chromosomes).arg(samples)))
+               .toUtf8();
     return path;
 }
 
@@ -279,9 +283,10 @@ void BM_EvolutionPeakMemory(benchmark::State& st)
     st.counters["idle_MB"] = idle;
 }
 
-// Whole generations of a population of 1,000 at 1,000, 10,000 and 100,000 samples, as EvolveMainFF
-// runs them: generations per second of wall-clock time between the first and the last progress
-// report, and the threads that most generations ran on; the share of the evolution's time spent in the
+// Whole generations of a population of 1,000 at 1,000, 10,000 and 100,000 samples, of the
+// arithmetic set and of the elementary one (+ - * / sqrt exp ln sin cos), as EvolveMainFF runs
+// them: generations per second of wall-clock time between the first and the last progress report,
+// and the threads that most generations ran on; the share of the evolution's time spent in the
 // evaluation (with the fitness of the groups that other threads share), the fitness, the
 // statistics and the breeding, and how many times the evaluation alone a generation takes; the
 // set-up before the first evaluation, as timed inside the engine and as the time to the first
@@ -291,7 +296,9 @@ void BM_WholeGenerations(benchmark::State& st)
 {
     const int samples = static_cast<int>(st.range(0));
     const int generations = static_cast<int>(st.range(1));
-    const QByteArray& runPath = RunFile(1000, samples);
+    const auto set = static_cast<FunctionSet>(st.range(2));
+    st.SetLabel(FunctionSetName(set));
+    const QByteArray& runPath = RunFile(1000, samples, set);
     const QByteArray bestPath = Folder().filePath("best.bin").toUtf8();
     double spans = 0.0;
     double setupFromOutside = 0.0;
@@ -416,9 +423,12 @@ BENCHMARK(BM_SmallRuns)
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeGenerations)
-    ->Args({1000, 200})
-    ->Args({10000, 40})
-    ->Args({100000, 6})
+    ->Args({1000, 200, static_cast<int>(FunctionSet::Arithmetic)})
+    ->Args({10000, 40, static_cast<int>(FunctionSet::Arithmetic)})
+    ->Args({100000, 6, static_cast<int>(FunctionSet::Arithmetic)})
+    ->Args({1000, 100, static_cast<int>(FunctionSet::Elementary)})
+    ->Args({10000, 20, static_cast<int>(FunctionSet::Elementary)})
+    ->Args({100000, 4, static_cast<int>(FunctionSet::Elementary)})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
