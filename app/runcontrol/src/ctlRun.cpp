@@ -471,7 +471,7 @@ void ctlRun::ShowRunValues(const std::shared_ptr<IDictionary>& pParameters)
         for (const int index : {1, 7, 2})
             lblVal_[index]->setText(QStringLiteral(" --"));
     } else {
-        setBestFitnessText(shell::ValueText(NumberText(current->TrainingFitness())));
+        lblVal_[1]->setText(shell::ValueText(NumberText(current->TrainingFitness())));
         lblVal_[2]->setText(shell::FitnessText(NumberText(current->TrainingRSquare())));
     }
     lblTrainFitness_->setText(lblVal_[1]->text());

@@ -2,6 +2,7 @@
 
 #include "runcontrol/ChartLaps.h"
 #include "runcontrol/ChartText.h"
+#include "runcontrol/EvolutionSeries.h"
 #include "runcontrol/RunParameters.h"
 #include "runcontrol/RunTexts.h"
 
@@ -157,6 +158,11 @@ void EvolutionFigures::TestEnd(double pFitness, double pRSquare)
     testMaxFitness_ = LiveText(testingMaximum_);
 }
 
+QString EvolutionFigures::ChangeTime() const
+{
+    return GeneralDateText(changeTime_);
+}
+
 void EvolutionFigures::setBestFitnessText(const QString& pText)
 {
     if (bestFitness_ == pText)
@@ -204,12 +210,6 @@ void EvolutionFigures::countDrawPoint()
 
 QString EvolutionFigures::chartText() const
 {
-    const struct {
-        std::uint32_t colour;
-        float maximum;
-        const char* name;
-    } shown[] = {
-        {255, seriesMaximum_, "Best Fitness"}, {0xFF0000, seriesMaximum_, "Avg Fitness"}, {32768, 1.0f, "R-square"}};
     QString text = QStringLiteral("<chart leftMax='%1' rightMax='1' last='%2'>")
                        .arg(ChartText::escaped(chartMaximum_))
                        .arg(drawPoints_);
@@ -217,10 +217,12 @@ QString EvolutionFigures::chartText() const
         QStringList values;
         for (std::int32_t j = 0; j < drawPoints_; ++j)
             values << ChartText::singleText(series_[i].points[static_cast<size_t>(j)]);
+        const EvolutionSeries::Look& look = EvolutionSeries::Looks[i];
+        const float maximum = look.onFitnessScale ? seriesMaximum_ : 1.0f;
         text += QStringLiteral("<series ix='%1' cl='%2' vis='-1' name='%3' maxval='%4'>")
                     .arg(i)
-                    .arg(shown[i].colour)
-                    .arg(ChartText::escaped(QLatin1String(shown[i].name)), ChartText::singleText(shown[i].maximum));
+                    .arg(look.colour)
+                    .arg(ChartText::escaped(QLatin1String(look.name)), ChartText::singleText(maximum));
         text += values.join(QLatin1Char(' ')) + QStringLiteral("</series> ");
     }
     return text + QStringLiteral("</chart>");
@@ -251,7 +253,7 @@ void EvolutionFigures::Save(Run& pRun, std::int32_t pCondition, const QString& p
     for (size_t i = 0; i < confusion_.size(); ++i)
         store(parameters, "results_status", cells[i], confusion ? confusion_[i].trimmed() : QStringLiteral("--"), Text);
     store(parameters, "run_status", "ChangedGen", laidOut(changedGeneration_), Text);
-    store(parameters, "run_status", "ChangeTime", laidOut(GeneralDateText(changeTime_)), Text);
+    store(parameters, "run_status", "ChangeTime", laidOut(ChangeTime()), Text);
     store(parameters, "run_status", "PlotChart", showChart_ ? QStringLiteral("1") : QStringLiteral("0"), vbBoolean);
     store(parameters, "run_status", "BackupOnChange",
           ParameterFlag(QStringLiteral("run_status#BackupOnChange"), pRun) ? QStringLiteral("1") : QStringLiteral("0"),
