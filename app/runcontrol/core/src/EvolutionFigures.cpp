@@ -183,16 +183,16 @@ void EvolutionFigures::plot(double pBest, double pAverage, double pRSquare)
     countDrawPoint();
 }
 
-// The chart keeps laps of 500 points: the first point after a full lap is held, and the next one
-// opens the new lap with it.
+// The chart's laps.
 void EvolutionFigures::addPoint(Series& pSeries, float pValue)
 {
-    if (pSeries.current >= ChartLaps::LapPoints) {
-        if (pSeries.current == ChartLaps::LapPoints && !pSeries.held) {
-            pSeries.held = true;
-            pSeries.heldValue = pValue;
-            return;
-        }
+    const ChartLaps::PointStep step = ChartLaps::StepFor(pSeries.current, pSeries.held);
+    if (step == ChartLaps::PointStep::Hold) {
+        pSeries.held = true;
+        pSeries.heldValue = pValue;
+        return;
+    }
+    if (step == ChartLaps::PointStep::OpenLap) {
         pSeries.current = 0;
         if (pSeries.held) {
             pSeries.held = false;
