@@ -71,6 +71,29 @@ void store(IDictionary& pParameters, const char* pNamespace, const char* pElemen
 
 }  // namespace
 
+CurrentModelFigures CurrentModelFiguresOf(Run& pRun)
+{
+    const std::shared_ptr<Model> current = pRun.RunModels()->CurrentModel();
+    auto failed = [&](const QString& pKey) { return NumberIn(ParameterText(pKey, pRun)).value_or(0) > 0; };
+    CurrentModelFigures figures;
+    figures.trainingFailed = failed(QStringLiteral("results_status#train_CalcErrors"));
+    figures.trainingFitness = figures.trainingFailed ? QStringLiteral(" --") : valueText(current->TrainingFitness());
+    figures.trainingRSquare = figures.trainingFailed ? QStringLiteral(" --") : fitnessText(current->TrainingRSquare());
+    const bool testingFailed = failed(QStringLiteral("results_status#test_CalcErrors"));
+    figures.testingFitness = testingFailed ? QStringLiteral(" --") : valueText(current->TestingFitness());
+    figures.testingRSquare = testingFailed ? QStringLiteral(" --") : fitnessText(current->TestingRSquare());
+    figures.testingMaxFitness = valueText(current->TestingFitnessMax());
+    return figures;
+}
+
+QString TestingMaximumText(Run& pRun, const QString& pShown)
+{
+    if (pRun.GetDataSet(dsTestingSet) == nullptr)
+        return pShown;
+    const double maximum = pRun.MaxFitness(dsTestingSet);
+    return maximum < 0 ? QStringLiteral(" --") : NumberText(maximum);
+}
+
 void EvolutionFigures::Start(Run& pRun, bool pRestart)
 {
     initialPhase_ = true;
@@ -87,23 +110,12 @@ void EvolutionFigures::Start(Run& pRun, bool pRestart)
     if (!pRestart)
         testFitness_ = testRSquare_ = testMaxFitness_ = QString();
     if (!pRestart && pRun.RunModels()->count() > 0) {
-        const std::shared_ptr<Model> current = pRun.RunModels()->CurrentModel();
+        const CurrentModelFigures current = CurrentModelFiguresOf(pRun);
         // A best fitness that the evolution does not change is no change.
-        const bool trainingFailed =
-            NumberIn(ParameterText(QStringLiteral("results_status#train_CalcErrors"), pRun)).value_or(0) > 0;
-        bestFitness_ = laidOut(trainingFailed ? QStringLiteral(" --") : valueText(current->TrainingFitness()));
-        const bool failed =
-            NumberIn(ParameterText(QStringLiteral("results_status#test_CalcErrors"), pRun)).value_or(0) > 0;
-        testFitness_ = failed ? QStringLiteral(" --") : valueText(current->TestingFitness());
-        testRSquare_ = failed ? QStringLiteral(" --") : fitnessText(current->TestingRSquare());
-        testMaxFitness_ = valueText(current->TestingFitnessMax());
-        if (pRun.GetDataSet(dsTestingSet) != nullptr) {
-            const QString maximum = NumberText(pRun.MaxFitness(dsTestingSet));
-            if (testMaxFitness_.isEmpty() || testMaxFitness_ != maximum)
-                testMaxFitness_ = maximum;
-            if (NumberIn(testMaxFitness_).value_or(0) < 0)
-                testMaxFitness_ = QStringLiteral(" --");
-        }
+        bestFitness_ = laidOut(current.trainingFitness);
+        testFitness_ = current.testingFitness;
+        testRSquare_ = current.testingRSquare;
+        testMaxFitness_ = TestingMaximumText(pRun, current.testingMaxFitness);
     }
     const double maximum = pRun.MaxFitness(dsTrainingSet);
     chartMaximum_ = NumberText(maximum);

@@ -11,6 +11,22 @@ class Run;
 
 namespace runcontrol {
 
+// The figures of a run's current model as the panel shows them at rest; " --" for those that
+// failed to compute.
+struct CurrentModelFigures {
+    bool trainingFailed = false;
+    QString trainingFitness;
+    QString trainingRSquare;
+    QString testingFitness;
+    QString testingRSquare;
+    QString testingMaxFitness;
+};
+// The run has models.
+CurrentModelFigures CurrentModelFiguresOf(Run& pRun);
+// The testing maximum fitness shown for a run with a testing set: the run's, " --" when below 0;
+// pShown for a run without one.
+QString TestingMaximumText(Run& pRun, const QString& pShown);
+
 // The figures of an evolution as the run panel shows them and keeps them in the run's parameters
 // when the evolution ends (run_status, set_calc and results_status): the generation, the best and
 // average fitness, the R-square, the maximum fitness, the confusion matrix, the generation of the
