@@ -230,14 +230,13 @@ void Chart::AddPoint(int32_t pSeries, float pValue, bool IsValid)
     if (!ready() || pSeries < 0 || pSeries >= SeriesCount)
         return;
     ChartSeries& s = (*series_)[static_cast<size_t>(pSeries)];
-    if (s.CurrentPoint >= LapPoints || s.CurrentPoint < 0) {
-        // The first point after a full lap is held, so that a run ending there keeps its lap on
-        // show; the next point opens the new lap with it.
-        HeldPoint& held = held_[static_cast<size_t>(pSeries)];
-        if (s.CurrentPoint == LapPoints && !held.present) {
-            held = {pValue, IsValid, true};
-            return;
-        }
+    HeldPoint& held = held_[static_cast<size_t>(pSeries)];
+    const ChartLaps::PointStep step = ChartLaps::StepFor(s.CurrentPoint, held.present);
+    if (step == ChartLaps::PointStep::Hold) {
+        held = {pValue, IsValid, true};
+        return;
+    }
+    if (step == ChartLaps::PointStep::OpenLap) {
         s.CurrentPoint = 0;
         startLap(pSeries);
         if (held.present) {

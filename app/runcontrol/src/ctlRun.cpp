@@ -382,13 +382,7 @@ void ctlRun::fill(std::shared_ptr<Run> pRun)
     const QString trainMax = NumberText(run.MaxFitness(dsTrainingSet));
     if (lblTrainMaxFitness_->text().isEmpty() || NumberIn(lblTrainMaxFitness_->text()) != run.MaxFitness(dsTrainingSet))
         lblTrainMaxFitness_->setText(trainMax);
-    if (run.GetDataSet(dsTestingSet) != nullptr) {
-        const QString testMax = NumberText(run.MaxFitness(dsTestingSet));
-        if (lblTestMaxFitness_->text().isEmpty() || lblTestMaxFitness_->text() != testMax)
-            lblTestMaxFitness_->setText(testMax);
-        if (NumberIn(lblTestMaxFitness_->text()).value_or(0) < 0)
-            lblTestMaxFitness_->setText(QStringLiteral(" --"));
-    }
+    lblTestMaxFitness_->setText(TestingMaximumText(run, lblTestMaxFitness_->text()));
     FormatLabels();
     if (run.HasModels()) {
         if (hasReadyModel())
@@ -467,25 +461,18 @@ void ctlRun::ShowRunValues(const std::shared_ptr<IDictionary>& pParameters)
     const bool bestOnTraining = shell::MadeByEvolution(*current) && shell::CurrentIsBest(models, dsTrainingSet);
     const bool bestOnTesting = !hasTestingFigures() || shell::NoneBeatsCurrent(models, dsTestingSet);
     showCaptions(bestOnTraining, bestOnTesting, models.CurrentModelIndex());
-    if (NumberIn(ParameterText(QStringLiteral("results_status#train_CalcErrors"), run)).value_or(0) > 0) {
-        for (const int index : {1, 7, 2})
-            lblVal_[index]->setText(QStringLiteral(" --"));
-    } else {
-        setBestFitnessText(shell::ValueText(NumberText(current->TrainingFitness())));
-        lblVal_[2]->setText(shell::FitnessText(NumberText(current->TrainingRSquare())));
-    }
+    const CurrentModelFigures figures = CurrentModelFiguresOf(run);
+    lblVal_[1]->setText(figures.trainingFitness);
+    lblVal_[2]->setText(figures.trainingRSquare);
+    if (figures.trainingFailed)
+        lblVal_[7]->setText(QStringLiteral(" --"));
     lblTrainFitness_->setText(lblVal_[1]->text());
     lblTrainRsquare_->setText(lblVal_[2]->text());
     lblVal_[6]->setText(NumberText(current->TrainingFitnessMax()));
     lblTrainMaxFitness_->setText(lblVal_[6]->text());
-    if (NumberIn(ParameterText(QStringLiteral("results_status#test_CalcErrors"), run)).value_or(0) > 0) {
-        lblTestFitness_->setText(QStringLiteral(" --"));
-        lblTestRsquare_->setText(QStringLiteral(" --"));
-    } else {
-        lblTestFitness_->setText(shell::ValueText(NumberText(current->TestingFitness())));
-        lblTestRsquare_->setText(shell::FitnessText(NumberText(current->TestingRSquare())));
-    }
-    lblTestMaxFitness_->setText(shell::ValueText(NumberText(current->TestingFitnessMax())));
+    lblTestFitness_->setText(figures.testingFitness);
+    lblTestRsquare_->setText(figures.testingRSquare);
+    lblTestMaxFitness_->setText(figures.testingMaxFitness);
     if (shell::EvolutionBasisChanged(run)) {
         hideEvolutionFigures();
         showNote(QStringLiteral("The data, the fitness function or a user function changed after the last "

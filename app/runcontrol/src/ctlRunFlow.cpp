@@ -31,7 +31,6 @@
 #include "utilities/PassOver.h"
 
 #include <QComboBox>
-#include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -177,6 +176,7 @@ void ctlRun::cmdResAction_Click(std::int32_t pIndex)
     // A number typed into a box (the stop value) is settled before the run reads its settings.
     shell::CommitNumberBoxes(*window());
     stopPressed_ = false;
+    engineStarts_ = 0;
     std::exception_ptr failure;
     bool ended = false;
     try {
@@ -223,7 +223,6 @@ void ctlRun::StartRefused(const StepMessage& pMessage, bool /*pRestart*/)
 
 void ctlRun::Starting()
 {
-    InitialTries_ = 0;
     // A start the engine refuses before its first generation puts these back.
     before_ = panelBefore();
     host_.BeforeRunStarts(*this);
@@ -251,13 +250,13 @@ void ctlRun::EngineStarting()
 {
     cmdStop_->setEnabled(true);
     InitChart();
-    RunCategory_ = boundRun_->ProblemCategory();
+    // A restart of a chain goes on from the figures of the run before it.
+    figures_.Start(*boundRun_, engineStarts_++ > 0);
     SetRunningState();
-    lblVal_[4]->setText(QStringLiteral("0"));
-    lblVal_[5]->setText(GeneralDateText(QDateTime::currentDateTime()));
+    lblVal_[4]->setText(figures_.ChangedGeneration());
+    lblVal_[5]->setText(figures_.ChangeTime());
     ContinueFlag_ = 1;
     FirstReportPending_ = true;
-    InitialPhase_ = true;
 }
 
 void ctlRun::EngineEnded(std::int32_t /*pResult*/, const ResultHandling& pHandling,
@@ -385,7 +384,6 @@ void ctlRun::EndRun()
         isZero(lblVal_[0]->text()))
         lblActualGeneration_->setText(QStringLiteral("Generation:"));
     showFirstPopulationNote();
-    InitialTries_ = 0;
     // A run the complexity increase stopped leaves the parameters to the next run of its chain.
     const bool chainGoesOn = aci_.Enabled() && aci_.Stopped();
     if (!chainGoesOn)

@@ -2,6 +2,7 @@
 #include "runcontrol/ctlRun.h"
 
 #include "runcontrol/Chart.h"
+#include "runcontrol/EvolutionSeries.h"
 #include "runcontrol/RunTexts.h"
 
 #include "StatusBanner.h"
@@ -16,7 +17,6 @@
 #include "utilities/PassOver.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QLabel>
 
 #include <cmath>
@@ -26,26 +26,8 @@ namespace runcontrol {
 
 namespace {
 
-constexpr std::uint32_t Red = 255;
-constexpr std::uint32_t Blue = 0xFF0000;
-constexpr std::uint32_t Green = 32768;
 // The engine's tolerance when it compares a fitness with the maximum.
 constexpr double MaxFitnessTolerance = 1e-11;
-
-QString liveValueText(double value)
-{
-    return QLatin1Char(' ') + shell::ValueText(NumberText(value));
-}
-
-QString liveFitnessText(double value)
-{
-    return QLatin1Char(' ') + shell::FitnessText(NumberText(value));
-}
-
-QString nowText()
-{
-    return GeneralDateText(QDateTime::currentDateTime());
-}
 
 }  // namespace
 
@@ -53,32 +35,21 @@ void ctlRun::InitUpdateScreen(double pMelhorFitness, double pAverageFitness, dou
                               std::int32_t /*pGeneration*/, std::int32_t pTP, std::int32_t pFN, std::int32_t pFP,
                               std::int32_t pTN, std::int32_t& pCancel)
 {
-    shell::runReported(context_.errObj(), QStringLiteral("DOVRegressionTool_ctlRunner_InitUpdateScreen"),
-                       shell::OnFailure::Raise, [&] {
-                           if (InitialTries_ == 0) {
-                               ShowStatus(QStringLiteral("Initializing..."));
-                               lblActualGeneration_->setText(QStringLiteral("Try:"));
-                           }
-                           ++InitialTries_;
-                           lblVal_[0]->setText(QStringLiteral(" %1").arg(InitialTries_));
-                           QCoreApplication::processEvents();
-                           pCancel = ContinueFlag_;
-
-                           lblVal_[7]->setText(LiveText(pAverageFitness));
-                           setBestFitnessText(liveValueText(pMelhorFitness));
-                           lblVal_[2]->setText(liveFitnessText(pRSquare));
-                           lblVal_[6]->setText(LiveText(pFitnessMax));
-                           lblTrainMaxFitness_->setText(lblVal_[6]->text());
-                           if (RunCategory_ == Classification)
-                               showConfusionMatrix(pTP, pFN, pFP, pTN);
-                           if (pMelhorFitness > 0) {
-                               lblVal_[0]->setText(QStringLiteral(" 0"));
-                               lblVal_[4]->setText(QStringLiteral(" 0"));
-                               lblVal_[5]->setText(nowText());
-                               if (ShowChart_)
-                                   plotGeneration(pMelhorFitness, pAverageFitness, pRSquare);
-                           }
-                       });
+    shell::runReported(
+        context_.errObj(), QStringLiteral("DOVRegressionTool_ctlRunner_InitUpdateScreen"), shell::OnFailure::Raise,
+        [&] {
+            if (figures_.InitialTries() == 0) {
+                ShowStatus(QStringLiteral("Initializing..."));
+                lblActualGeneration_->setText(QStringLiteral("Try:"));
+            }
+            figures_.InitReport(pMelhorFitness, pAverageFitness, pRSquare, pFitnessMax, {pTP, pFN, pFP, pTN});
+            showFigures();
+            lblTrainMaxFitness_->setText(lblVal_[6]->text());
+            if (ShowChart_ && pMelhorFitness > 0)
+                plotGeneration(pMelhorFitness, pAverageFitness, pRSquare);
+            QCoreApplication::processEvents();
+            pCancel = ContinueFlag_;
+        });
 }
 
 void ctlRun::EvolUpdateScreen(double pMelhorFitness, double pAverageFitness, double pRSquare, double pFitnessMax,
@@ -89,19 +60,13 @@ void ctlRun::EvolUpdateScreen(double pMelhorFitness, double pAverageFitness, dou
         passOver("showing the evolving status: the run goes on without it",
                  [&] { ShowStatus(QStringLiteral("Evolving...")); });
         lblActualGeneration_->setText(QStringLiteral("Generation:"));
-        InitialTries_ = 0;
         FirstReportPending_ = false;
-        InitialPhase_ = false;
     }
     passOver("showing a generation's figures: the run goes on without them", [&] {
-        lblVal_[0]->setText(QStringLiteral(" %1").arg(pGeneration));
-        setBestFitnessText(LiveText(pMelhorFitness));
-        lblVal_[6]->setText(LiveText(pFitnessMax));
-        lblVal_[7]->setText(LiveText(pAverageFitness));
+        figures_.GenerationReport(pGeneration, pMelhorFitness, pAverageFitness, pRSquare, pFitnessMax,
+                                  {pTP, pFN, pFP, pTN});
+        showFigures();
     });
-    lblVal_[2]->setText(std::isfinite(pRSquare) && pRSquare >= 0 ? LiveText(pRSquare) : QStringLiteral(" UNDEFINED"));
-    if (RunCategory_ == Classification)
-        showConfusionMatrix(pTP, pFN, pFP, pTN);
     if (ShowChart_)
         passOver("plotting a generation: the run goes on without the point",
                  [&] { plotGeneration(pMelhorFitness, pAverageFitness, pRSquare); });
@@ -139,9 +104,10 @@ void ctlRun::TestEnd(double pFitness, double pRSquare, double /*pMaxFitness*/)
             for (QLabel* label : {lblTestFitness_, lblTestRsquare_, lblTestMaxFitness_})
                 label->setText(QStringLiteral(" --"));
         } else {
-            lblTestFitness_->setText(shell::ValueText(NumberText(pFitness)));
-            lblTestRsquare_->setText(shell::FitnessText(NumberText(pRSquare)));
-            lblTestMaxFitness_->setText(LiveText(boundRun_->MaxFitness(dsTestingSet)));
+            figures_.TestEnd(pFitness, pRSquare);
+            lblTestFitness_->setText(figures_.TestFitness());
+            lblTestRsquare_->setText(figures_.TestRSquare());
+            lblTestMaxFitness_->setText(figures_.TestMaxFitness());
         }
     });
     ContinueFlag_ = 0;
@@ -156,17 +122,18 @@ void ctlRun::cmdStop_Click()
                        });
 }
 
-// The best fitness's text; a change of the text (outside the initial search and loading) records
-// the generation and time of the change.
-void ctlRun::setBestFitnessText(const QString& pText)
+// The figures of the evolution's last report.
+void ctlRun::showFigures()
 {
-    if (lblVal_[1]->text() == pText)
-        return;
-    lblVal_[1]->setText(pText);
-    if (loading_ || InitialPhase_)
-        return;
-    lblVal_[4]->setText(lblVal_[0]->text().trimmed());
-    lblVal_[5]->setText(nowText());
+    lblVal_[0]->setText(figures_.Generation());
+    lblVal_[1]->setText(figures_.BestFitness());
+    lblVal_[2]->setText(figures_.RSquare());
+    lblVal_[4]->setText(figures_.ChangedGeneration());
+    lblVal_[5]->setText(figures_.ChangeTime());
+    lblVal_[6]->setText(figures_.MaxFitness());
+    lblVal_[7]->setText(figures_.AverageFitness());
+    for (int i = 0; i < lblConfMatrix_.size(); ++i)
+        lblConfMatrix_[i]->setText(figures_.Confusion()[static_cast<size_t>(i)]);
 }
 
 void ctlRun::showCaptions(bool pBestOnTraining, bool pBestOnTesting, std::int32_t pModel)
@@ -198,13 +165,6 @@ void ctlRun::showFirstPopulationNote()
                             "generation 0."));
 }
 
-void ctlRun::showConfusionMatrix(std::int32_t pTP, std::int32_t pFN, std::int32_t pFP, std::int32_t pTN)
-{
-    const std::int32_t counts[] = {pTP, pFN, pFP, pTN};
-    for (int i = 0; i < 4; ++i)
-        lblConfMatrix_[i]->setText(QString::number(counts[i]));
-}
-
 // One point per series; an R-square below 0 is plotted as 0.
 void ctlRun::plotGeneration(double pBest, double pAverage, double pRSquare)
 {
@@ -220,18 +180,14 @@ void ctlRun::InitChart()
         rtChart_->Init();
         const double maxFitness = boundRun_ ? boundRun_->MaxFitness(dsTrainingSet) : 0;
         rtChart_->SetLeftAxisMaxValue(NumberText(maxFitness));
-        const struct {
-            std::uint32_t colour;
-            double maximum;
-            const char* name;
-        } series[] = {{Red, maxFitness, "Best Fitness"}, {Blue, maxFitness, "Avg Fitness"}, {Green, 1.0, "R-square"}};
         for (std::int32_t i = 0; i < 3; ++i) {
+            const EvolutionSeries::Look& look = EvolutionSeries::Looks[static_cast<size_t>(i)];
             if (i == 2)
                 rtChart_->SetRightAxisMaxValue(QStringLiteral("1"));
-            rtChart_->SetSeriesColor(i, series[i].colour);
+            rtChart_->SetSeriesColor(i, look.colour);
             rtChart_->SetSeriesVisibility(i, true);
-            rtChart_->SetSeriesMaxValue(i, static_cast<float>(series[i].maximum));
-            rtChart_->SetSeriesName(i, QString::fromLatin1(series[i].name));
+            rtChart_->SetSeriesMaxValue(i, static_cast<float>(look.onFitnessScale ? maxFitness : 1.0));
+            rtChart_->SetSeriesName(i, QString::fromLatin1(look.name));
         }
     });
 }

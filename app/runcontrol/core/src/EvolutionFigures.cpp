@@ -2,6 +2,7 @@
 
 #include "runcontrol/ChartLaps.h"
 #include "runcontrol/ChartText.h"
+#include "runcontrol/EvolutionSeries.h"
 #include "runcontrol/RunParameters.h"
 #include "runcontrol/RunTexts.h"
 
@@ -70,6 +71,29 @@ void store(IDictionary& pParameters, const char* pNamespace, const char* pElemen
 
 }  // namespace
 
+CurrentModelFigures CurrentModelFiguresOf(Run& pRun)
+{
+    const std::shared_ptr<Model> current = pRun.RunModels()->CurrentModel();
+    auto failed = [&](const QString& pKey) { return NumberIn(ParameterText(pKey, pRun)).value_or(0) > 0; };
+    CurrentModelFigures figures;
+    figures.trainingFailed = failed(QStringLiteral("results_status#train_CalcErrors"));
+    figures.trainingFitness = figures.trainingFailed ? QStringLiteral(" --") : valueText(current->TrainingFitness());
+    figures.trainingRSquare = figures.trainingFailed ? QStringLiteral(" --") : fitnessText(current->TrainingRSquare());
+    const bool testingFailed = failed(QStringLiteral("results_status#test_CalcErrors"));
+    figures.testingFitness = testingFailed ? QStringLiteral(" --") : valueText(current->TestingFitness());
+    figures.testingRSquare = testingFailed ? QStringLiteral(" --") : fitnessText(current->TestingRSquare());
+    figures.testingMaxFitness = valueText(current->TestingFitnessMax());
+    return figures;
+}
+
+QString TestingMaximumText(Run& pRun, const QString& pShown)
+{
+    if (pRun.GetDataSet(dsTestingSet) == nullptr)
+        return pShown;
+    const double maximum = pRun.MaxFitness(dsTestingSet);
+    return maximum < 0 ? QStringLiteral(" --") : NumberText(maximum);
+}
+
 void EvolutionFigures::Start(Run& pRun, bool pRestart)
 {
     initialPhase_ = true;
@@ -86,23 +110,12 @@ void EvolutionFigures::Start(Run& pRun, bool pRestart)
     if (!pRestart)
         testFitness_ = testRSquare_ = testMaxFitness_ = QString();
     if (!pRestart && pRun.RunModels()->count() > 0) {
-        const std::shared_ptr<Model> current = pRun.RunModels()->CurrentModel();
+        const CurrentModelFigures current = CurrentModelFiguresOf(pRun);
         // A best fitness that the evolution does not change is no change.
-        const bool trainingFailed =
-            NumberIn(ParameterText(QStringLiteral("results_status#train_CalcErrors"), pRun)).value_or(0) > 0;
-        bestFitness_ = laidOut(trainingFailed ? QStringLiteral(" --") : valueText(current->TrainingFitness()));
-        const bool failed =
-            NumberIn(ParameterText(QStringLiteral("results_status#test_CalcErrors"), pRun)).value_or(0) > 0;
-        testFitness_ = failed ? QStringLiteral(" --") : valueText(current->TestingFitness());
-        testRSquare_ = failed ? QStringLiteral(" --") : fitnessText(current->TestingRSquare());
-        testMaxFitness_ = valueText(current->TestingFitnessMax());
-        if (pRun.GetDataSet(dsTestingSet) != nullptr) {
-            const QString maximum = NumberText(pRun.MaxFitness(dsTestingSet));
-            if (testMaxFitness_.isEmpty() || testMaxFitness_ != maximum)
-                testMaxFitness_ = maximum;
-            if (NumberIn(testMaxFitness_).value_or(0) < 0)
-                testMaxFitness_ = QStringLiteral(" --");
-        }
+        bestFitness_ = laidOut(current.trainingFitness);
+        testFitness_ = current.testingFitness;
+        testRSquare_ = current.testingRSquare;
+        testMaxFitness_ = TestingMaximumText(pRun, current.testingMaxFitness);
     }
     const double maximum = pRun.MaxFitness(dsTrainingSet);
     chartMaximum_ = NumberText(maximum);
@@ -157,6 +170,11 @@ void EvolutionFigures::TestEnd(double pFitness, double pRSquare)
     testMaxFitness_ = LiveText(testingMaximum_);
 }
 
+QString EvolutionFigures::ChangeTime() const
+{
+    return GeneralDateText(changeTime_);
+}
+
 void EvolutionFigures::setBestFitnessText(const QString& pText)
 {
     if (bestFitness_ == pText)
@@ -177,16 +195,16 @@ void EvolutionFigures::plot(double pBest, double pAverage, double pRSquare)
     countDrawPoint();
 }
 
-// The chart keeps laps of 500 points: the first point after a full lap is held, and the next one
-// opens the new lap with it.
+// The chart's laps.
 void EvolutionFigures::addPoint(Series& pSeries, float pValue)
 {
-    if (pSeries.current >= ChartLaps::LapPoints) {
-        if (pSeries.current == ChartLaps::LapPoints && !pSeries.held) {
-            pSeries.held = true;
-            pSeries.heldValue = pValue;
-            return;
-        }
+    const ChartLaps::PointStep step = ChartLaps::StepFor(pSeries.current, pSeries.held);
+    if (step == ChartLaps::PointStep::Hold) {
+        pSeries.held = true;
+        pSeries.heldValue = pValue;
+        return;
+    }
+    if (step == ChartLaps::PointStep::OpenLap) {
         pSeries.current = 0;
         if (pSeries.held) {
             pSeries.held = false;
@@ -204,12 +222,6 @@ void EvolutionFigures::countDrawPoint()
 
 QString EvolutionFigures::chartText() const
 {
-    const struct {
-        std::uint32_t colour;
-        float maximum;
-        const char* name;
-    } shown[] = {
-        {255, seriesMaximum_, "Best Fitness"}, {0xFF0000, seriesMaximum_, "Avg Fitness"}, {32768, 1.0f, "R-square"}};
     QString text = QStringLiteral("<chart leftMax='%1' rightMax='1' last='%2'>")
                        .arg(ChartText::escaped(chartMaximum_))
                        .arg(drawPoints_);
@@ -217,10 +229,12 @@ QString EvolutionFigures::chartText() const
         QStringList values;
         for (std::int32_t j = 0; j < drawPoints_; ++j)
             values << ChartText::singleText(series_[i].points[static_cast<size_t>(j)]);
+        const EvolutionSeries::Look& look = EvolutionSeries::Looks[i];
+        const float maximum = look.onFitnessScale ? seriesMaximum_ : 1.0f;
         text += QStringLiteral("<series ix='%1' cl='%2' vis='-1' name='%3' maxval='%4'>")
                     .arg(i)
-                    .arg(shown[i].colour)
-                    .arg(ChartText::escaped(QLatin1String(shown[i].name)), ChartText::singleText(shown[i].maximum));
+                    .arg(look.colour)
+                    .arg(ChartText::escaped(QLatin1String(look.name)), ChartText::singleText(maximum));
         text += values.join(QLatin1Char(' ')) + QStringLiteral("</series> ");
     }
     return text + QStringLiteral("</chart>");
@@ -251,7 +265,7 @@ void EvolutionFigures::Save(Run& pRun, std::int32_t pCondition, const QString& p
     for (size_t i = 0; i < confusion_.size(); ++i)
         store(parameters, "results_status", cells[i], confusion ? confusion_[i].trimmed() : QStringLiteral("--"), Text);
     store(parameters, "run_status", "ChangedGen", laidOut(changedGeneration_), Text);
-    store(parameters, "run_status", "ChangeTime", laidOut(GeneralDateText(changeTime_)), Text);
+    store(parameters, "run_status", "ChangeTime", laidOut(ChangeTime()), Text);
     store(parameters, "run_status", "PlotChart", showChart_ ? QStringLiteral("1") : QStringLiteral("0"), vbBoolean);
     store(parameters, "run_status", "BackupOnChange",
           ParameterFlag(QStringLiteral("run_status#BackupOnChange"), pRun) ? QStringLiteral("1") : QStringLiteral("0"),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "runcontrol/ComplexityIncrease.h"
+#include "runcontrol/EvolutionFigures.h"
 #include "runcontrol/EvolutionFlow.h"
 #include "runcontrol/IRunPanel.h"
 
@@ -166,7 +167,6 @@ private:
     void InitChart();
     void ShowStatus(const QString& pText);
     void HideStatus();
-    void setBestFitnessText(const QString& pText);
     // Heads the fitness "Best Fitness:" while a run reports its best, and at rest over the current
     // model only when an evolution found it and it is the history's best on training; the report's
     // columns "Best of Run" when no model beats it on testing either, else by the model's position
@@ -175,7 +175,7 @@ private:
     // The line under the figures that says whose they are or why the evolution ended; "" hides it.
     void showNote(const QString& pText);
     void showFirstPopulationNote();
-    void showConfusionMatrix(std::int32_t pTP, std::int32_t pFN, std::int32_t pFP, std::int32_t pTN);
+    void showFigures();
     void plotGeneration(double pBest, double pAverage, double pRSquare);
     void closeTestingProgress();
 
@@ -237,13 +237,14 @@ private:
     // Stop was pressed since the user's last Evolve or Optimize: no further run of a chain starts.
     bool stopPressed_ = false;
     std::int32_t ContinueFlag_ = 0;
-    bool InitialPhase_ = false;
     bool FirstReportPending_ = false;
-    std::int32_t InitialTries_ = 0;
-    std::int32_t RunCategory_ = 0;
+    // The runs the engine started since the user's last Evolve or Optimize.
+    std::int32_t engineStarts_ = 0;
     bool ShowChart_ = true;
     EvolutionFlow flow_;
     ComplexityIncrease& aci_ = flow_.Complexity();
+    // The figures of the evolution in progress, whose texts the panel shows.
+    EvolutionFigures figures_;
     // The panel as a start found it, for a start that the engine or the seed refused.
     std::optional<PanelBefore> before_;
     std::unique_ptr<shell::frmWait> TestingProgress_;
