@@ -13,6 +13,7 @@
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -28,6 +29,22 @@
 namespace {
 
 constexpr int CommandTimeLimitMs = 300000;
+
+// Whether the process still has signal pSignal pending, not yet taken by its handler.
+bool SignalPending(qint64 pPid, int pSignal)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pPid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("ShdPnd:") || line.startsWith("SigPnd:")) {
+            bool ok = false;
+            const qulonglong mask = line.mid(7).trimmed().toULongLong(&ok, 16);
+            if (ok && (mask & (1ULL << (pSignal - 1))) != 0)
+                return true;
+        }
+    return false;
+}
 
 struct Outcome {
     int exitCode = -1;
@@ -234,6 +251,10 @@ TEST_F(EvolveCommandTest, ASignalStopsTheEvolutionAndTheModelsFoundAreSaved)
         ASSERT_TRUE(progress.contains("generation ")) << progress.toStdString();
         ASSERT_EQ(::kill(static_cast<pid_t>(process.processId()), c.first), 0);
         if (c.second != 0) {
+            // Two signals pending at once are taken lowest first: the second follows the first's delivery.
+            const QDeadlineTimer taken(CommandTimeLimitMs);
+            while (SignalPending(process.processId(), c.first) && !taken.hasExpired())
+                QThread::msleep(5);
             ASSERT_EQ(::kill(static_cast<pid_t>(process.processId()), c.second), 0);
         }
         const Outcome outcome = finished(process);
