@@ -30,6 +30,9 @@ StopSignals::StopSignals()
 
 StopSignals::~StopSignals()
 {
+    // After a stop the process ends with the first signal's code: a later one must not end it first.
+    if (firstStopSignal != 0)
+        return;
     for (const int signal : StoppingSignals)
         if (!shell::signalIgnored(signal))
             shell::setSignalHandler(signal, SIG_DFL);
